@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+// The per-user settings store: text values under an application, a section and a key.
+// Kept in one INI file per application in the user's configuration folder.
+namespace plataforma {
+
+// Tests point the store at a folder of their own.
+void establecerCarpetaAjustes(const QString& carpeta);
+QString carpetaAjustes();
+
+QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave,
+                   const QString& defecto = QString());
+bool GuardarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& valor);
+void BorrarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave);
+
+}  // namespace plataforma

@@ -1,0 +1,93 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <stdexcept>
+
+struct sqlite3;
+
+// Database access. Every operation opens the file it is given, works and closes:
+//
+//     plataforma::ConexionBD bd(ruta);                    // throws ErrorBD when it cannot open
+//     auto q = bd.consulta("SELECT ... WHERE X = ?", {x}); // values always bound
+//     plataforma::Transaccion t(bd); ... t.confirmar();    // rolls back unless confirmed
+//
+// Each connection gets the Unicode-aware NOCASE collation (Spanish order, case ignored,
+// accents significant) and Unicode upper(), lower() and like().
+namespace plataforma {
+
+class ErrorBD : public std::runtime_error {
+public:
+    ErrorBD(const QString& texto, const QString& codigo = QString())
+        : std::runtime_error(texto.toStdString()), texto_(texto), codigo_(codigo) {}
+    QString texto() const { return texto_; }
+    QString codigo() const { return codigo_; }
+
+private:
+    QString texto_;
+    QString codigo_;
+};
+
+class ConexionBD {
+public:
+    // Opens an existing database file (never creates one). Throws ErrorBD on failure.
+    explicit ConexionBD(const QString& ruta, bool soloLectura = false);
+    ~ConexionBD();
+    ConexionBD(const ConexionBD&) = delete;
+    ConexionBD& operator=(const ConexionBD&) = delete;
+
+    QSqlDatabase& db() { return db_; }
+    const QString& ruta() const { return ruta_; }
+
+    // Prepares, binds and runs; throws ErrorBD on failure. The query is positioned before
+    // its first row.
+    QSqlQuery consulta(const QString& sql, const QVariantList& valores = {});
+    // Runs a statement; returns the number of rows it changed. Throws ErrorBD on failure.
+    int ejecutar(const QString& sql, const QVariantList& valores = {});
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant valor(const QString& sql, const QVariantList& valores = {});
+    bool hayFilas(const QString& sql, const QVariantList& valores = {});
+    // Highest key + 1 (1 for an empty table). Run it inside the write transaction that
+    // inserts the row. `minimo` keeps reserved keys out (the first sheet of a file whose
+    // only row is the reserved -1 still gets 1).
+    qint64 siguienteId(const QString& tabla, const QString& columna, qint64 minimo = 1);
+    // Row id of the last insert (for tables that number their own rows).
+    qint64 ultimoIdInsertado();
+
+    // Table and view names of the file, as stored.
+    QStringList tablas();
+    QStringList columnas(const QString& tabla);
+
+    sqlite3* manejador();
+
+private:
+    QString ruta_;
+    QString nombre_;
+    QSqlDatabase db_;
+};
+
+// A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed.
+class Transaccion {
+public:
+    explicit Transaccion(ConexionBD& bd);
+    ~Transaccion();
+    void confirmar();  // throws ErrorBD when the commit fails
+
+private:
+    ConexionBD& bd_;
+    bool abierta_ = false;
+};
+
+// Quotes a table or column name for SQL text. Only for the program's own names, never for
+// anything a user typed.
+QString nombreSql(const QString& nombre);
+// A LIKE pattern that matches `texto` literally, for use with " LIKE ? ESCAPE '\\'".
+QString escaparLike(const QString& texto);
+// Registers the collation and functions on a raw handle (also used by the dialog library).
+void registrarFuncionesTexto(sqlite3* h);
+// Compares two texts the way the NOCASE collation does.
+int compararTexto(const QString& a, const QString& b);
+
+}  // namespace plataforma

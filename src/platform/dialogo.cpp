@@ -1,0 +1,101 @@
+#include "dialogo.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QMessageBox>
+
+namespace plataforma {
+namespace {
+
+QMessageBox::StandardButton aQt(Boton b) {
+    switch (b) {
+    case Boton::Aceptar: return QMessageBox::Ok;
+    case Boton::Cancelar: return QMessageBox::Cancel;
+    case Boton::Si: return QMessageBox::Yes;
+    case Boton::No: return QMessageBox::No;
+    case Boton::Reintentar: return QMessageBox::Retry;
+    default: return QMessageBox::NoButton;
+    }
+}
+
+Boton desdeQt(int b) {
+    switch (b) {
+    case QMessageBox::Ok: return Boton::Aceptar;
+    case QMessageBox::Cancel: return Boton::Cancelar;
+    case QMessageBox::Yes: return Boton::Si;
+    case QMessageBox::No: return Boton::No;
+    case QMessageBox::Retry: return Boton::Reintentar;
+    default: return Boton::Cancelar;
+    }
+}
+
+Respuesta mostrarMensaje(const Peticion& p) {
+    QMessageBox caja(QApplication::activeWindow());
+    caja.setWindowTitle(p.titulo.isEmpty() ? QApplication::applicationDisplayName() : p.titulo);
+    caja.setText(p.texto);
+    switch (p.icono) {
+    case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
+    case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
+    case Icono::Exclamacion: caja.setIcon(QMessageBox::Warning); break;
+    case Icono::Informacion: caja.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    QMessageBox::StandardButtons botones;
+    switch (p.botones) {
+    case Botones::Aceptar: botones = QMessageBox::Ok; break;
+    case Botones::AceptarCancelar: botones = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case Botones::SiNo: botones = QMessageBox::Yes | QMessageBox::No; break;
+    case Botones::SiNoCancelar: botones = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case Botones::ReintentarCancelar: botones = QMessageBox::Retry | QMessageBox::Cancel; break;
+    }
+    caja.setStandardButtons(botones);
+    if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
+    const int r = caja.exec();
+    Respuesta res = Respuesta::boton_(desdeQt(r));
+    return res;
+}
+
+QHash<QString, Manejador>& manejadores() {
+    static QHash<QString, Manejador> m;
+    return m;
+}
+
+class Real : public Interlocutor {
+public:
+    Respuesta atender(const Peticion& p) override {
+        const auto it = manejadores().constFind(p.tipo);
+        if (it != manejadores().constEnd()) return (*it)(p);
+        if (p.tipo == "mensaje") return mostrarMensaje(p);
+        qWarning("No hay ventana para la petición '%s'", qPrintable(p.tipo));
+        return Respuesta::cancelar();
+    }
+};
+
+Real g_real;
+Interlocutor* g_actual = &g_real;
+
+}  // namespace
+
+Interlocutor* instalarInterlocutor(Interlocutor* i) {
+    Interlocutor* anterior = g_actual;
+    g_actual = i ? i : &g_real;
+    return anterior;
+}
+Interlocutor* interlocutor() { return g_actual; }
+Interlocutor* interlocutorReal() { return &g_real; }
+void registrarManejador(const QString& tipo, Manejador m) { manejadores().insert(tipo, std::move(m)); }
+
+Respuesta preguntar(const Peticion& p) { return g_actual->atender(p); }
+
+Boton MsgBox(const QString& texto, Icono icono, Botones botones, const QString& titulo, Boton defecto) {
+    Peticion p;
+    p.tipo = "mensaje";
+    p.texto = texto;
+    p.icono = icono;
+    p.botones = botones;
+    p.titulo = titulo;
+    p.defecto = defecto;
+    return preguntar(p).boton;
+}
+
+}  // namespace plataforma

@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+// The one seam through which every message box and every prompt of the program passes.
+// The program installs the real dialogs; a test installs a script that answers in order
+// and records what was asked.
+namespace plataforma {
+
+enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar, ReintentarCancelar };
+enum class Boton { Ninguno, Aceptar, Cancelar, Si, No, Reintentar };
+
+// What is asked. `tipo` names the kind of prompt: "mensaje" for a message box; the dialog
+// library's methods by their names ("Preguntar_Fecha", "Preguntar_Password", ...); the pick
+// lists ("Preguntar_item", "Preguntar_item_check"); "abrir_fichero", "guardar_fichero",
+// "impresora", "InputBox", "Login" and whatever a window adds.
+struct Peticion {
+    QString tipo = "mensaje";
+    QString titulo;
+    QString texto;
+    Icono icono = Icono::Ninguno;
+    Botones botones = Botones::Aceptar;
+    Boton defecto = Boton::Ninguno;
+    QStringList lista;  // items offered, when the prompt offers a list
+    QVariantMap datos;  // anything else the kind of prompt needs (default value, mask, ...)
+};
+
+struct Respuesta {
+    Boton boton = Boton::Aceptar;
+    QString texto;          // the text answer ("|" when a library prompt was cancelled)
+    bool cancelada = false; // tells a cancel apart from an accepted "|"
+    QVariant valor;         // any other answer (a list of ticked items, a number, ...)
+
+    static Respuesta boton_(Boton b) { Respuesta r; r.boton = b; r.cancelada = (b == Boton::Cancelar); return r; }
+    static Respuesta texto_(const QString& t) { Respuesta r; r.texto = t; return r; }
+    static Respuesta cancelar() { Respuesta r; r.boton = Boton::Cancelar; r.texto = "|"; r.cancelada = true; return r; }
+};
+
+class Interlocutor {
+public:
+    virtual ~Interlocutor() = default;
+    virtual Respuesta atender(const Peticion& p) = 0;
+};
+
+// Installs who answers; returns the previous one. Not owned.
+Interlocutor* instalarInterlocutor(Interlocutor* i);
+Interlocutor* interlocutor();
+
+// The real dialogs: a handler per kind of prompt. "mensaje" has a built-in handler
+// (a QMessageBox with Qt's translated buttons).
+using Manejador = std::function<Respuesta(const Peticion&)>;
+void registrarManejador(const QString& tipo, Manejador m);
+// The interlocutor that shows the real windows (installed by default).
+Interlocutor* interlocutorReal();
+
+Respuesta preguntar(const Peticion& p);
+
+// A message box: text, icon, buttons and title; returns the button pressed.
+Boton MsgBox(const QString& texto, Icono icono = Icono::Ninguno, Botones botones = Botones::Aceptar,
+             const QString& titulo = QString(), Boton defecto = Boton::Ninguno);
+
+}  // namespace plataforma

@@ -1,0 +1,35 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+// Numbers, money and dates, shown and read the same way in every window.
+//  - Display patterns "#,##0.00", "#,##0.000", "#,##0.0000", "#,##", "0.00", "0": the locale's
+//    separators, rounding half away from zero applied to the number's 15-significant-digit form.
+//  - Conversions to whole numbers round half to even.
+//  - Money: the number, a blank and the currency symbol.
+//  - Dates: "dd/mm/yyyy" on screen, 'yyyy-MM-dd' in the database.
+namespace plataforma {
+
+QChar separadorDecimal();
+QChar separadorMiles();
+
+// Rounds half away from zero on the 15-significant-digit decimal form of the value.
+double redondear(double valor, int decimales);
+QString Format(double valor, const QString& patron);
+QString FormatoMoneda(double valor, const QString& simbolo);
+// Whole number, half to even (2.5 → 2, 3.5 → 4).
+qint64 CLng(double valor);
+
+// Reads a number typed or shown in the locale: the decimal separator of the locale, group
+// separators ignored, a trailing currency symbol ignored. Empty or unreadable → 0 with ok=false.
+double LeerNumero(const QString& texto, bool* ok = nullptr);
+
+QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
+QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong
+QString FechaBD(const QDate& fecha);                      // yyyy-MM-dd
+QDate FechaDesdeBD(const QVariant& valor);
+// The locale's long date with its first letter in upper case ("Lunes, 14 de diciembre de 2026").
+QString FechaLarga(const QDate& fecha);
+
+}  // namespace plataforma

@@ -1,0 +1,73 @@
+#include "programa.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <memory>
+
+namespace plataforma {
+namespace {
+QString g_carpeta;
+Terminador g_terminador;
+MedidorPantalla g_medidor;
+std::unique_ptr<QTemporaryDir> g_temporal;
+}  // namespace
+
+void establecerCarpetaPrograma(const QString& carpeta) { g_carpeta = QDir(carpeta).absolutePath(); }
+QString carpetaPrograma() { return g_carpeta; }
+
+QString rutaPrograma(const QString& relativa) {
+    QString rel = relativa;
+    rel.replace('\\', '/');
+    while (rel.startsWith('/')) rel.remove(0, 1);
+    // Each step is looked up without regard to case, as on the original file system.
+    QString actual = g_carpeta;
+    const QStringList partes = rel.split('/', Qt::SkipEmptyParts);
+    for (const QString& p : partes) actual = buscarSinMayusculas(actual, p);
+    return actual;
+}
+
+QString buscarSinMayusculas(const QString& carpeta, const QString& nombre) {
+    QDir dir(carpeta);
+    const QString directa = dir.filePath(nombre);
+    if (QFileInfo::exists(directa)) return directa;
+    const QStringList entradas = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entradas)
+        if (e.compare(nombre, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return directa;
+}
+
+bool esFicheroNormal(const QString& ruta) {
+    if (ruta.trimmed().isEmpty()) return false;
+    QFileInfo fi(ruta);
+    return fi.exists() && fi.isFile() && !fi.isHidden();
+}
+
+QString carpetaTemporal() {
+    if (!g_temporal) {
+        g_temporal = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/restaurante-XXXXXX");
+    }
+    return g_temporal->path();
+}
+
+void establecerTerminador(Terminador t) { g_terminador = std::move(t); }
+void terminarPrograma(int codigo) {
+    if (g_terminador) {
+        g_terminador(codigo);
+        return;
+    }
+    g_temporal.reset();
+    std::_Exit(codigo);
+}
+
+void establecerMedidorPantalla(MedidorPantalla m) { g_medidor = std::move(m); }
+QSize tamanoPantalla() {
+    if (g_medidor) return g_medidor();
+    if (auto* s = QGuiApplication::primaryScreen()) return s->size();
+    return {1024, 768};
+}
+
+}  // namespace plataforma

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QSize>
+#include <functional>
+
+// Where the program lives and how it ends. The shell receives the program folder once
+// (main() passes the executable's folder, tests a temporary one); nothing hard-codes it.
+namespace plataforma {
+
+void establecerCarpetaPrograma(const QString& carpeta);
+QString carpetaPrograma();
+// Full path of a file of the program folder, with the given relative name.
+QString rutaPrograma(const QString& relativa);
+// Finds a file in a folder by name without regard to case ("Fondo.Jpg" finds "Fondo.jpg").
+// Returns the existing path, or the plain joined path when nothing matches.
+QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
+// True for an existing regular file that is not hidden.
+bool esFicheroNormal(const QString& ruta);
+
+// The run's own private scratch folder (created on first use, removed at exit).
+QString carpetaTemporal();
+
+// Ends the program at once: no window's closing steps run. Tests replace it.
+using Terminador = std::function<void(int codigo)>;
+void establecerTerminador(Terminador t);
+void terminarPrograma(int codigo = 0);
+
+// Size of the primary screen in pixels. Tests replace it.
+using MedidorPantalla = std::function<QSize()>;
+void establecerMedidorPantalla(MedidorPantalla m);
+QSize tamanoPantalla();
+
+// Twips ↔ pixels at 96 dpi.
+constexpr int twipsAPixeles(int twips) { return twips / 15; }
+constexpr int pixelesATwips(int px) { return px * 15; }
+
+}  // namespace plataforma

@@ -1,0 +1,102 @@
+#pragma once
+#include <QHash>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QWindow;
+
+namespace shell {
+
+// The background of the main window: grey, with the picture centred at its own size.
+class AreaFondo : public QMdiArea {
+    Q_OBJECT
+public:
+    using QMdiArea::QMdiArea;
+    void establecerImagen(const QPixmap& p) { imagen_ = p; viewport()->update(); }
+    const QPixmap& imagen() const { return imagen_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPixmap imagen_;
+};
+
+// The main window: menus, toolbar, status bar and the area that holds every child window.
+// Created once per run by `instancia()`, whose first call runs the load steps.
+class MDI : public QMainWindow {
+    Q_OBJECT
+public:
+    // The main window, created and loaded on first use. Returns nullptr when the load ended
+    // the program (access key cancelled, screen too small).
+    static MDI* instancia();
+    static MDI* existente();  // nullptr when not loaded
+    // Tests: destroys the window so that the next instancia() loads it anew.
+    static void descargar();
+
+    // A menu item, menu or toolbar button by its control name (`menu_productos`, `bdatos`,
+    // `Toolbar1:Compactar BD`), or nullptr.
+    QAction* item(const QString& control) const;
+    QStringList controles() const;
+    // Toolbar buttons by position 1..21.
+    QAction* botonBarra(int posicion) const;
+    QMenu* menuEmergente(const QString& control) const;
+    QString panel(int numero) const;  // status bar panel text, 1..9
+    void escribirPanel(int numero, const QString& texto);
+
+    AreaFondo* area() const { return area_; }
+
+    // Steps of the main window's life.
+    bool cargar();                       // load steps; false when the program was ended
+    void activar();                      // activation steps
+    void Leer_parametros_configuracion();
+    void Cargar_imagen();
+    void Limpiar_Temps();
+    void escribirPanelUsuario();
+    bool confirmarFin();                 // the exit question; true on Yes
+
+    // Child windows: the one of that name is shown normal and brought to the front; the first
+    // time it is created by its registered maker (or an empty window of that caption).
+    using Fabrica = std::function<QWidget*()>;
+    static void registrarVentana(const QString& nombre, const QString& titulo, Fabrica f);
+    QWidget* abrirVentana(const QString& nombre);
+    int ventanasHijas() const;
+    QWidget* primeraVentanaHija() const;
+
+    // The command of a menu item or toolbar key; areas and later steps plug in here.
+    void registrarComando(const QString& control, std::function<void()> comando);
+    void ejecutarComando(const QString& control);
+
+signals:
+    void activado();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    MDI();
+    void construirMenus();
+    void construirBarra();
+    void construirEstado();
+    void vigilarActivacion(QWindow* nueva);
+
+    AreaFondo* area_ = nullptr;
+    QToolBar* barra_ = nullptr;
+    QHash<QString, QAction*> items_;
+    QHash<QString, QMenu*> emergentes_;
+    QVector<QAction*> botones_;  // index 1..21
+    QVector<QLabel*> paneles_;   // index 1..9
+    QHash<QString, std::function<void()>> comandos_;
+    QPointer<QWindow> ultimaVentana_;
+    bool cargada_ = false;
+};
+
+}  // namespace shell

@@ -1,0 +1,141 @@
+#include "modulos.h"
+
+#include "access/perfil.h"
+#include "globales.h"
+#include "mdi.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/ini.h"
+#include "platform/programa.h"
+
+#include <QAction>
+
+namespace shell {
+
+QString rutaFicheroIni() { return plataforma::rutaPrograma(kFicheroIni); }
+
+QString LeerIni(const QString& seccion, const QString& clave) {
+    return plataforma::LeerDeIni(seccion, clave, rutaFicheroIni());
+}
+
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor) {
+    return plataforma::EscribirEnIni(seccion, clave, valor, rutaFicheroIni());
+}
+
+bool Tabla_vacia(const QString& sql, const QVariantList& valores) {
+    try {
+        plataforma::ConexionBD bd(Ruta_base_datos);
+        return !bd.hayFilas(sql, valores);
+    } catch (const plataforma::ErrorBD&) {
+        return true;
+    }
+}
+
+bool Formato_BD_correcto(const QString& ruta) {
+    static const QStringList requeridas{"Carta_fichas", "Clientes", "Productos", "Fichasproduccion", "Fichasproducto",
+                                        "Almacen_vinos", "Provvino", "Test_rendimiento",
+                                        "Test_rendimiento_aplicacion"};
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        QSet<QString> encontradas;
+        bool rutaProducto = false, rutaTerminado = false;
+        for (const QString& nombre : bd.tablas()) {
+            const QString minus = nombre.toLower();
+            // The engine's own tables are not the file's.
+            if (minus.startsWith("msys") || minus.startsWith("sqlite_")) continue;
+            for (const QString& r : requeridas) {
+                if (nombre.toUpper() != r.toUpper()) continue;
+                encontradas.insert(r.toUpper());
+                if (r == "Test_rendimiento") {
+                    for (const QString& c : bd.columnas(nombre)) {
+                        if (c.toUpper() == "RUTA_PRODUCTO") rutaProducto = true;
+                        if (c.toUpper() == "RUTA_PRODUCTO_TERMINADO") rutaTerminado = true;
+                    }
+                }
+            }
+        }
+        return encontradas.size() == requeridas.size() && rutaProducto && rutaTerminado;
+    } catch (const plataforma::ErrorBD&) {
+        // A file that cannot be read as a database counts as one of the wrong format.
+        return false;
+    }
+}
+
+bool Formato_BD_correcto() { return Formato_BD_correcto(Ruta_base_datos); }
+
+void aplicarEstadoMenus(EstadoMenus estado) {
+    MDI* mdi = MDI::existente();
+    if (!mdi) return;
+    // control, not found, wrong format, right format: 0 off, 1 on, -1 untouched.
+    struct Fila {
+        const char* control;
+        int estados[3];
+    };
+    static const Fila kTabla[] = {
+        {"menu_vino_bodegas", {0, 0, 1}},     {"menu_tes_e_infusiones", {0, 0, 1}}, {"Menu_productos_test", {0, 0, -1}},
+        {"Menu_productos", {-1, -1, 1}},      {"menu_proveedores", {0, 0, 1}},      {"menu_restaurante", {0, 0, 1}},
+        {"menu_usuarios", {0, 0, 1}},         {"Menu_consultas", {0, 0, 1}},        {"bdatos", {0, 1, 1}},
+        {"compact", {-1, 0, 1}},              {"crear_BD", {-1, 0, 1}},             {"importar_datos", {-1, 1, 1}},
+        {"hac_seg", {0, 0, 1}},               {"Camb", {0, 0, 1}},
+    };
+    const int col = static_cast<int>(estado);
+    for (const auto& f : kTabla) {
+        const int e = f.estados[col];
+        if (e < 0) continue;
+        if (QAction* a = mdi->item(QString::fromUtf8(f.control))) a->setEnabled(e == 1);
+    }
+}
+
+void Deshabilitar_menus() { aplicarEstadoMenus(EstadoMenus::FormatoIncorrecto); }
+
+void avisarFormatoIncorrecto() {
+    plataforma::MsgBox(
+        "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
+        "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
+        "datos de una copia de seguridad.",
+        plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Formato de base de datos incorrecto");
+}
+
+void Main() {
+    Ruta_base_datos = LeerIni("Servidor", "Localizacion");
+    if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
+        plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +
+                               "') . Por favor, seleccione una nueva ubicación o recupere dicha base de datos de una "
+                               "copia de seguridad que tuviese.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                           "La Base de Datos no se ha encontrado");
+        MDI* mdi = MDI::instancia();
+        if (!mdi) return;
+        mdi->show();
+        aplicarEstadoMenus(EstadoMenus::NoEncontrada);
+        return;
+    }
+    Password_base_datos = "";
+    bool hayUsuarios = false;
+    bool legible = true;
+    try {
+        plataforma::ConexionBD bd(Ruta_base_datos);
+        hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+    } catch (const plataforma::ErrorBD&) {
+        // Not a database of ours, damaged, locked or without USUARIOS: treated below as a
+        // database of the wrong format.
+        legible = false;
+    }
+    if (hayUsuarios) {
+        acceso::Mostrar_login();
+        return;
+    }
+    MDI* mdi = MDI::instancia();
+    if (!mdi) return;
+    acceso::Perfil_administrador();
+    if (!legible || !Formato_BD_correcto()) {
+        avisarFormatoIncorrecto();
+        Deshabilitar_menus();
+        mdi->show();
+        return;
+    }
+    mdi->show();
+    aplicarEstadoMenus(EstadoMenus::FormatoCorrecto);
+}
+
+}  // namespace shell

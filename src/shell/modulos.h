@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+
+// Shared routines of the shell.
+namespace shell {
+
+// Path of the program folder's Fichero.INI.
+QString rutaFicheroIni();
+// Reads a value of the program folder's Fichero.INI.
+QString LeerIni(const QString& seccion, const QString& clave);
+// Writes a value into the program folder's Fichero.INI; false when it could not be written.
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor);
+
+// True when the query returns no row (also when the database cannot be read).
+bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
+
+// True when the file at `ruta` holds the tables and columns of the current edition.
+bool Formato_BD_correcto(const QString& ruta);
+bool Formato_BD_correcto();  // on Ruta_base_datos
+
+// Start-up: finds the database, decides between log-in and the administrator profile and
+// shows the main window with its menus in the right state. Runs again after the user
+// chooses another database file.
+void Main();
+
+// The reduced menus for a database that cannot be used.
+void Deshabilitar_menus();
+
+// The three menu states set by start-up.
+enum class EstadoMenus { NoEncontrada, FormatoIncorrecto, FormatoCorrecto };
+void aplicarEstadoMenus(EstadoMenus estado);
+
+// The wrong-format warning (start-up and log-in show it alike).
+void avisarFormatoIncorrecto();
+
+}  // namespace shell

@@ -1,0 +1,52 @@
+#include "entorno.h"
+
+#include "platform/ajustes_usuario.h"
+#include "platform/ini.h"
+#include "platform/programa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <sqlite3.h>
+
+QString sqlEsquema() {
+    static QString sql;
+    if (sql.isEmpty()) {
+        for (const QString& f : QString(RESTAURANTE_ESQUEMA).split('|', Qt::SkipEmptyParts)) {
+            QFile fichero(f);
+            if (fichero.open(QIODevice::ReadOnly)) sql += QString::fromUtf8(fichero.readAll()) + "\n";
+        }
+    }
+    return sql;
+}
+
+EntornoPrueba::EntornoPrueba() {
+    plataforma::establecerCarpetaPrograma(dir_.path());
+    plataforma::establecerCarpetaAjustes(dir_.filePath("ajustes"));
+}
+
+EntornoPrueba::~EntornoPrueba() = default;
+
+void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql) {
+    sqlite3* db = nullptr;
+    QVERIFY2(sqlite3_open(QFile::encodeName(ruta).constData(), &db) == SQLITE_OK, "no se abre la base de datos");
+    char* error = nullptr;
+    const int r = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString texto = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(r == SQLITE_OK, qPrintable(texto));
+}
+
+QString EntornoPrueba::crearBaseDatosSql(const QString& nombre, const QString& sql) {
+    const QString ruta = dir_.filePath(nombre);
+    QFile::remove(ruta);
+    ejecutarSql(ruta, sql);
+    return ruta;
+}
+
+QString EntornoPrueba::crearBaseDatos(const QString& nombre) { return crearBaseDatosSql(nombre, sqlEsquema()); }
+
+void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
+    plataforma::EscribirEnIni("Servidor", "Localizacion", ruta, dir_.filePath("Fichero.INI"));
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QTemporaryDir>
+
+// A throw-away program folder for a test: Fichero.INI, the per-user settings store and
+// databases made from the schema all live inside it.
+class EntornoPrueba {
+public:
+    EntornoPrueba();
+    ~EntornoPrueba();
+
+    QString carpeta() const { return dir_.path(); }
+    QString ruta(const QString& nombre) const { return dir_.filePath(nombre); }
+
+    // A fresh database from the delivered schema; returns its path.
+    QString crearBaseDatos(const QString& nombre = "Restaurante.mdb");
+    // A database from the given SQL text only.
+    QString crearBaseDatosSql(const QString& nombre, const QString& sql);
+    // Writes Fichero.INI's database path.
+    void apuntarBaseDatos(const QString& ruta);
+    // Runs SQL on a file, failing the test on error.
+    static void ejecutarSql(const QString& ruta, const QString& sql);
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The SQL of a new database (schema and delivered lists).
+QString sqlEsquema();

@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/dialogo.h"
+
+#include <QList>
+#include <functional>
+
+// A scripted answerer for the prompt seam: answers prompts in the order they were scripted,
+// records every request, and fails the running test on a prompt nobody expected.
+//
+//     Guion g;                                      // installs itself; uninstalls when destroyed
+//     g.responder("mensaje", Boton::Si);            // next message box answers Yes
+//     g.responderTexto("Preguntar_Password", "x");  // next password prompt answers "x"
+//     ... code under test ...
+//     QCOMPARE(g.pedidas().size(), 2);
+class Guion : public plataforma::Interlocutor {
+public:
+    Guion();
+    ~Guion() override;
+
+    Guion& responder(const QString& tipo, plataforma::Boton boton);
+    Guion& responderTexto(const QString& tipo, const QString& texto);
+    Guion& cancelar(const QString& tipo);
+    Guion& responderCon(const QString& tipo, std::function<plataforma::Respuesta(const plataforma::Peticion&)> f);
+    // Every message box is answered with its default (or Aceptar) without being scripted.
+    void aceptarMensajesSinGuion(bool si) { mensajesLibres_ = si; }
+
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override;
+
+    const QList<plataforma::Peticion>& pedidas() const { return pedidas_; }
+    QList<plataforma::Peticion> mensajes() const;  // only the message boxes
+    int pendientes() const { return int(guion_.size()); }
+    bool inesperada() const { return inesperada_; }
+
+private:
+    struct Paso {
+        QString tipo;
+        std::function<plataforma::Respuesta(const plataforma::Peticion&)> respuesta;
+    };
+    QList<Paso> guion_;
+    QList<plataforma::Peticion> pedidas_;
+    plataforma::Interlocutor* anterior_ = nullptr;
+    bool mensajesLibres_ = false;
+    bool inesperada_ = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+#include <QApplication>
+#include <QLocale>
+#include <QTest>
+
+// main() of a test program: a widget application under the Spanish locale.
+#define PRUEBA_MAIN(Clase)                                                         \
+    int main(int argc, char** argv) {                                              \
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()            \
+                                       ? QByteArray("offscreen")                   \
+                                       : qgetenv("QT_QPA_PLATFORM"));              \
+        QApplication app(argc, argv);                                              \
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));            \
+        QApplication::setQuitOnLastWindowClosed(false);                            \
+        Clase prueba;                                                              \
+        return QTest::qExec(&prueba, argc, argv);                                  \
+    }

@@ -1,0 +1,82 @@
+#include "platform/formato.h"
+#include "prueba_main.h"
+
+using namespace plataforma;
+
+class PruebaFormato : public QObject {
+    Q_OBJECT
+private slots:
+    void formato_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("patron");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("agrupa") << 1234.5 << "#,##0.00" << "1.234,50";
+        QTest::newRow("millones") << 1234567.891 << "#,##0.00" << "1.234.567,89";
+        QTest::newRow("cero") << 0.0 << "#,##0.00" << "0,00";
+        QTest::newRow("medio lejos de cero") << 2.345 << "#,##0.00" << "2,35";
+        QTest::newRow("medio negativo") << -2.345 << "#,##0.00" << "-2,35";
+        QTest::newRow("forma de 15 cifras") << 3.33 * 100 / 20 << "#,##0.00" << "16,65";
+        QTest::newRow("1,005") << 1.005 << "#,##0.00" << "1,01";
+        QTest::newRow("tres decimales") << 0.0005 << "#,##0.000" << "0,001";
+        QTest::newRow("cuatro decimales") << 12.34565 << "#,##0.0000" << "12,3457";
+        QTest::newRow("sin decimales") << 1234.5 << "#,##" << "1.235";
+        QTest::newRow("sin decimales cero") << 0.0 << "#,##" << "";
+        QTest::newRow("acarreo") << 999.995 << "#,##0.00" << "1.000,00";
+        QTest::newRow("negativo a cero") << -0.001 << "#,##0.00" << "0,00";
+        QTest::newRow("sin grupos") << 1234.5 << "0.00" << "1234,50";
+        QTest::newRow("grande") << 12345678901.0 << "#,##0.00" << "12.345.678.901,00";
+        QTest::newRow("pequeno") << 1e-12 << "#,##0.00" << "0,00";
+    }
+    void formato() {
+        QFETCH(double, valor);
+        QFETCH(QString, patron);
+        QFETCH(QString, esperado);
+        QCOMPARE(Format(valor, patron), esperado);
+    }
+
+    void moneda() {
+        QCOMPARE(FormatoMoneda(1234.5, "€"), QString("1.234,50 €"));
+        QCOMPARE(FormatoMoneda(-3, "$"), QString("-3,00 $"));
+    }
+
+    void enteros_a_la_par() {
+        QCOMPARE(CLng(2.5), qint64(2));
+        QCOMPARE(CLng(3.5), qint64(4));
+        QCOMPARE(CLng(-2.5), qint64(-2));
+        QCOMPARE(CLng(2.51), qint64(3));
+    }
+
+    void lectura_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("decimal") << "1,5" << 1.5 << true;
+        QTest::newRow("grupos") << "1.234,50" << 1234.5 << true;
+        QTest::newRow("moneda") << "1.234,50 €" << 1234.5 << true;
+        QTest::newRow("vacio") << "" << 0.0 << false;
+        QTest::newRow("letras") << "abc" << 0.0 << false;
+        QTest::newRow("negativo") << "-2,25" << -2.25 << true;
+    }
+    void lectura() {
+        QFETCH(QString, texto);
+        QFETCH(double, valor);
+        QFETCH(bool, ok);
+        bool bien = false;
+        QCOMPARE(LeerNumero(texto, &bien), valor);
+        QCOMPARE(bien, ok);
+    }
+
+    void fechas() {
+        QCOMPARE(FormatoFecha(QDate(2024, 2, 1)), QString("01/02/2024"));
+        QCOMPARE(LeerFecha("01/02/2024"), QDate(2024, 2, 1));
+        QVERIFY(!LeerFecha("31/02/2024").isValid());
+        QVERIFY(!LeerFecha("01/13/2024").isValid());
+        QVERIFY(!LeerFecha("01/02/").isValid());
+        QCOMPARE(FechaBD(QDate(2024, 2, 1)), QString("2024-02-01"));
+        QCOMPARE(FechaDesdeBD(QVariant("2024-02-01 10:00:00")), QDate(2024, 2, 1));
+        QCOMPARE(FechaLarga(QDate(2026, 12, 14)), QString("Lunes, 14 de diciembre de 2026"));
+    }
+};
+
+PRUEBA_MAIN(PruebaFormato)
+#include "prueba_formato.moc"

@@ -1,0 +1,85 @@
+#include "platform/ini.h"
+#include "prueba_main.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace plataforma;
+
+class PruebaIni : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString escribir(const QByteArray& contenido) {
+        const QString ruta = dir_.filePath("Fichero.INI");
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(contenido);
+        return ruta;
+    }
+
+private slots:
+    void lectura_data() {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("seccion");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("esperado");
+        const QByteArray base = "[Servidor]\r\nLocalizacion=C:\\datos\\bd.mdb\r\n[General]\r\nMoneda=\r\nNombre_Centro=Escuela\r\n";
+        QTest::newRow("exacta") << base << "Servidor" << "Localizacion" << "C:\\datos\\bd.mdb";
+        QTest::newRow("seccion en minusculas") << base << "servidor" << "Localizacion" << "C:\\datos\\bd.mdb";
+        QTest::newRow("clave en mayusculas") << base << "Servidor" << "LOCALIZACION" << "C:\\datos\\bd.mdb";
+        QTest::newRow("valor vacio") << base << "General" << "Moneda" << "";
+        QTest::newRow("clave ausente") << base << "General" << "Fondo" << "";
+        QTest::newRow("seccion ausente") << base << "Etiquetas_2x7" << "Margen_sup" << "";
+        QTest::newRow("clave de otra seccion") << base << "Servidor" << "Nombre_Centro" << "";
+        const QString largo = QString(300, 'x');
+        QTest::newRow("valor largo entero") << QByteArray("[General]\nFondo=" + largo.toUtf8() + "\n") << "General"
+                                            << "Fondo" << largo;
+        QTest::newRow("windows-1252") << QByteArray("[General]\r\nMoneda=\x80\r\nNombre_Rte=Caf\xe9 Espa\xf1" "a\r\n")
+                                      << "General" << "Nombre_Rte" << QString::fromUtf8("Café España");
+        QTest::newRow("euro en 1252") << QByteArray("[General]\r\nMoneda=\x80\r\n") << "General" << "Moneda"
+                                      << QString::fromUtf8("€");
+        QTest::newRow("utf-8") << QByteArray("[General]\nMoneda=€\n") << "General" << "Moneda" << QString::fromUtf8("€");
+        QTest::newRow("blancos alrededor") << QByteArray("[General]\n  Moneda =  $US  \n") << "General" << "Moneda"
+                                           << "$US";
+    }
+    void lectura() {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, seccion);
+        QFETCH(QString, clave);
+        QFETCH(QString, esperado);
+        QCOMPARE(LeerDeIni(seccion, clave, escribir(contenido)), esperado);
+    }
+
+    void fichero_ausente() { QCOMPARE(LeerDeIni("Servidor", "Localizacion", dir_.filePath("no.ini")), QString("")); }
+
+    void escritura_conserva_lo_demas() {
+        const QString ruta = escribir("; comentario\r\n[servidor]\r\nlocalizacion=viejo\r\nOtra=1\r\n\r\n[General]\r\nMoneda=\x80\r\n");
+        QVERIFY(EscribirEnIni("Servidor", "Localizacion", "/nuevo/bd.mdb", ruta));
+        QVERIFY(EscribirEnIni("General", "Nombre_Rte", "Casa Pepe", ruta));
+        QVERIFY(EscribirEnIni("Etiquetas_3x8", "Margen_sup", "1,5", ruta));
+        QCOMPARE(LeerDeIni("Servidor", "Localizacion", ruta), QString("/nuevo/bd.mdb"));
+        QCOMPARE(LeerDeIni("Servidor", "Otra", ruta), QString("1"));
+        QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString::fromUtf8("€"));
+        QCOMPARE(LeerDeIni("General", "Nombre_Rte", ruta), QString("Casa Pepe"));
+        QCOMPARE(LeerDeIni("Etiquetas_3x8", "Margen_sup", ruta), QString("1,5"));
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        const QString texto = QString::fromUtf8(f.readAll());
+        QVERIFY(texto.startsWith("; comentario"));
+        QCOMPARE(texto.count("localizacion", Qt::CaseInsensitive), 1);
+    }
+
+    void escritura_crea_fichero() {
+        const QString ruta = dir_.filePath("Nuevo.INI");
+        QVERIFY(EscribirEnIni("General", "Moneda", "$", ruta));
+        QCOMPARE(LeerDeIni("general", "moneda", ruta), QString("$"));
+    }
+
+    void escritura_fallida_se_informa() {
+        QVERIFY(!EscribirEnIni("General", "Moneda", "$", dir_.filePath("no/existe/Fichero.INI")));
+    }
+};
+
+PRUEBA_MAIN(PruebaIni)
+#include "prueba_ini.moc"

@@ -1,0 +1,316 @@
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/ajustes_usuario.h"
+#include "platform/ini.h"
+#include "platform/programa.h"
+#include "platform/ventanas.h"
+#include "prueba_main.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QAction>
+#include <QFile>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+// The rows of the start-up menu table.
+const QStringList kFilas{"menu_vino_bodegas", "menu_tes_e_infusiones", "Menu_productos_test", "Menu_productos",
+                         "menu_proveedores", "menu_restaurante", "menu_usuarios", "Menu_consultas", "bdatos",
+                         "compact", "crear_BD", "importar_datos", "hac_seg", "Camb"};
+}  // namespace
+
+// Start-up: the three outcomes, the main window's load and activation, the exit question.
+class PruebaInicio : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    int terminado_ = -1;
+
+    QStringList activos() {
+        QStringList r;
+        for (const QString& c : kFilas)
+            if (MDI::existente()->item(c)->isEnabled()) r << c;
+        return r;
+    }
+
+private slots:
+    void init() {
+        MDI::descargar();
+        entorno_ = std::make_unique<EntornoPrueba>();
+        terminado_ = -1;
+        establecerTerminador([this](int c) { terminado_ = c; });
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        acceso::Usuario_actual.clear();
+        acceso::Permisos_M.fill(false);
+    }
+    void cleanup() { MDI::descargar(); }
+
+    void base_no_encontrada_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("sin fichero") << QByteArray() << "";
+        QTest::newRow("clave vacia") << QByteArray("[Servidor]\nLocalizacion=\n") << "";
+        QTest::newRow("fichero ausente") << QByteArray("[Servidor]\nLocalizacion=/no/hay/bd.mdb\n") << "/no/hay/bd.mdb";
+        QTest::newRow("una carpeta") << QByteArray("[Servidor]\nLocalizacion=/tmp\n") << "/tmp";
+    }
+    void base_no_encontrada() {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, ruta);
+        if (!ini.isEmpty()) {
+            QFile f(entorno_->ruta("Fichero.INI"));
+            f.open(QIODevice::WriteOnly);
+            f.write(ini);
+        }
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);
+        const Peticion& m = g.pedidas().first();
+        QCOMPARE(m.titulo, QString("La Base de Datos no se ha encontrado"));
+        QCOMPARE(m.texto, "No se ha encontrado la base de datos en la ubicación especificada ('" + ruta +
+                              "') . Por favor, seleccione una nueva ubicación o recupere dicha base de datos de una "
+                              "copia de seguridad que tuviese.");
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(activos(), (QStringList{"Menu_productos", "compact", "crear_BD", "importar_datos"}));
+        QVERIFY(!MDI::existente()->item("bdatos")->isEnabled());  // so those three are out of reach
+        QVERIFY(MDI::existente()->item("localizar_BD")->isEnabled());
+        QVERIFY(MDI::existente()->item("rec_seg")->isEnabled());
+        QVERIFY(MDI::existente()->item("menu_herramientas")->isEnabled());
+        QVERIFY(MDI::existente()->item("copseg")->isEnabled());
+        QVERIFY(MDI::existente()->item("menu_glosario")->isEnabled());
+        QVERIFY(!MDI::existente()->item("menu_banquetes")->isVisible());
+    }
+
+    void formato_correcto_sin_usuarios() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        Guion g;
+        shell::Main();
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(activos(), kFilas);
+        QVERIFY(acceso::Permisos_M[acceso::kHerramientas]);
+        MDI::existente()->activar();
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
+        QCOMPARE(MDI::existente()->panel(6), QString("---"));
+        QVERIFY(MDI::existente()->panel(7).startsWith("  ") && MDI::existente()->panel(7).endsWith("  "));
+    }
+
+    void formato_incorrecto_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("correcto");
+        const QString tablas =
+            "CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);CREATE TABLE clientes (A);"
+            "CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);CREATE TABLE FICHASPRODUCTO (A);"
+            "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);";
+        const QString test = "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);";
+        const QString aplicacion = "CREATE TABLE Test_rendimiento_aplicacion (A);";
+        QTest::newRow("otro uso de mayusculas") << tablas + test + aplicacion << true;
+        QTest::newRow("falta una tabla") << tablas + test << false;
+        QTest::newRow("falta la columna")
+            << tablas + "CREATE TABLE Test_rendimiento (Id, Ruta_producto);" + aplicacion << false;
+        QTest::newRow("msys no cuenta")
+            << tablas + test + "CREATE TABLE MSysTest_rendimiento_aplicacion (A);" << false;
+        QTest::newRow("una vista con el nombre") << tablas + test + "CREATE VIEW Test_rendimiento_aplicacion AS SELECT 1;"
+                                                 << true;
+        QTest::newRow("sin USUARIOS")
+            << QString(tablas).remove("CREATE TABLE USUARIOS (NOMBRE TEXT);") + test + aplicacion << false;
+    }
+    void formato_incorrecto() {
+        QFETCH(QString, sql);
+        QFETCH(bool, correcto);
+        const QString ruta = entorno_->crearBaseDatosSql("x.mdb", sql);
+        entorno_->apuntarBaseDatos(ruta);
+        Guion g;
+        if (!correcto) g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        if (correcto) {
+            QVERIFY(g.pedidas().isEmpty());
+            QCOMPARE(activos(), kFilas);
+            return;
+        }
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
+        QCOMPARE(g.pedidas().first().texto,
+                 QString("La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al "
+                         "Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato del "
+                         "Trebalu V2 o recupere la base de datos de una copia de seguridad."));
+        QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
+    }
+
+    void fichero_que_no_es_base_de_datos() {
+        QFile f(entorno_->ruta("nota.mdb"));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        entorno_->apuntarBaseDatos(entorno_->ruta("nota.mdb"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
+        QVERIFY(MDI::existente()->isVisible());
+        QCOMPARE(terminado_, -1);
+    }
+
+    void con_usuarios_se_pide_el_inicio_de_sesion() {
+        const QString ruta = entorno_->crearBaseDatos();
+        EntornoPrueba::ejecutarSql(ruta, "INSERT INTO USUARIOS (NOMBRE) VALUES ('ANA')");
+        entorno_->apuntarBaseDatos(ruta);
+        Guion g;
+        g.responder("Login", Boton::Cancelar);
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);  // no format message, no menus of its own
+        QCOMPARE(g.pedidas().first().tipo, QString("Login"));
+        QVERIFY(!acceso::Permisos_M[acceso::kHerramientas]);
+    }
+
+    void pantalla_estrecha_termina() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        establecerMedidorPantalla([] { return QSize(999, 700); });
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QCOMPARE(terminado_, 0);
+        QCOMPARE(g.pedidas().first().titulo, QString("Resolución incorrecta"));
+        QCOMPARE(g.pedidas().first().texto,
+                 QString("La resolución de la pantalla debe ser 1024 x 768 para poder ejecutar correctamente el "
+                         "Trebalu V 2.0, y usted actualmente tiene una inferior (999 x 700).\n\nPor favor, "
+                         "modifíquela desde el Panel de Control de Windows y ejecute de nuevo la aplicación."));
+        QVERIFY(!MDI::existente());
+    }
+
+    void pantalla_de_1000_basta() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        establecerMedidorPantalla([] { return QSize(1000, 600); });
+        Guion g;
+        shell::Main();
+        QCOMPARE(terminado_, -1);
+        QVERIFY(MDI::existente());
+    }
+
+    void clave_de_acceso() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", "  cocina ");
+        {
+            Guion g;
+            g.responderTexto("Preguntar_Password", "COCINA").responderTexto("Preguntar_Password", " cocina")
+                .responderTexto("Preguntar_Password", "cocina");
+            shell::Main();
+            QCOMPARE(g.pedidas().size(), 3);
+            QCOMPARE(g.pedidas().first().titulo, QString("Comprobación de claves"));
+            QCOMPARE(g.pedidas().first().texto, QString("Introduzca la clave de acceso al programa:"));
+            QVERIFY(MDI::existente());
+            // Start-up again (another database chosen): no second access prompt.
+            shell::Main();
+            QCOMPARE(g.pedidas().size(), 3);
+        }
+        MDI::descargar();
+        Guion g;
+        g.cancelar("Preguntar_Password");
+        shell::Main();
+        QCOMPARE(terminado_, 0);
+        QVERIFY(!MDI::existente());
+    }
+
+    void parametros_de_configuracion_data() {
+        QTest::addColumn<QString>("moneda");
+        QTest::addColumn<QString>("margen");
+        QTest::addColumn<QString>("simbolo");
+        QTest::addColumn<QString>("leido");
+        QTest::newRow("varios caracteres") << " $US " << "1.5" << "$" << "1,5";
+        QTest::newRow("vacia") << "" << "" << "€" << "0";
+        QTest::newRow("blancos") << "   " << "0,00" << "€" << "0,00";
+        QTest::newRow("uno") << "£" << "2,5" << "£" << "2,5";
+    }
+    void parametros_de_configuracion() {
+        QFETCH(QString, moneda);
+        QFETCH(QString, margen);
+        QFETCH(QString, simbolo);
+        QFETCH(QString, leido);
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        const QString ini = entorno_->ruta("Fichero.INI");
+        EscribirEnIni("General", "Moneda", moneda, ini);
+        EscribirEnIni("Etiquetas_2x7", "Margen_izq", margen, ini);
+        EscribirEnIni("General", "Nombre_Centro", "Escuela de Hostelería", ini);
+        Guion g;
+        shell::Main();
+        MDI::existente()->activar();
+        QCOMPARE(shell::Simbolo_moneda, simbolo);
+        QCOMPARE(shell::Margen_izq_2x7, leido);
+        QCOMPARE(shell::Margen_sup_3x8, QString("0"));
+        QCOMPARE(shell::Nombre_del_centro, QString("Escuela de Hostelería"));
+        QCOMPARE(shell::Separador_decimal, QString(","));
+        QCOMPARE(shell::Separador_miles, QString("."));
+    }
+
+    void fondo_ausente_usa_el_del_programa() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        EscribirEnIni("General", "Fondo", "/no/existe.jpg", entorno_->ruta("Fichero.INI"));
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkRed);
+        img.save(entorno_->ruta("fondo.jpg"), "JPG");  // found whatever its case
+        Guion g;
+        shell::Main();
+        QCOMPARE(MDI::existente()->area()->imagen().size(), QSize(40, 30));
+        QCOMPARE(shell::Ruta_fondo, QString("/no/existe.jpg"));
+    }
+
+    void finalizar() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        Guion g;
+        g.responder("mensaje", Boton::No).responder("mensaje", Boton::Si);
+        shell::Main();
+        MDI::existente()->ejecutarComando("fin");
+        QCOMPARE(terminado_, -1);
+        QCOMPARE(g.pedidas().first().texto, QString("¿Desea finalizar la sesión con este programa?."));
+        QCOMPARE(g.pedidas().first().titulo, QString("Trebalu"));
+        QCOMPARE(g.pedidas().first().botones, Botones::SiNo);
+        MDI::existente()->ejecutarComando("Toolbar1:End");
+        QCOMPARE(terminado_, 0);
+    }
+
+    void cerrar_la_ventana_pregunta() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        Guion g;
+        shell::Main();
+        MDI::existente()->abrirVentana("Glosario");
+        QCOMPARE(MDI::existente()->ventanasHijas(), 1);
+        g.responder("mensaje", Boton::No);
+        QVERIFY(!MDI::existente()->close());
+        QVERIFY(MDI::existente()->isVisible());
+        QCOMPARE(MDI::existente()->ventanasHijas(), 0);  // the children closed stay closed
+    }
+
+    void una_ventana_por_nombre() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        Guion g;
+        shell::Main();
+        QWidget* a = MDI::existente()->abrirVentana("Glosario");
+        QWidget* b = MDI::existente()->abrirVentana("glosario");
+        QCOMPARE(a, b);
+        QVERIFY(Formulario_cargado("GLOSARIO"));
+        QVERIFY(Formulario_cargado("mdi"));
+        QVERIFY(!Formulario_cargado("Productos"));
+    }
+
+    void limpieza_no_toca_la_carpeta_del_programa() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        QFile(entorno_->ruta("1234.mdb")).open(QIODevice::WriteOnly);
+        QFile(entorno_->ruta("a.tmp")).open(QIODevice::WriteOnly);
+        QFile propio(carpetaTemporal() + "/48000.mdb");
+        propio.open(QIODevice::WriteOnly);
+        propio.close();
+        Guion g;
+        shell::Main();
+        MDI::existente()->activar();
+        QVERIFY(QFile::exists(entorno_->ruta("1234.mdb")));
+        QVERIFY(QFile::exists(entorno_->ruta("a.tmp")));
+        QVERIFY(!QFile::exists(carpetaTemporal() + "/48000.mdb"));
+    }
+};
+
+PRUEBA_MAIN(PruebaInicio)
+#include "prueba_inicio.moc"
