@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTime>
@@ -393,6 +394,7 @@ void MDI::construirEstado() {
     paneles_[5]->setText("MAYÚS");
     paneles_[9]->setText(kCorreoContacto);
     paneles_[9]->setToolTip(kCorreoContacto);
+    paneles_[9]->setMinimumWidth(std::max(paneles_[9]->minimumWidth(), paneles_[9]->sizeHint().width() + 8));
     auto* reloj = new QTimer(this);
     connect(reloj, &QTimer::timeout, this, [this] { paneles_[8]->setText(QTime::currentTime().toString("HH:mm")); });
     reloj->start(1000);
@@ -511,6 +513,21 @@ void MDI::closeEvent(QCloseEvent* e) {
     }
     e->accept();
     qApp->quit();
+}
+
+void MDI::mostrar() {
+    if (isVisible()) return;
+    // Without a window manager a maximise request is not honoured: take the screen first.
+    if (auto* s = QGuiApplication::primaryScreen()) setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
+void MDI::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!mostrada_ && cargada_) {
+        mostrada_ = true;
+        activar();
+    }
 }
 
 void MDI::vigilarActivacion(QWindow* nueva) {

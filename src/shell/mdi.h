@@ -41,6 +41,8 @@ public:
     static MDI* existente();  // nullptr when not loaded
     // Tests: destroys the window so that the next instancia() loads it anew.
     static void descargar();
+    // Shows the window maximised (its first showing runs the activation steps).
+    void mostrar();
 
     // A menu item, menu or toolbar button by its control name (`menu_productos`, `bdatos`,
     // `Toolbar1:Compactar BD`), or nullptr.
@@ -80,6 +82,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     MDI();
@@ -97,6 +100,7 @@ private:
     QHash<QString, std::function<void()>> comandos_;
     QPointer<QWindow> ultimaVentana_;
     bool cargada_ = false;
+    bool mostrada_ = false;
 };
 
 }  // namespace shell

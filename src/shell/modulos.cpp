@@ -106,7 +106,7 @@ void Main() {
                            "La Base de Datos no se ha encontrado");
         MDI* mdi = MDI::instancia();
         if (!mdi) return;
-        mdi->show();
+        mdi->mostrar();
         aplicarEstadoMenus(EstadoMenus::NoEncontrada);
         return;
     }
@@ -131,10 +131,10 @@ void Main() {
     if (!legible || !Formato_BD_correcto()) {
         avisarFormatoIncorrecto();
         Deshabilitar_menus();
-        mdi->show();
+        mdi->mostrar();
         return;
     }
-    mdi->show();
+    mdi->mostrar();
     aplicarEstadoMenus(EstadoMenus::FormatoCorrecto);
 }
 
