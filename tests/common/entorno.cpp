@@ -20,6 +20,15 @@ QString sqlEsquema() {
     return sql;
 }
 
+QString sqlDatosPrueba() {
+    static QString sql;
+    if (sql.isEmpty()) {
+        QFile fichero(RESTAURANTE_DATOS_PRUEBA);
+        if (fichero.open(QIODevice::ReadOnly)) sql = QString::fromUtf8(fichero.readAll());
+    }
+    return sql;
+}
+
 EntornoPrueba::EntornoPrueba() {
     plataforma::establecerCarpetaPrograma(dir_.path());
     plataforma::establecerCarpetaAjustes(dir_.filePath("ajustes"));
@@ -46,6 +55,12 @@ QString EntornoPrueba::crearBaseDatosSql(const QString& nombre, const QString& s
 }
 
 QString EntornoPrueba::crearBaseDatos(const QString& nombre) { return crearBaseDatosSql(nombre, sqlEsquema()); }
+
+QString EntornoPrueba::crearBaseDatosConDatos(const QString& nombre) {
+    const QString datos = sqlDatosPrueba();
+    if (datos.isEmpty()) QTest::qFail("no se leen los datos de prueba", __FILE__, __LINE__);
+    return crearBaseDatosSql(nombre, sqlEsquema() + "\n" + datos);
+}
 
 void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
     plataforma::EscribirEnIni("Servidor", "Localizacion", ruta, dir_.filePath("Fichero.INI"));

@@ -14,6 +14,8 @@ public:
 
     // A fresh database from the delivered schema; returns its path.
     QString crearBaseDatos(const QString& nombre = "Restaurante.mdb");
+    // A fresh database from the schema holding the shared test data (datos_prueba.sql).
+    QString crearBaseDatosConDatos(const QString& nombre = "Restaurante.mdb");
     // A database from the given SQL text only.
     QString crearBaseDatosSql(const QString& nombre, const QString& sql);
     // Writes Fichero.INI's database path.
@@ -27,3 +29,5 @@ private:
 
 // The SQL of a new database (schema and delivered lists).
 QString sqlEsquema();
+// The SQL of the shared test data, run after sqlEsquema().
+QString sqlDatosPrueba();

@@ -1,0 +1,300 @@
+#include "entorno.h"
+#include "platform/bd.h"
+#include "prueba_main.h"
+#include "shell/modulos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+using namespace plataforma;
+
+// The database files of the program folder against the schema: Template.dll is a fresh
+// database made from the schema files, object for object and row for row; Export.dll holds
+// the four sheet tables with the columns of the schema's tables and no rows; every database
+// a user can open passes the format check and keeps the reserved rows.
+namespace {
+
+const QString kPrograma = QStringLiteral(PROGRAMA_DIR);
+
+QString enPrograma(const QString& nombre) { return QDir(kPrograma).filePath(nombre); }
+
+// Tables, views, indexes and triggers: "type name" → their SQL text.
+QMap<QString, QString> objetos(ConexionBD& bd) {
+    QMap<QString, QString> r;
+    auto q = bd.consulta("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+    while (q.next()) r.insert(q.value(0).toString() + ' ' + q.value(1).toString(), q.value(2).toString());
+    return r;
+}
+
+QStringList tablasDe(ConexionBD& bd, const QString& tipo = "table") {
+    QStringList r;
+    auto q = bd.consulta(
+        "SELECT name FROM sqlite_master WHERE type = ? AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name", {tipo});
+    while (q.next()) r << q.value(0).toString();
+    return r;
+}
+
+// One line per column: name, declared type, not null, default, key position.
+QStringList columnasDe(ConexionBD& bd, const QString& tabla) {
+    QStringList r;
+    auto q = bd.consulta("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid", {tabla});
+    while (q.next())
+        r << QString("%1|%2|%3|%4|%5")
+                 .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString());
+    return r;
+}
+
+// Every row of a table, in rowid order, as text (NULL told apart from the empty text).
+QStringList filasDe(ConexionBD& bd, const QString& tabla) {
+    QStringList r;
+    auto q = bd.consulta("SELECT * FROM " + nombreSql(tabla) + " ORDER BY rowid");
+    while (q.next()) {
+        QStringList celdas;
+        for (int i = 0; i < q.record().count(); ++i)
+            celdas << (q.value(i).isNull() ? QString("<NULL>") : q.value(i).toString());
+        r << celdas.join('|');
+    }
+    return r;
+}
+
+int cuenta(ConexionBD& bd, const QString& tabla) {
+    return bd.valor("SELECT COUNT(*) FROM " + nombreSql(tabla)).toInt();
+}
+
+bool contieneSinMayusculas(const QStringList& lista, const QString& nombre) {
+    return lista.contains(nombre, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+class PruebaEsquema : public QObject {
+    Q_OBJECT
+    EntornoPrueba entorno_;
+    QString fresca_;     // a database made now from the schema files
+    QString exportada_;  // a database made now from export.sql
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(enPrograma("Template.dll")), qPrintable(enPrograma("Template.dll")));
+        QVERIFY(QFile::exists(enPrograma("Export.dll")));
+        QVERIFY(QFile::exists(enPrograma("Restaurante.mdb")));
+        fresca_ = entorno_.crearBaseDatos("fresca.mdb");
+        QFile f(QStringLiteral(RESTAURANTE_EXPORT));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        exportada_ = entorno_.crearBaseDatosSql("exportada.mdb", QString::fromUtf8(f.readAll()));
+    }
+
+    // Template.dll is exactly what the schema files make: the same objects with the same SQL,
+    // the same columns, the same delivered rows.
+    void plantilla_igual_al_esquema() {
+        ConexionBD esquema(fresca_, true);
+        ConexionBD plantilla(enPrograma("Template.dll"), true);
+        const auto esperados = objetos(esquema);
+        const auto hallados = objetos(plantilla);
+        for (auto it = esperados.cbegin(); it != esperados.cend(); ++it) {
+            QVERIFY2(hallados.contains(it.key()), qPrintable("falta en Template.dll: " + it.key()));
+            QCOMPARE(hallados.value(it.key()), it.value());
+        }
+        for (auto it = hallados.cbegin(); it != hallados.cend(); ++it)
+            QVERIFY2(esperados.contains(it.key()), qPrintable("sobra en Template.dll: " + it.key()));
+        for (const QString& t : tablasDe(esquema) + tablasDe(esquema, "view")) {
+            QCOMPARE(columnasDe(plantilla, t), columnasDe(esquema, t));
+            QVERIFY2(!columnasDe(esquema, t).isEmpty(), qPrintable(t));
+        }
+        for (const QString& t : tablasDe(esquema)) QCOMPARE(filasDe(plantilla, t), filasDe(esquema, t));
+    }
+
+    // Every table of the index of the database file exists, named as the program names it.
+    void tablas_del_indice_data() {
+        QTest::addColumn<QString>("tabla");
+        for (const char* t :
+             {"FICHASPRODUCCION", "FICHASPRODUCTO", "FICHASPROELABORACIONES", "Material", "Materiales Restaurante",
+              "ETIQUETAS", "FICHASDEPRODUCCION", "RELACIONALFICHASPRODUCTOS", "fichaselaboraciones", "PRODUCTOS",
+              "PRODPRO", "UNIDADES", "FAMILIA", "Familias_proveedores", "CLASIFICACION", "CLASIFICACION_RB",
+              "clasifichasdeproduccion", "variedaduva", "Tipos_Movimientos", "Test_rendimiento",
+              "Test_rendimiento_aplicacion", "Menus", "menus_fichas", "vino_ficha_SOLV", "Costos", "Carta",
+              "Carta_fichas", "Control_raciones", "Control_raciones_fichas", "Control_cubiertos",
+              "Control_cubiertos_nombres", "Imprimir_control_raciones", "PROVEEDORES", "PROVVINO", "CLIENTES",
+              "CIUDADES", "PAISES", "Vinos", "Vinovariedad", "Almacen_vinos", "Bodega", "Rdos_consultas", "Glosario",
+              "USUARIOS", "Historicos_menus", "Historicos_menusfichas", "vino_ficha_histo_SOLV", "clasif_menus"})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void tablas_del_indice() {
+        QFETCH(QString, tabla);
+        ConexionBD bd(enPrograma("Template.dll"), true);
+        QVERIFY2(contieneSinMayusculas(tablasDe(bd), tabla), qPrintable(tabla));
+        QVERIFY(cuenta(bd, tabla) >= 0);
+    }
+
+    // The eight saved queries deliver the columns their readers name.
+    void consultas_guardadas_data() {
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QStringList>("columnas");
+        QTest::newRow("Consulta6") << "Consulta6"
+                                   << QStringList{"IdFicha", "NumRaciones", "Costo", "idficha", "NUMRACIONES",
+                                                  "Suma De costo"};
+        QTest::newRow("Consulta Materiales Restaurante")
+            << "Consulta Materiales Restaurante" << QStringList{"IdFicha", "Para", "Categoria", "Material"};
+        QTest::newRow("Test_rendimiento_productos")
+            << "Test_rendimiento_productos"
+            << QStringList{"Id", "Id_producto", "PRODUCTO", "UNIDADES", "Fecha", "Peso_bruto_cant",
+                           "Peso_perdida_cant", "Peso_perdida_porc", "Ruta_producto", "Ruta_producto_terminado"};
+        QTest::newRow("informe_prodpro")
+            << "informe_prodpro"
+            << QStringList{"Prodpro.IDPROVEEDOR", "Productos.IDPRODUCTO", "PRODUCTO", "UNIDADES", "costo",
+                           "PROVEEDOR", "Personadecontacto", "TELEFONO", "TIPODEPRODUCTO"};
+        QTest::newRow("informe_provvino")
+            << "informe_provvino"
+            << QStringList{"provvino.IDPROVEEDOR", "Vinos.IDVINO", "NOMBRE", "VOLBOTELLAS", "añada",
+                           "CLASIFICACIONVINO", "costo", "PROVEEDOR", "Personadecontacto", "TELEFONO",
+                           "TIPODEPRODUCTO"};
+        QTest::newRow("Consulta Bodegas - Vinos")
+            << "Consulta Bodegas - Vinos"
+            << QStringList{"idvino", "nombre", "volbotellas", "añada", "clasificacionvino", "nombrebodega"};
+        QTest::newRow("Consulta Clientes - Vinos")
+            << "Consulta Clientes - Vinos"
+            << QStringList{"IdClientes", "IDVINO", "NOMBRE", "VOLBOTELLAS", "añada", "CLASIFICACIONVINO"};
+        QTest::newRow("CS_Control_raciones")
+            << "CS_Control_raciones"
+            << QStringList{"Control_raciones.Id", "Id_Carta", "Fecha", "Id_Ficha", "Para", "Raciones_S1",
+                           "Raciones_S2"};
+    }
+    void consultas_guardadas() {
+        QFETCH(QString, vista);
+        QFETCH(QStringList, columnas);
+        ConexionBD bd(enPrograma("Template.dll"), true);
+        QVERIFY2(tablasDe(bd, "view").contains(vista), qPrintable(vista));
+        const QStringList halladas = bd.columnas(vista);
+        for (const QString& c : columnas) {
+            QVERIFY2(contieneSinMayusculas(halladas, c), qPrintable(vista + ": falta " + c));
+            // The reader's bracketed name reaches the column (a wrong name would be an error).
+            bd.consulta(QString("SELECT [%1] FROM [%2] LIMIT 0").arg(c, vista));
+        }
+        // Names told apart only by case would be one name to a reader.
+        QSet<QString> unicas;
+        for (const QString& c : halladas) unicas.insert(c.toUpper());
+        QCOMPARE(unicas.size(), halladas.size());
+    }
+
+    // Text columns compare without regard to case (the connection's NOCASE); dates keep plain
+    // text order. No index covers a text column.
+    void columnas_de_texto() {
+        ConexionBD bd(fresca_, true);
+        sqlite3* h = bd.manejador();
+        QVERIFY(h);
+        QStringList faltas;
+        for (const QString& t : tablasDe(bd)) {
+            for (const QString& c : bd.columnas(t)) {
+                const char* tipo = nullptr;
+                const char* cotejo = nullptr;
+                QCOMPARE(sqlite3_table_column_metadata(h, nullptr, t.toUtf8().constData(), c.toUtf8().constData(),
+                                                       &tipo, &cotejo, nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+                const QString declarado = QString::fromUtf8(tipo).toUpper();
+                const bool texto = declarado.startsWith("TEXT");
+                if (texto && c.compare("Fecha", Qt::CaseInsensitive) != 0 && qstricmp(cotejo, "NOCASE") != 0)
+                    faltas << t + '.' + c;
+                if (!texto && !declarado.isEmpty() && !declarado.startsWith("INTEGER") && !declarado.startsWith("REAL"))
+                    faltas << t + '.' + c + " (" + declarado + ')';
+            }
+        }
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join(", ")));
+
+        auto q = bd.consulta(
+            "SELECT i.name, c.name, m.type FROM sqlite_master AS i "
+            "JOIN pragma_index_info(i.name) AS c "
+            "JOIN pragma_table_info(i.tbl_name) AS m ON m.name = c.name "
+            "WHERE i.type = 'index' AND i.name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        int indices = 0;
+        while (q.next()) {
+            ++indices;
+            QVERIFY2(!q.value(2).toString().toUpper().startsWith("TEXT"),
+                     qPrintable(q.value(0).toString() + " sobre " + q.value(1).toString()));
+        }
+        QVERIFY(indices > 0);
+    }
+
+    // Export.dll: the four sheet tables, each with the columns of the schema's table of the
+    // same name, and no rows. It is not a working database, so the format check fails on it.
+    void plantilla_de_exportacion() {
+        const QStringList cuatro{"FICHASPRODUCCION", "FICHASPRODUCTO", "FICHASPROELABORACIONES",
+                                 "Materiales Restaurante"};
+        ConexionBD esquema(fresca_, true);
+        ConexionBD exportada(exportada_, true);
+        ConexionBD entregada(enPrograma("Export.dll"), true);
+        QCOMPARE(objetos(entregada), objetos(exportada));
+        QStringList tablas = tablasDe(entregada);
+        std::sort(tablas.begin(), tablas.end());
+        QStringList esperadas = cuatro;
+        std::sort(esperadas.begin(), esperadas.end());
+        QCOMPARE(tablas, esperadas);
+        QVERIFY(tablasDe(entregada, "view").isEmpty());
+        for (const QString& t : cuatro) {
+            QCOMPARE(columnasDe(entregada, t), columnasDe(esquema, t));
+            QCOMPARE(cuenta(entregada, t), 0);
+        }
+        QVERIFY(!shell::Formato_BD_correcto(enPrograma("Export.dll")));
+    }
+
+    // Every database a user can open passes the format check.
+    void formato_correcto_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("Template.dll") << enPrograma("Template.dll");
+        QTest::newRow("Restaurante.mdb entregada") << enPrograma("Restaurante.mdb");
+        QTest::newRow("nueva desde el esquema") << QString();
+        QTest::newRow("con los datos de prueba") << QString("datos");
+    }
+    void formato_correcto() {
+        QFETCH(QString, ruta);
+        if (ruta.isEmpty()) ruta = fresca_;
+        if (ruta == "datos") ruta = entorno_.crearBaseDatosConDatos("datos.mdb");
+        QVERIFY(shell::Formato_BD_correcto(ruta));
+    }
+
+    // The reserved sheet -1 (empty name, so no sheet list shows it) and client 0 (no name)
+    // are delivered; apart from them and the delivered lists, Template.dll holds no rows.
+    void filas_reservadas_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("Template.dll") << enPrograma("Template.dll");
+        QTest::newRow("Restaurante.mdb entregada") << enPrograma("Restaurante.mdb");
+    }
+    void filas_reservadas() {
+        QFETCH(QString, ruta);
+        ConexionBD bd(ruta, true);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA = -1").toInt(), 1);
+        QCOMPARE(bd.valor("SELECT COALESCE(NOMBREFICHA, '') FROM FICHASPRODUCCION WHERE IDFICHA = -1").toString(),
+                 QString());
+        QVERIFY(!bd.hayFilas("SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND IDFICHA = -1"));
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM CLIENTES WHERE IdClientes = 0").toInt(), 1);
+        QVERIFY(!bd.hayFilas("SELECT * FROM CLIENTES WHERE IdClientes = 0 AND (TRIM(COALESCE(nombre, '')) <> '' "
+                             "OR TRIM(COALESCE(apellido1, '')) <> '' OR TRIM(COALESCE(razoncomercial, '')) <> '')"));
+    }
+
+    void plantilla_sin_filas_de_datos() {
+        const QSet<QString> entregadas{"FICHASPRODUCCION", "CLIENTES", "Control_cubiertos_nombres", "FAMILIA",
+                                       "UNIDADES", "Familias_proveedores", "Tipos_Movimientos", "CIUDADES", "PAISES"};
+        ConexionBD bd(enPrograma("Template.dll"), true);
+        QCOMPARE(cuenta(bd, "FICHASPRODUCCION"), 1);
+        QCOMPARE(cuenta(bd, "CLIENTES"), 1);
+        QCOMPARE(cuenta(bd, "Control_cubiertos_nombres"), 1);
+        QVERIFY(cuenta(bd, "CIUDADES") > 0);
+        QVERIFY(cuenta(bd, "PAISES") > 0);
+        for (const QString& t : tablasDe(bd))
+            if (!entregadas.contains(t)) QVERIFY2(cuenta(bd, t) == 0, qPrintable(t));
+    }
+
+    // A database made from the schema runs every saved query (a view naming a missing
+    // column fails only when it is read).
+    void consultas_se_leen() {
+        const QString ruta = entorno_.crearBaseDatosConDatos("lectura.mdb");
+        ConexionBD bd(ruta, true);
+        for (const QString& v : tablasDe(bd, "view")) bd.consulta("SELECT * FROM " + nombreSql(v)).next();
+        QCOMPARE(tablasDe(bd, "view").size(), 8);
+    }
+};
+
+PRUEBA_MAIN(PruebaEsquema)
+#include "prueba_esquema.moc"
