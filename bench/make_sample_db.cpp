@@ -1,0 +1,727 @@
+// Fills a new database file, made from the schema, with a kitchen's worth of data for the
+// benchmarks and for trying the program at volume:
+//
+//   make_sample_db SALIDA.mdb [--seed N] [--escala F] [--esquema FICHERO.sql]...
+//
+// At scale 1: 20 000 products in 40 families (with 1 to 4 supplier prices each among 300
+// suppliers) and 50 teas, 3 000 sheets and base recipes with 8 to 25 ingredient lines,
+// their steps and materials, 300 menus with dishes and wines, 300 cartas with dishes,
+// 2 000 wines with their movements, 5 000 clients, and yield tests, portion and covers
+// controls, banquet sheets and a glossary. The same seed and scale give the same file.
+// Everything is written in one transaction through prepared statements.
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// Deterministic random numbers (splitmix64: the same sequence on every platform).
+class Azar {
+public:
+    explicit Azar(std::uint64_t semilla) : estado_(semilla) {}
+    std::uint64_t siguiente() {
+        std::uint64_t z = (estado_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // Whole number in [a, b].
+    int entre(int a, int b) { return a + int(siguiente() % std::uint64_t(b - a + 1)); }
+    // Real number in [a, b).
+    double real(double a, double b) { return a + (b - a) * double(siguiente() >> 11) * 0x1.0p-53; }
+    bool probabilidad(double p) { return real(0, 1) < p; }
+    template <class T, size_t N>
+    const T& de(const std::array<T, N>& lista) {
+        return lista[siguiente() % N];
+    }
+    template <class T>
+    const T& de(const std::vector<T>& lista) {
+        return lista[siguiente() % lista.size()];
+    }
+
+private:
+    std::uint64_t estado_;
+};
+
+double redondear(double x, int decimales) {
+    const double f = std::pow(10.0, decimales);
+    return std::round(x * f) / f;
+}
+
+std::string fecha(int diasDesde2015) {
+    // Civil date from a day count (days since 2015-01-01).
+    int z = diasDesde2015 + 16436 + 719468;  // 2015-01-01 is day 16436 since 1970-01-01
+    const int era = z / 146097;
+    const int doe = z - era * 146097;
+    const int yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int y = yoe + era * 400;
+    const int doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int mp = (5 * doy + 2) / 153;
+    const int d = doy - (153 * mp + 2) / 5 + 1;
+    const int m = mp + (mp < 10 ? 3 : -9);
+    if (m <= 2) ++y;
+    char b[16];
+    std::snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------
+// Thin wrappers over the sqlite3 API.
+struct ErrorSql : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class Sentencia {
+public:
+    Sentencia(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK)
+            throw ErrorSql(std::string(sqlite3_errmsg(db)) + " en: " + sql);
+    }
+    ~Sentencia() { sqlite3_finalize(st_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    // Binds the values in order, runs once and resets.
+    template <class... V>
+    void operator()(const V&... valores) {
+        int i = 0;
+        (vincular(++i, valores), ...);
+        if (sqlite3_step(st_) != SQLITE_DONE) throw ErrorSql(sqlite3_errmsg(db_));
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+    }
+
+private:
+    void vincular(int i, int v) { sqlite3_bind_int(st_, i, v); }
+    void vincular(int i, long long v) { sqlite3_bind_int64(st_, i, v); }
+    void vincular(int i, double v) { sqlite3_bind_double(st_, i, v); }
+    void vincular(int i, const std::string& v) {
+        sqlite3_bind_text(st_, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    void vincular(int i, const char* v) { sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT); }
+    void vincular(int i, std::nullptr_t) { sqlite3_bind_null(st_, i); }
+
+    sqlite3* db_;
+    sqlite3_stmt* st_ = nullptr;
+};
+
+void ejecutar(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string texto = error ? error : "?";
+        sqlite3_free(error);
+        throw ErrorSql(texto);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Word lists for Spanish-looking names.
+const std::array<const char*, 33> kFamiliasNuevas{
+    "VERDURAS Y HORTALIZAS", "FRUTAS", "CARNE DE VACUNO", "CERDO IBÉRICO", "CORDERO Y CABRITO", "AVES", "CAZA",
+    "EMBUTIDOS Y CHACINAS", "LÁCTEOS", "HUEVOS", "ARROCES", "LEGUMBRES", "PASTAS", "HARINAS Y LEVADURAS",
+    "ACEITES Y VINAGRES", "ESPECIAS", "HIERBAS AROMÁTICAS", "FRUTOS SECOS", "CONSERVAS", "CONGELADOS",
+    "PANADERÍA", "BOLLERÍA", "CHOCOLATES", "AZÚCARES Y DULCES", "BEBIDAS", "LICORES", "CAFÉS E INFUSIONES",
+    "SALSAS PREPARADAS", "ENCURTIDOS", "ÑORAS Y PIMENTONES", "MARISCOS CONGELADOS", "PRODUCTOS ORIENTALES",
+    "DESECHABLES"};
+
+const std::array<const char*, 120> kIngredientes{
+    "TOMATE", "CEBOLLA", "AJO", "PIMIENTO", "CALABACÍN", "BERENJENA", "PUERRO", "ZANAHORIA", "PATATA", "ÑAME",
+    "ALCACHOFA", "ESPÁRRAGO", "ESPINACA", "ACELGA", "LECHUGA", "ESCAROLA", "CALABAZA", "REMOLACHA", "NABO",
+    "APIO", "HINOJO", "BRÓCOLI", "COLIFLOR", "REPOLLO", "GUISANTE", "HABA", "JUDÍA", "GARBANZO", "LENTEJA",
+    "ALUBIA", "ARROZ", "TRIGO", "MAÍZ", "AVENA", "CEBADA", "HARINA", "SÉMOLA", "PASTA", "FIDEO", "QUESO",
+    "NATA", "LECHE", "MANTEQUILLA", "YOGUR", "REQUESÓN", "HUEVO", "MERLUZA", "BACALAO", "RAPE", "LUBINA",
+    "DORADA", "RODABALLO", "LENGUADO", "BESUGO", "ATÚN", "BONITO", "SARDINA", "BOQUERÓN", "CABALLA", "SALMÓN",
+    "GAMBA", "LANGOSTINO", "CIGALA", "BOGAVANTE", "CENTOLLO", "NÉCORA", "MEJILLÓN", "ALMEJA", "BERBERECHO",
+    "NAVAJA", "PULPO", "CALAMAR", "SEPIA", "CHIPIRÓN", "SOLOMILLO", "ENTRECOT", "LOMO", "PRESA", "SECRETO",
+    "PLUMA", "PALETILLA", "PIERNA", "CARRILLERA", "RABO", "POLLO", "PATO", "CODORNIZ", "PERDIZ", "FAISÁN",
+    "CONEJO", "JAMÓN", "CHORIZO", "MORCILLA", "SALCHICHÓN", "LOMO EMBUCHADO", "ACEITE", "VINAGRE", "SAL",
+    "PIMIENTA", "PIMENTÓN", "AZAFRÁN", "COMINO", "CANELA", "VAINILLA", "ORÉGANO", "TOMILLO", "ROMERO",
+    "LAUREL", "PEREJIL", "CILANTRO", "ALMENDRA", "AVELLANA", "NUEZ", "PIÑÓN", "PISTACHO", "CHOCOLATE",
+    "AZÚCAR", "MIEL", "LIMÓN", "NARANJA"};
+
+const std::array<const char*, 40> kCualidades{
+    "FRESCO", "CONGELADO", "ECOLÓGICO", "EXTRA", "SELECCIÓN", "DE TEMPORADA", "EN CONSERVA", "AHUMADO", "CURADO",
+    "SEMICURADO", "TIERNO", "AÑEJO", "LAMINADO", "TROCEADO", "EN POLVO", "MOLIDO", "ENTERO", "PELADO",
+    "LIMPIO", "DESHUESADO", "EN RAMA", "TOSTADO", "CRUDO", "COCIDO", "EN SALMUERA", "DESHIDRATADO", "GRANEL",
+    "CALIBRE GRANDE", "CALIBRE MEDIO", "PEQUEÑO", "BIO", "IBÉRICO", "DE CORRAL", "SALVAJE", "DE LONJA",
+    "DE PRIMERA", "DE SEGUNDA", "PREMIUM", "CLÁSICO", "ARTESANO"};
+
+const std::array<const char*, 30> kOrigenes{
+    "ÁVILA", "SORIA", "NAVARRA", "LA RIOJA", "GALICIA", "ASTURIAS", "CANTABRIA", "EXTREMADURA", "JAÉN",
+    "CÓRDOBA", "ALMERÍA", "MURCIA", "VALENCIA", "CASTELLÓN", "TERUEL", "HUESCA", "LEÓN", "BURGOS", "SEGOVIA",
+    "CUENCA", "TOLEDO", "CÁDIZ", "HUELVA", "MÁLAGA", "GRANADA", "LUGO", "OURENSE", "ZAMORA", "PALENCIA",
+    "LOGROÑO"};
+
+const std::array<const char*, 7> kUnidades{"kg", "kg", "kg", "lt.", "unid.", "bote", "paq."};
+
+const std::array<const char*, 80> kApellidos{
+    "García", "Fernández", "González", "Rodríguez", "López", "Martínez", "Sánchez", "Pérez", "Gómez", "Martín",
+    "Jiménez", "Ruiz", "Hernández", "Díaz", "Moreno", "Muñoz", "Álvarez", "Romero", "Alonso", "Gutiérrez",
+    "Navarro", "Torres", "Domínguez", "Vázquez", "Ramos", "Gil", "Ramírez", "Serrano", "Blanco", "Molina",
+    "Morales", "Suárez", "Ortega", "Delgado", "Castro", "Ortiz", "Rubio", "Marín", "Sanz", "Núñez", "Iglesias",
+    "Medina", "Garrido", "Cortés", "Castillo", "Santos", "Lozano", "Guerrero", "Cano", "Prieto", "Méndez",
+    "Cruz", "Calvo", "Gallego", "Vidal", "León", "Márquez", "Herrera", "Peña", "Flores", "Cabrera", "Campos",
+    "Vega", "Fuentes", "Carrasco", "Díez", "Caballero", "Reyes", "Nieto", "Aguilar", "Pascual", "Santana",
+    "Herrero", "Lorenzo", "Montero", "Hidalgo", "Giménez", "Ibáñez", "Ferrer", "Ñíguez"};
+
+const std::array<const char*, 60> kNombres{
+    "Antonio", "José", "Manuel", "Francisco", "David", "Juan", "Javier", "Daniel", "Carlos", "Jesús",
+    "Alejandro", "Miguel", "Rafael", "Pablo", "Pedro", "Ángel", "Sergio", "Fernando", "Jorge", "Luis",
+    "Alberto", "Álvaro", "Adrián", "Diego", "Raúl", "Iván", "Rubén", "Óscar", "Andrés", "Íñigo", "María",
+    "Carmen", "Ana", "Isabel", "Laura", "Cristina", "Marta", "Lucía", "Dolores", "Paula", "Elena", "Pilar",
+    "Sara", "Raquel", "Rocío", "Beatriz", "Patricia", "Nuria", "Silvia", "Julia", "Irene", "Alba", "Andrea",
+    "Begoña", "Sofía", "Ángela", "Inés", "Noemí", "Mónica", "Verónica"};
+
+const std::array<const char*, 24> kCiudades{
+    "Madrid", "Barcelona", "Valencia", "Sevilla", "Zaragoza", "Málaga", "Murcia", "Palma de Mallorca", "Bilbao",
+    "Alicante", "Córdoba", "Valladolid", "Vigo", "Gijón", "A Coruña", "Granada", "Vitoria-Gasteiz", "Oviedo",
+    "Pamplona", "Almería", "San Sebastián", "Burgos", "Santander", "Logroño"};
+
+const std::array<const char*, 14> kTiposProveedor{
+    "DISTRIBUCIONES", "COMERCIAL", "HUERTA", "PESCADOS", "CARNES", "LÁCTEOS", "CONGELADOS", "FRUTAS",
+    "ULTRAMARINOS", "MAYORISTA", "SUMINISTROS", "EMBUTIDOS", "CONSERVAS", "ALIMENTACIÓN"};
+const std::array<const char*, 6> kSociedades{"S.L.", "S.A.", "E HIJOS", "HERMANOS", "Y CÍA.", ""};
+
+const std::array<const char*, 14> kFamiliasProveedor{
+    "VERDURAS", "FRUTAS", "CARNES", "PESCADOS", "MARISCOS", "LÁCTEOS", "CONGELADOS", "ULTRAMARINOS",
+    "PANADERÍA", "EMBUTIDOS", "LIMPIEZA", "MENAJE", "BEBIDAS", "VARIOS"};
+
+const std::array<const char*, 24> kPlatos{
+    "Crema de", "Ensalada de", "Guiso de", "Tartar de", "Carpaccio de", "Arroz meloso de", "Croquetas de",
+    "Lomo de", "Tarta de", "Sopa de", "Pastel de", "Milhojas de", "Salteado de", "Asado de", "Estofado de",
+    "Timbal de", "Terrina de", "Suquet de", "Caldereta de", "Canelones de", "Ñoquis de", "Flan de",
+    "Espuma de", "Tosta de"};
+const std::array<const char*, 12> kRecetasBase{
+    "Fondo oscuro de", "Fondo blanco de", "Salsa de", "Caldo de", "Masa de", "Crema pastelera de",
+    "Praliné de", "Sofrito de", "Aceite de", "Reducción de", "Fumet de", "Almíbar de"};
+const std::array<const char*, 10> kAcompanantes{
+    "con su jugo", "al ajillo", "con verduras de temporada", "a la brasa", "con salsa de ñoras",
+    "en texturas", "con aceite de oliva", "al horno", "con crujiente de almendra", "a baja temperatura"};
+const std::array<const char*, 8> kPartidas{"Cuarto frío", "Carnes", "Pescados", "Guarniciones", "Salsas",
+                                           "Postres", "Panadería", "Entremeses"};
+const std::array<const char*, 6> kParas{"", "Masa", "Salsa", "Guarnición", "Relleno", "Decoración"};
+const std::array<const char*, 12> kClasificaciones{
+    "ENTRANTES FRÍOS", "ENTRANTES CALIENTES", "SOPAS Y CREMAS", "ARROCES", "PESCADOS", "MARISCOS", "CARNES",
+    "AVES Y CAZA", "GUARNICIONES", "POSTRES", "PASTELERÍA", "TAPAS"};
+const std::array<const char*, 6> kClasificacionesRB{"FONDOS", "SALSAS", "MASAS", "CREMAS Y RELLENOS",
+                                                    "ACEITES Y ADEREZOS", "BASES DE PASTELERÍA"};
+const std::array<const char*, 20> kVariedades{
+    "Tempranillo", "Garnacha", "Graciano", "Mazuelo", "Monastrell", "Bobal", "Mencía", "Cabernet Sauvignon",
+    "Merlot", "Syrah", "Albariño", "Verdejo", "Godello", "Viura", "Malvasía", "Moscatel", "Palomino",
+    "Pedro Ximénez", "Treixadura", "Xarel·lo"};
+const std::array<const char*, 10> kPrefijosVino{"VIÑA", "CASTILLO DE", "MARQUÉS DE", "PAGO DE", "SEÑORÍO DE",
+                                                "FINCA", "CONDE DE", "VALLE DE", "TORRE DE", "CLOS"};
+const std::array<const char*, 8> kClasesVino{"Joven", "Roble", "Crianza", "Reserva", "Gran Reserva", "Blanco",
+                                             "Rosado", "Espumoso"};
+const std::array<const char*, 12> kDenominaciones{
+    "Rioja", "Ribera del Duero", "Priorat", "Rías Baixas", "Rueda", "Toro", "Jumilla", "Somontano",
+    "Penedès", "Bierzo", "Jerez", "Navarra"};
+const std::array<const char*, 4> kVolumenes{"0,75 l", "0,75 l", "1,5 l", "0,375 l"};
+const std::array<const char*, 8> kMenus{"Boda", "Comunión", "Bautizo", "Comida de empresa", "Cena de gala",
+                                        "Menú degustación", "Aniversario", "Cumpleaños"};
+const std::array<const char*, 4> kTemporadas{"PRIMAVERA", "VERANO", "OTOÑO", "INVIERNO"};
+const std::array<const char*, 3> kSalas{"SALÓN", "TERRAZA", "BARRA"};
+const std::array<const char*, 8> kAplicaciones{"Lomos", "Recortes", "Espinas para fumet", "Cocochas", "Piel",
+                                               "Huesos para fondo", "Puré", "Guarnición"};
+
+// Upper and lower case for the letters of these lists: ASCII and the Latin-1 letters
+// (á é í ó ú ü ñ ...), which UTF-8 writes as 0xC3 followed by one byte.
+std::string mayusculas(std::string s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 'a' && c <= 'z') {
+            s[i] = char(c - 'a' + 'A');
+        } else if (c == 0xC3 && i + 1 < s.size()) {
+            const auto d = static_cast<unsigned char>(s[i + 1]);
+            if (d >= 0xA0 && d <= 0xBE && d != 0xB7) s[i + 1] = char(d - 0x20);
+            ++i;
+        }
+    }
+    return s;
+}
+
+std::string minusculas(std::string s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 'A' && c <= 'Z') {
+            s[i] = char(c - 'A' + 'a');
+        } else if (c == 0xC3 && i + 1 < s.size()) {
+            const auto d = static_cast<unsigned char>(s[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) s[i + 1] = char(d + 0x20);
+            ++i;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------
+struct Cantidades {
+    int productos = 20000, familias = 40, tes = 50, proveedores = 300, fichas = 3000, menus = 300, cartas = 300,
+        vinos = 2000, bodegas = 200, clientes = 5000, tests = 400, controles = 500, cubiertos = 730,
+        banquetes = 300, glosario = 200, materiales = 40;
+
+    void escalar(double f) {
+        for (int* c : {&productos, &tes, &proveedores, &fichas, &menus, &cartas, &vinos, &bodegas, &clientes,
+                       &tests, &controles, &cubiertos, &banquetes, &glosario})
+            *c = std::max(1, int(std::lround(*c * f)));
+        proveedores = std::max(proveedores, 8);  // room for four distinct prices and the wine suppliers
+    }
+};
+
+struct Generador {
+    sqlite3* db;
+    Azar azar;
+    Cantidades n;
+
+    std::vector<std::pair<int, double>> productos;  // (IDPRODUCTO, price) of the non-tea products
+    std::vector<int> proveedoresVino;
+    std::vector<int> fichas;  // production sheets (RB 0), for menus and cartas
+
+    void lookups() {
+        Sentencia familia(db, "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (?, ?)");
+        for (int f = 8; f <= n.familias; ++f) familia(double(f * 1000), kFamiliasNuevas[size_t(f - 8) % 33]);
+        Sentencia famProv(db, "INSERT INTO Familias_proveedores (Familia_proveedor) VALUES (?)");
+        for (const char* f : kFamiliasProveedor) famProv(f);
+        Sentencia clasi(db, "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
+        for (size_t i = 0; i < kClasificaciones.size(); ++i) clasi(int(i + 1) * 1000, kClasificaciones[i]);
+        Sentencia clasiRB(db, "INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
+        for (size_t i = 0; i < kClasificacionesRB.size(); ++i)
+            clasiRB(int(kClasificaciones.size() + i + 1) * 1000, kClasificacionesRB[i]);
+        Sentencia clasiB(db, "INSERT INTO clasifichasdeproduccion (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
+        for (int i = 1; i <= 6; ++i) clasiB(i * 100, kClasificaciones[size_t(i - 1) * 2]);
+        Sentencia uva(db, "INSERT INTO variedaduva (iduva, variedad) VALUES (?, ?)");
+        for (size_t i = 0; i < kVariedades.size(); ++i) uva(int(i + 1), kVariedades[i]);
+        Sentencia material(db, "INSERT INTO Material (Id, Material, Categoria) VALUES (?, ?, ?)");
+        static const std::array<const char*, 6> categorias{"PL", "PC", "PV", "RL", "RC", "RV"};
+        static const std::array<const char*, 6> objetos{"Plato", "Cubierto", "Copa", "Cazuela", "Cuchara",
+                                                        "Vaso"};
+        for (int i = 1; i <= n.materiales; ++i) {
+            const size_t c = size_t(i - 1) % categorias.size();
+            material(i, std::string(objetos[c]) + " " + std::to_string(10 + i) + " cm", categorias[c]);
+        }
+    }
+
+    void productosYProveedores() {
+        Sentencia proveedor(db,
+                            "INSERT INTO PROVEEDORES (IDPROVEEDOR, TIPODEPRODUCTO, PROVEEDOR, Telefono, "
+                            "Personadecontacto, Movil, \"E-MAIL\", DIRECCION, poblacion, tipodepago) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        std::vector<int> proveedoresComida;
+        for (int i = 1; i <= n.proveedores; ++i) {
+            const bool vino = i % 10 == 0;
+            const std::string apellido = azar.de(kApellidos);
+            std::string nombre = vino ? "BODEGAS Y LICORES " + mayusculas(apellido)
+                                      : std::string(azar.de(kTiposProveedor)) + " " + mayusculas(apellido);
+            if (const std::string sociedad = azar.de(kSociedades); !vino && !sociedad.empty()) nombre += " " + sociedad;
+            const std::string familia = vino ? "VINOS Y LICORES" : azar.de(kFamiliasProveedor);
+            proveedor(i, familia, nombre, "9" + std::to_string(10000000 + azar.entre(0, 89999999)),
+                      std::string(azar.de(kNombres)) + " " + azar.de(kApellidos),
+                      "6" + std::to_string(10000000 + azar.entre(0, 89999999)),
+                      "pedidos" + std::to_string(i) + "@proveedor.es",
+                      "Calle " + std::string(azar.de(kApellidos)) + ", " + std::to_string(azar.entre(1, 120)),
+                      azar.de(kCiudades), azar.probabilidad(0.5) ? "Transferencia a 30 días" : "Contado");
+            (vino ? proveedoresVino : proveedoresComida).push_back(i);
+        }
+        if (proveedoresVino.empty()) proveedoresVino.push_back(n.proveedores);
+
+        Sentencia producto(db,
+                           "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, "
+                           "NUMPRODUCTO, procedencia, conservacion, ene, feb, mar, abr, may, jun, jul, ago, sep, "
+                           "oct, nov, dic) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Sentencia precio(db, "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo, formato) VALUES (?, ?, ?, ?)");
+        int id = 0;
+        const int porFamilia = n.productos / n.familias, resto = n.productos % n.familias;
+        for (int f = 1; f <= n.familias; ++f) {
+            const int enFamilia = porFamilia + (f <= resto ? 1 : 0);
+            for (int k = 1; k <= enFamilia; ++k) {
+                ++id;
+                const std::string base = kIngredientes[size_t(f * 7 + azar.entre(0, 11)) % kIngredientes.size()];
+                std::string nombre = base + " " + azar.de(kCualidades);
+                if (azar.probabilidad(0.4)) nombre += std::string(" DE ") + azar.de(kOrigenes);
+                const double coste = redondear(azar.real(0.3, 60.0), 2);
+                std::array<int, 12> meses{};
+                for (int& m : meses) m = azar.probabilidad(0.6) ? 1 : 0;
+                producto(id, nombre, azar.de(kUnidades), coste, f * 1000 + k, azar.de(kOrigenes),
+                         "Cámara a 4 ºC", meses[0], meses[1], meses[2], meses[3], meses[4], meses[5], meses[6],
+                         meses[7], meses[8], meses[9], meses[10], meses[11]);
+                productos.emplace_back(id, coste);
+                const int cuantos = azar.entre(1, 4);
+                std::set<int> elegidos;
+                while (int(elegidos.size()) < std::min<int>(cuantos, int(proveedoresComida.size())))
+                    elegidos.insert(azar.de(proveedoresComida));
+                for (int p : elegidos)
+                    precio(id, p, redondear(coste * azar.real(0.85, 1.15), 2),
+                           azar.probabilidad(0.3) ? "Caja de " + std::to_string(azar.entre(2, 20)) + " unidades"
+                                                  : std::string());
+            }
+        }
+        static const std::array<const char*, 10> tes{"TÉ VERDE", "TÉ NEGRO", "TÉ ROJO", "TÉ BLANCO", "MANZANILLA",
+                                                     "POLEO MENTA", "TILA", "ROOIBOS", "HIERBALUISA", "TÉ CHAI"};
+        for (int t = 1; t <= n.tes; ++t) {
+            ++id;
+            producto(id, std::string(tes[size_t(t - 1) % tes.size()]) + " " + std::to_string((t - 1) / 10 + 1),
+                     "unid.", redondear(azar.real(0.05, 0.6), 2), 0, azar.de(kOrigenes), "Lugar seco", 0, 0, 0, 0,
+                     0, 0, 0, 0, 0, 0, 0, 0);
+        }
+    }
+
+    void fichasYRecetas() {
+        Sentencia ficha(db,
+                        "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, ESTACION, NUMRACIONES, "
+                        "MISEPLACE, PRESENTACION, PRECIOVENTA, TIPOPLATO, PARTIDA, idclasi_ficha, \"añodiseño\", "
+                        "TEMPERATURA, Zanet, RB) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+        Sentencia linea(db,
+                        "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, "
+                        "orden) VALUES (?, ?, ?, ?, ?, ?)");
+        Sentencia paso(db,
+                       "INSERT INTO FICHASPROELABORACIONES (IdElaboracion, \"Paraelaboración\", \"Elaboración\", "
+                       "idficha, orden) VALUES (?, ?, ?, ?, ?)");
+        Sentencia material(db,
+                           "INSERT INTO \"Materiales Restaurante\" (Idficha, Idmaterial, Para, Banquete) "
+                           "VALUES (?, ?, ?, 0)");
+        const int recetas = n.fichas / 5;
+        const int platos = n.fichas - recetas;
+        std::vector<int> siguienteNum(kClasificaciones.size() + kClasificacionesRB.size() + 1, 0);
+        int idPaso = 0;
+        for (int id = 1; id <= n.fichas; ++id) {
+            const bool rb = id > platos;
+            const int clase = rb ? int(kClasificaciones.size()) + 1 + (id % int(kClasificacionesRB.size()))
+                                 : 1 + (id % int(kClasificaciones.size()));
+            const int numficha = clase * 1000 + (++siguienteNum[size_t(clase)]);
+            const std::string principal = minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]);
+            std::string nombre = std::string(rb ? azar.de(kRecetasBase) : azar.de(kPlatos)) + " " + principal;
+            if (!rb) nombre += std::string(" ") + azar.de(kAcompanantes);
+            ficha(id, numficha, nombre, azar.de(kTemporadas), azar.entre(1, 20),
+                  "Preparar la mise en place de " + principal, "Presentar en plato llano.",
+                  rb ? 0.0 : redondear(azar.real(6, 45), 2), rb ? "" : "Principal", azar.de(kPartidas), clase * 1000,
+                  azar.entre(2005, 2024), azar.probabilidad(0.5) ? "Caliente" : "Frío", rb ? 1 : 0);
+            if (!rb) fichas.push_back(id);
+            const int lineas = azar.entre(8, 25);
+            for (int l = 0; l < lineas; ++l) {
+                const int para = azar.entre(0, 3);
+                linea(id, azar.de(productos).first, redondear(azar.real(0.005, 1.2), 3), kParas[size_t(para)],
+                      azar.probabilidad(0.1) ? "Comprar el día antes" : "", para + 1);
+            }
+            const int pasos = azar.entre(1, 5);
+            for (int p = 0; p < pasos; ++p)
+                paso(++idPaso, kParas[size_t(p % kParas.size())],
+                     "Paso " + std::to_string(p + 1) + ": trabajar el " + principal + " y reservar.", id, p + 1);
+            const int materiales = azar.entre(2, 6);
+            for (int m = 0; m < materiales; ++m) {
+                const int idm = azar.entre(1, n.materiales);
+                material(id, idm, ((idm - 1) % 6) < 3 ? "PA" : "PR");
+            }
+        }
+    }
+
+    void banquetes() {
+        Sentencia ficha(db,
+                        "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, "
+                        "NUMRACIONES, PVP, Zanet, RB) VALUES (?, ?, ?, ?, ?, ?, 0, 0)");
+        Sentencia linea(db,
+                        "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) "
+                        "VALUES (?, ?, ?, ?, ?)");
+        std::array<int, 7> siguiente{};
+        for (int id = 1; id <= n.banquetes; ++id) {
+            const int clase = 1 + id % 6;
+            ficha(id, clase * 100 + 1 + (siguiente[size_t(clase)]++ % 99), clase * 100,
+                  std::string(azar.de(kPlatos)) + " " + minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]),
+                  azar.entre(20, 300), redondear(azar.real(2, 20), 2));
+            const int lineas = azar.entre(3, 12);
+            for (int l = 0; l < lineas; ++l)
+                linea(id, azar.de(productos).first, redondear(azar.real(0.1, 10), 3), "", l + 1);
+        }
+    }
+
+    void bodega() {
+        Sentencia bodega(db,
+                         "INSERT INTO Bodega (IdBodega, nombrebodega, pueblo, ciudad, telefono, www) "
+                         "VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= n.bodegas; ++i)
+            bodega(i, "Bodegas " + std::string(azar.de(kApellidos)) + " " + std::to_string(i), azar.de(kOrigenes),
+                   azar.de(kCiudades), "94" + std::to_string(1000000 + azar.entre(0, 8999999)),
+                   "www.bodega" + std::to_string(i) + ".es");
+        Sentencia vino(db,
+                       "INSERT INTO Vinos (Idvino, nombre, \"añada\", volbotellas, denominacionorigen, zona, "
+                       "valorminimo, preciocosto, precioventa, numbotellas, idbodega, Tipodecopa, "
+                       "clasificacionvino, corcho, incluir_carta) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)");
+        Sentencia variedad(db, "INSERT INTO Vinovariedad (idvino, iduva, tantoporciento) VALUES (?, ?, ?)");
+        Sentencia distribuidor(db, "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)");
+        Sentencia movimiento(db,
+                             "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, "
+                             "Precio_venta) VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= n.vinos; ++i) {
+            const double coste = redondear(azar.real(3, 90), 2);
+            const std::string clase = azar.de(kClasesVino);
+            int existencias = 0;
+            // Movements first, so that the stock column agrees with them.
+            const int movimientos = azar.entre(2, 12);
+            int dia = azar.entre(0, 2500);
+            std::vector<std::tuple<std::string, int, std::string>> lista;
+            for (int m = 0; m < movimientos; ++m) {
+                dia += azar.entre(1, 60);
+                if (m == 0 || existencias == 0 || azar.probabilidad(0.3)) {
+                    const int c = azar.entre(6, 48);
+                    existencias += c;
+                    lista.emplace_back(fecha(dia), c, "Compra");
+                } else {
+                    const int c = std::min(existencias, azar.entre(1, 6));
+                    existencias -= c;
+                    lista.emplace_back(fecha(dia), -c, azar.probabilidad(0.9) ? "Venta" : "Rotura");
+                }
+            }
+            vino(i, std::string(azar.de(kPrefijosVino)) + " " + mayusculas(azar.de(kApellidos)) +
+                        (clase == "Blanco" || clase == "Rosado" || clase == "Espumoso" ? "" : " " + mayusculas(clase)),
+                 azar.entre(2005, 2023), azar.de(kVolumenes), azar.de(kDenominaciones), azar.de(kOrigenes),
+                 redondear(coste * 0.9, 2), coste, redondear(coste * azar.real(2.0, 3.5), 2), existencias,
+                 azar.entre(1, n.bodegas), "Copa " + clase, clase, azar.probabilidad(0.7) ? "1" : "0");
+            for (const auto& [f, c, motivo] : lista)
+                movimiento(i, f, c, motivo, c > 0 ? coste : 0.0, c > 0 ? 0.0 : redondear(coste * 3, 2));
+            const int uvas = azar.entre(1, 3);
+            int queda = 100;
+            std::set<int> usadas;
+            for (int u = 0; u < uvas; ++u) {
+                const int iduva = azar.entre(1, int(kVariedades.size()));
+                if (!usadas.insert(iduva).second) continue;
+                const int parte = u == uvas - 1 ? queda : azar.entre(1, queda - (uvas - u - 1));
+                queda -= parte;
+                variedad(i, iduva, parte);
+            }
+            const int distribuidores = azar.entre(1, 2);
+            std::set<int> elegidos;
+            for (int d = 0; d < distribuidores; ++d) elegidos.insert(azar.de(proveedoresVino));
+            for (int p : elegidos) distribuidor(p, i, redondear(coste * azar.real(0.9, 1.1), 2));
+        }
+    }
+
+    void clientesMenusYCartas() {
+        Sentencia cliente(db,
+                          "INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2, ciudad, pais, telefono, "
+                          "movil, email, alergico, gusta) VALUES (?, ?, ?, ?, ?, 'España', ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= n.clientes; ++i)
+            cliente(i, azar.de(kNombres), azar.de(kApellidos), azar.de(kApellidos), azar.de(kCiudades),
+                    "9" + std::to_string(10000000 + azar.entre(0, 89999999)),
+                    "6" + std::to_string(10000000 + azar.entre(0, 89999999)),
+                    "cliente" + std::to_string(i) + "@correo.es",
+                    azar.probabilidad(0.1) ? minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]) : "",
+                    azar.probabilidad(0.3) ? "Mesa junto a la ventana" : "");
+
+        Sentencia menu(db,
+                       "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax, idclientes, especial) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)");
+        Sentencia plato(db,
+                        "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+        Sentencia vinoMenu(db, "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (?, ?, ?, ?)");
+        int idPlato = 0;
+        for (int i = 1; i <= n.menus; ++i) {
+            const int idCliente = azar.entre(1, n.clientes);
+            const bool conCliente = azar.probabilidad(0.6);
+            const std::string nombre = std::string(azar.de(kMenus)) + " " + azar.de(kApellidos);
+            const std::string f = fecha(azar.entre(0, 3650));
+            if (conCliente)
+                menu(i, nombre, f, redondear(azar.real(25, 120), 2), azar.entre(2, 250), idCliente,
+                     azar.probabilidad(0.2) ? "1" : "0");
+            else
+                menu(i, nombre, f, redondear(azar.real(25, 120), 2), azar.entre(2, 250), nullptr, "0");
+            const int platos = azar.entre(4, 9);
+            for (int p = 0; p < platos; ++p)
+                plato(++idPlato, i, azar.de(fichas), kClasificaciones[size_t(p) % kClasificaciones.size()],
+                      redondear(azar.real(0.5, 3), 2), p + 1);
+            const int vinos = azar.entre(1, 4);
+            for (int v = 0; v < vinos; ++v) vinoMenu(azar.entre(1, n.vinos), i, azar.entre(1, 3), v + 1);
+        }
+
+        Sentencia carta(db, "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (?, ?, ?)");
+        Sentencia platoCarta(db,
+                             "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, "
+                             "Porcen, orden) VALUES (?, ?, ?, ?, ?, ?, ?)");
+        int idPlatoCarta = 0;
+        for (int i = 1; i <= n.cartas; ++i) {
+            const int anio = 2000 + (i - 1) / 12;
+            carta(i,
+                  "CARTA DE " + std::string(kTemporadas[size_t(i - 1) % 4]) + " " + std::to_string(anio) + " - " +
+                      kSalas[size_t((i - 1) / 4) % 3],
+                  fecha(azar.entre(0, 3650)));
+            const int platos = azar.entre(10, 30);
+            for (int p = 0; p < platos; ++p)
+                platoCarta(++idPlatoCarta, i, azar.de(fichas), kClasificaciones[size_t(p) % kClasificaciones.size()],
+                           1.0, azar.probabilidad(0.5) ? double(azar.entre(20, 40)) : 0.0, p + 1);
+        }
+    }
+
+    void controles() {
+        Sentencia test(db,
+                       "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, "
+                       "Peso_perdida_porc, Raciones, Peso_medio, Coste_raciones, Ruta_producto, "
+                       "Ruta_producto_terminado) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '')");
+        Sentencia aplicacion(db,
+                             "INSERT INTO Test_rendimiento_aplicacion (Id_test, Nombre_aplicacion, Aplicacion_peso, "
+                             "\"Aplicación_porc\", \"Aplicación_coste\", Orden) VALUES (?, ?, ?, ?, ?, ?)");
+        for (int i = 1; i <= n.tests; ++i) {
+            const auto& [idp, precio] = azar.de(productos);
+            const double bruto = redondear(azar.real(1, 20), 3);
+            const double perdida = redondear(bruto * azar.real(0.05, 0.5), 3);
+            const double raciones = double(azar.entre(2, 60));
+            test(i, idp, fecha(azar.entre(0, 3650)), bruto, perdida, redondear(perdida * 100 / bruto, 2), raciones,
+                 redondear((bruto - perdida) / raciones, 3), redondear(bruto * precio / raciones, 2));
+            const int usos = azar.entre(2, 5);
+            for (int u = 0; u < usos; ++u) {
+                const double peso = redondear((bruto - perdida) / usos, 3);
+                aplicacion(i, kAplicaciones[size_t(u) % kAplicaciones.size()], peso,
+                           redondear(peso * 100 / bruto, 2), redondear(peso * precio, 2), u + 1);
+            }
+        }
+
+        Sentencia control(db,
+                          "INSERT INTO Control_raciones (Id, Fecha, Num_comensales, Id_Carta, Num_raciones_S1, "
+                          "Num_raciones_S2) VALUES (?, ?, ?, ?, ?, ?)");
+        Sentencia plato(db,
+                        "INSERT INTO Control_raciones_fichas (Id_control_raciones, Id_ficha, Raciones_S1, "
+                        "Raciones_S2, Para) VALUES (?, ?, ?, ?, ?)");
+        for (int i = 1; i <= n.controles; ++i) {
+            const int platos = azar.entre(5, 15);
+            std::vector<std::pair<int, int>> raciones;
+            int s1 = 0, s2 = 0;
+            for (int p = 0; p < platos; ++p) {
+                raciones.emplace_back(azar.entre(0, 20), azar.entre(0, 20));
+                s1 += raciones.back().first;
+                s2 += raciones.back().second;
+            }
+            control(i, fecha(i), azar.entre(10, 120), azar.entre(1, n.cartas), double(s1), double(s2));
+            for (int p = 0; p < platos; ++p)
+                plato(i, azar.de(fichas), double(raciones[size_t(p)].first), double(raciones[size_t(p)].second),
+                      p % 5 == 4 ? "PLATOS DEL DÍA" : kClasificaciones[size_t(p) % kClasificaciones.size()]);
+        }
+
+        Sentencia cubiertos(db,
+                            "INSERT INTO Control_cubiertos (Fecha, Tipo_1_A, Tipo_2_A, Tipo_3_A, Tipo_4_A, "
+                            "Tipo_5_A, Tipo_6_A, Tipo_1_B, Tipo_2_B, Tipo_3_B, Tipo_4_B, Tipo_5_B, Tipo_6_B) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        for (int d = 0; d < n.cubiertos; ++d)
+            cubiertos(fecha(d), azar.entre(0, 80), azar.entre(0, 40), azar.entre(0, 20), azar.entre(0, 10),
+                      azar.entre(0, 10), azar.entre(0, 4), azar.entre(0, 80), azar.entre(0, 40), azar.entre(0, 20),
+                      azar.entre(0, 10), azar.entre(0, 10), azar.entre(0, 4));
+
+        Sentencia termino(db, "INSERT INTO Glosario (termino, \"definición\") VALUES (?, ?)");
+        for (int i = 1; i <= n.glosario; ++i)
+            termino(std::string(kPlatos[size_t(i) % kPlatos.size()]) + " " + std::to_string(i),
+                    "Técnica de cocina número " + std::to_string(i) + ".");
+    }
+};
+
+[[noreturn]] void uso() {
+    std::fprintf(stderr, "uso: make_sample_db SALIDA.mdb [--seed N] [--escala F] [--esquema FICHERO.sql]...\n");
+    std::exit(2);
+}
+
+std::string leerFichero(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    if (!f) throw std::runtime_error("no se puede leer " + ruta);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string salida;
+    std::uint64_t semilla = 1;
+    double escala = 1.0;
+    std::vector<std::string> esquema;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto valor = [&]() -> std::string {
+            if (i + 1 >= argc) uso();
+            return argv[++i];
+        };
+        try {
+            if (a == "--seed")
+                semilla = std::stoull(valor());
+            else if (a == "--escala")
+                escala = std::stod(valor());
+            else if (a == "--esquema")
+                esquema.push_back(valor());
+            else if (!a.empty() && a[0] == '-')
+                uso();
+            else if (salida.empty())
+                salida = a;
+            else
+                uso();
+        } catch (const std::logic_error&) {
+            uso();
+        }
+    }
+    if (salida.empty() || !(escala > 0)) uso();
+    if (esquema.empty()) {
+        std::stringstream ss(ESQUEMA_POR_DEFECTO);
+        for (std::string f; std::getline(ss, f, '|');)
+            if (!f.empty()) esquema.push_back(f);
+    }
+
+    Cantidades n;
+    n.escalar(escala);
+    if (n.productos > n.familias * 999) {
+        std::fprintf(stderr, "make_sample_db: %d productos no caben en %d familias de 999\n", n.productos, n.familias);
+        return 2;
+    }
+    if ((n.fichas - n.fichas / 5 + 11) / 12 > 999 || (n.fichas / 5 + 5) / 6 > 999) {
+        std::fprintf(stderr, "make_sample_db: demasiadas fichas para sus clasificaciones\n");
+        return 2;
+    }
+
+    const auto inicio = std::chrono::steady_clock::now();
+    const fs::path destino = salida;
+    const fs::path temporal = salida + ".nuevo";
+    std::error_code ec;
+    fs::remove(temporal, ec);
+    sqlite3* db = nullptr;
+    try {
+        if (sqlite3_open(temporal.c_str(), &db) != SQLITE_OK) throw ErrorSql("no se puede crear " + temporal.string());
+        ejecutar(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; BEGIN");
+        for (const std::string& f : esquema) ejecutar(db, leerFichero(f));
+        Generador g{db, Azar(semilla), n, {}, {}, {}};
+        g.lookups();
+        g.productosYProveedores();
+        g.fichasYRecetas();
+        g.banquetes();
+        g.bodega();
+        g.clientesMenusYCartas();
+        g.controles();
+        ejecutar(db, "COMMIT");
+        sqlite3_close(db);
+        db = nullptr;
+        fs::rename(temporal, destino);
+    } catch (const std::exception& e) {
+        if (db) sqlite3_close(db);
+        fs::remove(temporal, ec);
+        std::fprintf(stderr, "make_sample_db: %s\n", e.what());
+        return 1;
+    }
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    std::printf("%s: %d productos, %d tés, %d proveedores, %d fichas, %d menús, %d cartas, %d vinos, %d clientes "
+                "(semilla %llu, escala %g, %.2f s)\n",
+                salida.c_str(), n.productos, n.tes, n.proveedores, n.fichas, n.menus, n.cartas, n.vinos, n.clientes,
+                static_cast<unsigned long long>(semilla), escala, segundos);
+    return 0;
+}
