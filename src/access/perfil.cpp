@@ -1,5 +1,8 @@
 #include "perfil.h"
 
+#include "claves.h"
+#include "inicio_sesion.h"
+#include "login.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
 #include "shell/globales.h"
@@ -9,38 +12,119 @@
 #include <QAction>
 
 namespace acceso {
+namespace {
+
+QString leerClave(const QString& entrada) {
+    return plataforma::LeerAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
+}
+
+// Stores a key (already hashed, or empty for none); failures of the store are ignored, the
+// working copy holds the key for the rest of the run.
+void guardarClave(const QString& entrada, const QString& valor) {
+    plataforma::BorrarAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada);
+    plataforma::GuardarAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada, valor);
+}
+
+struct TipoClave {
+    QString* global;
+    QString entrada;
+    QString pregunta;
+};
+
+bool tipoClave(const QString& tipo, TipoClave& t) {
+    if (tipo == "A") t = {&Clave_acceso, kEntradaAcceso, "Introduzca la clave de acceso al programa:"};
+    else if (tipo == "M") t = {&Clave_modificar, kEntradaModificar, "Introduzca la clave para poder modificar datos:"};
+    else if (tipo == "E") t = {&Clave_eliminar, kEntradaEliminar, "Introduzca la clave para poder eliminar datos:"};
+    else return false;
+    return true;
+}
+
+void cambiarClave(QString& global, const QString& entrada, const QString& titulo) {
+    global = leerClave(entrada);
+    // The store keeps only a hash, so the current key is asked and checked here; the change
+    // dialog then receives the key just given as the one to match.
+    QString actual;
+    if (!global.isEmpty()) {
+        for (;;) {
+            plataforma::Peticion p;
+            p.tipo = "Preguntar_Password";
+            p.titulo = titulo;
+            p.texto = "Introduzca clave actual:";
+            p.datos = {{"PosX", 0}, {"PosY", 0}, {"PassChar", "*"}};
+            const plataforma::Respuesta r = plataforma::preguntar(p);
+            if (r.cancelada) return;
+            if (claveCoincide(global, r.texto)) {
+                actual = r.texto;
+                break;
+            }
+            plataforma::MsgBox("Clave actual incorrecta.", plataforma::Icono::Exclamacion,
+                               plataforma::Botones::Aceptar, titulo);
+        }
+    }
+    plataforma::Peticion p;
+    p.tipo = "Modificar_password";
+    p.titulo = titulo;
+    p.datos = {{"Clave_actual", actual}, {"PosX", 0}, {"PosY", 0}};
+    const plataforma::Respuesta r = plataforma::preguntar(p);
+    if (r.cancelada) return;
+    const QString nueva = r.texto.trimmed();
+    if (nueva == "|") {
+        // The answer of a cancelled prompt cannot be a key: it could never be told apart.
+        plataforma::MsgBox("El carácter \"|\" no puede usarse como clave. La clave no se ha cambiado.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
+        return;
+    }
+    const QString valor = nueva.isEmpty() ? QString() : hashClave(nueva);
+    guardarClave(entrada, valor);
+    global = valor;
+}
+
+}  // namespace
+
+bool derechoConcedido(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return false;
+    bool ok = false;
+    const qlonglong n = valor.toLongLong(&ok);
+    return ok && n == 1;
+}
 
 void leerClaves() {
-    const QString app = shell::kAplicacionAjustes;
-    Clave_acceso = plataforma::LeerAjuste(app, kSeccionClaves, "Acceso al Sistema").trimmed();
-    Clave_modificar = plataforma::LeerAjuste(app, kSeccionClaves, "Modificar datos").trimmed();
-    Clave_eliminar = plataforma::LeerAjuste(app, kSeccionClaves, "Eliminar datos").trimmed();
+    Clave_acceso = leerClave(kEntradaAcceso);
+    Clave_modificar = leerClave(kEntradaModificar);
+    Clave_eliminar = leerClave(kEntradaEliminar);
 }
 
 bool Comprobar_clave(const QString& tipo) {
-    QString esperada, pregunta;
-    if (tipo == "A") {
-        esperada = Clave_acceso;
-        pregunta = "Introduzca la clave de acceso al programa:";
-    } else if (tipo == "M") {
-        esperada = Clave_modificar;
-        pregunta = "Introduzca la clave para poder modificar datos:";
-    } else if (tipo == "E") {
-        esperada = Clave_eliminar;
-        pregunta = "Introduzca la clave para poder eliminar datos:";
-    }
+    TipoClave t;
+    if (!tipoClave(tipo, t)) return true;
+    const QString esperada = *t.global;
     if (esperada.isEmpty()) return true;
+    // While the main window loads, the dialog position is not set yet: the prompt keeps its own.
+    const int posX = shell::MDI::existente() ? shell::PosX_dialogos : 0;
+    const qlonglong posY = shell::MDI::existente() ? qlonglong(shell::PosY_dialogos) : 0;
     for (;;) {
         plataforma::Peticion p;
         p.tipo = "Preguntar_Password";
         p.titulo = "Comprobación de claves";
-        p.texto = pregunta;
-        p.datos = {{"PosX", shell::PosX_dialogos}, {"PosY", qlonglong(shell::PosY_dialogos)}, {"PassChar", "*"}};
+        p.texto = t.pregunta;
+        p.datos = {{"PosX", posX}, {"PosY", posY}, {"PassChar", "*"}};
         const plataforma::Respuesta r = plataforma::preguntar(p);
         if (r.cancelada) return false;
-        if (r.texto == esperada) return true;
+        if (!claveCoincide(esperada, r.texto)) continue;
+        if (!esHash(esperada)) {
+            const QString hash = hashClave(esperada);
+            if (!hash.isEmpty()) {
+                guardarClave(t.entrada, hash);
+                *t.global = hash;
+            }
+        }
+        return true;
     }
 }
+
+void Contrasena_acceso() { cambiarClave(Clave_acceso, kEntradaAcceso, "Clave de acceso al programa"); }
+void Contrasena_modificar() { cambiarClave(Clave_modificar, kEntradaModificar, "Clave para modificar datos"); }
+void Contrasena_eliminar() { cambiarClave(Clave_eliminar, kEntradaEliminar, "Clave para eliminar datos"); }
 
 void Perfil_administrador() {
     Permisos_A.fill(true);
@@ -49,19 +133,37 @@ void Perfil_administrador() {
     Permisos_B.fill(true);
     shell::MDI* mdi = shell::MDI::instancia();
     if (!mdi) return;
+    // The 25 items of the areas, then what a user's profile or a cancelled log-in may have
+    // disabled earlier in the run: inner items, parent menus, the tools and their buttons.
     static const char* const kItems[] = {
         "menu_vinos", "ver_detalle_vino", "consulta_vinos", "menu_bodega", "Menu_productos_test",
         "ver_detalle_producto", "consulta_productos", "Menu_test_rendimiento", "menu_tes_e_infusiones",
         "menu_proveedores", "consulta_proveedores", "menu_restaurante", "ver_detalle_ficha",
         "ver_detalle_ficha_carta", "consulta_fichas_de_produccion", "menu_menus", "consulta_menus", "menu_cartas",
         "consulta_cartas", "menu_clientes", "consulta_clientes", "menu_cubiertos", "menu_control_cartas",
-        "menu_usuarios", "menu_herramientas"};
+        "menu_usuarios", "menu_herramientas",
+        // beyond the 25
+        "Menu_productos", "menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_producto_rb",
+        "consulta_recetas_base", "menu_vino_bodegas", "Menu_consultas", "Menu_controles", "bdatos", "compact",
+        "crear_BD", "importar_datos", "hac_seg", "Camb", "Cambiar_usuario", "cambimp", "Exportar_fichas",
+        "Importar_fichas", "opcion_actualizar_precios", "Menu_configuracion", "calculadora"};
     for (const char* c : kItems)
         if (QAction* a = mdi->item(QString::fromUtf8(c))) a->setEnabled(true);
+    for (const QString& c : itemsHerramientas())
+        if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
 void Mostrar_login() {
-    // The log-in window answers through the prompt seam; it returns when the window closes.
+    static const bool instalada = [] {
+        plataforma::registrarManejador("Login", [](const plataforma::Peticion&) {
+            Login ventana(shell::MDI::existente());
+            const int r = ventana.exec();
+            return plataforma::Respuesta::boton_(r == QDialog::Accepted ? plataforma::Boton::Aceptar
+                                                                        : plataforma::Boton::Cancelar);
+        });
+        return true;
+    }();
+    Q_UNUSED(instalada);
     plataforma::Peticion p;
     p.tipo = "Login";
     p.titulo = " Inicio de sesión";

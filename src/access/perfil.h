@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <array>
 
 // The rights profile of the person at the keyboard and the three program-wide keys.
@@ -17,25 +18,46 @@ inline Permisos Permisos_I{};  // print
 inline Permisos Permisos_M{};  // modify
 inline Permisos Permisos_B{};  // delete
 
+// Empty until somebody logs in; then the name as typed, upper-cased, or "Administrador".
 inline QString Usuario_actual;
 
+// The three keys as kept in the settings store: a salted hash, an older clear value, or
+// empty (no key: its check never asks).
 inline QString Clave_acceso;
 inline QString Clave_modificar;
 inline QString Clave_eliminar;
 
 inline const QString kSeccionClaves = "Contraseñas";
+inline const QString kEntradaAcceso = "Acceso al Sistema";
+inline const QString kEntradaModificar = "Modificar datos";
+inline const QString kEntradaEliminar = "Eliminar datos";
+
+// A Yes/No right of USUARIOS counts only when it holds 1; 0 and Null are no right.
+bool derechoConcedido(const QVariant& valor);
 
 // Reads the three keys from the per-user settings store.
 void leerClaves();
 
 // Asks for the key of the kind ("A" access, "M" modify, "E" delete) until it is given;
-// true when it was given or no key is set, false when the prompt was cancelled.
+// true when it was given or no key is set, false when the prompt was cancelled. A cancelled
+// prompt never matches, whatever the key. A key still stored in clear is stored again as a
+// hash once it has been given.
 bool Comprobar_clave(const QString& tipo);
 
-// Every right granted; enables the areas' items of the main window (loading it if needed).
+// The key-change commands (toolbar "Contraseñas"): the current key is asked and checked
+// first, then the new key is asked twice; the store keeps its hash. Cancelling anywhere
+// changes nothing. "|" is refused as a key.
+void Contrasena_acceso();
+void Contrasena_modificar();
+void Contrasena_eliminar();
+
+// Every right granted, and every item of the main window that a user profile or a cancelled
+// log-in may have disabled enabled again (the main window is loaded when needed).
 void Perfil_administrador();
 
-// The log-in window, shown modally by start-up when users are defined.
+// The log-in window, shown modally by start-up when users are defined and by "Cambiar de
+// Usuario". It passes through the prompt seam (kind "Login"); the real window is installed
+// on first use.
 void Mostrar_login();
 
 }  // namespace acceso

@@ -84,6 +84,7 @@ Interlocutor* instalarInterlocutor(Interlocutor* i) {
 Interlocutor* interlocutor() { return g_actual; }
 Interlocutor* interlocutorReal() { return &g_real; }
 void registrarManejador(const QString& tipo, Manejador m) { manejadores().insert(tipo, std::move(m)); }
+bool hayManejador(const QString& tipo) { return manejadores().contains(tipo); }
 
 Respuesta preguntar(const Peticion& p) { return g_actual->atender(p); }
 

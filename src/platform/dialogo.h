@@ -54,6 +54,8 @@ Interlocutor* interlocutor();
 // (a QMessageBox with Qt's translated buttons).
 using Manejador = std::function<Respuesta(const Peticion&)>;
 void registrarManejador(const QString& tipo, Manejador m);
+// True when a real window is registered for that kind of prompt.
+bool hayManejador(const QString& tipo);
 // The interlocutor that shows the real windows (installed by default).
 Interlocutor* interlocutorReal();
 

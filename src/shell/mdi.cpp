@@ -1,6 +1,7 @@
 #include "mdi.h"
 
 #include "access/perfil.h"
+#include "comandos.h"
 #include "globales.h"
 #include "modulos.h"
 #include "platform/dialogo.h"
@@ -247,6 +248,7 @@ MDI::MDI() {
     construirMenus();
     construirBarra();
     construirEstado();
+    instalarComandos(this);
     plataforma::registrarVentana(this);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MDI::vigilarActivacion);
 }
@@ -541,6 +543,8 @@ void MDI::vigilarActivacion(QWindow* nueva) {
 void MDI::registrarVentana(const QString& nombre, const QString& titulo, Fabrica f) {
     registradas().insert(nombre.toLower(), {titulo, std::move(f)});
 }
+
+bool MDI::ventanaRegistrada(const QString& nombre) { return registradas().contains(nombre.toLower()); }
 
 QWidget* MDI::abrirVentana(const QString& nombre) {
     if (QWidget* w = plataforma::ventanaCargada(nombre)) {

@@ -1,0 +1,269 @@
+#include "inicio_sesion.h"
+
+#include "claves.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QAction>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace acceso {
+
+const char* const kHashClaveMaestra =
+    "$argon2id$v=19$m=65536,t=2,p=1$c3+ExS0+4uNBMknL9Em2CQ$G0xnUF3f2cyw0RPuotwspMWXG3lrx1qdvhcMeKCPKtQ";
+
+namespace {
+
+const char* const kSqlUsuarios = "SELECT rowid AS fila_usuario, * FROM USUARIOS ORDER BY NOMBRE ASC";
+
+// The user's row: the first, in name order, whose name matches without regard to case.
+// Returns false when there is none.
+bool buscarUsuario(QSqlQuery& q, const QString& usuario) {
+    const QString buscado = usuario.toUpper();
+    while (q.next())
+        if (q.value("NOMBRE").toString().toUpper() == buscado) return true;
+    return false;
+}
+
+void habilitar(shell::MDI* mdi, const QString& control, bool si) {
+    if (!mdi) return;
+    if (QAction* a = mdi->item(control)) a->setEnabled(si);
+}
+
+bool habilitado(shell::MDI* mdi, const QString& control) {
+    QAction* a = mdi ? mdi->item(control) : nullptr;
+    return a && a->isEnabled();
+}
+
+}  // namespace
+
+const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {
+    static const std::array<ColumnasArea, kNumModulos> kAreas{{
+        {"Vinos", "Vinos_Ac", "Vinos_A", "Vinos_M", "Vinos_B", "Vinos_I", "Vinos_Cs",
+         {"menu_vinos", "ver_detalle_vino"}, {"consulta_vinos"}},
+        {"Bodegas", "Bodegas_Ac", "Bodega_A", "Bodegas_M", "Bodegas_B", "Bodegas_I", "", {"menu_bodega"}, {}},
+        {"Productos", "Productos_Ac", "Productos_A", "Productos_M", "Productos_B", "Productos_I", "Productos_Cs",
+         {"Menu_productos", "Menu_productos_test", "ver_detalle_producto", "ver_detalle_producto_rb"},
+         {"consulta_productos"}},
+        {"Test_Rendimiento", "Test_Rendimiento_Ac", "Test_Rendimiento_A", "Test_Rendimiento_M", "Test_Rendimiento_B",
+         "Test_Rendimiento_I", "", {"Menu_test_rendimiento"}, {}},
+        {"Tes", "Tes_Ac", "Tes_A", "Tes_M", "Tes_B", "Tes_I", "", {"menu_tes_e_infusiones"}, {}},
+        {"Proveedores", "Proveedores_Ac", "Proveedores_A", "Proveedores_M", "Proveedores_B", "Proveedores_I",
+         "Proveedores_Cs", {"menu_proveedores"}, {"consulta_proveedores"}},
+        {"Fichas", "Fichas_Ac", "Fichas_A", "Fichas_M", "Fichas_B", "Fichas_I", "Fichas_Cs",
+         {"menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_ficha", "ver_detalle_ficha_carta"},
+         {"consulta_fichas_de_produccion", "consulta_recetas_base"}},
+        {"Menus", "Menús_Ac", "Menús_A", "Menús_M", "Menús_B", "Menús_I", "Menús_Cs", {"menu_menus"},
+         {"consulta_menus"}},
+        {"Cartas", "Cartas_Ac", "Cartas_A", "Cartas_M", "Cartas_B", "Cartas_I", "Cartas_Cs", {"menu_cartas"},
+         {"consulta_cartas"}},
+        {"Clientes", "Clientes_Ac", "Clientes_A", "Clientes_M", "Clientes_B", "Clientes_I", "Clientes_Cs",
+         {"menu_clientes"}, {"consulta_clientes"}},
+        {"Cubiertos", "Cubiertos_Ac", "Cubiertos_A", "Cubiertos_M", "Cubiertos_B", "Cubiertos_I", "",
+         {"menu_cubiertos"}, {}},
+        {"Raciones", "Raciones_Ac", "Raciones_A", "Raciones_M", "Raciones_B", "Raciones_I", "",
+         {"menu_control_cartas"}, {}},
+        // The print right of Usuarios is not read by the log-in: its flag keeps its value.
+        {"Usuarios", "Usuarios_Ac", "Usuarios_A", "Usuarios_M", "Usuarios_B", "", "", {"menu_usuarios"}, {}},
+        // Herramientas has the access right alone (see itemsHerramientas).
+        {"Herramientas", "Herramientas_Ac", "", "", "", "", "", {}, {}},
+    }};
+    return kAreas;
+}
+
+const QStringList& itemsHerramientas() {
+    static const QStringList kItems{"menu_herramientas",         "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
+                                    "Toolbar1:Recuperar Zip",    "Toolbar1:BD en Red",    "Toolbar1:Cambiar impresora",
+                                    "Toolbar1:Modificar menús", "Toolbar1:Calculadora"};
+    return kItems;
+}
+
+bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta(kSqlUsuarios);
+        if (!buscarUsuario(q, usuario)) return false;
+        const QVariant guardada = q.value(QString::fromUtf8("CONTRASEÑA"));
+        if (guardada.isNull()) return contrasena.isEmpty();
+        const QString texto = guardada.toString();
+        if (!passwordUsuarioCoincide(texto, contrasena)) return false;
+        if (!esHash(texto)) {
+            // A password from an older version, kept in clear: from now on only its hash.
+            const QString hash = hashPasswordUsuario(contrasena);
+            const QVariant fila = q.value("fila_usuario");
+            q.finish();
+            if (!hash.isEmpty()) {
+                try {
+                    bd.ejecutar(QString::fromUtf8("UPDATE USUARIOS SET \"CONTRASEÑA\" = ? WHERE rowid = ?"),
+                                {hash, fila});
+                } catch (const plataforma::ErrorBD&) {
+                    // A read-only or locked file: the clear value stays until the next log-in.
+                }
+            }
+        }
+        return true;
+    } catch (const plataforma::ErrorBD&) {
+        // A file that cannot be read, or without USUARIOS: nobody can be found in it.
+        return false;
+    }
+}
+
+void InicioSesion::Ver_perfiles_usuario(const QString& usuario) {
+    QVariantMap fila;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta(kSqlUsuarios);
+        if (!buscarUsuario(q, usuario)) return;
+        const QSqlRecord r = q.record();
+        for (int i = 0; i < r.count(); ++i) fila.insert(r.fieldName(i).toLower(), q.value(i));
+    } catch (const plataforma::ErrorBD&) {
+        return;
+    }
+    auto leer = [&fila](const char* columna) { return derechoConcedido(fila.value(QString::fromUtf8(columna).toLower())); };
+
+    shell::MDI* mdi = shell::MDI::existente();
+    const auto& areas = columnasDerechos();
+    for (int i = 0; i < kHerramientas; ++i) {
+        const ColumnasArea& a = areas[i];
+        const bool acceso = leer(a.acceso);
+        for (const QString& item : a.itemsAcceso) habilitar(mdi, item, acceso);
+        Permisos_A[i] = leer(a.anadir);
+        Permisos_M[i] = leer(a.modificar);
+        Permisos_B[i] = leer(a.eliminar);
+        if (*a.imprimir) Permisos_I[i] = leer(a.imprimir);
+        if (*a.consulta) {
+            const bool consulta = leer(a.consulta);
+            for (const QString& item : a.itemsConsulta) habilitar(mdi, item, consulta);
+        }
+    }
+    const bool herramientas = leer(areas[kHerramientas].acceso);
+    for (const QString& item : itemsHerramientas()) habilitar(mdi, item, herramientas);
+    // Reachable only through their menu, which the right above switches.
+    for (const char* item : {"bdatos", "compact", "crear_BD", "importar_datos", "hac_seg", "Camb", "Cambiar_usuario",
+                             "cambimp", "Exportar_fichas", "Importar_fichas", "opcion_actualizar_precios",
+                             "Menu_configuracion", "calculadora"})
+        habilitar(mdi, QString::fromUtf8(item), true);
+
+    // A parent menu is usable when one of its items is.
+    struct Padre {
+        const char* menu;
+        QStringList hijos;
+    };
+    static const Padre kPadres[] = {
+        {"menu_vino_bodegas", {"menu_vinos", "menu_bodega"}},
+        {"Menu_consultas",
+         {"consulta_vinos", "consulta_productos", "consulta_proveedores", "consulta_fichas_de_produccion",
+          "consulta_menus", "consulta_cartas", "consulta_clientes"}},
+        {"Menu_productos_test", {"Menu_productos", "Menu_test_rendimiento"}},
+        {"Menu_controles", {"menu_cubiertos", "menu_control_cartas"}},
+        {"menu_restaurante",
+         {"menu_recetas_base", "menu_fichas_de_produccion", "menu_menus", "menu_cartas", "menu_clientes",
+          "menu_cubiertos", "menu_control_cartas"}},
+    };
+    for (const Padre& p : kPadres) {
+        bool alguno = false;
+        for (const QString& h : p.hijos) alguno = alguno || habilitado(mdi, h);
+        habilitar(mdi, QString::fromUtf8(p.menu), alguno);
+    }
+}
+
+bool InicioSesion::esAccesoMaestro(const QString& nombre, const QString& contrasena) {
+    if (!nombre.isEmpty() || contrasena.isEmpty()) return false;
+    const QString guardada = shell::LeerIni("Seguridad", "Clave_maestra").trimmed();
+    if (guardada.isEmpty()) return claveCoincide(QString::fromLatin1(kHashClaveMaestra), contrasena);
+    if (!claveCoincide(guardada, contrasena)) return false;
+    if (!esHash(guardada)) {
+        const QString hash = hashClave(contrasena);
+        if (!hash.isEmpty()) shell::EscribirEnIni("Seguridad", "Clave_maestra", hash);
+    }
+    return true;
+}
+
+InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QString& contrasena,
+                                              const std::function<void()>& cerrar) {
+    auto cerrarVentana = [&cerrar] {
+        if (cerrar) cerrar();
+    };
+    if (Usuario_correcto(nombre, contrasena)) {
+        if (shell::Formato_BD_correcto()) {
+            Usuario_actual = nombre.toUpper();
+            // The main window is loaded now, while the log-in is still open (with its own
+            // access key check at the first start).
+            shell::MDI* mdi = shell::MDI::instancia();
+            if (!mdi) {
+                cerrarVentana();
+                return Resultado::Terminado;
+            }
+            Ver_perfiles_usuario(Usuario_actual);
+            cerrarVentana();
+            mdi->mostrar();
+            return Resultado::Usuario;
+        }
+        shell::avisarFormatoIncorrecto();
+        shell::MDI* mdi = shell::MDI::instancia();
+        if (!mdi) {
+            cerrarVentana();
+            return Resultado::Terminado;
+        }
+        shell::Deshabilitar_menus();
+        cerrarVentana();
+        mdi->mostrar();
+        return Resultado::FormatoIncorrecto;
+    }
+    if (!esAccesoMaestro(nombre, contrasena)) {
+        plataforma::MsgBox(kMensajeAccesoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                           "Inicio de sesión");
+        return Resultado::Incorrecto;
+    }
+    Usuario_actual = "Administrador";
+    cerrarVentana();
+    Perfil_administrador();
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return Resultado::Terminado;
+    if (!shell::Formato_BD_correcto()) {
+        shell::avisarFormatoIncorrecto();
+        shell::Deshabilitar_menus();
+    }
+    mdi->mostrar();
+    return Resultado::Maestro;
+}
+
+void InicioSesion::cancelar() {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return;  // at start-up: the program ends with the window
+    shell::Deshabilitar_menus();
+    for (const char* c : {"Camb", "Cambiar_usuario"}) habilitar(mdi, QString::fromUtf8(c), true);
+    for (const char* c : {"cambimp", "Exportar_fichas", "Importar_fichas", "opcion_actualizar_precios",
+                          "Menu_configuracion", "calculadora", "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
+                          "Toolbar1:Cambiar impresora", "Toolbar1:Modificar menús", "Toolbar1:Calculadora"})
+        habilitar(mdi, QString::fromUtf8(c), false);
+    for (const char* c : {"Toolbar1:Recuperar Zip", "Toolbar1:BD en Red"}) habilitar(mdi, QString::fromUtf8(c), true);
+}
+
+void Cambiar_usuario() {
+    shell::Ruta_base_datos = shell::LeerIni("Servidor", "Localizacion");
+    bool hayUsuarios = false;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+    } catch (const plataforma::ErrorBD&) {
+        plataforma::MsgBox("No se ha podido abrir la base de datos ('" + shell::Ruta_base_datos +
+                               "'). No es posible cambiar de usuario.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Cambiar de Usuario");
+        return;
+    }
+    if (!hayUsuarios) {
+        plataforma::MsgBox(
+            "No hay ningún usuario dado de alta. Se está utilizando la aplicación con el perfil de Administrador.",
+            plataforma::Icono::Informacion, plataforma::Botones::Aceptar, "Cambiar de Usuario");
+        if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanel(2, "Trebalu - Usuario: Administrador");
+        return;
+    }
+    Mostrar_login();
+}
+
+}  // namespace acceso

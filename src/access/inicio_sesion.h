@@ -1,0 +1,67 @@
+#pragma once
+#include "perfil.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The log-in: who may enter, the rights each user brings, and the change of user. The
+// window `Login` only gathers the two texts and calls these steps.
+namespace acceso {
+
+// The columns of USUARIOS of one area of the rights matrix, and the main-window items its
+// access and query rights switch. An empty column name marks a pair that does not apply.
+struct ColumnasArea {
+    const char* clave;        // area key ("Vinos", "Bodegas", ...)
+    const char* acceso;       // "Vinos_Ac"
+    const char* anadir;       // "Vinos_A"
+    const char* modificar;    // "Vinos_M"
+    const char* eliminar;     // "Vinos_B"
+    const char* imprimir;     // "Vinos_I" ("" where the log-in does not read it)
+    const char* consulta;     // "Vinos_Cs"
+    QStringList itemsAcceso;
+    QStringList itemsConsulta;
+};
+const std::array<ColumnasArea, kNumModulos>& columnasDerechos();
+
+// The toolbar buttons and menu that the Herramientas access right switches.
+const QStringList& itemsHerramientas();
+
+class InicioSesion {
+public:
+    enum class Resultado {
+        Usuario,            // a user of USUARIOS entered; profile loaded
+        FormatoIncorrecto,  // right user, database of the wrong format: reduced menus
+        Maestro,            // master log-in: administrator profile
+        Incorrecto,         // refused; the message has been shown, the window stays open
+        Terminado           // the main window's load ended the program (access key cancelled)
+    };
+
+    // The accept button: checks the two texts as typed and applies the outcome. `cerrar`
+    // closes the log-in window at the point where the window closes on each path.
+    static Resultado aceptar(const QString& nombre, const QString& contrasena,
+                             const std::function<void()>& cerrar = {});
+    // The cancel button (not the close box): during a run, the reduced menus that still let
+    // the user log in again, restore a backup or choose another database.
+    static void cancelar();
+
+    // True when USUARIOS holds that user (name without regard to case, not trimmed) with
+    // that password (without regard to case; a Null password is matched by an empty one).
+    // A password still stored in clear is stored again as a hash once it has matched.
+    static bool Usuario_correcto(const QString& usuario, const QString& contrasena);
+    // Loads that user's rights into the profile arrays and onto the main window's items.
+    static void Ver_perfiles_usuario(const QString& usuario);
+    // The master log-in: empty name and the built-in password (kept as a hash in the setting
+    // [Seguridad] Clave_maestra of Fichero.INI; the hash of the built-in value when missing).
+    static bool esAccesoMaestro(const QString& nombre, const QString& contrasena);
+};
+
+inline const QString kMensajeAccesoIncorrecto = "Nombre de usuario o contraseña incorrecto. Vuelva a intentarlo";
+
+// The hash of the built-in master password, used when Fichero.INI holds none.
+extern const char* const kHashClaveMaestra;
+
+// The command "Cambiar de Usuario".
+void Cambiar_usuario();
+
+}  // namespace acceso
