@@ -1,0 +1,325 @@
+#include "access/claves.h"
+#include "access/inicio_sesion.h"
+#include "access/login.h"
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/ajustes_usuario.h"
+#include "platform/ini.h"
+#include "platform/programa.h"
+#include "platform/ventanas.h"
+#include "prueba_main.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "usuarios_prueba.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace plataforma;
+using acceso::InicioSesion;
+using Resultado = acceso::InicioSesion::Resultado;
+using shell::MDI;
+
+Q_DECLARE_METATYPE(Resultado)
+
+// The log-in: the user check, the outcomes of accepting, cancelling, the change of user and
+// the window itself.
+class PruebaLogin : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+    int terminado_ = -1;
+
+    static bool activo(const QString& c) { return MDI::existente()->item(c)->isEnabled(); }
+    static void sinDerechos() {
+        acceso::Permisos_A.fill(false);
+        acceso::Permisos_I.fill(false);
+        acceso::Permisos_M.fill(false);
+        acceso::Permisos_B.fill(false);
+    }
+    // The main window open as after a run with users (the first log-in already done).
+    void abrirVentanaPrincipal() {
+        Guion g;
+        QVERIFY(MDI::instancia());
+    }
+
+private slots:
+    void init() {
+        MDI::descargar();
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatos();
+        entorno_->apuntarBaseDatos(bd_);
+        shell::Ruta_base_datos = bd_;
+        terminado_ = -1;
+        establecerTerminador([this](int c) { terminado_ = c; });
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        acceso::Usuario_actual.clear();
+        sinDerechos();
+        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"),
+                        {{"Vinos_Ac", 1}, {"Vinos_M", 1}, {"Herramientas_Ac", 1}});
+        insertarUsuario(bd_, "LUIS", QVariant());
+        insertarUsuario(bd_, "EVA", "");
+        insertarUsuario(bd_, "PEPE", "Clave");  // from an older version, in clear
+        insertarUsuario(bd_, "ÑOÑO", acceso::hashPasswordUsuario("piña"));
+    }
+    void cleanup() { MDI::descargar(); }
+
+    void usuario_correcto_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("contrasena");
+        QTest::addColumn<bool>("correcto");
+        QTest::newRow("minusculas encuentran mayusculas") << "ana" << "Secreto" << true;
+        QTest::newRow("contrasena sin distinguir mayusculas") << "Ana" << "SECRETO" << true;
+        QTest::newRow("contrasena equivocada") << "ANA" << "secretos" << false;
+        QTest::newRow("blanco detras del nombre") << "ana " << "Secreto" << false;
+        QTest::newRow("blanco delante del nombre") << " ana" << "Secreto" << false;
+        QTest::newRow("blanco detras de la contrasena") << "ana" << "Secreto " << false;
+        QTest::newRow("nula admite vacia") << "luis" << "" << true;
+        QTest::newRow("nula no admite otra") << "luis" << "x" << false;
+        QTest::newRow("vacia guardada admite vacia") << "eva" << "" << true;
+        QTest::newRow("en claro sin mayusculas") << "pepe" << "CLAVE" << true;
+        QTest::newRow("eñes y acentos") << "ñoño" << "PIÑA" << true;
+        QTest::newRow("desconocido") << "nadie" << "" << false;
+        QTest::newRow("con apostrofo") << "o'hara" << "x" << false;
+        QTest::newRow("nombre vacio") << "" << "" << false;
+    }
+    void usuario_correcto() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, contrasena);
+        QFETCH(bool, correcto);
+        QCOMPARE(InicioSesion::Usuario_correcto(nombre, contrasena), correcto);
+    }
+
+    void sin_tabla_ni_fichero_nadie_entra() {
+        shell::Ruta_base_datos = entorno_->crearBaseDatosSql("otra.mdb", "CREATE TABLE X (A);");
+        QVERIFY(!InicioSesion::Usuario_correcto("ana", "Secreto"));
+        shell::Ruta_base_datos = entorno_->ruta("no_existe.mdb");
+        QVERIFY(!InicioSesion::Usuario_correcto("ana", "Secreto"));
+    }
+
+    void contrasena_en_claro_se_guarda_como_hash() {
+        QVERIFY(InicioSesion::Usuario_correcto("pepe", "clave"));
+        const QString guardada = leerContrasena(bd_, "PEPE").toString();
+        QVERIFY(acceso::esHash(guardada));
+        QVERIFY(InicioSesion::Usuario_correcto("PEPE", "CLAVE"));
+        QVERIFY(!InicioSesion::Usuario_correcto("PEPE", "otra"));
+        // A Null password stays Null.
+        QVERIFY(InicioSesion::Usuario_correcto("luis", ""));
+        QVERIFY(leerContrasena(bd_, "LUIS").isNull());
+    }
+
+    void aceptar_incorrecto() {
+        acceso::Usuario_actual = "ANTES";
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("ana ", "Secreto"), Resultado::Incorrecto);
+        QCOMPARE(g.pedidas().size(), 1);
+        const Peticion& m = g.pedidas().first();
+        QCOMPARE(m.texto, QString("Nombre de usuario o contraseña incorrecto. Vuelva a intentarlo"));
+        QCOMPARE(m.titulo, QString("Inicio de sesión"));
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QCOMPARE(m.botones, Botones::Aceptar);
+        QCOMPARE(acceso::Usuario_actual, QString("ANTES"));
+        QVERIFY(!MDI::existente());
+    }
+
+    void aceptar_usuario() {
+        Guion g;
+        bool cerrada = false;
+        QCOMPARE(InicioSesion::aceptar("ana", "secreto", [&] {
+                     cerrada = true;
+                     QVERIFY(MDI::existente());  // the main window is loaded before the log-in closes
+                 }),
+                 Resultado::Usuario);
+        QVERIFY(g.pedidas().isEmpty());
+        QVERIFY(cerrada);
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QVERIFY(MDI::existente()->isVisible());
+        QVERIFY(acceso::Permisos_M[acceso::kVinos]);
+        QVERIFY(!acceso::Permisos_A[acceso::kVinos]);
+        QVERIFY(activo("menu_vinos") && !activo("menu_bodega") && !activo("Menu_productos"));
+        MDI::existente()->activar();
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ANA"));
+    }
+
+    void aceptar_con_clave_de_acceso_cancelada_termina() {
+        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", acceso::hashClave("cocina"));
+        Guion g;
+        g.cancelar("Preguntar_Password");
+        bool cerrada = false;
+        QCOMPARE(InicioSesion::aceptar("ana", "Secreto", [&] { cerrada = true; }), Resultado::Terminado);
+        QCOMPARE(terminado_, 0);
+        QVERIFY(cerrada);
+        QVERIFY(!MDI::existente());
+    }
+
+    void aceptar_formato_incorrecto() {
+        const QString otra = entorno_->crearBaseDatosSql(
+            "vieja.mdb", QString::fromUtf8("CREATE TABLE USUARIOS (NOMBRE TEXT, \"CONTRASEÑA\" TEXT, Vinos_Ac);"
+                                           "INSERT INTO USUARIOS VALUES ('ANA', NULL, 1);"));
+        shell::Ruta_base_datos = otra;
+        acceso::Usuario_actual = "";
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("ana", ""), Resultado::FormatoIncorrecto);
+        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
+        QCOMPARE(g.pedidas().first().icono, Icono::Exclamacion);
+        QVERIFY(MDI::existente()->isVisible());
+        QVERIFY(!activo("compact") && !activo("menu_restaurante") && activo("importar_datos"));
+        QCOMPARE(acceso::Usuario_actual, QString());
+        QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
+    }
+
+    void acceso_maestro_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("contrasena");
+        QTest::addColumn<bool>("entra");
+        QTest::newRow("correcto") << "" << "tresmelund" << true;
+        QTest::newRow("mayusculas") << "" << "TRESMELUND" << false;
+        QTest::newRow("blanco de nombre") << " " << "tresmelund" << false;
+        QTest::newRow("con nombre") << "admin" << "tresmelund" << false;
+        QTest::newRow("blanco detras") << "" << "tresmelund " << false;
+    }
+    void acceso_maestro() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, contrasena);
+        QFETCH(bool, entra);
+        Guion g;
+        if (!entra) g.responder("mensaje", Boton::Aceptar);
+        const Resultado r = InicioSesion::aceptar(nombre, contrasena);
+        QCOMPARE(r, entra ? Resultado::Maestro : Resultado::Incorrecto);
+        if (!entra) return;
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(acceso::Usuario_actual, QString("Administrador"));
+        QVERIFY(acceso::Permisos_B[acceso::kHerramientas]);
+        QVERIFY(MDI::existente()->isVisible());
+    }
+
+    void clave_maestra_es_un_ajuste() {
+        const QString ini = entorno_->ruta("Fichero.INI");
+        EscribirEnIni("Seguridad", "Clave_maestra", acceso::hashClave("otra maestra"), ini);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!InicioSesion::esAccesoMaestro("", "tresmelund"));
+        QVERIFY(InicioSesion::esAccesoMaestro("", "otra maestra"));
+        // A value written in clear is taken once and kept from then on as its hash.
+        EscribirEnIni("Seguridad", "Clave_maestra", "en claro", ini);
+        QVERIFY(InicioSesion::esAccesoMaestro("", "en claro"));
+        QVERIFY(acceso::esHash(LeerDeIni("Seguridad", "Clave_maestra", ini)));
+        QVERIFY(InicioSesion::esAccesoMaestro("", "en claro"));
+        QVERIFY(!InicioSesion::esAccesoMaestro("", "EN CLARO"));
+    }
+
+    void maestro_tras_un_usuario_deja_el_permiso_12() {
+        Guion g;
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
+        QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);
+        QVERIFY(acceso::Permisos_I[acceso::kUsuarios]);
+        QVERIFY(!acceso::Permisos_I[acceso::kVinos]);
+    }
+
+    void cancelar_durante_la_ejecucion() {
+        abrirVentanaPrincipal();
+        acceso::Usuario_actual = "ANA";
+        acceso::Permisos_M[acceso::kVinos] = true;
+        InicioSesion::cancelar();
+        QVERIFY(activo("Camb") && activo("Cambiar_usuario"));
+        for (const char* c : {"cambimp", "Exportar_fichas", "Importar_fichas", "opcion_actualizar_precios",
+                              "Menu_configuracion", "calculadora", "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
+                              "Toolbar1:Cambiar impresora", "Toolbar1:Modificar menús", "Toolbar1:Calculadora",
+                              "menu_restaurante", "compact", "hac_seg"})
+            QVERIFY2(!activo(QString::fromUtf8(c)), c);
+        QVERIFY(activo("Toolbar1:Recuperar Zip") && activo("Toolbar1:BD en Red") && activo("bdatos") &&
+                activo("importar_datos"));
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QVERIFY(acceso::Permisos_M[acceso::kVinos]);
+    }
+
+    void cancelar_al_arrancar_no_crea_la_ventana() {
+        InicioSesion::cancelar();
+        QVERIFY(!MDI::existente());
+    }
+
+    void cambiar_de_usuario_sin_usuarios() {
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM USUARIOS");
+        abrirVentanaPrincipal();
+        acceso::Usuario_actual = "ANA";
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->item("Cambiar_usuario")->trigger();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().texto,
+                 QString("No hay ningún usuario dado de alta. Se está utilizando la aplicación con el perfil de "
+                         "Administrador."));
+        QCOMPARE(g.pedidas().first().titulo, QString("Cambiar de Usuario"));
+        QCOMPARE(g.pedidas().first().icono, Icono::Informacion);
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+    }
+
+    void cambiar_de_usuario() {
+        abrirVentanaPrincipal();
+        acceso::Perfil_administrador();
+        shell::Ruta_base_datos.clear();  // read again from Fichero.INI
+        Guion g;
+        g.responderCon("Login", [](const Peticion& p) {
+            [&] { QCOMPARE(p.titulo, QString(" Inicio de sesión")); }();
+            InicioSesion::aceptar("Ana", "SECRETO");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        MDI::existente()->ejecutarComando("Cambiar_usuario");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QVERIFY(!activo("menu_bodega"));
+        QVERIFY(!acceso::Permisos_M[acceso::kProductos]);
+    }
+
+    void ventana_de_inicio_de_sesion() {
+        abrirVentanaPrincipal();
+        acceso::Perfil_administrador();
+        acceso::Login w(MDI::existente());
+        QCOMPARE(w.windowTitle(), QString(" Inicio de sesión"));
+        QCOMPARE(w.txtUserName()->maxLength(), 50);
+        QCOMPARE(w.txtPassword()->maxLength(), 50);
+        QCOMPARE(w.txtPassword()->echoMode(), QLineEdit::Password);
+        QVERIFY(w.txtUserName()->text().isEmpty() && w.txtPassword()->text().isEmpty());
+        QVERIFY(w.cmdOK()->isDefault());
+        QVERIFY(Formulario_cargado("login"));
+        w.show();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QTest::keyClicks(w.txtUserName(), "ana");
+        QTest::keyClicks(w.txtPassword(), "mal");
+        QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
+        QCOMPARE(g.mensajes().size(), 1);
+        QVERIFY(w.isVisible());  // stays open with the texts as typed
+        QCOMPARE(w.txtUserName()->text(), QString("ana"));
+        w.txtPassword()->setText("secreto");
+        QTest::mouseClick(w.cmdOK(), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+    }
+
+    void escape_cancela_y_la_x_solo_cierra() {
+        abrirVentanaPrincipal();
+        acceso::Perfil_administrador();
+        {
+            acceso::Login w(MDI::existente());
+            w.show();
+            w.close();  // the close box: no handler, no menu changes
+            QVERIFY(activo("compact") && activo("calculadora"));
+        }
+        acceso::Login w(MDI::existente());
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QVERIFY(!activo("compact") && !activo("calculadora") && activo("Cambiar_usuario"));
+    }
+};
+
+PRUEBA_MAIN(PruebaLogin)
+#include "prueba_login.moc"
