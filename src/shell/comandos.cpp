@@ -47,7 +47,7 @@ QWidget* ventanaProvisional(const QString& nombre, const QString& titulo) {
     aviso->setAlignment(Qt::AlignCenter);
     aviso->setWordWrap(true);
     capa->addWidget(aviso);
-    w->resize(640, 420);
+    w->setMinimumSize(560, 340);
     return w;
 }
 

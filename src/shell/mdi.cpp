@@ -453,6 +453,7 @@ void MDI::activar() {
     const QString fecha = plataforma::FechaLarga(QDate::currentDate());
     escribirPanelUsuario();
     paneles_[7]->setText("  " + fecha + "  ");
+    paneles_[7]->setMinimumWidth(std::max(plataforma::twipsAPixeles(kAnchoPaneles[7]), paneles_[7]->sizeHint().width()));
     paneles_[6]->setText("---");
     Limpiar_Temps();
     Informe_en_ventana_principal = true;

@@ -221,6 +221,20 @@ private slots:
         QVERIFY(!acceso::Permisos_I[acceso::kVinos]);
     }
 
+    void arranque_con_usuarios() {
+        Guion g;
+        g.responderCon("Login", [](const Peticion&) {
+            InicioSesion::aceptar("ana", "Secreto");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);  // the log-in only: no format message
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ANA"));
+        QVERIFY(activo("menu_vino_bodegas") && !activo("Menu_consultas"));
+    }
+
     void cancelar_durante_la_ejecucion() {
         abrirVentanaPrincipal();
         acceso::Usuario_actual = "ANA";

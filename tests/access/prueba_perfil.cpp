@@ -122,10 +122,17 @@ private slots:
         QVERIFY(activo("Menu_productos") && activo("menu_recetas_base") && activo("consulta_recetas_base"));
     }
 
+    void usuario_mixto_data() {
+        QTest::addColumn<int>("desplazamiento");
+        QTest::newRow("1, 0, nulo") << 0;
+        QTest::newRow("0, nulo, 1") << 1;
+        QTest::newRow("nulo, 1, 0") << 2;
+    }
     void usuario_mixto() {
-        // Each right column in turn holds 1, 0 or Null.
+        // The right columns in turn hold 1, 0 or Null; over the three rows each column holds each.
+        QFETCH(int, desplazamiento);
         QVariantMap derechos;
-        int n = 0;
+        int n = desplazamiento;
         const QVariant valores[3] = {1, 0, QVariant()};
         for (const Area& a : kAreas)
             for (const QString& c : {a.ac, a.a, a.m, a.b, a.i, a.cs})
