@@ -1,3 +1,4 @@
+#include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "platform/programa.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
 
     plataforma::establecerCarpetaPrograma(QApplication::applicationDirPath());
     QApplication::setQuitOnLastWindowClosed(false);
+    shell::instalarDialogos();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

@@ -143,7 +143,9 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
-    nombre_ = QString("bd-%1").arg(++g_contador);
+    // The counter's address tells apart the copies of this code (the program's and the dialog
+    // library's), whose counters would otherwise hand out the same connection names.
+    nombre_ = QString("bd-%1-%2").arg(quintptr(&g_contador), 0, 16).arg(++g_contador);
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombre_);
     QUrl url = QUrl::fromLocalFile(fi.absoluteFilePath());
     url.setQuery(soloLectura ? "mode=ro" : "mode=rw");

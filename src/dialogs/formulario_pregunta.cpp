@@ -1,0 +1,437 @@
+#include "formulario_pregunta.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QValidator>
+#include <functional>
+
+namespace quorvel {
+namespace {
+
+// A validator from a function: guards pasted and dropped text the way the key filters guard
+// typed text.
+class Validador : public QValidator {
+public:
+    using Regla = std::function<State(QString&)>;
+    Validador(Regla r, QObject* padre) : QValidator(padre), regla_(std::move(r)) {}
+    State validate(QString& texto, int&) const override { return regla_(texto); }
+
+private:
+    Regla regla_;
+};
+
+// Shows a password box's characters as the given masking character.
+class EstiloClave : public QProxyStyle {
+public:
+    explicit EstiloClave(QChar c) : caracter_(c) {}
+    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+        if (h == SH_LineEdit_PasswordCharacter) return caracter_.unicode();
+        return QProxyStyle::styleHint(h, o, w, r);
+    }
+
+private:
+    QChar caracter_;
+};
+
+bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The text of a list value: numbers as the runtime writes them (locale decimal separator, no
+// grouping), everything else as it stands.
+QString textoDe(const QVariant& v) {
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l.toString(v.toDouble(), 'g', 15);
+    }
+    return v.toString();
+}
+
+bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.canConvert<QString>(); }
+
+// Sorted lists keep their items in the order of the database's text comparison.
+void insertarOrdenado(QComboBox* lista, const QString& texto) {
+    int i = 0;
+    const int n = lista->count();
+    while (i < n && plataforma::compararTexto(lista->itemText(i), texto) <= 0) ++i;
+    lista->insertItem(i, texto);
+}
+
+// A table name is read whole; an SQL text of the program is run as it stands.
+QString consultaDe(const QString& tabla) {
+    const QString t = tabla.trimmed();
+    const QString inicio = t.section(QRegularExpression("[\\s(]"), 0, 0).toUpper();
+    if (inicio == "SELECT" || inicio == "WITH" || t.startsWith('(')) return t;
+    QString nombre = t;
+    if (nombre.startsWith('[') && nombre.endsWith(']')) nombre = nombre.mid(1, nombre.size() - 2);
+    return "SELECT * FROM " + plataforma::nombreSql(nombre);
+}
+
+}  // namespace
+
+QString mascaraQt(const QString& mascara) {
+    static const QString kEspeciales = "AaNnXx90Dd#HhBb><!{}[]\\";
+    QString r;
+    for (int i = 0; i < mascara.size(); ++i) {
+        const QChar c = mascara[i];
+        switch (c.unicode()) {
+        case '#': r += '9'; break;   // a digit
+        case '9': r += '0'; break;   // a digit, optional
+        case '?': r += 'A'; break;   // a letter
+        case 'A': r += 'N'; break;   // a letter or digit
+        case 'a': r += 'n'; break;   // a letter or digit, optional
+        case '&': r += 'X'; break;   // any character
+        case 'C': r += 'x'; break;   // any character, optional
+        case '>': r += '>'; break;
+        case '<': r += '<'; break;
+        case '\\':
+            if (i + 1 < mascara.size()) {
+                const QChar s = mascara[++i];
+                if (kEspeciales.contains(s)) r += '\\';
+                r += s;
+            }
+            break;
+        case '.': r += QString(plataforma::separadorDecimal()); break;
+        case ',': r += QString(plataforma::separadorMiles()); break;
+        default:
+            if (kEspeciales.contains(c)) r += '\\';
+            r += c;
+        }
+    }
+    return r + ";_";
+}
+
+Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre) {
+    setObjectName("Formulario_pregunta");
+
+    Texto_pregunta = new QLabel(this);
+    Texto_pregunta->setObjectName("Texto_pregunta");
+    Texto_pregunta->setWordWrap(true);
+    Texto_pregunta->setTextFormat(Qt::PlainText);
+    Texto_pregunta->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    colocar(Texto_pregunta, 120, 120, 3735, 1215);
+
+    List_box_libre = new QComboBox(this);
+    List_box_libre->setObjectName("List_box_libre");
+    List_box_libre->setEditable(true);
+    List_box_libre->setInsertPolicy(QComboBox::NoInsert);
+    colocar(List_box_libre, 120, 0, 4815, kAltoLista);
+
+    List_box = new QComboBox(this);
+    List_box->setObjectName("List_box");
+    colocar(List_box, 120, 240, 4815, kAltoLista);
+
+    Caja_de_texto_texto = new QLineEdit(this);
+    Caja_de_texto_texto->setObjectName("Caja_de_texto_texto");
+    colocar(Caja_de_texto_texto, 120, 600, 4815, kAltoCaja);
+
+    Caja_de_texto_importe = new QLineEdit(this);
+    Caja_de_texto_importe->setObjectName("Caja_de_texto_importe");
+    colocar(Caja_de_texto_importe, 120, 960, 4815, kAltoCaja);
+
+    Caja_de_texto_password = new QLineEdit(this);
+    Caja_de_texto_password->setObjectName("Caja_de_texto_password");
+    colocar(Caja_de_texto_password, 120, 1320, 4815, kAltoCaja);
+
+    Caja_de_texto = new QLineEdit(this);
+    Caja_de_texto->setObjectName("Caja_de_texto");
+    colocar(Caja_de_texto, 120, 1680, 4815, kAltoCaja);
+
+    Btn_Aceptar = new QPushButton("&Aceptar", this);
+    Btn_Aceptar->setObjectName("Btn_Aceptar");
+    colocar(Btn_Aceptar, 3960, 120, 975, 330);
+    Btn_Cancelar = new QPushButton("&Cancelar", this);
+    Btn_Cancelar->setObjectName("Btn_Cancelar");
+    colocar(Btn_Cancelar, 3960, 520, 975, 330);
+
+    Resp = etiquetaOculta(this, "Resp", "|");
+    Carac_perm = etiquetaOculta(this, "Carac_perm", QString());
+
+    // Typed amounts: digits and one decimal separator (see filtrarImporte); the same holds for
+    // pasted or dropped text.
+    Caja_de_texto_importe->setValidator(new Validador(
+        [this](QString& t) {
+            t.replace(otroSeparador_, separador_);
+            int separadores = 0;
+            for (QChar c : t) {
+                if (c == separador_) ++separadores;
+                else if (!esDigito(c)) return QValidator::Invalid;
+            }
+            return separadores > 1 ? QValidator::Invalid : QValidator::Acceptable;
+        },
+        this));
+    Caja_de_texto_texto->setValidator(new Validador(
+        [this](QString& t) {
+            const QString permitidos = Carac_perm->text();
+            if (permitidos.isEmpty()) return QValidator::Acceptable;
+            for (QChar c : t)
+                if (!permitidos.contains(c)) return QValidator::Invalid;
+            return QValidator::Acceptable;
+        },
+        this));
+
+    for (QWidget* w : {static_cast<QWidget*>(List_box_libre), static_cast<QWidget*>(List_box_libre->lineEdit()),
+                       static_cast<QWidget*>(List_box), static_cast<QWidget*>(Caja_de_texto_texto),
+                       static_cast<QWidget*>(Caja_de_texto_importe), static_cast<QWidget*>(Caja_de_texto_password),
+                       static_cast<QWidget*>(Caja_de_texto)})
+        w->installEventFilter(this);
+
+    connect(Btn_Aceptar, &QPushButton::clicked, this, &Formulario_pregunta::Aceptar);
+    connect(Btn_Cancelar, &QPushButton::clicked, this, &Formulario_pregunta::cancelar);
+
+    leerSeparadores();
+    situar(0, 0, 0, 0);
+    mostrarEntrada(Entrada::Texto);
+}
+
+void Formulario_pregunta::situar(int posX, int posY, int alto, int ancho) {
+    if (posX != 0) izq_ = posX;
+    if (posY != 0) arr_ = posY;
+    if (alto != 0) alto_ = alto;
+    if (ancho != 0) ancho_ = ancho;
+    move(px(izq_), px(arr_));
+    setFixedSize(std::max(1, px(ancho_ - kMarcoAnchoTwips)), std::max(1, px(alto_ - kMarcoAltoTwips)));
+}
+
+QWidget* Formulario_pregunta::visible() const {
+    switch (entrada_) {
+    case Entrada::Fecha: return Caja_de_texto;
+    case Entrada::Password: return Caja_de_texto_password;
+    case Entrada::Importe: return Caja_de_texto_importe;
+    case Entrada::Texto: return Caja_de_texto_texto;
+    case Entrada::Lista: return List_box;
+    case Entrada::ListaLibre: return List_box_libre;
+    }
+    return Caja_de_texto_texto;
+}
+
+void Formulario_pregunta::mostrarEntrada(Entrada e) {
+    entrada_ = e;
+    for (QWidget* w : {static_cast<QWidget*>(List_box_libre), static_cast<QWidget*>(List_box),
+                       static_cast<QWidget*>(Caja_de_texto_texto), static_cast<QWidget*>(Caja_de_texto_importe),
+                       static_cast<QWidget*>(Caja_de_texto_password), static_cast<QWidget*>(Caja_de_texto)})
+        w->setVisible(w == visible());
+    // Tab goes from the input to Aceptar and Cancelar.
+    setTabOrder(visible(), Btn_Aceptar);
+    setTabOrder(Btn_Aceptar, Btn_Cancelar);
+}
+
+void Formulario_pregunta::ponerMascara(const QString& mascara) { Caja_de_texto->setInputMask(mascaraQt(mascara)); }
+
+void Formulario_pregunta::ponerFormato(const QString& formato) { formato_ = formato; }
+
+void Formulario_pregunta::ponerCaracteresPermitidos(const QString& c) { Carac_perm->setText(c); }
+
+void Formulario_pregunta::ponerLongitud(int longitud) {
+    if (longitud > 0) Caja_de_texto_texto->setMaxLength(longitud);
+}
+
+void Formulario_pregunta::ponerCaracterPassword(const QString& c) {
+    if (c.isEmpty()) return;
+    auto* estilo = new EstiloClave(c.at(0));
+    estilo->setParent(Caja_de_texto_password);
+    Caja_de_texto_password->setStyle(estilo);
+    Caja_de_texto_password->setEchoMode(QLineEdit::Password);
+}
+
+void Formulario_pregunta::ponerTexto(const QString& texto) {
+    if (auto* caja = qobject_cast<QLineEdit*>(visible())) caja->setText(texto);
+}
+
+void Formulario_pregunta::disponerEntrada() {
+    const bool lista = entrada_ == Entrada::Lista || entrada_ == Entrada::ListaLibre;
+    const int alto = lista ? kAltoLista : kAltoCaja;
+    colocar(visible(), 120, alto_ - alto - 480, ancho_ - 300, alto);
+}
+
+void Formulario_pregunta::disponerResto() {
+    const int izqBotones = ancho_ - 975 - 240;
+    colocar(Btn_Aceptar, izqBotones, 120, 975, 330);
+    colocar(Btn_Cancelar, izqBotones, 520, 975, 330);
+    // The label ends 360 twips above the date box, wherever that box stands (hidden or not).
+    const int arribaFecha = entrada_ == Entrada::Fecha ? alto_ - kAltoCaja - 480 : 1680;
+    colocar(Texto_pregunta, 120, 120, std::max(0, izqBotones - 300), std::max(0, arribaFecha - 360));
+}
+
+bool Formulario_pregunta::llenarLista(const QVariantList& items) {
+    bool completa = true;
+    for (int i = 0; i < items.size() && i < kMaxItems; ++i) {
+        if (!convertible(items[i])) {
+            completa = false;
+            break;
+        }
+        insertarOrdenado(List_box, textoDe(items[i]));
+    }
+    List_box->setCurrentIndex(-1);
+    return completa;
+}
+
+bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabla, const QString& campo,
+                                         bool conVacio) {
+    QComboBox* lista = entrada_ == Entrada::ListaLibre ? List_box_libre : List_box;
+    bool bien = true;
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        QSqlQuery q = bd.consulta(consultaDe(tabla));
+        bool primera = true;
+        int columna = -1;
+        while (q.next()) {
+            if (primera) {
+                if (conVacio) insertarOrdenado(lista, QString());
+                columna = q.record().indexOf(campo);
+                primera = false;
+            }
+            const QVariant v = columna >= 0 ? q.value(columna) : QVariant();
+            if (!convertible(v)) {
+                bien = false;
+                break;
+            }
+            insertarOrdenado(lista, textoDe(v));
+        }
+    } catch (const plataforma::ErrorBD&) {
+        bien = false;
+    }
+    lista->setCurrentIndex(-1);
+    return bien;
+}
+
+void Formulario_pregunta::aplicarDefault(const QString& defecto) {
+    if (defecto.isEmpty()) return;
+    if (entrada_ == Entrada::ListaLibre) {
+        const int i = List_box_libre->findText(defecto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        List_box_libre->setCurrentIndex(i);
+        if (i < 0) List_box_libre->setEditText(defecto);
+        return;
+    }
+    int i = List_box->findText(defecto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0) i = List_box->findText(defecto, Qt::MatchFixedString);  // same text but for case
+    List_box->setCurrentIndex(i);  // none equal: nothing selected
+}
+
+void Formulario_pregunta::activar() {
+    switch (entrada_) {
+    case Entrada::Importe:
+        leerSeparadores();
+        [[fallthrough]];
+    case Entrada::Fecha:
+    case Entrada::Password:
+    case Entrada::Texto: {
+        auto* caja = static_cast<QLineEdit*>(visible());
+        caja->setFocus();
+        caja->selectAll();
+        break;
+    }
+    case Entrada::Lista:
+    case Entrada::ListaLibre: {
+        auto* lista = static_cast<QComboBox*>(visible());
+        if (desplegar_) lista->showPopup();
+        lista->setFocus();
+        break;
+    }
+    }
+}
+
+bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
+    const QString t = k->text();
+    if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;  // Backspace, keys, shortcuts
+    QChar c = t.at(0);
+    const bool cambiado = c == otroSeparador_;
+    if (cambiado) c = separador_;
+    if (!esDigito(c) && c != separador_) return true;
+    if (c == separador_ && Caja_de_texto_importe->text().contains(separador_)) return true;
+    if (cambiado) {
+        Caja_de_texto_importe->insert(QString(separador_));
+        return true;
+    }
+    return false;
+}
+
+bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
+    const QString permitidos = Carac_perm->text();
+    const QString t = k->text();
+    if (permitidos.isEmpty() || t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;
+    for (QChar c : t)
+        if (!permitidos.contains(c)) return true;
+    return false;
+}
+
+bool Formulario_pregunta::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            Aceptar();
+            return true;
+        }
+        if (o == Caja_de_texto_importe) return filtrarImporte(k);
+        if (o == Caja_de_texto_texto) return filtrarTexto(k);
+    } else if (e->type() == QEvent::FocusIn && (o == Caja_de_texto || o == Caja_de_texto_texto)) {
+        QPointer<QLineEdit> caja(static_cast<QLineEdit*>(o));
+        QTimer::singleShot(0, caja, [caja] {
+            if (caja) caja->selectAll();
+        });
+    }
+    return VentanaQuorvel::eventFilter(o, e);
+}
+
+void Formulario_pregunta::Aceptar() {
+    QString respuesta;
+    switch (entrada_) {
+    case Entrada::Fecha: {
+        const QString texto = Caja_de_texto->displayText();
+        const QString fecha = plataforma::FormatoFecha(plataforma::LeerFecha(texto));
+        if (fecha.isEmpty() || fecha != texto) {
+            avisar(this, windowTitle(), "Fecha incorrecta.");
+            Caja_de_texto->setFocus();
+            return;
+        }
+        respuesta = fecha;
+        break;
+    }
+    case Entrada::Password: respuesta = Caja_de_texto_password->text(); break;
+    case Entrada::Importe: {
+        const QString texto = Caja_de_texto_importe->text();
+        if (texto.isEmpty() || formato_.isEmpty()) respuesta = texto;
+        else respuesta = plataforma::Format(plataforma::LeerNumero(texto), formato_);
+        break;
+    }
+    case Entrada::Texto: respuesta = Caja_de_texto_texto->text(); break;
+    case Entrada::Lista: respuesta = List_box->currentIndex() >= 0 ? List_box->currentText() : QString(); break;
+    case Entrada::ListaLibre: respuesta = List_box_libre->currentText(); break;
+    }
+    List_box->hidePopup();
+    List_box_libre->hidePopup();
+    Resp->setText(respuesta);
+    aceptada_ = true;
+    accept();
+}
+
+void Formulario_pregunta::cancelar() {
+    List_box->hidePopup();
+    List_box_libre->hidePopup();
+    Resp->setText("|");
+    aceptada_ = false;
+    reject();
+}
+
+void Formulario_pregunta::leerSeparadores() {
+    // The decimal separator as the locale writes one half ("0,5").
+    const QString medio = QLocale().toString(0.5);
+    separador_ = medio.size() > 1 ? medio.at(1) : QChar('.');
+    otroSeparador_ = separador_ == u',' ? QChar('.') : QChar(',');
+}
+
+QString Formulario_pregunta::respuesta() const { return Resp->text(); }
+
+}  // namespace quorvel

@@ -1,0 +1,137 @@
+#pragma once
+// The dialog library Quorvel: its one class `Class1`, reached through the interface `_Class1`,
+// and the entry points of the shared library libQuorvel.so.
+//
+// Both sides include this header: the library implements it, the program loads the library at
+// run time (QLibrary), asks `DllGetClassObject` for the class by its identifiers and calls the
+// methods directly through the interface's table of methods.
+//
+// Every method shows one modal window over the active window of the calling program and returns
+// the answer as text; "|" means the user cancelled (Cancelar or the close box). An accepted
+// answer may itself be "|" (a user who types exactly that); `Ultima_cancelada()` tells the two
+// apart. Parameters are passed by reference and never written. Positions and sizes are in twips
+// (15 per pixel); 0 keeps the window's own value.
+//
+// The column pickers (`Preguntar_ListBox_RS`, `Preguntar_ListBox_RS_Libre`) open `Ruta_BD` with a
+// connection of their own and close it before the window shows. `Tabla_RS` is a table name or an
+// SQL SELECT and `Campo` a column name: both are the program's own text, written in its code,
+// never anything a user typed or a file holds. `Password` is accepted for the interface's sake;
+// the database files carry no password. A missing file, a bad query or a field that cannot be
+// read leaves the list with what it holds so far, without a message.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <cstdint>
+
+class QWidget;
+
+namespace quorvel {
+
+// Identifiers of the type library, the class and its default interface.
+inline constexpr const char* kLIBID_Quorvel = "{17F4EC6E-BC59-4F36-8119-FF064A51BAD5}";
+inline constexpr const char* kCLSID_Class1 = "{B430F89A-617C-4951-9B10-ABCF7C3AD543}";
+inline constexpr const char* kIID__Class1 = "{CB3B03C0-AF0B-490B-A9D6-280E9B6786C8}";
+inline constexpr const char* kProgID = "Quorvel.Class1";
+inline constexpr int kVersionMayor = 1;
+inline constexpr int kVersionMenor = 0;
+
+// File name of the library in a program folder.
+inline constexpr const char* kFichero = "libQuorvel.so";
+
+// Where registration leaves its entries in the per-user settings store
+// (plataforma::LeerAjuste(kAjustesAplicacion, kAjustesSeccion, kAjustesRuta) → library path).
+inline const QString kAjustesAplicacion = QStringLiteral("Quorvel");
+inline const QString kAjustesSeccion = QStringLiteral("CLSID/") + QLatin1String(kCLSID_Class1);
+inline const QString kAjustesRuta = QStringLiteral("InprocServer32");
+inline const QString kAjustesProgID = QStringLiteral("ProgID");
+
+// Result codes of the entry points.
+enum : std::int32_t {
+    S_OK_ = 0,
+    S_FALSE_ = 1,
+    E_POINTER_ = std::int32_t(0x80004003u),
+    E_NOINTERFACE_ = std::int32_t(0x80004002u),
+    CLASS_E_CLASSNOTAVAILABLE_ = std::int32_t(0x80040111u),
+    SELFREG_E_CLASS_ = std::int32_t(0x80040201u),
+};
+
+// The default interface of Class1. The nine methods keep this order in the table of methods.
+class _Class1 {
+public:
+    // 1. A date; the answer is "dd/mm/yyyy". `Mascara` "##/##/####".
+    virtual QString Preguntar_Fecha(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                    const QString& Mascara, const QString& Default, const std::int16_t& PosX,
+                                    const std::int16_t& PosY, const std::int16_t& Alto,
+                                    const std::int16_t& Ancho) = 0;
+    // 2. A password, as typed (possibly empty). `PassChar` empty shows it in clear.
+    virtual QString Preguntar_Password(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                       const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
+                                       const std::int16_t& Alto, const std::int16_t& Ancho,
+                                       const QString& PassChar) = 0;
+    // 3. An amount: digits and one decimal separator, answered formatted with `Formato`
+    //    ("#,##0.00" → "1.234,50"); an empty box answers "".
+    virtual QString Preguntar_Importe(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                      const QString& Formato, const QString& Default, const std::int16_t& PosX,
+                                      const std::int16_t& PosY, const std::int16_t& Alto,
+                                      const std::int16_t& Ancho) = 0;
+    // 4. A new key, after the current one (`Clave_actual`, empty for none).
+    virtual QString Modificar_password(const QString& Titulo, const std::int16_t& PosX, const std::int16_t& PosY,
+                                       const QString& Clave_actual) = 0;
+    // 5. A printer: its position in the system's printer list ("0" for the first).
+    virtual QString Mostrar_Impresoras(const std::int16_t& PosX, const std::int16_t& PosY) = 0;
+    // 6. A text; only `Caracteres_permitidos` (when not empty), at most `Longitud` (when not 0).
+    virtual QString Preguntar_Texto(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                    const std::int16_t& Longitud, const QString& Caracteres_permitidos,
+                                    const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
+                                    const std::int16_t& Alto, const std::int16_t& Ancho) = 0;
+    // 7. One of the items (at most the first 21); "" when none is chosen.
+    virtual QString Preguntar_ListBox(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                      const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
+                                      const std::int16_t& Alto, const std::int16_t& Ancho,
+                                      const QVariantList& Argumento) = 0;
+    // 8. A value of column `Campo` of `Tabla_RS` in `Ruta_BD` (closed list, empty item first).
+    virtual QString Preguntar_ListBox_RS(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                         const QString& Default, const QString& Ruta_BD, const QString& Tabla_RS,
+                                         const QString& Campo, const QString& Password, const std::int16_t& PosX,
+                                         const std::int16_t& PosY, const std::int16_t& Alto,
+                                         const std::int16_t& Ancho, const std::int16_t& Desplegado = 0) = 0;
+    // 9. As 8, in an editable list: a value of the column or any typed text.
+    virtual QString Preguntar_ListBox_RS_Libre(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                               const QString& Default, const QString& Ruta_BD,
+                                               const QString& Tabla_RS, const QString& Campo,
+                                               const QString& Password, const std::int16_t& PosX,
+                                               const std::int16_t& PosY, const std::int16_t& Alto,
+                                               const std::int16_t& Ancho, const std::int16_t& Desplegado = 0) = 0;
+
+    // True when the last answer of this object came from Cancelar or the close box; false when
+    // the user accepted (also an accepted "|").
+    virtual bool Ultima_cancelada() const = 0;
+
+    // Deleting the object through the interface frees it inside the library.
+    virtual ~_Class1() = default;
+};
+
+}  // namespace quorvel
+
+// Entry points of libQuorvel.so (C names, resolved with QLibrary::resolve).
+extern "C" {
+// Creates a Class1 when `clsid` is kCLSID_Class1 and `iid` is kIID__Class1 (identifiers compared
+// without regard to case) and stores it, as a quorvel::_Class1*, in *objeto. The caller owns it.
+typedef std::int32_t (*QuorvelFnDllGetClassObject)(const char* clsid, const char* iid, void** objeto);
+// S_OK_ when no object of the library is alive, S_FALSE_ otherwise.
+typedef std::int32_t (*QuorvelFnDllCanUnloadNow)();
+// Records the library's path, ProgID and version under its class identifier in the per-user
+// settings store; DllUnregisterServer removes them.
+typedef std::int32_t (*QuorvelFnDllRegisterServer)();
+typedef std::int32_t (*QuorvelFnDllUnregisterServer)();
+
+// Test hooks. Every modal window the library shows (its three windows and its own message boxes,
+// which are QMessageBoxes titled with the window's caption) is handed to the observer just before
+// it is shown, so a test can read it and answer it (for example with a queued call that fills in
+// the inputs and clicks a button). Null removes the observer.
+typedef void (*QuorvelObservador)(QWidget* ventana, void* contexto);
+typedef void (*QuorvelFnEstablecerObservador)(QuorvelObservador observador, void* contexto);
+// Replaces the system's printer list and default printer name; null `nombres` goes back to the
+// system's.
+typedef void (*QuorvelFnEstablecerImpresoras)(const QStringList* nombres, const QString* predeterminada);
+}

@@ -1,0 +1,251 @@
+#include "dialogos.h"
+
+#include "platform/ajustes_usuario.h"
+#include "platform/programa.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <limits>
+
+namespace shell {
+
+EnlaceDialogos Dialogos;
+
+namespace {
+using plataforma::Peticion;
+using plataforma::Respuesta;
+
+QString texto(const Peticion& p, const char* clave, const QString& defecto = {}) {
+    const auto it = p.datos.constFind(QString::fromLatin1(clave));
+    return it == p.datos.constEnd() ? defecto : it->toString();
+}
+
+std::int16_t entero(const Peticion& p, const char* clave) {
+    const qlonglong v = p.datos.value(QString::fromLatin1(clave)).toLongLong();
+    return std::int16_t(std::clamp<qlonglong>(v, std::numeric_limits<std::int16_t>::min(),
+                                              std::numeric_limits<std::int16_t>::max()));
+}
+
+Respuesta respuesta(quorvel::_Class1* o, const QString& t) {
+    Respuesta r;
+    r.texto = t;
+    r.cancelada = o->Ultima_cancelada();
+    r.boton = r.cancelada ? plataforma::Boton::Cancelar : plataforma::Boton::Aceptar;
+    return r;
+}
+
+// Runs one method on the library's object; a missing library answers as cancelled.
+template <class F>
+plataforma::Manejador manejador(F metodo) {
+    return [metodo](const Peticion& p) -> Respuesta {
+        quorvel::_Class1* o = Dialogos.objeto();
+        if (!o) return Respuesta::cancelar();
+        return respuesta(o, metodo(o, p));
+    };
+}
+
+QVariantList argumentos(const Peticion& p) {
+    const auto it = p.datos.constFind("Argumento");
+    if (it != p.datos.constEnd()) return it->toList();
+    QVariantList r;
+    for (const QString& s : p.lista) r << s;
+    return r;
+}
+
+QString columna(quorvel::_Class1* o, const Peticion& p, bool libre) {
+    const QString defecto = texto(p, "Default"), ruta = texto(p, "Ruta_BD", Ruta_base_datos),
+                  tabla = texto(p, "Tabla_RS"), campo = texto(p, "Campo"),
+                  clave = texto(p, "Password", Password_base_datos);
+    const std::int16_t x = entero(p, "PosX"), y = entero(p, "PosY"), alto = entero(p, "Alto"),
+                       ancho = entero(p, "Ancho"), desplegado = entero(p, "Desplegado");
+    return libre ? o->Preguntar_ListBox_RS_Libre(p.titulo, p.texto, defecto, ruta, tabla, campo, clave, x, y, alto,
+                                                 ancho, desplegado)
+                 : o->Preguntar_ListBox_RS(p.titulo, p.texto, defecto, ruta, tabla, campo, clave, x, y, alto, ancho,
+                                           desplegado);
+}
+
+Respuesta pedir(const QString& tipo, const QString& titulo, const QString& pregunta, const QVariantMap& datos,
+                const QStringList& lista = {}) {
+    Peticion p;
+    p.tipo = tipo;
+    p.titulo = titulo;
+    p.texto = pregunta;
+    p.datos = datos;
+    p.lista = lista;
+    return plataforma::preguntar(p);
+}
+
+QVariantMap sitio(int posX, int posY, int alto, int ancho) {
+    return {{"PosX", posX}, {"PosY", posY}, {"Alto", alto}, {"Ancho", ancho}};
+}
+
+}  // namespace
+
+QString EnlaceDialogos::buscarBiblioteca() {
+    const QString registrada =
+        plataforma::LeerAjuste(quorvel::kAjustesAplicacion, quorvel::kAjustesSeccion, quorvel::kAjustesRuta);
+    if (plataforma::esFicheroNormal(registrada) &&
+        QFileInfo(registrada).fileName() == QLatin1String(quorvel::kFichero))
+        return QFileInfo(registrada).absoluteFilePath();
+    const QString local = QDir(plataforma::carpetaPrograma()).filePath(QLatin1String(quorvel::kFichero));
+    if (plataforma::esFicheroNormal(local)) return local;
+    return {};
+}
+
+quorvel::_Class1* EnlaceDialogos::objeto() {
+    if (objeto_) return objeto_.get();
+    const QString ruta = buscarBiblioteca();
+    if (ruta.isEmpty()) {
+        plataforma::MsgBox("No se encuentra la biblioteca de diálogos Quorvel (libQuorvel.so) en la carpeta del "
+                           "programa. Vuelva a instalar el programa.",
+                           plataforma::Icono::Critico, plataforma::Botones::Aceptar, Titulo_aplicacion);
+        return nullptr;
+    }
+    if (!biblioteca_ || biblioteca_->fileName() != ruta) {
+        biblioteca_ = std::make_unique<QLibrary>(ruta);
+        biblioteca_->load();
+    }
+    void* creado = nullptr;
+    const auto crear = reinterpret_cast<QuorvelFnDllGetClassObject>(biblioteca_->resolve("DllGetClassObject"));
+    if (!crear || crear(quorvel::kCLSID_Class1, quorvel::kIID__Class1, &creado) != quorvel::S_OK_ || !creado) {
+        const QString detalle = biblioteca_->isLoaded() ? ruta : biblioteca_->errorString();
+        plataforma::MsgBox(QString("No se puede cargar la biblioteca de diálogos Quorvel (%1). Vuelva a instalar el "
+                                   "programa.")
+                               .arg(detalle),
+                           plataforma::Icono::Critico, plataforma::Botones::Aceptar, Titulo_aplicacion);
+        return nullptr;
+    }
+    objeto_.reset(static_cast<quorvel::_Class1*>(creado));
+    ruta_ = ruta;
+    return objeto_.get();
+}
+
+void EnlaceDialogos::reiniciar() {
+    objeto_.reset();
+    ruta_.clear();
+}
+
+void instalarDialogos() {
+    using plataforma::registrarManejador;
+    registrarManejador("Preguntar_Fecha", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Preguntar_Fecha(p.titulo, p.texto, texto(p, "Mascara", "##/##/####"),
+                                                     texto(p, "Default"), entero(p, "PosX"), entero(p, "PosY"),
+                                                     entero(p, "Alto"), entero(p, "Ancho"));
+                       }));
+    registrarManejador("Preguntar_Password", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Preguntar_Password(p.titulo, p.texto, texto(p, "Default"), entero(p, "PosX"),
+                                                        entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"),
+                                                        texto(p, "PassChar"));
+                       }));
+    registrarManejador("Preguntar_Importe", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Preguntar_Importe(p.titulo, p.texto, texto(p, "Formato"), texto(p, "Default"),
+                                                       entero(p, "PosX"), entero(p, "PosY"), entero(p, "Alto"),
+                                                       entero(p, "Ancho"));
+                       }));
+    registrarManejador("Modificar_password", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Modificar_password(p.titulo, entero(p, "PosX"), entero(p, "PosY"),
+                                                        texto(p, "Clave_actual"));
+                       }));
+    registrarManejador("Mostrar_Impresoras", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Mostrar_Impresoras(entero(p, "PosX"), entero(p, "PosY"));
+                       }));
+    registrarManejador("Preguntar_Texto", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Preguntar_Texto(p.titulo, p.texto, entero(p, "Longitud"),
+                                                     texto(p, "Caracteres_permitidos"), texto(p, "Default"),
+                                                     entero(p, "PosX"), entero(p, "PosY"), entero(p, "Alto"),
+                                                     entero(p, "Ancho"));
+                       }));
+    registrarManejador("Preguntar_ListBox", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return o->Preguntar_ListBox(p.titulo, p.texto, texto(p, "Default"), entero(p, "PosX"),
+                                                       entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"),
+                                                       argumentos(p));
+                       }));
+    registrarManejador("Preguntar_ListBox_RS", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return columna(o, p, false);
+                       }));
+    registrarManejador("Preguntar_ListBox_RS_Libre", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           return columna(o, p, true);
+                       }));
+}
+
+Respuesta Preguntar_Fecha(const QString& titulo, const QString& pregunta, const QString& mascara,
+                          const QString& defecto, int posX, int posY, int alto, int ancho) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Mascara", mascara);
+    d.insert("Default", defecto);
+    return pedir("Preguntar_Fecha", titulo, pregunta, d);
+}
+
+Respuesta Preguntar_Password(const QString& titulo, const QString& pregunta, const QString& defecto, int posX,
+                             int posY, int alto, int ancho, const QString& passChar) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Default", defecto);
+    d.insert("PassChar", passChar);
+    return pedir("Preguntar_Password", titulo, pregunta, d);
+}
+
+Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, const QString& formato,
+                            const QString& defecto, int posX, int posY, int alto, int ancho) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Formato", formato);
+    d.insert("Default", defecto);
+    return pedir("Preguntar_Importe", titulo, pregunta, d);
+}
+
+Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual) {
+    return pedir("Modificar_password", titulo, QString(),
+                 {{"PosX", posX}, {"PosY", posY}, {"Clave_actual", claveActual}});
+}
+
+Respuesta Mostrar_Impresoras(int posX, int posY) {
+    return pedir("Mostrar_Impresoras", QString(), QString(), {{"PosX", posX}, {"PosY", posY}});
+}
+
+Respuesta Preguntar_Texto(const QString& titulo, const QString& pregunta, int longitud,
+                          const QString& caracteresPermitidos, const QString& defecto, int posX, int posY, int alto,
+                          int ancho) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Longitud", longitud);
+    d.insert("Caracteres_permitidos", caracteresPermitidos);
+    d.insert("Default", defecto);
+    return pedir("Preguntar_Texto", titulo, pregunta, d);
+}
+
+Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, const QString& defecto, int posX,
+                            int posY, int alto, int ancho, const QStringList& items) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Default", defecto);
+    return pedir("Preguntar_ListBox", titulo, pregunta, d, items);
+}
+
+namespace {
+Respuesta pedirColumna(const QString& tipo, const QString& titulo, const QString& pregunta, const QString& defecto,
+                       const QString& tablaRS, const QString& campo, int posX, int posY, int alto, int ancho,
+                       int desplegado) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Default", defecto);
+    d.insert("Ruta_BD", Ruta_base_datos);
+    d.insert("Tabla_RS", tablaRS);
+    d.insert("Campo", campo);
+    d.insert("Password", Password_base_datos);
+    d.insert("Desplegado", desplegado);
+    return pedir(tipo, titulo, pregunta, d);
+}
+}  // namespace
+
+Respuesta Preguntar_ListBox_RS(const QString& titulo, const QString& pregunta, const QString& defecto,
+                               const QString& tablaRS, const QString& campo, int posX, int posY, int alto, int ancho,
+                               int desplegado) {
+    return pedirColumna("Preguntar_ListBox_RS", titulo, pregunta, defecto, tablaRS, campo, posX, posY, alto, ancho,
+                        desplegado);
+}
+
+Respuesta Preguntar_ListBox_RS_Libre(const QString& titulo, const QString& pregunta, const QString& defecto,
+                                     const QString& tablaRS, const QString& campo, int posX, int posY, int alto,
+                                     int ancho, int desplegado) {
+    return pedirColumna("Preguntar_ListBox_RS_Libre", titulo, pregunta, defecto, tablaRS, campo, posX, posY, alto,
+                        ancho, desplegado);
+}
+
+}  // namespace shell
