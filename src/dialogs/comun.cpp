@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrinterInfo>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <optional>
@@ -91,6 +93,27 @@ void VentanaQuorvel::showEvent(QShowEvent* e) {
         yo->activar();
         notificarObservador(yo);
     });
+}
+
+namespace {
+class EstiloClave : public QProxyStyle {
+public:
+    explicit EstiloClave(QChar c) : caracter_(c) {}
+    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+        if (h == SH_LineEdit_PasswordCharacter) return caracter_.unicode();
+        return QProxyStyle::styleHint(h, o, w, r);
+    }
+
+private:
+    QChar caracter_;
+};
+}  // namespace
+
+void enmascarar(QLineEdit* caja, QChar caracter) {
+    auto* estilo = new EstiloClave(caracter);
+    estilo->setParent(caja);
+    caja->setStyle(estilo);
+    caja->setEchoMode(QLineEdit::Password);
 }
 
 QLabel* etiquetaOculta(QWidget* padre, const char* nombre, const QString& texto) {

@@ -5,6 +5,7 @@
 
 class QWidget;
 class QLabel;
+class QLineEdit;
 
 // What the library's windows share: twips geometry, the fixed dialog frame, the modal showing
 // (with the test observer), its own message boxes and the printer list.
@@ -39,6 +40,9 @@ protected:
     // The steps run each time the window is shown, before the observer sees it.
     virtual void activar() {}
 };
+
+// Shows a box's characters as the given masking character.
+void enmascarar(QLineEdit* caja, QChar caracter);
 
 // A hidden label holding a value (the answer `Resp`, the allowed characters `Carac_perm`, ...).
 QLabel* etiquetaOculta(QWidget* padre, const char* nombre, const QString& texto);

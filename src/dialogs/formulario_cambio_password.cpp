@@ -1,5 +1,6 @@
 #include "formulario_cambio_password.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& texto) {
 QLineEdit* caja(QWidget* padre, const char* nombre) {
     auto* c = new QLineEdit(padre);
     c->setObjectName(QString::fromLatin1(nombre));
-    c->setEchoMode(QLineEdit::Password);  // shown as "*"
+    enmascarar(c, u'*');
     return c;
 }
 
@@ -88,8 +89,24 @@ Formulario_cambio_password::Formulario_cambio_password(QWidget* padre) : Ventana
     connect(Btn_Aceptar, &QPushButton::clicked, this, &Formulario_cambio_password::aceptar);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &Formulario_cambio_password::cancelar);
 
-    setFixedSize(px(kAncho), px(kAlto));
+    ensancharParaEtiquetas(regla);
     situar(0, 0);
+}
+
+void Formulario_cambio_password::ensancharParaEtiquetas(QWidget* regla) {
+    // The labels keep one line: when the font needs more room than their 1815 twips, the boxes,
+    // the frame and the window move and grow by the difference.
+    int necesario = 0;
+    for (QLabel* l : {Texto_clave_actual, Label1, Label2})
+        necesario = std::max(necesario, l->fontMetrics().horizontalAdvance(l->text()) + 4);
+    const int extra = std::max(0, necesario - px(1815));
+    if (extra > 0) {
+        for (QLabel* l : {Texto_clave_actual, Label1, Label2}) l->resize(px(1815) + extra, l->height());
+        for (QLineEdit* c : {Txt_Clave_actual, Txt_Nueva_clave_1, Txt_Nueva_clave_2}) c->move(c->x() + extra, c->y());
+        regla->resize(regla->width() + extra, regla->height());
+        Frame1->resize(Frame1->width() + extra, Frame1->height());
+    }
+    setFixedSize(px(kAncho) + extra, px(kAlto));
 }
 
 void Formulario_cambio_password::situar(int posX, int posY) {
@@ -182,6 +199,8 @@ void Formulario_impresoras::llenar() {
         if (!actual.isEmpty() && n == actual) elegida = Impresoras->count() - 1;
     }
     if (Impresoras->count() > 0) Impresoras->setCurrentIndex(elegida >= 0 ? elegida : 0);
+    // Long printer names show whole in the open list.
+    Impresoras->view()->setMinimumWidth(Impresoras->view()->sizeHintForColumn(0) + 8);
 }
 
 void Formulario_impresoras::centrar(const QSize& pantalla) {

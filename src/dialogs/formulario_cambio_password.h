@@ -45,6 +45,7 @@ protected:
 private:
     void aceptar();
     void cancelar();
+    void ensancharParaEtiquetas(QWidget* regla);
     int izq_ = kIzquierda, arr_ = kArriba;
     bool aceptada_ = false;
 };

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -31,19 +30,6 @@ public:
 
 private:
     Regla regla_;
-};
-
-// Shows a password box's characters as the given masking character.
-class EstiloClave : public QProxyStyle {
-public:
-    explicit EstiloClave(QChar c) : caracter_(c) {}
-    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
-        if (h == SH_LineEdit_PasswordCharacter) return caracter_.unicode();
-        return QProxyStyle::styleHint(h, o, w, r);
-    }
-
-private:
-    QChar caracter_;
 };
 
 bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -240,10 +226,7 @@ void Formulario_pregunta::ponerLongitud(int longitud) {
 
 void Formulario_pregunta::ponerCaracterPassword(const QString& c) {
     if (c.isEmpty()) return;
-    auto* estilo = new EstiloClave(c.at(0));
-    estilo->setParent(Caja_de_texto_password);
-    Caja_de_texto_password->setStyle(estilo);
-    Caja_de_texto_password->setEchoMode(QLineEdit::Password);
+    enmascarar(Caja_de_texto_password, c.at(0));
 }
 
 void Formulario_pregunta::ponerTexto(const QString& texto) {

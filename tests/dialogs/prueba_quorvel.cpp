@@ -289,6 +289,15 @@ private slots:
         QCOMPARE(d_->Preguntar_Texto("T", "Código:", 0, "0123456789", "", k0, k0, k0, k0), QString("12"));
     }
 
+    void alt_a_acepta() {
+        c_->luego([](QWidget* w) {
+            escribir(w, "Caja_de_texto_texto", "sal");
+            w->activateWindow();
+            QTest::keyClick(w->windowHandle(), Qt::Key_A, Qt::AltModifier);
+        });
+        QCOMPARE(d_->Preguntar_Texto("T", "Ingrediente:", 0, "", "", k0, k0, k0, k0), QString("sal"));
+    }
+
     // --- Password -----------------------------------------------------------------------
     void password_data() {
         QTest::addColumn<QString>("passChar");
@@ -330,8 +339,8 @@ private slots:
             if (salida == "Cancelar") pulsar(w, "Btn_Cancelar");
             else if (salida == "cierre") w->close();
             else {
-                QTest::keyClick(w, Qt::Key_C, Qt::AltModifier);
-                if (w->isVisible()) pulsar(w, "Btn_Cancelar");
+                w->activateWindow();
+                QTest::keyClick(w->windowHandle(), Qt::Key_C, Qt::AltModifier);  // through the shortcut map
             }
         };
         // Every kind of window: escape does nothing, then the way out answers "|".
