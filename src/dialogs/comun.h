@@ -30,8 +30,8 @@ class VentanaQuorvel : public QDialog {
     Q_OBJECT
 public:
     explicit VentanaQuorvel(QWidget* padre);
-    // Shows the window modally; false when it was left by Cancelar or the close box.
-    // The test observer receives the window once it is shown and active.
+    // Shows the window modally and returns the dialog result. The test observer receives the
+    // window once it is shown and its activation steps have run.
     int mostrar();
 
 protected:

@@ -126,9 +126,10 @@ typedef std::int32_t (*QuorvelFnDllRegisterServer)();
 typedef std::int32_t (*QuorvelFnDllUnregisterServer)();
 
 // Test hooks. Every modal window the library shows (its three windows and its own message boxes,
-// which are QMessageBoxes titled with the window's caption) is handed to the observer just before
-// it is shown, so a test can read it and answer it (for example with a queued call that fills in
-// the inputs and clicks a button). Null removes the observer.
+// which are QMessageBoxes titled with the window's caption) is handed to the observer once it is
+// shown and its own activation steps (focus, selection, drop-down) have run, from inside its modal
+// loop: the observer may read it, type into it, press its buttons or close it there and then.
+// A window the observer leaves open waits for the user. Null removes the observer.
 typedef void (*QuorvelObservador)(QWidget* ventana, void* contexto);
 typedef void (*QuorvelFnEstablecerObservador)(QuorvelObservador observador, void* contexto);
 // Replaces the system's printer list and default printer name; null `nombres` goes back to the
