@@ -43,6 +43,13 @@ int Ejecutar_fichero(QWidget*, const QString& ruta, const QString&) {
     return kExito;
 }
 
+bool abrirDireccion(const QString& direccion) {
+    QString d = direccion.trimmed();
+    d.replace("mailto: ", "mailto:", Qt::CaseInsensitive);
+    const QUrl url(d);
+    return g_abridor ? g_abridor(url) : QDesktopServices::openUrl(url);
+}
+
 void Mostrar_error_ejecucion(int codigo) {
     QString texto;
     switch (codigo) {

@@ -22,5 +22,7 @@ void establecerAbridor(Abridor a);
 // Returns the shell-style result code.
 int Ejecutar_fichero(QWidget* propietario, const QString& ruta, const QString& verbo = "Open");
 void Mostrar_error_ejecucion(int codigo);
+// Hands an address ("mailto:...") to the desktop and reports nothing: true when it was taken.
+bool abrirDireccion(const QString& direccion);
 
 }  // namespace plataforma

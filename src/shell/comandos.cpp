@@ -102,7 +102,8 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonDblClick) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            plataforma::Ejecutar_fichero(mdi_, "mailto: " + kCorreoContacto, "open");
+            // The mail program's answer is not looked at: nothing is reported when none answers.
+            plataforma::abrirDireccion("mailto: " + kCorreoContacto);
             QApplication::restoreOverrideCursor();
             return true;
         }

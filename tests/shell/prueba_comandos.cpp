@@ -292,6 +292,15 @@ private slots:
         QVERIFY(abiertas_.isEmpty());
         QTest::mouseDClick(correo, Qt::LeftButton);
         QCOMPARE(abiertas_, QList<QUrl>{QUrl("mailto:" + shell::kCorreoContacto)});
+        // No mail program answers: nothing is reported.
+        Guion g;
+        establecerAbridor([](const QUrl&) { return false; });
+        QTest::mouseDClick(correo, Qt::LeftButton);
+        QVERIFY(g.pedidas().isEmpty());
+        establecerAbridor([this](const QUrl& u) {
+            abiertas_.append(u);
+            return true;
+        });
     }
 
     void acerca_de() {
