@@ -1,6 +1,8 @@
+#include "access/usuarios.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "shell/ventanas_comunes.h"
 #include "platform/programa.h"
 
 #include <QApplication>
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
     plataforma::establecerCarpetaPrograma(QApplication::applicationDirPath());
     QApplication::setQuitOnLastWindowClosed(false);
     shell::instalarDialogos();
+    shell::iniciarVentanasComunes();
+    acceso::registrarVentanaUsuarios();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

@@ -1,0 +1,701 @@
+#include "formulario_registro.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/programa.h"
+#include "shell/campos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+namespace registro {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace {
+
+// The hourglass while a step reads the database; restored by the end of the step, or before a
+// message when the step says so.
+class Espera {
+public:
+    Espera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Espera() { liberar(); }
+    void liberar() {
+        if (activa_) QApplication::restoreOverrideCursor();
+        activa_ = false;
+    }
+
+private:
+    bool activa_ = true;
+};
+
+// The record query of a step, open on its own connection: its rows can be walked both ways
+// and counted, as the window's steps need. The query is closed before the connection.
+class Recorrido {
+public:
+    Recorrido(const QString& sql, const QVariantList& valores) : bd_(shell::Ruta_base_datos), q_(bd_.db()) {
+        q_.setForwardOnly(false);
+        if (!q_.prepare(sql)) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
+        for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, valores[i]);
+        if (!q_.exec()) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
+        if (q_.last()) total_ = q_.at() + 1;
+    }
+    ~Recorrido() { q_.finish(); }
+
+    plataforma::ConexionBD& bd() { return bd_; }
+    int total() const { return total_; }
+    bool vacio() const { return total_ == 0; }
+    bool irA(int i) { return i >= 0 && i < total_ && q_.seek(i); }
+    int posicion() const { return q_.at(); }
+    QSqlRecord fila() const { return q_.record(); }
+    // Position of the first row whose `columna` holds `clave`, or -1.
+    int buscar(const QString& columna, const std::function<bool(const QVariant&)>& es) {
+        if (!q_.first()) return -1;
+        do {
+            if (es(q_.value(columna))) return q_.at();
+        } while (q_.next());
+        return -1;
+    }
+
+private:
+    plataforma::ConexionBD bd_;
+    QSqlQuery q_;
+    int total_ = 0;
+};
+
+QIcon iconoBoton(const QStyle* s, const QString& clave) {
+    static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> kIconos{
+        {"Nuevo", {"document-new", QStyle::SP_FileIcon}},
+        {"Guardar", {"document-save", QStyle::SP_DialogSaveButton}},
+        {"Borrar", {"edit-delete", QStyle::SP_TrashIcon}},
+        {"Cancelar", {"process-stop", QStyle::SP_DialogCancelButton}},
+        {"Imprimir", {"document-print", QStyle::SP_FileDialogDetailedView}},
+        {"Buscar", {"edit-find", QStyle::SP_FileDialogContentsView}},
+        {"Primero", {"go-first", QStyle::SP_MediaSkipBackward}},
+        {"Anterior", {"go-previous", QStyle::SP_MediaSeekBackward}},
+        {"Posterior", {"go-next", QStyle::SP_MediaSeekForward}},
+        {"Ultimo", {"go-last", QStyle::SP_MediaSkipForward}},
+        {"Ayuda", {"help-contents", QStyle::SP_DialogHelpButton}},
+    };
+    const auto it = kIconos.constFind(clave);
+    if (it == kIconos.constEnd()) return s->standardIcon(QStyle::SP_FileDialogListView);
+    return QIcon::fromTheme(it->first, s->standardIcon(it->second));
+}
+
+const QStringList kTeclasConAviso{"Nuevo", "Primero", "Anterior", "Posterior", "Ultimo"};
+
+}  // namespace
+
+QList<BotonBarra> botonesEdicion() {
+    return {BotonBarra::boton("Nuevo", "Nuevo registro"), BotonBarra::boton("Guardar", "Guardar registro"),
+            BotonBarra::boton("Borrar", "Borrar registro"), BotonBarra::separador()};
+}
+
+QList<BotonBarra> botonesNavegacion() {
+    return {BotonBarra::boton("Primero", "Ir al primer registro"),
+            BotonBarra::boton("Anterior", "Ir al registro anterior"),
+            BotonBarra::boton("Posterior", "Ir al registro siguiente"),
+            BotonBarra::boton("Ultimo", "Ir al último registro"), BotonBarra::separador(),
+            BotonBarra::boton("Ayuda", "Mostrar Ayuda")};
+}
+
+Formulario_registro::Formulario_registro(DescripcionRegistro descripcion, QWidget* padre)
+    : QWidget(padre), d_(std::move(descripcion)) {
+    // Load: nothing is read yet; the first tick of the timer loads the first record.
+    setObjectName(d_.nombre);
+    setWindowTitle(" " + d_.titulo);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
+    setFixedSize(plataforma::twipsAPixeles(d_.anchoTwips), plataforma::twipsAPixeles(d_.altoTwips));
+    sql_ = d_.sqlRegistros;
+    campos_ = new shell::GrupoCampos(this);
+    construirBarra();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");
+    timer_->setInterval(200);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, &Formulario_registro::Timer1_Timer);
+    timer_->start();
+}
+
+Formulario_registro::~Formulario_registro() {
+    if (cargaPendiente_) QApplication::restoreOverrideCursor();
+}
+
+void Formulario_registro::construirBarra() {
+    barra_ = new QToolBar("Toolbar1", this);
+    barra_->setObjectName("Toolbar1");
+    barra_->setIconSize(QSize(20, 20));
+    barra_->setGeometry(0, 0, width(), plataforma::twipsAPixeles(420));
+    for (const BotonBarra& b : d_.botones) {
+        switch (b.tipo) {
+        case TipoBoton::Separador: barra_->addSeparator(); break;
+        case TipoBoton::Hueco: {
+            auto* hueco = new QWidget(barra_);
+            hueco->setFixedWidth(plataforma::twipsAPixeles(b.anchoTwips));
+            barra_->addWidget(hueco);
+            break;
+        }
+        case TipoBoton::Boton:
+        case TipoBoton::Desplegable: {
+            QAction* a = new QAction(iconoBoton(style(), b.clave), b.ayuda, this);
+            a->setObjectName(b.clave);
+            a->setToolTip(b.ayuda);
+            acciones_.insert(b.clave, a);
+            ordenBotones_.append(a);
+            const QString clave = b.clave;
+            connect(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
+            if (b.tipo == TipoBoton::Desplegable) {
+                auto* menu = new QMenu(this);
+                for (const EntradaMenu& e : b.entradas) {
+                    if (e.texto == "-") {
+                        menu->addSeparator();
+                        continue;
+                    }
+                    QAction* sub = menu->addAction(e.texto);
+                    sub->setObjectName(e.clave);
+                    entradas_.insert(e.clave, sub);
+                    const QString k = e.clave;
+                    connect(sub, &QAction::triggered, this, [this, k] { pulsarMenu(k); });
+                }
+                a->setMenu(menu);
+            }
+            barra_->addAction(a);
+            if (b.tipo == TipoBoton::Desplegable)
+                if (auto* tb = qobject_cast<QToolButton*>(barra_->widgetForAction(a)))
+                    tb->setPopupMode(QToolButton::InstantPopup);
+            break;
+        }
+        }
+    }
+}
+
+void Formulario_registro::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (colocada_) return;
+    colocada_ = true;
+    // A child of the main window with a fixed border, 120 twips from its top left corner.
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        marco->adjustSize();
+        marco->setFixedSize(marco->sizeHint());
+        marco->move(plataforma::twipsAPixeles(120), plataforma::twipsAPixeles(120));
+        marco->show();
+    }
+}
+
+void Formulario_registro::colocar(QWidget* w, int x, int y, int ancho, int alto) const {
+    w->setGeometry(plataforma::twipsAPixeles(x), plataforma::twipsAPixeles(y), plataforma::twipsAPixeles(ancho),
+                   plataforma::twipsAPixeles(alto));
+}
+
+void Formulario_registro::registrarCampo(QWidget* campo, int opciones) {
+    campos_->anadir(campo);
+    shell::configurarTeclas(campo, opciones);
+    auto marcar = [this] { *modificado_ = true; };
+    if (auto* l = qobject_cast<QLineEdit*>(campo)) connect(l, &QLineEdit::textChanged, this, marcar);
+    else if (auto* c = qobject_cast<QComboBox*>(campo)) {
+        connect(c, &QComboBox::currentIndexChanged, this, marcar);
+        connect(c, &QComboBox::editTextChanged, this, marcar);
+    } else if (auto* t = qobject_cast<QTextEdit*>(campo)) connect(t, &QTextEdit::textChanged, this, marcar);
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) connect(p, &QPlainTextEdit::textChanged, this, marcar);
+    else if (auto* b = qobject_cast<QAbstractButton*>(campo)) connect(b, &QAbstractButton::toggled, this, marcar);
+}
+
+QList<QWidget*> Formulario_registro::camposDatos() const { return campos_->campos(); }
+
+void Formulario_registro::Formatear_control(QWidget* foco) { campos_->formatear(foco); }
+
+void Formulario_registro::enlazarIndicador(bool* externo) {
+    const bool valor = *modificado_;
+    modificado_ = externo ? externo : &propio_;
+    *modificado_ = valor;
+}
+
+void Formulario_registro::establecerSQL(const QString& sql, const QVariantList& valores) {
+    sql_ = sql;
+    valores_ = valores;
+}
+
+bool Formulario_registro::tienePermiso(char derecho) const {
+    if (d_.modulo < 0 || d_.modulo >= acceso::kNumModulos) return true;
+    switch (derecho) {
+    case 'A': return acceso::Permisos_A[d_.modulo];
+    case 'M': return acceso::Permisos_M[d_.modulo];
+    case 'B': return acceso::Permisos_B[d_.modulo];
+    case 'I': return acceso::Permisos_I[d_.modulo];
+    default: return false;
+    }
+}
+
+bool Formulario_registro::mismaClave(const QVariant& a, const QVariant& b) const {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return a.toString() == b.toString();
+}
+
+void Formulario_registro::avisarErrorBD(const plataforma::ErrorBD& e) {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
+    MsgBox(e.texto(), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading, showing and the toolbar states
+
+void Formulario_registro::Timer1_Timer() {
+    timer_->stop();
+    if (!cargaPendiente_) return;  // it never runs again while the window stays loaded
+    cargaPendiente_ = false;
+    QApplication::restoreOverrideCursor();  // the hourglass of the load
+    Espera espera;
+    cargar_listas();
+    limpiar_pantalla();
+    try {
+        Recorrido r(sql_, valores_);
+        if (r.vacio()) {
+            setWindowTitle(d_.titulo + " - No hay registros");
+            espera.liberar();
+            Nuevo_registro();
+            return;
+        }
+        r.irA(0);
+        mostrarRegistro(r.bd(), r.fila(), 0, r.total());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+}
+
+void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion,
+                                          int total) {
+    mostrar_datos(bd, fila);
+    id_ = fila.value(d_.columnaClave);
+    if (total > 0) num_ = total;
+    setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(posicion + 1).arg(num_));
+    *modificado_ = false;
+}
+
+void Formulario_registro::aplicarEstado(Estado e) {
+    estado_ = e;
+    QAction* borrar = boton("Borrar");
+    const QSet<QString> fijosNuevo = [this] {
+        QSet<QString> s;
+        for (const auto& b : d_.botones)
+            if (b.fijoEnNuevo) s.insert(b.clave);
+        return s;
+    }();
+    const QSet<QString> enDetalle = [this] {
+        QSet<QString> s;
+        for (const auto& b : d_.botones)
+            if (b.activoEnDetalle) s.insert(b.clave);
+        return s;
+    }();
+    for (QAction* a : ordenBotones_) {
+        const QString k = a->objectName();
+        switch (e) {
+        case Estado::Navegar: a->setEnabled(true); break;
+        case Estado::Nuevo:
+            if (!fijosNuevo.contains(k)) a->setEnabled(k == "Guardar" || k == "Borrar" || k == "Ayuda");
+            break;
+        case Estado::DetalleEdicion:
+            a->setEnabled(k == "Guardar" || k == "Borrar" || k == "Ayuda" || enDetalle.contains(k));
+            break;
+        case Estado::DetalleConsulta: a->setEnabled(k == "Ayuda"); break;
+        }
+    }
+    if (!borrar) return;
+    switch (e) {
+    case Estado::Navegar:
+    case Estado::DetalleConsulta:
+        borrar->setIcon(iconoBoton(style(), "Borrar"));
+        borrar->setToolTip("Borrar registro");
+        break;
+    case Estado::Nuevo:
+        borrar->setIcon(iconoBoton(style(), "Cancelar"));
+        borrar->setToolTip("Cancelar operación");
+        break;
+    case Estado::DetalleEdicion:
+        borrar->setIcon(iconoBoton(style(), "Cancelar"));
+        borrar->setToolTip("Cancelar modificaciones y mostrar los datos originales");
+        break;
+    }
+    borrar->setText(borrar->toolTip());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The toolbar
+
+bool Formulario_registro::avisoCambiosSinPermiso() {
+    // Changes that the user may not save are dropped by the step that follows, and said so.
+    if (!*modificado_) return false;
+    const bool nuevo = esNuevo();
+    if (tienePermiso(nuevo ? 'A' : 'M')) return false;
+    MsgBox(nuevo ? "El registro se ha visto modificado pero usted no tiene permiso para añadir nuevos registros, por "
+                   "lo que no se guardarán los cambios realizados."
+                 : "El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo "
+                   "que no se guardarán los cambios realizados.",
+           Icono::Informacion, Botones::Aceptar, nuevo ? "Añadir nuevo registro" : "Modificar registro");
+    *modificado_ = false;
+    return true;
+}
+
+void Formulario_registro::pulsarBoton(const QString& clave) {
+    if (kTeclasConAviso.contains(clave)) avisoCambiosSinPermiso();
+    if (clave == "Nuevo") {
+        if (!Preguntar_guardar_cambios(false)) return;
+        if (tienePermiso('A')) Nuevo_registro();
+        else MsgBox(kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
+    } else if (clave == "Guardar") {
+        guardarConPermiso(false);
+    } else if (clave == "Borrar") {
+        switch (estado_) {
+        case Estado::Navegar:
+            if (tienePermiso('B')) Borrar_registro();
+            else MsgBox(kSinPermisoEliminar, Icono::Informacion, Botones::Aceptar, "Eliminar registro");
+            break;
+        case Estado::Nuevo: Cancelar_nuevo(); break;
+        case Estado::DetalleEdicion: cancelarCorrecciones(); break;
+        case Estado::DetalleConsulta: break;
+        }
+    } else if (clave == "Primero" || clave == "Anterior" || clave == "Posterior" || clave == "Ultimo") {
+        if (!Preguntar_guardar_cambios(true)) return;
+        if (clave == "Primero") Ir_primer_registro();
+        else if (clave == "Anterior") Ir_registro_anterior();
+        else if (clave == "Posterior") Ir_registro_siguiente();
+        else Ir_ultimo_registro();
+    } else if (clave == "Ayuda") {
+        plataforma::Ejecutar_fichero(shell::MDI::existente(), plataforma::rutaPrograma(d_.ayuda), "Open");
+    } else {
+        botonPropio(clave);
+    }
+}
+
+void Formulario_registro::pulsarMenu(const QString& clave) {
+    if (!Preguntar_guardar_cambios(false)) return;
+    menuPropio(clave);
+}
+
+bool Formulario_registro::Preguntar_guardar_cambios(bool antesDeNavegar) {
+    if (!*modificado_) return true;
+    const Boton r = MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
+    if (r == Boton::Si) {
+        fallo_ = false;
+        return guardarConPermiso(antesDeNavegar);
+    }
+    return r == Boton::No;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New, cancel, save
+
+void Formulario_registro::Nuevo_registro() {
+    if (Caption().trimmed().toUpper().endsWith("NO HAY REGISTROS")) {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        MsgBox(d_.mensajeVacia, Icono::Informacion, Botones::Aceptar, Caption());
+    }
+    limpiar_pantalla();
+    id_ = QVariant();
+    aplicarEstado(Estado::Nuevo);
+    prepararNuevo();
+    if (QWidget* w = primerCampo()) w->setFocus();
+    *modificado_ = false;
+    setWindowTitle(d_.tituloNuevo);
+}
+
+void Formulario_registro::Cancelar_nuevo() {
+    if (MsgBox("¿Desea cancelar la operación y salir sin guardar los datos?", Icono::Pregunta, Botones::SiNo,
+               "Cancelar operación") != Boton::Si)
+        return;
+    if (shell::Tabla_vacia(sql_, valores_)) {
+        Nuevo_registro();
+        return;
+    }
+    Ir_primer_registro();
+    aplicarEstado(Estado::Navegar);
+}
+
+void Formulario_registro::cancelarCorrecciones() {
+    if (MsgBox("¿Desea rechazar las modificaciones que hubiese realizado y volver a los datos originales?",
+               Icono::Pregunta, Botones::SiNo, "Cancelar operación") != Boton::Si)
+        return;
+    localizarId(id_);
+}
+
+bool Formulario_registro::guardarConPermiso(bool silencioso) {
+    const bool nuevo = esNuevo();
+    if (!tienePermiso(nuevo ? 'A' : 'M')) {
+        MsgBox(nuevo ? kSinPermisoAnadir : kSinPermisoModificar, Icono::Informacion, Botones::Aceptar,
+               nuevo ? "Añadir nuevo registro" : "Modificar registro");
+        fallo_ = true;
+        return false;
+    }
+    return Guardar_registro(silencioso);
+}
+
+bool Formulario_registro::Guardar_registro(bool silencioso) {
+    fallo_ = false;
+    const bool nuevo = esNuevo();
+    // A refused key is a save that did not happen: the changes stay on screen.
+    if (!nuevo && !acceso::Comprobar_clave("M")) {
+        fallo_ = true;
+        return false;
+    }
+    if (!validarGuardado()) {
+        fallo_ = true;
+        return false;
+    }
+    QVariant id;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        plataforma::Transaccion t(bd);
+        if (!d_.columnaNombre.isEmpty()) {
+            const QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY) LIMIT 1")
+                                    .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
+                                         plataforma::nombreSql(d_.columnaClave));
+            const QVariant propio = nuevo ? QVariant() : id_;
+            if (bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio})) {
+                MsgBox(d_.mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+                fallo_ = true;
+                return false;
+            }
+        }
+        id = escribirRegistro(bd, nuevo ? QVariant() : id_);
+        t.confirmar();
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        fallo_ = true;
+        return false;
+    }
+    id_ = id;
+    // The caption: the record's place in the record query, and the count.
+    int posicion = 0;
+    try {
+        Recorrido r(sql_, valores_);
+        const int i = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
+        posicion = i < 0 ? 0 : i;
+        if (r.total() > 0) num_ = r.total();
+    } catch (const plataforma::ErrorBD&) {
+    }
+    if (num_ == 0) num_ = 1;
+    setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(posicion + 1).arg(num_));
+    if (*modificado_ && !silencioso) MsgBox(mensajeGuardado(), Icono::Informacion, Botones::Aceptar, "Guardar datos");
+    const bool detalle = estado_ == Estado::DetalleEdicion;
+    if (!detalle) aplicarEstado(Estado::Navegar);
+    *modificado_ = false;
+    emit registroGuardado();
+    if (detalle) guardadoEnDetalle();
+    return true;
+}
+
+void Formulario_registro::guardadoEnDetalle() {
+    if (cerrando_) return;  // the window is already closing
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
+    else close();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delete
+
+void Formulario_registro::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
+    const QString tabla = plataforma::nombreSql(d_.tabla);
+    bd.ejecutar(QString("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 IS ? COLLATE BINARY LIMIT 1)")
+                    .arg(tabla, plataforma::nombreSql(d_.columnaClave)),
+                {id});
+}
+
+void Formulario_registro::Borrar_registro() {
+    if (!acceso::Comprobar_clave("E")) return;
+    int posicion = -1;
+    try {
+        Recorrido r(sql_, valores_);
+        if (r.vacio()) return;
+        posicion = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
+        if (posicion < 0) {
+            // Another copy of the program removed it: nothing else is deleted in its place.
+            MsgBox("El registro ya no se encuentra en la base de datos.", Icono::Exclamacion, Botones::Aceptar,
+                   "Eliminar registro");
+            return;
+        }
+        if (MsgBox("¿Está seguro de que desea eliminar este registro?", Icono::Pregunta, Botones::SiNo,
+                   "Eliminar registro") != Boton::Si)
+            return;
+        if (!guardiasBorrado(r.bd())) return;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        plataforma::Transaccion t(bd);
+        borrarFila(bd, id_);
+        t.confirmar();
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    // The next record takes its place; past the end, the first.
+    try {
+        Recorrido r(sql_, valores_);
+        if (r.vacio()) {
+            limpiar_pantalla();
+            setWindowTitle(d_.titulo + " - No hay registros");
+            Nuevo_registro();
+            return;
+        }
+        const int destino = posicion < r.total() ? posicion : 0;
+        r.irA(destino);
+        limpiar_pantalla();
+        mostrarRegistro(r.bd(), r.fila(), destino, r.total());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Navigation, lookup and search
+
+void Formulario_registro::mover(Movimiento m) {
+    limpiar_pantalla();
+    try {
+        Recorrido r(sql_, valores_);
+        if (r.vacio()) return;
+        // A record no longer in the query (removed by another copy): start from the first.
+        int i = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
+        if (i < 0) i = 0;
+        switch (m) {
+        case Movimiento::Primero: i = 0; break;
+        case Movimiento::Anterior: i = std::max(0, i - 1); break;
+        case Movimiento::Siguiente: i = std::min(r.total() - 1, i + 1); break;
+        case Movimiento::Ultimo: i = r.total() - 1; break;
+        }
+        r.irA(i);
+        mostrarRegistro(r.bd(), r.fila(), i, r.total());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+}
+
+void Formulario_registro::Ir_primer_registro() { mover(Movimiento::Primero); }
+void Formulario_registro::Ir_registro_anterior() { mover(Movimiento::Anterior); }
+void Formulario_registro::Ir_registro_siguiente() { mover(Movimiento::Siguiente); }
+void Formulario_registro::Ir_ultimo_registro() { mover(Movimiento::Ultimo); }
+
+bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, const QVariantList& valores) {
+    Espera espera;
+    if (!sql.isEmpty()) establecerSQL(sql, valores);
+    try {
+        Recorrido r(sql_, valores_);
+        const int i = r.buscar(d_.columnaClave, [this, &id](const QVariant& v) { return mismaClave(v, id); });
+        if (i < 0) return false;
+        r.irA(i);
+        limpiar_pantalla();
+        mostrarRegistro(r.bd(), r.fila(), i, r.total());
+        return true;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+}
+
+bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql,
+                                       const QVariantList& valores) {
+    timer_->stop();
+    if (cargaPendiente_) {
+        cargaPendiente_ = false;
+        QApplication::restoreOverrideCursor();
+    }
+    cargar_listas();
+    aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
+    return localizarId(id, sql, valores);
+}
+
+bool Formulario_registro::buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
+                                         const QString& tituloAviso) {
+    Espera espera;
+    if (!sql.isEmpty()) establecerSQL(sql);
+    try {
+        Recorrido r(sql_, valores_);
+        QList<QVariant> claves;
+        {
+            QSqlQuery q = r.bd().consulta(QString("SELECT %1 FROM %2 WHERE %3")
+                                              .arg(plataforma::nombreSql(d_.columnaClave),
+                                                   plataforma::nombreSql(d_.tabla), condicion),
+                                          valores);
+            while (q.next()) claves << q.value(0);
+        }
+        const int i = r.vacio() ? -1 : r.buscar(d_.columnaClave, [this, &claves](const QVariant& v) {
+            for (const QVariant& c : claves)
+                if (mismaClave(v, c)) return true;
+            return false;
+        });
+        if (i < 0) {
+            espera.liberar();
+            MsgBox(kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
+            return false;
+        }
+        r.irA(i);
+        limpiar_pantalla();
+        mostrarRegistro(r.bd(), r.fila(), i, r.total());
+        return true;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void Formulario_registro::closeEvent(QCloseEvent* e) {
+    QAction* guardar = boton("Guardar");
+    if (!*modificado_ || (guardar && !guardar->isEnabled())) {
+        e->accept();
+        return;
+    }
+    const Boton r = MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
+    if (r == Boton::No) {
+        e->accept();
+        return;
+    }
+    if (r == Boton::Si) {
+        fallo_ = false;
+        cerrando_ = true;
+        const bool guardado = guardarConPermiso(false);
+        cerrando_ = false;
+        if (guardado) {
+            e->accept();
+            return;
+        }
+    }
+    e->ignore();
+}
+
+}  // namespace registro

@@ -1,0 +1,241 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace plataforma {
+class ConexionBD;
+class ErrorBD;
+}  // namespace plataforma
+namespace shell {
+class GrupoCampos;
+}
+
+// The record window: a child window of the main window that shows one record of one query at
+// a time, with a toolbar to create, save, delete, cancel, search and move to the first,
+// previous, next and last record, a prompt that protects unsaved changes, the user's rights,
+// the program-wide modify and delete keys, and a deferred first load. Each record window
+// derives from `Formulario_registro`, describes itself with a `DescripcionRegistro` and fills
+// in only what is its own: its fields, how a row is shown and cleared, its checks and how a
+// record is written.
+namespace registro {
+
+enum class TipoBoton { Boton, Desplegable, Separador, Hueco };
+
+struct EntradaMenu {
+    QString clave;
+    QString texto;  // "-" for a separator line
+};
+
+// One toolbar button. The keys "Nuevo", "Guardar", "Borrar", "Primero", "Anterior",
+// "Posterior", "Ultimo" and "Ayuda" are the pattern's own; any other key goes to the window.
+struct BotonBarra {
+    QString clave;
+    QString ayuda;
+    TipoBoton tipo = TipoBoton::Boton;
+    QList<EntradaMenu> entradas;  // drop-down entries
+    int anchoTwips = 0;           // width of a placeholder
+    bool fijoEnNuevo = false;     // keeps its state while a new record is entered
+    bool activoEnDetalle = false; // enabled in the detail mode with editing
+
+    static BotonBarra boton(const QString& clave, const QString& ayuda) { return {clave, ayuda}; }
+    static BotonBarra desplegable(const QString& clave, const QString& ayuda, QList<EntradaMenu> entradas) {
+        return {clave, ayuda, TipoBoton::Desplegable, std::move(entradas)};
+    }
+    static BotonBarra separador() { return {QString(), QString(), TipoBoton::Separador}; }
+    static BotonBarra hueco(int anchoTwips) { return {QString(), QString(), TipoBoton::Hueco, {}, anchoTwips}; }
+};
+
+// Nuevo, Guardar, Borrar and a separator: the start of every record toolbar.
+QList<BotonBarra> botonesEdicion();
+// Primero, Anterior, Posterior, Ultimo, a separator and Ayuda: its end.
+QList<BotonBarra> botonesNavegacion();
+
+// What one record window is.
+struct DescripcionRegistro {
+    QString nombre;        // the window's name in the registry ("Usuarios")
+    QString titulo;        // the caption's first words ("Usuarios")
+    QString tituloNuevo;   // caption while a new record is entered ("Usuarios - Nuevo usuario")
+    QString mensajeVacia;  // shown when a new record starts on an empty table
+    int modulo = -1;       // index in the rights arrays; -1: the window checks no rights
+    QString ayuda;         // help page under the program folder ("Ayuda/usuarios/index.htm")
+    QString sqlRegistros;  // the record query: which records are browsed and in which order
+    QString tabla;         // the table the records are deleted from
+    QString columnaClave;  // the column that identifies a record
+    // Uniqueness: no two records whose `columnaNombre`, trimmed and upper-cased, match; empty
+    // when the window has no such rule.
+    QString columnaNombre;
+    QString mensajeDuplicado;
+    int anchoTwips = 9000;
+    int altoTwips = 6000;
+    QList<BotonBarra> botones;
+};
+
+class Formulario_registro : public QWidget {
+    Q_OBJECT
+public:
+    // Browse: a stored record on screen. Nuevo: a new record being entered. The two detail
+    // states: another window opened this one at one record, to correct it or only to look.
+    enum class Estado { Navegar, Nuevo, DetalleEdicion, DetalleConsulta };
+
+    explicit Formulario_registro(DescripcionRegistro descripcion, QWidget* padre = nullptr);
+    ~Formulario_registro() override;
+
+    const DescripcionRegistro& descripcion() const { return d_; }
+
+    // State of the window.
+    const QString& SQL_registros() const { return sql_; }
+    const QVariantList& valoresRegistros() const { return valores_; }
+    void establecerSQL(const QString& sql, const QVariantList& valores = {});
+    QVariant Id_registro() const { return id_; }
+    int Num_registros() const { return num_; }
+    bool Registro_modificado() const { return *modificado_; }
+    void establecerModificado(bool si) { *modificado_ = si; }
+    bool Fallo_al_guardar() const { return fallo_; }
+    Estado estado() const { return estado_; }
+    bool esNuevo() const { return estado_ == Estado::Nuevo; }
+    QString Caption() const { return windowTitle(); }
+
+    QToolBar* Toolbar1() const { return barra_; }
+    QAction* boton(const QString& clave) const { return acciones_.value(clave); }
+    QAction* entradaMenu(const QString& clave) const { return entradas_.value(clave); }
+    QTimer* Timer1() const { return timer_; }
+    QList<QWidget*> camposDatos() const;
+
+    // Events: the first tick of the timer, a toolbar key, a drop-down entry.
+    void Timer1_Timer();
+    void pulsarBoton(const QString& clave);
+    void pulsarMenu(const QString& clave);
+
+    // Steps of the pattern.
+    void Nuevo_registro();
+    void Cancelar_nuevo();
+    // The save with its frame: the modify key for a stored record, the window's checks, the
+    // uniqueness rule, the write in one transaction, the caption and the toolbar. False when
+    // it stopped without writing (`Fallo_al_guardar`). `silencioso` leaves out the
+    // confirmation (a save on the way to another record).
+    bool Guardar_registro(bool silencioso = false);
+    // The save the user asked for: with the add right for a new record and the modify right
+    // for a stored one; a missing right is reported and counts as a failed save.
+    bool guardarConPermiso(bool silencioso = false);
+    void Borrar_registro();
+    void Ir_primer_registro();
+    void Ir_registro_anterior();
+    void Ir_registro_siguiente();
+    void Ir_ultimo_registro();
+    // The unsaved-changes prompt. True when the action may go on: nothing to save, No, or Yes
+    // with a save that succeeded.
+    bool Preguntar_guardar_cambios(bool antesDeNavegar);
+
+    // Shows the record with key `id` in the query `sql` (or the current one), which becomes
+    // the window's record query. False, with the screen as it was, when there is no such record.
+    bool localizarId(const QVariant& id, const QString& sql = QString(), const QVariantList& valores = {});
+    // Another window opens this one at one record: no first load, the toolbar of the detail
+    // state, the record shown without any prompt.
+    bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
+                      const QVariantList& valores = {});
+    // The search frame: `sql` becomes the record query, and the first of its records whose
+    // key is among those that `condicion` (SQL on the table, with bound values) selects is
+    // shown; none: "No se ha encontrado ningún registro coincidente." titled `tituloAviso`.
+    bool buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
+                        const QString& tituloAviso);
+
+    // Paints the data fields, `foco` with the focus colours.
+    void Formatear_control(QWidget* foco);
+
+    // The right of the window's area ('A' add, 'M' modify, 'B' delete, 'I' print).
+    bool tienePermiso(char derecho) const;
+
+signals:
+    void registroGuardado();
+
+protected:
+    // What each window fills in.
+    virtual void cargar_listas() {}
+    virtual void limpiar_pantalla() = 0;
+    // Shows `fila` (the current row of the record query) on the window's fields; `bd` is open.
+    virtual void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) = 0;
+    virtual QWidget* primerCampo() const { return nullptr; }
+    // After the empty card of a new record is ready (defaults, grids).
+    virtual void prepararNuevo() {}
+    // The window's checks before writing, in order; each failure shows its own message and
+    // returns false.
+    virtual bool validarGuardado() { return true; }
+    // The text typed as the record's name, for the uniqueness rule.
+    virtual QString nombreTecleado() const { return QString(); }
+    // Writes the screen into the database (inside the save's transaction); `id` is the key of
+    // the stored record, or null for a new one. Returns the key the record now has.
+    virtual QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) = 0;
+    // The confirmation after a save with changes.
+    virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }
+    // The delete guards, after the confirmation: false stops the delete (the guard tells why).
+    virtual bool guardiasBorrado(plataforma::ConexionBD&) { return true; }
+    virtual void borrarFila(plataforma::ConexionBD& bd, const QVariant& id);
+    // The window's own toolbar keys and drop-down entries.
+    virtual void botonPropio(const QString&) {}
+    virtual void menuPropio(const QString&) {}
+    // A save made in the detail mode with editing: the window closes.
+    virtual void guardadoEnDetalle();
+    // The detail mode with editing: back to the stored record.
+    virtual void cancelarCorrecciones();
+
+    // Fields: every change marks the record as changed, the focus paints them, and the keys
+    // follow `opciones` (shell::OpcionTeclas).
+    void registrarCampo(QWidget* campo, int opciones);
+    // A window whose flag other windows consult keeps it outside.
+    void enlazarIndicador(bool* externo);
+    // Geometry in twips, counted from the window's top left corner (the toolbar included).
+    void colocar(QWidget* w, int x, int y, int ancho, int alto) const;
+
+    void mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion, int total);
+    void aplicarEstado(Estado e);
+    void avisarErrorBD(const plataforma::ErrorBD& e);
+    bool mismaClave(const QVariant& a, const QVariant& b) const;
+
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    enum class Movimiento { Primero, Anterior, Siguiente, Ultimo };
+    void mover(Movimiento m);
+    void construirBarra();
+    bool avisoCambiosSinPermiso();
+
+    DescripcionRegistro d_;
+    QString sql_;
+    QVariantList valores_;
+    QVariant id_;
+    int num_ = 0;
+    bool propio_ = false;
+    bool* modificado_ = &propio_;
+    bool fallo_ = false;
+    Estado estado_ = Estado::Navegar;
+    bool colocada_ = false;
+    bool cargaPendiente_ = true;
+    bool cerrando_ = false;
+
+    QToolBar* barra_ = nullptr;
+    QHash<QString, QAction*> acciones_;
+    QHash<QString, QAction*> entradas_;
+    QList<QAction*> ordenBotones_;
+    QTimer* timer_ = nullptr;
+    shell::GrupoCampos* campos_ = nullptr;
+};
+
+// The messages of the pattern.
+inline const QString kMensajeCambios = "El registro se ha visto modificado.\n\n¿Desea guardar los cambios?";
+inline const QString kSinPermisoModificar = "No tiene permiso para modificar registros.";
+inline const QString kSinPermisoAnadir = "No tiene permiso para añadir nuevos registros.";
+inline const QString kSinPermisoEliminar = "No tiene permiso para eliminar registros.";
+inline const QString kNoEncontrado = "No se ha encontrado ningún registro coincidente.";
+
+}  // namespace registro

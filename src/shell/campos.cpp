@@ -1,0 +1,122 @@
+#include "campos.h"
+
+#include "globales.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace shell {
+namespace {
+
+const char* const kPropiedad = "opcionesTeclas";
+
+class FiltroTeclas : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress) return false;
+        auto* w = qobject_cast<QWidget*>(objeto);
+        if (!w) return false;
+        const int opciones = w->property(kPropiedad).toInt();
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
+        if (enter && (opciones & (kEnterTabula | kNumerico))) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &tab);
+            return true;
+        }
+        const QString texto = tecla->text();
+        if ((opciones & kSinApostrofo) && texto == "'") return true;
+        if (opciones & kNumerico) {
+            if (tecla->matches(QKeySequence::Paste)) return true;
+            if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
+            auto* linea = qobject_cast<QLineEdit*>(w);
+            if (!linea) return false;
+            const QString actual = linea->text();
+            const QString insertar = teclaNumerica(texto, actual);
+            if (insertar.isEmpty()) return true;
+            if (insertar != texto) {
+                linea->insert(insertar);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+FiltroTeclas* filtro() {
+    static FiltroTeclas* f = new FiltroTeclas(QCoreApplication::instance());
+    return f;
+}
+
+}  // namespace
+
+void pintarCampo(QWidget* campo, const QColor& fondo, const QColor& texto) {
+    if (!campo) return;
+    QPalette p = campo->palette();
+    p.setColor(QPalette::Base, fondo);
+    p.setColor(QPalette::Text, texto);
+    p.setColor(QPalette::ButtonText, texto);
+    p.setColor(QPalette::WindowText, texto);
+    if (qobject_cast<QComboBox*>(campo)) p.setColor(QPalette::Button, fondo);
+    campo->setPalette(p);
+    if (auto* combo = qobject_cast<QComboBox*>(campo); combo && combo->lineEdit()) combo->lineEdit()->setPalette(p);
+}
+
+void Formatear_control(const QList<QWidget*>& campos, QWidget* foco) {
+    for (QWidget* c : campos) pintarCampo(c, kFondoCampo, kTextoCampo);
+    pintarCampo(foco, kFondoFoco, kTextoFoco);
+}
+
+void GrupoCampos::anadir(QWidget* campo) {
+    if (!campo) return;
+    campos_.append(campo);
+    campo->installEventFilter(this);
+    pintarCampo(campo, kFondoCampo, kTextoCampo);
+}
+
+QList<QWidget*> GrupoCampos::campos() const {
+    QList<QWidget*> r;
+    for (const auto& c : campos_)
+        if (c) r << c.data();
+    return r;
+}
+
+bool GrupoCampos::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn) formatear(qobject_cast<QWidget*>(objeto));
+    return false;
+}
+
+void configurarTeclas(QWidget* campo, int opciones) {
+    if (!campo) return;
+    campo->setProperty(kPropiedad, opciones);
+    campo->removeEventFilter(filtro());
+    if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
+}
+
+QString teclaNumerica(const QString& tecla, const QString& textoActual) {
+    if (tecla.size() != 1) return {};
+    QString c = tecla;
+    if (c == Separador_miles) c = Separador_decimal;
+    if (c[0] >= '0' && c[0] <= '9') return c;
+    if (c == Separador_decimal) return textoActual.contains(Separador_decimal) ? QString() : c;
+    return {};
+}
+
+QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion) {
+    QString r = cabecera + separacion;
+    for (int i = 0; i < etiquetas.size(); ++i) r += (i ? "\n" : "") + QString("   - ") + etiquetas[i];
+    return r;
+}
+
+}  // namespace shell

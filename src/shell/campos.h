@@ -1,0 +1,59 @@
+#pragma once
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+// Conventions shared by the data fields of every window: the focus colours, Enter moving to
+// the next field, names without apostrophes and numeric fields.
+namespace shell {
+
+// A data field without the focus: white, navy text.
+inline const QColor kFondoCampo(0xFF, 0xFF, 0xFF);
+inline const QColor kTextoCampo(0x00, 0x00, 0x80);
+// The field with the focus: light grey; its text in the desktop colour of the platform.
+inline const QColor kFondoFoco(0xE0, 0xE0, 0xE0);
+inline const QColor kTextoFoco(0x00, 0x00, 0x00);
+
+// Colours of one field.
+void pintarCampo(QWidget* campo, const QColor& fondo, const QColor& texto);
+// Paints every field with the plain colours, then `foco` (one of them or any other control)
+// with the focus colours.
+void Formatear_control(const QList<QWidget*>& campos, QWidget* foco);
+
+// The data fields of one window: when one of them takes the focus, every field is painted
+// with the plain colours and that one with the focus colours (`Formatear_control`).
+class GrupoCampos : public QObject {
+public:
+    explicit GrupoCampos(QObject* padre) : QObject(padre) {}
+    void anadir(QWidget* campo);
+    QList<QWidget*> campos() const;
+    void formatear(QWidget* foco) const { Formatear_control(campos(), foco); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    QList<QPointer<QWidget>> campos_;
+};
+
+// Key handling of a field (options may be combined).
+enum OpcionTeclas : int {
+    kTeclasNormales = 0,
+    kEnterTabula = 1,   // Enter moves the focus to the next control
+    kSinApostrofo = 2,  // the apostrophe key is dropped
+    kNumerico = 4,      // only digits, one decimal separator (either separator key types it) and Backspace
+};
+void configurarTeclas(QWidget* campo, int opciones);
+
+// What a numeric field does with one typed character, given its current text: the character
+// to insert, or an empty string when it is dropped.
+QString teclaNumerica(const QString& tecla, const QString& textoActual);
+
+// "Los siguientes campos son obligatorios:" and one line per field.
+QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion = "\n\n");
+
+}  // namespace shell

@@ -1,0 +1,180 @@
+// The real windows of the two pick lists.
+#include "globales.h"
+#include "preguntar_item.h"
+
+#include "platform/dialogo.h"
+#include "platform/programa.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace shell {
+namespace {
+
+using plataforma::twipsAPixeles;
+
+void colocar(QWidget* w, int x, int y, int ancho, int alto) {
+    w->setGeometry(twipsAPixeles(x), twipsAPixeles(y), twipsAPixeles(ancho), twipsAPixeles(alto));
+}
+
+// The frame both lists share: a fixed dialog at 1560 twips from the top and PosX_dialogos from
+// the left, the question, Aceptar and Cancelar (neither of them default), Escape ignored and
+// the close box acting as Cancelar.
+class DialogoLista : public QDialog {
+public:
+    DialogoLista(const plataforma::Peticion& p, int ancho, int alto, int anchoPregunta, int xBotones) {
+        setWindowTitle(p.titulo);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setFixedSize(twipsAPixeles(ancho), twipsAPixeles(alto));
+        pregunta_ = new QLabel(p.texto, this);
+        pregunta_->setObjectName("Pregunta");
+        pregunta_->setWordWrap(true);
+        pregunta_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        colocar(pregunta_, 120, 240, anchoPregunta, 1035);
+        aceptar_ = new QPushButton("&Aceptar", this);
+        aceptar_->setObjectName("Command1");
+        cancelar_ = new QPushButton("&Cancelar", this);
+        cancelar_->setObjectName("Command2");
+        for (QPushButton* b : {aceptar_, cancelar_}) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+        colocar(aceptar_, xBotones, 120, 1095, 375);
+        colocar(cancelar_, xBotones, 600, 1095, 375);
+        connect(aceptar_, &QPushButton::clicked, this, [this] { aceptar(); });
+        connect(cancelar_, &QPushButton::clicked, this, [this] { reject(); });
+        const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
+        move(pantalla.left() + twipsAPixeles(PosX_dialogos), pantalla.top() + twipsAPixeles(1560));
+    }
+
+    virtual void aceptar() = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape) return;  // Escape does nothing
+        QDialog::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->accept();
+        reject();
+    }
+    // Enter accepts only inside the list.
+    void aceptarConEnter(QWidget* lista) { lista->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                aceptar();
+                return true;
+            }
+        }
+        return QDialog::eventFilter(o, e);
+    }
+
+    QLabel* pregunta_;
+    QPushButton* aceptar_;
+    QPushButton* cancelar_;
+};
+
+class DialogoPreguntarItem : public DialogoLista {
+public:
+    explicit DialogoPreguntarItem(const plataforma::Peticion& p) : DialogoLista(p, 5040, 2040, 3660, 3840) {
+        setObjectName("Preguntar_item");
+        caption_ = p.titulo;
+        lista_ = new QComboBox(this);
+        lista_->setObjectName("Lista");
+        lista_->setEditable(false);
+        lista_->addItems(p.lista);
+        lista_->setCurrentIndex(-1);
+        lista_->setMaxVisibleItems(16);
+        colocar(lista_, 120, 1680, 4815, 315);
+        // A long item can be read whole in the tool tip.
+        connect(lista_, &QComboBox::activated, this, [this](int i) { lista_->setToolTip(lista_->itemText(i)); });
+        aceptarConEnter(lista_);
+        // The list drops down once, 200 ms after the dialog opened.
+        auto* timer = new QTimer(this);
+        timer->setObjectName("Timer1");
+        timer->setSingleShot(true);
+        timer->setInterval(200);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (isVisible()) lista_->showPopup();
+        });
+        timer->start();
+    }
+
+    void aceptar() override {
+        if (lista_->currentText().isEmpty() && eleccionVaciaRechazada(caption_)) {
+            avisarEleccionVacia(caption_);
+            return;
+        }
+        accept();
+    }
+
+    plataforma::Respuesta respuesta() const {
+        plataforma::Respuesta r;
+        r.boton = plataforma::Boton::Aceptar;
+        r.valor = lista_->currentIndex();
+        r.texto = lista_->currentText();
+        return r;
+    }
+
+private:
+    QString caption_;
+    QComboBox* lista_;
+};
+
+class DialogoPreguntarItemCheck : public DialogoLista {
+public:
+    explicit DialogoPreguntarItemCheck(const plataforma::Peticion& p) : DialogoLista(p, 7095, 3435, 5700, 5880) {
+        setObjectName("Preguntar_item_check");
+        lista_ = new QListWidget(this);
+        lista_->setObjectName("Lista");
+        for (const QString& t : p.lista) {
+            auto* item = new QListWidgetItem(t, lista_);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        colocar(lista_, 120, 1680, 6855, 1635);
+        connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { lista_->setToolTip(i->text()); });
+        aceptarConEnter(lista_);
+    }
+
+    void aceptar() override { accept(); }
+
+    plataforma::Respuesta respuesta() const {
+        plataforma::Respuesta r;
+        r.boton = plataforma::Boton::Aceptar;
+        QVariantList marcados;
+        for (int i = 0; i < lista_->count(); ++i)
+            if (lista_->item(i)->checkState() == Qt::Checked) marcados << i;
+        r.valor = marcados;
+        return r;
+    }
+
+private:
+    QListWidget* lista_;
+};
+
+template <class Dialogo>
+plataforma::Respuesta mostrar(const plataforma::Peticion& p) {
+    Dialogo d(p);
+    if (d.exec() != QDialog::Accepted) return plataforma::Respuesta::cancelar();
+    return d.respuesta();
+}
+
+}  // namespace
+
+void registrarListas() {
+    plataforma::registrarManejador("Preguntar_item", mostrar<DialogoPreguntarItem>);
+    plataforma::registrarManejador("Preguntar_item_check", mostrar<DialogoPreguntarItemCheck>);
+}
+
+}  // namespace shell

@@ -1,0 +1,63 @@
+#include "ventanas_comunes.h"
+
+#include "configuracion.h"
+#include "preguntar_item.h"
+
+#include "platform/dialogo.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+
+namespace shell {
+namespace {
+
+// "Descripción | patrón; patrón | Descripción | patrón" → "Descripción (patrón patrón);;...".
+QString filtroQt(const QString& filtro) {
+    const QStringList partes = filtro.split('|');
+    QStringList r;
+    for (int i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList patrones = partes[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patrones) p = p.trimmed();
+        r << partes[i].trimmed() + " (" + patrones.join(' ') + ")";
+    }
+    return r.join(";;");
+}
+
+// The input box: a question and a line of text; Cancel gives the empty text.
+plataforma::Respuesta cajaTexto(const plataforma::Peticion& p) {
+    bool ok = false;
+    const QString t = QInputDialog::getText(QApplication::activeWindow(), p.titulo, p.texto, QLineEdit::Normal,
+                                            p.datos.value("defecto").toString(), &ok);
+    if (!ok) {
+        plataforma::Respuesta r = plataforma::Respuesta::cancelar();
+        r.texto.clear();
+        return r;
+    }
+    return plataforma::Respuesta::texto_(t);
+}
+
+// The open-file dialog: datos "fichero" (the preset name, kept on cancel), "filtro".
+plataforma::Respuesta abrirFichero(const plataforma::Peticion& p) {
+    const QString preset = p.datos.value("fichero").toString();
+    const QString elegido = QFileDialog::getOpenFileName(QApplication::activeWindow(), p.titulo, preset,
+                                                         filtroQt(p.datos.value("filtro").toString()));
+    if (elegido.isEmpty()) {
+        plataforma::Respuesta r = plataforma::Respuesta::cancelar();
+        r.texto = preset;
+        return r;
+    }
+    return plataforma::Respuesta::texto_(QFileInfo(elegido).absoluteFilePath());
+}
+
+}  // namespace
+
+void iniciarVentanasComunes() {
+    registrarListas();
+    plataforma::registrarManejador("InputBox", cajaTexto);
+    plataforma::registrarManejador("abrir_fichero", abrirFichero);
+    registrarConfiguracion();
+}
+
+}  // namespace shell
