@@ -224,7 +224,7 @@ bool RejillaPermisos::Leer_Permiso(const QString& modulo, const QString& accion)
 
 void RejillaPermisos::Escribir_Permiso(const QString& modulo, const QString& accion, bool tipo) {
     const int f = filaDe(modulo), c = columnaDe(accion);
-    if (f > 0 && c > 0) ponerEstado(f, c, tipo);
+    if (f > 0 && c > 0 && texto(f, c) != "N/A") ponerEstado(f, c, tipo);
 }
 
 void RejillaPermisos::Seleccionar_Celda(int fila, int columna) {

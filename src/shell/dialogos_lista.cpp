@@ -1,4 +1,6 @@
 // The real windows of the two pick lists.
+#include "dialogos_lista.h"
+
 #include "globales.h"
 #include "preguntar_item.h"
 
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 
 namespace shell {
 namespace {
@@ -56,6 +59,7 @@ public:
     }
 
     virtual void aceptar() = 0;
+    virtual plataforma::Respuesta respuesta() const = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -118,7 +122,7 @@ public:
         accept();
     }
 
-    plataforma::Respuesta respuesta() const {
+    plataforma::Respuesta respuesta() const override {
         plataforma::Respuesta r;
         r.boton = plataforma::Boton::Aceptar;
         r.valor = lista_->currentIndex();
@@ -149,7 +153,7 @@ public:
 
     void aceptar() override { accept(); }
 
-    plataforma::Respuesta respuesta() const {
+    plataforma::Respuesta respuesta() const override {
         plataforma::Respuesta r;
         r.boton = plataforma::Boton::Aceptar;
         QVariantList marcados;
@@ -163,18 +167,28 @@ private:
     QListWidget* lista_;
 };
 
-template <class Dialogo>
 plataforma::Respuesta mostrar(const plataforma::Peticion& p) {
-    Dialogo d(p);
-    if (d.exec() != QDialog::Accepted) return plataforma::Respuesta::cancelar();
-    return d.respuesta();
+    std::unique_ptr<QDialog> d(crearDialogoLista(p));
+    d->exec();
+    return respuestaDialogoLista(d.get());
 }
 
 }  // namespace
 
+QDialog* crearDialogoLista(const plataforma::Peticion& p) {
+    if (p.tipo == "Preguntar_item_check") return new DialogoPreguntarItemCheck(p);
+    return new DialogoPreguntarItem(p);
+}
+
+plataforma::Respuesta respuestaDialogoLista(const QDialog* d) {
+    const auto* lista = dynamic_cast<const DialogoLista*>(d);
+    if (!lista || d->result() != QDialog::Accepted) return plataforma::Respuesta::cancelar();
+    return lista->respuesta();
+}
+
 void registrarListas() {
-    plataforma::registrarManejador("Preguntar_item", mostrar<DialogoPreguntarItem>);
-    plataforma::registrarManejador("Preguntar_item_check", mostrar<DialogoPreguntarItemCheck>);
+    plataforma::registrarManejador("Preguntar_item", mostrar);
+    plataforma::registrarManejador("Preguntar_item_check", mostrar);
 }
 
 }  // namespace shell

@@ -1,0 +1,295 @@
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "products/formulario_registro.h"
+#include "prueba_main.h"
+#include "shell/campos.h"
+#include "shell/globales.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTimer>
+#include <QSqlRecord>
+#include <memory>
+
+using namespace plataforma;
+using registro::BotonBarra;
+using registro::Formulario_registro;
+
+namespace {
+
+// A small record window over a table of names: just what a window of the pattern fills in.
+class Fichero : public Formulario_registro {
+public:
+    QLineEdit* nombre = nullptr;
+    QStringList menus;  // drop-down entries that reached the window
+
+    static registro::DescripcionRegistro descripcion() {
+        registro::DescripcionRegistro d;
+        d.nombre = "Fichero";
+        d.titulo = "Fichero";
+        d.tituloNuevo = "Fichero - Nueva ficha";
+        d.mensajeVacia = "No hay ninguna Ficha dada de alta; se comenzará a crear una nueva.";
+        d.modulo = acceso::kProductos;
+        d.ayuda = "Ayuda/fichero/index.htm";
+        d.sqlRegistros = "SELECT * FROM T ORDER BY NOMBRE";
+        d.tabla = "T";
+        d.columnaClave = "ID";
+        d.columnaNombre = "NOMBRE";
+        d.mensajeDuplicado = "Ya existe otra Ficha con el mismo Nombre";
+        d.botones = registro::botonesEdicion();
+        BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
+                                                          {{"Unidades", "Unidades"}, {"Familias", "Familias"}});
+        desplegables.fijoEnNuevo = true;
+        desplegables.activoEnDetalle = true;
+        d.botones << BotonBarra::desplegable("Buscar", "Buscar registro", {{"Buscar_nombre", "Buscar por Nombre"}})
+                  << desplegables << BotonBarra::separador();
+        d.botones << registro::botonesNavegacion();
+        return d;
+    }
+
+    Fichero() : Formulario_registro(descripcion()) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        nombre = new QLineEdit(this);
+        colocar(nombre, 120, 600, 4000, 300);
+        registrarCampo(nombre, shell::kEnterTabula | shell::kSinApostrofo);
+    }
+
+protected:
+    void limpiar_pantalla() override { nombre->clear(); }
+    void mostrar_datos(ConexionBD&, const QSqlRecord& fila) override { nombre->setText(fila.value("NOMBRE").toString()); }
+    QWidget* primerCampo() const override { return nombre; }
+    bool validarGuardado() override {
+        if (!nombre->text().trimmed().isEmpty()) return true;
+        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:", {"Nombre"}), Icono::Exclamacion,
+               Botones::Aceptar, "Campos obligatorios");
+        return false;
+    }
+    QString nombreTecleado() const override { return nombre->text(); }
+    QVariant escribirRegistro(ConexionBD& bd, const QVariant& id) override {
+        if (id.isNull()) {
+            const qint64 nuevo = bd.siguienteId("T", "ID");
+            bd.ejecutar("INSERT INTO T (ID, NOMBRE) VALUES (?, ?)", {nuevo, nombre->text()});
+            return nuevo;
+        }
+        bd.ejecutar("UPDATE T SET NOMBRE = ? WHERE ID = ?", {nombre->text(), id});
+        return id;
+    }
+    void menuPropio(const QString& clave) override { menus << clave; }
+};
+
+}  // namespace
+
+// The record-window frame itself: rights on every way to save, detail mode, the toolbar
+// states, and records that another copy of the program removed.
+class PruebaFormularioRegistro : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+
+    int filas() {
+        ConexionBD bd(bd_);
+        return bd.valor("SELECT count(*) FROM T").toInt();
+    }
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+    std::unique_ptr<Fichero> abrir() {
+        auto w = std::make_unique<Fichero>();
+        w->Timer1_Timer();
+        return w;
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosSql("fichero.db",
+                                          "CREATE TABLE T (ID INTEGER PRIMARY KEY, NOMBRE TEXT COLLATE NOCASE);"
+                                          "INSERT INTO T VALUES (1, 'Arroz'), (2, 'Nata'), (3, 'Ñame');");
+        shell::Ruta_base_datos = bd_;
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+    }
+
+    void carga_y_estado_nuevo() {
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Fichero - 1 / 3"));
+        QCOMPARE(w->Id_registro().toInt(), 1);
+        QAction* desplegables = w->boton("Desplegables");
+        desplegables->setEnabled(false);
+        w->pulsarBoton("Nuevo");
+        QCOMPARE(w->Caption(), QString("Fichero - Nueva ficha"));
+        QVERIFY(!desplegables->isEnabled());  // kept as it was
+        QVERIFY(!w->boton("Buscar")->isEnabled());
+        QVERIFY(w->boton("Guardar")->isEnabled());
+        desplegables->setEnabled(true);
+        w->pulsarBoton("Nuevo");  // disabled in this state, but pressed anyway: nothing to ask
+        QVERIFY(desplegables->isEnabled());
+    }
+
+    void nuevo_sin_permiso_de_anadir() {
+        auto w = abrir();
+        acceso::Permisos_A[acceso::kProductos] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Nuevo");
+        QCOMPARE(g.mensajes().first().texto, QString("No tiene permiso para añadir nuevos registros."));
+        QCOMPARE(g.mensajes().first().titulo, QString("Añadir nuevo registro"));
+        QCOMPARE(w->Caption(), QString("Fichero - 1 / 3"));
+    }
+
+    void nuevo_con_guardado_fallido_no_empieza() {
+        auto w = abrir();
+        w->nombre->setText("");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Nuevo");
+        QCOMPARE(g.mensajes().last().titulo, QString("Campos obligatorios"));
+        QCOMPARE(w->Caption(), QString("Fichero - 1 / 3"));
+        QVERIFY(w->Registro_modificado());
+    }
+
+    void nuevo_con_si_guarda_y_confirma() {
+        auto w = abrir();
+        w->nombre->setText("Arroz bomba");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Nuevo");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(w->Caption(), QString("Fichero - Nueva ficha"));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT NOMBRE FROM T WHERE ID = 1").toString(), QString("Arroz bomba"));
+    }
+
+    void nombre_repetido_sin_mayusculas_ni_blancos() {
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        w->nombre->setText("  ñAME ");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().first().texto, QString("Ya existe otra Ficha con el mismo Nombre"));
+        QCOMPARE(filas(), 3);
+        QVERIFY(w->esNuevo());
+    }
+
+    void guardar_el_propio_nombre_no_es_repetido() {
+        auto w = abrir();
+        Guion g;
+        w->pulsarBoton("Guardar");  // nothing changed: rewritten without a message
+        QVERIFY(g.pedidas().isEmpty());
+        QVERIFY(!w->Fallo_al_guardar());
+    }
+
+    void cerrar_un_nuevo_pide_el_permiso_de_anadir() {
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        w->nombre->setText("Trufa");
+        acceso::Permisos_A[acceso::kProductos] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->close());
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para añadir nuevos registros."));
+        QCOMPARE(filas(), 3);
+        // With the add right and without the modify right, the new record is saved.
+        acceso::Permisos_A[acceso::kProductos] = true;
+        acceso::Permisos_M[acceso::kProductos] = false;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->close());
+        QCOMPARE(filas(), 4);
+    }
+
+    void detalle_solo_consulta() {
+        auto w = std::make_unique<Fichero>();
+        QVERIFY(w->abrirDetalle(3, false));
+        QVERIFY(!w->Timer1()->isActive());
+        QCOMPARE(w->Caption(), QString("Fichero - 3 / 3"));
+        QCOMPARE(w->nombre->text(), QString("Ñame"));
+        for (const char* k : {"Nuevo", "Guardar", "Borrar", "Buscar", "Desplegables", "Primero", "Ultimo"})
+            QVERIFY2(!w->boton(k)->isEnabled(), k);
+        QVERIFY(w->boton("Ayuda")->isEnabled());
+        w->nombre->setText("cambiado");
+        Guion g;
+        QVERIFY(w->close());  // no prompt: nothing can be saved here
+        QVERIFY(g.pedidas().isEmpty());
+    }
+
+    void detalle_con_edicion_guarda_y_cierra() {
+        auto w = std::make_unique<Fichero>();
+        w->show();
+        QVERIFY(w->abrirDetalle(2, true));
+        QVERIFY(w->boton("Desplegables")->isEnabled());
+        QVERIFY(!w->boton("Anterior")->isEnabled());
+        QCOMPARE(w->boton("Borrar")->toolTip(), QString("Cancelar modificaciones y mostrar los datos originales"));
+        w->nombre->setText("Nata montada");
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->pulsarBoton("Borrar");  // cancel the corrections
+        QCOMPARE(g.mensajes().first().texto,
+                 QString("¿Desea rechazar las modificaciones que hubiese realizado y volver a los datos originales?"));
+        QCOMPARE(w->nombre->text(), QString("Nata"));
+        w->nombre->setText("Nata montada");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QVERIFY(!w->isVisible());
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT NOMBRE FROM T WHERE ID = 2").toString(), QString("Nata montada"));
+    }
+
+    void detalle_inexistente_deja_la_pantalla() {
+        auto w = abrir();
+        QVERIFY(!w->localizarId(99, "SELECT * FROM T ORDER BY ID DESC"));
+        QCOMPARE(w->nombre->text(), QString("Arroz"));
+        w->pulsarBoton("Anterior");  // browses in the order of the lookup's query now
+        QCOMPARE(w->nombre->text(), QString("Nata"));
+        QCOMPARE(w->Caption(), QString("Fichero - 2 / 3"));
+    }
+
+    void borrado_por_otra_copia() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        ejecutar("DELETE FROM T WHERE ID = 2");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().first().texto, QString("El registro ya no se encuentra en la base de datos."));
+        QCOMPARE(filas(), 2);
+        // Navigation from a record no longer there starts from the first.
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre->text(), QString("Ñame"));
+    }
+
+    void menu_pregunta_antes_de_actuar() {
+        auto w = abrir();
+        Guion g;
+        w->pulsarBoton("Buscar");  // the face of a drop-down does nothing
+        QVERIFY(g.pedidas().isEmpty() && w->menus.isEmpty());
+        w->nombre->setText("Arroz largo");
+        g.responder("mensaje", Boton::Cancelar);
+        w->pulsarMenu("Familias");
+        QVERIFY(w->menus.isEmpty());
+        g.responder("mensaje", Boton::No);
+        w->pulsarMenu("Familias");
+        QCOMPARE(w->menus, QStringList{"Familias"});
+    }
+
+    void base_de_datos_ausente() {
+        shell::Ruta_base_datos = entorno_->ruta("no_existe.db");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto w = abrir();
+        QVERIFY(g.mensajes().first().titulo.startsWith("Error Nº "));
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    void apostrofo_y_enter_en_el_nombre() {
+        auto w = abrir();
+        w->nombre->clear();
+        QTest::keyClicks(w->nombre, "O'Neill");
+        QCOMPARE(w->nombre->text(), QString("ONeill"));
+        QVERIFY(w->Registro_modificado());
+    }
+};
+
+PRUEBA_MAIN(PruebaFormularioRegistro)
+#include "prueba_formulario_registro.moc"
