@@ -524,6 +524,13 @@ void Formulario_registro::guardadoEnDetalle() {
 // ---------------------------------------------------------------------------------------------
 // Delete
 
+bool Registro_relacionado(plataforma::ConexionBD& bd, const QVariant& clave, const QString& tabla,
+                          const QString& columna) {
+    return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                           .arg(plataforma::nombreSql(tabla), plataforma::nombreSql(columna)),
+                       {clave});
+}
+
 void Formulario_registro::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
     const QString tabla = plataforma::nombreSql(d_.tabla);
     bd.ejecutar(QString("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1 WHERE %2 IS ? COLLATE BINARY LIMIT 1)")

@@ -231,6 +231,11 @@ private:
     shell::GrupoCampos* campos_ = nullptr;
 };
 
+// True when some row of `tabla` (a table or a view of the program) holds `clave` in `columna`:
+// the test that guards a delete.
+bool Registro_relacionado(plataforma::ConexionBD& bd, const QVariant& clave, const QString& tabla,
+                          const QString& columna);
+
 // The messages of the pattern.
 inline const QString kMensajeCambios = "El registro se ha visto modificado.\n\n¿Desea guardar los cambios?";
 inline const QString kSinPermisoModificar = "No tiene permiso para modificar registros.";

@@ -259,6 +259,13 @@ private slots:
         QCOMPARE(w->nombre->text(), QString("Ñame"));
     }
 
+    void guardia_de_borrado() {
+        ejecutar("CREATE TABLE USOS (ID_T INTEGER); INSERT INTO USOS VALUES (3);");
+        ConexionBD bd(bd_);
+        QVERIFY(registro::Registro_relacionado(bd, 3, "USOS", "ID_T"));
+        QVERIFY(!registro::Registro_relacionado(bd, 1, "USOS", "ID_T"));
+    }
+
     void menu_pregunta_antes_de_actuar() {
         auto w = abrir();
         Guion g;
