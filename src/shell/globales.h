@@ -25,6 +25,11 @@ inline QString Ruta_fondo;
 inline QString Margen_sup_2x7 = "0", Margen_inf_2x7 = "0", Margen_izq_2x7 = "0", Margen_der_2x7 = "0";
 inline QString Margen_sup_3x8 = "0", Margen_inf_3x8 = "0", Margen_izq_3x8 = "0", Margen_der_3x8 = "0";
 
+// Estimated printed height of the menu about to be printed, in twips: written by the tasting-
+// and banquet-menu windows right before they print the menu card, read by its layout, which
+// centres the card in 16000 twips with it.
+inline long Altura_menu = 0;
+
 // The contact address of the status bar and the mail link.
 inline const QString kCorreoContacto = "soporte@restaurante-cocina.es";
 

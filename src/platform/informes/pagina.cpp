@@ -1,0 +1,152 @@
+#include "pagina.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+namespace informes {
+
+QStringList Pagina::textos() const {
+    QStringList r;
+    for (const auto& e : elementos)
+        if (e.tipo == Elemento::Tipo::Texto) r << e.texto;
+    return r;
+}
+
+int Pagina::imagenes() const {
+    int n = 0;
+    for (const auto& e : elementos)
+        if (e.tipo == Elemento::Tipo::Imagen) ++n;
+    return n;
+}
+
+QStringList Documento::textos() const {
+    QStringList r;
+    for (const auto& p : paginas) r << p.textos();
+    return r;
+}
+
+bool Documento::contiene(const QString& texto) const {
+    for (const auto& p : paginas)
+        for (const auto& e : p.elementos)
+            if (e.tipo == Elemento::Tipo::Texto && e.texto.contains(texto)) return true;
+    return false;
+}
+
+int Documento::imagenes() const {
+    int n = 0;
+    for (const auto& p : paginas) n += p.imagenes();
+    return n;
+}
+
+QList<Elemento> Documento::elementosDe(const QString& origen) const {
+    QList<Elemento> r;
+    for (const auto& p : paginas)
+        for (const auto& e : p.elementos)
+            if (e.origen.compare(origen, Qt::CaseInsensitive) == 0) r << e;
+    return r;
+}
+
+void pintarPagina(QPainter& p, const Pagina& pagina) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (const auto& e : pagina.elementos) {
+        switch (e.tipo) {
+        case Elemento::Tipo::Rect: {
+            QPen lapiz = e.grosor > 0 ? QPen(e.color, e.grosor) : QPen(Qt::NoPen);
+            lapiz.setJoinStyle(Qt::MiterJoin);
+            p.setPen(lapiz);
+            p.setBrush(e.fondo.isValid() ? QBrush(e.fondo) : QBrush(Qt::NoBrush));
+            if (e.redondeo > 0)
+                p.drawRoundedRect(e.caja, e.redondeo, e.redondeo);
+            else
+                p.drawRect(e.caja);
+            break;
+        }
+        case Elemento::Tipo::Linea:
+            p.setPen(QPen(e.color, std::max(1.0, e.grosor), Qt::SolidLine, Qt::FlatCap));
+            p.drawLine(e.caja.topLeft(), e.caja.bottomRight());
+            break;
+        case Elemento::Tipo::Imagen:
+            p.drawImage(e.caja, e.imagen);
+            break;
+        case Elemento::Tipo::Texto:
+            p.setPen(e.color);
+            p.setFont(e.fuente);
+            p.drawText(e.caja, e.alineacion | Qt::TextSingleLine | Qt::TextDontClip, e.texto);
+            break;
+        }
+    }
+    p.restore();
+}
+
+namespace {
+
+QPageLayout disposicion(const Documento& d) {
+    const QSizeF mmPapel(d.papel.width() * 25.4 / 1440.0, d.papel.height() * 25.4 / 1440.0);
+    QSizeF vertical = mmPapel;
+    if (d.horizontal) vertical.transpose();
+    const QPageSize tam(vertical, QPageSize::Millimeter, QString(), QPageSize::FuzzyOrientationMatch);
+    return QPageLayout(tam, d.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+bool exportarPdf(const Documento& d, const QString& ruta) {
+    QPdfWriter pdf(ruta);
+    pdf.setTitle(d.titulo);
+    pdf.setCreator("Restaurante");
+    pdf.setResolution(1440);  // one device unit per twip
+    pdf.setPageLayout(disposicion(d));
+    QPainter p;
+    if (!p.begin(&pdf)) return false;
+    for (int i = 0; i < d.paginas.size(); ++i) {
+        if (i > 0) pdf.newPage();
+        pintarPagina(p, d.paginas[i]);
+    }
+    if (d.paginas.isEmpty()) p.drawText(QPointF(0, 0), QString());
+    return p.end();
+}
+
+void imprimirDocumento(const Documento& d, QPrinter& impresora) {
+    impresora.setFullPage(true);
+    impresora.setPageLayout(disposicion(d));
+    impresora.setDocName(d.titulo);
+    QPainter p;
+    if (!p.begin(&impresora)) return;
+    const double escala = impresora.resolution() / 1440.0;
+    int desde = 1, hasta = d.numPaginas();
+    if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0) {
+        desde = std::max(1, impresora.fromPage());
+        hasta = std::min(hasta, impresora.toPage() > 0 ? impresora.toPage() : hasta);
+    }
+    bool primera = true;
+    for (int i = desde; i <= hasta; ++i) {
+        if (!primera) impresora.newPage();
+        primera = false;
+        p.save();
+        p.scale(escala, escala);
+        pintarPagina(p, d.paginas[i - 1]);
+        p.restore();
+    }
+    p.end();
+}
+
+QImage imagenPagina(const Documento& d, int pagina, double ppp) {
+    const double escala = ppp / 1440.0;
+    QImage img(QSize(int(std::ceil(d.papel.width() * escala)), int(std::ceil(d.papel.height() * escala))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    if (pagina < 0 || pagina >= d.paginas.size()) return img;
+    QPainter p(&img);
+    p.scale(escala, escala);
+    pintarPagina(p, d.paginas[pagina]);
+    p.end();
+    return img;
+}
+
+}  // namespace informes

@@ -1,0 +1,77 @@
+#pragma once
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <stdexcept>
+
+// A print job: everything one print hands to the report engine. It is a plain value, built
+// afresh for every print, so nothing of one print ever reaches the next.
+//
+//     informes::TrabajoImpresion t("Bodega.rpt", "INFORME DE BODEGAS");
+//     t.valor("nombre_centro", centro).valor("nombre_rte", restaurante);
+//     t.seleccion = "{Bodega.IdBodega}=" + QString::number(id);
+//     t.subinforme("Vinos").formula(2, moneda);
+namespace informes {
+
+// What goes wrong in a print (missing definition, bad selection, unreadable database); the
+// text is a Spanish message ready to show.
+class ErrorInforme : public std::runtime_error {
+public:
+    explicit ErrorInforme(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    QString texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// A named value (a "named formula" of the caller): text, or a bare number.
+struct ValorNombrado {
+    QString nombre;
+    QString valor;
+    bool numero = false;
+};
+
+// Values handed to one subreport of the job.
+struct TrabajoSubinforme {
+    QString nombre;
+    QList<ValorNombrado> valores;
+    QMap<int, QString> formulas;  // formula fields by number
+
+    TrabajoSubinforme& valor(const QString& nombre, const QString& valor);
+    TrabajoSubinforme& formula(int numero, const QString& valor);
+};
+
+struct TrabajoImpresion {
+    QString informe;    // "Bodega.rpt", "Dsr_Menu": the definition of the same base name is used
+    QString titulo;     // caption of the preview window and title of the document
+    QString seleccion;  // record selection formula ({TABLA.CAMPO} = n And ...), or empty
+    QList<ValorNombrado> valores;        // named values, in the order given
+    QMap<int, QString> formulas;         // formula fields by number
+    QList<TrabajoSubinforme> subinformes;
+    QString orden;      // sort field: "+{Tabla.Campo}" ascending, "-{Tabla.Campo}" descending
+    QString baseDatos;  // the database file the report reads
+    QString moneda;     // currency symbol of money formats (a layout hook may replace it)
+
+    TrabajoImpresion() = default;
+    explicit TrabajoImpresion(const QString& informe, const QString& titulo = QString());
+
+    // A text value. A name given twice keeps the last value.
+    TrabajoImpresion& valor(const QString& nombre, const QString& valor);
+    // A number value (bound to the report's SQL as a number).
+    TrabajoImpresion& valorNumero(const QString& nombre, double valor);
+    // A named formula as the callers write it: "nombre='texto'" or "nombre=5". The text goes
+    // from the first apostrophe after '=' to the last one, apostrophes inside kept as they
+    // are. Throws ErrorInforme when there is no '='.
+    TrabajoImpresion& formulaNombrada(const QString& texto);
+    TrabajoImpresion& formula(int numero, const QString& valor);
+    // The subreport of that name (compared without regard to case), added when missing.
+    TrabajoSubinforme& subinforme(const QString& nombre);
+
+    const ValorNombrado* buscarValor(const QString& nombre) const;
+    const TrabajoSubinforme* buscarSubinforme(const QString& nombre) const;
+};
+
+// Splits "nombre='valor'" / "nombre=5" into a named value (see formulaNombrada).
+ValorNombrado leerFormulaNombrada(const QString& texto);
+
+}  // namespace informes

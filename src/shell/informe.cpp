@@ -1,0 +1,155 @@
+#include "informe.h"
+
+#include "globales.h"
+#include "mdi.h"
+#include "mostrar_dsr.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/informes/motor.h"
+#include "platform/informes/vista_previa.h"
+#include "platform/ventanas.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+
+namespace shell {
+namespace {
+
+// The hourglass while a report is laid out.
+class RelojArena {
+public:
+    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+void completar(informes::TrabajoImpresion& t) {
+    if (t.baseDatos.isEmpty()) t.baseDatos = Ruta_base_datos;
+    if (t.moneda.isEmpty()) t.moneda = Simbolo_moneda;
+}
+
+bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
+    try {
+        RelojArena reloj;
+        *d = informes::componer(t);
+        return true;
+    } catch (const informes::ErrorInforme& e) {
+        plataforma::MsgBox(e.texto(), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+    } catch (const std::exception& e) {
+        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, QString::fromUtf8(e.what())),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+    }
+    return false;
+}
+
+QMdiSubWindow* marcoDe(QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
+
+}  // namespace
+
+QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
+    completar(trabajo);
+    informes::Documento doc;
+    if (!componer(trabajo, &doc)) return nullptr;
+    auto* vista = new informes::VistaPrevia;
+    vista->setObjectName("Informe");
+    vista->setWindowTitle(trabajo.titulo);
+    vista->setAttribute(Qt::WA_DeleteOnClose);
+    vista->mostrar(doc);
+    MDI* mdi = MDI::existente();
+    if (opciones.enVentanaPrincipal && Informe_en_ventana_principal && mdi) {
+        QMdiSubWindow* sub = mdi->area()->addSubWindow(vista);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(trabajo.titulo);
+        sub->showMaximized();
+        mdi->area()->setActiveSubWindow(sub);
+    } else {
+        vista->showMaximized();
+        vista->raise();
+    }
+    vista->paginaCompleta();
+    return vista;
+}
+
+QWidget* Lanzar_DSR(informes::TrabajoImpresion trabajo, const OpcionesVisor& opciones) {
+    registrarDisenos();
+    completar(trabajo);
+    informes::Documento doc;
+    if (!componer(trabajo, &doc)) return nullptr;
+    Mostrar_DSR* visor = Mostrar_DSR::cargada();
+    MDI* mdi = MDI::existente();
+    bool nueva = false;
+    if (!visor) {
+        nueva = true;
+        visor = new Mostrar_DSR;
+        visor->setAttribute(Qt::WA_DeleteOnClose);
+        if (mdi) {
+            QMdiSubWindow* sub = mdi->area()->addSubWindow(visor);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+        }
+    }
+    visor->mostrar(doc, trabajo.titulo);
+    QWidget* marco = marcoDe(visor) ? static_cast<QWidget*>(marcoDe(visor)) : visor;
+    if (nueva || opciones.maximizar)
+        marco->showMaximized();  // it opens maximised, as designed
+    else
+        marco->show();
+    if (nueva || opciones.alFrente) {
+        marco->raise();
+        if (auto* sub = marcoDe(visor); sub && mdi) mdi->area()->setActiveSubWindow(sub);
+    }
+    if (nueva) visor->CRViewer1()->ajustarAncho();
+    return visor;
+}
+
+int margenEtiquetaTwips(const QString& centimetros) {
+    bool ok = false;
+    const double cm = plataforma::LeerNumero(centimetros, &ok);
+    if (!ok || cm < 0) return 0;
+    return int(plataforma::CLng(cm * 567.0));
+}
+
+int desplazamientoMenu(long alturaMenu) {
+    const qint64 d = plataforma::CLng((16000.0 - double(alturaMenu)) / 2.0);
+    return d < 0 ? 0 : int(d);
+}
+
+void registrarDisenos() {
+    static bool hecho = false;
+    if (hecho) return;
+    hecho = true;
+    using informes::ConfiguracionPagina;
+    using informes::ContextoFormato;
+    using informes::Ganchos;
+
+    // The product cards: their money fields take the currency symbol of the settings.
+    const Ganchos moneda{nullptr, [](ContextoFormato& c) {
+                             if (c.banda == "Section2") c.moneda = Simbolo_moneda;
+                         }};
+    for (const char* n : {"Dsr_Productos_pescados", "Dsr_Productos_quesos", "Dsr_Productos_setas", "Dsr_Productos_otros"})
+        informes::registrarGanchos(n, moneda);
+
+    // The menu card stands centred in 16000 twips.
+    informes::registrarGanchos("Dsr_Menu", Ganchos{nullptr, [](ContextoFormato& c) {
+                                                       if (c.banda == "Section1")
+                                                           c.desplazamientoY = desplazamientoMenu(Altura_menu);
+                                                   }});
+
+    // The label sheets: A4 with the margins of the settings, read at every print.
+    auto etiquetas = [](const QString* sup, const QString* inf, const QString* izq, const QString* der) {
+        return Ganchos{[=](ConfiguracionPagina& p) {
+                           p.papel = QSizeF(11906, 16838);  // A4
+                           p.horizontal = false;
+                           p.margenSup = margenEtiquetaTwips(*sup);
+                           p.margenInf = margenEtiquetaTwips(*inf);
+                           p.margenIzq = margenEtiquetaTwips(*izq);
+                           p.margenDer = margenEtiquetaTwips(*der);
+                       },
+                       nullptr};
+    };
+    informes::registrarGanchos("Dsr_Ficha_produccion_Etiquetas_2x7",
+                               etiquetas(&Margen_sup_2x7, &Margen_inf_2x7, &Margen_izq_2x7, &Margen_der_2x7));
+    informes::registrarGanchos("Dsr_Ficha_produccion_Etiquetas_3x8",
+                               etiquetas(&Margen_sup_3x8, &Margen_inf_3x8, &Margen_izq_3x8, &Margen_der_3x8));
+}
+
+}  // namespace shell

@@ -1,0 +1,54 @@
+#pragma once
+#include "platform/informes/trabajo.h"
+
+#include <QString>
+
+class QWidget;
+
+// The two print sequences of the program. A printing window builds a fresh job for every print
+// and hands it over; nothing of one print reaches the next.
+//
+//     informes::TrabajoImpresion t("Bodega.rpt", "INFORME DE BODEGAS");
+//     t.valor("nombre_centro", Nombre_del_centro).valor("nombre_rte", Nombre_restaurante);
+//     shell::Lanzar_informe(t);
+//
+//     informes::TrabajoImpresion d("Dsr_Test_rendimiento", "Test de Rendimiento");
+//     d.seleccion = "{Test_rendimiento.Id}=" + QString::number(id);
+//     d.formula(1, Nombre_restaurante).formula(2, Nombre_del_centro);
+//     shell::Lanzar_DSR(d, {.maximizar = true, .alFrente = true});
+//
+// The job's database defaults to Ruta_base_datos and its currency symbol to Simbolo_moneda.
+// A missing report, a selection that cannot be read or a database that cannot be read is told
+// in a message; the print then ends and the program goes on.
+namespace shell {
+
+struct OpcionesInforme {
+    // False for the prints that open their preview as a window of its own (the side-by-side
+    // tasting menus); otherwise the preview is a child window of the main window when
+    // Informe_en_ventana_principal holds.
+    bool enVentanaPrincipal = true;
+};
+
+// A report file into a new maximised preview window titled with the job's title. Returns the
+// preview window, or nullptr when the print failed.
+QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones = {});
+
+struct OpcionesVisor {
+    bool maximizar = false;  // set the viewer window maximised
+    bool alFrente = false;   // bring it in front of the other child windows
+};
+
+// A designer layout ("Dsr_...") into the viewer window Mostrar_DSR, created on first use and
+// reused; its caption becomes the job's title. Returns the viewer window, or nullptr when the
+// print failed (the viewer then keeps what it showed).
+QWidget* Lanzar_DSR(informes::TrabajoImpresion trabajo, const OpcionesVisor& opciones = {});
+
+// The layouts' own behaviour, registered with the report engine on the first designer print.
+void registrarDisenos();
+// A label margin of the settings ("1,5" cm) in twips: centimetres × 567, rounded half to even.
+int margenEtiquetaTwips(const QString& centimetros);
+// Where the menu card starts: (16000 − altura) / 2 twips, rounded half to even; never above
+// the top of the page.
+int desplazamientoMenu(long alturaMenu);
+
+}  // namespace shell
