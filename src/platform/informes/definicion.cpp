@@ -93,6 +93,7 @@ ElementoDef elementoDe(const QJsonObject& crudo, const Ambito& a) {
         malDefinido(a.nombre, QString("tipo de elemento desconocido «%1»").arg(tipo));
     e.x = mm(o.value("x"));
     e.y = mm(o.value("y"));
+    // A width of 0 or below reaches the right edge of the band (less that much).
     e.ancho = mm(o.value("ancho"));
     e.alto = mm(o.value("alto"));
     e.estilo = estiloDe(o, a.fuente);
@@ -118,7 +119,7 @@ ElementoDef elementoDe(const QJsonObject& crudo, const Ambito& a) {
             t += "}";
         }
         e.texto = compilarPlantilla(t);
-        if (e.ancho <= 0) malDefinido(a.nombre, QString("el texto «%1» no tiene ancho").arg(t));
+        if (!o.contains("ancho")) e.ancho = 0;  // up to the right edge of the band
     } else if (e.tipo == ElementoDef::Tipo::Imagen) {
         QString r = o.value("ruta").toString();
         if (o.contains("campo")) r = "{" + o.value("campo").toString() + "}";
@@ -318,7 +319,8 @@ QString rutaDefinicion(const QString& informe) {
 QJsonObject fundir(const QJsonObject& base, const QJsonObject& encima) {
     QJsonObject r = base;
     for (auto it = encima.begin(); it != encima.end(); ++it) {
-        if (it.value().isObject() && r.value(it.key()).isObject())
+        // A link is replaced whole: the columns it joins go together.
+        if (it.value().isObject() && r.value(it.key()).isObject() && it.key() != "enlace")
             r.insert(it.key(), fundir(r.value(it.key()).toObject(), it.value().toObject()));
         else
             r.insert(it.key(), it.value());

@@ -49,7 +49,8 @@ bool tieneValores(const Plantilla& p);
 struct ElementoDef {
     enum class Tipo { Texto, Linea, Rect, Imagen, Subinforme };
     Tipo tipo = Tipo::Texto;
-    double x = 0, y = 0, ancho = 0, alto = 0;  // twips, relative to the band
+    double x = 0, y = 0, ancho = 0, alto = 0;  // twips, relative to the band; ancho <= 0: to the band's
+                                               // right edge, less -ancho
     Plantilla texto;
     EstiloTexto estilo;
     int alineacion = 0;           // Qt::AlignmentFlag (horizontal | vertical)
@@ -127,7 +128,8 @@ struct Definicion {
 QString rutaDefinicion(const QString& informe);
 // Reads a definition (with the one it inherits from, "hereda"). Throws ErrorInforme.
 QJsonObject leerJsonDefinicion(const QString& informe);
-// Objects merged key by key, `encima` winning; arrays and plain values are replaced.
+// Objects merged key by key, `encima` winning; arrays, plain values and "enlace" objects are
+// replaced.
 QJsonObject fundir(const QJsonObject& base, const QJsonObject& encima);
 // Builds the definition from its JSON. Throws ErrorInforme on a wrong definition.
 Definicion interpretarDefinicion(const QString& nombre, const QJsonObject& json);

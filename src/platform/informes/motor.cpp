@@ -483,8 +483,10 @@ QImage cargarFotoMedida(QHash<QString, QImage>& cache, const QString& ruta, QSiz
     return img;
 }
 
-void Compositor::componerElemento(const ElementoDef& e, Ambito& a, double ancho, double x, double y, Bloque& salida,
+void Compositor::componerElemento(const ElementoDef& def, Ambito& a, double ancho, double x, double y, Bloque& salida,
                                   double* altoReal) {
+    ElementoDef e = def;
+    if (e.ancho <= 0 && !(e.tipo == ElementoDef::Tipo::Linea && e.alto > 0)) e.ancho = std::max(1.0, ancho - e.x + e.ancho);
     *altoReal = e.alto;
     if (!e.visibleSi.isEmpty() && !verdadero(a.columna(e.visibleSi))) return;
     if (!e.visibleSiNo.isEmpty() && verdadero(a.columna(e.visibleSiNo))) return;
@@ -493,17 +495,17 @@ void Compositor::componerElemento(const ElementoDef& e, Ambito& a, double ancho,
     case ElementoDef::Tipo::Linea: {
         Elemento l;
         l.tipo = Elemento::Tipo::Linea;
-        const double w = e.ancho > 0 || e.alto > 0 ? e.ancho : ancho - e.x;
-        l.caja = QRectF(x, y, w, e.alto);
+        l.caja = QRectF(x, y, e.alto > 0 && def.ancho <= 0 ? 0 : e.ancho, e.alto);
         l.color = e.color;
         l.grosor = e.grosor;
+        l.partible = l.caja.height() > 0;  // a vertical rule
         salida.elementos << l;
         break;
     }
     case ElementoDef::Tipo::Rect: {
         Elemento r;
         r.tipo = Elemento::Tipo::Rect;
-        r.caja = QRectF(x, y, e.ancho > 0 ? e.ancho : ancho - e.x, e.alto);
+        r.caja = QRectF(x, y, e.ancho, e.alto);
         r.fondo = e.fondo;
         r.color = e.borde.isValid() ? e.borde : Qt::transparent;
         r.grosor = e.borde.isValid() ? e.grosor : 0;
@@ -542,8 +544,7 @@ void Compositor::componerElemento(const ElementoDef& e, Ambito& a, double ancho,
         const Definicion* sub = a.def->subinforme(e.subinforme);
         if (!sub)
             throw ErrorInforme(QString("El informe «%1» no tiene el subinforme «%2».").arg(a.def->nombre, e.subinforme));
-        const double w = e.ancho > 0 ? e.ancho : ancho - e.x;
-        Bloque b = componerSubinforme(*sub, e.subinforme, a, w);
+        Bloque b = componerSubinforme(*sub, e.subinforme, a, e.ancho);
         for (auto el : b.elementos) {
             el.caja.translate(x, y);
             salida.elementos << el;
@@ -591,7 +592,7 @@ Bloque Compositor::componerBanda(const BandaDef& b, Ambito& a, double ancho) {
     double fondo = b.alto;
     constexpr double kTolerancia = 1.0;
     QVector<int> diferidos;  // rects and lines that reach the bottom of the band
-    auto finX = [&](const ElementoDef& e) { return e.x + (e.ancho > 0 ? e.ancho : ancho - e.x); };
+    auto finX = [&](const ElementoDef& e) { return e.ancho > 0 ? e.x + e.ancho : ancho + e.ancho; };
     for (int k = 0; k < orden.size();) {
         int finFila = k + 1;
         while (finFila < orden.size() && b.elementos[orden[finFila]].y - b.elementos[orden[k]].y <= kTolerancia) ++finFila;
@@ -629,6 +630,7 @@ Bloque Compositor::componerBanda(const BandaDef& b, Ambito& a, double ancho) {
         double altoReal = 0;
         Bloque aparte;
         componerElemento(e, a, ancho, e.x, nuevaY + desplazamiento, aparte, &altoReal);
+        for (auto& el : aparte.elementos) el.partible = el.tipo != Elemento::Tipo::Texto && el.tipo != Elemento::Tipo::Imagen;
         bloque.elementos = aparte.elementos + bloque.elementos;  // behind the rest
     }
     bloque.alto = fondo + desplazamiento;
@@ -639,6 +641,7 @@ Bloque Compositor::componerBanda(const BandaDef& b, Ambito& a, double ancho) {
         r.fondo = b.fondo;
         r.color = b.borde.isValid() ? b.borde : Qt::transparent;
         r.grosor = b.borde.isValid() ? 0.3 * kTwipsPorMm : 0;
+        r.partible = true;
         bloque.elementos.prepend(r);
     }
     return bloque;
@@ -908,7 +911,9 @@ void Compositor::colocarBloque(Bloque b, const BandaDef& def, const Ambito& a) {
         ponerEnPagina(b, x0_, y_);
         y_ += b.alto;
     } else {
-        // Too tall for the page: cut between items, carrying the rest over.
+        // Too tall for the page: cut between items, carrying the rest over; a band that asks
+        // for room below its start begins on a new page when too little is left.
+        if (y_ > yInicioContenido_ + 0.5 && yMax_ - y_ < reserva) nuevaPagina(a);
         while (true) {
             const double libre = yMax_ - y_;
             if (b.alto <= libre + 0.5) {
@@ -921,7 +926,7 @@ void Compositor::colocarBloque(Bloque b, const BandaDef& def, const Ambito& a) {
             while (cambia) {
                 cambia = false;
                 for (const auto& el : b.elementos) {
-                    if (el.tipo == Elemento::Tipo::Rect || el.tipo == Elemento::Tipo::Linea) continue;
+                    if (el.partible) continue;
                     if (el.caja.top() < corte - 0.5 && el.caja.bottom() > corte + 0.5) {
                         corte = el.caja.top();
                         cambia = true;
@@ -943,7 +948,7 @@ void Compositor::colocarBloque(Bloque b, const BandaDef& def, const Ambito& a) {
                     Elemento e2 = el;
                     e2.caja.translate(0, -corte);
                     abajo.elementos << e2;
-                } else if (el.tipo == Elemento::Tipo::Rect || el.tipo == Elemento::Tipo::Linea) {
+                } else if (el.partible) {
                     Elemento e1 = el, e2 = el;
                     e1.caja.setBottom(corte);
                     e2.caja.setTop(corte);

@@ -29,6 +29,7 @@ struct Elemento {
     double redondeo = 0;
     QImage imagen;
     QString origen;         // what the item shows: a column name, "@21", "$nombre", or the image path
+    bool partible = false;  // a frame or rule that may be cut where a page ends
 };
 
 struct Pagina {

@@ -1,0 +1,43 @@
+#pragma once
+#include "entorno.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+// Helpers of the printing tests: the program's report definitions copied into the test's
+// program folder, photos, and the rows of datos_disenos.sql.
+namespace apoyo {
+
+inline void copiarInformes(const QString& carpetaPrograma) {
+    const QDir origen(RESTAURANTE_INFORMES);
+    QDir().mkpath(carpetaPrograma + "/informes");
+    for (const QString& f : origen.entryList({"*.json"}, QDir::Files)) {
+        QFile::remove(carpetaPrograma + "/informes/" + f);
+        QVERIFY(QFile::copy(origen.filePath(f), carpetaPrograma + "/informes/" + f));
+    }
+}
+
+inline QString crearFoto(const QString& ruta, const QColor& color, QSize tam = QSize(320, 240)) {
+    QImage img(tam, QImage::Format_RGB32);
+    img.fill(color);
+    for (int y = tam.height() / 3; y < 2 * tam.height() / 3; ++y)
+        for (int x = tam.width() / 3; x < 2 * tam.width() / 3; ++x) img.setPixelColor(x, y, color.lighter(160));
+    img.save(ruta);
+    return ruta;
+}
+
+// Loads the layout rows into `bd`; every photo path of them names `foto`.
+inline void cargarDatosDisenos(const QString& bd, const QString& foto) {
+    QFile f(RESTAURANTE_DATOS_DISENOS);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString sql = QString::fromUtf8(f.readAll());
+    QString sinComillas = foto;
+    sinComillas.replace('\'', "''");
+    sql.replace(":foto", sinComillas);
+    EntornoPrueba::ejecutarSql(bd, sql);
+}
+
+}  // namespace apoyo
