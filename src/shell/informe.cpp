@@ -1,5 +1,6 @@
 #include "informe.h"
 
+#include "comandos.h"
 #include "globales.h"
 #include "mdi.h"
 #include "mostrar_dsr.h"
@@ -24,6 +25,7 @@ public:
 };
 
 void completar(informes::TrabajoImpresion& t) {
+    informes::establecerImpresora(&impresoraPrograma());  // the printer chosen in the program
     if (t.baseDatos.isEmpty()) t.baseDatos = Ruta_base_datos;
     if (t.moneda.isEmpty()) t.moneda = Simbolo_moneda;
 }

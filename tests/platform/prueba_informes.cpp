@@ -527,7 +527,7 @@ private slots:
         g.responderTexto("guardar_fichero", ruta.chopped(4));  // the extension is added
         QVERIFY(v.exportarPdf());
         QCOMPARE(g.pedidas().first().titulo, QString("Exportar a PDF"));
-        QCOMPARE(g.pedidas().first().datos.value("nombre").toString(), QString("Listado.pdf"));
+        QCOMPARE(g.pedidas().first().datos.value("fichero").toString(), QString("Listado.pdf"));
         QVERIFY(QFileInfo(ruta).size() > 1000);
         g.cancelar("guardar_fichero");
         QVERIFY(!v.exportarPdf());

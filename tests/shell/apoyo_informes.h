@@ -29,7 +29,8 @@ inline QString crearFoto(const QString& ruta, const QColor& color, QSize tam = Q
     return ruta;
 }
 
-// Loads the layout rows into `bd`; every photo path of them names `foto`.
+// Adds the printing rows to a database made with the shared test data; every photo path of
+// them names `foto`.
 inline void cargarDatosDisenos(const QString& bd, const QString& foto) {
     QFile f(RESTAURANTE_DATOS_DISENOS);
     QVERIFY(f.open(QIODevice::ReadOnly));

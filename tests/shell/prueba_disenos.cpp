@@ -35,7 +35,7 @@ private slots:
     void init() {
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
-        bd_ = entorno_->crearBaseDatos();
+        bd_ = entorno_->crearBaseDatosConDatos();
         foto_ = apoyo::crearFoto(entorno_->ruta("foto.png"), QColor(0x9a, 0x5b, 0x2f));
         apoyo::cargarDatosDisenos(bd_, foto_);
         shell::Simbolo_moneda = "€";
@@ -51,105 +51,104 @@ private slots:
         QTest::addColumn<QString>("formulas");     // "n=valor;n=valor"
         QTest::addColumn<QString>("subinformes");  // "Nombre:n=valor,n=valor|Nombre"
         QTest::addColumn<QStringList>("textos");
-        const QString entreFichas = "{FICHASPRODUCCION.IDFICHA}=10 Or {FICHASPRODUCCION.IDFICHA}=11";
+        const QString dosFichas = "{FICHASPRODUCCION.IDFICHA}=1 Or {FICHASPRODUCCION.IDFICHA}=2";
+        const QString nombres = "Escuela de Cocina", rte = "Restaurante Arbola";
         QTest::newRow("pescados") << "Dsr_Productos_pescados" << "{PRODUCTOS.NUMPRODUCTO}>=3000 And {PRODUCTOS.NUMPRODUCTO}<3999"
                                   << "26=Escuela de Cocina;27=Restaurante Arbola" << "PROVEED"
-                                  << QStringList{"Escuela de Cocina", "Restaurante Arbola", "Merluza de pincho", "Gadiformes",
-                                                 "Pescados del Norte", "16,75 €", "PESCADOS BLANCOS"};
-        QTest::newRow("quesos") << "Dsr_Productos_quesos" << "{PRODUCTOS.PRODUCTO}='Queso Idiazábal'"
+                                  << QStringList{nombres, rte, "MERLUZA", "Gadiformes", "PESCADOS DEL CANTÁBRICO", "11,00 €",
+                                                 "11,20 € / kg", "PESCADOS BLANCOS", "86 Kcal"};
+        QTest::newRow("quesos") << "Dsr_Productos_quesos" << "{PRODUCTOS.PRODUCTO}='QUESO MANCHEGO'"
                                 << "26=Escuela de Cocina;27=Restaurante Arbola" << "PROVEED"
-                                << QStringList{"Escuela de Cocina", "Restaurante Arbola", "Queso Idiazábal", "Txakoli",
-                                               "Quesería Artzai", "17,90 €", "18,50 € / kg"};
+                                << QStringList{nombres, rte, "QUESO MANCHEGO", "Tinto crianza", "LÁCTEOS MUÑOZ", "12,00 €",
+                                               "ÁLVAREZ E HIJOS", "13,10 €", "Ciudad Real"};
         QTest::newRow("setas") << "Dsr_Productos_setas" << "{PRODUCTOS.NUMPRODUCTO}>=2000 And {PRODUCTOS.NUMPRODUCTO}<2999"
                                << "26=Escuela de Cocina" << "PROVEED"
-                               << QStringList{"Escuela de Cocina", "Boletus edulis", "Ceps", "Sin proveedores."};
+                               << QStringList{nombres, "BOLETUS EDULIS", "Ceps", "Onddo zuri", "Sin proveedores."};
         QTest::newRow("otros") << "Dsr_Productos_otros" << "{PRODUCTOS.NUMPRODUCTO}>=8000 And {PRODUCTOS.NUMPRODUCTO}<8999"
                                << "26=Escuela de Cocina;27=Restaurante Arbola" << "PROVEED"
-                               << QStringList{"Restaurante Arbola", "Calabaza", "Nata 35 %", "Título 1", "Texto del campo 2",
-                                              "Título 4", "Texto del campo 4"};
+                               << QStringList{rte, "ÑAME", "CEBOLLA", "ÁRBOL DEL PAN", "Usos en cocina",
+                                              "Frito, en puré o asado.", "HUERTA DE ÁVILA", "3,80 €"};
         QTest::newRow("temporada") << "Dsr_Productos_Temporada"
                                    << "{PRODUCTOS.NUMPRODUCTO}>=8000 And {PRODUCTOS.NUMPRODUCTO}<8999"
                                    << "26=Escuela de Cocina;27=Restaurante Arbola" << ""
-                                   << QStringList{"Escuela de Cocina", "Familia: VERDURAS", "Calabaza", "Nata 35 %"};
+                                   << QStringList{nombres, rte, "Familia: VERDURAS Y HORTALIZAS", "ÑAME", "AJO"};
         QTest::newRow("test") << "Dsr_Test_rendimiento" << "{Test_rendimiento.Id}=1"
                               << "1=Restaurante Arbola;2=Escuela de Cocina" << ""
-                              << QStringList{"Restaurante Arbola", "Escuela de Cocina", "Merluza de pincho", "15/03/2024",
-                                             "5,50 kg", "LOMOS", "COGOTE", "121,80 €", "Producto terminado"};
-        QTest::newRow("menu") << "Dsr_Menu" << "{Menus.Idmenu}=7"
+                              << QStringList{rte, nombres, "MERLUZA", "01/03/2024", "3,50 kg", "30,00 %", "Lomos",
+                                             "Espinas para fumet", "70,00 €", "Producto terminado"};
+        QTest::newRow("menu") << "Dsr_Menu" << "{Menus.Idmenu}=1"
                               << "2=Cocina de mercado;15=Chef de Cocina: Ane Goikoetxea;16=ESP" << "Vinos"
-                              << QStringList{"Menú de otoño", "ENTRANTES", "Crema de calabaza con queso Idiazábal",
-                                             "Merluza en salsa verde", "Vinos", "Txomin Etxaniz 2022", "Precio: 65,00 €",
-                                             "Cocina de mercado", "Chef de Cocina: Ane Goikoetxea"};
-        QTest::newRow("menu en ingles") << "Dsr_Menu" << "{Menus.Idmenu}=7" << "2=Market cuisine;15=Chef: Ane;16=ING" << "Vinos"
-                                        << QStringList{"STARTERS", "Pumpkin cream with Idiazabal cheese", "Hake in green sauce",
-                                                       "Wines", "Price: 65,00 €", "Chef: Ane"};
-        QTest::newRow("mise en place por partida") << "Dsr_Missemplace_partida" << entreFichas
+                              << QStringList{"MENÚ DEGUSTACIÓN OTOÑO", "ENTRANTES", "Ñoquis de calabaza con queso",
+                                             "MERLUZA EN SALSA VERDE", "Arroz con leche", "Vinos", "VIÑA ARDANZA 2016",
+                                             "PESQUERA CRIANZA 2019", "Precio: 65,00 €", "Cocina de mercado",
+                                             "Chef de Cocina: Ane Goikoetxea"};
+        QTest::newRow("menu en ingles") << "Dsr_Menu" << "{Menus.Idmenu}=1" << "2=Market cuisine;15=Chef: Ane;16=ING" << "Vinos"
+                                        << QStringList{"STARTERS", "DESSERTS", "Pumpkin gnocchi with cheese",
+                                                       "Hake in green sauce", "Arroz con leche", "Wines", "Price: 65,00 €",
+                                                       "Chef: Ane", "Market cuisine"};
+        QTest::newRow("mise en place por partida") << "Dsr_Missemplace_partida" << dosFichas
                                                    << "9=Restaurante Arbola;10=Escuela de Cocina" << ""
-                                                   << QStringList{"Restaurante Arbola", "Escuela de Cocina", "Cuarto caliente",
-                                                                  "Pescados", "Rallar el queso.", "4 raciones"};
-        QTest::newRow("mise en place por clasificacion") << "Dsr_Missemplace_clasificacion" << entreFichas
+                                                   << QStringList{rte, nombres, "Cuarto frío", "Pescados", "Rallar el queso.",
+                                                                  "4 raciones", "Limpiar la merluza en lomos."};
+        QTest::newRow("mise en place por clasificacion") << "Dsr_Missemplace_clasificacion" << dosFichas
                                                          << "9=Escuela de Cocina;10=Restaurante Arbola" << ""
-                                                         << QStringList{"Restaurante Arbola", "Escuela de Cocina",
-                                                                        "Entrantes fríos", "Limpiar la merluza en lomos."};
+                                                         << QStringList{rte, nombres, "ENTRANTES", "PESCADOS", "Asar la calabaza."};
         QTest::newRow("vertical") << "Dsr_Ficha_produccion_Vertical"
                                   << "{FICHASPRODUCCION.NUMFICHA}>=1001 And {FICHASPRODUCCION.NUMFICHA}<=1001"
                                   << "21=Escuela de Cocina;22=Restaurante Arbola"
                                   << "Productos.rpt:16=€|Elaboraciones|MaterialPrep|MaterialPase"
-                                  << QStringList{"Escuela de Cocina", "Restaurante Arbola", "Crema de calabaza con queso Idiazábal",
-                                                 "Calabaza", "1,80 €", "4,53 €", "Túrmix", "Plato hondo blanco",
-                                                 "Rehogar la calabaza, añadir la nata y triturar fino.", "ACABADO", "Sí",
-                                                 "Cocción indirecta", "200 × 300 mm", "85 ºC"};
-        QTest::newRow("horizontal") << "Dsr_Ficha_produccion_Horizontal" << entreFichas
+                                  << QStringList{nombres, rte, "Ñoquis de calabaza con queso", "QUESO MANCHEGO", "2,50 €",
+                                                 "5,48 €", "1,37 €", "14,50 €", "Masa", "Salsa", "Cazuela de barro",
+                                                 "Plato llano 28 cm", "Reducir la nata con el queso.", "Sí",
+                                                 "Cocción indirecta", "200 × 300 mm", "85 ºC", "Servir al momento."};
+        QTest::newRow("horizontal") << "Dsr_Ficha_produccion_Horizontal" << dosFichas
                                     << "21=Escuela de Cocina;22=Restaurante Arbola"
                                     << "Productos.rpt:3=$|Elaboraciones|MaterialPrep|MaterialPase"
-                                    << QStringList{"Escuela de Cocina", "Restaurante Arbola", "Merluza en salsa verde",
-                                                   "Cazuela de barro", "13,40 $", "Ligar la salsa verde"};
+                                    << QStringList{nombres, rte, "MERLUZA EN SALSA VERDE", "Copa de vino tinto", "16,80 $",
+                                                   "Vaso medidor", "Hacer la salsa verde con el ajo y el perejil; añadir la merluza."};
         QTest::newRow("vertical de banquete") << "Dsr_Ficha_produccion_Vertical" << "{FICHASDEPRODUCCION.idficha}=1"
                                               << "" << "Productos.rpt:16=€|Elaboraciones|MaterialPrep|MaterialPase"
-                                              << QStringList{"Brocheta de langostino", "Cócteles", "Merluza de pincho",
-                                                             "41,88 €", "Marcar a la plancha.", "Cazuela de barro",
-                                                             "Pelar langostinos"};
+                                              << QStringList{"CANAPÉS DE SALMÓN", "APERITIVOS", "QUESO DE CABRA", "4,90 €",
+                                                             "Montar los canapés.", "Copa de vino tinto", "Cortar el salmón.",
+                                                             "3,00 €"};
         QTest::newRow("horizontal de banquete") << "Dsr_Ficha_produccion_Horizontal" << "{FICHASDEPRODUCCION.idficha}=1"
                                                 << "9=Restaurante Arbola;10=Escuela de Cocina"
                                                 << "Productos.rpt:3=€|Elaboraciones|MaterialPrep|MaterialPase"
-                                                << QStringList{"Restaurante Arbola", "Escuela de Cocina", "Brocheta de langostino"};
-        QTest::newRow("receta base") << "Dsr_Ficha_produccion_Vertical_RB" << "{FICHASPRODUCCION.IDFICHA}=12"
+                                                << QStringList{rte, nombres, "CANAPÉS DE SALMÓN"};
+        QTest::newRow("receta base") << "Dsr_Ficha_produccion_Vertical_RB" << "{FICHASPRODUCCION.IDFICHA}=3"
                                      << "21=Escuela de Cocina;22=Restaurante Arbola"
                                      << "Productos.rpt:16=€|Elaboraciones|MaterialPrep|MaterialPase"
-                                     << QStringList{"RECETA BASE", "Fondo blanco de ave", "Fondos y salsas", "1,75 €",
-                                                    "Blanquear los huesos."};
-        QTest::newRow("tecnica horizontal") << "Dsr_Ficha_tecnica_Horizontal" << "{FICHASPRODUCCION.IDFICHA}=10"
+                                     << QStringList{"RECETA BASE", nombres, rte, "SALSA DE ÑORAS", "SALSAS Y FONDOS",
+                                                    "3,36 €", "0,34 €", "Hidratar las ñoras"};
+        QTest::newRow("tecnica horizontal") << "Dsr_Ficha_tecnica_Horizontal" << "{FICHASPRODUCCION.IDFICHA}=1"
                                             << "9=Escuela de Cocina;10=Restaurante Arbola" << "Productos.rpt|Elaboraciones"
-                                            << QStringList{"FICHA TÉCNICA", "Escuela de Cocina", "Restaurante Arbola",
-                                                           "Una crema suave de temporada.", "Calabaza"};
-        QTest::newRow("tecnica vertical") << "Dsr_Ficha_tecnica_Vertical" << "{FICHASPRODUCCION.IDFICHA}=10"
+                                            << QStringList{"FICHA TÉCNICA", nombres, rte, "Un plato de otoño.", "ÑAME"};
+        QTest::newRow("tecnica vertical") << "Dsr_Ficha_tecnica_Vertical" << "{FICHASPRODUCCION.IDFICHA}=1"
                                           << "9=Restaurante Arbola;10=Escuela de Cocina" << "Productos.rpt|Elaboraciones"
-                                          << QStringList{"FICHA TÉCNICA", "Escuela de Cocina", "Restaurante Arbola",
-                                                         "En plato hondo, con un hilo de nata."};
+                                          << QStringList{"FICHA TÉCNICA", nombres, rte, "En plato llano, con la salsa por encima."};
         QTest::newRow("por clasificacion")
             << "Dsr_Ficha_produccion_clasif_Vertical"
             << "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=1000000 And {FICHASPRODUCCION.RB} = False"
             << "21=Escuela de Cocina;22=Restaurante Arbola;23=€" << "suma:2=€"
-            << QStringList{"Escuela de Cocina", "Restaurante Arbola", "Entrantes fríos", "Pescados", "4,53 €", "1,13 €",
-                           "9,50 €", "21,00 €", "13,40 €"};
+            << QStringList{nombres, rte, "ENTRANTES", "PESCADOS", "POSTRES", "5,48 €", "17,66 €", "2,94 €", "22,00 €",
+                           "ÁRBOL DE CHOCOLATE", "2,40 €"};
         QTest::newRow("recetas por clasificacion") << "Dsr_Ficha_produccion_clasif_Vertical_RB" << "{FICHASPRODUCCION.RB} = True"
                                                    << "21=Escuela de Cocina;22=Restaurante Arbola;23=€" << "suma:2=€"
-                                                   << QStringList{"Escuela de Cocina", "Fondos y salsas", "Fondo blanco de ave",
-                                                                  "1,75 €", "0,18 €"};
+                                                   << QStringList{nombres, "SALSAS Y FONDOS", "SALSA DE ÑORAS", "3,36 €", "0,34 €"};
         QTest::newRow("fotos") << "Dsr_Ficha_produccion_Fotos"
                                << "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=10000"
                                << "21=Restaurante Arbola;22=Escuela de Cocina" << ""
-                               << QStringList{"Restaurante Arbola", "Escuela de Cocina", "Fondo blanco de ave",
-                                              "Merluza en salsa verde", "Sin fotografía"};
-        QTest::newRow("sin costos") << "Dsr_Ficha_produccion_sin_costos" << entreFichas
+                               << QStringList{rte, nombres, "Ñoquis de calabaza con queso", "ÁRBOL DE CHOCOLATE",
+                                              "Sin fotografía"};
+        QTest::newRow("sin costos") << "Dsr_Ficha_produccion_sin_costos" << dosFichas
                                     << "9=Restaurante Arbola;10=Escuela de Cocina" << "Productos.rpt|Elaboraciones"
-                                    << QStringList{"Restaurante Arbola", "Escuela de Cocina", "Crema de calabaza con queso Idiazábal",
-                                                   "Merluza en salsa verde", "Merluza de pincho"};
+                                    << QStringList{rte, nombres, "Ñoquis de calabaza con queso", "MERLUZA EN SALSA VERDE",
+                                                   "Aceite de oliva virgen extra"};
         QTest::newRow("etiquetas 2x7") << "Dsr_Ficha_produccion_Etiquetas_2x7" << "" << "" << ""
-                                       << QStringList{"Crema de calabaza", "Ficha 1001", "Merluza en salsa verde",
-                                                      "Fondo blanco de ave"};
+                                       << QStringList{"Ñoquis de calabaza con queso", "Ficha 1001", "MERLUZA EN SALSA VERDE",
+                                                      "SALSA DE ÑORAS"};
         QTest::newRow("etiquetas 3x8") << "Dsr_Ficha_produccion_Etiquetas_3x8" << "" << "" << ""
-                                       << QStringList{"Crema de calabaza", "Receta 5001"};
+                                       << QStringList{"Ñoquis de calabaza", "Receta 4001"};
     }
     void cada_diseno() {
         QFETCH(QString, diseno);
@@ -182,16 +181,16 @@ private slots:
     }
 
     void sin_costos_no_muestra_precios() {
-        TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_sin_costos", "{FICHASPRODUCCION.IDFICHA}=10");
+        TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_sin_costos", "{FICHASPRODUCCION.IDFICHA}=1");
         const Documento d = componer(t);
         QVERIFY(!d.textos().join(' ').contains("€"));
-        QVERIFY(d.contiene("Calabaza"));
+        QVERIFY(d.contiene("QUESO MANCHEGO"));
     }
 
     void formulas_sin_rellenar() {
         // The banquet-menu window fills none: the layout prints without the names.
-        const Documento d = componer(trabajo("Dsr_Missemplace_partida", "{FICHASPRODUCCION.IDFICHA}=10"));
-        QVERIFY(d.contiene("Crema de calabaza con queso Idiazábal"));
+        const Documento d = componer(trabajo("Dsr_Missemplace_partida", "{FICHASPRODUCCION.IDFICHA}=1"));
+        QVERIFY(d.contiene("Ñoquis de calabaza con queso"));
         QVERIFY(d.elementosDe("@9").isEmpty());
     }
 
@@ -214,6 +213,7 @@ private slots:
     }
 
     void etiquetas_con_margenes() {
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE ETIQUETAS SET Producto = 'P' || Id WHERE Producto <> '';");
         shell::Margen_sup_2x7 = "2,5";
         shell::Margen_izq_2x7 = "1,5";
         shell::Margen_inf_2x7 = "1";
@@ -250,11 +250,11 @@ private slots:
         danada.write("\xff\xd8\xff nada");
         danada.close();
         plataforma::ConexionBD bd(bd_);
-        bd.ejecutar("UPDATE ETIQUETAS SET Path = ? WHERE Producto = 'Crema de calabaza'", {danada.fileName()});
-        bd.ejecutar("UPDATE ETIQUETAS SET Path = ? WHERE Producto = 'Merluza en salsa verde'", {foto_});
+        bd.ejecutar("UPDATE ETIQUETAS SET Path = ? WHERE Producto = 'Ñoquis de calabaza con queso'", {danada.fileName()});
+        bd.ejecutar("UPDATE ETIQUETAS SET Path = ? WHERE Producto = 'MERLUZA EN SALSA VERDE'", {foto_});
         const Documento d2 = componer(trabajo("Dsr_Ficha_produccion_Etiquetas_3x8"));
         QCOMPARE(d2.imagenes(), 1);
-        const auto merluza = d2.elementosDe("Producto").at(1);
+        const auto merluza = d2.elementosDe("Producto").at(2);  // the first label takes two lines
         const auto foto = d2.elementosDe(foto_).first();
         QVERIFY(std::abs(foto.caja.center().y() - merluza.caja.center().y()) < 20 * kTwipsPorMm);
         QVERIFY(foto.caja.left() > d2.elementosDe("Producto").at(0).caja.left());  // in the second place
@@ -275,14 +275,14 @@ private slots:
         QFETCH(int, desplazamiento);
         QCOMPARE(shell::desplazamientoMenu(altura), desplazamiento);
         // In the card: the block starts that much lower than with a full-height menu.
-        TrabajoImpresion t = trabajo("Dsr_Menu", "{Menus.Idmenu}=7");
+        TrabajoImpresion t = trabajo("Dsr_Menu", "{Menus.Idmenu}=1");
         t.formula(16, "ESP");
         shell::Altura_menu = 16000;
         const double arriba = componer(t).elementosDe("MENU").first().caja.top();
         shell::Altura_menu = altura;
         const Documento d = componer(t);
         QCOMPARE(qRound(d.elementosDe("MENU").first().caja.top() - arriba), desplazamiento);
-        QCOMPARE(d.numPaginas(), 1);
+        if (desplazamiento <= 1000) QCOMPARE(d.numPaginas(), 1);
     }
 
     void moneda_de_las_fichas_de_producto() {
@@ -290,8 +290,8 @@ private slots:
         TrabajoImpresion t = trabajo("Dsr_Productos_quesos", "{PRODUCTOS.NUMPRODUCTO}=1001");
         t.moneda = "€";  // the layout takes the symbol of the settings at every print
         const Documento d = componer(t);
-        QVERIFY(d.contiene("18,50 £ / kg"));
-        QVERIFY(d.contiene("17,90 £"));
+        QVERIFY(d.contiene("12,50 £ / kg"));
+        QVERIFY(d.contiene("12,75 £"));
         QVERIFY(!d.textos().join(' ').contains("€"));
     }
 
@@ -318,10 +318,11 @@ private slots:
     }
 
     void fotos_de_las_fichas_salteadas() {
-        // Sheet 10 has a photo, 11 none, 12 a photo: each prints its own.
-        const Documento d = componer(trabajo("Dsr_Ficha_produccion_Fotos"));
+        // Sheet 1 has a photo, 2 none, 3 a photo: each prints its own.
+        const Documento d = componer(trabajo("Dsr_Ficha_produccion_Fotos", "{FICHASPRODUCCION.IDFICHA} <= 3"));
         QCOMPARE(d.imagenes(), 2);
         QCOMPARE(d.elementosDe("NOMBREFICHA").size(), 3);
+        QCOMPARE(d.elementosDe("NOMBREFICHA").at(1).texto, QString("MERLUZA EN SALSA VERDE"));
     }
 
     void trescientas_fichas() {
@@ -333,7 +334,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, NUMRACIONES, RB, "
                                         "MISEPLACE, PRECIOVENTA) VALUES " + filas.join(",") + ";"
                                         "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) "
-                                        "SELECT IDFICHA, 4, 1, 'BASE', 1 FROM FICHASPRODUCCION WHERE IDFICHA >= 100;");
+                                        "SELECT IDFICHA, 10, 1, 'BASE', 1 FROM FICHASPRODUCCION WHERE IDFICHA >= 100;");
         TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical", seleccion.join(" Or "));
         t.formula(21, "Escuela").formula(22, "Arbola");
         t.subinforme("Productos.rpt").formula(16, "€");

@@ -60,8 +60,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kListado);
         f.close();
-        const QString bd = entorno_->crearBaseDatos();
+        const QString bd = entorno_->crearBaseDatosConDatos();
         apoyo::cargarDatosDisenos(bd, apoyo::crearFoto(entorno_->ruta("foto.png"), Qt::darkYellow));
+        EntornoPrueba::ejecutarSql(bd, "DELETE FROM USUARIOS;");  // no log-in at start-up
         entorno_->apuntarBaseDatos(bd);
         Guion g;
         shell::Main();
@@ -85,7 +86,8 @@ private slots:
         QVERIFY(sub->isMaximized());
         QCOMPARE(sub->windowTitle(), QString("LISTADO DE FICHAS"));
         QCOMPARE(nombres(vista(w)->documento()),
-                 (QStringList{"Crema de calabaza con queso Idiazábal", "Fondo blanco de ave", "Merluza en salsa verde"}));
+                 (QStringList{"ÁRBOL DE CHOCOLATE", "Arroz con leche", "MERLUZA EN SALSA VERDE", "Ñoquis de calabaza con queso",
+                              "SALSA DE ÑORAS"}));
         QVERIFY(vista(w)->documento().contiene("Escuela de Cocina"));
         // Each print opens its own preview.
         QWidget* otra = shell::Lanzar_informe(t);
@@ -95,27 +97,28 @@ private slots:
 
     void nada_pasa_de_una_impresion_a_la_siguiente() {
         TrabajoImpresion primera("Listado.rpt", "PRIMERA");
-        primera.seleccion = "{FICHASPRODUCCION.IDFICHA}=11";
+        primera.seleccion = "{FICHASPRODUCCION.IDFICHA}=2";
         primera.formulaNombrada("nombre_centro='L'Escola'");
         primera.orden = "-{FICHASPRODUCCION.NUMFICHA}";
         QWidget* a = shell::Lanzar_informe(primera);
-        QCOMPARE(nombres(vista(a)->documento()), QStringList{"Merluza en salsa verde"});
+        QCOMPARE(nombres(vista(a)->documento()), QStringList{"MERLUZA EN SALSA VERDE"});
         QVERIFY(vista(a)->documento().contiene("L'Escola"));
 
         QWidget* b = shell::Lanzar_informe(TrabajoImpresion("Listado.rpt", "SEGUNDA"));
         const auto& d = vista(b)->documento();
-        QCOMPARE(nombres(d), (QStringList{"Crema de calabaza con queso Idiazábal", "Fondo blanco de ave", "Merluza en salsa verde"}));
+        QCOMPARE(nombres(d), (QStringList{"ÁRBOL DE CHOCOLATE", "Arroz con leche", "MERLUZA EN SALSA VERDE", "Ñoquis de calabaza con queso",
+                              "SALSA DE ÑORAS"}));
         QVERIFY(!d.contiene("L'Escola"));
         QCOMPARE(d.titulo, QString("SEGUNDA"));
 
         // The same holds for the designer prints.
         TrabajoImpresion x("Dsr_Ficha_produccion_Fotos", "Fotos");
-        x.seleccion = "{FICHASPRODUCCION.IDFICHA}=10";
+        x.seleccion = "{FICHASPRODUCCION.IDFICHA}=1";
         x.formula(21, "Arbola").formula(22, "Escuela");
         shell::Lanzar_DSR(x);
         QWidget* v = shell::Lanzar_DSR(TrabajoImpresion("Dsr_Ficha_produccion_Fotos", "Fotos"));
         const auto& dv = vista(v)->documento();
-        QCOMPARE(dv.elementosDe("NOMBREFICHA").size(), 3);
+        QCOMPARE(dv.elementosDe("NOMBREFICHA").size(), 5);
         QVERIFY(dv.elementosDe("@21").isEmpty());
     }
 
@@ -186,19 +189,19 @@ private slots:
         QVERIFY(sub && sub->isMaximized());
         QCOMPARE(w->windowTitle(), QString("Test de Rendimiento"));
         QCOMPARE(MDI::existente()->area()->activeSubWindow(), sub);
-        QVERIFY(vista(w)->documento().contiene("LOMOS"));
+        QVERIFY(vista(w)->documento().contiene("Cocochas"));
 
         // A second layout replaces the report and the caption in the same window.
         TrabajoImpresion m("Dsr_Menu", "Menú de Degustación");
-        m.seleccion = "{Menus.Idmenu}=7";
+        m.seleccion = "{Menus.Idmenu}=1";
         m.formula(16, "ESP");
         m.subinforme("Vinos");
         QWidget* w2 = shell::Lanzar_DSR(m);
         QCOMPARE(w2, w);
         QCOMPARE(MDI::existente()->ventanasHijas(), 1);
         QCOMPARE(w->windowTitle(), QString("Menú de Degustación"));
-        QVERIFY(vista(w)->documento().contiene("Menú de otoño"));
-        QVERIFY(!vista(w)->documento().contiene("LOMOS"));
+        QVERIFY(vista(w)->documento().contiene("MENÚ DEGUSTACIÓN OTOÑO"));
+        QVERIFY(!vista(w)->documento().contiene("Cocochas"));
         QCOMPARE(vista(w)->paginaActual(), 0);
 
         // A print that does not maximise keeps the state the user left.
@@ -220,15 +223,15 @@ private slots:
 
     void un_fallo_deja_el_visor_como_estaba() {
         TrabajoImpresion m("Dsr_Menu", "Menú de Degustación");
-        m.seleccion = "{Menus.Idmenu}=7";
+        m.seleccion = "{Menus.Idmenu}=1";
         QWidget* w = shell::Lanzar_DSR(m);
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
         TrabajoImpresion mal("Dsr_Menu", "Otro");
-        mal.seleccion = "{Menus.Idmenu}=(7";
+        mal.seleccion = "{Menus.Idmenu}=(1";
         QVERIFY(!shell::Lanzar_DSR(mal));
         QCOMPARE(w->windowTitle(), QString("Menú de Degustación"));
-        QVERIFY(vista(w)->documento().contiene("Menú de otoño"));
+        QVERIFY(vista(w)->documento().contiene("MENÚ DEGUSTACIÓN OTOÑO"));
     }
 
     void el_visor_llena_la_ventana() {
@@ -246,9 +249,9 @@ private slots:
     void valores_por_defecto_del_programa() {
         shell::Simbolo_moneda = "$";
         TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", "Fichas");
-        t.seleccion = "{FICHASPRODUCCION.IDFICHA}=10";
+        t.seleccion = "{FICHASPRODUCCION.IDFICHA}=1";
         QWidget* w = shell::Lanzar_DSR(t);
-        QVERIFY(vista(w)->documento().contiene("1,13 $"));  // the cost per portion, in the program's currency
+        QVERIFY(vista(w)->documento().contiene("1,37 $"));  // the cost per portion, in the program's currency
         shell::Simbolo_moneda = "€";
     }
 };

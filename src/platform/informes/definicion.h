@@ -13,7 +13,7 @@
 // Report definitions: JSON files in the program's "informes" folder, one per report, named
 // like the report the callers print ("Bodega.rpt" → informes/Bodega.json, "Dsr_Menu" →
 // informes/Dsr_Menu.json; the name is found without regard to case). The format is described
-// in informes/LEEME.md. Measures are millimetres in the file and twips (1/1440 inch) here.
+// in informes/README.md. Measures are millimetres in the file and twips (1/1440 inch) here.
 namespace informes {
 
 constexpr double kTwipsPorMm = 1440.0 / 25.4;

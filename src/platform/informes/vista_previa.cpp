@@ -82,6 +82,20 @@ private:
 
 namespace {
 
+QPrinter* g_impresora = nullptr;
+
+// "Descripción | patrón; patrón | ..." (the file dialogs' filter) → "Descripción (patrón patrón);;...".
+QString filtroQt(const QString& filtro) {
+    const QStringList partes = filtro.split('|');
+    QStringList r;
+    for (int i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList patrones = partes[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patrones) p = p.trimmed();
+        r << partes[i].trimmed() + " (" + patrones.join(' ') + ")";
+    }
+    return r.join(";;");
+}
+
 double pixelesPorTwip(const QWidget* w) {
     const double ppp = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
     return ppp / 1440.0;
@@ -223,8 +237,9 @@ bool VistaPrevia::exportarPdf() {
     p.tipo = "guardar_fichero";
     p.titulo = "Exportar a PDF";
     p.texto = "Guardar el informe como documento PDF";
-    p.datos.insert("filtro", "Documentos PDF (*.pdf)");
-    p.datos.insert("nombre", nombreFicheroPara(doc_.titulo));
+    p.datos.insert("filtro", "Documento PDF *.pdf | *.pdf");
+    p.datos.insert("fichero", nombreFicheroPara(doc_.titulo));
+    p.datos.insert("extension", "*.pdf");
     const plataforma::Respuesta r = plataforma::preguntar(p);
     QString ruta = r.texto.trimmed();
     if (r.cancelada || ruta.isEmpty() || ruta == "|") return false;
@@ -239,8 +254,10 @@ bool VistaPrevia::exportarPdf() {
 
 bool VistaPrevia::imprimir() {
     if (doc_.numPaginas() == 0) return false;
-    QPrinter impresora(QPrinter::HighResolution);
+    QPrinter propia(QPrinter::HighResolution);
+    QPrinter& impresora = g_impresora ? *g_impresora : propia;
     impresora.setDocName(doc_.titulo);
+    impresora.setPrintRange(QPrinter::AllPages);
     impresora.setFromTo(1, doc_.numPaginas());
     plataforma::Peticion p;
     p.tipo = "imprimir";
@@ -281,6 +298,8 @@ void VistaPrevia::keyPressEvent(QKeyEvent* e) {
     QWidget::keyPressEvent(e);
 }
 
+void establecerImpresora(QPrinter* impresora) { g_impresora = impresora; }
+
 void registrarDialogosInforme() {
     static bool hecho = false;
     if (hecho) return;
@@ -300,13 +319,14 @@ void registrarDialogosInforme() {
         });
     if (!plataforma::hayManejador("guardar_fichero"))
         plataforma::registrarManejador("guardar_fichero", [](const plataforma::Peticion& p) {
-            QString inicial = p.datos.value("nombre").toString();
+            // datos: "fichero" (the name offered), "filtro" ("Descripción | patrones | ...").
+            QString inicial = p.datos.value("fichero").toString();
             if (QFileInfo(inicial).isRelative())
                 inicial = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + inicial;
             const QString ruta = QFileDialog::getSaveFileName(QApplication::activeWindow(), p.titulo, inicial,
-                                                              p.datos.value("filtro").toString());
+                                                              filtroQt(p.datos.value("filtro").toString()));
             if (ruta.isEmpty()) return plataforma::Respuesta::cancelar();
-            return plataforma::Respuesta::texto_(ruta);
+            return plataforma::Respuesta::texto_(QFileInfo(ruta).absoluteFilePath());
         });
 }
 

@@ -8,6 +8,7 @@ class QLabel;
 class QScrollArea;
 class QToolBar;
 class QAction;
+class QPrinter;
 
 // The preview of a laid-out report: one page at a time with zoom, page by page, print and
 // export to PDF. The print and export dialogs go through the prompt seam ("imprimir",
@@ -67,6 +68,10 @@ private:
     QAction* accSiguiente_ = nullptr;
     QAction* accUltima_ = nullptr;
 };
+
+// The printer the previews print on (the program's chosen printer); null: a printer of
+// their own with the system's defaults. Not owned.
+void establecerImpresora(QPrinter* impresora);
 
 // Installs the real print and save-file dialogs used by the preview (once; an existing handler
 // of the same kind is kept).
