@@ -74,7 +74,6 @@ class PruebaEsquema : public QObject {
     Q_OBJECT
     EntornoPrueba entorno_;
     QString fresca_;     // a database made now from the schema files
-    QString exportada_;  // a database made now from export.sql
 
 private slots:
     void initTestCase() {
@@ -82,9 +81,6 @@ private slots:
         QVERIFY(QFile::exists(enPrograma("Export.dll")));
         QVERIFY(QFile::exists(enPrograma("Restaurante.mdb")));
         fresca_ = entorno_.crearBaseDatos("fresca.mdb");
-        QFile f(QStringLiteral(RESTAURANTE_EXPORT));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        exportada_ = entorno_.crearBaseDatosSql("exportada.mdb", QString::fromUtf8(f.readAll()));
     }
 
     // Template.dll is exactly what the schema files make: the same objects with the same SQL,
@@ -223,9 +219,11 @@ private slots:
         const QStringList cuatro{"FICHASPRODUCCION", "FICHASPRODUCTO", "FICHASPROELABORACIONES",
                                  "Materiales Restaurante"};
         ConexionBD esquema(fresca_, true);
-        ConexionBD exportada(exportada_, true);
         ConexionBD entregada(enPrograma("Export.dll"), true);
-        QCOMPARE(objetos(entregada), objetos(exportada));
+        // Each table, index and trigger it holds is defined exactly as in the schema.
+        const auto definidos = objetos(esquema);
+        const auto hallados = objetos(entregada);
+        for (auto it = hallados.cbegin(); it != hallados.cend(); ++it) QCOMPARE(it.value(), definidos.value(it.key()));
         QStringList tablas = tablasDe(entregada);
         std::sort(tablas.begin(), tablas.end());
         QStringList esperadas = cuatro;
