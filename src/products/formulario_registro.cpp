@@ -54,11 +54,11 @@ private:
     bool activa_ = true;
 };
 
-// The record query of a step, open on its own connection: its rows can be walked both ways
-// and counted, as the window's steps need. The query is closed before the connection.
+// The record query of a step, open on the step's connection: its rows can be walked both ways
+// and counted, as the window's steps need.
 class Recorrido {
 public:
-    Recorrido(const QString& sql, const QVariantList& valores) : bd_(shell::Ruta_base_datos), q_(bd_.db()) {
+    Recorrido(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores) : bd_(bd), q_(bd_.db()) {
         q_.setForwardOnly(false);
         if (!q_.prepare(sql)) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
         for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, valores[i]);
@@ -83,7 +83,7 @@ public:
     }
 
 private:
-    plataforma::ConexionBD bd_;
+    plataforma::ConexionBD& bd_;
     QSqlQuery q_;
     int total_ = 0;
 };
@@ -280,15 +280,15 @@ void Formulario_registro::Timer1_Timer() {
     cargar_listas();
     limpiar_pantalla();
     try {
-        Recorrido r(sql_, valores_);
-        if (r.vacio()) {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const Situacion s = situar(bd, Paso::Primero, QVariant());
+        if (!s.hallada) {
             setWindowTitle(d_.titulo + " - No hay registros");
             espera.liberar();
             Nuevo_registro();
             return;
         }
-        r.irA(0);
-        mostrarRegistro(r.bd(), r.fila(), 0, r.total());
+        mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
@@ -477,9 +477,11 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         plataforma::Transaccion t(bd);
         if (!d_.columnaNombre.isEmpty()) {
-            const QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY) LIMIT 1")
-                                    .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
-                                         plataforma::nombreSql(d_.columnaClave));
+            QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+                              .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
+                                   plataforma::nombreSql(d_.columnaClave));
+            if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
+            sql += " LIMIT 1";
             const QVariant propio = nuevo ? QVariant() : id_;
             if (bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio})) {
                 MsgBox(d_.mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
@@ -498,10 +500,10 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     // The caption: the record's place in the record query, and the count.
     int posicion = 0;
     try {
-        Recorrido r(sql_, valores_);
-        const int i = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
-        posicion = i < 0 ? 0 : i;
-        if (r.total() > 0) num_ = r.total();
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const Situacion s = situar(bd, Paso::Actual, id_);
+        if (s.hallada) posicion = s.posicion;
+        if (s.total > 0) num_ = s.total;
     } catch (const plataforma::ErrorBD&) {
     }
     if (num_ == 0) num_ = 1;
@@ -540,12 +542,11 @@ void Formulario_registro::borrarFila(plataforma::ConexionBD& bd, const QVariant&
 
 void Formulario_registro::Borrar_registro() {
     if (!acceso::Comprobar_clave("E")) return;
-    int posicion = -1;
+    // The record that takes the deleted one's place: the next one; past the end, the first.
+    QVariant destino;
     try {
-        Recorrido r(sql_, valores_);
-        if (r.vacio()) return;
-        posicion = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
-        if (posicion < 0) {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        if (!situar(bd, Paso::Actual, id_).hallada) {
             // Another copy of the program removed it: nothing else is deleted in its place.
             MsgBox("El registro ya no se encuentra en la base de datos.", Icono::Exclamacion, Botones::Aceptar,
                    "Eliminar registro");
@@ -554,7 +555,10 @@ void Formulario_registro::Borrar_registro() {
         if (MsgBox("¿Está seguro de que desea eliminar este registro?", Icono::Pregunta, Botones::SiNo,
                    "Eliminar registro") != Boton::Si)
             return;
-        if (!guardiasBorrado(r.bd())) return;
+        if (!guardiasBorrado(bd)) return;
+        const Situacion siguiente = situar(bd, Paso::Siguiente, id_);
+        if (siguiente.hallada && !mismaClave(siguiente.fila.value(d_.columnaClave), id_))
+            destino = siguiente.fila.value(d_.columnaClave);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
@@ -568,19 +572,19 @@ void Formulario_registro::Borrar_registro() {
         avisarErrorBD(e);
         return;
     }
-    // The next record takes its place; past the end, the first.
     try {
-        Recorrido r(sql_, valores_);
-        if (r.vacio()) {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        Situacion s;
+        if (!destino.isNull()) s = situar(bd, Paso::Actual, destino);
+        if (!s.hallada) s = situar(bd, Paso::Primero, QVariant());
+        if (!s.hallada) {
             limpiar_pantalla();
             setWindowTitle(d_.titulo + " - No hay registros");
             Nuevo_registro();
             return;
         }
-        const int destino = posicion < r.total() ? posicion : 0;
-        r.irA(destino);
         limpiar_pantalla();
-        mostrarRegistro(r.bd(), r.fila(), destino, r.total());
+        mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
@@ -589,22 +593,48 @@ void Formulario_registro::Borrar_registro() {
 // ---------------------------------------------------------------------------------------------
 // Navigation, lookup and search
 
+Formulario_registro::Situacion Formulario_registro::situar(plataforma::ConexionBD& bd, Paso paso,
+                                                           const QVariant& clave) {
+    Situacion s;
+    Recorrido r(bd, sql_, valores_);
+    if (r.vacio()) return s;
+    int i = 0;
+    if (paso != Paso::Primero && paso != Paso::Ultimo) {
+        i = r.buscar(d_.columnaClave, [this, &clave](const QVariant& v) { return mismaClave(v, clave); });
+        if (i < 0) {
+            if (paso == Paso::Actual) return s;
+            i = 0;  // a record no longer in the query (removed by another copy): from the first
+        }
+    }
+    switch (paso) {
+    case Paso::Actual: break;
+    case Paso::Primero: i = 0; break;
+    case Paso::Anterior: i = std::max(0, i - 1); break;
+    case Paso::Siguiente: i = std::min(r.total() - 1, i + 1); break;
+    case Paso::Ultimo: i = r.total() - 1; break;
+    }
+    r.irA(i);
+    s.hallada = true;
+    s.fila = r.fila();
+    s.posicion = i;
+    s.total = r.total();
+    return s;
+}
+
 void Formulario_registro::mover(Movimiento m) {
     limpiar_pantalla();
     try {
-        Recorrido r(sql_, valores_);
-        if (r.vacio()) return;
-        // A record no longer in the query (removed by another copy): start from the first.
-        int i = r.buscar(d_.columnaClave, [this](const QVariant& v) { return mismaClave(v, id_); });
-        if (i < 0) i = 0;
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        Paso paso = Paso::Primero;
         switch (m) {
-        case Movimiento::Primero: i = 0; break;
-        case Movimiento::Anterior: i = std::max(0, i - 1); break;
-        case Movimiento::Siguiente: i = std::min(r.total() - 1, i + 1); break;
-        case Movimiento::Ultimo: i = r.total() - 1; break;
+        case Movimiento::Primero: paso = Paso::Primero; break;
+        case Movimiento::Anterior: paso = Paso::Anterior; break;
+        case Movimiento::Siguiente: paso = Paso::Siguiente; break;
+        case Movimiento::Ultimo: paso = Paso::Ultimo; break;
         }
-        r.irA(i);
-        mostrarRegistro(r.bd(), r.fila(), i, r.total());
+        const Situacion s = situar(bd, paso, id_);
+        if (!s.hallada) return;
+        mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
@@ -619,12 +649,11 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
     Espera espera;
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
-        Recorrido r(sql_, valores_);
-        const int i = r.buscar(d_.columnaClave, [this, &id](const QVariant& v) { return mismaClave(v, id); });
-        if (i < 0) return false;
-        r.irA(i);
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const Situacion s = situar(bd, Paso::Actual, id);
+        if (!s.hallada) return false;
         limpiar_pantalla();
-        mostrarRegistro(r.bd(), r.fila(), i, r.total());
+        mostrarRegistro(bd, s.fila, s.posicion, s.total);
         return true;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
@@ -649,7 +678,8 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
     Espera espera;
     if (!sql.isEmpty()) establecerSQL(sql);
     try {
-        Recorrido r(sql_, valores_);
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        Recorrido r(bd, sql_, valores_);
         QList<QVariant> claves;
         {
             QSqlQuery q = r.bd().consulta(QString("SELECT %1 FROM %2 WHERE %3")

@@ -75,6 +75,9 @@ struct DescripcionRegistro {
     // when the window has no such rule.
     QString columnaNombre;
     QString mensajeDuplicado;
+    // SQL condition on `tabla` (the program's own text) that limits the uniqueness rule to the
+    // rows the window keeps; empty: every row of the table.
+    QString condicionNombre;
     int anchoTwips = 9000;
     int altoTwips = 6000;
     QList<BotonBarra> botones;
@@ -159,6 +162,21 @@ signals:
     void registroGuardado();
 
 protected:
+    // Where a step finds its record in the record query, on the open connection `bd`.
+    // `Actual`: the record with key `clave`; `Primero`, `Ultimo`: ends of the query;
+    // `Anterior`, `Siguiente`: the record before or after the one with key `clave` (the same
+    // record at either end; from the first record when `clave` is no longer in the query).
+    enum class Paso { Actual, Primero, Anterior, Siguiente, Ultimo };
+    struct Situacion {
+        bool hallada = false;  // false: empty query, or no record with that key (`Actual`)
+        QSqlRecord fila;
+        int posicion = 0;      // 0-based place in the record query
+        int total = 0;         // rows of the record query
+    };
+    // The default walks the rows of the record query; a window over a large table answers
+    // with keyed queries instead.
+    virtual Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave);
+
     // What each window fills in.
     virtual void cargar_listas() {}
     virtual void limpiar_pantalla() = 0;
