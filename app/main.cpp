@@ -1,4 +1,5 @@
 #include "access/usuarios.h"
+#include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     shell::instalarDialogos();
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
+    productos::registrarVentanaProductos();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

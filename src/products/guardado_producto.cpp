@@ -1,0 +1,129 @@
+#include "guardado_producto.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "shell/campos.h"
+
+namespace productos {
+namespace {
+
+// A text box's value: its text unchanged, or Null when it is empty.
+QVariant valorTexto(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+struct Obligatorio {
+    QString FichaProducto::*campo;
+    const char* etiqueta;
+};
+const Obligatorio kObligatorios[] = {
+    {&FichaProducto::nombre, "Nombre del Producto"},
+    {&FichaProducto::precio, "Precio medio de compra"},
+    {&FichaProducto::unidad, "Unidad de medida"},
+    {&FichaProducto::familia, "Familia"},
+};
+
+QStringList camposVacios(const FichaProducto& f) {
+    QStringList r;
+    for (const Obligatorio& o : kObligatorios)
+        if ((f.*o.campo).trimmed().isEmpty()) r << QString::fromUtf8(o.etiqueta);
+    return r;
+}
+
+qint64 familiaNumero(plataforma::ConexionBD& bd, const QString& familia) {
+    return plataforma::CLng(Id_Familia(bd, familia).toDouble());
+}
+
+}  // namespace
+
+const QStringList& columnasTextoFijas() {
+    static const QStringList k{"procedencia", "calidad", "conservacion", "Temp_recepcion",
+                               "Tolerancia",  "Aspecto", "Acond_envase", "ruta"};
+    return k;
+}
+
+bool GuardadoProducto::renumera(bool nuevo, const QString& familia, const QString& familiaMostrada) {
+    return nuevo || familia.trimmed().toUpper() != familiaMostrada.trimmed().toUpper();
+}
+
+std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
+    const QStringList vacios = camposVacios(f);
+    if (!vacios.isEmpty())
+        return Aviso{shell::mensajeObligatorios("Los siguientes campos son obligatorios:", vacios),
+                     "Campos obligatorios"};
+    bool ok = false;
+    plataforma::LeerNumero(f.precio, &ok);
+    if (!ok) return Aviso{kPrecioNoValido, "Guardar datos"};
+    return std::nullopt;
+}
+
+std::optional<Aviso> GuardadoProducto::comprobarBase(plataforma::ConexionBD& bd, const FichaProducto& f,
+                                                     const QVariant& id, const QString& familiaMostrada) {
+    const bool nuevo = id.isNull();
+    if (!nuevo && !bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}))
+        return Aviso{kProductoDesaparecido, "Guardar datos"};
+    if (renumera(nuevo, f.familia, familiaMostrada)) {
+        const qint64 inicio = familiaNumero(bd, f.familia);
+        if (!siguienteNumero(bd, inicio)) return Aviso{mensajeBloqueCompleto(f.familia, inicio), "Guardar datos"};
+    }
+    return std::nullopt;
+}
+
+GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& bd, const FichaProducto& f,
+                                                       const QVariant& id, const QString& familiaMostrada) {
+    const bool nuevo = id.isNull();
+    QList<QPair<QString, QVariant>> columnas;
+    columnas << qMakePair(QString("PRODUCTO"), valorTexto(f.nombre));
+    bool ok = false;
+    const double precio = plataforma::LeerNumero(f.precio, &ok);
+    columnas << qMakePair(QString("preciomediodecompra"), ok ? QVariant(precio) : QVariant());
+    columnas << qMakePair(QString("UNIDADES"), valorTexto(f.unidad));
+
+    Resultado r;
+    if (renumera(nuevo, f.familia, familiaMostrada)) {
+        const qint64 inicio = familiaNumero(bd, f.familia);
+        const std::optional<qint64> n = siguienteNumero(bd, inicio);
+        if (!n) throw plataforma::ErrorBD(mensajeBloqueCompleto(f.familia, inicio));
+        r.numero = *n;
+        columnas << qMakePair(QString("NUMPRODUCTO"), QVariant(*n));
+    }
+    for (const QString& c : columnasTextoFijas()) columnas << qMakePair(c, valorTexto(f.textos.value(c)));
+    for (const CampoGenerico& g : camposDeCategoria(f.categoria))
+        columnas << qMakePair(g.columna, valorTexto(f.genericas.value(g.columna)));
+    for (int i = 0; i < 24; ++i) columnas << qMakePair(columnasTemporada()[size_t(i)], QVariant(f.temporadas[size_t(i)] ? 1 : 0));
+
+    QStringList nombres;
+    QVariantList valores;
+    for (const auto& [c, v] : columnas) {
+        nombres << plataforma::nombreSql(c);
+        valores << v;
+    }
+    if (nuevo) {
+        r.id = Ultimo_Id_Producto(bd) + 1;
+        nombres << "IDPRODUCTO";
+        valores << r.id;
+        bd.ejecutar(QString("INSERT INTO PRODUCTOS (%1) VALUES (%2)")
+                        .arg(nombres.join(", "), QStringList(nombres.size(), "?").join(", ")),
+                    valores);
+    } else {
+        r.id = id.toLongLong();
+        QStringList asignaciones;
+        for (const QString& n : nombres) asignaciones << n + " = ?";
+        valores << r.id;
+        if (bd.ejecutar(QString("UPDATE PRODUCTOS SET %1 WHERE IDPRODUCTO = ?").arg(asignaciones.join(", ")), valores) ==
+            0)
+            throw plataforma::ErrorBD(kProductoDesaparecido);
+    }
+    escribirProveedores(bd, r.id, f.proveedores);
+    return r;
+}
+
+void GuardadoProducto::escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas) {
+    bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {id});
+    for (const PrecioProveedor& p : filas) {
+        bool ok = false;
+        const double costo = plataforma::LeerNumero(p.precio, &ok);
+        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
+                    {id, p.idProveedor, ok ? QVariant(costo) : QVariant()});
+    }
+}
+
+}  // namespace productos

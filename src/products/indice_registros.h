@@ -1,0 +1,64 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The order of a record query kept in memory: the keys of its rows, in order. A record
+// window over a large table finds a record's place, its neighbours and the count from it and
+// reads only the one row it shows, by key. The list is read again only when the database file
+// has changed since it was read (the engine's file change counter moves on every write, from
+// this program or any other copy), so it never shows stale rows.
+namespace registro {
+
+// A read that sees one state of the file: a read transaction that holds the engine's shared
+// lock from construction to destruction. Inside an open transaction it does nothing.
+class LecturaConsistente {
+public:
+    explicit LecturaConsistente(plataforma::ConexionBD& bd);
+    ~LecturaConsistente();
+    LecturaConsistente(const LecturaConsistente&) = delete;
+    LecturaConsistente& operator=(const LecturaConsistente&) = delete;
+
+private:
+    plataforma::ConexionBD& bd_;
+    bool propia_ = false;
+};
+
+// The file change counter and page count of the database file, read through the connection's
+// own file handle; empty when they cannot be read. Read it under a LecturaConsistente.
+std::optional<quint64> versionFichero(plataforma::ConexionBD& bd);
+
+class IndiceRegistros {
+public:
+    // Reads the keys of the record query, in its order.
+    using Lector = std::function<QList<qint64>(plataforma::ConexionBD&)>;
+    explicit IndiceRegistros(Lector lector) : lector_(std::move(lector)) {}
+
+    // Brings the list up to date with the file; run it under a LecturaConsistente.
+    void actualizar(plataforma::ConexionBD& bd);
+    // Forgets the list: the next update reads it again.
+    void invalidar() { version_.reset(); }
+
+    int total() const { return int(claves_.size()); }
+    // 0-based place of the key, or -1.
+    int posicion(qint64 clave) const { return posiciones_.value(clave, -1); }
+    qint64 clave(int posicion) const { return claves_.at(posicion); }
+    // How many times the list has been read (for tests).
+    int lecturas() const { return lecturas_; }
+
+private:
+    Lector lector_;
+    QString ruta_;
+    std::optional<quint64> version_;
+    QList<qint64> claves_;
+    QHash<qint64, int> posiciones_;
+    int lecturas_ = 0;
+};
+
+}  // namespace registro

@@ -1,0 +1,1115 @@
+#include "productos.h"
+
+#include "refresco_dependientes.h"
+#include "tabla_proveedores.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "shell/campos.h"
+#include "shell/comandos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCollator>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace productos {
+namespace {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+const QString kTituloBusqueda = "Búsqueda por Nombre del Producto";
+const QString kSqlNombresBusqueda = "SELECT PRODUCTO FROM [PRODUCTOS] WHERE [PRODUCTO] <>'' AND [NUMPRODUCTO]<>0";
+const QString kSqlFamilias = "SELECT Distinct [FAMILIA] FROM [FAMILIA] WHERE [FAMILIA]<>''";
+const QString kSqlUnidades = "SELECT [UNIDAD] FROM [UNIDADES] WHERE [UNIDAD]<>''";
+
+const QColor kVerde(0x00, 0xFF, 0x00);
+const QColor kAzulOscuro(0x00, 0x00, 0x40);  // captions
+const QColor kRojoOscuro(0x40, 0x00, 0x00);  // frame titles
+const QColor kFondoTitulo(0xE0, 0xE0, 0xE0); // the free-field headings
+const QColor kTextoTitulo(0x00, 0x00, 0x40);
+
+// A list entry that is not one of the table's (a stored value the list does not offer).
+constexpr int kRolAjeno = Qt::UserRole + 1;
+
+// Typing stops at a field's length; text set by the program is never cut. Deleting, moving and
+// Enter keep working at the limit.
+class LimiteLongitud : public QObject {
+public:
+    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        const QString t = tecla->text();
+        if (t.isEmpty() || !t[0].isPrint()) return false;
+        int largo = 0, seleccion = 0;
+        if (auto* l = qobject_cast<QLineEdit*>(o)) {
+            largo = int(l->text().size());
+            seleccion = int(l->selectedText().size());
+        } else if (auto* c = qobject_cast<QComboBox*>(o); c && c->lineEdit()) {
+            largo = int(c->lineEdit()->text().size());
+            seleccion = int(c->lineEdit()->selectedText().size());
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
+            largo = int(p->toPlainText().size());
+            seleccion = int(p->textCursor().selectedText().size());
+        } else {
+            return false;
+        }
+        return largo - seleccion + int(t.size()) > maximo_;
+    }
+
+private:
+    int maximo_;
+};
+
+// A heading that selects its whole text when it takes the focus, so that typing replaces it.
+class SeleccionarAlEntrar : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusIn)
+            if (auto* l = qobject_cast<QLineEdit*>(o)) {
+                l->selectAll();
+                QTimer::singleShot(0, l, [l] { l->selectAll(); });  // after a click has placed the cursor
+            }
+        return false;
+    }
+};
+
+QLabel* etiqueta(const QString& texto, QWidget* padre = nullptr) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kAzulOscuro);
+    l->setPalette(p);
+    return l;
+}
+
+// A frame with its title in bold dark red; its fields keep their own font and colours.
+QGroupBox* marco(const QString& titulo) {
+    auto* g = new QGroupBox(titulo);
+    g->setStyleSheet(QString("QGroupBox { font-weight: bold; color: %1; }").arg(kRojoOscuro.name()));
+    return g;
+}
+
+// The caption above its field.
+QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
+    auto* w = new QWidget;
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    QLabel* l = etiqueta(texto);
+    l->setBuddy(campo);
+    v->addWidget(l);
+    v->addWidget(campo, 1);
+    return w;
+}
+
+class Espera {
+public:
+    Espera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Espera() { liberar(); }
+    void liberar() {
+        if (activa_) QApplication::restoreOverrideCursor();
+        activa_ = false;
+    }
+
+private:
+    bool activa_ = true;
+};
+
+registro::DescripcionRegistro descripcionProductos() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Productos";
+    d.titulo = "Productos";
+    d.tituloNuevo = "Productos - Nuevo producto";
+    d.mensajeVacia = "No hay ningún Producto dado de alta; se comenzará a crear uno nuevo.";
+    d.modulo = acceso::kProductos;
+    d.ayuda = "Ayuda/productos/index.htm";
+    d.sqlRegistros = Productos::kSqlNumero;
+    d.tabla = "PRODUCTOS";
+    d.columnaClave = "IDPRODUCTO";
+    d.columnaNombre = "PRODUCTO";
+    d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
+    d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";
+    d.anchoTwips = 14700;
+    d.altoTwips = 10500;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes",
+                                         {{"Imprimir_producto", "Imprimir ficha del Producto"},
+                                          {"Imprimir_productos_familia", "Imprimir fichas de los Productos de una Familia"},
+                                          {"g1", "-"},
+                                          {"Imprimir_todos_prods", "Imprimir listado de Productos"},
+                                          {"Imprimir_prod_prov", "Imprimir listado de Productos con sus Proveedores"},
+                                          {"Imprimir_listado_prods_familia", "Imprimir listado de Productos de una Familia"},
+                                          {"g3", "-"},
+                                          {"Imprimir_Temporada", "Imprimir Temporada de Productos de una Familia"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Buscar", "Buscar registro",
+                                         {{"Buscar_nombreproducto", "Buscar por Nombre del producto"}})
+              << BotonBarra::separador();
+    BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
+                                                      {{"Unidades", "Unidades"}, {"Familias", "Familias"}});
+    desplegables.fijoEnNuevo = true;
+    desplegables.activoEnDetalle = true;
+    d.botones << desplegables << BotonBarra::separador()
+              << BotonBarra::boton("Test_rendimiento", "Visualizar Test de rendimiento del Producto")
+              << BotonBarra::hueco(8700);
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
+const QStringList kTeclasImprimir{"IMPRIMIR_PRODUCTO", "IMPRIMIR_PRODUCTOS_FAMILIA", "IMPRIMIR_PROD_PROV",
+                                  "IMPRIMIR_TODOS_PRODS", "IMPRIMIR_LISTADO_PRODS_FAMILIA", "IMPRIMIR_TEMPORADA"};
+
+// The fixed text columns and the boxes that show them.
+struct CampoFijo {
+    const char* columna;
+    const char* control;
+};
+const CampoFijo kCamposFijos[] = {
+    {"procedencia", "Procedencia"},   {"calidad", "Observaciones_compra"},
+    {"conservacion", "Observaciones_conservacion"}, {"Temp_recepcion", "Temp_recepcion"},
+    {"Tolerancia", "Tolerancia"},     {"Aspecto", "Aspecto"},
+    {"Acond_envase", "Acond_envase"},
+};
+
+const QString kNombreMes[12] = {"Enero", "Febrero", "Marzo", "Abril", "Mayo", "Junio", "Julio", "Agosto",
+                                "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+
+}  // namespace
+
+const QString Productos::kSqlNumero =
+    "SELECT * FROM [PRODUCTOS] WHERE [PRODUCTO]<>'' AND [NUMPRODUCTO]<>0 ORDER BY numproducto";
+const QString Productos::kSqlNombre = "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]<>0 ORDER BY [PRODUCTO]ASC";
+
+// ---------------------------------------------------------------------------------------------
+// The season labels
+
+EtiquetaQuincena::EtiquetaQuincena(int indice, QWidget* padre) : QLabel(rangoQuincena(indice), padre) {
+    setObjectName(QString("Temporada(%1)").arg(indice + 1));
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
+    setAutoFillBackground(true);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(20);
+    seleccionar(false);
+}
+
+void EtiquetaQuincena::seleccionar(bool si) {
+    seleccionada_ = si;
+    QPalette p = palette();
+    p.setColor(QPalette::Window, si ? kVerde : QApplication::palette().color(QPalette::Button));
+    setPalette(p);
+}
+
+void EtiquetaQuincena::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        seleccionar(!seleccionada_);
+        emit pulsada();
+    }
+    QLabel::mousePressEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building the card
+
+Productos::Enlaces& Productos::enlaces() {
+    static Enlaces e;
+    return e;
+}
+
+Productos::Productos(QWidget* padre)
+    : registro::Formulario_registro(descripcionProductos(), padre),
+      porNumero_([](plataforma::ConexionBD& bd) { return clavesPorNumero(bd); }),
+      porNombre_([](plataforma::ConexionBD& bd) { return clavesPorNombre(bd); }) {
+    construir();
+    // The printouts appear once their area has plugged them in.
+    for (const char* k : {"Imprimir_producto", "Imprimir_productos_familia", "Imprimir_todos_prods",
+                          "Imprimir_prod_prov", "Imprimir_listado_prods_familia", "Imprimir_Temporada"})
+        if (QAction* a = entradaMenu(k)) a->setEnabled(bool(enlaces().imprimir));
+    // A saved family change is not a change any more: the next save numbers nothing.
+    connect(this, &Formulario_registro::registroGuardado, this, [this] { familiaMostrada_ = familia_->currentText(); });
+}
+
+QLineEdit* Productos::linea(const QString& control, int maximo, int opciones) {
+    auto* l = new QLineEdit;
+    l->setObjectName(control);
+    campos_.insert(control, l);
+    registrarCampo(l, opciones);
+    if (maximo > 0) l->installEventFilter(new LimiteLongitud(maximo, l));
+    ordenTab_ << l;
+    return l;
+}
+
+QPlainTextEdit* Productos::multilinea(const QString& control, int maximo) {
+    auto* p = new QPlainTextEdit;
+    p->setObjectName(control);
+    p->setTabChangesFocus(true);
+    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    p->setMinimumHeight(36);
+    campos_.insert(control, p);
+    registrarCampo(p, shell::kTeclasNormales);
+    if (maximo > 0) p->installEventFilter(new LimiteLongitud(maximo, p));
+    ordenTab_ << p;
+    return p;
+}
+
+QComboBox* Productos::comboEditable(const QString& control, int maximo) {
+    auto* c = new QComboBox;
+    c->setObjectName(control);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    campos_.insert(control, c);
+    registrarCampo(c, shell::kEnterTabula);
+    if (maximo > 0) c->installEventFilter(new LimiteLongitud(maximo, c));
+    ordenTab_ << c;
+    return c;
+}
+
+void Productos::construir() {
+    auto* cuerpo = new QWidget(this);
+    const int arriba = plataforma::twipsAPixeles(450);
+    cuerpo->setGeometry(0, arriba, width(), height() - arriba);
+    auto* v = new QVBoxLayout(cuerpo);
+    v->setContentsMargins(8, 2, 8, 8);
+    v->setSpacing(6);
+    v->addWidget(construirCabecera());
+
+    solapas_ = new QTabWidget;
+    solapas_->setObjectName("Solapas");
+    paginas_[0] = construirInformacion();
+    paginas_[1] = construirGeneral();
+    paginas_[2] = construirQuesos();
+    paginas_[3] = construirSetas();
+    paginas_[4] = construirPescados();
+    solapas_->addTab(paginas_[0], "Información complementaria");
+    for (int i = 1; i <= 4; ++i) solapas_->addTab(paginas_[size_t(i)], "Generalidades");
+    for (int i = 1; i <= 4; ++i) solapas_->setTabVisible(i, false);
+    v->addWidget(solapas_, 1);
+
+    // A click on a category tab puts the focus on its description.
+    connect(solapas_, &QTabWidget::tabBarClicked, this, [this](int i) {
+        static const char* const kDescripcion[5] = {nullptr, "General_descripcion", "Quesos_descripcion",
+                                                    "Setas_descripcion", "Pescados_descripcion"};
+        if (i >= 1 && i <= 4)
+            QTimer::singleShot(0, this, [this, i] {
+                if (QWidget* w = campo(kDescripcion[i])) w->setFocus();
+            });
+    });
+
+    for (int i = 1; i < ordenTab_.size(); ++i) setTabOrder(ordenTab_[i - 1], ordenTab_[i]);
+}
+
+QWidget* Productos::construirCabecera() {
+    QGroupBox* g = marco("Datos generales");
+    auto* rejilla = new QGridLayout(g);
+    rejilla->setContentsMargins(8, 4, 8, 8);
+    rejilla->setHorizontalSpacing(10);
+    rejilla->setVerticalSpacing(1);
+    nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
+    precio_ = linea("Preciomediocompra", 7, shell::kNumerico);
+    precio_->setAlignment(Qt::AlignRight);
+    precio_->setFixedWidth(90);
+    unidad_ = new QComboBox;
+    unidad_->setObjectName("Unidad");
+    unidad_->setFixedWidth(110);
+    familia_ = new QComboBox;
+    familia_->setObjectName("Familia");
+    familia_->setMinimumWidth(260);
+    for (QComboBox* c : {unidad_, familia_}) {
+        campos_.insert(c->objectName(), c);
+        registrarCampo(c, shell::kEnterTabula);
+        c->setMaxVisibleItems(20);
+        c->addItem(" ");
+        ordenTab_ << c;
+    }
+    connect(familia_, &QComboBox::activated, this, [this] { Familia_Click(); });
+    const QString titulos[4] = {"Nombre", "Precio unit.", "Unidad", "Familia"};
+    QWidget* campos[4] = {nombre_, precio_, unidad_, familia_};
+    for (int c = 0; c < 4; ++c) {
+        QLabel* l = etiqueta(titulos[c]);
+        l->setBuddy(campos[c]);
+        rejilla->addWidget(l, 0, c);
+        rejilla->addWidget(campos[c], 1, c);
+    }
+    rejilla->setColumnStretch(0, 1);
+    return g;
+}
+
+QWidget* Productos::construirInformacion() {
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(6);
+
+    // Suppliers and photo.
+    auto* fila1 = new QHBoxLayout;
+    fila1->setSpacing(6);
+    QGroupBox* proveedores = marco("Proveedores");
+    auto* vp = new QVBoxLayout(proveedores);
+    vp->setContentsMargins(6, 4, 6, 6);
+    vp->setSpacing(4);
+    tablaProveedores_ = new TablaProveedores;
+    vp->addWidget(tablaProveedores_, 1);
+    botonesProveedores_ = new QHBoxLayout;
+    botonesProveedores_->setSpacing(6);
+    vp->addLayout(botonesProveedores_);
+    fila1->addWidget(proveedores, 1);
+
+    QGroupBox* fotoMarco = marco("Foto");
+    fotoMarco->setFixedWidth(250);
+    auto* vf = new QVBoxLayout(fotoMarco);
+    vf->setContentsMargins(6, 4, 6, 6);
+    auto* zona = new QWidget;
+    zona->setFixedSize(plataforma::twipsAPixeles(2010) + 2, plataforma::twipsAPixeles(1350) + 2);
+    foto_ = new QLabel(zona);
+    foto_->setObjectName("Foto");
+    foto_->setGeometry(1, 1, plataforma::twipsAPixeles(2010), plataforma::twipsAPixeles(1350));
+    foto_->setAlignment(Qt::AlignCenter);
+    foto_->hide();
+    imageNo_ = new QLabel(zona);
+    imageNo_->setObjectName("Image_no");
+    imageNo_->setGeometry(0, 0, zona->width(), zona->height());
+    imageNo_->setAlignment(Qt::AlignCenter);
+    imageNo_->setFrameShape(QFrame::Box);
+    QPalette pi = imageNo_->palette();
+    pi.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    imageNo_->setPalette(pi);
+    vf->addWidget(zona, 0, Qt::AlignHCenter);
+    ruta_ = new QLabel;
+    ruta_->setObjectName("Ruta");
+    ruta_->setWordWrap(true);
+    ruta_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    QFont fr = ruta_->font();
+    fr.setBold(false);
+    fr.setPointSizeF(7);
+    ruta_->setFont(fr);
+    vf->addWidget(ruta_, 1);
+    fila1->addWidget(fotoMarco);
+    v->addLayout(fila1, 4);
+
+    // Season and notes.
+    auto* fila2 = new QHBoxLayout;
+    fila2->setSpacing(6);
+    fila2->addWidget(construirTemporada());
+    fila2->addWidget(construirObservaciones(), 1);
+    v->addLayout(fila2, 5);
+    return pagina;
+}
+
+QWidget* Productos::construirTemporada() {
+    QGroupBox* g = marco("Temporada");
+    auto* r = new QGridLayout(g);
+    r->setContentsMargins(6, 2, 6, 6);
+    r->setHorizontalSpacing(2);
+    r->setVerticalSpacing(0);
+    auto* instruccion = new QLabel("Haga click sobre las quincenas deseadas");
+    QPalette pi = instruccion->palette();
+    pi.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+    instruccion->setPalette(pi);
+    r->addWidget(instruccion, 0, 0, 1, 8);
+    for (int i = 0; i < 24; ++i) {
+        temporadas_[size_t(i)] = new EtiquetaQuincena(i);
+        temporadas_[size_t(i)]->setFixedSize(58, 22);
+        connect(temporadas_[size_t(i)], &EtiquetaQuincena::pulsada, this, [this] { establecerModificado(true); });
+    }
+    // Four rows, one per season, each of six fortnights (labels 24, 1..5; 6..11; 12..17; 18..23).
+    const QString estaciones[4] = {"Invierno", "Primavera", "Verano", "Otoño"};
+    for (int e = 0; e < 4; ++e) {
+        const int filaMeses = 1 + e * 2, filaQuincenas = filaMeses + 1;
+        QLabel* nombre = etiqueta(estaciones[e]);
+        nombre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r->addWidget(nombre, filaQuincenas, 0);
+        int columna = 1;
+        int mesAnterior = -1, inicioMes = 1;
+        for (int k = 0; k < 6; ++k) {
+            const int indice = (e * 6 + 23 + k) % 24;  // 0-based: 23, 0, 1, ... for winter
+            const int mes = indice / 2;
+            r->addWidget(temporadas_[size_t(indice)], filaQuincenas, columna);
+            if (mes != mesAnterior) {
+                if (mesAnterior >= 0) {
+                    auto* m = new QLabel(kNombreMes[mesAnterior]);
+                    m->setAlignment(Qt::AlignCenter);
+                    r->addWidget(m, filaMeses, inicioMes, 1, columna - inicioMes);
+                }
+                mesAnterior = mes;
+                inicioMes = columna;
+            }
+            ++columna;
+        }
+        auto* m = new QLabel(kNombreMes[mesAnterior]);
+        m->setAlignment(Qt::AlignCenter);
+        r->addWidget(m, filaMeses, inicioMes, 1, columna - inicioMes);
+    }
+    // The spare height goes between the seasons.
+    for (int e = 0; e < 4; ++e) r->setRowStretch(1 + e * 2, 1);
+    r->setColumnStretch(7, 1);
+    return g;
+}
+
+QWidget* Productos::construirObservaciones() {
+    QGroupBox* g = marco("Observaciones");
+    auto* r = new QGridLayout(g);
+    r->setContentsMargins(6, 4, 6, 6);
+    r->setHorizontalSpacing(8);
+    r->setVerticalSpacing(3);
+    QWidget* procedencia = linea("Procedencia", 100, shell::kEnterTabula);
+    QWidget* compra = multilinea("Observaciones_compra", 350);
+    QWidget* conservacion = multilinea("Observaciones_conservacion", 255);
+    QWidget* temperatura = linea("Temp_recepcion", 150, shell::kTeclasNormales);
+    QWidget* tolerancia = linea("Tolerancia", 150, shell::kTeclasNormales);
+    QWidget* aspecto = multilinea("Aspecto", 150);
+    QWidget* envase = multilinea("Acond_envase", 350);
+    struct Fila {
+        const char* titulo;
+        QWidget* campo;
+    };
+    const Fila filas[] = {
+        {"Origen", procedencia},
+        {"Tª de recepción", temperatura},
+        {"Tolerancia", tolerancia},
+        {"Aspecto", aspecto},
+        {"Características técnicas", compra},
+        {"Observaciones de conservación", conservacion},
+        {"Acondicionamiento del envase", envase},
+    };
+    int i = 0;
+    for (const Fila& f : filas) {
+        QLabel* l = etiqueta(QString::fromUtf8(f.titulo));
+        l->setBuddy(f.campo);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        r->addWidget(l, i, 0);
+        r->addWidget(f.campo, i, 1);
+        if (qobject_cast<QPlainTextEdit*>(f.campo)) r->setRowStretch(i, 1);
+        ++i;
+    }
+    return g;
+}
+
+QWidget* Productos::construirNutricion(const QString& prefijo, bool hidratos) {
+    QGroupBox* g = marco("Composición nutritiva");
+    auto* r = new QGridLayout(g);
+    r->setContentsMargins(6, 4, 6, 6);
+    r->setHorizontalSpacing(6);
+    r->setVerticalSpacing(3);
+    struct Valor {
+        QString control;
+        QString titulo;
+        QString unidad;
+    };
+    const QList<Valor> valores{
+        hidratos ? Valor{prefijo + "_contenido_hidratos", "Contenido de hidratos", "%"}
+                 : Valor{prefijo + "_parte_comestible", "Parte comestible", "%"},
+        {prefijo + "_contenido_grasas", "Contenido de grasas", "%"},
+        {prefijo + "_contenido_proteico", "Contenido proteico", "%"},
+        {prefijo + "_calorias", "Calorías (100 gr)", "Kcal"},
+    };
+    int i = 0;
+    for (const Valor& v : valores) {
+        QLineEdit* l = linea(v.control, 6, shell::kNumerico);
+        l->setFixedWidth(60);
+        l->setAlignment(Qt::AlignRight);
+        QLabel* t = etiqueta(v.titulo);
+        t->setBuddy(l);
+        auto* u = new QLabel(v.unidad);
+        r->addWidget(t, i / 2, (i % 2) * 3);
+        r->addWidget(l, i / 2, (i % 2) * 3 + 1);
+        r->addWidget(u, i / 2, (i % 2) * 3 + 2);
+        ++i;
+    }
+    r->setColumnStretch(2, 1);
+    r->setColumnStretch(5, 1);
+    return g;
+}
+
+QWidget* Productos::construirGeneral() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(6);
+    izquierda->addWidget(conEtiqueta("Descripción", multilinea("General_descripcion")), 3);
+    izquierda->addWidget(conEtiqueta("Formas de presentación en el mercado", multilinea("General_presentacion_mercado")),
+                         2);
+    auto* derecha = new QGridLayout;
+    derecha->setSpacing(6);
+    // Four free fields: a heading that the user writes above its text.
+    auto* filtroSeleccion = new SeleccionarAlEntrar(this);
+    QLineEdit* titulos[4];
+    for (int n = 1; n <= 4; ++n) {
+        auto* t = new QLineEdit(kEscribaAqui);
+        t->setPlaceholderText(kEscribaAqui);  // a heading stored empty still says what it is for
+        const QString control = QString("General_otros_%1_titulo").arg(n);
+        t->setObjectName(control);
+        campos_.insert(control, t);
+        shell::configurarTeclas(t, shell::kEnterTabula);
+        t->installEventFilter(new LimiteLongitud(150, t));
+        t->installEventFilter(filtroSeleccion);
+        shell::pintarCampo(t, kFondoTitulo, kTextoTitulo);
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+        connect(t, &QLineEdit::textChanged, this, [this] { establecerModificado(true); });
+        titulos[n - 1] = t;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        ordenTab_ << titulos[n - 1];
+    }
+    for (int n = 1; n <= 4; ++n) {
+        auto* caja = new QWidget;
+        auto* v = new QVBoxLayout(caja);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(titulos[n - 1]);
+        v->addWidget(multilinea(QString("General_otros_%1").arg(n)), 1);
+        derecha->addWidget(caja, (n - 1) / 2, (n - 1) % 2);
+    }
+    derecha->addWidget(construirNutricion("General", false), 2, 0, 1, 2);
+    derecha->setRowStretch(0, 1);
+    derecha->setRowStretch(1, 1);
+    h->addLayout(izquierda, 1);
+    h->addLayout(derecha, 1);
+    return pagina;
+}
+
+QWidget* Productos::construirQuesos() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(6);
+    izquierda->addWidget(conEtiqueta("Descripción", multilinea("Quesos_descripcion")), 1);
+    izquierda->addWidget(conEtiqueta("Historia del producto", multilinea("Quesos_historia")), 1);
+    izquierda->addWidget(conEtiqueta("Proceso de fabricación", multilinea("Quesos_proceso_fabricacion")), 1);
+
+    auto* derecha = new QVBoxLayout;
+    derecha->setSpacing(6);
+    QGroupBox* caracteristicas = marco("Características");
+    auto* r = new QGridLayout(caracteristicas);
+    r->setContentsMargins(6, 4, 6, 6);
+    r->setHorizontalSpacing(8);
+    r->setVerticalSpacing(3);
+    struct Campo {
+        const char* titulo;
+        QWidget* campo;
+    };
+    const Campo campos[] = {
+        {"Tipo de leche", comboEditable("Quesos_tipo_leche", 0)},
+        {"Uso de la leche", comboEditable("Quesos_uso_leche", 150)},
+        {"Sabor", comboEditable("Quesos_sabor", 0)},
+        {"Textura", comboEditable("Quesos_textura", 0)},
+        {"Tipo de pasta", comboEditable("Quesos_tipo_pasta", 50)},
+        {"Peso", linea("Quesos_peso", 50, shell::kEnterTabula)},
+        {"Curación", comboEditable("Quesos_curacion", 150)},
+        {"D.O.", comboEditable("Quesos_do", 50)},
+        {"Región", comboEditable("Quesos_region", 150)},
+        {"Maridaje de Vino", linea("Quesos_maridaje_vino", 150, shell::kEnterTabula)},
+    };
+    int i = 0;
+    for (const Campo& c : campos) {
+        QLabel* l = etiqueta(QString::fromUtf8(c.titulo));
+        l->setBuddy(c.campo);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r->addWidget(l, i, 0);
+        r->addWidget(c.campo, i, 1);
+        r->setRowStretch(i, 1);
+        ++i;
+    }
+    r->setColumnStretch(1, 1);
+    derecha->addWidget(caracteristicas, 1);
+    derecha->addWidget(construirNutricion("Quesos", true));
+    h->addLayout(izquierda, 1);
+    h->addLayout(derecha, 1);
+    return pagina;
+}
+
+QWidget* Productos::construirSetas() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(6);
+    izquierda->addWidget(conEtiqueta("Descripción", multilinea("Setas_descripcion")), 2);
+    izquierda->addWidget(conEtiqueta("Etimología", multilinea("Setas_etimologia")), 1);
+    izquierda->addWidget(conEtiqueta("Comestibilidad", multilinea("Setas_comestibilidad")), 1);
+    auto* derecha = new QVBoxLayout;
+    derecha->setSpacing(6);
+    QGroupBox* denominacion = marco("Denominación");
+    auto* r = new QGridLayout(denominacion);
+    r->setContentsMargins(6, 4, 6, 6);
+    r->setHorizontalSpacing(8);
+    r->setVerticalSpacing(3);
+    const char* const titulos[3] = {"Nombre científico", "Nombre en catalán", "Nombre en vasco"};
+    const char* const controles[3] = {"Setas_nombre_cientifico", "Setas_nombre_catalan", "Setas_nombre_vasco"};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* l = linea(controles[i], 50, shell::kEnterTabula);
+        QLabel* t = etiqueta(QString::fromUtf8(titulos[i]));
+        t->setBuddy(l);
+        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        r->addWidget(t, i, 0);
+        r->addWidget(l, i, 1);
+    }
+    r->setColumnStretch(1, 1);
+    derecha->addWidget(denominacion);
+    derecha->addWidget(conEtiqueta("Habitat", multilinea("Setas_habitat")), 1);
+    derecha->addWidget(conEtiqueta("Observaciones", multilinea("Setas_observaciones")), 1);
+    h->addLayout(izquierda, 1);
+    h->addLayout(derecha, 1);
+    return pagina;
+}
+
+QWidget* Productos::construirPescados() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(6);
+    izquierda->addWidget(conEtiqueta("Descripción", multilinea("Pescados_descripcion")), 1);
+    izquierda->addWidget(
+        conEtiqueta("Formas de presentación en el mercado", multilinea("Pescados_presentacion_mercado")), 1);
+    izquierda->addWidget(conEtiqueta("Morfología", multilinea("Pescados_morfologia")), 1);
+    auto* derecha = new QVBoxLayout;
+    derecha->setSpacing(6);
+    derecha->addWidget(conEtiqueta("Orden científico", multilinea("Pescados_orden_cientifico")), 1);
+    derecha->addWidget(conEtiqueta("Especies alternativas", multilinea("Pescados_especies_alternativas")), 1);
+    derecha->addWidget(conEtiqueta("Curiosidades", multilinea("Pescados_curiosidades")), 1);
+    derecha->addWidget(construirNutricion("Pescados", false));
+    h->addLayout(izquierda, 1);
+    h->addLayout(derecha, 1);
+    return pagina;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field values
+
+QString Productos::texto(const QString& control) const {
+    QWidget* w = campo(control);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    return QString();
+}
+
+void Productos::escribir(const QString& control, const QString& t) {
+    QWidget* w = campo(control);
+    if (auto* l = qobject_cast<QLineEdit*>(w)) {
+        l->setText(t);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (p->toPlainText() != t) p->setPlainText(t);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) {
+            const int i = c->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            c->setCurrentIndex(i);
+            if (i < 0) c->setEditText(t);
+        } else {
+            seleccionarEnLista(c, t);
+        }
+    }
+}
+
+FichaProducto Productos::ficha() const {
+    FichaProducto f;
+    f.nombre = nombre_->text();
+    f.precio = precio_->text();
+    f.unidad = unidad_->currentText();
+    f.familia = familia_->currentText();
+    for (const CampoFijo& c : kCamposFijos) f.textos.insert(c.columna, texto(c.control));
+    f.textos.insert("ruta", ruta_->text());
+    for (int i = 0; i < 24; ++i) f.temporadas[size_t(i)] = temporadas_[size_t(i)]->seleccionada();
+    f.categoria = categoria_;
+    for (const CampoGenerico& g : camposDeCategoria(categoria_)) f.genericas.insert(g.columna, texto(g.control));
+    f.proveedores = tablaProveedores_->filas();
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void Productos::llenarLista(QComboBox* lista, const QString& sql) {
+    QStringList entradas;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) entradas << q.value(0).toString();
+    } catch (const plataforma::ErrorBD&) {
+        // An unreadable table leaves the list with its blank entry only.
+    }
+    QCollator orden(QLocale(QLocale::Spanish, QLocale::Spain));
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(entradas.begin(), entradas.end(), orden);
+    const QString actual = lista->currentText();
+    const QSignalBlocker bloqueo(lista);
+    lista->clear();
+    lista->addItem(" ");
+    lista->addItems(entradas);
+    const int i = lista->findText(actual, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    lista->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void Productos::cargar_listas() {
+    const bool modificado = Registro_modificado();
+    llenarLista(familia_, kSqlFamilias);
+    llenarLista(unidad_, kSqlUnidades);
+    for (const Sugerencias& s : sugerenciasQuesos()) {
+        auto* c = qobject_cast<QComboBox*>(campo(s.control));
+        const QString actual = c->currentText();
+        const QSignalBlocker bloqueo(c);
+        c->clear();
+        c->addItems(s.valores);
+        const int i = c->findText(actual, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        c->setCurrentIndex(i);
+        if (i < 0) c->setEditText(actual);
+    }
+    establecerModificado(modificado);
+}
+
+void Productos::Recargar_familias() {
+    const bool modificado = Registro_modificado();
+    const QString actual = familia_->currentText();
+    llenarLista(familia_, kSqlFamilias);
+    const int i = familia_->findText(actual, Qt::MatchFixedString);  // case ignored
+    {
+        const QSignalBlocker bloqueo(familia_);
+        familia_->setCurrentIndex(i < 0 ? 0 : i);
+    }
+    establecerModificado(modificado);
+}
+
+void Productos::Recargar_unidades() {
+    const bool modificado = Registro_modificado();
+    const QString actual = unidad_->currentText();
+    llenarLista(unidad_, kSqlUnidades);
+    const int i = unidad_->findText(actual, Qt::MatchFixedString);
+    {
+        const QSignalBlocker bloqueo(unidad_);
+        unidad_->setCurrentIndex(i < 0 ? 0 : i);
+    }
+    establecerModificado(modificado);
+}
+
+void Productos::seleccionarEnLista(QComboBox* lista, const QString& valor) {
+    if (valor.trimmed().isEmpty()) {
+        lista->setCurrentIndex(0);
+        return;
+    }
+    int i = lista->findText(valor, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        // A stored value the list does not offer (a unit written by another program): shown as
+        // stored, so that saving keeps it.
+        lista->addItem(valor);
+        i = lista->count() - 1;
+        lista->setItemData(i, true, kRolAjeno);
+    }
+    lista->setCurrentIndex(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Category tabs, seasons, photo
+
+void Productos::aplicarCategoria(Categoria c) {
+    for (int i = 1; i <= 4; ++i) solapas_->setTabVisible(i, false);
+    categoria_ = c;
+    if (c != Categoria::Ninguna) solapas_->setTabVisible(int(c), true);
+}
+
+void Productos::Familia_Click() {
+    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    establecerModificado(true);
+}
+
+void Productos::Limpiar_temporadas() {
+    for (EtiquetaQuincena* e : temporadas_) e->seleccionar(false);
+}
+
+void Productos::Verificar_ruta() {
+    Espera espera;
+    const QString ruta = ruta_->text();
+    auto sinFoto = [this](const QString& motivo) {
+        foto_->clear();
+        foto_->hide();
+        imageNo_->setText(motivo);
+    };
+    if (ruta.isEmpty()) return sinFoto("SIN IMAGEN");
+    const QFileInfo info(ruta);
+    if (!info.exists()) return sinFoto("IMAGEN NO DISPONIBLE");
+    // Only a regular file that reads as a picture is shown.
+    QImage imagen;
+    if (info.isFile()) {
+        QImageReader lector(ruta);
+        lector.setAutoTransform(true);
+        imagen = lector.read();
+    }
+    if (imagen.isNull()) {
+        sinFoto("IMAGEN DAÑADA");
+        establecerModificado(true);
+        return;
+    }
+    imageNo_->clear();
+    foto_->setPixmap(QPixmap::fromImage(
+        imagen.scaled(foto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    foto_->show();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record-window steps
+
+registro::IndiceRegistros& Productos::indiceActual() {
+    return SQL_registros() == kSqlNombre ? porNombre_ : porNumero_;
+}
+
+registro::Formulario_registro::Situacion Productos::situar(plataforma::ConexionBD& bd, Paso paso,
+                                                           const QVariant& clave) {
+    // The order comes from the keys kept in memory (read again when the file has changed);
+    // only the row shown is read.
+    registro::LecturaConsistente lectura(bd);
+    registro::IndiceRegistros& indice = indiceActual();
+    indice.actualizar(bd);
+    Situacion s;
+    const int total = indice.total();
+    if (total == 0) return s;
+    int i = 0;
+    if (paso != Paso::Primero && paso != Paso::Ultimo) {
+        bool ok = false;
+        const qint64 k = clave.toLongLong(&ok);
+        i = ok ? indice.posicion(k) : -1;
+        if (i < 0) {
+            if (paso == Paso::Actual) return s;
+            i = 0;  // no longer in the query (another copy removed it): from the first
+        }
+    }
+    switch (paso) {
+    case Paso::Actual: break;
+    case Paso::Primero: i = 0; break;
+    case Paso::Anterior: i = std::max(0, i - 1); break;
+    case Paso::Siguiente: i = std::min(total - 1, i + 1); break;
+    case Paso::Ultimo: i = total - 1; break;
+    }
+    QSqlQuery q = bd.consulta("SELECT * FROM PRODUCTOS WHERE IDPRODUCTO = ?", {indice.clave(i)});
+    if (!q.next()) {
+        indice.invalidar();
+        return s;
+    }
+    s.hallada = true;
+    s.fila = q.record();
+    s.posicion = i;
+    s.total = total;
+    return s;
+}
+
+void Productos::limpiar_pantalla() {
+    for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it) {
+        QWidget* w = it.value();
+        if (w == unidad_ || w == familia_) continue;
+        if (it.key().startsWith("General_otros_") && it.key().endsWith("_titulo")) {
+            static_cast<QLineEdit*>(w)->setText(kEscribaAqui);
+            continue;
+        }
+        if (auto* l = qobject_cast<QLineEdit*>(w)) {
+            if (!l->text().isEmpty()) l->clear();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            if (!p->document()->isEmpty()) p->clear();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            c->setCurrentIndex(-1);
+            c->setEditText(QString());
+        }
+    }
+    for (QComboBox* lista : {unidad_, familia_}) {
+        for (int i = lista->count() - 1; i >= 1; --i)
+            if (lista->itemData(i, kRolAjeno).toBool()) lista->removeItem(i);
+        lista->setCurrentIndex(0);
+    }
+    ruta_->clear();
+    aplicarCategoria(Categoria::Ninguna);
+    Verificar_ruta();
+    tablaProveedores_->vaciar();
+    Limpiar_temporadas();
+}
+
+void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    auto columna = [&fila](const QString& c) {
+        const QVariant v = fila.value(c);
+        return v.isNull() ? QString() : v.toString();
+    };
+    nombre_->setText(columna("PRODUCTO"));
+    const QVariant precio = fila.value("preciomediodecompra");
+    precio_->setText(precio.isNull() ? QString("0,00") : plataforma::Format(precio.toDouble(), "#,##0.00"));
+    seleccionarEnLista(unidad_, columna("UNIDADES"));
+    const QVariant numero = fila.value("NUMPRODUCTO");
+    seleccionarEnLista(familia_, numero.isNull() ? QString(" ")
+                                                 : Nombre_Familia(bd, plataforma::CLng(numero.toDouble())));
+    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    familiaMostrada_ = familia_->currentText();
+    solapas_->setCurrentIndex(0);
+    for (const CampoFijo& c : kCamposFijos) escribir(c.control, columna(c.columna));
+    ruta_->setText(columna("ruta"));
+    for (const CampoGenerico& g : camposDeCategoria(categoria_)) escribir(g.control, columna(g.columna));
+    for (int i = 0; i < 24; ++i)
+        temporadas_[size_t(i)]->seleccionar(fila.value(columnasTemporada()[size_t(i)]).toInt() != 0);
+    Verificar_ruta();
+    tablaProveedores_->vaciar();
+    tablaProveedores_->Visualizar_Tabla_Proveedores_producto(bd, fila.value("IDPRODUCTO").toLongLong(),
+                                                            precio_->text());
+    nombre_->setFocus();
+}
+
+QWidget* Productos::primerCampo() const { return nombre_; }
+
+void Productos::prepararNuevo() { familiaMostrada_.clear(); }
+
+bool Productos::validarGuardado() {
+    const FichaProducto f = ficha();
+    if (const auto aviso = GuardadoProducto::comprobarCampos(f)) {
+        MsgBox(aviso->texto, Icono::Exclamacion, Botones::Aceptar, aviso->titulo);
+        return false;
+    }
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        if (const auto aviso = GuardadoProducto::comprobarBase(bd, f, esNuevo() ? QVariant() : Id_registro(),
+                                                               familiaMostrada_)) {
+            MsgBox(aviso->texto, Icono::Exclamacion, Botones::Aceptar, aviso->titulo);
+            return false;
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    return true;
+}
+
+QString Productos::nombreTecleado() const { return nombre_->text(); }
+
+QVariant Productos::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    return GuardadoProducto::escribir(bd, ficha(), id, familiaMostrada_).id;
+}
+
+bool Productos::guardiasBorrado(plataforma::ConexionBD& bd) {
+    if (const auto motivo = motivoNoBorrable(bd, Id_registro().toLongLong())) {
+        MsgBox(*motivo, Icono::Exclamacion, Botones::Aceptar, "Eliminar registro");
+        return false;
+    }
+    return true;
+}
+
+void Productos::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarProducto(bd, id.toLongLong()); }
+
+bool Productos::Localizar_Producto_Id(qint64 id) { return localizarId(id, kSqlNombre); }
+
+void Productos::Buscar_registro() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        kTituloBusqueda,
+        "Introduzca el nombre del Producto a localizar (basta con introducir las primeras letras):", QString(),
+        kSqlNombresBusqueda, "PRODUCTO", 0, 0, 0, 7500, 0);
+    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
+    establecerSQL(kSqlNumero);
+    std::optional<qint64> id;
+    try {
+        Espera espera;
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        id = buscarPorNombre(bd, r.texto);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    if (id && localizarId(*id)) return;
+    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, kTituloBusqueda);
+}
+
+void Productos::botonPropio(const QString& clave) {
+    if (clave != "Test_rendimiento") return;
+    shell::MDI* mdi = shell::MDI::existente();
+    QAction* menu = mdi ? mdi->item("Menu_test_rendimiento") : nullptr;
+    if (!menu || !menu->isEnabled()) {
+        MsgBox("No tiene permiso para acceder al módulo de Test de rendimiento.", Icono::Informacion,
+               Botones::Aceptar, "Test de rendimiento");
+        return;
+    }
+    if (enlaces().visualizarTest) enlaces().visualizarTest(*this);
+}
+
+void Productos::menuPropio(const QString& clave) {
+    const QString k = clave.toUpper();
+    if (k == "BUSCAR_NOMBREPRODUCTO") {
+        Buscar_registro();
+    } else if (kTeclasImprimir.contains(k)) {
+        if (!tienePermiso('I')) {
+            MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar,
+                   "Imprimir informes");
+            return;
+        }
+        if (enlaces().imprimir) enlaces().imprimir(*this, clave);
+    } else if (k == "UNIDADES") {
+        if (!tienePermiso('M')) {
+            MsgBox("No tiene permiso para modificar Productos y por lo tanto no puede crear, modificar o eliminar las "
+                   "Unidades de medida.",
+                   Icono::Informacion, Botones::Aceptar, "Menús desplegables");
+            return;
+        }
+        shell::Visualizar_unidades();
+        Recargar_unidades();
+    } else if (k == "FAMILIAS") {
+        if (!tienePermiso('M')) {
+            MsgBox("No tiene permiso para modificar Productos y por lo tanto no puede crear, modificar o eliminar las "
+                   "Familias de productos.",
+                   Icono::Informacion, Botones::Aceptar, "Menús desplegables");
+            return;
+        }
+        shell::Visualizar_familias();
+        Recargar_familias();
+    }
+}
+
+void Productos::guardadoEnDetalle() {
+    // The product was corrected for another window: this one closes without asking, and the
+    // windows that show the product read it again.
+    if (QAction* guardar = boton("Guardar")) guardar->setEnabled(false);
+    Formulario_registro::guardadoEnDetalle();
+    Refrescar_formularios_dependientes();
+}
+
+Productos* Productos::Ver_detalle_producto(qint64 id, bool conEdicion) {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return nullptr;
+    auto* w = qobject_cast<Productos*>(mdi->abrirVentana("Productos"));
+    if (!w) return nullptr;
+    w->abrirDetalle(id, conEdicion, kSqlNombre);
+    return w;
+}
+
+void registrarVentanaProductos() {
+    shell::MDI::registrarVentana("Productos", "Productos", [] { return new Productos; });
+}
+
+}  // namespace productos

@@ -1,0 +1,119 @@
+#include "tabla_proveedores.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "shell/globales.h"
+
+#include <QHeaderView>
+#include <QSqlQuery>
+
+namespace productos {
+namespace {
+
+QTableWidgetItem* celda(const QString& texto) {
+    auto* c = new QTableWidgetItem(texto);
+    c->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return c;
+}
+
+}  // namespace
+
+TablaProveedores::TablaProveedores(QWidget* padre) : QTableWidget(padre) {
+    setObjectName("Tabla_Proveedores");
+    setColumnCount(kColumnas);
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setWordWrap(false);
+    Preparar_tabla_Tabla_Proveedores();
+}
+
+void TablaProveedores::Preparar_tabla_Tabla_Proveedores() {
+    setUpdatesEnabled(false);
+    if (rowCount() < 1) setRowCount(1);
+    const QString cabeceras[kColumnas] = {QString(), "Id Proveedor", "Proveedor", "Persona de contacto", "Teléfono",
+                                          "Precio (" + shell::Simbolo_moneda + ")"};
+    for (int c = 0; c < kColumnas; ++c) {
+        auto* cab = celda(cabeceras[c]);
+        QFont f = cab->font();
+        f.setBold(true);
+        cab->setFont(f);
+        cab->setBackground(palette().button());
+        if (c == kPrecio) cab->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        setItem(0, c, cab);
+    }
+    // Widths in twips: the tick 300, then 40 %, 30 %, 15 % and 15 % of 9180.
+    const int anchos[kColumnas] = {300, 0, 3672, 2754, 1377, 1377};
+    for (int c = 0; c < kColumnas; ++c) {
+        setColumnHidden(c, anchos[c] == 0);
+        if (anchos[c]) setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
+    }
+    setUpdatesEnabled(true);
+}
+
+void TablaProveedores::vaciar() {
+    setRowCount(1);
+    Preparar_tabla_Tabla_Proveedores();
+}
+
+void TablaProveedores::Visualizar_Tabla_Proveedores_producto(plataforma::ConexionBD& bd, qint64 id,
+                                                             const QString& precioProducto) {
+    QSqlQuery q = bd.consulta("SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo "
+                              "FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY PROVEEDOR ASC",
+                              {id});
+    QList<PrecioProveedor> filas;
+    while (q.next()) {
+        PrecioProveedor p;
+        p.idProveedor = q.value(0).toLongLong();
+        p.proveedor = q.value(1).toString();
+        p.contacto = q.value(2).toString();
+        p.telefono = q.value(3).toString();
+        p.precio = q.value(4).isNull() ? precioProducto : plataforma::Format(q.value(4).toDouble(), "#,##0.00");
+        filas << p;
+    }
+    anadirFilas(filas);
+}
+
+void TablaProveedores::anadirFilas(const QList<PrecioProveedor>& filas) {
+    if (filas.isEmpty()) return;
+    setUpdatesEnabled(false);
+    int fila = rowCount();
+    setRowCount(fila + int(filas.size()));
+    for (const PrecioProveedor& p : filas) {
+        // The tick: "0", written in white so that it cannot be read.
+        auto* marca = celda("0");
+        marca->setForeground(Qt::white);
+        setItem(fila, kMarca, marca);
+        setItem(fila, kIdProveedor, celda(QString::number(p.idProveedor)));
+        setItem(fila, kProveedor, celda(p.proveedor));
+        setItem(fila, kContacto, celda(p.contacto));
+        setItem(fila, kTelefono, celda(p.telefono));
+        auto* precio = celda(p.precio);
+        precio->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setItem(fila, kPrecio, precio);
+        ++fila;
+    }
+    setUpdatesEnabled(true);
+}
+
+QList<PrecioProveedor> TablaProveedores::filas() const {
+    QList<PrecioProveedor> r;
+    auto texto = [this](int f, int c) { return item(f, c) ? item(f, c)->text() : QString(); };
+    for (int f = 1; f < rowCount(); ++f) {
+        PrecioProveedor p;
+        p.idProveedor = texto(f, kIdProveedor).toLongLong();
+        p.proveedor = texto(f, kProveedor);
+        p.contacto = texto(f, kContacto);
+        p.telefono = texto(f, kTelefono);
+        p.precio = texto(f, kPrecio);
+        r << p;
+    }
+    return r;
+}
+
+}  // namespace productos

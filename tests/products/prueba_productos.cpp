@@ -1,0 +1,716 @@
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/ventanas.h"
+#include "products/productos.h"
+#include "products/refresco_dependientes.h"
+#include "products/tabla_proveedores.h"
+#include "prueba_main.h"
+#include "shell/globales.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTimer>
+#include <memory>
+
+using namespace plataforma;
+using productos::Productos;
+
+namespace {
+
+const QString kVacia = "No hay ningún Producto dado de alta; se comenzará a crear uno nuevo.";
+
+// The product window as the tests drive it: loaded at once, kept when closed.
+std::unique_ptr<Productos> abrir() {
+    auto w = std::make_unique<Productos>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
+
+// Chooses a family the way a user does.
+void elegirFamilia(Productos& w, const QString& familia) {
+    const int i = w.Familia()->findText(familia);
+    QVERIFY2(i >= 0, qPrintable(familia));
+    w.Familia()->setCurrentIndex(i);
+    emit w.Familia()->activated(i);
+}
+
+void elegirUnidad(Productos& w, const QString& unidad) { w.Unidad()->setCurrentIndex(w.Unidad()->findText(unidad)); }
+
+}  // namespace
+
+// The product window on the shared test data: browsing, the card and its tabs, saving with
+// its checks and numbering, delete guards, search and lookup, and the refresh of the windows
+// that depend on a product corrected in detail mode.
+class PruebaProductos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;  // any prompt that a test did not script fails it
+    QString bd_;
+
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) {
+        ConexionBD bd(bd_);
+        return bd.valor(sql, v);
+    }
+    int productos() { return valor("SELECT count(*) FROM PRODUCTOS").toInt(); }
+
+    // A new product ready to be saved (family and unit chosen, name and price typed).
+    void rellenarNuevo(Productos& w, const QString& nombre, const QString& familia) {
+        w.pulsarBoton("Nuevo");
+        w.nombre()->setText(nombre);
+        w.Preciomediocompra()->setText("2,50");
+        elegirUnidad(w, "kg");
+        elegirFamilia(w, familia);
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos();
+        shell::Ruta_base_datos = bd_;
+        shell::Separador_decimal = ",";
+        shell::Separador_miles = ".";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void cleanup() { sinPreguntas_.reset(); }
+
+    // ---- Browsing ------------------------------------------------------------------------
+
+    void tabla_vacia_empieza_un_producto_nuevo() {
+        shell::Ruta_base_datos = entorno_->crearBaseDatos("vacia.mdb");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto w = abrir();
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().titulo, QString("Productos - No hay registros"));
+        QCOMPARE(g.mensajes().first().texto, kVacia);
+        QCOMPARE(w->Caption(), QString("Productos - Nuevo producto"));
+        QVERIFY(w->esNuevo());
+        // The first product of the table is 1 / 1 and has IDPRODUCTO 1.
+        w->nombre()->setText("LECHE ENTERA");
+        w->Preciomediocompra()->setText("0,90");
+        elegirUnidad(*w, "lt.");
+        elegirFamilia(*w, "QUESOS");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 1"));
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(1));
+        ConexionBD bd(shell::Ruta_base_datos);
+        QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toLongLong(), qint64(1001));
+    }
+
+    void anterior_en_el_primero_y_posterior_en_el_ultimo() {
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 15"));
+        QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO"));
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 15"));
+        QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("QUESO DE CABRA"));
+        w->pulsarBoton("Ultimo");
+        QCOMPARE(w->Caption(), QString("Productos - 15 / 15"));
+        QCOMPARE(w->nombre()->text(), QString("CHOCOLATE 705"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Caption(), QString("Productos - 15 / 15"));
+        QCOMPARE(w->nombre()->text(), QString("CHOCOLATE 705"));
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->nombre()->text(), QString("CHOCOLATE 70% CACAO"));
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void navegacion_ve_los_cambios_de_otra_copia() {
+        auto w = abrir();
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES (30, 'QUESO AZUL', 'kg', 1003)");
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Caption(), QString("Productos - 2 / 16"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("QUESO AZUL"));
+        // The record on screen removed elsewhere: the next step starts from the first.
+        ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 30");
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("QUESO DE CABRA"));
+        QCOMPARE(w->Caption(), QString("Productos - 2 / 15"));
+    }
+
+    void localizar_por_id_recorre_por_nombre() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(4));
+        QCOMPARE(w->nombre()->text(), QString("MERLUZA"));
+        QCOMPARE(w->SQL_registros(), Productos::kSqlNombre);
+        QCOMPARE(w->Caption(), QString("Productos - 9 / 15"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("NATA PARA MONTAR"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("ÑAME"));
+        // A tea is no product of this window, and a missing key shows nothing.
+        QVERIFY(!w->Localizar_Producto_Id(13));
+        QVERIFY(!w->Localizar_Producto_Id(999));
+        QCOMPARE(w->nombre()->text(), QString("ÑAME"));
+    }
+
+    void un_producto_sin_nombre_solo_se_ve_por_nombre() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (30, '', 8005)");
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 15"));
+        QVERIFY(w->Localizar_Producto_Id(30));
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 16"));  // unnamed first in name order
+    }
+
+    // ---- The card --------------------------------------------------------------------------
+
+    void un_crustaceo_muestra_la_pestana_de_pescados() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO, historia, "
+                 "\"2\", feb1) VALUES (30, 'CIGALA', 'kg', 1234.5, 5001, 'Decápodo', 'Vive en fondos', 1)");
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(30));
+        QCOMPARE(w->Familia()->currentText(), QString("CRUSTACEOS"));
+        QCOMPARE(w->categoriaVisible(), productos::Categoria::Pescados);
+        for (int i = 1; i <= 4; ++i) QCOMPARE(w->Solapas()->isTabVisible(i), i == 4);
+        QCOMPARE(w->Solapas()->currentIndex(), 0);
+        QCOMPARE(w->texto("Pescados_descripcion"), QString("Decápodo"));
+        QCOMPARE(w->texto("Pescados_curiosidades"), QString("Vive en fondos"));
+        QVERIFY(w->texto("General_descripcion").isEmpty());
+        QCOMPARE(w->Preciomediocompra()->text(), QString("1.234,50"));
+        QVERIFY(w->Temporada(4)->seleccionada());
+        QVERIFY(!w->Temporada(3)->seleccionada());
+        QCOMPARE(w->Familia_mostrada(), QString("CRUSTACEOS"));
+    }
+
+    void precio_vacio_y_unidad_ajena() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(15));
+        QCOMPARE(w->Preciomediocompra()->text(), QString("0,00"));
+        // ÑORAS carries its unit as 'KG', which the list does not offer: shown and kept as stored.
+        QVERIFY(w->Localizar_Producto_Id(9));
+        QCOMPARE(w->Unidad()->currentText(), QString("KG"));
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = 9").toString(), QString("KG"));
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Unidad()->findText("KG", Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+    }
+
+    void listas_en_orden_y_con_entrada_en_blanco() {
+        auto w = abrir();
+        QStringList familias;
+        for (int i = 0; i < w->Familia()->count(); ++i) familias << w->Familia()->itemText(i);
+        QCOMPARE(familias.first(), QString(" "));
+        QCOMPARE(familias.size(), 14);
+        QVERIFY(familias.indexOf("CRUSTACEOS") < familias.indexOf("LÁCTEOS"));
+        QVERIFY(familias.indexOf("MOLUSCOS") < familias.indexOf("ÑORAS Y ESPECIAS"));
+        QVERIFY(familias.indexOf("ÑORAS Y ESPECIAS") < familias.indexOf("PESCADO AZUL"));
+        auto* sabor = qobject_cast<QComboBox*>(w->campo("Quesos_sabor"));
+        QCOMPARE(sabor->count(), 3);
+        QCOMPARE(sabor->itemText(2), QString("Fuerte"));
+    }
+
+    void elegir_familia_cambia_la_pestana_y_conserva_el_contenido() {
+        auto w = abrir();
+        QCOMPARE(w->categoriaVisible(), productos::Categoria::Quesos);
+        w->escribir("Quesos_descripcion", "Curado en cueva");
+        w->establecerModificado(false);
+        elegirFamilia(*w, "SETAS Y HONGOS");
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(!w->Solapas()->isTabVisible(2));
+        QVERIFY(w->Solapas()->isTabVisible(3));
+        QCOMPARE(w->texto("Quesos_descripcion"), QString("Curado en cueva"));
+        // A new product shows no category tab until its family is chosen.
+        Guion g;
+        g.responder("mensaje", Boton::No);  // the changes above are dropped
+        w->pulsarBoton("Nuevo");
+        for (int i = 1; i <= 4; ++i) QVERIFY(!w->Solapas()->isTabVisible(i));
+        QCOMPARE(w->texto("General_otros_2_titulo"), productos::kEscribaAqui);
+        QCOMPARE(w->Familia()->currentText(), QString(" "));
+    }
+
+    void quincena_pulsada() {
+        auto w = abrir();
+        QVERIFY(!w->Temporada(4)->seleccionada());
+        QTest::mouseClick(w->Temporada(4), Qt::LeftButton);
+        QVERIFY(w->Temporada(4)->seleccionada());
+        QVERIFY(w->Registro_modificado());
+        QCOMPARE(w->Temporada(4)->text(), QString("16 - 29"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT feb1 FROM PRODUCTOS WHERE IDPRODUCTO = 1").toInt(), 1);
+        QTest::mouseClick(w->Temporada(4), Qt::LeftButton);
+        QVERIFY(!w->Temporada(4)->seleccionada());
+    }
+
+    // ---- Input rules -----------------------------------------------------------------------
+
+    void teclas_del_precio_y_del_nombre() {
+        auto w = abrir();
+        QLineEdit* precio = w->Preciomediocompra();
+        precio->clear();
+        QTest::keyClicks(precio, "1.5");
+        QCOMPARE(precio->text(), QString("1,5"));
+        QTest::keyClicks(precio, ",.a-2");
+        QCOMPARE(precio->text(), QString("1,52"));
+        QTest::keyClick(precio, Qt::Key_Backspace);
+        QCOMPARE(precio->text(), QString("1,5"));
+        w->nombre()->clear();
+        QTest::keyClicks(w->nombre(), "D'Oro");
+        QCOMPARE(w->nombre()->text(), QString("DOro"));
+        auto* origen = qobject_cast<QLineEdit*>(w->campo("Procedencia"));
+        origen->clear();
+        QTest::keyClicks(origen, "L'Alt");
+        QCOMPARE(origen->text(), QString("L'Alt"));
+    }
+
+    void longitud_al_teclear() {
+        auto w = abrir();
+        auto* dO = qobject_cast<QComboBox*>(w->campo("Quesos_do"));
+        dO->setEditText(QString(49, 'x'));
+        QTest::keyClicks(dO, "yz");
+        QCOMPARE(dO->currentText().size(), 50);
+        QTest::keyClick(dO, Qt::Key_Backspace);
+        QCOMPARE(dO->currentText().size(), 49);
+        // A text set by the program is not cut: a formatted price is longer than its box.
+        w->Preciomediocompra()->setText("12.345,67");
+        QCOMPARE(w->Preciomediocompra()->text(), QString("12.345,67"));
+        QTest::keyClick(w->Preciomediocompra(), Qt::Key_1);
+        QCOMPARE(w->Preciomediocompra()->text(), QString("12.345,67"));
+        auto* aspecto = qobject_cast<QPlainTextEdit*>(w->campo("Aspecto"));
+        aspecto->setPlainText(QString(150, 'a'));
+        aspecto->moveCursor(QTextCursor::End);
+        QTest::keyClicks(aspecto, "b");
+        QCOMPARE(aspecto->toPlainText().size(), 150);
+    }
+
+    // ---- Saving ---------------------------------------------------------------------------
+
+    void campos_obligatorios() {
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        w->nombre()->setText("PULPO");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        const Peticion p = g.mensajes().first();
+        QCOMPARE(p.titulo, QString("Campos obligatorios"));
+        QCOMPARE(p.icono, Icono::Exclamacion);
+        QCOMPARE(p.texto, QString("Los siguientes campos son obligatorios:\n\n   - Precio medio de compra\n"
+                                  "   - Unidad de medida\n   - Familia"));
+        QVERIFY(w->Fallo_al_guardar());
+        QCOMPARE(productos(), 16);
+        QCOMPARE(w->nombre()->text(), QString("PULPO"));
+    }
+
+    void nombre_repetido_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("rechazado");
+        QTest::newRow("mayúsculas y blancos") << "  queso manchego " << true;
+        QTest::newRow("acentos en minúscula") << "ñame" << true;
+        QTest::newRow("el de un té") << "té verde con menta" << false;
+        QTest::newRow("otro") << "QUESO MANCHEGO CURADO" << false;
+    }
+    void nombre_repetido() {
+        QFETCH(QString, nombre);
+        QFETCH(bool, rechazado);
+        auto w = abrir();
+        rellenarNuevo(*w, nombre, "QUESOS");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().first().texto,
+                 rechazado ? QString("Ya existe otro Producto con el mismo Nombre")
+                           : QString("Información guardada correctamente."));
+        QCOMPARE(g.mensajes().first().titulo, QString("Guardar datos"));
+        QCOMPARE(productos(), rechazado ? 16 : 17);
+    }
+
+    void guardar_el_propio_nombre_sin_cambios() {
+        auto w = abrir();
+        Guion g;
+        w->pulsarBoton("Guardar");
+        QVERIFY(g.pedidas().isEmpty());
+        QVERIFY(!w->Fallo_al_guardar());
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 3);
+        QCOMPARE(valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toInt(), 1001);
+    }
+
+    void nuevo_producto_numerado_en_su_familia() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (40, 'TÉ ROJO', 0), "
+                 "(30, 'RAPE', 3002), (31, 'LUBINA', 3007)");
+        auto w = abrir();
+        rellenarNuevo(*w, "DORADA", "PESCADOS BLANCOS");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(41));  // the tea holds the highest key
+        QCOMPARE(valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 41").toInt(), 3008);
+        QCOMPARE(w->Caption(), QString("Productos - 7 / 18"));
+        QVERIFY(!w->esNuevo());
+    }
+
+    void bloque_lleno_se_rechaza() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (30, 'PULPO', 7999)");
+        auto w = abrir();
+        rellenarNuevo(*w, "CALAMAR", "CEFALOPODOS");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().first().texto, productos::mensajeBloqueCompleto("CEFALOPODOS", 7000));
+        QCOMPARE(g.mensajes().first().icono, Icono::Exclamacion);
+        QCOMPARE(productos(), 17);
+        QVERIFY(w->esNuevo());
+        QVERIFY(w->Fallo_al_guardar());
+    }
+
+    void cambio_de_familia_a_quesos() {
+        // ARROZ BOMBA (general) with every generic column filled.
+        QStringList asignaciones;
+        for (const QString& c : productos::columnasGenericas()) asignaciones << QString("\"%1\" = 'v%1'").arg(c);
+        ejecutar("UPDATE PRODUCTOS SET " + asignaciones.join(", ") + " WHERE IDPRODUCTO = 5");
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(5));
+        QCOMPARE(w->categoriaVisible(), productos::Categoria::General);
+        QCOMPARE(w->texto("General_otros_2_titulo"), QString("v9"));
+        elegirFamilia(*w, "QUESOS");
+        QCOMPARE(w->categoriaVisible(), productos::Categoria::Quesos);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().first().texto, QString("Información guardada correctamente."));
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT * FROM PRODUCTOS WHERE IDPRODUCTO = 5");
+        QVERIFY(q.next());
+        for (const auto& c : productos::camposDeCategoria(productos::Categoria::Quesos))
+            QVERIFY2(q.record().value(c.columna).isNull(), qPrintable(c.columna));
+        QCOMPARE(q.value("9").toString(), QString("v9"));
+        QCOMPARE(q.value("NUMPRODUCTO").toInt(), 1003);  // next of the cheese block
+        q.finish();
+        // The family change renumbers once: a further save keeps the number.
+        w->nombre()->setText("ARROZ BOMBA EXTRA");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 5").toInt(), 1003);
+        // And back and forth to the family it was shown with: no new number either.
+        elegirFamilia(*w, "VERDURAS Y HORTALIZAS");
+        elegirFamilia(*w, "QUESOS");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 5").toInt(), 1003);
+    }
+
+    void nuevo_general_guarda_encabezados_y_temporada() {
+        auto w = abrir();
+        rellenarNuevo(*w, "CALABAZA", "VERDURAS Y HORTALIZAS");
+        w->escribir("General_descripcion", "Cucurbitácea");
+        w->escribir("General_otros_1", "   ");  // blanks are written as they are
+        QTest::mouseClick(w->Temporada(19), Qt::LeftButton);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        const qint64 id = w->Id_registro().toLongLong();
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT * FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id});
+        QVERIFY(q.next());
+        for (const char* c : {"6", "7", "8", "9"}) QCOMPARE(q.record().value(c).toString(), productos::kEscribaAqui);
+        QCOMPARE(q.record().value("historia").toString(), QString("Cucurbitácea"));
+        QCOMPARE(q.record().value("2").toString(), QString("   "));
+        QVERIFY(q.record().value("1").isNull());
+        QCOMPARE(q.record().value("oct").toInt(), 1);
+        QCOMPARE(q.record().value("ene").toInt(), 0);
+        QVERIFY(q.record().value("3").isNull());  // no visible tab writes it
+        QCOMPARE(q.record().value("UNIDADES").toString(), QString("kg"));
+        QCOMPARE(q.record().value("preciomediodecompra").toDouble(), 2.5);
+    }
+
+    void nombres_con_comillas_llegan_enteros() {
+        auto w = abrir();
+        rellenarNuevo(*w, "QUESO \"D'ORO\"; DROP TABLE PRODUCTOS; --", "QUESOS");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 17").toString(),
+                 QString("QUESO \"D'ORO\"; DROP TABLE PRODUCTOS; --"));
+        g.responderTexto("Preguntar_ListBox_RS", "queso \"d'oro\"; drop table productos; --");
+        w->pulsarMenu("Buscar_nombreproducto");
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(17));
+    }
+
+    void guardado_fallido_deja_la_base_como_estaba() {
+        ejecutar("CREATE TRIGGER falla BEFORE INSERT ON PRODPRO BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END;");
+        auto w = abrir();
+        w->nombre()->setText("QUESO MANCHEGO VIEJO");
+        elegirFamilia(*w, "LÁCTEOS");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        const Peticion p = g.mensajes().first();
+        QVERIFY(p.titulo.startsWith("Error Nº "));
+        QVERIFY(p.texto.contains("fallo forzado"));
+        QVERIFY(w->Fallo_al_guardar());
+        QVERIFY(w->Registro_modificado());
+        QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO VIEJO"));
+        QCOMPARE(valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toString(), QString("QUESO MANCHEGO"));
+        QCOMPARE(valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toInt(), 1001);
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 3);
+        // Once the fault is gone the same card saves, numbered in its new family.
+        ejecutar("DROP TRIGGER falla");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toInt(), 10002);
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 3);
+    }
+
+    void producto_borrado_por_otra_copia_no_se_vuelve_a_crear() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(16));
+        ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 16");
+        w->nombre()->setText("CHOCOLATE BLANCO");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().first().texto, productos::kProductoDesaparecido);
+        QCOMPARE(productos(), 15);
+        QVERIFY(w->Fallo_al_guardar());
+        QCOMPARE(w->nombre()->text(), QString("CHOCOLATE BLANCO"));
+    }
+
+    void la_rejilla_de_proveedores_se_guarda() {
+        auto w = abrir();
+        productos::TablaProveedores* t = w->Tabla_Proveedores();
+        QCOMPARE(t->filasProveedores(), 3);
+        QCOMPARE(t->filas().first().proveedor, QString("ÁLVAREZ E HIJOS"));
+        QCOMPARE(t->filas().first().precio, QString("12,75"));
+        t->anadirFilas({{4, "BODEGAS PEÑA", {}, {}, "1.250,00"}});
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT costo FROM PRODPRO WHERE IDPRODUCTO = 1 AND IDPROVEEDOR = 4").toDouble(), 1250.0);
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 4);
+        t->vaciar();
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 0);
+    }
+
+    // ---- Delete ----------------------------------------------------------------------------
+
+    void borrado_protegido_data() {
+        QTest::addColumn<qint64>("producto");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("ficha") << qint64(1)
+                               << "El producto no se puede eliminar ya que actualmente hay Fichas de Producción / "
+                                  "Recetas base asociadas a éste.";
+        QTest::newRow("receta base") << qint64(9)
+                                     << "El producto no se puede eliminar ya que actualmente hay Fichas de Producción "
+                                        "/ Recetas base asociadas a éste.";
+        QTest::newRow("test") << qint64(5)
+                              << "El producto no se puede eliminar ya que actualmente hay Test de Rendimiento "
+                                 "asociados a éste.";
+        QTest::newRow("ficha de banquete") << qint64(2)
+                                           << "El producto no se puede eliminar ya que actualmente hay Fichas de "
+                                              "Producción de banquetes asociadas a éste.";
+    }
+    void borrado_protegido() {
+        QFETCH(qint64, producto);
+        QFETCH(QString, mensaje);
+        ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto) VALUES (10, 5)");
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(producto));
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().at(0).texto, QString("¿Está seguro de que desea eliminar este registro?"));
+        QCOMPARE(g.mensajes().at(1).texto, mensaje);
+        QCOMPARE(g.mensajes().at(1).titulo, QString("Eliminar registro"));
+        QCOMPARE(g.mensajes().at(1).icono, Icono::Exclamacion);
+        QCOMPARE(productos(), 16);
+        QCOMPARE(w->Id_registro().toLongLong(), producto);
+    }
+
+    void borrar_quita_sus_precios_y_el_siguiente_nuevo_no_los_hereda() {
+        ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (16, 1, 5.0), (16, 5, 5.5)");
+        auto w = abrir();
+        w->pulsarBoton("Ultimo");
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(16));
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(productos(), 15);
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 16").toInt(), 0);
+        // Past the end, the first product takes its place.
+        QCOMPARE(w->Caption(), QString("Productos - 1 / 14"));
+        QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO"));
+        rellenarNuevo(*w, "CACAO PURO", "CHOCOLATES Y DULCES");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(16));
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 16").toInt(), 0);
+        QCOMPARE(w->Tabla_Proveedores()->filasProveedores(), 0);
+    }
+
+    void borrar_el_unico_producto() {
+        ejecutar("DELETE FROM FICHASPRODUCTO; DELETE FROM RELACIONALFICHASPRODUCTOS; DELETE FROM Test_rendimiento; "
+                 "DELETE FROM PRODUCTOS WHERE IDPRODUCTO <> 3");
+        auto w = abrir();
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().at(1).texto, kVacia);
+        QCOMPARE(g.mensajes().at(1).titulo, QString("Productos - No hay registros"));
+        QCOMPARE(w->Caption(), QString("Productos - Nuevo producto"));
+    }
+
+    // ---- Search ----------------------------------------------------------------------------
+
+    void busqueda_por_nombre() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(4));  // browsing by name
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "  merluza ");
+        w->pulsarMenu("Buscar_nombreproducto");
+        const Peticion p = g.pedidas().first();
+        QCOMPARE(p.titulo, QString("Búsqueda por Nombre del Producto"));
+        QCOMPARE(p.texto,
+                 QString("Introduzca el nombre del Producto a localizar (basta con introducir las primeras letras):"));
+        QCOMPARE(p.datos.value("Campo").toString(), QString("PRODUCTO"));
+        QCOMPARE(p.datos.value("Ancho").toInt(), 7500);
+        QCOMPARE(p.datos.value("Desplegado").toInt(), 0);
+        QCOMPARE(w->nombre()->text(), QString("MERLUZA"));
+        QCOMPARE(w->Caption(), QString("Productos - 4 / 15"));  // number order again
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->nombre()->text(), QString("ÑAME"));
+    }
+
+    void busqueda_sin_resultado_o_cancelada() {
+        auto w = abrir();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "MERLU").responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Buscar_nombreproducto");
+        QCOMPARE(g.mensajes().first().texto, QString("No se ha encontrado ningún registro coincidente."));
+        QCOMPARE(g.mensajes().first().titulo, QString("Búsqueda por Nombre del Producto"));
+        QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO"));
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        w->pulsarMenu("Buscar_nombreproducto");
+        g.cancelar("Preguntar_ListBox_RS");
+        w->pulsarMenu("Buscar_nombreproducto");
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    // ---- Rights and menus -------------------------------------------------------------------
+
+    void desplegables_sin_permiso_de_modificar() {
+        auto w = abrir();
+        acceso::Permisos_M[acceso::kProductos] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Unidades");
+        w->pulsarMenu("Familias");
+        QCOMPARE(g.mensajes().at(0).texto,
+                 QString("No tiene permiso para modificar Productos y por lo tanto no puede crear, modificar o eliminar "
+                         "las Unidades de medida."));
+        QCOMPARE(g.mensajes().at(1).titulo, QString("Menús desplegables"));
+    }
+
+    void las_familias_se_recargan_tras_editarlas() {
+        auto w = abrir();
+        Guion g;
+        g.responderCon("Modif_tabla", [this](const Peticion& p) {
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (14000, 'MARISCOS')");
+            Respuesta r;
+            r.texto = p.datos.value("Tabla_a_modificar").toString();
+            return r;
+        });
+        w->pulsarMenu("Familias");
+        QCOMPARE(g.pedidas().first().datos.value("Tabla_a_modificar").toString(), QString("Familia"));
+        QVERIFY(w->Familia()->findText("MARISCOS") > 0);
+        QCOMPARE(w->Familia()->currentText(), QString("QUESOS"));
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    // ---- Detail mode -------------------------------------------------------------------------
+
+    void guardar_en_detalle_refresca_las_ventanas_dependientes() {
+        using productos::Dependiente;
+        // Stand-ins of the production sheet and the yield test, open, the test with changes.
+        QWidget ficha, test;
+        ficha.setObjectName("Fichas_de_produccion");
+        ficha.setWindowTitle("Fichas de Producción - 1 / 4");
+        test.setObjectName("Test_rendimiento");
+        test.setWindowTitle("Test de rendimiento - 2 / 3");
+        registrarVentana(&ficha);
+        registrarVentana(&test);
+        QStringList llamadas;
+        productos::registrarDependiente(Dependiente::Fichas,
+                                        {[] { return false; }, [&] { llamadas << "guardar ficha"; },
+                                         [&] { llamadas << "descartar ficha"; }, [&] { llamadas << "releer ficha"; }});
+        productos::registrarDependiente(Dependiente::TestRendimiento,
+                                        {[] { return true; }, [&] { llamadas << "guardar test"; },
+                                         [&] { llamadas << "descartar test"; }, [&] { llamadas << "releer test"; }});
+        // A base recipe registered but not open is skipped.
+        productos::registrarDependiente(Dependiente::RecetasBase, {{}, {}, {}, [&] { llamadas << "releer receta"; }});
+
+        auto w = std::make_unique<Productos>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QVERIFY(w->abrirDetalle(4, true, Productos::kSqlNombre));
+        QVERIFY(!w->Timer1()->isActive());
+        QVERIFY(!w->boton("Anterior")->isEnabled());
+        QVERIFY(w->boton("Desplegables")->isEnabled());
+        w->Preciomediocompra()->setText("11,90");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::No);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().at(0).texto, QString("Información guardada correctamente."));
+        const Peticion p = g.mensajes().at(1);
+        QCOMPARE(p.titulo, QString("Test de rendimiento - 2 / 3"));
+        QCOMPARE(p.texto, productos::explicacionDependiente(Dependiente::TestRendimiento) + "\n\n" +
+                              productos::preguntaDependiente(Dependiente::TestRendimiento));
+        QCOMPARE(p.botones, Botones::SiNo);
+        QCOMPARE(llamadas, (QStringList{"releer ficha", "descartar test", "releer test"}));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 4").toDouble(), 11.9);
+        for (Dependiente d : {Dependiente::Fichas, Dependiente::TestRendimiento, Dependiente::RecetasBase})
+            productos::quitarDependiente(d);
+    }
+
+    void guardar_en_detalle_al_cerrar() {
+        QWidget test;
+        test.setObjectName("Test_rendimiento");
+        registrarVentana(&test);
+        int relecturas = 0;
+        productos::registrarDependiente(productos::Dependiente::TestRendimiento,
+                                        {[] { return false; }, {}, {}, [&] { ++relecturas; }});
+        auto w = std::make_unique<Productos>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        QVERIFY(w->abrirDetalle(4, true, Productos::kSqlNombre));
+        w->nombre()->setText("MERLUZA DE PINCHO");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->close());
+        QCOMPARE(relecturas, 1);
+        QCOMPARE(valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 4").toString(), QString("MERLUZA DE PINCHO"));
+        productos::quitarDependiente(productos::Dependiente::TestRendimiento);
+    }
+
+    void detalle_solo_consulta_no_guarda() {
+        auto w = std::make_unique<Productos>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(w->abrirDetalle(7, false, Productos::kSqlNombre));
+        QCOMPARE(w->nombre()->text(), QString("NATA PARA MONTAR"));
+        QVERIFY(!w->boton("Guardar")->isEnabled());
+        w->nombre()->setText("otra");
+        Guion g;
+        QVERIFY(w->close());
+        QVERIFY(g.pedidas().isEmpty());
+    }
+};
+
+PRUEBA_MAIN(PruebaProductos)
+#include "prueba_productos.moc"
