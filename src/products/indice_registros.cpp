@@ -29,11 +29,14 @@ std::optional<quint64> versionFichero(plataforma::ConexionBD& bd) {
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
         return std::nullopt;
-    // Header bytes 24-27: file change counter; 28-31: size in pages (both big-endian).
-    unsigned char b[8] = {};
-    if (f->pMethods->xRead(f, b, 8, 24) != SQLITE_OK) return std::nullopt;
+    // Header bytes 18-19: write and read versions (2 in write-ahead-log mode, where the
+    // counter does not move: no version then); 24-27: file change counter; 28-31: size in
+    // pages (both big-endian).
+    unsigned char b[14] = {};
+    if (f->pMethods->xRead(f, b, 14, 18) != SQLITE_OK) return std::nullopt;
+    if (b[0] != 1 || b[1] != 1) return std::nullopt;
     quint64 v = 0;
-    for (unsigned char c : b) v = (v << 8) | c;
+    for (int i = 6; i < 14; ++i) v = (v << 8) | b[i];
     return v;
 }
 

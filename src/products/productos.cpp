@@ -439,7 +439,7 @@ QWidget* Productos::construirTemporada() {
     r->addWidget(instruccion, 0, 0, 1, 8);
     for (int i = 0; i < 24; ++i) {
         temporadas_[size_t(i)] = new EtiquetaQuincena(i);
-        temporadas_[size_t(i)]->setFixedSize(58, 22);
+        temporadas_[size_t(i)]->setFixedSize(66, 22);
         connect(temporadas_[size_t(i)], &EtiquetaQuincena::pulsada, this, [this] { establecerModificado(true); });
     }
     // Four rows, one per season, each of six fortnights (labels 24, 1..5; 6..11; 12..17; 18..23).

@@ -253,6 +253,19 @@ private slots:
         QCOMPARE(indice.total(), 16);
         QCOMPARE(indice.clave(0), qint64(30));
     }
+
+    void en_modo_wal_el_indice_se_lee_cada_vez() {
+        // A file in write-ahead-log mode does not count its changes in the header.
+        ejecutar("PRAGMA journal_mode=WAL");
+        registro::IndiceRegistros indice([](ConexionBD& bd) { return clavesPorNumero(bd); });
+        for (int i = 0; i < 2; ++i) {
+            ConexionBD bd(bd_);
+            registro::LecturaConsistente l(bd);
+            QVERIFY(!registro::versionFichero(bd));
+            indice.actualizar(bd);
+        }
+        QCOMPARE(indice.lecturas(), 2);
+    }
 };
 
 PRUEBA_MAIN(PruebaCatalogo)
