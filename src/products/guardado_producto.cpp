@@ -21,10 +21,16 @@ const Obligatorio kObligatorios[] = {
     {&FichaProducto::familia, "Familia"},
 };
 
-QStringList camposVacios(const FichaProducto& f) {
-    QStringList r;
+bool faltaAlguno(const FichaProducto& f) {
     for (const Obligatorio& o : kObligatorios)
-        if ((f.*o.campo).trimmed().isEmpty()) r << QString::fromUtf8(o.etiqueta);
+        if ((f.*o.campo).trimmed().isEmpty()) return true;
+    return false;
+}
+
+// The message names every mandatory field, whichever of them is empty.
+QStringList etiquetasObligatorias() {
+    QStringList r;
+    for (const Obligatorio& o : kObligatorios) r << QString::fromUtf8(o.etiqueta);
     return r;
 }
 
@@ -45,9 +51,8 @@ bool GuardadoProducto::renumera(bool nuevo, const QString& familia, const QStrin
 }
 
 std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
-    const QStringList vacios = camposVacios(f);
-    if (!vacios.isEmpty())
-        return Aviso{shell::mensajeObligatorios("Los siguientes campos son obligatorios:", vacios),
+    if (faltaAlguno(f))
+        return Aviso{shell::mensajeObligatorios("Los siguientes campos son obligatorios:", etiquetasObligatorias()),
                      "Campos obligatorios"};
     bool ok = false;
     plataforma::LeerNumero(f.precio, &ok);

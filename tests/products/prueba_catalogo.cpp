@@ -193,6 +193,7 @@ private slots:
         QVERIFY(claves.indexOf(7) < claves.indexOf(8));  // NATA < ÑAME
     }
 
+    // All four mandatory fields are named whichever of them is empty.
     void campos_obligatorios_que_faltan() {
         FichaProducto f;
         f.nombre = "PULPO";
@@ -200,8 +201,8 @@ private slots:
         auto aviso = GuardadoProducto::comprobarCampos(f);
         QVERIFY(aviso);
         QCOMPARE(aviso->titulo, QString("Campos obligatorios"));
-        QCOMPARE(aviso->texto, QString("Los siguientes campos son obligatorios:\n\n   - Precio medio de compra\n"
-                                       "   - Unidad de medida\n   - Familia"));
+        QCOMPARE(aviso->texto, QString("Los siguientes campos son obligatorios:\n\n   - Nombre del Producto\n"
+                                       "   - Precio medio de compra\n   - Unidad de medida\n   - Familia"));
         f = FichaProducto();
         aviso = GuardadoProducto::comprobarCampos(f);
         QCOMPARE(aviso->texto, QString("Los siguientes campos son obligatorios:\n\n   - Nombre del Producto\n"

@@ -302,8 +302,8 @@ private slots:
         const Peticion p = g.mensajes().first();
         QCOMPARE(p.titulo, QString("Campos obligatorios"));
         QCOMPARE(p.icono, Icono::Exclamacion);
-        QCOMPARE(p.texto, QString("Los siguientes campos son obligatorios:\n\n   - Precio medio de compra\n"
-                                  "   - Unidad de medida\n   - Familia"));
+        QCOMPARE(p.texto, QString("Los siguientes campos son obligatorios:\n\n   - Nombre del Producto\n"
+                                  "   - Precio medio de compra\n   - Unidad de medida\n   - Familia"));
         QVERIFY(w->Fallo_al_guardar());
         QCOMPARE(productos(), 16);
         QCOMPARE(w->nombre()->text(), QString("PULPO"));
