@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "formulario_pregunta.h"
 
 #include "platform/bd.h"
@@ -47,12 +48,17 @@ QString textoDe(const QVariant& v) {
 
 bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.canConvert<QString>(); }
 
-// Sorted lists keep their items in the order of the database's text comparison.
-void insertarOrdenado(QComboBox* lista, const QString& texto) {
-    int i = 0;
-    const int n = lista->count();
-    while (i < n && plataforma::compararTexto(lista->itemText(i), texto) <= 0) ++i;
-    lista->insertItem(i, texto);
+// Sorted lists keep their items in the order of the database's text comparison; equal texts
+// stay in the order they came. Sorted once and added in one go: a list of 20 000 names opens at once.
+void anadirOrdenados(QComboBox* lista, QStringList textos) {
+    QStringList todos;
+    todos.reserve(lista->count() + textos.size());
+    for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
+    todos += textos;
+    std::stable_sort(todos.begin(), todos.end(),
+                     [](const QString& a, const QString& b) { return plataforma::compararTexto(a, b) < 0; });
+    lista->clear();
+    lista->addItems(todos);
 }
 
 // A table name is read whole; an SQL text of the program is run as it stands.
@@ -250,13 +256,15 @@ void Formulario_pregunta::disponerResto() {
 
 bool Formulario_pregunta::llenarLista(const QVariantList& items) {
     bool completa = true;
+    QStringList textos;
     for (int i = 0; i < items.size() && i < kMaxItems; ++i) {
         if (!convertible(items[i])) {
             completa = false;
             break;
         }
-        insertarOrdenado(List_box, textoDe(items[i]));
+        textos << textoDe(items[i]);
     }
+    anadirOrdenados(List_box, textos);
     List_box->setCurrentIndex(-1);
     return completa;
 }
@@ -265,6 +273,7 @@ bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabl
                                          bool conVacio) {
     QComboBox* lista = entrada_ == Entrada::ListaLibre ? List_box_libre : List_box;
     bool bien = true;
+    QStringList textos;
     try {
         plataforma::ConexionBD bd(ruta, true);
         QSqlQuery q = bd.consulta(consultaDe(tabla));
@@ -272,7 +281,7 @@ bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabl
         int columna = -1;
         while (q.next()) {
             if (primera) {
-                if (conVacio) insertarOrdenado(lista, QString());
+                if (conVacio) textos << QString();
                 columna = q.record().indexOf(campo);
                 primera = false;
             }
@@ -281,11 +290,12 @@ bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabl
                 bien = false;
                 break;
             }
-            insertarOrdenado(lista, textoDe(v));
+            textos << textoDe(v);
         }
     } catch (const plataforma::ErrorBD&) {
         bien = false;
     }
+    anadirOrdenados(lista, textos);
     lista->setCurrentIndex(-1);
     return bien;
 }
