@@ -1,0 +1,118 @@
+#include "enlaces_producto.h"
+
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "shell/comandos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QSqlQuery>
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace productos {
+namespace {
+
+class RelojArena {
+public:
+    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+EnlaceTestRendimiento& enlaceTest() {
+    static EnlaceTestRendimiento e;
+    return e;
+}
+
+void recargar(QComboBox* lista, const QString& sql) {
+    if (!lista) return;
+    const QString antes = lista->currentText();
+    const QSignalBlocker bloqueo(lista);
+    lista->clear();
+    lista->addItem(" ");
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) lista->addItem(q.value(0).toString());
+    } catch (const plataforma::ErrorBD&) {
+        // The lists then hold only the blank entry.
+    }
+    int i = 0;
+    if (!antes.trimmed().isEmpty()) {
+        for (int k = 1; k < lista->count(); ++k)
+            if (plataforma::compararTexto(lista->itemText(k), antes) == 0) {
+                i = k;
+                break;
+            }
+    }
+    lista->setCurrentIndex(i);
+}
+
+}  // namespace
+
+void recargarFamilias(QComboBox* familia) {
+    recargar(familia, "SELECT DISTINCT FAMILIA FROM FAMILIA WHERE FAMILIA <> '' ORDER BY FAMILIA");
+}
+
+void recargarUnidades(QComboBox* unidad) {
+    recargar(unidad, "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> '' ORDER BY UNIDAD");
+}
+
+void Visualizar_familias(QComboBox* familia) {
+    shell::Visualizar_familias();
+    recargarFamilias(familia);
+}
+
+void Visualizar_unidades(QComboBox* unidad) {
+    shell::Visualizar_unidades();
+    recargarUnidades(unidad);
+}
+
+void registrarEnlaceTest(EnlaceTestRendimiento enlace) { enlaceTest() = std::move(enlace); }
+
+bool hayTestRendimiento(const QString& rutaBD, const QString& nombre) {
+    plataforma::ConexionBD bd(rutaBD, true);
+    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE lower(trim(PRODUCTO)) = ? LIMIT 1",
+                       {nombre.trimmed().toLower()});
+}
+
+QWidget* Visualizar_Test(const QString& nombre) {
+    shell::MDI* mdi = shell::MDI::existente();
+    bool hay = false;
+    QString error;
+    {
+        RelojArena reloj;
+        try {
+            hay = hayTestRendimiento(shell::Ruta_base_datos, nombre);
+        } catch (const plataforma::ErrorBD& e) {
+            error = e.texto();
+        }
+    }
+    if (!error.isEmpty()) {
+        MsgBox("No se han podido leer los Test de rendimiento:\n\n" + error, Icono::Exclamacion, Botones::Aceptar,
+               "Test de rendimiento");
+        return nullptr;
+    }
+    if (!hay) {
+        if (MsgBox("No se ha encontrado ningún Test de rendimiento para el producto '" + nombre.toUpper() +
+                       "'.\n\n¿Desea crear uno?",
+                   Icono::Informacion, Botones::SiNo, "Test de rendimiento") != Boton::Si)
+            return nullptr;
+    }
+    if (!mdi) return nullptr;
+    QWidget* w = mdi->abrirVentana("Test_rendimiento");
+    if (!w) return nullptr;
+    const auto& enlace = enlaceTest();
+    if (hay && enlace.localizar)
+        enlace.localizar(w, nombre);
+    else if (!hay && enlace.nuevo)
+        enlace.nuevo(w, nombre);
+    return w;
+}
+
+}  // namespace productos

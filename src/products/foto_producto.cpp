@@ -1,0 +1,141 @@
+#include "foto_producto.h"
+
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/programa.h"
+#include "shell/mdi.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace productos {
+namespace {
+
+class RelojArena {
+public:
+    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+QString textoEstadoFoto(EstadoFoto e) {
+    switch (e) {
+    case EstadoFoto::Ninguna: return "SIN IMAGEN";
+    case EstadoFoto::NoDisponible: return "IMAGEN NO DISPONIBLE";
+    case EstadoFoto::Danada: return "IMAGEN DAÑADA";
+    case EstadoFoto::Mostrada: return QString();
+    }
+    return QString();
+}
+
+EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen) {
+    if (ruta.isEmpty()) return EstadoFoto::Ninguna;
+    const QFileInfo fi(ruta);
+    if (!fi.exists() && !fi.isSymLink()) return EstadoFoto::NoDisponible;
+    // Something is there: only a regular file holding a readable picture is shown.
+    if (!plataforma::esFicheroNormal(ruta)) return EstadoFoto::Danada;
+    QImageReader lector(ruta);
+    lector.setDecideFormatFromContent(true);
+    lector.setAutoTransform(true);
+    QImage img;
+    if (!lector.canRead() || !lector.read(&img) || img.isNull()) return EstadoFoto::Danada;
+    if (imagen) *imagen = img;
+    return EstadoFoto::Mostrada;
+}
+
+FotoFicha::FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* botones, QObject* padre)
+    : QObject(padre ? padre : static_cast<QObject*>(foto)), ruta_(ruta), foto_(foto), imageNo_(imageNo) {
+    QWidget* dueno = foto_->parentWidget();
+    buscar_ = new QPushButton("Buscar", dueno);
+    buscar_->setObjectName("Buscar_foto");
+    buscar_->setToolTip(kTituloBuscarFoto);
+    eliminar_ = new QPushButton("Quitar", dueno);
+    eliminar_->setObjectName("Eliminar_foto");
+    eliminar_->setToolTip("Quitar la foto de la Ficha del Producto");
+    mostrar_ = new QPushButton("Ver", dueno);
+    mostrar_->setObjectName("Mostrar_imagen");
+    mostrar_->setToolTip("Abrir la foto con el programa asociado a las imágenes");
+    if (botones) {
+        for (QPushButton* b : {buscar_, eliminar_, mostrar_}) botones->addWidget(b);
+    }
+    connect(buscar_, &QPushButton::clicked, this, &FotoFicha::Buscar_foto_Click);
+    connect(eliminar_, &QPushButton::clicked, this, &FotoFicha::Eliminar_foto_Click);
+    connect(mostrar_, &QPushButton::clicked, this, &FotoFicha::Mostrar_imagen_Click);
+    ponerEstado(EstadoFoto::Ninguna);
+}
+
+QString FotoFicha::ruta() const { return ruta_->text(); }
+
+void FotoFicha::establecerRuta(const QString& ruta) { ruta_->setText(ruta); }
+
+void FotoFicha::ponerEstado(EstadoFoto e, const QImage& imagen) {
+    estado_ = e;
+    imageNo_->setText(textoEstadoFoto(e));
+    imageNo_->setVisible(e != EstadoFoto::Mostrada);
+    if (e == EstadoFoto::Mostrada) {
+        foto_->setPixmap(QPixmap::fromImage(
+            imagen.scaled(foto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        foto_->show();
+    } else {
+        foto_->clear();
+        foto_->hide();
+    }
+    eliminar_->setEnabled(e == EstadoFoto::Mostrada || e == EstadoFoto::Danada);
+    mostrar_->setEnabled(e == EstadoFoto::Mostrada);
+}
+
+EstadoFoto FotoFicha::Verificar_ruta() {
+    RelojArena reloj;
+    QImage imagen;
+    const EstadoFoto e = comprobarFoto(ruta(), &imagen);
+    ponerEstado(e, imagen);
+    if (e == EstadoFoto::Danada) emit modificado();
+    return e;
+}
+
+void FotoFicha::Buscar_foto_Click() {
+    plataforma::Peticion p;
+    p.tipo = "abrir_fichero";
+    p.titulo = kTituloBuscarFoto;
+    p.datos = {{"fichero", ruta()}, {"filtro", kFiltroFotos}, {"extension", "*.jpg"}};
+    const plataforma::Respuesta r = plataforma::preguntar(p);
+    // A cancelled dialog leaves the file name it was given.
+    if (!r.cancelada && !r.texto.isEmpty()) establecerRuta(r.texto);
+    Verificar_ruta();
+    emit modificado();
+}
+
+void FotoFicha::Eliminar_foto_Click() {
+    if (MsgBox("¿Está seguro de que desea quitar de la Ficha del Producto la foto?", Icono::Pregunta, Botones::SiNo,
+               "Quitar foto de la Ficha del Producto") != Boton::Si)
+        return;
+    establecerRuta(QString());
+    Verificar_ruta();
+    emit modificado();
+}
+
+void FotoFicha::Mostrar_imagen_Click() {
+    const QString r = ruta();
+    MsgBox("La imagen se encuentra ubicada en '" + r + "'", Icono::Informacion, Botones::Aceptar, "Foto del producto");
+    if (r.isEmpty()) return;
+    // Only an existing picture file is handed to the desktop; the file may have changed
+    // since it was shown.
+    if (comprobarFoto(r) != EstadoFoto::Mostrada) {
+        Verificar_ruta();
+        plataforma::Mostrar_error_ejecucion(plataforma::kFicheroNoEncontrado);
+        return;
+    }
+    plataforma::Ejecutar_fichero(shell::MDI::existente(), r, "Open");
+}
+
+}  // namespace productos

@@ -1,0 +1,122 @@
+#include "impresion_productos.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+
+
+namespace productos {
+namespace {
+
+QString centro() { return "nombre_centro='" + shell::Nombre_del_centro + "'"; }
+QString restaurante() { return "nombre_rte='" + shell::Nombre_restaurante + "'"; }
+QString moneda() { return "moneda='" + shell::Simbolo_moneda + "'"; }
+
+// The two names every product layout shows in its formula fields 26 and 27.
+informes::TrabajoImpresion diseno(const QString& layout, const QString& titulo, const QString& seleccion) {
+    informes::TrabajoImpresion t(layout, titulo);
+    t.seleccion = seleccion;
+    t.formula(26, shell::Nombre_del_centro).formula(27, shell::Nombre_restaurante);
+    return t;
+}
+
+}  // namespace
+
+QString disenoDeFamilia(const QString& familia) {
+    const QString f = familia.trimmed().toLower();
+    if (f == "pescados blancos" || f == "pescado azul" || f == "crustaceos" || f == "moluscos" || f == "cefalopodos")
+        return "Dsr_Productos_pescados";
+    if (f == "quesos") return "Dsr_Productos_quesos";
+    if (f == "setas y hongos") return "Dsr_Productos_setas";
+    return "Dsr_Productos_otros";
+}
+
+QString seleccionFamilia(qint64 n) {
+    return "{PRODUCTOS.NUMPRODUCTO}>=" + QString::number(n) + " And {PRODUCTOS.NUMPRODUCTO}<" + QString::number(n + 1000);
+}
+
+informes::TrabajoImpresion trabajoFichaProducto(const QString& nombre, const QString& familia) {
+    return diseno(disenoDeFamilia(familia), " Imprimir Producto", "{PRODUCTOS.PRODUCTO}='" + nombre + "'");
+}
+
+informes::TrabajoImpresion trabajoFichasFamilia(const QString& familia, qint64 n) {
+    return diseno(disenoDeFamilia(familia), "Fichas de los Productos de la Familia '" + familia + "'", seleccionFamilia(n));
+}
+
+informes::TrabajoImpresion trabajoTemporada(const QString& familia, qint64 n) {
+    return diseno("Dsr_Productos_Temporada", "Temporada de los Productos de la Familia '" + familia + "'",
+                  seleccionFamilia(n));
+}
+
+informes::TrabajoImpresion trabajoListadoProductos() {
+    informes::TrabajoImpresion t("informes\\Producto.rpt", "Listado de Productos");
+    t.formulaNombrada(centro()).formulaNombrada(restaurante()).formulaNombrada(moneda());
+    return t;
+}
+
+informes::TrabajoImpresion trabajoListadoProveedores() {
+    informes::TrabajoImpresion t("informes\\Productos_Prov.rpt", "Listado de Proveedores por Producto");
+    t.formulaNombrada(centro()).formulaNombrada(restaurante()).formulaNombrada(moneda());
+    const informes::ValorNombrado m = informes::leerFormulaNombrada(moneda());
+    t.subinforme("PROVEED").valor(m.nombre, m.valor);
+    return t;
+}
+
+informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 n) {
+    informes::TrabajoImpresion t("informes\\Producto_familia.rpt", "Listado de Productos de una Familia");
+    // The report finds its products by the family's number alone.
+    t.formulaNombrada("Codigo_Familia=" + QString::number(n))
+        .formulaNombrada("Titulo='Listado de Productos - Familia " + familia + "'")
+        .formulaNombrada(centro())
+        .formulaNombrada(restaurante())
+        .formulaNombrada(moneda());
+    return t;
+}
+
+std::optional<QString> preguntarFamilia(const QString& titulo, const QString& pregunta) {
+    const plataforma::Respuesta r =
+        shell::Preguntar_ListBox_RS(titulo, pregunta, QString(), "SELECT * FROM FAMILIA", "FAMILIA");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
+    return r.texto;
+}
+
+qint64 numeroFamilia(const QString& familia) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        const QVariant v =
+            bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? COLLATE NOCASE ORDER BY rowid LIMIT 1", {familia});
+        return v.isValid() && !v.isNull() ? plataforma::CLng(v.toDouble()) : 0;
+    } catch (const plataforma::ErrorBD&) {
+        return 0;
+    }
+}
+
+QWidget* Imprimir_producto_Click(const QString& nombre, const QString& familia) {
+    return shell::Lanzar_DSR(trabajoFichaProducto(nombre, familia));
+}
+
+QWidget* Imprimir_productos_familia() {
+    const auto familia = preguntarFamilia(kTituloFichasFamilia, kPreguntaFamilia);
+    if (!familia) return nullptr;
+    return shell::Lanzar_DSR(trabajoFichasFamilia(*familia, numeroFamilia(*familia)));
+}
+
+QWidget* Imprimir_todos_prods() { return shell::Lanzar_informe(trabajoListadoProductos()); }
+
+QWidget* Imprimir_prod_prov() { return shell::Lanzar_informe(trabajoListadoProveedores()); }
+
+QWidget* Imprimir_listado_prods_familia() {
+    const auto familia = preguntarFamilia(kTituloListadoFamilia, kPreguntaFamilia);
+    if (!familia) return nullptr;
+    return shell::Lanzar_informe(trabajoListadoFamilia(*familia, numeroFamilia(*familia)));
+}
+
+QWidget* Imprimir_Temporada() {
+    const auto familia = preguntarFamilia(kTituloTemporada, kPreguntaTemporada);
+    if (!familia) return nullptr;
+    return shell::Lanzar_DSR(trabajoTemporada(*familia, numeroFamilia(*familia)));
+}
+
+}  // namespace productos

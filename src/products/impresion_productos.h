@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/informes/trabajo.h"
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// The printouts of the product window: the product sheets in the layout of their family's
+// category, the season chart of a family, and the three lists (every product, every product
+// with its suppliers, the products of one family). Each print builds a fresh print job; the
+// builders below give that job as a value, and the procedures hand it to the print sequences.
+namespace productos {
+
+// The layout of a family's product sheets: the family's name, trimmed and in small letters,
+// chooses the fish, cheese, mushroom or general layout.
+QString disenoDeFamilia(const QString& familia);
+
+// The products of the family whose NUMFAMILIA is `n`: numbers n to n + 999.
+QString seleccionFamilia(qint64 n);
+
+// The jobs of the six prints.
+informes::TrabajoImpresion trabajoFichaProducto(const QString& nombre, const QString& familia);
+informes::TrabajoImpresion trabajoFichasFamilia(const QString& familia, qint64 n);
+informes::TrabajoImpresion trabajoTemporada(const QString& familia, qint64 n);
+informes::TrabajoImpresion trabajoListadoProductos();
+informes::TrabajoImpresion trabajoListadoProveedores();
+informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 n);
+
+// The family question of the family prints, on the family table of the program's database:
+// the chosen family's name, or nothing when the user cancelled or chose the empty entry.
+std::optional<QString> preguntarFamilia(const QString& titulo, const QString& pregunta);
+// NUMFAMILIA of the first family whose name equals `familia` without regard to case, as a
+// whole number; 0 when there is none (or the database cannot be read).
+qint64 numeroFamilia(const QString& familia);
+
+// The six procedures of the print menu. Each returns the window that shows the print, or
+// nullptr when nothing was printed (the question was cancelled, or the print failed and said
+// why).
+QWidget* Imprimir_producto_Click(const QString& nombre, const QString& familia);
+QWidget* Imprimir_productos_familia();
+QWidget* Imprimir_todos_prods();
+QWidget* Imprimir_prod_prov();
+QWidget* Imprimir_listado_prods_familia();
+QWidget* Imprimir_Temporada();
+
+// Titles and questions of the family prints.
+inline const QString kTituloFichasFamilia = "Imprimir fichas de los Productos de una Familia";
+inline const QString kTituloListadoFamilia = "Imprimir listado de Productos de una Familia";
+inline const QString kTituloTemporada = "Imprimir Temporada de Productos de una Familia";
+inline const QString kPreguntaFamilia = "A continuación, seleccione la Familia cuyos productos desea imprimir:";
+inline const QString kPreguntaTemporada =
+    "A continuación, seleccione la Familia de Productos cuyas temporadas desea imprimir:";
+
+}  // namespace productos

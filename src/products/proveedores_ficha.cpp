@@ -1,0 +1,381 @@
+#include "proveedores_ficha.h"
+
+#include "formulario_registro.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace productos {
+namespace {
+
+const QColor& colorMarcada() {
+    static const QColor c(0xE0, 0xE0, 0xE0);
+    return c;
+}
+const QColor& colorSinMarcar() {
+    static const QColor c(0xFF, 0xFF, 0xFF);
+    return c;
+}
+
+// The hourglass while the database is read.
+class RelojArena {
+public:
+    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+// The tick column shows only its picture, centred; the "0" / "1" stays in the cell.
+class DelegadoMarca : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
+        if (i.column() != ProveedoresFicha::kMarca) {
+            QStyledItemDelegate::paint(p, opcion, i);
+            return;
+        }
+        const QVariant fondo = i.data(Qt::BackgroundRole);
+        if (fondo.canConvert<QBrush>()) p->fillRect(opcion.rect, fondo.value<QBrush>());
+        const QString estado = i.data(Qt::DisplayRole).toString();
+        if (estado != "0" && estado != "1") return;
+        const QPixmap px = estado == "1" ? ProveedoresFicha::Proveedores_check() : ProveedoresFicha::Proveedores_no_check();
+        p->drawPixmap(opcion.rect.center() - QPoint(px.width() / 2, px.height() / 2) + QPoint(1, 1), px);
+    }
+};
+
+QPixmap dibujarCasilla(bool marcada) {
+    QPixmap px(13, 13);
+    px.fill(Qt::transparent);
+    QPainter p(&px);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.5, 0.5, 12, 12));
+    if (marcada) {
+        p.setPen(QPen(QColor(0x00, 0x60, 0x00), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(3, 6.5), QPointF(5.5, 9.5), QPointF(10, 3.5)}));
+    }
+    return px;
+}
+
+LocalizadorProveedor& localizador() {
+    static LocalizadorProveedor l;
+    return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+ProveedoresFicha::ProveedoresFicha(QTableWidget* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
+                                   QObject* padre)
+    : QObject(padre ? padre : static_cast<QObject*>(tabla)), tabla_(tabla), precio_(precio), unidad_(unidad) {
+    tabla_->setItemDelegateForColumn(kMarca, new DelegadoMarca(tabla_));
+    QWidget* dueno = tabla_->parentWidget();
+    anadir_ = new QPushButton("Añadir proveedor", dueno);
+    anadir_->setObjectName("Añadir_proveedor");
+    anadir_->setToolTip("Añadir un Proveedor a la ficha del Producto");
+    quitar_ = new QPushButton("Quitar", dueno);
+    quitar_->setObjectName("Quitar_proveedor");
+    quitar_->setToolTip("Quitar de la ficha del Producto los Proveedores seleccionados");
+    calcular_ = new QPushButton("Calcular precio", dueno);
+    calcular_->setObjectName("Calcular_precio");
+    calcular_->setToolTip("Recalcular el Precio de compra del Producto a partir de los precios de sus Proveedores");
+    ayuda_ = new QPushButton("?", dueno);
+    ayuda_->setObjectName("Ayuda_añadir_receta_base");
+    ayuda_->setToolTip("Precio unitario");
+    ayuda_->setFixedWidth(28);
+    ayudaPrecio_ = new QLabel("Para modificar el Precio de un Proveedor, haga doble click sobre el Precio", dueno);
+    ayudaFicha_ = new QLabel("Para ver la ficha de un Proveedor, haga doble click sobre el Nombre", dueno);
+    for (QLabel* l : {ayudaPrecio_, ayudaFicha_}) {
+        QFont f = l->font();
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1.5));
+        l->setFont(f);
+        l->setStyleSheet("color: #404040;");
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    if (botones) {
+        botones->addWidget(anadir_);
+        botones->addWidget(quitar_);
+        botones->addWidget(calcular_);
+        botones->addWidget(ayuda_);
+        botones->addStretch(1);
+        auto* ayudas = new QVBoxLayout;
+        ayudas->setSpacing(0);
+        ayudas->addWidget(ayudaPrecio_);
+        ayudas->addWidget(ayudaFicha_);
+        botones->addLayout(ayudas);
+    }
+
+    connect(tabla_, &QTableWidget::cellClicked, this, &ProveedoresFicha::pulsarTabla);
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this, &ProveedoresFicha::dobleClicTabla);
+    tabla_->viewport()->installEventFilter(this);
+    connect(anadir_, &QPushButton::clicked, this, &ProveedoresFicha::Anadir_proveedor_Click);
+    connect(quitar_, &QPushButton::clicked, this, &ProveedoresFicha::Quitar_proveedor_Click);
+    connect(calcular_, &QPushButton::clicked, this, &ProveedoresFicha::Calcular_precio_Click);
+    connect(ayuda_, &QPushButton::clicked, this, [] { Ayuda_precio_unitario(); });
+    // Whoever fills or empties the grid (the card's show and clear steps), the buttons follow.
+    QAbstractItemModel* m = tabla_->model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, &ProveedoresFicha::actualizarBotones);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, &ProveedoresFicha::actualizarBotones);
+    connect(m, &QAbstractItemModel::modelReset, this, &ProveedoresFicha::actualizarBotones);
+    connect(m, &QAbstractItemModel::dataChanged, this, &ProveedoresFicha::actualizarBotones);
+    actualizarBotones();
+}
+
+QPixmap ProveedoresFicha::Proveedores_check() {
+    static const QPixmap px = dibujarCasilla(true);
+    return px;
+}
+QPixmap ProveedoresFicha::Proveedores_no_check() {
+    static const QPixmap px = dibujarCasilla(false);
+    return px;
+}
+
+bool ProveedoresFicha::eventFilter(QObject* objeto, QEvent* e) {
+    // A double-click where there is no cell (an empty grid) still counts as an edit.
+    if (objeto == tabla_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (!tabla_->indexAt(m->position().toPoint()).isValid()) emit modificado();
+    }
+    return QObject::eventFilter(objeto, e);
+}
+
+FilasProveedores ProveedoresFicha::filas() const {
+    auto texto = [this](int f, int c) {
+        const QTableWidgetItem* it = tabla_->item(f, c);
+        return it ? it->text() : QString();
+    };
+    QList<FilaProveedor> r;
+    for (int f = 1; f < tabla_->rowCount(); ++f) {
+        FilaProveedor p;
+        p.marcada = texto(f, kMarca) == "1";
+        p.idProveedor = texto(f, kIdProveedor).toLongLong();
+        p.proveedor = texto(f, kProveedor);
+        p.contacto = texto(f, kContacto);
+        p.telefono = texto(f, kTelefono);
+        p.precio = texto(f, kPrecio);
+        r << p;
+    }
+    FilasProveedores filas;
+    filas.establecer(r);
+    return filas;
+}
+
+void ProveedoresFicha::pintarFila(int fila, bool marcada) {
+    const QColor& fondo = marcada ? colorMarcada() : colorSinMarcar();
+    for (int c = 0; c < kColumnas; ++c)
+        if (QTableWidgetItem* it = tabla_->item(fila, c)) it->setBackground(fondo);
+}
+
+void ProveedoresFicha::escribir(const FilasProveedores& filas) {
+    const QSignalBlocker bloqueo(tabla_->model());
+    tabla_->setUpdatesEnabled(false);
+    if (tabla_->rowCount() < 1) tabla_->setRowCount(1);
+    tabla_->setRowCount(1 + filas.size());
+    for (int i = 0; i < filas.size(); ++i) {
+        const FilaProveedor& f = filas.fila(i);
+        const int fila = i + 1;
+        const QString textos[kColumnas] = {f.marcada ? "1" : "0", QString::number(f.idProveedor), f.proveedor,
+                                           f.contacto, f.telefono, f.precio};
+        for (int c = 0; c < kColumnas; ++c) {
+            auto* it = new QTableWidgetItem(textos[c]);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (c == kMarca) it->setForeground(QColor(0xFF, 0xFF, 0xFF));
+            if (c == kPrecio) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tabla_->setItem(fila, c, it);
+        }
+        pintarFila(fila, f.marcada);
+    }
+    tabla_->setUpdatesEnabled(true);
+    tabla_->viewport()->update();
+    actualizarBotones();
+}
+
+void ProveedoresFicha::actualizarBotones() {
+    int filas = 0, marcadas = 0;
+    for (int f = 1; f < tabla_->rowCount(); ++f) {
+        ++filas;
+        const QTableWidgetItem* it = tabla_->item(f, kMarca);
+        if (it && it->text() == "1") ++marcadas;
+    }
+    quitar_->setEnabled(marcadas > 0);
+    calcular_->setEnabled(filas > 0);
+}
+
+QString ProveedoresFicha::precioProducto() const { return precio_ ? precio_->text() : QString(); }
+
+QString ProveedoresFicha::lineaUnidad() const {
+    const QString unidad = unidad_ ? unidad_->currentText() : QString();
+    return "[ " + unidad + " = ... " + shell::Simbolo_moneda + " ]";
+}
+
+void ProveedoresFicha::Seleccionar_Fila(int fila) {
+    QTableWidgetItem* marca = tabla_->item(fila, kMarca);
+    if (fila < 1 || !marca) return;  // the heading row is not a supplier
+    const QString estado = marca->text();
+    if (estado != "0" && estado != "1") return;
+    const bool marcada = estado == "0";
+    marca->setText(marcada ? "1" : "0");
+    pintarFila(fila, marcada);
+    tabla_->setCurrentCell(fila, kMarca);
+    actualizarBotones();
+}
+
+void ProveedoresFicha::pulsarTabla(int fila, int columna) {
+    if (columna == kMarca) Seleccionar_Fila(fila);
+}
+
+void ProveedoresFicha::dobleClicTabla(int fila, int columna) {
+    const FilasProveedores actuales = filas();
+    if (!actuales.isEmpty() && fila >= 1 && fila <= actuales.size()) {
+        if (columna == kProveedor) {
+            tabla_->setCurrentCell(fila, kIdProveedor);
+            const qint64 id = actuales.fila(fila - 1).idProveedor;
+            if (id != 0) Ver_ficha_proveedor(id);
+        } else if (columna == kPrecio) {
+            cambiarPrecio(fila);
+            return;  // the price change tells for itself whether anything changed
+        }
+    }
+    emit modificado();
+}
+
+void ProveedoresFicha::cambiarPrecio(int fila) {
+    const FilaProveedor f = filas().fila(fila - 1);
+    const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor '" +
+                             f.proveedor.trimmed().toUpper() + "':\n\n" + lineaUnidad();
+    const plataforma::Respuesta r =
+        shell::Preguntar_Importe(kTituloModificarPrecio, pregunta, "#,##0.00",
+                                 plataforma::Format(plataforma::LeerNumero(f.precio), "#,##0.00"));
+    const QString precio = r.cancelada ? QString() : precioRespondido(r.texto);
+    if (precio.isEmpty()) return;
+    if (QTableWidgetItem* it = tabla_->item(fila, kPrecio)) it->setText(precio);
+    emit modificado();
+}
+
+void ProveedoresFicha::Anadir_proveedor_Click() {
+    const plataforma::Respuesta eleccion =
+        shell::Preguntar_ListBox_RS(kTituloAnadir1, kPreguntaAnadir1, QString(), "SELECT * FROM PROVEEDORES", "PROVEEDOR");
+    if (eleccion.cancelada || eleccion.texto == "|" || eleccion.texto.isEmpty()) return;
+    const QString nombre = eleccion.texto;
+    const QString clave = nombre.trimmed().toUpper();
+    FilasProveedores actuales = filas();
+    if (actuales.indiceDe(nombre) >= 0) {
+        MsgBox("El Proveedor seleccionado (" + clave + ") ya se encuentra en la ficha del Producto.", Icono::Informacion,
+               Botones::Aceptar, kTituloDuplicado);
+        return;
+    }
+    // A blank price box gets "0,00" first (which marks the product as changed on its own).
+    if (precio_ && precio_->text().trimmed().isEmpty()) precio_->setText("0,00");
+    const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor:\n\n" + lineaUnidad();
+    const plataforma::Respuesta r = shell::Preguntar_Importe(
+        kTituloAnadir2, pregunta, "#,##0.00", plataforma::Format(plataforma::LeerNumero(precioProducto()), "#,##0.00"));
+    const QString precio = r.cancelada ? QString() : precioRespondido(r.texto);
+    if (precio.isEmpty()) return;
+
+    ProveedorEncontrado p;
+    try {
+        RelojArena reloj;
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        p = Id_proveedor(bd, clave);
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox("No se ha podido leer el Proveedor seleccionado:\n\n" + e.texto(), Icono::Exclamacion, Botones::Aceptar,
+               kTituloDuplicado);
+        return;
+    }
+    FilaProveedor f;
+    f.idProveedor = p.id;
+    f.proveedor = nombre;
+    f.contacto = p.contacto;
+    f.telefono = p.telefono;
+    f.precio = precio;
+    const int fila = actuales.anadir(f);
+    escribir(actuales);
+    tabla_->setCurrentCell(fila + 1, kProveedor);
+    emit modificado();
+}
+
+void ProveedoresFicha::Quitar_proveedor_Click() {
+    if (MsgBox("¿Está seguro de que desea quitar de la ficha del Producto los Proveedores seleccionados?\n\n"
+               "[Los cambios no se harán efectivos hasta que no guarde el Producto]",
+               Icono::Pregunta, Botones::SiNo, kTituloQuitar) != Boton::Si)
+        return;
+    FilasProveedores actuales = filas();
+    actuales.quitarMarcadas();
+    escribir(actuales);
+    emit modificado();
+}
+
+void ProveedoresFicha::Calcular_precio_Click() {
+    const FilasProveedores actuales = filas();
+    if (actuales.isEmpty()) return;
+    const QString pregunta =
+        "Seleccione el criterio por el que desea calcular el Precio de compra del Producto:\n\n"
+        "* Nota: Para realizar el cálculo, no se tendrá en cuenta ningún método de cálculo por históricos "
+        "(FIFO, LILO, FILO, LIFO, ...)";
+    const plataforma::Respuesta r =
+        shell::Preguntar_ListBox(kTituloCalcular, pregunta, kPrecioMedio, shell::PosX_dialogos, int(shell::PosY_dialogos),
+                                 0, 0, {kPrecioMedio, kPrecioMaximo, kPrecioMinimo});
+    if (r.cancelada || r.texto == "|") return;
+    const std::optional<CriterioPrecio> criterio = criterioDeTexto(r.texto);
+    if (!criterio || !precio_) return;
+    precio_->setText(plataforma::Format(productos::Calcular_precio(actuales.precios(), *criterio), "#,##0.00"));
+}
+
+// ---------------------------------------------------------------------------------------
+
+void Ayuda_precio_unitario() {
+    MsgBox("El precio unitario que introduzca debe estar relacionado con la unidad en que se mide el producto.\n\n"
+           "* Ejemplo #1: En caso de que el producto sea 'Aceite de girasol / 5 litros', y la unidad de medida "
+           "seleccionada sea el litro (lt.), el precio unitario será lo que cueste 1 litro de 'Aceite de girasol', "
+           "independientemente de que éste venga en botellas de 5 litros.\n\n"
+           "* Ejemplo #2: En caso de que el producto sea 'Sal maldon / paquete de 250 gr.', y la unidad de medida "
+           "seleccionada sea el kilogramo (kg), el precio unitario será lo que cueste 1 kilogramo de 'Sal maldon / "
+           "paquete de 250 gr.', independientemente de que éste venga en paquetes de 250 gramos.",
+           Icono::Informacion, Botones::Aceptar, "Precio unitario");
+}
+
+void registrarLocalizadorProveedor(LocalizadorProveedor l) { localizador() = std::move(l); }
+
+QWidget* Ver_ficha_proveedor(qint64 idProveedor) {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return nullptr;
+    QAction* derecho = mdi->item("menu_proveedores");
+    if (!derecho || !derecho->isEnabled()) {
+        MsgBox(kSinPermisoProveedores, Icono::Informacion, Botones::Aceptar, "Ver detalle");
+        return nullptr;
+    }
+    RelojArena reloj;
+    QWidget* w = mdi->abrirVentana("Proveedores");
+    if (!w) return nullptr;
+    if (localizador()) {
+        localizador()(w, idProveedor);
+    } else if (auto* registro = qobject_cast<registro::Formulario_registro*>(w)) {
+        registro->abrirDetalle(idProveedor, false);
+    }
+    return w;
+}
+
+}  // namespace productos

@@ -1,0 +1,131 @@
+#include "proveedores_producto.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace productos {
+
+ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nombre) {
+    ProveedorEncontrado r;
+    QSqlQuery q = bd.consulta(
+        "SELECT IDPROVEEDOR, Personadecontacto, Telefono FROM PROVEEDORES "
+        "WHERE upper(trim(PROVEEDOR)) = ? ORDER BY IDPROVEEDOR LIMIT 1",
+        {nombre});
+    if (!q.next()) return r;
+    r.id = q.value(0).toLongLong();
+    r.contacto = q.value(1).toString();
+    r.telefono = q.value(2).toString();
+    return r;
+}
+
+void FilasProveedores::cargar(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& precioProducto) {
+    filas_.clear();
+    QSqlQuery q = bd.consulta(
+        "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM informe_prodpro "
+        "WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY PROVEEDOR ASC",
+        {idProducto});
+    while (q.next()) {
+        FilaProveedor f;
+        f.idProveedor = q.value(0).toLongLong();
+        f.proveedor = q.value(1).toString();
+        f.contacto = q.value(2).toString();
+        f.telefono = q.value(3).toString();
+        const QVariant costo = q.value(4);
+        f.precio = costo.isNull() || costo.toString().isEmpty() ? precioProducto
+                                                                : plataforma::Format(costo.toDouble(), "#,##0.00");
+        filas_.append(f);
+    }
+}
+
+int FilasProveedores::indiceDe(const QString& nombre) const {
+    const QString buscado = nombre.trimmed().toUpper();
+    for (int i = 0; i < filas_.size(); ++i)
+        if (filas_[i].proveedor.trimmed().toUpper() == buscado) return i;
+    return -1;
+}
+
+int FilasProveedores::anadir(const FilaProveedor& f) {
+    filas_.append(f);
+    // The new row is told apart by its position before the sort moves it.
+    QList<int> orden(filas_.size());
+    for (int i = 0; i < orden.size(); ++i) orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [this](int a, int b) {
+        return plataforma::compararTexto(filas_[a].proveedor, filas_[b].proveedor) < 0;
+    });
+    QList<FilaProveedor> ordenadas;
+    int destino = -1;
+    for (int i = 0; i < orden.size(); ++i) {
+        ordenadas.append(filas_[orden[i]]);
+        if (orden[i] == filas_.size() - 1) destino = i;
+    }
+    filas_ = ordenadas;
+    return destino;
+}
+
+bool FilasProveedores::alternarMarca(int i) {
+    filas_[i].marcada = !filas_[i].marcada;
+    return filas_[i].marcada;
+}
+
+int FilasProveedores::marcadas() const {
+    return int(std::count_if(filas_.begin(), filas_.end(), [](const FilaProveedor& f) { return f.marcada; }));
+}
+
+int FilasProveedores::quitarMarcadas() {
+    const int antes = size();
+    filas_.removeIf([](const FilaProveedor& f) { return f.marcada; });
+    return antes - size();
+}
+
+QList<double> FilasProveedores::precios() const {
+    QList<double> r;
+    for (const FilaProveedor& f : filas_) r << plataforma::LeerNumero(f.precio);
+    return r;
+}
+
+void FilasProveedores::guardar(plataforma::ConexionBD& bd, const QVariant& idProducto) const {
+    bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});
+    for (const FilaProveedor& f : filas_) {
+        bool ok = false;
+        const double costo = plataforma::LeerNumero(f.precio, &ok);
+        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
+                    {idProducto, f.idProveedor, ok ? QVariant(costo) : QVariant()});
+    }
+}
+
+std::optional<CriterioPrecio> criterioDeTexto(const QString& eleccion) {
+    if (eleccion == kPrecioMedio) return CriterioPrecio::Medio;
+    if (eleccion == kPrecioMaximo) return CriterioPrecio::Maximo;
+    if (eleccion == kPrecioMinimo) return CriterioPrecio::Minimo;
+    return std::nullopt;
+}
+
+double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio) {
+    if (precios.isEmpty()) return 0.0;
+    double suma = 0.0;
+    double minimo = precios.first();
+    double maximo = precios.first();
+    for (double p : precios) {
+        suma += p;
+        minimo = std::min(minimo, p);
+        maximo = std::max(maximo, p);
+    }
+    switch (criterio) {
+    case CriterioPrecio::Medio: return suma / double(precios.size());
+    case CriterioPrecio::Maximo: return maximo;
+    case CriterioPrecio::Minimo: return minimo;
+    }
+    return 0.0;
+}
+
+QString precioRespondido(const QString& respuesta) {
+    if (respuesta == "|" || respuesta.trimmed().isEmpty()) return QString();
+    bool ok = false;
+    const double v = plataforma::LeerNumero(respuesta, &ok);
+    return plataforma::Format(ok ? v : 0.0, "#,##0.00");
+}
+
+}  // namespace productos

@@ -1,0 +1,93 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The suppliers of a product and the price each one charges: the working copy that the
+// product card edits (table PRODPRO, read through the saved query `informe_prodpro`), and the
+// purchase price worked out from those prices. Nothing here touches a window.
+namespace productos {
+
+// One supplier of the product.
+struct FilaProveedor {
+    bool marcada = false;   // ticked on the grid
+    qint64 idProveedor = 0; // PROVEEDORES.IDPROVEEDOR
+    QString proveedor;      // name, as stored
+    QString contacto;       // contact person, or empty
+    QString telefono;       // telephone, or empty
+    QString precio;         // the price as shown, "#,##0.00"
+};
+
+// A supplier found by its name.
+struct ProveedorEncontrado {
+    qint64 id = 0;  // 0: no supplier has that name
+    QString contacto;
+    QString telefono;
+};
+
+// The first supplier whose name, trimmed and upper-cased, equals `nombre` (which the caller
+// passes trimmed and upper-cased).
+ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nombre);
+
+// The supplier rows of one product, in the order the grid shows them.
+class FilasProveedores {
+public:
+    const QList<FilaProveedor>& filas() const { return filas_; }
+    const FilaProveedor& fila(int i) const { return filas_.at(i); }
+    int size() const { return int(filas_.size()); }
+    bool isEmpty() const { return filas_.isEmpty(); }
+
+    void vaciar() { filas_.clear(); }
+    void establecer(const QList<FilaProveedor>& filas) { filas_ = filas; }
+    // The stored rows of product `idProducto`, by supplier name; a row without price shows
+    // `precioProducto` (the product's own price as the card shows it).
+    void cargar(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& precioProducto);
+
+    // Index of the row whose supplier name, trimmed and upper-cased, equals `nombre` trimmed
+    // and upper-cased; -1 when none.
+    int indiceDe(const QString& nombre) const;
+    // Appends the row and sorts the rows by supplier name (each row whole, its tick with it).
+    // Returns the index the row ended at.
+    int anadir(const FilaProveedor& f);
+    // Toggles the tick of row `i`; returns the new state.
+    bool alternarMarca(int i);
+    int marcadas() const;
+    // Removes the ticked rows; returns how many went.
+    int quitarMarcadas();
+    void establecerPrecio(int i, const QString& precio) { filas_[i].precio = precio; }
+
+    // Every row's price as a number, in row order.
+    QList<double> precios() const;
+
+    // Rewrites the product's PRODPRO rows from these rows: the old rows are deleted and one
+    // row per supplier is inserted. Runs on the caller's connection, inside the caller's
+    // transaction (the product's save), so that a failure leaves the stored rows as they were.
+    void guardar(plataforma::ConexionBD& bd, const QVariant& idProducto) const;
+
+private:
+    QList<FilaProveedor> filas_;
+};
+
+// The three ways of working out the purchase price from the supplier prices.
+enum class CriterioPrecio { Medio, Maximo, Minimo };
+
+// The choices offered, in the order they are passed to the list prompt.
+inline const QString kPrecioMedio = "Precio medio";
+inline const QString kPrecioMaximo = "Precio máximo";
+inline const QString kPrecioMinimo = "Precio mínimo";
+std::optional<CriterioPrecio> criterioDeTexto(const QString& eleccion);
+
+// The mean, highest or lowest of `precios`; 0 for an empty list. The lowest is taken over the
+// prices themselves, whatever their size.
+double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio);
+
+// A price answered in the amount prompt, formatted "#,##0.00"; an answer that holds no number
+// (only a decimal or thousands separator) counts as 0. Empty for a cancel ("|") or a blank answer.
+QString precioRespondido(const QString& respuesta);
+
+}  // namespace productos

@@ -1,0 +1,150 @@
+#include "entorno.h"
+#include "guion.h"
+#include "platform/programa.h"
+#include "products/enlaces_producto.h"
+#include "prueba_main.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QComboBox>
+#include <memory>
+
+using namespace plataforma;
+using namespace productos;
+
+// The card's links: the lookup-table editor for families and units, and the yield test of the
+// product.
+class PruebaEnlacesProducto : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+
+    static QStringList entradas(const QComboBox& c) {
+        QStringList r;
+        for (int i = 0; i < c.count(); ++i) r << c.itemText(i);
+        return r;
+    }
+    void cargarVentanaPrincipal() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        {
+            Guion g;
+            shell::Main();
+        }
+        QVERIFY(shell::MDI::existente());
+        shell::Ruta_base_datos = bd_;
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosSql(
+            "enlaces.mdb", sqlEsquema() +
+                               "DELETE FROM FAMILIA; DELETE FROM UNIDADES;"
+                               "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (1000, 'VARIOS'), (2000, 'QUESOS'), "
+                               "(3000, 'MOLUSCOS'), (4000, ''), (5000, 'Ñoras'), (6000, 'nata');"
+                               "INSERT INTO UNIDADES (UNIDAD) VALUES ('kg'), ('lt.'), ('unid.'), ('');"
+                               "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES "
+                               "(1, 'MERLUZA', 3001), (2, 'BOLETUS', 1001);"
+                               "INSERT INTO Test_rendimiento (Id, Id_producto) VALUES (1, 1);");
+        shell::Ruta_base_datos = bd_;
+    }
+    void cleanup() {
+        shell::MDI::descargar();
+        registrarEnlaceTest({});
+        establecerMedidorPantalla({});
+    }
+
+    void listas_de_la_tarjeta() {
+        QComboBox familia, unidad;
+        recargarFamilias(&familia);
+        QCOMPARE(entradas(familia), (QStringList{" ", "MOLUSCOS", "nata", "Ñoras", "QUESOS", "VARIOS"}));
+        QCOMPARE(familia.currentText(), QString(" "));
+        recargarUnidades(&unidad);
+        QCOMPARE(entradas(unidad), (QStringList{" ", "kg", "lt.", "unid."}));
+    }
+
+    void familias_en_el_editor_de_tablas() {
+        QComboBox familia;
+        recargarFamilias(&familia);
+        familia.setCurrentText("QUESOS");
+        Guion g;
+        g.responderCon("Modif_tabla", [this](const Peticion&) {
+            // The user adds a family and renames another while the editor is open.
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FAMILIA VALUES (7000, 'CARNES');"
+                                            "UPDATE FAMILIA SET FAMILIA = 'Quesos' WHERE NUMFAMILIA = 2000;");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        Visualizar_familias(&familia);
+        const Peticion p = g.pedidas().value(0);
+        QCOMPARE(p.titulo, QString("Familias"));
+        QCOMPARE(p.datos.value("Tabla_a_modificar").toString(), QString("Familia"));
+        QVERIFY(p.datos.value("SQL_tabla_a_modificar").toString().contains("FAMILIA"));
+        QCOMPARE(entradas(familia), (QStringList{" ", "CARNES", "MOLUSCOS", "nata", "Ñoras", "Quesos", "VARIOS"}));
+        QCOMPARE(familia.currentText(), QString("Quesos"));  // the same entry, whatever its case
+    }
+
+    void unidades_en_el_editor_de_tablas() {
+        QComboBox unidad;
+        recargarUnidades(&unidad);
+        unidad.setCurrentText("lt.");
+        Guion g;
+        g.responderCon("Modif_tabla", [this](const Peticion&) {
+            EntornoPrueba::ejecutarSql(bd_, "DELETE FROM UNIDADES WHERE UNIDAD = 'lt.'");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        Visualizar_unidades(&unidad);
+        const Peticion p = g.pedidas().value(0);
+        QCOMPARE(p.titulo, QString("Unidades"));
+        QCOMPARE(p.datos.value("Tabla_a_modificar").toString(), QString("Unidades"));
+        QCOMPARE(entradas(unidad), (QStringList{" ", "kg", "unid."}));
+        QCOMPARE(unidad.currentText(), QString(" "));  // its unit is gone
+    }
+
+    void test_de_rendimiento_existente_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("igual") << "MERLUZA";
+        QTest::newRow("otras mayúsculas y blancos") << "  merluza ";
+    }
+    void test_de_rendimiento_existente() {
+        QFETCH(QString, nombre);
+        cargarVentanaPrincipal();
+        QStringList localizados, nuevos;
+        registrarEnlaceTest({[&](QWidget*, const QString& n) { localizados << n; },
+                             [&](QWidget*, const QString& n) { nuevos << n; }});
+        Guion g;
+        QWidget* w = Visualizar_Test(nombre);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), QString("Test_rendimiento"));
+        QCOMPARE(localizados, QStringList{nombre});
+        QVERIFY(nuevos.isEmpty());
+        QVERIFY(g.pedidas().isEmpty());
+    }
+
+    void sin_test_de_rendimiento() {
+        cargarVentanaPrincipal();
+        QStringList localizados, nuevos;
+        registrarEnlaceTest({[&](QWidget*, const QString& n) { localizados << n; },
+                             [&](QWidget*, const QString& n) { nuevos << n; }});
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        QVERIFY(!Visualizar_Test("Boletus"));
+        const Peticion m = g.mensajes().value(0);
+        QCOMPARE(m.texto, QString("No se ha encontrado ningún Test de rendimiento para el producto 'BOLETUS'.\n\n"
+                                  "¿Desea crear uno?"));
+        QCOMPARE(m.titulo, QString("Test de rendimiento"));
+        QCOMPARE(m.icono, Icono::Informacion);
+        QCOMPARE(m.botones, Botones::SiNo);
+        QCOMPARE(shell::MDI::existente()->ventanasHijas(), 0);
+
+        g.responder("mensaje", Boton::Si);
+        QWidget* w = Visualizar_Test("Boletus");
+        QVERIFY(w);
+        QCOMPARE(nuevos, QStringList{"Boletus"});
+        QVERIFY(localizados.isEmpty());
+    }
+};
+
+PRUEBA_MAIN(PruebaEnlacesProducto)
+#include "prueba_enlaces_producto.moc"

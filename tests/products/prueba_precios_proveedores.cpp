@@ -1,0 +1,219 @@
+#include "entorno.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "products/proveedores_producto.h"
+#include "prueba_main.h"
+
+#include <QSqlQuery>
+#include <memory>
+
+using namespace plataforma;
+using namespace productos;
+
+// The suppliers of a product as plain rows: reading, adding, ticking, removing, writing back,
+// and the purchase price worked out from their prices.
+class PruebaPreciosProveedores : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+
+    // The stored rows of a product as "IDPROVEEDOR:costo", by supplier id.
+    QStringList prodpro(int idProducto) {
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR, costo FROM PRODPRO WHERE IDPRODUCTO = ? ORDER BY IDPROVEEDOR",
+                                  {idProducto});
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString() + ":" + (q.value(1).isNull() ? QString("NULL") : QString::number(q.value(1).toDouble(), 'f', 2));
+        return r;
+    }
+
+    static FilaProveedor fila(qint64 id, const QString& nombre, const QString& precio) {
+        FilaProveedor f;
+        f.idProveedor = id;
+        f.proveedor = nombre;
+        f.precio = precio;
+        return f;
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos();
+    }
+
+    void precio_calculado_data() {
+        QTest::addColumn<QList<double>>("precios");
+        QTest::addColumn<QString>("medio");
+        QTest::addColumn<QString>("maximo");
+        QTest::addColumn<QString>("minimo");
+        QTest::newRow("tres proveedores") << QList<double>{2, 3, 7} << "4,00" << "7,00" << "2,00";
+        QTest::newRow("uno solo") << QList<double>{4.2} << "4,20" << "4,20" << "4,20";
+        QTest::newRow("el más barato al final") << QList<double>{9.5, 8.25, 3.1} << "6,95" << "9,50" << "3,10";
+        // The lowest price is the lowest of the prices, however high they all are.
+        QTest::newRow("por encima del millón") << QList<double>{2500000, 1500000.5, 3000000} << "2.333.333,50"
+                                               << "3.000.000,00" << "1.500.000,50";
+        QTest::newRow("un precio cero") << QList<double>{0, 5} << "2,50" << "5,00" << "0,00";
+    }
+    void precio_calculado() {
+        QFETCH(QList<double>, precios);
+        QFETCH(QString, medio);
+        QFETCH(QString, maximo);
+        QFETCH(QString, minimo);
+        QCOMPARE(Format(Calcular_precio(precios, CriterioPrecio::Medio), "#,##0.00"), medio);
+        QCOMPARE(Format(Calcular_precio(precios, CriterioPrecio::Maximo), "#,##0.00"), maximo);
+        QCOMPARE(Format(Calcular_precio(precios, CriterioPrecio::Minimo), "#,##0.00"), minimo);
+    }
+
+    void criterio_por_texto() {
+        QCOMPARE(criterioDeTexto("Precio medio"), std::optional(CriterioPrecio::Medio));
+        QCOMPARE(criterioDeTexto("Precio máximo"), std::optional(CriterioPrecio::Maximo));
+        QCOMPARE(criterioDeTexto("Precio mínimo"), std::optional(CriterioPrecio::Minimo));
+        QVERIFY(!criterioDeTexto("precio medio").has_value());
+        QVERIFY(!criterioDeTexto("").has_value());
+    }
+
+    void precio_respondido_data() {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<QString>("precio");
+        QTest::newRow("importe") << "12,5" << "12,50";
+        QTest::newRow("con miles") << "1.234,50" << "1.234,50";
+        QTest::newRow("solo la coma") << "," << "0,00";
+        QTest::newRow("solo el punto") << "." << "0,00";
+        QTest::newRow("cero") << "0" << "0,00";
+        QTest::newRow("cancelado") << "|" << "";
+        QTest::newRow("vacío") << "" << "";
+        QTest::newRow("en blanco") << "   " << "";
+    }
+    void precio_respondido() {
+        QFETCH(QString, respuesta);
+        QFETCH(QString, precio);
+        QCOMPARE(precioRespondido(respuesta), precio);
+    }
+
+    void lee_los_proveedores_por_nombre() {
+        ConexionBD bd(bd_);
+        FilasProveedores f;
+        f.cargar(bd, 1, "12,50");
+        QCOMPARE(f.size(), 3);
+        QCOMPARE(f.fila(0).proveedor, QString("ÁLVAREZ E HIJOS"));
+        QCOMPARE(f.fila(0).precio, QString("12,75"));
+        QCOMPARE(f.fila(0).contacto, QString("Ángel Álvarez"));
+        QCOMPARE(f.fila(1).proveedor, QString("HUERTA DE ÁVILA"));
+        QCOMPARE(f.fila(1).idProveedor, 1);
+        QCOMPARE(f.fila(1).telefono, QString("920111222"));
+        QCOMPARE(f.fila(2).proveedor, QString("LÁCTEOS MUÑOZ"));
+        QCOMPARE(f.fila(2).precio, QString("12,00"));
+        QCOMPARE(f.marcadas(), 0);
+
+        f.cargar(bd, 5, "3,40");  // no suppliers
+        QVERIFY(f.isEmpty());
+        f.cargar(bd, 4, "11,20");  // a supplier without contact person
+        QCOMPARE(f.fila(0).contacto, QString());
+    }
+
+    void precio_vacio_muestra_el_del_producto() {
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE PRODPRO SET costo = NULL WHERE IDPRODUCTO = 1 AND IDPROVEEDOR = 2");
+        ConexionBD bd(bd_);
+        FilasProveedores f;
+        f.cargar(bd, 1, "12,50");
+        QCOMPARE(f.fila(2).precio, QString("12,50"));
+    }
+
+    void busca_el_proveedor_por_nombre() {
+        ConexionBD bd(bd_);
+        const ProveedorEncontrado p = Id_proveedor(bd, "LÁCTEOS MUÑOZ");
+        QCOMPARE(p.id, 2);
+        QCOMPARE(p.contacto, QString("Begoña Muñoz"));
+        QCOMPARE(p.telefono, QString("925333444"));
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE PROVEEDORES SET PROVEEDOR = '  Pescados del Cantábrico ' WHERE IDPROVEEDOR = 3");
+        QCOMPARE(Id_proveedor(bd, "PESCADOS DEL CANTÁBRICO").id, 3);
+        const ProveedorEncontrado nadie = Id_proveedor(bd, "NADIE");
+        QCOMPARE(nadie.id, 0);
+        QVERIFY(nadie.contacto.isEmpty());
+    }
+
+    void anadir_ordena_y_conserva_las_marcas() {
+        FilasProveedores f;
+        f.anadir(fila(2, "LÁCTEOS MUÑOZ", "4,00"));
+        f.anadir(fila(1, "HUERTA DE ÁVILA", "4,20"));
+        f.alternarMarca(1);  // LÁCTEOS MUÑOZ
+        QCOMPARE(f.anadir(fila(5, "ÁLVAREZ E HIJOS", "3,90")), 0);
+        QCOMPARE(f.anadir(fila(3, "ñame y cía", "1,00")), 3);  // Spanish order: n < ñ
+        QCOMPARE(f.fila(0).proveedor, QString("ÁLVAREZ E HIJOS"));
+        QCOMPARE(f.fila(2).proveedor, QString("LÁCTEOS MUÑOZ"));
+        QVERIFY(f.fila(2).marcada);
+        QCOMPARE(f.marcadas(), 1);
+        QCOMPARE(f.indiceDe("  lácteos muñoz "), 2);
+        QCOMPARE(f.indiceDe("LÁCTEOS"), -1);
+    }
+
+    void quitar_las_marcadas() {
+        FilasProveedores f;
+        for (const auto& [id, n] : QList<QPair<int, QString>>{{1, "A"}, {2, "B"}, {3, "C"}, {4, "D"}})
+            f.anadir(fila(id, n, "1,00"));
+        f.alternarMarca(0);
+        f.alternarMarca(2);
+        f.alternarMarca(3);
+        f.alternarMarca(3);  // ticked and unticked again
+        QCOMPARE(f.marcadas(), 2);
+        QCOMPARE(f.quitarMarcadas(), 2);
+        QCOMPARE(f.size(), 2);
+        QCOMPARE(f.fila(0).proveedor, QString("B"));
+        QCOMPARE(f.fila(1).proveedor, QString("D"));
+        QCOMPARE(f.marcadas(), 0);
+    }
+
+    void guardar_reescribe_prodpro() {
+        ConexionBD bd(bd_);
+        FilasProveedores f;
+        f.cargar(bd, 1, "12,50");
+        f.alternarMarca(0);  // ÁLVAREZ E HIJOS (5)
+        f.quitarMarcadas();
+        f.establecerPrecio(0, "1.313,10");  // HUERTA DE ÁVILA (1)
+        f.anadir(fila(3, "PESCADOS DEL CANTÁBRICO", "0,00"));
+        {
+            Transaccion t(bd);
+            f.guardar(bd, 1);
+            t.confirmar();
+        }
+        QCOMPARE(prodpro(1), (QStringList{"1:1313.10", "2:12.00", "3:0.00"}));
+        QCOMPARE(prodpro(7), (QStringList{"1:4.20", "2:4.00"}));  // other products untouched
+
+        // A price that is not a number stores no price.
+        f.establecerPrecio(0, "");
+        FilasProveedores vacia;
+        {
+            Transaccion t(bd);
+            f.guardar(bd, 1);
+            vacia.guardar(bd, 4);  // no rows left
+            t.confirmar();
+        }
+        QCOMPARE(prodpro(1), (QStringList{"1:NULL", "2:12.00", "3:0.00"}));
+        QVERIFY(prodpro(4).isEmpty());
+    }
+
+    void guardar_sin_confirmar_no_deja_nada_a_medias() {
+        ConexionBD bd(bd_);
+        FilasProveedores f;
+        f.anadir(fila(1, "HUERTA DE ÁVILA", "2,00"));
+        {
+            Transaccion t(bd);
+            f.guardar(bd, 1);
+            // the save fails later: the transaction is not confirmed
+        }
+        QCOMPARE(prodpro(1), (QStringList{"1:13.10", "2:12.00", "5:12.75"}));
+    }
+
+    void precios_de_las_filas() {
+        FilasProveedores f;
+        f.anadir(fila(1, "A", "2,00"));
+        f.anadir(fila(2, "B", "1.500.000,25"));
+        f.anadir(fila(3, "C", "7"));
+        f.alternarMarca(2);  // ticked rows count like the others
+        QCOMPARE(f.precios(), (QList<double>{2.0, 1500000.25, 7.0}));
+    }
+};
+
+PRUEBA_MAIN(PruebaPreciosProveedores)
+#include "prueba_precios_proveedores.moc"
