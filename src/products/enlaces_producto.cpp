@@ -2,13 +2,10 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
-#include "shell/comandos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
-#include <QSqlQuery>
 
 using plataforma::Boton;
 using plataforma::Botones;
@@ -29,49 +26,7 @@ EnlaceTestRendimiento& enlaceTest() {
     return e;
 }
 
-void recargar(QComboBox* lista, const QString& sql) {
-    if (!lista) return;
-    const QString antes = lista->currentText();
-    const QSignalBlocker bloqueo(lista);
-    lista->clear();
-    lista->addItem(" ");
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta(sql);
-        while (q.next()) lista->addItem(q.value(0).toString());
-    } catch (const plataforma::ErrorBD&) {
-        // The lists then hold only the blank entry.
-    }
-    int i = 0;
-    if (!antes.trimmed().isEmpty()) {
-        for (int k = 1; k < lista->count(); ++k)
-            if (plataforma::compararTexto(lista->itemText(k), antes) == 0) {
-                i = k;
-                break;
-            }
-    }
-    lista->setCurrentIndex(i);
-}
-
 }  // namespace
-
-void recargarFamilias(QComboBox* familia) {
-    recargar(familia, "SELECT DISTINCT FAMILIA FROM FAMILIA WHERE FAMILIA <> '' ORDER BY FAMILIA");
-}
-
-void recargarUnidades(QComboBox* unidad) {
-    recargar(unidad, "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> '' ORDER BY UNIDAD");
-}
-
-void Visualizar_familias(QComboBox* familia) {
-    shell::Visualizar_familias();
-    recargarFamilias(familia);
-}
-
-void Visualizar_unidades(QComboBox* unidad) {
-    shell::Visualizar_unidades();
-    recargarUnidades(unidad);
-}
 
 void registrarEnlaceTest(EnlaceTestRendimiento enlace) { enlaceTest() = std::move(enlace); }
 

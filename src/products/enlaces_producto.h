@@ -2,25 +2,10 @@
 #include <QString>
 #include <functional>
 
-class QComboBox;
 class QWidget;
 
-// What the product card reaches beyond its own record: the lookup-table editor for product
-// families and units (shown modally, the card's two lists reloaded afterwards) and the yield
-// test of the product on the card.
+// The yield test of the product on the card: opened at its first test, or offered for creation.
 namespace productos {
-
-// The family list `Familia` and the unit list `Unidad` of the card: a first blank entry " "
-// and the names in Spanish order. The text shown before is kept when an entry equal to it
-// (without regard to case) is still there; otherwise the blank entry is shown. A database
-// that cannot be read leaves the blank entry alone.
-void recargarFamilias(QComboBox* familia);
-void recargarUnidades(QComboBox* unidad);
-
-// The lookup-table editor on FAMILIA / UNIDADES; when it closes, `familia` / `unidad` (when
-// given) are reloaded. The caller has checked the user's right to modify products.
-void Visualizar_familias(QComboBox* familia = nullptr);
-void Visualizar_unidades(QComboBox* unidad = nullptr);
 
 // The yield-test window positioned on the first test of a product, or given a new test for
 // it. The yield-test window registers these when it is built; until then the window of that

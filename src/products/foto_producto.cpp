@@ -81,7 +81,6 @@ void FotoFicha::establecerRuta(const QString& ruta) { ruta_->setText(ruta); }
 void FotoFicha::ponerEstado(EstadoFoto e, const QImage& imagen) {
     estado_ = e;
     imageNo_->setText(textoEstadoFoto(e));
-    imageNo_->setVisible(e != EstadoFoto::Mostrada);
     if (e == EstadoFoto::Mostrada) {
         foto_->setPixmap(QPixmap::fromImage(
             imagen.scaled(foto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));

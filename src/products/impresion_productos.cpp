@@ -119,4 +119,15 @@ QWidget* Imprimir_Temporada() {
     return shell::Lanzar_DSR(trabajoTemporada(*familia, numeroFamilia(*familia)));
 }
 
+QWidget* imprimirPorClave(const QString& clave, const QString& nombre, const QString& familia) {
+    const QString k = clave.trimmed().toUpper();
+    if (k == "IMPRIMIR_PRODUCTO") return Imprimir_producto_Click(nombre, familia);
+    if (k == "IMPRIMIR_PRODUCTOS_FAMILIA") return Imprimir_productos_familia();
+    if (k == "IMPRIMIR_TODOS_PRODS") return Imprimir_todos_prods();
+    if (k == "IMPRIMIR_PROD_PROV") return Imprimir_prod_prov();
+    if (k == "IMPRIMIR_LISTADO_PRODS_FAMILIA") return Imprimir_listado_prods_familia();
+    if (k == "IMPRIMIR_TEMPORADA") return Imprimir_Temporada();
+    return nullptr;
+}
+
 }  // namespace productos

@@ -44,6 +44,10 @@ QWidget* Imprimir_prod_prov();
 QWidget* Imprimir_listado_prods_familia();
 QWidget* Imprimir_Temporada();
 
+// The print of a menu key of the product window (compared without regard to case), for the
+// product `nombre` of family `familia` shown on the card. Nothing for another key.
+QWidget* imprimirPorClave(const QString& clave, const QString& nombre, const QString& familia);
+
 // Titles and questions of the family prints.
 inline const QString kTituloFichasFamilia = "Imprimir fichas de los Productos de una Familia";
 inline const QString kTituloListadoFamilia = "Imprimir listado de Productos de una Familia";

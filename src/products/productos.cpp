@@ -1,5 +1,9 @@
 #include "productos.h"
 
+#include "enlaces_producto.h"
+#include "foto_producto.h"
+#include "impresion_productos.h"
+#include "proveedores_ficha.h"
 #include "refresco_dependientes.h"
 #include "tabla_proveedores.h"
 
@@ -18,10 +22,8 @@
 #include <QApplication>
 #include <QCollator>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -243,7 +245,10 @@ void EtiquetaQuincena::mousePressEvent(QMouseEvent* e) {
 // Building the card
 
 Productos::Enlaces& Productos::enlaces() {
-    static Enlaces e;
+    static Enlaces e{[](Productos& p, const QString& clave) {
+                         imprimirPorClave(clave, p.nombre()->text(), p.Familia()->currentText());
+                     },
+                     [](Productos& p) { Visualizar_Test(p.nombre()->text()); }};
     return e;
 }
 
@@ -252,7 +257,7 @@ Productos::Productos(QWidget* padre)
       porNumero_([](plataforma::ConexionBD& bd) { return clavesPorNumero(bd); }),
       porNombre_([](plataforma::ConexionBD& bd) { return clavesPorNombre(bd); }) {
     construir();
-    // The printouts appear once their area has plugged them in.
+    // The printouts are offered while a print link is set.
     for (const char* k : {"Imprimir_producto", "Imprimir_productos_familia", "Imprimir_todos_prods",
                           "Imprimir_prod_prov", "Imprimir_listado_prods_familia", "Imprimir_Temporada"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(bool(enlaces().imprimir));
@@ -414,7 +419,16 @@ QWidget* Productos::construirInformacion() {
     fr.setPointSizeF(7);
     ruta_->setFont(fr);
     vf->addWidget(ruta_, 1);
+    auto* botonesFoto = new QHBoxLayout;
+    botonesFoto->setSpacing(4);
+    vf->addLayout(botonesFoto);
     fila1->addWidget(fotoMarco);
+
+    // What the user does with the suppliers and the photo; every edit marks the product.
+    accionesProveedores_ = new ProveedoresFicha(tablaProveedores_, botonesProveedores_, precio_, unidad_, this);
+    fotoFicha_ = new FotoFicha(ruta_, foto_, imageNo_, botonesFoto, this);
+    connect(accionesProveedores_, &ProveedoresFicha::modificado, this, [this] { establecerModificado(true); });
+    connect(fotoFicha_, &FotoFicha::modificado, this, [this] { establecerModificado(true); });
     v->addLayout(fila1, 4);
 
     // Season and notes.
@@ -854,34 +868,7 @@ void Productos::Limpiar_temporadas() {
     for (EtiquetaQuincena* e : temporadas_) e->seleccionar(false);
 }
 
-void Productos::Verificar_ruta() {
-    Espera espera;
-    const QString ruta = ruta_->text();
-    auto sinFoto = [this](const QString& motivo) {
-        foto_->clear();
-        foto_->hide();
-        imageNo_->setText(motivo);
-    };
-    if (ruta.isEmpty()) return sinFoto("SIN IMAGEN");
-    const QFileInfo info(ruta);
-    if (!info.exists()) return sinFoto("IMAGEN NO DISPONIBLE");
-    // Only a regular file that reads as a picture is shown.
-    QImage imagen;
-    if (info.isFile()) {
-        QImageReader lector(ruta);
-        lector.setAutoTransform(true);
-        imagen = lector.read();
-    }
-    if (imagen.isNull()) {
-        sinFoto("IMAGEN DAÑADA");
-        establecerModificado(true);
-        return;
-    }
-    imageNo_->clear();
-    foto_->setPixmap(QPixmap::fromImage(
-        imagen.scaled(foto_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    foto_->show();
-}
+void Productos::Verificar_ruta() { fotoFicha_->Verificar_ruta(); }
 
 // ---------------------------------------------------------------------------------------------
 // The record-window steps

@@ -18,6 +18,8 @@ class QTabWidget;
 
 namespace productos {
 
+class FotoFicha;
+class ProveedoresFicha;
 class TablaProveedores;
 
 // One fortnight of the season frame: a label that a click selects (green) or leaves.
@@ -83,6 +85,9 @@ public:
     EtiquetaQuincena* Temporada(int i) const { return temporadas_.at(size_t(i - 1)); }  // 1..24
     QLabel* Ruta() const { return ruta_; }
     QLabel* Image_no() const { return imageNo_; }
+    // What the user does with the supplier grid and with the photo (their buttons included).
+    ProveedoresFicha* accionesProveedores() const { return accionesProveedores_; }
+    FotoFicha* fotoFicha() const { return fotoFicha_; }
     const QString& Familia_mostrada() const { return familiaMostrada_; }
     Categoria categoriaVisible() const { return categoria_; }
     // The card as data, as the save writes it.
@@ -93,8 +98,8 @@ public:
     // Shows the photo named by `Ruta`, or the text that says why not.
     void Verificar_ruta();
 
-    // What the window does not do itself: the printouts and the yield-test link, plugged in
-    // by their areas.
+    // What the window hands to other code: the printouts and the yield-test link (by default
+    // the product printouts and the yield-test window; tests may replace them).
     struct Enlaces {
         std::function<void(Productos&, const QString& clave)> imprimir;
         std::function<void(Productos&)> visualizarTest;
@@ -153,6 +158,8 @@ private:
     QLabel* ruta_ = nullptr;
     QLabel* imageNo_ = nullptr;
     QLabel* foto_ = nullptr;
+    ProveedoresFicha* accionesProveedores_ = nullptr;
+    FotoFicha* fotoFicha_ = nullptr;
 
     Categoria categoria_ = Categoria::Ninguna;
     QString familiaMostrada_;

@@ -51,7 +51,7 @@ class DelegadoMarca : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
-        if (i.column() != ProveedoresFicha::kMarca) {
+        if (i.column() != TablaProveedores::kMarca) {
             QStyledItemDelegate::paint(p, opcion, i);
             return;
         }
@@ -88,10 +88,10 @@ LocalizadorProveedor& localizador() {
 
 // ---------------------------------------------------------------------------------------
 
-ProveedoresFicha::ProveedoresFicha(QTableWidget* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
+ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
                                    QObject* padre)
     : QObject(padre ? padre : static_cast<QObject*>(tabla)), tabla_(tabla), precio_(precio), unidad_(unidad) {
-    tabla_->setItemDelegateForColumn(kMarca, new DelegadoMarca(tabla_));
+    tabla_->setItemDelegateForColumn(TablaProveedores::kMarca, new DelegadoMarca(tabla_));
     QWidget* dueno = tabla_->parentWidget();
     anadir_ = new QPushButton("Añadir proveedor", dueno);
     anadir_->setObjectName("Añadir_proveedor");
@@ -113,19 +113,19 @@ ProveedoresFicha::ProveedoresFicha(QTableWidget* tabla, QBoxLayout* botones, QLi
         f.setPointSizeF(std::max(6.0, f.pointSizeF() - 1.5));
         l->setFont(f);
         l->setStyleSheet("color: #404040;");
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
+    // The buttons in a row, the two hints under them.
     if (botones) {
-        botones->addWidget(anadir_);
-        botones->addWidget(quitar_);
-        botones->addWidget(calcular_);
-        botones->addWidget(ayuda_);
-        botones->addStretch(1);
-        auto* ayudas = new QVBoxLayout;
-        ayudas->setSpacing(0);
-        ayudas->addWidget(ayudaPrecio_);
-        ayudas->addWidget(ayudaFicha_);
-        botones->addLayout(ayudas);
+        auto* columna = new QVBoxLayout;
+        columna->setSpacing(2);
+        auto* fila = new QHBoxLayout;
+        for (QPushButton* b : {anadir_, quitar_, calcular_, ayuda_}) fila->addWidget(b);
+        fila->addStretch(1);
+        columna->addLayout(fila);
+        columna->addWidget(ayudaPrecio_);
+        columna->addWidget(ayudaFicha_);
+        botones->addLayout(columna, 1);
     }
 
     connect(tabla_, &QTableWidget::cellClicked, this, &ProveedoresFicha::pulsarTabla);
@@ -170,12 +170,12 @@ FilasProveedores ProveedoresFicha::filas() const {
     QList<FilaProveedor> r;
     for (int f = 1; f < tabla_->rowCount(); ++f) {
         FilaProveedor p;
-        p.marcada = texto(f, kMarca) == "1";
-        p.idProveedor = texto(f, kIdProveedor).toLongLong();
-        p.proveedor = texto(f, kProveedor);
-        p.contacto = texto(f, kContacto);
-        p.telefono = texto(f, kTelefono);
-        p.precio = texto(f, kPrecio);
+        p.marcada = texto(f, TablaProveedores::kMarca) == "1";
+        p.idProveedor = texto(f, TablaProveedores::kIdProveedor).toLongLong();
+        p.proveedor = texto(f, TablaProveedores::kProveedor);
+        p.contacto = texto(f, TablaProveedores::kContacto);
+        p.telefono = texto(f, TablaProveedores::kTelefono);
+        p.precio = texto(f, TablaProveedores::kPrecio);
         r << p;
     }
     FilasProveedores filas;
@@ -185,31 +185,20 @@ FilasProveedores ProveedoresFicha::filas() const {
 
 void ProveedoresFicha::pintarFila(int fila, bool marcada) {
     const QColor& fondo = marcada ? colorMarcada() : colorSinMarcar();
-    for (int c = 0; c < kColumnas; ++c)
+    for (int c = 0; c < TablaProveedores::kColumnas; ++c)
         if (QTableWidgetItem* it = tabla_->item(fila, c)) it->setBackground(fondo);
 }
 
 void ProveedoresFicha::escribir(const FilasProveedores& filas) {
-    const QSignalBlocker bloqueo(tabla_->model());
     tabla_->setUpdatesEnabled(false);
-    if (tabla_->rowCount() < 1) tabla_->setRowCount(1);
-    tabla_->setRowCount(1 + filas.size());
+    tabla_->vaciar();
+    tabla_->anadirFilas(filas.preciosProveedores());
     for (int i = 0; i < filas.size(); ++i) {
-        const FilaProveedor& f = filas.fila(i);
-        const int fila = i + 1;
-        const QString textos[kColumnas] = {f.marcada ? "1" : "0", QString::number(f.idProveedor), f.proveedor,
-                                           f.contacto, f.telefono, f.precio};
-        for (int c = 0; c < kColumnas; ++c) {
-            auto* it = new QTableWidgetItem(textos[c]);
-            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            if (c == kMarca) it->setForeground(QColor(0xFF, 0xFF, 0xFF));
-            if (c == kPrecio) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            tabla_->setItem(fila, c, it);
-        }
-        pintarFila(fila, f.marcada);
+        if (!filas.fila(i).marcada) continue;
+        if (QTableWidgetItem* marca = tabla_->item(i + 1, TablaProveedores::kMarca)) marca->setText("1");
+        pintarFila(i + 1, true);
     }
     tabla_->setUpdatesEnabled(true);
-    tabla_->viewport()->update();
     actualizarBotones();
 }
 
@@ -217,7 +206,7 @@ void ProveedoresFicha::actualizarBotones() {
     int filas = 0, marcadas = 0;
     for (int f = 1; f < tabla_->rowCount(); ++f) {
         ++filas;
-        const QTableWidgetItem* it = tabla_->item(f, kMarca);
+        const QTableWidgetItem* it = tabla_->item(f, TablaProveedores::kMarca);
         if (it && it->text() == "1") ++marcadas;
     }
     quitar_->setEnabled(marcadas > 0);
@@ -232,29 +221,29 @@ QString ProveedoresFicha::lineaUnidad() const {
 }
 
 void ProveedoresFicha::Seleccionar_Fila(int fila) {
-    QTableWidgetItem* marca = tabla_->item(fila, kMarca);
+    QTableWidgetItem* marca = tabla_->item(fila, TablaProveedores::kMarca);
     if (fila < 1 || !marca) return;  // the heading row is not a supplier
     const QString estado = marca->text();
     if (estado != "0" && estado != "1") return;
     const bool marcada = estado == "0";
     marca->setText(marcada ? "1" : "0");
     pintarFila(fila, marcada);
-    tabla_->setCurrentCell(fila, kMarca);
+    tabla_->setCurrentCell(fila, TablaProveedores::kMarca);
     actualizarBotones();
 }
 
 void ProveedoresFicha::pulsarTabla(int fila, int columna) {
-    if (columna == kMarca) Seleccionar_Fila(fila);
+    if (columna == TablaProveedores::kMarca) Seleccionar_Fila(fila);
 }
 
 void ProveedoresFicha::dobleClicTabla(int fila, int columna) {
     const FilasProveedores actuales = filas();
     if (!actuales.isEmpty() && fila >= 1 && fila <= actuales.size()) {
-        if (columna == kProveedor) {
-            tabla_->setCurrentCell(fila, kIdProveedor);
+        if (columna == TablaProveedores::kProveedor) {
+            tabla_->setCurrentCell(fila, TablaProveedores::kIdProveedor);
             const qint64 id = actuales.fila(fila - 1).idProveedor;
             if (id != 0) Ver_ficha_proveedor(id);
-        } else if (columna == kPrecio) {
+        } else if (columna == TablaProveedores::kPrecio) {
             cambiarPrecio(fila);
             return;  // the price change tells for itself whether anything changed
         }
@@ -271,7 +260,7 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
                                  plataforma::Format(plataforma::LeerNumero(f.precio), "#,##0.00"));
     const QString precio = r.cancelada ? QString() : precioRespondido(r.texto);
     if (precio.isEmpty()) return;
-    if (QTableWidgetItem* it = tabla_->item(fila, kPrecio)) it->setText(precio);
+    if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio)) it->setText(precio);
     emit modificado();
 }
 
@@ -313,7 +302,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     f.precio = precio;
     const int fila = actuales.anadir(f);
     escribir(actuales);
-    tabla_->setCurrentCell(fila + 1, kProveedor);
+    tabla_->setCurrentCell(fila + 1, TablaProveedores::kProveedor);
     emit modificado();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "proveedores_producto.h"
+#include "tabla_proveedores.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -10,17 +11,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 // What the user does with the supplier grid `Tabla_Proveedores` of the product card: tick
 // rows, add a supplier with its price, change a price, remove the ticked suppliers, work out
 // the purchase price from the suppliers' prices and open a supplier's own window.
 //
-// The grid is the card's (row 0 its heading, one row per supplier below it, columns: tick,
-// hidden supplier id, supplier, contact person, telephone, price); the card fills it when a
-// product is shown, and the product's save writes back whatever it holds. This object works
-// on those rows: it reads them, edits them through `FilasProveedores` and writes them back
-// with the grid's cell conventions. A tick cell holds "0" or "1" written in white and shows
+// The grid is the card's `TablaProveedores` (row 0 its heading, one row per supplier below
+// it); the card fills it when a product is shown, and the product's save writes back whatever
+// it holds. This object works on those rows: it reads them, edits them through
+// `FilasProveedores` and hands them back to the grid. A tick cell holds "0" or "1" written in white and shows
 // the picture of an unticked or ticked box; a ticked row is painted &HE0E0E0, an unticked one
 // &HFFFFFF. Every edit emits `modificado`.
 namespace productos {
@@ -28,15 +27,13 @@ namespace productos {
 class ProveedoresFicha : public QObject {
     Q_OBJECT
 public:
-    enum Columna { kMarca = 0, kIdProveedor, kProveedor, kContacto, kTelefono, kPrecio, kColumnas };
-
     // `botones`: where the buttons and the hints go (under the grid); `precio` and `unidad`:
     // the card's price box `Preciomediocompra` (read, and written by the price calculation and
     // by an add on a blank price) and unit list `Unidad` (read for the prompts).
-    ProveedoresFicha(QTableWidget* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
+    ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
                      QObject* padre = nullptr);
 
-    QTableWidget* Tabla_Proveedores() const { return tabla_; }
+    TablaProveedores* Tabla_Proveedores() const { return tabla_; }
     QPushButton* Anadir_proveedor() const { return anadir_; }
     QPushButton* Quitar_proveedor() const { return quitar_; }
     QPushButton* Calcular_precio() const { return calcular_; }
@@ -74,7 +71,7 @@ private:
     QString precioProducto() const;
     void cambiarPrecio(int fila);
 
-    QTableWidget* tabla_;
+    TablaProveedores* tabla_;
     QLineEdit* precio_;
     QComboBox* unidad_;
     QPushButton* anadir_;

@@ -21,25 +21,6 @@ ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nomb
     return r;
 }
 
-void FilasProveedores::cargar(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& precioProducto) {
-    filas_.clear();
-    QSqlQuery q = bd.consulta(
-        "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM informe_prodpro "
-        "WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY PROVEEDOR ASC",
-        {idProducto});
-    while (q.next()) {
-        FilaProveedor f;
-        f.idProveedor = q.value(0).toLongLong();
-        f.proveedor = q.value(1).toString();
-        f.contacto = q.value(2).toString();
-        f.telefono = q.value(3).toString();
-        const QVariant costo = q.value(4);
-        f.precio = costo.isNull() || costo.toString().isEmpty() ? precioProducto
-                                                                : plataforma::Format(costo.toDouble(), "#,##0.00");
-        filas_.append(f);
-    }
-}
-
 int FilasProveedores::indiceDe(const QString& nombre) const {
     const QString buscado = nombre.trimmed().toUpper();
     for (int i = 0; i < filas_.size(); ++i)
@@ -86,14 +67,10 @@ QList<double> FilasProveedores::precios() const {
     return r;
 }
 
-void FilasProveedores::guardar(plataforma::ConexionBD& bd, const QVariant& idProducto) const {
-    bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});
-    for (const FilaProveedor& f : filas_) {
-        bool ok = false;
-        const double costo = plataforma::LeerNumero(f.precio, &ok);
-        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
-                    {idProducto, f.idProveedor, ok ? QVariant(costo) : QVariant()});
-    }
+QList<PrecioProveedor> FilasProveedores::preciosProveedores() const {
+    QList<PrecioProveedor> r;
+    for (const FilaProveedor& f : filas_) r << f;
+    return r;
 }
 
 std::optional<CriterioPrecio> criterioDeTexto(const QString& eleccion) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "guardado_producto.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -8,19 +10,14 @@ namespace plataforma {
 class ConexionBD;
 }
 
-// The suppliers of a product and the price each one charges: the working copy that the
-// product card edits (table PRODPRO, read through the saved query `informe_prodpro`), and the
+// The suppliers of a product and the price each one charges, as the product card's supplier
+// grid edits them (the card reads them from PRODPRO and its save writes them back), and the
 // purchase price worked out from those prices. Nothing here touches a window.
 namespace productos {
 
-// One supplier of the product.
-struct FilaProveedor {
-    bool marcada = false;   // ticked on the grid
-    qint64 idProveedor = 0; // PROVEEDORES.IDPROVEEDOR
-    QString proveedor;      // name, as stored
-    QString contacto;       // contact person, or empty
-    QString telefono;       // telephone, or empty
-    QString precio;         // the price as shown, "#,##0.00"
+// One supplier row of the grid: the supplier's price and whether the row is ticked.
+struct FilaProveedor : PrecioProveedor {
+    bool marcada = false;
 };
 
 // A supplier found by its name.
@@ -44,9 +41,6 @@ public:
 
     void vaciar() { filas_.clear(); }
     void establecer(const QList<FilaProveedor>& filas) { filas_ = filas; }
-    // The stored rows of product `idProducto`, by supplier name; a row without price shows
-    // `precioProducto` (the product's own price as the card shows it).
-    void cargar(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& precioProducto);
 
     // Index of the row whose supplier name, trimmed and upper-cased, equals `nombre` trimmed
     // and upper-cased; -1 when none.
@@ -63,11 +57,8 @@ public:
 
     // Every row's price as a number, in row order.
     QList<double> precios() const;
-
-    // Rewrites the product's PRODPRO rows from these rows: the old rows are deleted and one
-    // row per supplier is inserted. Runs on the caller's connection, inside the caller's
-    // transaction (the product's save), so that a failure leaves the stored rows as they were.
-    void guardar(plataforma::ConexionBD& bd, const QVariant& idProducto) const;
+    // The rows as the product's save takes them.
+    QList<PrecioProveedor> preciosProveedores() const;
 
 private:
     QList<FilaProveedor> filas_;

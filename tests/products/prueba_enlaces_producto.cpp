@@ -7,24 +7,17 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
-#include <QComboBox>
 #include <memory>
 
 using namespace plataforma;
 using namespace productos;
 
-// The card's links: the lookup-table editor for families and units, and the yield test of the
-// product.
+// The card's link to the yield test of the product.
 class PruebaEnlacesProducto : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
 
-    static QStringList entradas(const QComboBox& c) {
-        QStringList r;
-        for (int i = 0; i < c.count(); ++i) r << c.itemText(i);
-        return r;
-    }
     void cargarVentanaPrincipal() {
         entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
         establecerMedidorPantalla([] { return QSize(1280, 800); });
@@ -54,52 +47,6 @@ private slots:
         shell::MDI::descargar();
         registrarEnlaceTest({});
         establecerMedidorPantalla({});
-    }
-
-    void listas_de_la_tarjeta() {
-        QComboBox familia, unidad;
-        recargarFamilias(&familia);
-        QCOMPARE(entradas(familia), (QStringList{" ", "MOLUSCOS", "nata", "Ñoras", "QUESOS", "VARIOS"}));
-        QCOMPARE(familia.currentText(), QString(" "));
-        recargarUnidades(&unidad);
-        QCOMPARE(entradas(unidad), (QStringList{" ", "kg", "lt.", "unid."}));
-    }
-
-    void familias_en_el_editor_de_tablas() {
-        QComboBox familia;
-        recargarFamilias(&familia);
-        familia.setCurrentText("QUESOS");
-        Guion g;
-        g.responderCon("Modif_tabla", [this](const Peticion&) {
-            // The user adds a family and renames another while the editor is open.
-            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FAMILIA VALUES (7000, 'CARNES');"
-                                            "UPDATE FAMILIA SET FAMILIA = 'Quesos' WHERE NUMFAMILIA = 2000;");
-            return Respuesta::boton_(Boton::Aceptar);
-        });
-        Visualizar_familias(&familia);
-        const Peticion p = g.pedidas().value(0);
-        QCOMPARE(p.titulo, QString("Familias"));
-        QCOMPARE(p.datos.value("Tabla_a_modificar").toString(), QString("Familia"));
-        QVERIFY(p.datos.value("SQL_tabla_a_modificar").toString().contains("FAMILIA"));
-        QCOMPARE(entradas(familia), (QStringList{" ", "CARNES", "MOLUSCOS", "nata", "Ñoras", "Quesos", "VARIOS"}));
-        QCOMPARE(familia.currentText(), QString("Quesos"));  // the same entry, whatever its case
-    }
-
-    void unidades_en_el_editor_de_tablas() {
-        QComboBox unidad;
-        recargarUnidades(&unidad);
-        unidad.setCurrentText("lt.");
-        Guion g;
-        g.responderCon("Modif_tabla", [this](const Peticion&) {
-            EntornoPrueba::ejecutarSql(bd_, "DELETE FROM UNIDADES WHERE UNIDAD = 'lt.'");
-            return Respuesta::boton_(Boton::Aceptar);
-        });
-        Visualizar_unidades(&unidad);
-        const Peticion p = g.pedidas().value(0);
-        QCOMPARE(p.titulo, QString("Unidades"));
-        QCOMPARE(p.datos.value("Tabla_a_modificar").toString(), QString("Unidades"));
-        QCOMPARE(entradas(unidad), (QStringList{" ", "kg", "unid."}));
-        QCOMPARE(unidad.currentText(), QString(" "));  // its unit is gone
     }
 
     void test_de_rendimiento_existente_data() {

@@ -4,29 +4,17 @@
 #include "products/proveedores_producto.h"
 #include "prueba_main.h"
 
-#include <QSqlQuery>
 #include <memory>
 
 using namespace plataforma;
 using namespace productos;
 
-// The suppliers of a product as plain rows: reading, adding, ticking, removing, writing back,
+// The suppliers of a product as plain rows: looking a supplier up, adding, ticking, removing,
 // and the purchase price worked out from their prices.
 class PruebaPreciosProveedores : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
-
-    // The stored rows of a product as "IDPROVEEDOR:costo", by supplier id.
-    QStringList prodpro(int idProducto) {
-        ConexionBD bd(bd_);
-        QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR, costo FROM PRODPRO WHERE IDPRODUCTO = ? ORDER BY IDPROVEEDOR",
-                                  {idProducto});
-        QStringList r;
-        while (q.next())
-            r << q.value(0).toString() + ":" + (q.value(1).isNull() ? QString("NULL") : QString::number(q.value(1).toDouble(), 'f', 2));
-        return r;
-    }
 
     static FilaProveedor fila(qint64 id, const QString& nombre, const QString& precio) {
         FilaProveedor f;
@@ -91,35 +79,6 @@ private slots:
         QCOMPARE(precioRespondido(respuesta), precio);
     }
 
-    void lee_los_proveedores_por_nombre() {
-        ConexionBD bd(bd_);
-        FilasProveedores f;
-        f.cargar(bd, 1, "12,50");
-        QCOMPARE(f.size(), 3);
-        QCOMPARE(f.fila(0).proveedor, QString("ÁLVAREZ E HIJOS"));
-        QCOMPARE(f.fila(0).precio, QString("12,75"));
-        QCOMPARE(f.fila(0).contacto, QString("Ángel Álvarez"));
-        QCOMPARE(f.fila(1).proveedor, QString("HUERTA DE ÁVILA"));
-        QCOMPARE(f.fila(1).idProveedor, 1);
-        QCOMPARE(f.fila(1).telefono, QString("920111222"));
-        QCOMPARE(f.fila(2).proveedor, QString("LÁCTEOS MUÑOZ"));
-        QCOMPARE(f.fila(2).precio, QString("12,00"));
-        QCOMPARE(f.marcadas(), 0);
-
-        f.cargar(bd, 5, "3,40");  // no suppliers
-        QVERIFY(f.isEmpty());
-        f.cargar(bd, 4, "11,20");  // a supplier without contact person
-        QCOMPARE(f.fila(0).contacto, QString());
-    }
-
-    void precio_vacio_muestra_el_del_producto() {
-        EntornoPrueba::ejecutarSql(bd_, "UPDATE PRODPRO SET costo = NULL WHERE IDPRODUCTO = 1 AND IDPROVEEDOR = 2");
-        ConexionBD bd(bd_);
-        FilasProveedores f;
-        f.cargar(bd, 1, "12,50");
-        QCOMPARE(f.fila(2).precio, QString("12,50"));
-    }
-
     void busca_el_proveedor_por_nombre() {
         ConexionBD bd(bd_);
         const ProveedorEncontrado p = Id_proveedor(bd, "LÁCTEOS MUÑOZ");
@@ -164,45 +123,16 @@ private slots:
         QCOMPARE(f.marcadas(), 0);
     }
 
-    void guardar_reescribe_prodpro() {
-        ConexionBD bd(bd_);
+    void filas_para_guardar() {
         FilasProveedores f;
-        f.cargar(bd, 1, "12,50");
-        f.alternarMarca(0);  // ÁLVAREZ E HIJOS (5)
-        f.quitarMarcadas();
-        f.establecerPrecio(0, "1.313,10");  // HUERTA DE ÁVILA (1)
-        f.anadir(fila(3, "PESCADOS DEL CANTÁBRICO", "0,00"));
-        {
-            Transaccion t(bd);
-            f.guardar(bd, 1);
-            t.confirmar();
-        }
-        QCOMPARE(prodpro(1), (QStringList{"1:1313.10", "2:12.00", "3:0.00"}));
-        QCOMPARE(prodpro(7), (QStringList{"1:4.20", "2:4.00"}));  // other products untouched
-
-        // A price that is not a number stores no price.
-        f.establecerPrecio(0, "");
-        FilasProveedores vacia;
-        {
-            Transaccion t(bd);
-            f.guardar(bd, 1);
-            vacia.guardar(bd, 4);  // no rows left
-            t.confirmar();
-        }
-        QCOMPARE(prodpro(1), (QStringList{"1:NULL", "2:12.00", "3:0.00"}));
-        QVERIFY(prodpro(4).isEmpty());
-    }
-
-    void guardar_sin_confirmar_no_deja_nada_a_medias() {
-        ConexionBD bd(bd_);
-        FilasProveedores f;
-        f.anadir(fila(1, "HUERTA DE ÁVILA", "2,00"));
-        {
-            Transaccion t(bd);
-            f.guardar(bd, 1);
-            // the save fails later: the transaction is not confirmed
-        }
-        QCOMPARE(prodpro(1), (QStringList{"1:13.10", "2:12.00", "5:12.75"}));
+        f.anadir(fila(2, "B", "2,00"));
+        f.anadir(fila(1, "A", "1,00"));
+        f.alternarMarca(0);
+        const QList<PrecioProveedor> p = f.preciosProveedores();
+        QCOMPARE(p.size(), 2);
+        QCOMPARE(p[0].idProveedor, 1);
+        QCOMPARE(p[0].precio, QString("1,00"));
+        QCOMPARE(p[1].proveedor, QString("B"));
     }
 
     void precios_de_las_filas() {

@@ -59,13 +59,13 @@ class PruebaProveedoresFicha : public QObject {
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
     std::unique_ptr<QWidget> tarjeta_;
-    QTableWidget* tabla_ = nullptr;
+    TablaProveedores* tabla_ = nullptr;
     ProveedoresFicha* marco_ = nullptr;
     QLineEdit* precio_ = nullptr;
     QComboBox* unidad_ = nullptr;
     int cambios_ = 0;  // changes of the product: grid edits and price-box changes
 
-    QTableWidget* tabla() const { return tabla_; }
+    TablaProveedores* tabla() const { return tabla_; }
     // Supplier rows count from 0 here; the grid's row 0 is its heading.
     QString celda(int fila, int columna) const {
         const QTableWidgetItem* it = tabla_->item(fila + 1, columna);
@@ -75,27 +75,15 @@ class PruebaProveedoresFicha : public QObject {
     int filas() const { return tabla_->rowCount() - 1; }
     QStringList nombres() const {
         QStringList r;
-        for (int i = 0; i < filas(); ++i) r << celda(i, ProveedoresFicha::kProveedor);
+        for (int i = 0; i < filas(); ++i) r << celda(i, TablaProveedores::kProveedor);
         return r;
     }
     // The card's clear and show steps, as the product window does them: the heading row alone,
     // then one row per stored supplier.
-    void vaciarTabla() {
-        tabla_->setRowCount(1);
-        const QStringList cabecera{"", "Id Proveedor", "Proveedor", "Persona de contacto", "Teléfono", "Precio (€)"};
-        for (int c = 0; c < 6; ++c) tabla_->setItem(0, c, new QTableWidgetItem(cabecera[c]));
-    }
+    void vaciarTabla() { tabla_->vaciar(); }
     void llenarTabla(int id, const QString& precio) {
         ConexionBD bd(bd_);
-        FilasProveedores f;
-        f.cargar(bd, id, precio);
-        for (const FilaProveedor& p : f.filas()) {
-            const int fila = tabla_->rowCount();
-            tabla_->setRowCount(fila + 1);
-            const QStringList textos{"0", QString::number(p.idProveedor), p.proveedor, p.contacto, p.telefono, p.precio};
-            for (int c = 0; c < 6; ++c) tabla_->setItem(fila, c, new QTableWidgetItem(textos[c]));
-            tabla_->item(fila, 0)->setForeground(Qt::white);
-        }
+        tabla_->Visualizar_Tabla_Proveedores_producto(bd, id, precio);
     }
     QStringList prodpro(int idProducto) {
         ConexionBD bd(bd_);
@@ -125,7 +113,7 @@ private slots:
         unidad_ = new QComboBox(tarjeta_.get());
         unidad_->addItems({" ", "kg", "lt."});
         unidad_->setCurrentText("kg");
-        tabla_ = new QTableWidget(0, 6, tarjeta_.get());
+        tabla_ = new TablaProveedores(tarjeta_.get());
         vaciarTabla();
         auto* botones = new QHBoxLayout;
         auto* capa = new QVBoxLayout(tarjeta_.get());
@@ -214,9 +202,9 @@ private slots:
         QCOMPARE(cambios_, 1);                // and the double-click counts as an edit
         Guion g;
         g.responderTexto("Preguntar_Importe", "9");
-        dobleClic(centro(2, ProveedoresFicha::kPrecio));
+        dobleClic(centro(2, TablaProveedores::kPrecio));
         QCOMPARE(g.pedidas().size(), 1);
-        QCOMPARE(celda(2, ProveedoresFicha::kPrecio), QString("9,00"));
+        QCOMPARE(celda(2, TablaProveedores::kPrecio), QString("9,00"));
     }
 
     void anadir_proveedor() {
@@ -247,7 +235,7 @@ private slots:
         QCOMPARE(celda(3, 0), QString("1"));  // the tick moved with its row
         QCOMPARE(item(3, 2)->background().color(), QColor(0xE0, 0xE0, 0xE0));
         QCOMPARE(marco_->Proveedores_seleccionados(), 1);
-        QCOMPARE(tabla()->currentColumn(), int(ProveedoresFicha::kProveedor));
+        QCOMPARE(tabla()->currentColumn(), int(TablaProveedores::kProveedor));
         QCOMPARE(cambios_, 1);
         QCOMPARE(precio_->text(), QString("12,50"));
     }
@@ -347,7 +335,7 @@ private slots:
         mostrarProducto(1, "12,50");
         Guion g;
         g.responderTexto("Preguntar_Importe", "11,9");
-        marco_->dobleClicTabla(2, ProveedoresFicha::kPrecio);
+        marco_->dobleClicTabla(2, TablaProveedores::kPrecio);
         const Peticion p = g.pedidas().value(0);
         QCOMPARE(p.titulo, QString("Modificar Precio de venta del Producto"));
         QCOMPARE(p.texto, QString("A continuación, introduzca el precio al que vende el proveedor 'HUERTA DE ÁVILA':\n\n"
@@ -357,19 +345,19 @@ private slots:
         QCOMPARE(cambios_, 1);
 
         g.cancelar("Preguntar_Importe");
-        marco_->dobleClicTabla(2, ProveedoresFicha::kPrecio);
+        marco_->dobleClicTabla(2, TablaProveedores::kPrecio);
         g.responderTexto("Preguntar_Importe", "");
-        marco_->dobleClicTabla(2, ProveedoresFicha::kPrecio);
+        marco_->dobleClicTabla(2, TablaProveedores::kPrecio);
         QCOMPARE(celda(1, 5), QString("11,90"));
         QCOMPARE(cambios_, 1);  // a cancelled or blank price changes nothing
 
         g.responderTexto("Preguntar_Importe", ".");
-        marco_->dobleClicTabla(2, ProveedoresFicha::kPrecio);
+        marco_->dobleClicTabla(2, TablaProveedores::kPrecio);
         QCOMPARE(celda(1, 5), QString("0,00"));
 
         // Any other column marks the product as changed and asks nothing.
         cambios_ = 0;
-        marco_->dobleClicTabla(2, ProveedoresFicha::kTelefono);
+        marco_->dobleClicTabla(2, TablaProveedores::kTelefono);
         QCOMPARE(cambios_, 1);
     }
 
@@ -430,13 +418,13 @@ private slots:
             g.responderTexto("Preguntar_Importe", "1.500,5");
             marco_->Anadir_proveedor_Click();
             g.responderTexto("Preguntar_Importe", "12,2");
-            marco_->dobleClicTabla(1, ProveedoresFicha::kPrecio);  // HUERTA DE ÁVILA
+            marco_->dobleClicTabla(1, TablaProveedores::kPrecio);  // HUERTA DE ÁVILA
         }
         // The product's save: its row and then the grid's rows, one transaction.
         {
             ConexionBD bd(bd_);
             Transaccion t(bd);
-            marco_->filas().guardar(bd, 1);
+            GuardadoProducto::escribirProveedores(bd, 1, tabla_->filas());
             t.confirmar();
         }
         QCOMPARE(prodpro(1), (QStringList{"1:12.20", "2:12.00", "3:1500.50"}));
@@ -457,7 +445,7 @@ private slots:
             ConexionBD bd(bd_);
             Transaccion t(bd);
             bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (17, 'LECHE', 10002)");
-            marco_->filas().guardar(bd, 17);
+            GuardadoProducto::escribirProveedores(bd, 17, tabla_->filas());
             t.confirmar();
         }
         QCOMPARE(prodpro(17), QStringList{"2:2.00"});
@@ -483,7 +471,7 @@ private slots:
         });
         mostrarProducto(1, "12,50");
         mdi->item("menu_proveedores")->setEnabled(true);
-        marco_->dobleClicTabla(2, ProveedoresFicha::kProveedor);
+        marco_->dobleClicTabla(2, TablaProveedores::kProveedor);
         QCOMPARE(localizados, QList<qint64>{1});
         QVERIFY(abierta);
         QCOMPARE(abierta->objectName(), QString("Proveedores"));
@@ -493,7 +481,7 @@ private slots:
         mdi->item("menu_proveedores")->setEnabled(false);
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
-        marco_->dobleClicTabla(3, ProveedoresFicha::kProveedor);
+        marco_->dobleClicTabla(3, TablaProveedores::kProveedor);
         QCOMPARE(localizados, QList<qint64>{1});
         const Peticion m = g.mensajes().value(0);
         QCOMPARE(m.texto, QString("No tiene permiso para acceder al módulo de Proveedores."));
