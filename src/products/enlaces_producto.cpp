@@ -1,5 +1,6 @@
 #include "enlaces_producto.h"
 
+#include "platform/reloj_arena.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "shell/globales.h"
@@ -14,12 +15,6 @@ using plataforma::MsgBox;
 
 namespace productos {
 namespace {
-
-class RelojArena {
-public:
-    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 EnlaceTestRendimiento& enlaceTest() {
     static EnlaceTestRendimiento e;
@@ -41,7 +36,7 @@ QWidget* Visualizar_Test(const QString& nombre) {
     bool hay = false;
     QString error;
     {
-        RelojArena reloj;
+        plataforma::RelojArena reloj;
         try {
             hay = hayTestRendimiento(shell::Ruta_base_datos, nombre);
         } catch (const plataforma::ErrorBD& e) {

@@ -1,5 +1,6 @@
 #include "formulario_registro.h"
 
+#include "platform/reloj_arena.h"
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -38,21 +39,6 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 namespace {
-
-// The hourglass while a step reads the database; restored by the end of the step, or before a
-// message when the step says so.
-class Espera {
-public:
-    Espera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Espera() { liberar(); }
-    void liberar() {
-        if (activa_) QApplication::restoreOverrideCursor();
-        activa_ = false;
-    }
-
-private:
-    bool activa_ = true;
-};
 
 // The record query of a step, open on the step's connection: its rows can be walked both ways
 // and counted, as the window's steps need.
@@ -276,7 +262,7 @@ void Formulario_registro::Timer1_Timer() {
     if (!cargaPendiente_) return;  // it never runs again while the window stays loaded
     cargaPendiente_ = false;
     QApplication::restoreOverrideCursor();  // the hourglass of the load
-    Espera espera;
+    plataforma::RelojArena espera;
     cargar_listas();
     limpiar_pantalla();
     try {
@@ -646,7 +632,7 @@ void Formulario_registro::Ir_registro_siguiente() { mover(Movimiento::Siguiente)
 void Formulario_registro::Ir_ultimo_registro() { mover(Movimiento::Ultimo); }
 
 bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, const QVariantList& valores) {
-    Espera espera;
+    plataforma::RelojArena espera;
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
@@ -675,7 +661,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
 
 bool Formulario_registro::buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
                                          const QString& tituloAviso) {
-    Espera espera;
+    plataforma::RelojArena espera;
     if (!sql.isEmpty()) establecerSQL(sql);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);

@@ -1,5 +1,6 @@
 #include "foto_producto.h"
 
+#include "platform/reloj_arena.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
@@ -19,12 +20,6 @@ using plataforma::MsgBox;
 
 namespace productos {
 namespace {
-
-class RelojArena {
-public:
-    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -94,7 +89,7 @@ void FotoFicha::ponerEstado(EstadoFoto e, const QImage& imagen) {
 }
 
 EstadoFoto FotoFicha::Verificar_ruta() {
-    RelojArena reloj;
+    plataforma::RelojArena reloj;
     QImage imagen;
     const EstadoFoto e = comprobarFoto(ruta(), &imagen);
     ponerEstado(e, imagen);

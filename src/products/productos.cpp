@@ -1,5 +1,6 @@
 #include "productos.h"
 
+#include "platform/reloj_arena.h"
 #include "enlaces_producto.h"
 #include "foto_producto.h"
 #include "impresion_productos.h"
@@ -132,19 +133,6 @@ QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
     v->addWidget(campo, 1);
     return w;
 }
-
-class Espera {
-public:
-    Espera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Espera() { liberar(); }
-    void liberar() {
-        if (activa_) QApplication::restoreOverrideCursor();
-        activa_ = false;
-    }
-
-private:
-    bool activa_ = true;
-};
 
 registro::DescripcionRegistro descripcionProductos() {
     using registro::BotonBarra;
@@ -1023,7 +1011,7 @@ void Productos::Buscar_registro() {
     establecerSQL(kSqlNumero);
     std::optional<qint64> id;
     try {
-        Espera espera;
+        plataforma::RelojArena espera;
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         id = buscarPorNombre(bd, r.texto);
     } catch (const plataforma::ErrorBD& e) {

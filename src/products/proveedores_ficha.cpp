@@ -1,5 +1,6 @@
 #include "proveedores_ficha.h"
 
+#include "platform/reloj_arena.h"
 #include "formulario_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -38,13 +39,6 @@ const QColor& colorSinMarcar() {
     static const QColor c(0xFF, 0xFF, 0xFF);
     return c;
 }
-
-// The hourglass while the database is read.
-class RelojArena {
-public:
-    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The tick column shows only its picture, centred; the "0" / "1" stays in the cell.
 class DelegadoMarca : public QStyledItemDelegate {
@@ -286,7 +280,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
 
     ProveedorEncontrado p;
     try {
-        RelojArena reloj;
+        plataforma::RelojArena reloj;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         p = Id_proveedor(bd, clave);
     } catch (const plataforma::ErrorBD& e) {
@@ -356,7 +350,7 @@ QWidget* Ver_ficha_proveedor(qint64 idProveedor) {
         MsgBox(kSinPermisoProveedores, Icono::Informacion, Botones::Aceptar, "Ver detalle");
         return nullptr;
     }
-    RelojArena reloj;
+    plataforma::RelojArena reloj;
     QWidget* w = mdi->abrirVentana("Proveedores");
     if (!w) return nullptr;
     if (localizador()) {

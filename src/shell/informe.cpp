@@ -1,5 +1,6 @@
 #include "informe.h"
 
+#include "platform/reloj_arena.h"
 #include "comandos.h"
 #include "globales.h"
 #include "mdi.h"
@@ -17,13 +18,6 @@
 namespace shell {
 namespace {
 
-// The hourglass while a report is laid out.
-class RelojArena {
-public:
-    RelojArena() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RelojArena() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 void completar(informes::TrabajoImpresion& t) {
     informes::establecerImpresora(&impresoraPrograma());  // the printer chosen in the program
     if (t.baseDatos.isEmpty()) t.baseDatos = Ruta_base_datos;
@@ -32,7 +26,7 @@ void completar(informes::TrabajoImpresion& t) {
 
 bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
     try {
-        RelojArena reloj;
+        plataforma::RelojArena reloj;
         *d = informes::componer(t);
         return true;
     } catch (const informes::ErrorInforme& e) {
