@@ -1,7 +1,10 @@
 #include "bd.h"
 
 #include <QCollator>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -9,6 +12,8 @@
 #include <atomic>
 #include <cctype>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace plataforma {
 namespace {
@@ -112,6 +117,100 @@ void fnLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, coincide(patron, 0, texto, 0, escape, hayEscape) ? 1 : 0);
 }
 
+// ---- Handles kept between operations -------------------------------------------------------
+
+// What tells one state of a file from another: the same path may name a replaced file (another
+// inode), a file rewritten in place (size or modification time) or one whose rights changed.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    mode_t modo = 0;
+    off_t tamano = 0;
+    timespec modificado{};
+    bool operator==(const Identidad& o) const {
+        return dispositivo == o.dispositivo && inodo == o.inodo && modo == o.modo && tamano == o.tamano &&
+               modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec;
+    }
+};
+
+bool leerIdentidad(const QString& ruta, Identidad& id) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    id = {st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_mtim};
+    return true;
+}
+
+void cerrar(QSqlDatabase& db, const QString& nombre) {
+    if (db.isValid()) db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(nombre);
+}
+
+struct Libre {
+    QString clave;
+    QString nombre;
+    QSqlDatabase db;
+    Identidad identidad;
+};
+
+// The handles kept by one thread (a Qt connection belongs to the thread that made it), the
+// most recently used last.
+class Reserva {
+public:
+    static constexpr std::size_t kMaximo = 4;
+    ~Reserva() { vaciar(); }
+    // A kept handle of `clave` whose file is still `actual`; stale ones are closed.
+    bool tomar(const QString& clave, const Identidad& actual, Libre& libre) {
+        for (std::size_t i = libres_.size(); i-- > 0;) {
+            if (libres_[i].clave != clave) continue;
+            Libre l = std::move(libres_[i]);
+            libres_.erase(libres_.begin() + std::ptrdiff_t(i));
+            if (l.identidad == actual) {
+                libre = std::move(l);
+                return true;
+            }
+            cerrar(l.db, l.nombre);
+        }
+        return false;
+    }
+    void guardar(Libre l) {
+        libres_.push_back(std::move(l));
+        while (libres_.size() > kMaximo) {
+            cerrar(libres_.front().db, libres_.front().nombre);
+            libres_.erase(libres_.begin());
+        }
+    }
+    void vaciar() {
+        for (Libre& l : libres_) cerrar(l.db, l.nombre);
+        libres_.clear();
+    }
+
+private:
+    std::vector<Libre> libres_;
+};
+
+Reserva& reserva() {
+    thread_local Reserva r;
+    // The application's thread closes its handles while Qt is still whole.
+    thread_local const bool registrada = [] {
+        if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+            qAddPostRoutine([] { reserva().vaciar(); });
+        return true;
+    }();
+    Q_UNUSED(registrada);
+    return r;
+}
+
+// Leaves a handle as a new one: no statement running, no transaction open. False when it
+// cannot be brought there (it is then closed, not kept).
+bool dejarEnReposo(sqlite3* h) {
+    if (!h) return false;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
+        if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
+    if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    return sqlite3_get_autocommit(h) != 0;
+}
+
 [[noreturn]] void lanzar(const QSqlError& e, const QString& contexto) {
     QString texto = e.text().trimmed();
     if (texto.isEmpty()) texto = contexto;
@@ -143,28 +242,43 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
+    const QString absoluta = fi.absoluteFilePath();
+    clave_ = (soloLectura ? QStringLiteral("ro:") : QStringLiteral("rw:")) + absoluta;
+    Identidad actual;
+    Libre libre;
+    if (leerIdentidad(absoluta, actual) && reserva().tomar(clave_, actual, libre)) {
+        nombre_ = libre.nombre;
+        db_ = libre.db;
+        return;
+    }
     // The counter's address tells apart the copies of this code (the program's and the dialog
     // library's), whose counters would otherwise hand out the same connection names.
     nombre_ = QString("bd-%1-%2").arg(quintptr(&g_contador), 0, 16).arg(++g_contador);
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombre_);
-    QUrl url = QUrl::fromLocalFile(fi.absoluteFilePath());
+    QUrl url = QUrl::fromLocalFile(absoluta);
     url.setQuery(soloLectura ? "mode=ro" : "mode=rw");
     db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db_.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
     if (!db_.open()) {
         const QSqlError e = db_.lastError();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(nombre_);
+        cerrar(db_, nombre_);
         lanzar(e, "No se puede abrir la base de datos.");
     }
     registrarFuncionesTexto(manejador());
 }
 
 ConexionBD::~ConexionBD() {
-    if (db_.isValid()) db_.close();
-    db_ = QSqlDatabase();
-    QSqlDatabase::removeDatabase(nombre_);
+    if (!db_.isValid()) return;
+    Identidad identidad;
+    if (db_.isOpen() && dejarEnReposo(manejador()) && leerIdentidad(clave_.mid(3), identidad)) {
+        reserva().guardar({clave_, nombre_, db_, identidad});
+        db_ = QSqlDatabase();
+        return;
+    }
+    cerrar(db_, nombre_);
 }
+
+void cerrarConexionesLibres() { reserva().vaciar(); }
 
 sqlite3* ConexionBD::manejador() {
     const QVariant v = db_.driver()->handle();

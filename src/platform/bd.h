@@ -16,6 +16,15 @@ struct sqlite3;
 //
 // Each connection gets the Unicode-aware NOCASE collation (Spanish order, case ignored,
 // accents significant) and Unicode upper(), lower() and like().
+//
+// Closing keeps the engine's handle for the next operation on the same file in the same
+// thread, so that an operation does not pay for opening the file and reading its schema
+// again (that is most of the cost of a small query). A kept handle holds no lock and no
+// transaction: its statements are reset and an open transaction rolled back when the
+// operation ends. It is used again only when the path still names the very same file,
+// unchanged since the operation ended (device, inode, permissions, size and modification
+// time); a file replaced, restored, rewritten or changed in any way in between gets a new
+// handle, so every operation sees the file the path names at that moment.
 namespace plataforma {
 
 class ErrorBD : public std::runtime_error {
@@ -65,8 +74,14 @@ public:
 private:
     QString ruta_;
     QString nombre_;
+    QString clave_;  // absolute path and mode: which kept handles may serve this operation
     QSqlDatabase db_;
 };
+
+// Closes the handles kept by the operations of the calling thread (the next operation opens
+// its file anew). Nothing needs it for correctness; it frees the files at once, e.g. before
+// a file is moved away or at the end of a thread.
+void cerrarConexionesLibres();
 
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed.
 class Transaccion {

@@ -32,29 +32,30 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores) {
 }
 
 bool Formato_BD_correcto(const QString& ruta) {
-    static const QStringList requeridas{"Carta_fichas", "Clientes", "Productos", "Fichasproduccion", "Fichasproducto",
-                                        "Almacen_vinos", "Provvino", "Test_rendimiento",
-                                        "Test_rendimiento_aplicacion"};
+    // The tables every file of the current edition holds, upper-cased (names are compared
+    // without regard to case).
+    static const QSet<QString> requeridas{"CARTA_FICHAS",  "CLIENTES", "PRODUCTOS",        "FICHASPRODUCCION",
+                                          "FICHASPRODUCTO", "ALMACEN_VINOS", "PROVVINO", "TEST_RENDIMIENTO",
+                                          "TEST_RENDIMIENTO_APLICACION"};
     try {
         plataforma::ConexionBD bd(ruta, true);
         QSet<QString> encontradas;
-        bool rutaProducto = false, rutaTerminado = false;
+        QString tablaTest;
+        // Only exact names count: the engine's own tables (MSys..., sqlite_...) never match.
         for (const QString& nombre : bd.tablas()) {
-            const QString minus = nombre.toLower();
-            // The engine's own tables are not the file's.
-            if (minus.startsWith("msys") || minus.startsWith("sqlite_")) continue;
-            for (const QString& r : requeridas) {
-                if (nombre.toUpper() != r.toUpper()) continue;
-                encontradas.insert(r.toUpper());
-                if (r == "Test_rendimiento") {
-                    for (const QString& c : bd.columnas(nombre)) {
-                        if (c.toUpper() == "RUTA_PRODUCTO") rutaProducto = true;
-                        if (c.toUpper() == "RUTA_PRODUCTO_TERMINADO") rutaTerminado = true;
-                    }
-                }
-            }
+            const QString mayus = nombre.toUpper();
+            if (!requeridas.contains(mayus)) continue;
+            encontradas.insert(mayus);
+            if (mayus == QLatin1String("TEST_RENDIMIENTO")) tablaTest = nombre;
         }
-        return encontradas.size() == requeridas.size() && rutaProducto && rutaTerminado;
+        if (encontradas.size() != requeridas.size()) return false;
+        bool rutaProducto = false, rutaTerminado = false;
+        for (const QString& c : bd.columnas(tablaTest)) {
+            const QString mayus = c.toUpper();
+            if (mayus == QLatin1String("RUTA_PRODUCTO")) rutaProducto = true;
+            if (mayus == QLatin1String("RUTA_PRODUCTO_TERMINADO")) rutaTerminado = true;
+        }
+        return rutaProducto && rutaTerminado;
     } catch (const plataforma::ErrorBD&) {
         // A file that cannot be read as a database counts as one of the wrong format.
         return false;

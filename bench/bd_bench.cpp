@@ -1,0 +1,151 @@
+// The shared database routines on the sample database, each beside the raw SQLite reading
+// that answers the same question: opening a connection, the format check, the empty-query
+// test and the next key.
+#include "comun/crudo.h"
+#include "platform/bd.h"
+#include "shell/globales.h"
+#include "shell/modulos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+namespace {
+
+const QString kMuestra = QStringLiteral(BENCH_MUESTRA);
+// The product window's record query (every product in number order).
+const char* const kRegistrosProductos =
+    "SELECT * FROM PRODUCTOS WHERE PRODUCTO<>'' AND NUMPRODUCTO<>0 ORDER BY NUMPRODUCTO";
+// A query that returns nothing: the supplier prices of a product that does not exist.
+const char* const kSinFilas = "SELECT * FROM PRODPRO WHERE IDPRODUCTO = -5";
+
+// ---- Opening a connection ----------------------------------------------------------------
+
+void BM_Conexion_abrir_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra);
+        benchmark::DoNotOptimize(bd.manejador());
+    }
+}
+BENCHMARK(BM_Conexion_abrir_cerrar);
+
+// The engine's own open, first statement (which reads the schema) and close.
+void BM_Crudo_abrir_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        crudo::Conexion c(kMuestra.toUtf8().constData(), false);
+        crudo::Sentencia s(c.h(), "SELECT 1");
+        benchmark::DoNotOptimize(s.paso());
+    }
+}
+BENCHMARK(BM_Crudo_abrir_cerrar);
+
+// ---- Formato_BD_correcto -------------------------------------------------------------------
+
+void BM_Formato_BD_correcto(benchmark::State& st) {
+    for (auto _ : st) {
+        if (!shell::Formato_BD_correcto(kMuestra)) st.SkipWithError("formato incorrecto");
+    }
+}
+BENCHMARK(BM_Formato_BD_correcto);
+
+// The same reading: the names of the tables and views, then the columns of one table.
+void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) {
+        crudo::Sentencia t(c.h(), "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
+        benchmark::DoNotOptimize(t.leerTodo());
+        crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info('Test_rendimiento')");
+        benchmark::DoNotOptimize(col.leerTodo());
+    }
+}
+BENCHMARK(BM_Crudo_Formato_BD_correcto);
+
+// ---- Tabla_vacia ---------------------------------------------------------------------------
+
+void BM_Tabla_vacia_productos(benchmark::State& st) {
+    shell::Ruta_base_datos = kMuestra;
+    for (auto _ : st) benchmark::DoNotOptimize(shell::Tabla_vacia(kRegistrosProductos));
+}
+BENCHMARK(BM_Tabla_vacia_productos);
+
+void BM_Crudo_Tabla_vacia_productos(benchmark::State& st) {
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), kRegistrosProductos);
+        benchmark::DoNotOptimize(s.paso());
+    }
+}
+BENCHMARK(BM_Crudo_Tabla_vacia_productos);
+
+void BM_Tabla_vacia_sin_filas(benchmark::State& st) {
+    shell::Ruta_base_datos = kMuestra;
+    for (auto _ : st) benchmark::DoNotOptimize(shell::Tabla_vacia(kSinFilas));
+}
+BENCHMARK(BM_Tabla_vacia_sin_filas);
+
+void BM_Crudo_Tabla_vacia_sin_filas(benchmark::State& st) {
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), kSinFilas);
+        benchmark::DoNotOptimize(s.paso());
+    }
+}
+BENCHMARK(BM_Crudo_Tabla_vacia_sin_filas);
+
+// ---- siguienteId ---------------------------------------------------------------------------
+
+void BM_siguienteId_productos(benchmark::State& st) {
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra);
+        benchmark::DoNotOptimize(bd.siguienteId("PRODUCTOS", "IDPRODUCTO"));
+    }
+}
+BENCHMARK(BM_siguienteId_productos);
+
+void BM_Crudo_siguienteId_productos(benchmark::State& st) {
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), "SELECT MAX(IDPRODUCTO) FROM PRODUCTOS");
+        s.paso();
+        benchmark::DoNotOptimize(s.entero(0) + 1);
+    }
+}
+BENCHMARK(BM_Crudo_siguienteId_productos);
+
+// The largest table: the ingredient lines of the sheets.
+void BM_siguienteId_lineas_ficha(benchmark::State& st) {
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra);
+        benchmark::DoNotOptimize(bd.siguienteId("FICHASPRODUCTO", "Id_fichasproducto"));
+    }
+}
+BENCHMARK(BM_siguienteId_lineas_ficha);
+
+void BM_Crudo_siguienteId_lineas_ficha(benchmark::State& st) {
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), "SELECT MAX(Id_fichasproducto) FROM FICHASPRODUCTO");
+        s.paso();
+        benchmark::DoNotOptimize(s.entero(0) + 1);
+    }
+}
+BENCHMARK(BM_Crudo_siguienteId_lineas_ficha);
+
+}  // namespace
+namespace {
+void BM_Crudo_abrir_consultar_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        crudo::Conexion c(kMuestra.toUtf8().constData(), false);
+        crudo::Sentencia s(c.h(), kSinFilas);
+        benchmark::DoNotOptimize(s.paso());
+    }
+}
+BENCHMARK(BM_Crudo_abrir_consultar_cerrar);
+void BM_Conexion_abrir_consultar_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra);
+        benchmark::DoNotOptimize(bd.hayFilas(kSinFilas));
+    }
+}
+BENCHMARK(BM_Conexion_abrir_consultar_cerrar);
+}

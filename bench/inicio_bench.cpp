@@ -1,0 +1,211 @@
+// Start-up on the sample database, beside the floor of any Qt desktop program (an empty
+// main window), measured two ways:
+//
+// - Process (the figure that counts): each iteration starts a new process and times it
+//   from the spawn to the end of the first paint of its main window. `arranque_restaurante`
+//   is the program's own main() on the sample database; `arranque_vacio` shows an empty
+//   maximised QMainWindow. Both take the mark the same way (arranque/marca_pintado.cpp)
+//   and run offscreen on a 1280 x 800 screen. This counts everything a user waits for:
+//   loading the libraries, Qt's platform, fonts and style, and the program's own steps.
+// - In process: shell::Main() (Fichero.INI, the keys, the users' query, the format check,
+//   building and showing the main window) until the window has been painted, then the
+//   window is unloaded (MDI::descargar) for the next round; beside it an empty
+//   QMainWindow shown and painted. Qt's one-time costs (platform, fonts, style) are paid
+//   before the first round, so this isolates the program's own start-up work.
+#include "platform/ajustes_usuario.h"
+#include "platform/dialogo.h"
+#include "platform/programa.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const QString kMuestra = QStringLiteral(BENCH_MUESTRA);
+const std::string kCarpetaArranque = ARRANQUE_DIR;
+
+std::int64_t ahora() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+// ---- Process start-up ----------------------------------------------------------------------
+
+// Starts `programa` and returns the nanoseconds from the spawn to its mark, or -1 with
+// `error` filled when it ended without one (or took longer than 30 s).
+std::int64_t arrancar(const std::string& programa, const std::string& ajustes, std::string& error) {
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        error = "pipe";
+        return -1;
+    }
+    fcntl(tubo[0], F_SETFD, FD_CLOEXEC);
+    std::vector<std::string> entorno;
+    for (char** e = environ; *e; ++e) {
+        const std::string v = *e;
+        if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
+            v.rfind("BENCH_MARCA_FD=", 0) == 0)
+            continue;
+        entorno.push_back(v);
+    }
+    entorno.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + kCarpetaArranque + "/pantalla.json");
+    entorno.push_back("XDG_CONFIG_HOME=" + ajustes);
+    entorno.push_back("BENCH_MARCA_FD=" + std::to_string(tubo[1]));
+    std::vector<char*> env;
+    for (auto& v : entorno) env.push_back(v.data());
+    env.push_back(nullptr);
+    std::string ruta = kCarpetaArranque + "/" + programa;
+    char* argv[] = {ruta.data(), nullptr};
+
+    posix_spawn_file_actions_t acciones;
+    posix_spawn_file_actions_init(&acciones);
+    posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    const std::int64_t inicio = ahora();
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, ruta.c_str(), &acciones, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&acciones);
+    close(tubo[1]);
+    if (r != 0) {
+        close(tubo[0]);
+        error = "no se puede lanzar " + ruta + ": " + std::strerror(r);
+        return -1;
+    }
+    std::string leido;
+    char bufer[64];
+    pollfd p{tubo[0], POLLIN, 0};
+    while (poll(&p, 1, 30000) > 0) {
+        const ssize_t n = read(tubo[0], bufer, sizeof bufer);
+        if (n <= 0) break;
+        leido.append(bufer, size_t(n));
+    }
+    close(tubo[0]);
+    int estado = 0;
+    if (leido.empty()) kill(pid, SIGKILL);
+    waitpid(pid, &estado, 0);
+    if (leido.empty()) {
+        error = programa + " terminó sin mostrar su ventana (estado " + std::to_string(estado) + ")";
+        return -1;
+    }
+    return std::stoll(leido) - inicio;
+}
+
+void arranqueProceso(benchmark::State& st, const char* programa) {
+    QTemporaryDir ajustes;
+    for (auto _ : st) {
+        std::string error;
+        const std::int64_t ns = arrancar(programa, ajustes.path().toStdString(), error);
+        if (ns < 0) {
+            st.SkipWithError(error.c_str());
+            break;
+        }
+        st.SetIterationTime(double(ns) / 1e9);
+    }
+}
+
+void BM_Arranque_proceso_Restaurante(benchmark::State& st) { arranqueProceso(st, "arranque_restaurante"); }
+BENCHMARK(BM_Arranque_proceso_Restaurante)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Arranque_proceso_ventana_vacia(benchmark::State& st) { arranqueProceso(st, "arranque_vacio"); }
+BENCHMARK(BM_Arranque_proceso_ventana_vacia)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---- In process ----------------------------------------------------------------------------
+
+// Any prompt during start-up is a fault of the set-up: it is counted and cancelled.
+class SinPreguntas : public plataforma::Interlocutor {
+public:
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
+        ultima = p.titulo + ": " + p.texto;
+        ++pedidas;
+        return plataforma::Respuesta::cancelar();
+    }
+    int pedidas = 0;
+    QString ultima;
+};
+
+class VigiaPintado : public QObject {
+public:
+    bool pintado = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) pintado = true;
+        return false;
+    }
+};
+
+// Runs the event loop until `w` has been painted; false after 10 s.
+bool esperarPintado(QWidget* w) {
+    VigiaPintado vigia;
+    w->installEventFilter(&vigia);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!vigia.pintado && reloj.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    // The rest of that paint (the children) happens in the same turn of the loop.
+    QApplication::processEvents();
+    w->removeEventFilter(&vigia);
+    return vigia.pintado;
+}
+
+void BM_Arranque_en_proceso_Main(benchmark::State& st) {
+    QTemporaryDir carpeta;
+    {
+        QFile ini(carpeta.filePath("Fichero.INI"));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(("[Servidor]\r\nLocalizacion=" + kMuestra + "\r\n\r\n[General]\r\nMoneda=€\r\nFondo=\r\n").toUtf8());
+    }
+    QFile::copy(QString::fromStdString(kCarpetaArranque) + "/Fondo.jpg", carpeta.filePath("Fondo.jpg"));
+    plataforma::establecerCarpetaPrograma(carpeta.path());
+    plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));
+    plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
+    SinPreguntas sinPreguntas;
+    plataforma::Interlocutor* anterior = plataforma::instalarInterlocutor(&sinPreguntas);
+    for (auto _ : st) {
+        shell::Main();
+        shell::MDI* mdi = shell::MDI::existente();
+        if (!mdi || !esperarPintado(mdi) || sinPreguntas.pedidas) {
+            st.SkipWithError(sinPreguntas.pedidas ? qPrintable("pregunta inesperada: " + sinPreguntas.ultima)
+                                                  : "la ventana principal no se ha mostrado");
+            break;
+        }
+        shell::MDI::descargar();
+    }
+    shell::MDI::descargar();
+    plataforma::instalarInterlocutor(anterior);
+}
+BENCHMARK(BM_Arranque_en_proceso_Main)->Unit(benchmark::kMillisecond);
+
+void BM_Arranque_en_proceso_ventana_vacia(benchmark::State& st) {
+    for (auto _ : st) {
+        QMainWindow ventana;
+        if (auto* s = QGuiApplication::primaryScreen()) ventana.setGeometry(s->availableGeometry());
+        ventana.showMaximized();
+        if (!esperarPintado(&ventana)) {
+            st.SkipWithError("la ventana no se ha pintado");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Arranque_en_proceso_ventana_vacia)->Unit(benchmark::kMillisecond);
+
+}  // namespace
