@@ -147,7 +147,8 @@ void cerrar(QSqlDatabase& db, const QString& nombre) {
 }
 
 struct Libre {
-    QString clave;
+    QString ruta;  // absolute
+    bool escritura = false;
     QString nombre;
     QSqlDatabase db;
     Identidad identidad;
@@ -159,10 +160,11 @@ class Reserva {
 public:
     static constexpr std::size_t kMaximo = 4;
     ~Reserva() { vaciar(); }
-    // A kept handle of `clave` whose file is still `actual`; stale ones are closed.
-    bool tomar(const QString& clave, const Identidad& actual, Libre& libre) {
+    // A kept handle of the file `ruta`, still `actual`, that can serve an operation that
+    // writes (only a handle for writing) or only reads (either kind); stale ones are closed.
+    bool tomar(const QString& ruta, bool escritura, const Identidad& actual, Libre& libre) {
         for (std::size_t i = libres_.size(); i-- > 0;) {
-            if (libres_[i].clave != clave) continue;
+            if (libres_[i].ruta != ruta || (escritura && !libres_[i].escritura)) continue;
             Libre l = std::move(libres_[i]);
             libres_.erase(libres_.begin() + std::ptrdiff_t(i));
             if (l.identidad == actual) {
@@ -189,6 +191,10 @@ private:
     std::vector<Libre> libres_;
 };
 
+bool ejecutarCrudo(sqlite3* h, const char* sql) {
+    return h && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 Reserva& reserva() {
     thread_local Reserva r;
     // The application's thread closes its handles while Qt is still whole.
@@ -207,7 +213,7 @@ bool dejarEnReposo(sqlite3* h) {
     if (!h) return false;
     for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s))
         if (sqlite3_stmt_busy(s)) sqlite3_reset(s);
-    if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(h)) ejecutarCrudo(h, "ROLLBACK");
     return sqlite3_get_autocommit(h) != 0;
 }
 
@@ -242,20 +248,24 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
-    const QString absoluta = fi.absoluteFilePath();
-    clave_ = (soloLectura ? QStringLiteral("ro:") : QStringLiteral("rw:")) + absoluta;
+    absoluta_ = fi.absoluteFilePath();
     Identidad actual;
     Libre libre;
-    if (leerIdentidad(absoluta, actual) && reserva().tomar(clave_, actual, libre)) {
+    if (leerIdentidad(absoluta_, actual) && reserva().tomar(absoluta_, !soloLectura, actual, libre)) {
         nombre_ = libre.nombre;
         db_ = libre.db;
-        return;
+        escritura_ = libre.escritura;
+        soloConsulta_ = soloLectura && escritura_;
+        if (!soloConsulta_ || ejecutarCrudo(manejador(), "PRAGMA query_only = ON")) return;
+        cerrar(db_, nombre_);
+        soloConsulta_ = false;
     }
     // The counter's address tells apart the copies of this code (the program's and the dialog
     // library's), whose counters would otherwise hand out the same connection names.
     nombre_ = QString("bd-%1-%2").arg(quintptr(&g_contador), 0, 16).arg(++g_contador);
+    escritura_ = !soloLectura;
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombre_);
-    QUrl url = QUrl::fromLocalFile(absoluta);
+    QUrl url = QUrl::fromLocalFile(absoluta_);
     url.setQuery(soloLectura ? "mode=ro" : "mode=rw");
     db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db_.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
@@ -269,9 +279,11 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
 
 ConexionBD::~ConexionBD() {
     if (!db_.isValid()) return;
+    sqlite3* h = db_.isOpen() ? manejador() : nullptr;
     Identidad identidad;
-    if (db_.isOpen() && dejarEnReposo(manejador()) && leerIdentidad(clave_.mid(3), identidad)) {
-        reserva().guardar({clave_, nombre_, db_, identidad});
+    if (dejarEnReposo(h) && (!soloConsulta_ || ejecutarCrudo(h, "PRAGMA query_only = OFF")) &&
+        leerIdentidad(absoluta_, identidad)) {
+        reserva().guardar({absoluta_, escritura_, nombre_, db_, identidad});
         db_ = QSqlDatabase();
         return;
     }

@@ -24,7 +24,9 @@ struct sqlite3;
 // operation ends. It is used again only when the path still names the very same file,
 // unchanged since the operation ended (device, inode, permissions, size and modification
 // time); a file replaced, restored, rewritten or changed in any way in between gets a new
-// handle, so every operation sees the file the path names at that moment.
+// handle, so every operation sees the file the path names at that moment. A read-only
+// operation may be served by a handle kept for writing, switched to queries only
+// (PRAGMA query_only) while it lasts.
 namespace plataforma {
 
 class ErrorBD : public std::runtime_error {
@@ -74,7 +76,9 @@ public:
 private:
     QString ruta_;
     QString nombre_;
-    QString clave_;  // absolute path and mode: which kept handles may serve this operation
+    QString absoluta_;           // the file's absolute path
+    bool escritura_ = false;     // the handle was opened for writing
+    bool soloConsulta_ = false;  // a handle for writing lent to a read-only operation
     QSqlDatabase db_;
 };
 
