@@ -7,9 +7,11 @@
 #include "platform/programa.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <thread>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,6 +19,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName("Trebalu");
     QApplication::setOrganizationName("Lunor");
     QApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+    // The system's font list (reading fontconfig's configuration and caches takes a few
+    // milliseconds) is gathered while the database is read and the main window is built; the
+    // first text laid out waits for it. Joined before the application ends.
+    std::jthread tipografias([] { QFontDatabase::families(); });
 
     // A Spanish program: without a locale of its own the machine's plain "C" locale is
     // replaced by Spanish (Spain), for separators and long dates.

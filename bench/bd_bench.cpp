@@ -1,6 +1,7 @@
 // The shared database routines on the sample database, each beside the raw SQLite reading
-// that answers the same question: opening a connection, the format check, the empty-query
-// test and the next key.
+// that answers the same question (named like it, ending in /crudo: a statement compiled,
+// bound, stepped and finalised on a connection the engine opened once): opening a
+// connection, the format check, the empty-query test and the next key.
 #include "comun/crudo.h"
 #include "platform/bd.h"
 #include "shell/globales.h"
@@ -27,17 +28,35 @@ void BM_Conexion_abrir_cerrar(benchmark::State& st) {
         benchmark::DoNotOptimize(bd.manejador());
     }
 }
-BENCHMARK(BM_Conexion_abrir_cerrar);
+BENCHMARK(BM_Conexion_abrir_cerrar)->Name("bd/abrir_conexion");
 
-// The engine's own open, first statement (which reads the schema) and close.
+// The engine's own open and close (no statement: the schema is not read).
 void BM_Crudo_abrir_cerrar(benchmark::State& st) {
     for (auto _ : st) {
         crudo::Conexion c(kMuestra.toUtf8().constData(), false);
-        crudo::Sentencia s(c.h(), "SELECT 1");
+        benchmark::DoNotOptimize(c.h());
+    }
+}
+BENCHMARK(BM_Crudo_abrir_cerrar)->Name("bd/abrir_conexion/crudo");
+
+// A whole small operation: open, one query, close. Ours keeps the engine's handle between
+// operations; the engine alone, opening the file each time, reads the schema every time.
+void BM_Conexion_abrir_consultar_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra);
+        benchmark::DoNotOptimize(bd.hayFilas(kSinFilas));
+    }
+}
+BENCHMARK(BM_Conexion_abrir_consultar_cerrar)->Name("bd/operacion_completa");
+
+void BM_Crudo_abrir_consultar_cerrar(benchmark::State& st) {
+    for (auto _ : st) {
+        crudo::Conexion c(kMuestra.toUtf8().constData(), false);
+        crudo::Sentencia s(c.h(), kSinFilas);
         benchmark::DoNotOptimize(s.paso());
     }
 }
-BENCHMARK(BM_Crudo_abrir_cerrar);
+BENCHMARK(BM_Crudo_abrir_consultar_cerrar)->Name("bd/operacion_completa/crudo_abriendo");
 
 // ---- Formato_BD_correcto -------------------------------------------------------------------
 
@@ -46,7 +65,7 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
         if (!shell::Formato_BD_correcto(kMuestra)) st.SkipWithError("formato incorrecto");
     }
 }
-BENCHMARK(BM_Formato_BD_correcto);
+BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
 // The same reading: the names of the tables and views, then the columns of one table.
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
@@ -58,7 +77,7 @@ void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
         benchmark::DoNotOptimize(col.leerTodo());
     }
 }
-BENCHMARK(BM_Crudo_Formato_BD_correcto);
+BENCHMARK(BM_Crudo_Formato_BD_correcto)->Name("Formato_BD_correcto/crudo");
 
 // ---- Tabla_vacia ---------------------------------------------------------------------------
 
@@ -66,7 +85,7 @@ void BM_Tabla_vacia_productos(benchmark::State& st) {
     shell::Ruta_base_datos = kMuestra;
     for (auto _ : st) benchmark::DoNotOptimize(shell::Tabla_vacia(kRegistrosProductos));
 }
-BENCHMARK(BM_Tabla_vacia_productos);
+BENCHMARK(BM_Tabla_vacia_productos)->Name("Tabla_vacia/registros_productos");
 
 void BM_Crudo_Tabla_vacia_productos(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
@@ -75,13 +94,13 @@ void BM_Crudo_Tabla_vacia_productos(benchmark::State& st) {
         benchmark::DoNotOptimize(s.paso());
     }
 }
-BENCHMARK(BM_Crudo_Tabla_vacia_productos);
+BENCHMARK(BM_Crudo_Tabla_vacia_productos)->Name("Tabla_vacia/registros_productos/crudo");
 
 void BM_Tabla_vacia_sin_filas(benchmark::State& st) {
     shell::Ruta_base_datos = kMuestra;
     for (auto _ : st) benchmark::DoNotOptimize(shell::Tabla_vacia(kSinFilas));
 }
-BENCHMARK(BM_Tabla_vacia_sin_filas);
+BENCHMARK(BM_Tabla_vacia_sin_filas)->Name("Tabla_vacia/sin_filas");
 
 void BM_Crudo_Tabla_vacia_sin_filas(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
@@ -90,7 +109,7 @@ void BM_Crudo_Tabla_vacia_sin_filas(benchmark::State& st) {
         benchmark::DoNotOptimize(s.paso());
     }
 }
-BENCHMARK(BM_Crudo_Tabla_vacia_sin_filas);
+BENCHMARK(BM_Crudo_Tabla_vacia_sin_filas)->Name("Tabla_vacia/sin_filas/crudo");
 
 // ---- siguienteId ---------------------------------------------------------------------------
 
@@ -100,7 +119,7 @@ void BM_siguienteId_productos(benchmark::State& st) {
         benchmark::DoNotOptimize(bd.siguienteId("PRODUCTOS", "IDPRODUCTO"));
     }
 }
-BENCHMARK(BM_siguienteId_productos);
+BENCHMARK(BM_siguienteId_productos)->Name("siguienteId/PRODUCTOS");
 
 void BM_Crudo_siguienteId_productos(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
@@ -110,7 +129,7 @@ void BM_Crudo_siguienteId_productos(benchmark::State& st) {
         benchmark::DoNotOptimize(s.entero(0) + 1);
     }
 }
-BENCHMARK(BM_Crudo_siguienteId_productos);
+BENCHMARK(BM_Crudo_siguienteId_productos)->Name("siguienteId/PRODUCTOS/crudo");
 
 // The largest table: the ingredient lines of the sheets.
 void BM_siguienteId_lineas_ficha(benchmark::State& st) {
@@ -119,7 +138,7 @@ void BM_siguienteId_lineas_ficha(benchmark::State& st) {
         benchmark::DoNotOptimize(bd.siguienteId("FICHASPRODUCTO", "Id_fichasproducto"));
     }
 }
-BENCHMARK(BM_siguienteId_lineas_ficha);
+BENCHMARK(BM_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO");
 
 void BM_Crudo_siguienteId_lineas_ficha(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
@@ -129,23 +148,6 @@ void BM_Crudo_siguienteId_lineas_ficha(benchmark::State& st) {
         benchmark::DoNotOptimize(s.entero(0) + 1);
     }
 }
-BENCHMARK(BM_Crudo_siguienteId_lineas_ficha);
+BENCHMARK(BM_Crudo_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO/crudo");
 
 }  // namespace
-namespace {
-void BM_Crudo_abrir_consultar_cerrar(benchmark::State& st) {
-    for (auto _ : st) {
-        crudo::Conexion c(kMuestra.toUtf8().constData(), false);
-        crudo::Sentencia s(c.h(), kSinFilas);
-        benchmark::DoNotOptimize(s.paso());
-    }
-}
-BENCHMARK(BM_Crudo_abrir_consultar_cerrar);
-void BM_Conexion_abrir_consultar_cerrar(benchmark::State& st) {
-    for (auto _ : st) {
-        plataforma::ConexionBD bd(kMuestra);
-        benchmark::DoNotOptimize(bd.hayFilas(kSinFilas));
-    }
-}
-BENCHMARK(BM_Conexion_abrir_consultar_cerrar);
-}

@@ -5,13 +5,17 @@
 //   from the spawn to the end of the first paint of its main window. `arranque_restaurante`
 //   is the program's own main() on the sample database; `arranque_vacio` shows an empty
 //   maximised QMainWindow. Both take the mark the same way (arranque/marca_pintado.cpp)
-//   and run offscreen on a 1280 x 800 screen. This counts everything a user waits for:
+//   and run offscreen on a 1280 x 800 screen. A third program, `arranque_texto`, shows a
+//   main window with menus, a toolbar of standard icons and a status bar, and nothing of the
+//   program: the part of our start-up that is Qt showing such a window. This counts everything a user waits for:
 //   loading the libraries, Qt's platform, fonts and style, and the program's own steps.
 // - In process: shell::Main() (Fichero.INI, the keys, the users' query, the format check,
 //   building and showing the main window) until the window has been painted, then the
-//   window is unloaded (MDI::descargar) for the next round; beside it an empty
-//   QMainWindow shown and painted. Qt's one-time costs (platform, fonts, style) are paid
-//   before the first round, so this isolates the program's own start-up work.
+//   window is unloaded (MDI::descargar) for the next round; beside it the window of
+//   arranque/ventana_texto.h built, shown and painted the same way. Qt's one-time costs
+//   (platform, fonts, style) are paid before the first round, so this isolates the
+//   program's own start-up work from Qt's.
+#include "arranque/ventana_texto.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
@@ -83,6 +87,7 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
     posix_spawn_file_actions_t acciones;
     posix_spawn_file_actions_init(&acciones);
     posix_spawn_file_actions_addopen(&acciones, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acciones, 2, "/dev/null", O_WRONLY, 0);
     const std::int64_t inicio = ahora();
     pid_t pid = 0;
     const int r = posix_spawn(&pid, ruta.c_str(), &acciones, nullptr, argv, env.data());
@@ -126,10 +131,21 @@ void arranqueProceso(benchmark::State& st, const char* programa) {
 }
 
 void BM_Arranque_proceso_Restaurante(benchmark::State& st) { arranqueProceso(st, "arranque_restaurante"); }
-BENCHMARK(BM_Arranque_proceso_Restaurante)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arranque_proceso_Restaurante)->Name("arranque/proceso")->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Arranque_proceso_ventana_vacia(benchmark::State& st) { arranqueProceso(st, "arranque_vacio"); }
-BENCHMARK(BM_Arranque_proceso_ventana_vacia)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arranque_proceso_ventana_vacia)
+    ->Name("arranque/proceso/qt_vacio")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Context: the same kind of window with text and icons but none of the program (menus, a
+// toolbar of standard icons, a status bar): what Qt alone needs to show such a window.
+void BM_Arranque_proceso_ventana_con_texto(benchmark::State& st) { arranqueProceso(st, "arranque_texto"); }
+BENCHMARK(BM_Arranque_proceso_ventana_con_texto)
+    ->Name("arranque/proceso/qt_menus_iconos")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- In process ----------------------------------------------------------------------------
 
@@ -193,11 +209,12 @@ void BM_Arranque_en_proceso_Main(benchmark::State& st) {
     shell::MDI::descargar();
     plataforma::instalarInterlocutor(anterior);
 }
-BENCHMARK(BM_Arranque_en_proceso_Main)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arranque_en_proceso_Main)->Name("arranque/en_proceso")->Unit(benchmark::kMillisecond);
 
-void BM_Arranque_en_proceso_ventana_vacia(benchmark::State& st) {
+void BM_Arranque_en_proceso_ventana_con_texto(benchmark::State& st) {
     for (auto _ : st) {
         QMainWindow ventana;
+        construirVentanaTexto(ventana);
         if (auto* s = QGuiApplication::primaryScreen()) ventana.setGeometry(s->availableGeometry());
         ventana.showMaximized();
         if (!esperarPintado(&ventana)) {
@@ -206,6 +223,6 @@ void BM_Arranque_en_proceso_ventana_vacia(benchmark::State& st) {
         }
     }
 }
-BENCHMARK(BM_Arranque_en_proceso_ventana_vacia)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Arranque_en_proceso_ventana_con_texto)->Name("arranque/en_proceso/qt_menus_iconos")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -229,12 +229,45 @@ const int kAnchoPaneles[10] = {0, 2000, 6000, 1440, 650, 750, 1000, 3000, 750, 2
 
 }  // namespace
 
+AreaFondo::~AreaFondo() {
+    if (pendiente_.valid()) pendiente_.wait();
+}
+
+void AreaFondo::establecerImagen(const QPixmap& p) {
+    if (pendiente_.valid()) pendiente_.wait();
+    pendiente_ = {};
+    imagen_ = p;
+    viewport()->update();
+}
+
+void AreaFondo::cargarImagen(const QStringList& rutas) {
+    if (pendiente_.valid() && rutas == rutasPendientes_) return;
+    if (pendiente_.valid()) pendiente_.wait();
+    imagen_ = QPixmap();
+    rutasPendientes_ = rutas;
+    // A QImage may be read in any thread; it becomes the pixmap in this one.
+    pendiente_ = std::async(std::launch::async, [rutas] {
+        for (const QString& r : rutas) {
+            QImage imagen;
+            if (imagen.load(r)) return imagen;
+        }
+        return QImage();
+    });
+    viewport()->update();
+}
+
+const QPixmap& AreaFondo::imagen() const {
+    if (pendiente_.valid()) imagen_ = QPixmap::fromImage(pendiente_.get());
+    return imagen_;
+}
+
 void AreaFondo::paintEvent(QPaintEvent* e) {
     QMdiArea::paintEvent(e);
-    if (imagen_.isNull()) return;
+    const QPixmap& fondo = imagen();
+    if (fondo.isNull()) return;
     QPainter p(viewport());
     const QSize v = viewport()->size();
-    p.drawPixmap((v.width() - imagen_.width()) / 2, (v.height() - imagen_.height()) / 2, imagen_);
+    p.drawPixmap((v.width() - fondo.width()) / 2, (v.height() - fondo.height()) / 2, fondo);
 }
 
 MDI::MDI() {
@@ -245,6 +278,9 @@ MDI::MDI() {
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
+    // The background picture is read while the menus and bars are built; the load step
+    // (Cargar_imagen) then finds it under way.
+    area_->cargarImagen(rutasFondo());
     construirMenus();
     construirBarra();
     construirEstado();
@@ -485,14 +521,19 @@ void MDI::Leer_parametros_configuracion() {
     Margen_der_3x8 = margen("Etiquetas_3x8", "Margen_der");
 }
 
+QStringList MDI::rutasFondo() {
+    // The configured picture, or when it is missing or unreadable the program's own; none
+    // at all leaves the grey background alone.
+    QStringList rutas;
+    const QString configurada = LeerIni("General", "Fondo");
+    if (plataforma::esFicheroNormal(configurada)) rutas << configurada;
+    rutas << plataforma::rutaPrograma("Fondo.Jpg");
+    return rutas;
+}
+
 void MDI::Cargar_imagen() {
     Ruta_fondo = LeerIni("General", "Fondo");
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QPixmap imagen;
-    if (plataforma::esFicheroNormal(Ruta_fondo)) imagen.load(Ruta_fondo);
-    if (imagen.isNull()) imagen.load(plataforma::rutaPrograma("Fondo.Jpg"));
-    area_->establecerImagen(imagen);  // none at all: the grey background alone
-    QApplication::restoreOverrideCursor();
+    area_->cargarImagen(rutasFondo());
 }
 
 void MDI::Limpiar_Temps() {

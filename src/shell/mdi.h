@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QVector>
 #include <functional>
+#include <future>
 
 class QAction;
 class QMenu;
@@ -20,14 +22,21 @@ class AreaFondo : public QMdiArea {
     Q_OBJECT
 public:
     using QMdiArea::QMdiArea;
-    void establecerImagen(const QPixmap& p) { imagen_ = p; viewport()->update(); }
-    const QPixmap& imagen() const { return imagen_; }
+    ~AreaFondo() override;
+    void establecerImagen(const QPixmap& p);
+    // Reads the first of `rutas` that holds a picture, in the background while the window is
+    // being built; imagen() and the first paint wait for it. None at all: no picture. Asking
+    // again for the same paths while they are being read changes nothing.
+    void cargarImagen(const QStringList& rutas);
+    const QPixmap& imagen() const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QPixmap imagen_;
+    mutable QPixmap imagen_;
+    mutable std::future<QImage> pendiente_;
+    QStringList rutasPendientes_;
 };
 
 // The main window: menus, toolbar, status bar and the area that holds every child window.
@@ -61,6 +70,7 @@ public:
     void activar();                      // activation steps
     void Leer_parametros_configuracion();
     void Cargar_imagen();
+    static QStringList rutasFondo();  // the pictures Cargar_imagen tries, in order
     void Limpiar_Temps();
     void escribirPanelUsuario();
     bool confirmarFin();                 // the exit question; true on Yes
