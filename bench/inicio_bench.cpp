@@ -1,8 +1,8 @@
 // Start-up on the sample database, beside the floor of any Qt desktop program (an empty
 // main window), measured two ways:
 //
-// - Process (the figure that counts): each iteration starts a new process and times it
-//   from the spawn to the end of the first paint of its main window. `arranque_restaurante`
+// - Process (the figure that counts): a start is timed from the spawn of a new process to the
+//   end of the first paint of its main window; an iteration is the median of five starts. `arranque_restaurante`
 //   is the program's own main() on the sample database; `arranque_vacio` shows an empty
 //   maximised QMainWindow. Both take the mark the same way (arranque/marca_pintado.cpp)
 //   and run offscreen on a 1280 x 800 screen. A third program, `arranque_texto`, shows a
@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -117,16 +118,20 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
     return std::stoll(leido) - inicio;
 }
 
+// Each iteration is the median of five starts, so that a start slowed down by another
+// program on the machine weighs nothing.
 void arranqueProceso(benchmark::State& st, const char* programa) {
     QTemporaryDir ajustes;
     for (auto _ : st) {
+        std::vector<std::int64_t> tiempos;
         std::string error;
-        const std::int64_t ns = arrancar(programa, ajustes.path().toStdString(), error);
-        if (ns < 0) {
+        for (int i = 0; i < 5 && error.empty(); ++i) tiempos.push_back(arrancar(programa, ajustes.path().toStdString(), error));
+        if (!error.empty()) {
             st.SkipWithError(error.c_str());
             break;
         }
-        st.SetIterationTime(double(ns) / 1e9);
+        std::sort(tiempos.begin(), tiempos.end());
+        st.SetIterationTime(double(tiempos[2]) / 1e9);
     }
 }
 
