@@ -48,15 +48,15 @@ QString textoDe(const QVariant& v) {
 
 bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.canConvert<QString>(); }
 
-// Sorted lists keep their items in the order of the database's text comparison; equal texts
-// stay in the order they came. Sorted once and added in one go: a list of 20 000 names opens at once.
-void anadirOrdenados(QComboBox* lista, QStringList textos) {
+// Adds the texts to the list in the program's order (Spanish, case ignored); equal texts keep
+// the order they came in, after the equal ones already listed. One sort and one insertion, so
+// that a list of thousands fills at once.
+void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
     QStringList todos;
     todos.reserve(lista->count() + textos.size());
     for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
     todos += textos;
-    std::stable_sort(todos.begin(), todos.end(),
-                     [](const QString& a, const QString& b) { return plataforma::compararTexto(a, b) < 0; });
+    plataforma::ordenarTextos(todos);
     lista->clear();
     lista->addItems(todos);
 }

@@ -9,8 +9,12 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
+#include <cstring>
+#include <string>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -30,25 +34,95 @@ const QCollator& cotejador() {
     return c;
 }
 
+// ---- Fast comparison -----------------------------------------------------------------------
+//
+// Most texts of a kitchen are made of ASCII characters and the accented letters of Spanish.
+// For those the collator's answer is known in advance: each such character stands for one
+// primary weight (letters regardless of case and accent, ñ a letter of its own after n;
+// blanks, punctuation and digits each their own), and two texts are ordered by the first
+// primary weight that differs. The weights are read from the collator itself once, so they
+// agree with it by construction. Only texts whose weights are all alike (the same text but
+// for case or accents) or that hold any other character go to the collator.
+
+constexpr char32_t kUltimoConocido = 0x17F;
+
+struct TablaPrimaria {
+    std::array<quint16, kUltimoConocido + 1> peso{};  // 0: not known, ask the collator
+};
+
+// Orders two characters by their primary weights alone: "cb" against "da" and "ca" against
+// "db" differ in sign exactly when c and d weigh the same.
+int compararPrimario(QChar c, QChar d) {
+    const QCollator& col = cotejador();
+    const int r1 = col.compare(QString(c) + 'b', QString(d) + 'a');
+    const int r2 = col.compare(QString(c) + 'a', QString(d) + 'b');
+    if (r1 > 0 && r2 < 0) return 0;
+    return r1 < 0 ? -1 : 1;
+}
+
+const TablaPrimaria& tablaPrimaria() {
+    static const TablaPrimaria tabla = [] {
+        TablaPrimaria t;
+        QList<QChar> conocidos;
+        for (char16_t c = 0x20; c < 0x7F; ++c) conocidos << QChar(c);
+        for (QChar c : QStringLiteral("ÀÁÂÄÇÈÉÊËÌÍÎÏÑÒÓÔÖÙÚÛÜÝàáâäçèéêëìíîïñòóôöùúûüýÿ")) conocidos << c;
+        std::stable_sort(conocidos.begin(), conocidos.end(),
+                         [](QChar a, QChar b) { return compararPrimario(a, b) < 0; });
+        quint16 peso = 1;
+        for (int i = 0; i < conocidos.size(); ++i) {
+            if (i > 0 && compararPrimario(conocidos[i - 1], conocidos[i]) != 0) ++peso;
+            t.peso[conocidos[i].unicode()] = peso;
+        }
+        return t;
+    }();
+    return tabla;
+}
+
+// Reads the code points of a UTF-8 or UTF-16 text, one at a time.
+struct LectorUtf8 {
+    const unsigned char* p;
+    const unsigned char* fin;
+    bool quedan() const { return p < fin; }
+    char32_t siguiente() {
+        const unsigned char c = *p++;
+        if (c < 0x80) return c;
+        if ((c & 0xE0) == 0xC0 && p < fin && (*p & 0xC0) == 0x80) return char32_t(c & 0x1F) << 6 | (*p++ & 0x3F);
+        return 0x110000;  // anything longer is never known
+    }
+};
+struct LectorUtf16 {
+    const QChar* p;
+    const QChar* fin;
+    bool quedan() const { return p < fin; }
+    char32_t siguiente() { return (p++)->unicode(); }
+};
+
+// -1, 0 or 1 when the primary weights decide; 2 when the collator must.
+template <class Lector>
+int compararRapido(Lector a, Lector b) {
+    const TablaPrimaria& t = tablaPrimaria();
+    auto peso = [&t](char32_t c) -> quint16 { return c <= kUltimoConocido ? t.peso[c] : 0; };
+    while (a.quedan() && b.quedan()) {
+        const quint16 pa = peso(a.siguiente()), pb = peso(b.siguiente());
+        if (!pa || !pb) return 2;
+        if (pa != pb) return pa < pb ? -1 : 1;
+    }
+    // One text is the start of the other: the shorter goes first, as long as the rest of the
+    // longer one weighs something.
+    const bool aMasLargo = a.quedan();
+    Lector& resto = aMasLargo ? a : b;
+    if (!resto.quedan()) return 2;  // alike but for case or accents
+    while (resto.quedan())
+        if (!peso(resto.siguiente())) return 2;
+    return aMasLargo ? 1 : -1;
+}
+
 int cotejarNocase(void*, int n1, const void* p1, int n2, const void* p2) {
     const auto* a = static_cast<const unsigned char*>(p1);
     const auto* b = static_cast<const unsigned char*>(p2);
-    // Plain ASCII letters and digits compare fast; anything else goes through the collator.
-    bool simple = true;
-    for (int i = 0; i < n1 && simple; ++i) simple = std::isalnum(a[i]) || a[i] == ' ';
-    for (int i = 0; i < n2 && simple; ++i) simple = std::isalnum(b[i]) || b[i] == ' ';
-    if (simple) {
-        const int n = std::min(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            const int ca = std::tolower(a[i]), cb = std::tolower(b[i]);
-            if (ca != cb) {
-                // The collator puts the blank before digits and digits before letters, as ASCII does.
-                return ca < cb ? -1 : 1;
-            }
-        }
-        if (n1 != n2) return n1 < n2 ? -1 : 1;
-        return 0;
-    }
+    if (n1 == n2 && std::memcmp(a, b, size_t(n1)) == 0) return 0;
+    const int r = compararRapido(LectorUtf8{a, a + n1}, LectorUtf8{b, b + n2});
+    if (r != 2) return r;
     return compararTexto(QString::fromUtf8(static_cast<const char*>(p1), n1),
                          QString::fromUtf8(static_cast<const char*>(p2), n2));
 }
@@ -63,13 +137,34 @@ void devolverTexto(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
 }
 
+// A text of ASCII characters only changes case byte by byte; true when it was one.
+bool cambiarAscii(sqlite3_context* ctx, sqlite3_value* v, bool mayusculas) {
+    const auto* p = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
+    if (!p) return false;
+    char corto[256];
+    std::string largo;
+    char* r = corto;
+    if (n > int(sizeof corto)) {
+        largo.resize(size_t(n));
+        r = largo.data();
+    }
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c >= 0x80) return false;
+        r[i] = char(mayusculas ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    }
+    sqlite3_result_text(ctx, r, n, SQLITE_TRANSIENT);
+    return true;
+}
+
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    devolverTexto(ctx, textoArg(argv[0]).toUpper());
+    if (!cambiarAscii(ctx, argv[0], true)) devolverTexto(ctx, textoArg(argv[0]).toUpper());
 }
 void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-    devolverTexto(ctx, textoArg(argv[0]).toLower());
+    if (!cambiarAscii(ctx, argv[0], false)) devolverTexto(ctx, textoArg(argv[0]).toLower());
 }
 
 // LIKE with % and _ and an optional escape character, case ignored for all of Unicode.
@@ -226,12 +321,38 @@ bool dejarEnReposo(sqlite3* h) {
 }  // namespace
 
 int compararTexto(const QString& a, const QString& b) {
+    if (a == b) return 0;
+    const int rapido = compararRapido(LectorUtf16{a.constData(), a.constData() + a.size()},
+                                      LectorUtf16{b.constData(), b.constData() + b.size()});
+    if (rapido != 2) return rapido;
     const int r = cotejador().compare(a, b);
     if (r != 0) return r;
     // The collator may call two different texts equal (ignorable characters); equality must
     // still mean "the same but for case".
     const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
     return fa < fb ? -1 : (fa == fb ? 0 : 1);
+}
+
+void ordenarTextos(QStringList& textos) {
+    struct Clave {
+        QCollatorSortKey orden;
+        QString plegado;
+        int indice;
+    };
+    std::vector<Clave> claves;
+    claves.reserve(size_t(textos.size()));
+    for (int i = 0; i < textos.size(); ++i)
+        claves.push_back({cotejador().sortKey(textos[i]), textos[i].toCaseFolded(), i});
+    // The sort key orders as the collator compares; equal keys fall back on the case-folded
+    // texts, as compararTexto does, and then on the order they came in.
+    std::stable_sort(claves.begin(), claves.end(), [](const Clave& a, const Clave& b) {
+        const int r = a.orden.compare(b.orden);
+        return r != 0 ? r < 0 : a.plegado < b.plegado;
+    });
+    QStringList r;
+    r.reserve(textos.size());
+    for (const Clave& c : claves) r << textos[c.indice];
+    textos = std::move(r);
 }
 
 void registrarFuncionesTexto(sqlite3* h) {

@@ -2,7 +2,10 @@
 #include "platform/bd.h"
 #include "prueba_main.h"
 
+#include <QCollator>
 #include <QFile>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace plataforma;
@@ -16,6 +19,56 @@ bool escribeOtroPrograma(const QString& ruta, const char* sql) {
     const bool ok = abierta && sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(h);
     return ok;
+}
+// The program's order computed by the collator alone (Spanish, case ignored, accents
+// significant), then by the case-folded texts: what every comparison must answer.
+int referencia(const QString& a, const QString& b) {
+    static const QCollator c = [] {
+        QCollator x(QLocale(QLocale::Spanish, QLocale::Spain));
+        x.setCaseSensitivity(Qt::CaseInsensitive);
+        x.setNumericMode(false);
+        return x;
+    }();
+    const int r = c.compare(a, b);
+    if (r != 0) return r < 0 ? -1 : 1;
+    const QString fa = a.toCaseFolded(), fb = b.toCaseFolded();
+    return fa < fb ? -1 : (fa == fb ? 0 : 1);
+}
+
+int signo(int r) { return r < 0 ? -1 : (r > 0 ? 1 : 0); }
+
+// Random texts made of the pieces a kitchen's names are made of, and some that no table
+// knows; pairs are often near each other (one piece changed, one added), where the order is
+// decided late.
+QStringList textosAlAzar(int n, quint32 semilla) {
+    static const QStringList piezas{"a", "A", "á", "Á", "à", "â", "ä", "b", "c", "C", "ch", "ç", "d", "e", "é", "É",
+                                    "ë", "è", "i", "í", "Í", "ï", "l", "ll", "L", "n", "N", "ñ", "Ñ", "o", "ó", "Ó",
+                                    "ö", "u", "ú", "ü", "Ü", "y", "ý", "ÿ", "z", "Z", " ", "  ", "-", "_", ",", ".",
+                                    "'", "(", ")", "/", "%", "&", "+", "0", "1", "9", "ª", "º", "€", "ß", "æ", "ø",
+                                    "\t", "ő", "ĳ", "ſ"};
+    QRandomGenerator azar(semilla);
+    QStringList r;
+    QString anterior;
+    for (int i = 0; i < n; ++i) {
+        QString t;
+        if (!anterior.isEmpty() && azar.bounded(2)) {
+            t = anterior;
+            const int donde = int(azar.bounded(quint32(t.size() + 1)));
+            const QString& pieza = piezas[int(azar.bounded(quint32(piezas.size())))];
+            switch (azar.bounded(3)) {
+            case 0: t.insert(donde, pieza); break;
+            case 1: t.remove(std::min(donde, int(t.size()) - 1), 1); break;
+            default: t.replace(std::min(donde, int(t.size()) - 1), 1, pieza); break;  // one letter for another
+            }
+            t += piezas[int(azar.bounded(quint32(piezas.size())))];
+        } else {
+            const int largo = int(azar.bounded(7u));
+            for (int k = 0; k < largo; ++k) t += piezas[int(azar.bounded(quint32(piezas.size())))];
+        }
+        r << t;
+        anterior = t;
+    }
+    return r;
 }
 }  // namespace
 
@@ -42,6 +95,10 @@ private slots:
         QVERIFY(!bd.hayFilas("SELECT ID FROM T WHERE NOMBRE = ?", {"arbol"}));  // accents count
         QCOMPARE(bd.valor("SELECT upper(NOMBRE) FROM T WHERE ID = 5").toString(), QString("ÑANDÚ"));
         QCOMPARE(bd.valor("SELECT lower(NOMBRE) FROM T WHERE ID = 2").toString(), QString("árbol"));
+        QCOMPARE(bd.valor("SELECT upper(NOMBRE) FROM T WHERE ID = 8").toString(), QString("O'BRIEN"));
+        QCOMPARE(bd.valor("SELECT lower(NOMBRE) FROM T WHERE ID = 4").toString(), QString("nata"));
+        QCOMPARE(bd.valor("SELECT upper(12.5) || lower(NULL) IS NULL").toInt(), 1);
+        QCOMPARE(bd.valor("SELECT upper(?)", {QString(300, 'a') + "ñ"}).toString(), QString(300, 'A') + "Ñ");
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM T WHERE NOMBRE LIKE ?", {"ñ%"}).toInt(), 2);
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM T WHERE NOMBRE LIKE ?", {"%ANDÚ"}).toInt(), 1);
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM T WHERE NOMBRE LIKE ? ESCAPE '\\'", {escaparLike("50%") + "%"}).toInt(), 1);
@@ -76,6 +133,54 @@ private slots:
             t.confirmar();
         }
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), 3);
+    }
+
+    // The fast comparison of common characters agrees with the collator, in C++ and in SQL,
+    // and the sort of long lists keeps equal texts in their order.
+    void orden_de_pares_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        for (const auto& [a, b] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"ña", "nb"}, {"Ñu", "nz"}, {"áb", "ac"}, {"ab", "ác"}, {"a-b", "a b"}, {"a,b", "a-b"}, {"1a", "a"},
+                 {"ª", "a"}, {"º", "o"}, {"€", "e"}, {"ll", "lz"}, {"ch", "cz"}, {"o", "ö"}, {"ö", "p"}, {"ß", "ss"},
+                 {"æ", "ae"}, {"", "a"}, {"a", "a "}, {"Té", "te"}, {"té", "TE"}, {"(a", "a"}, {"50%", "50 "}})
+            QTest::newRow(a + QByteArray(" / ") + b) << QString::fromUtf8(a) << QString::fromUtf8(b);
+    }
+    void orden_de_pares() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QCOMPARE(signo(compararTexto(a, b)), referencia(a, b));
+        QCOMPARE(signo(compararTexto(b, a)), referencia(b, a));
+    }
+
+    void orden_igual_que_el_cotejador() {
+        const QStringList textos = textosAlAzar(20000, 2024);
+        for (int i = 1; i < textos.size(); ++i) {
+            const QString& a = textos[i - 1];
+            const QString& b = textos[i % 2 ? i : (i * 7919) % textos.size()];  // near or unrelated
+            QVERIFY2(signo(compararTexto(a, b)) == referencia(a, b), qPrintable("'" + a + "' / '" + b + "'"));
+            QVERIFY2(signo(compararTexto(b, a)) == referencia(b, a), qPrintable("'" + b + "' / '" + a + "'"));
+        }
+        const QStringList lista = textos.mid(0, 3000);
+        QStringList esperada = lista;
+        std::stable_sort(esperada.begin(), esperada.end(), [](const QString& a, const QString& b) { return referencia(a, b) < 0; });
+        QStringList ordenada = lista;
+        ordenarTextos(ordenada);
+        QCOMPARE(ordenada, esperada);
+
+        const QString ruta = entorno_.crearBaseDatosSql("o.mdb", "CREATE TABLE O (N TEXT COLLATE NOCASE);");
+        ConexionBD bd(ruta);
+        {
+            Transaccion t(bd);
+            for (const QString& x : lista) bd.ejecutar("INSERT INTO O VALUES (?)", {x});
+            t.confirmar();
+        }
+        QStringList leida;
+        QSqlQuery q = bd.consulta("SELECT N FROM O ORDER BY N");
+        while (q.next()) leida << q.value(0).toString();
+        QCOMPARE(leida.size(), lista.size());
+        for (int i = 1; i < leida.size(); ++i)
+            QVERIFY2(referencia(leida[i - 1], leida[i]) <= 0, qPrintable("'" + leida[i - 1] + "' / '" + leida[i] + "'"));
     }
 
     // Each operation sees the file its path names at that moment, however it came there,
