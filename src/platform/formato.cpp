@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace plataforma {
@@ -87,7 +88,10 @@ QString Format(double valor, const QString& patron) {
     }
     QString r = entero;
     if (decimales > 0) r += separadorDecimal() + fraccion;
-    const bool todoCero = !QString(entero + fraccion).contains(QRegularExpression("[1-9]"));
+    auto sinCifras = [](const QString& t) {
+        return std::none_of(t.begin(), t.end(), [](QChar c) { return c >= '1' && c <= '9'; });
+    };
+    const bool todoCero = sinCifras(entero) && sinCifras(fraccion);
     if (negativo && !todoCero) r.prepend('-');
     return r;
 }

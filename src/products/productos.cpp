@@ -215,7 +215,10 @@ EtiquetaQuincena::EtiquetaQuincena(int indice, QWidget* padre) : QLabel(rangoQui
 }
 
 void EtiquetaQuincena::seleccionar(bool si) {
+    // Browsing clears and sets all 24 labels at every step: only a change repaints.
+    if (si == seleccionada_ && pintada_) return;
     seleccionada_ = si;
+    pintada_ = true;
     QPalette p = palette();
     p.setColor(QPalette::Window, si ? kVerde : QApplication::palette().color(QPalette::Button));
     setPalette(p);
@@ -842,9 +845,12 @@ void Productos::seleccionarEnLista(QComboBox* lista, const QString& valor) {
 // Category tabs, seasons, photo
 
 void Productos::aplicarCategoria(Categoria c) {
-    for (int i = 1; i <= 4; ++i) solapas_->setTabVisible(i, false);
     categoria_ = c;
-    if (c != Categoria::Ninguna) solapas_->setTabVisible(int(c), true);
+    // Only the tabs that change: each change lays the tab strip out again.
+    for (int i = 1; i <= 4; ++i) {
+        const bool visible = i == int(c);
+        if (solapas_->isTabVisible(i) != visible) solapas_->setTabVisible(i, visible);
+    }
 }
 
 void Productos::Familia_Click() {

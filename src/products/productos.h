@@ -38,6 +38,7 @@ protected:
 
 private:
     bool seleccionada_ = false;
+    bool pintada_ = false;  // its colour set at least once
 };
 
 // The product window: the catalogue of products (ingredients), one at a time, with the
