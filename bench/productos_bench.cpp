@@ -13,6 +13,7 @@
 //   shows. The fields cost what Qt's widgets cost; the ratio says how much of a step is data.
 // Every benchmark works on a copy of the sample database, made once per run.
 #include "comun/crudo.h"
+#include "comun/main_qt.h"
 #include "dialogs/quorvel.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
@@ -112,6 +113,7 @@ public:
 Sonda& ventana() {
     static std::unique_ptr<Sonda> w = [] {
         entorno();
+        bench::alTerminar([] { w.reset(); });
         auto v = std::make_unique<Sonda>();
         v->setAttribute(Qt::WA_DeleteOnClose, false);
         v->resize(1100, 760);

@@ -1,11 +1,19 @@
 // main() of the benchmark programs that need Qt: a widget application (offscreen unless
 // told otherwise) under the Spanish locale, then Google Benchmark's own run.
+#include "main_qt.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QLocale>
+#include <vector>
 
 namespace {
+std::vector<std::function<void()>>& alTerminarLista() {
+    static std::vector<std::function<void()>> l;
+    return l;
+}
+
 QtMessageHandler g_anterior = nullptr;
 // The offscreen platform's note on every maximised window says nothing about the benchmark.
 void filtrar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
@@ -13,6 +21,8 @@ void filtrar(QtMsgType tipo, const QMessageLogContext& contexto, const QString& 
     if (g_anterior) g_anterior(tipo, contexto, texto);
 }
 }  // namespace
+
+void bench::alTerminar(std::function<void()> f) { alTerminarLista().push_back(std::move(f)); }
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -24,5 +34,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto it = alTerminarLista().rbegin(); it != alTerminarLista().rend(); ++it) (*it)();
     return 0;
 }
