@@ -7,7 +7,8 @@
 // Two levels:
 // - The data steps (productos/...): what the window's own logic reads for a step (the keyed
 //   navigation of Productos::situar, the lookups of the catalogue, the save of
-//   GuardadoProducto), beside the raw query that returns the same rows.
+//   GuardadoProducto), each opening the database as the window's steps do, beside the raw
+//   query that returns the same rows on a connection the engine keeps open.
 // - The window (productos/ventana/...): the whole step as the user waits for it, fields,
 //   family, supplier grid and caption included, beside the raw readings of every row the step
 //   shows. The fields cost what Qt's widgets cost; the ratio says how much of a step is data.
@@ -204,8 +205,8 @@ void pasoDatos(benchmark::State& st, Sonda::Paso paso) {
     w.establecerSQL(productos::Productos::kSqlNumero);
     const QList<qint64>& claves = entorno().porNumero;
     int i = paso == Sonda::Paso::Anterior ? int(claves.size()) - 1 : 0;
-    plataforma::ConexionBD bd(entorno().ruta);
     for (auto _ : st) {
+        plataforma::ConexionBD bd(entorno().ruta);  // every step opens the database, as the window's do
         const Sonda::Situacion s = w.situar(bd, paso, claves[i]);
         if (!s.hallada) {
             st.SkipWithError("registro no encontrado");
@@ -261,10 +262,10 @@ BENCHMARK(BM_Ultimo_crudo)->Name("productos/ultimo/crudo");
 void BM_Localizar_id(benchmark::State& st) {
     Sonda& w = ventana();
     w.establecerSQL(productos::Productos::kSqlNombre);
-    plataforma::ConexionBD bd(entorno().ruta);
     const QList<qint64>& claves = entorno().porNumero;
     int i = 0;
     for (auto _ : st) {
+        plataforma::ConexionBD bd(entorno().ruta);
         const Sonda::Situacion s = w.situar(bd, Sonda::Paso::Actual, claves[(i += 7919) % claves.size()]);
         if (!s.hallada) {
             st.SkipWithError("registro no encontrado");
@@ -288,9 +289,9 @@ void BM_Localizar_id_crudo(benchmark::State& st) {
 BENCHMARK(BM_Localizar_id_crudo)->Name("productos/localizar_id/crudo");
 
 void BM_Buscar_por_nombre(benchmark::State& st) {
-    plataforma::ConexionBD bd(entorno().ruta);
     const QString nombre = entorno().nombreMedio.toUpper();
     for (auto _ : st) {
+        plataforma::ConexionBD bd(entorno().ruta);
         if (!productos::buscarPorNombre(bd, nombre)) {
             st.SkipWithError("no encontrado");
             break;
@@ -321,8 +322,10 @@ BENCHMARK(BM_Buscar_por_nombre_ascii)->Name("productos/buscar_por_nombre/crudo_n
 // The orders the window keeps in memory, read at its first load and again whenever the file
 // has changed (after a save, here or in another copy of the program).
 void BM_Claves_por_numero(benchmark::State& st) {
-    plataforma::ConexionBD bd(entorno().ruta);
-    for (auto _ : st) benchmark::DoNotOptimize(productos::clavesPorNumero(bd).size());
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(entorno().ruta);
+        benchmark::DoNotOptimize(productos::clavesPorNumero(bd).size());
+    }
 }
 BENCHMARK(BM_Claves_por_numero)->Name("productos/orden_por_numero");
 void BM_Claves_por_numero_crudo(benchmark::State& st) {
@@ -332,8 +335,10 @@ void BM_Claves_por_numero_crudo(benchmark::State& st) {
 BENCHMARK(BM_Claves_por_numero_crudo)->Name("productos/orden_por_numero/crudo");
 
 void BM_Claves_por_nombre(benchmark::State& st) {
-    plataforma::ConexionBD bd(entorno().ruta);
-    for (auto _ : st) benchmark::DoNotOptimize(productos::clavesPorNombre(bd).size());
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(entorno().ruta);
+        benchmark::DoNotOptimize(productos::clavesPorNombre(bd).size());
+    }
 }
 BENCHMARK(BM_Claves_por_nombre)->Name("productos/orden_por_nombre");
 void BM_Claves_por_nombre_crudo(benchmark::State& st) {
