@@ -334,24 +334,40 @@ int compararTexto(const QString& a, const QString& b) {
 }
 
 void ordenarTextos(QStringList& textos) {
+    // Each text's primary weights, read once; two texts made only of known characters whose
+    // weights differ are ordered by them, any other pair by compararTexto.
     struct Clave {
-        QCollatorSortKey orden;
-        QString plegado;
-        int indice;
+        std::u16string pesos;
+        bool completa = true;
     };
-    std::vector<Clave> claves;
-    claves.reserve(size_t(textos.size()));
-    for (int i = 0; i < textos.size(); ++i)
-        claves.push_back({cotejador().sortKey(textos[i]), textos[i].toCaseFolded(), i});
-    // The sort key orders as the collator compares; equal keys fall back on the case-folded
-    // texts, as compararTexto does, and then on the order they came in.
-    std::stable_sort(claves.begin(), claves.end(), [](const Clave& a, const Clave& b) {
-        const int r = a.orden.compare(b.orden);
-        return r != 0 ? r < 0 : a.plegado < b.plegado;
+    const TablaPrimaria& t = tablaPrimaria();
+    std::vector<Clave> claves(size_t(textos.size()));
+    for (int i = 0; i < textos.size(); ++i) {
+        Clave& c = claves[size_t(i)];
+        c.pesos.reserve(size_t(textos[i].size()));
+        for (QChar ch : textos[i]) {
+            const quint16 peso = ch.unicode() <= kUltimoConocido ? t.peso[ch.unicode()] : 0;
+            if (!peso) {
+                c.completa = false;
+                break;
+            }
+            c.pesos.push_back(char16_t(peso));
+        }
+    }
+    std::vector<int> orden(size_t(textos.size()));
+    for (int i = 0; i < textos.size(); ++i) orden[size_t(i)] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
+        const Clave& x = claves[size_t(a)];
+        const Clave& y = claves[size_t(b)];
+        if (x.completa && y.completa) {
+            const int r = x.pesos.compare(y.pesos);
+            if (r != 0) return r < 0;
+        }
+        return compararTexto(textos[a], textos[b]) < 0;
     });
     QStringList r;
     r.reserve(textos.size());
-    for (const Clave& c : claves) r << textos[c.indice];
+    for (int i : orden) r << std::move(textos[i]);
     textos = std::move(r);
 }
 

@@ -108,8 +108,8 @@ QString escaparLike(const QString& texto);
 void registrarFuncionesTexto(sqlite3* h);
 // Compares two texts the way the NOCASE collation does.
 int compararTexto(const QString& a, const QString& b);
-// Sorts texts by compararTexto, equal ones keeping their order (one sort key per text: fast
-// for long lists).
+// Sorts texts by compararTexto, equal ones keeping their order (the weights of each text are
+// read once: fast for long lists).
 void ordenarTextos(QStringList& textos);
 
 }  // namespace plataforma
