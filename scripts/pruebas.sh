@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (benchmarks included), runs every test and one
-# short round of the benchmarks.
+# Installs what is missing, builds everything (benchmarks included), runs one short round of the
+# benchmarks and then every test (the test summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/instalar_dependencias.sh
 scripts/compilar.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 # One short round of the benchmarks: their figures are printed, never judged; only a crash
 # or an error of a benchmark fails the run.
 scripts/rendimiento.sh --rapido
+cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
