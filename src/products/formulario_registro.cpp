@@ -188,15 +188,7 @@ void Formulario_registro::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (colocada_) return;
     colocada_ = true;
-    // A child of the main window with a fixed border, 120 twips from its top left corner.
-    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        marco->adjustSize();
-        marco->setFixedSize(marco->sizeHint());
-        marco->move(plataforma::twipsAPixeles(120), plataforma::twipsAPixeles(120));
-        marco->show();
-    }
+    shell::MDI::fijarVentanaHija(this);
 }
 
 void Formulario_registro::colocar(QWidget* w, int x, int y, int ancho, int alto) const {

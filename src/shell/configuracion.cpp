@@ -281,15 +281,7 @@ void Configuracion::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (colocada_) return;
     colocada_ = true;
-    // A child of the main window, 120 twips from the top and the left, fixed border.
-    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        marco->adjustSize();
-        marco->setFixedSize(marco->sizeHint());
-        marco->move(twipsAPixeles(120), twipsAPixeles(120));
-        marco->show();
-    }
+    shell::MDI::fijarVentanaHija(this);
 }
 
 void Configuracion::Leer_configuracion() {

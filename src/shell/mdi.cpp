@@ -615,6 +615,17 @@ QWidget* MDI::abrirVentana(const QString& nombre) {
     return w;
 }
 
+void MDI::fijarVentanaHija(QWidget* ventana) {
+    auto* marco = ventana ? qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) : nullptr;
+    if (!marco) return;
+    marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    marco->adjustSize();
+    marco->setFixedSize(marco->sizeHint());
+    marco->move(plataforma::twipsAPixeles(120), plataforma::twipsAPixeles(120));
+    marco->show();
+}
+
 int MDI::ventanasHijas() const { return int(area_->subWindowList().size()); }
 QWidget* MDI::primeraVentanaHija() const {
     const auto l = area_->subWindowList();

@@ -82,6 +82,9 @@ public:
     static bool ventanaRegistrada(const QString& nombre);
     QWidget* abrirVentana(const QString& nombre);
     int ventanasHijas() const;
+    // Gives the child window `ventana` a fixed border at its own size, 120 twips from the main
+    // window's top left corner (record windows, the settings window).
+    static void fijarVentanaHija(QWidget* ventana);
     QWidget* primeraVentanaHija() const;
 
     // The command of a menu item or toolbar key; areas and later steps plug in here.
