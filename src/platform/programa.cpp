@@ -1,6 +1,8 @@
 #include "programa.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QSet>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +54,23 @@ QString carpetaTemporal() {
     }
     return g_temporal->path();
 }
+
+namespace {
+QSet<QString>& enUso() {
+    static QSet<QString> s;
+    return s;
+}
+}  // namespace
+
+FicheroTemporal::FicheroTemporal(const QString& sufijo) {
+    static quint64 contador = 0;
+    ruta_ = QDir(carpetaTemporal()).filePath(QString("t%1-%2%3").arg(QCoreApplication::applicationPid()).arg(++contador).arg(sufijo));
+    enUso().insert(ruta_);
+}
+
+FicheroTemporal::~FicheroTemporal() { enUso().remove(ruta_); }
+
+bool temporalEnUso(const QString& ruta) { return enUso().contains(QDir::cleanPath(ruta)); }
 
 void establecerTerminador(Terminador t) { g_terminador = std::move(t); }
 void terminarPrograma(int codigo) {

@@ -20,6 +20,22 @@ bool esFicheroNormal(const QString& ruta);
 // The run's own private scratch folder (created on first use, removed at exit).
 QString carpetaTemporal();
 
+// A scratch file of the private folder, kept while the object lives: the main window's clean-up
+// leaves it alone while it is in use, and removes it afterwards.
+class FicheroTemporal {
+public:
+    explicit FicheroTemporal(const QString& sufijo = QString());
+    ~FicheroTemporal();
+    FicheroTemporal(const FicheroTemporal&) = delete;
+    FicheroTemporal& operator=(const FicheroTemporal&) = delete;
+    const QString& ruta() const { return ruta_; }
+
+private:
+    QString ruta_;
+};
+// True while a FicheroTemporal holds that path.
+bool temporalEnUso(const QString& ruta);
+
 // Ends the program at once: no window's closing steps run. Tests replace it.
 using Terminador = std::function<void(int codigo)>;
 void establecerTerminador(Terminador t);

@@ -538,9 +538,10 @@ void MDI::Cargar_imagen() {
 
 void MDI::Limpiar_Temps() {
     // Scratch files live only in the run's private folder: nothing is removed by a name
-    // pattern from the program folder.
+    // pattern from the program folder, and a scratch file still in use stays.
     QDir dir(plataforma::carpetaTemporal());
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden)) dir.remove(f);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+        if (!plataforma::temporalEnUso(dir.filePath(f))) dir.remove(f);
 }
 
 bool MDI::confirmarFin() {

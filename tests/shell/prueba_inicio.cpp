@@ -303,12 +303,16 @@ private slots:
         QFile propio(carpetaTemporal() + "/48000.mdb");
         propio.open(QIODevice::WriteOnly);
         propio.close();
+        FicheroTemporal enUso(".mdb");  // an export still writing its scratch database
+        QFile abierto(enUso.ruta());
+        QVERIFY(abierto.open(QIODevice::WriteOnly));
         Guion g;
         shell::Main();
         MDI::existente()->activar();
         QVERIFY(QFile::exists(entorno_->ruta("1234.mdb")));
         QVERIFY(QFile::exists(entorno_->ruta("a.tmp")));
         QVERIFY(!QFile::exists(carpetaTemporal() + "/48000.mdb"));
+        QVERIFY(QFile::exists(enUso.ruta()));
     }
 };
 
