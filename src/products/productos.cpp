@@ -134,6 +134,53 @@ QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
     return w;
 }
 
+// A frame of rows, each a caption aligned to the right beside its field. Rows stretch as
+// `estirar` says: none, only the multi-line fields, or all of them.
+struct FilaMarco {
+    const char* titulo;
+    QWidget* campo;
+};
+enum class Estirar { Ninguna, Multilinea, Todas };
+QGroupBox* marcoConFilas(const QString& titulo, std::initializer_list<FilaMarco> filas, Qt::Alignment alineacion,
+                         Estirar estirar) {
+    QGroupBox* g = marco(titulo);
+    auto* r = new QGridLayout(g);
+    r->setContentsMargins(6, 4, 6, 6);
+    r->setHorizontalSpacing(8);
+    r->setVerticalSpacing(3);
+    int i = 0;
+    for (const FilaMarco& f : filas) {
+        QLabel* l = etiqueta(QString::fromUtf8(f.titulo));
+        l->setBuddy(f.campo);
+        l->setAlignment(Qt::AlignRight | alineacion);
+        r->addWidget(l, i, 0);
+        r->addWidget(f.campo, i, 1);
+        if (estirar == Estirar::Todas || (estirar == Estirar::Multilinea && qobject_cast<QPlainTextEdit*>(f.campo)))
+            r->setRowStretch(i, 1);
+        ++i;
+    }
+    r->setColumnStretch(1, 1);
+    return g;
+}
+
+// A column of a tab page.
+QVBoxLayout* columna() {
+    auto* v = new QVBoxLayout;
+    v->setSpacing(6);
+    return v;
+}
+
+// A tab page of two columns of equal width.
+QWidget* paginaDosColumnas(QLayout* izquierda, QLayout* derecha) {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    h->addLayout(izquierda, 1);
+    h->addLayout(derecha, 1);
+    return pagina;
+}
+
 registro::DescripcionRegistro descripcionProductos() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
@@ -482,11 +529,7 @@ QWidget* Productos::construirTemporada() {
 }
 
 QWidget* Productos::construirObservaciones() {
-    QGroupBox* g = marco("Observaciones");
-    auto* r = new QGridLayout(g);
-    r->setContentsMargins(6, 4, 6, 6);
-    r->setHorizontalSpacing(8);
-    r->setVerticalSpacing(3);
+    // Made in the order the Tab key visits them.
     QWidget* procedencia = linea("Procedencia", 100, shell::kEnterTabula);
     QWidget* compra = multilinea("Observaciones_compra", 350);
     QWidget* conservacion = multilinea("Observaciones_conservacion", 255);
@@ -494,30 +537,15 @@ QWidget* Productos::construirObservaciones() {
     QWidget* tolerancia = linea("Tolerancia", 150, shell::kTeclasNormales);
     QWidget* aspecto = multilinea("Aspecto", 150);
     QWidget* envase = multilinea("Acond_envase", 350);
-    struct Fila {
-        const char* titulo;
-        QWidget* campo;
-    };
-    const Fila filas[] = {
-        {"Origen", procedencia},
-        {"Tª de recepción", temperatura},
-        {"Tolerancia", tolerancia},
-        {"Aspecto", aspecto},
-        {"Características técnicas", compra},
-        {"Observaciones de conservación", conservacion},
-        {"Acondicionamiento del envase", envase},
-    };
-    int i = 0;
-    for (const Fila& f : filas) {
-        QLabel* l = etiqueta(QString::fromUtf8(f.titulo));
-        l->setBuddy(f.campo);
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        r->addWidget(l, i, 0);
-        r->addWidget(f.campo, i, 1);
-        if (qobject_cast<QPlainTextEdit*>(f.campo)) r->setRowStretch(i, 1);
-        ++i;
-    }
-    return g;
+    return marcoConFilas("Observaciones",
+                         {{"Origen", procedencia},
+                          {"Tª de recepción", temperatura},
+                          {"Tolerancia", tolerancia},
+                          {"Aspecto", aspecto},
+                          {"Características técnicas", compra},
+                          {"Observaciones de conservación", conservacion},
+                          {"Acondicionamiento del envase", envase}},
+                         Qt::AlignTop, Estirar::Multilinea);
 }
 
 QWidget* Productos::construirNutricion(const QString& prefijo, bool hidratos) {
@@ -557,12 +585,7 @@ QWidget* Productos::construirNutricion(const QString& prefijo, bool hidratos) {
 }
 
 QWidget* Productos::construirGeneral() {
-    auto* pagina = new QWidget;
-    auto* h = new QHBoxLayout(pagina);
-    h->setContentsMargins(6, 6, 6, 6);
-    h->setSpacing(10);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(6);
+    QVBoxLayout* izquierda = columna();
     izquierda->addWidget(conEtiqueta("Descripción", multilinea("General_descripcion")), 3);
     izquierda->addWidget(conEtiqueta("Formas de presentación en el mercado", multilinea("General_presentacion_mercado")),
                          2);
@@ -602,119 +625,60 @@ QWidget* Productos::construirGeneral() {
     derecha->addWidget(construirNutricion("General", false), 2, 0, 1, 2);
     derecha->setRowStretch(0, 1);
     derecha->setRowStretch(1, 1);
-    h->addLayout(izquierda, 1);
-    h->addLayout(derecha, 1);
-    return pagina;
+    return paginaDosColumnas(izquierda, derecha);
 }
 
 QWidget* Productos::construirQuesos() {
-    auto* pagina = new QWidget;
-    auto* h = new QHBoxLayout(pagina);
-    h->setContentsMargins(6, 6, 6, 6);
-    h->setSpacing(10);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(6);
+    QVBoxLayout* izquierda = columna();
     izquierda->addWidget(conEtiqueta("Descripción", multilinea("Quesos_descripcion")), 1);
     izquierda->addWidget(conEtiqueta("Historia del producto", multilinea("Quesos_historia")), 1);
     izquierda->addWidget(conEtiqueta("Proceso de fabricación", multilinea("Quesos_proceso_fabricacion")), 1);
-
-    auto* derecha = new QVBoxLayout;
-    derecha->setSpacing(6);
-    QGroupBox* caracteristicas = marco("Características");
-    auto* r = new QGridLayout(caracteristicas);
-    r->setContentsMargins(6, 4, 6, 6);
-    r->setHorizontalSpacing(8);
-    r->setVerticalSpacing(3);
-    struct Campo {
-        const char* titulo;
-        QWidget* campo;
-    };
-    const Campo campos[] = {
-        {"Tipo de leche", comboEditable("Quesos_tipo_leche", 0)},
-        {"Uso de la leche", comboEditable("Quesos_uso_leche", 150)},
-        {"Sabor", comboEditable("Quesos_sabor", 0)},
-        {"Textura", comboEditable("Quesos_textura", 0)},
-        {"Tipo de pasta", comboEditable("Quesos_tipo_pasta", 50)},
-        {"Peso", linea("Quesos_peso", 50, shell::kEnterTabula)},
-        {"Curación", comboEditable("Quesos_curacion", 150)},
-        {"D.O.", comboEditable("Quesos_do", 50)},
-        {"Región", comboEditable("Quesos_region", 150)},
-        {"Maridaje de Vino", linea("Quesos_maridaje_vino", 150, shell::kEnterTabula)},
-    };
-    int i = 0;
-    for (const Campo& c : campos) {
-        QLabel* l = etiqueta(QString::fromUtf8(c.titulo));
-        l->setBuddy(c.campo);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        r->addWidget(l, i, 0);
-        r->addWidget(c.campo, i, 1);
-        r->setRowStretch(i, 1);
-        ++i;
-    }
-    r->setColumnStretch(1, 1);
-    derecha->addWidget(caracteristicas, 1);
+    QVBoxLayout* derecha = columna();
+    derecha->addWidget(marcoConFilas("Características",
+                                     {{"Tipo de leche", comboEditable("Quesos_tipo_leche", 0)},
+                                      {"Uso de la leche", comboEditable("Quesos_uso_leche", 150)},
+                                      {"Sabor", comboEditable("Quesos_sabor", 0)},
+                                      {"Textura", comboEditable("Quesos_textura", 0)},
+                                      {"Tipo de pasta", comboEditable("Quesos_tipo_pasta", 50)},
+                                      {"Peso", linea("Quesos_peso", 50, shell::kEnterTabula)},
+                                      {"Curación", comboEditable("Quesos_curacion", 150)},
+                                      {"D.O.", comboEditable("Quesos_do", 50)},
+                                      {"Región", comboEditable("Quesos_region", 150)},
+                                      {"Maridaje de Vino", linea("Quesos_maridaje_vino", 150, shell::kEnterTabula)}},
+                                     Qt::AlignVCenter, Estirar::Todas),
+                       1);
     derecha->addWidget(construirNutricion("Quesos", true));
-    h->addLayout(izquierda, 1);
-    h->addLayout(derecha, 1);
-    return pagina;
+    return paginaDosColumnas(izquierda, derecha);
 }
 
 QWidget* Productos::construirSetas() {
-    auto* pagina = new QWidget;
-    auto* h = new QHBoxLayout(pagina);
-    h->setContentsMargins(6, 6, 6, 6);
-    h->setSpacing(10);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(6);
+    QVBoxLayout* izquierda = columna();
     izquierda->addWidget(conEtiqueta("Descripción", multilinea("Setas_descripcion")), 2);
     izquierda->addWidget(conEtiqueta("Etimología", multilinea("Setas_etimologia")), 1);
     izquierda->addWidget(conEtiqueta("Comestibilidad", multilinea("Setas_comestibilidad")), 1);
-    auto* derecha = new QVBoxLayout;
-    derecha->setSpacing(6);
-    QGroupBox* denominacion = marco("Denominación");
-    auto* r = new QGridLayout(denominacion);
-    r->setContentsMargins(6, 4, 6, 6);
-    r->setHorizontalSpacing(8);
-    r->setVerticalSpacing(3);
-    const char* const titulos[3] = {"Nombre científico", "Nombre en catalán", "Nombre en vasco"};
-    const char* const controles[3] = {"Setas_nombre_cientifico", "Setas_nombre_catalan", "Setas_nombre_vasco"};
-    for (int i = 0; i < 3; ++i) {
-        QLineEdit* l = linea(controles[i], 50, shell::kEnterTabula);
-        QLabel* t = etiqueta(QString::fromUtf8(titulos[i]));
-        t->setBuddy(l);
-        t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        r->addWidget(t, i, 0);
-        r->addWidget(l, i, 1);
-    }
-    r->setColumnStretch(1, 1);
-    derecha->addWidget(denominacion);
+    QVBoxLayout* derecha = columna();
+    derecha->addWidget(marcoConFilas("Denominación",
+                                     {{"Nombre científico", linea("Setas_nombre_cientifico", 50, shell::kEnterTabula)},
+                                      {"Nombre en catalán", linea("Setas_nombre_catalan", 50, shell::kEnterTabula)},
+                                      {"Nombre en vasco", linea("Setas_nombre_vasco", 50, shell::kEnterTabula)}},
+                                     Qt::AlignVCenter, Estirar::Ninguna));
     derecha->addWidget(conEtiqueta("Habitat", multilinea("Setas_habitat")), 1);
     derecha->addWidget(conEtiqueta("Observaciones", multilinea("Setas_observaciones")), 1);
-    h->addLayout(izquierda, 1);
-    h->addLayout(derecha, 1);
-    return pagina;
+    return paginaDosColumnas(izquierda, derecha);
 }
 
 QWidget* Productos::construirPescados() {
-    auto* pagina = new QWidget;
-    auto* h = new QHBoxLayout(pagina);
-    h->setContentsMargins(6, 6, 6, 6);
-    h->setSpacing(10);
-    auto* izquierda = new QVBoxLayout;
-    izquierda->setSpacing(6);
+    QVBoxLayout* izquierda = columna();
     izquierda->addWidget(conEtiqueta("Descripción", multilinea("Pescados_descripcion")), 1);
     izquierda->addWidget(
         conEtiqueta("Formas de presentación en el mercado", multilinea("Pescados_presentacion_mercado")), 1);
     izquierda->addWidget(conEtiqueta("Morfología", multilinea("Pescados_morfologia")), 1);
-    auto* derecha = new QVBoxLayout;
-    derecha->setSpacing(6);
+    QVBoxLayout* derecha = columna();
     derecha->addWidget(conEtiqueta("Orden científico", multilinea("Pescados_orden_cientifico")), 1);
     derecha->addWidget(conEtiqueta("Especies alternativas", multilinea("Pescados_especies_alternativas")), 1);
     derecha->addWidget(conEtiqueta("Curiosidades", multilinea("Pescados_curiosidades")), 1);
     derecha->addWidget(construirNutricion("Pescados", false));
-    h->addLayout(izquierda, 1);
-    h->addLayout(derecha, 1);
-    return pagina;
+    return paginaDosColumnas(izquierda, derecha);
 }
 
 // ---------------------------------------------------------------------------------------------
