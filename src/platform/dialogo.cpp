@@ -88,6 +88,17 @@ bool hayManejador(const QString& tipo) { return manejadores().contains(tipo); }
 
 Respuesta preguntar(const Peticion& p) { return g_actual->atender(p); }
 
+QString filtroDeFicheros(const QString& filtro) {
+    const QStringList partes = filtro.split('|');
+    QStringList r;
+    for (int i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList patrones = partes[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patrones) p = p.trimmed();
+        r << partes[i].trimmed() + " (" + patrones.join(' ') + ")";
+    }
+    return r.join(";;");
+}
+
 Boton MsgBox(const QString& texto, Icono icono, Botones botones, const QString& titulo, Boton defecto) {
     Peticion p;
     p.tipo = "mensaje";

@@ -61,6 +61,10 @@ Interlocutor* interlocutorReal();
 
 Respuesta preguntar(const Peticion& p);
 
+// The file dialogs' filter as the program writes it ("Descripción | patrón; patrón | ...") in
+// the form Qt's file dialogs take ("Descripción (patrón patrón);;...").
+QString filtroDeFicheros(const QString& filtro);
+
 // A message box: text, icon, buttons and title; returns the button pressed.
 Boton MsgBox(const QString& texto, Icono icono = Icono::Ninguno, Botones botones = Botones::Aceptar,
              const QString& titulo = QString(), Boton defecto = Boton::Ninguno);

@@ -13,18 +13,6 @@
 namespace shell {
 namespace {
 
-// "Descripción | patrón; patrón | Descripción | patrón" → "Descripción (patrón patrón);;...".
-QString filtroQt(const QString& filtro) {
-    const QStringList partes = filtro.split('|');
-    QStringList r;
-    for (int i = 0; i + 1 < partes.size(); i += 2) {
-        QStringList patrones = partes[i + 1].split(';', Qt::SkipEmptyParts);
-        for (QString& p : patrones) p = p.trimmed();
-        r << partes[i].trimmed() + " (" + patrones.join(' ') + ")";
-    }
-    return r.join(";;");
-}
-
 // The input box: a question and a line of text; Cancel gives the empty text.
 plataforma::Respuesta cajaTexto(const plataforma::Peticion& p) {
     bool ok = false;
@@ -42,7 +30,7 @@ plataforma::Respuesta cajaTexto(const plataforma::Peticion& p) {
 plataforma::Respuesta abrirFichero(const plataforma::Peticion& p) {
     const QString preset = p.datos.value("fichero").toString();
     const QString elegido = QFileDialog::getOpenFileName(QApplication::activeWindow(), p.titulo, preset,
-                                                         filtroQt(p.datos.value("filtro").toString()));
+                                                         plataforma::filtroDeFicheros(p.datos.value("filtro").toString()));
     if (elegido.isEmpty()) {
         plataforma::Respuesta r = plataforma::Respuesta::cancelar();
         r.texto = preset;

@@ -84,18 +84,6 @@ namespace {
 
 QPrinter* g_impresora = nullptr;
 
-// "Descripción | patrón; patrón | ..." (the file dialogs' filter) → "Descripción (patrón patrón);;...".
-QString filtroQt(const QString& filtro) {
-    const QStringList partes = filtro.split('|');
-    QStringList r;
-    for (int i = 0; i + 1 < partes.size(); i += 2) {
-        QStringList patrones = partes[i + 1].split(';', Qt::SkipEmptyParts);
-        for (QString& p : patrones) p = p.trimmed();
-        r << partes[i].trimmed() + " (" + patrones.join(' ') + ")";
-    }
-    return r.join(";;");
-}
-
 double pixelesPorTwip(const QWidget* w) {
     const double ppp = w->logicalDpiX() > 0 ? w->logicalDpiX() : 96.0;
     return ppp / 1440.0;
@@ -324,7 +312,7 @@ void registrarDialogosInforme() {
             if (QFileInfo(inicial).isRelative())
                 inicial = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + inicial;
             const QString ruta = QFileDialog::getSaveFileName(QApplication::activeWindow(), p.titulo, inicial,
-                                                              filtroQt(p.datos.value("filtro").toString()));
+                                                              plataforma::filtroDeFicheros(p.datos.value("filtro").toString()));
             if (ruta.isEmpty()) return plataforma::Respuesta::cancelar();
             return plataforma::Respuesta::texto_(QFileInfo(ruta).absoluteFilePath());
         });
