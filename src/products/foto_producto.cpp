@@ -19,9 +19,6 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 namespace productos {
-namespace {
-
-}  // namespace
 
 QString textoEstadoFoto(EstadoFoto e) {
     switch (e) {
