@@ -1,5 +1,5 @@
 #pragma once
-#include "products/formulario_registro.h"
+#include "registro/formulario_registro.h"
 
 #include <QList>
 #include <QPair>

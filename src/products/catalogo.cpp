@@ -1,6 +1,6 @@
 #include "catalogo.h"
 
-#include "formulario_registro.h"
+#include "registro/formulario_registro.h"
 
 #include "platform/bd.h"
 #include "platform/formato.h"

@@ -5,7 +5,7 @@
 #include "foto_producto.h"
 #include "impresion_productos.h"
 #include "proveedores_ficha.h"
-#include "refresco_dependientes.h"
+#include "registro/refresco_dependientes.h"
 #include "tabla_proveedores.h"
 
 #include "access/perfil.h"

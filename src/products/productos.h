@@ -1,8 +1,8 @@
 #pragma once
 #include "catalogo.h"
-#include "formulario_registro.h"
+#include "registro/formulario_registro.h"
 #include "guardado_producto.h"
-#include "indice_registros.h"
+#include "registro/indice_registros.h"
 
 #include <QHash>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "proveedores_ficha.h"
 
 #include "platform/reloj_arena.h"
-#include "formulario_registro.h"
+#include "registro/formulario_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"

@@ -2,7 +2,7 @@
 #include "platform/bd.h"
 #include "products/catalogo.h"
 #include "products/guardado_producto.h"
-#include "products/indice_registros.h"
+#include "registro/indice_registros.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
 

@@ -4,7 +4,7 @@
 #include "platform/bd.h"
 #include "platform/ventanas.h"
 #include "products/productos.h"
-#include "products/refresco_dependientes.h"
+#include "registro/refresco_dependientes.h"
 #include "products/tabla_proveedores.h"
 #include "prueba_main.h"
 #include "shell/globales.h"

@@ -3,7 +3,7 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
-#include "products/formulario_registro.h"
+#include "registro/formulario_registro.h"
 #include "products/proveedores_ficha.h"
 #include "prueba_main.h"
 #include "shell/globales.h"

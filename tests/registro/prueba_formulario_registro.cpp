@@ -2,7 +2,7 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
-#include "products/formulario_registro.h"
+#include "registro/formulario_registro.h"
 #include "prueba_main.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
