@@ -4,6 +4,7 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "shell/ventanas_comunes.h"
+#include "yield_tests/test_rendimiento.h"
 #include "platform/programa.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
+    rendimiento::registrarVentanaTest();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

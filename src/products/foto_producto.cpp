@@ -45,18 +45,20 @@ EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen) {
     return EstadoFoto::Mostrada;
 }
 
-FotoFicha::FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* botones, QObject* padre)
-    : QObject(padre ? padre : static_cast<QObject*>(foto)), ruta_(ruta), foto_(foto), imageNo_(imageNo) {
+FotoFicha::FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* botones, QObject* padre,
+                     TextosFoto textos)
+    : QObject(padre ? padre : static_cast<QObject*>(foto)), textos_(std::move(textos)), ruta_(ruta), foto_(foto),
+      imageNo_(imageNo) {
     QWidget* dueno = foto_->parentWidget();
     buscar_ = new QPushButton("Buscar", dueno);
-    buscar_->setObjectName("Buscar_foto");
-    buscar_->setToolTip(kTituloBuscarFoto);
+    buscar_->setObjectName("Buscar_foto" + textos_.sufijo);
+    buscar_->setToolTip(textos_.ayudaBuscar);
     eliminar_ = new QPushButton("Quitar", dueno);
-    eliminar_->setObjectName("Eliminar_foto");
-    eliminar_->setToolTip("Quitar la foto de la Ficha del Producto");
+    eliminar_->setObjectName("Eliminar_foto" + textos_.sufijo);
+    eliminar_->setToolTip(textos_.ayudaEliminar);
     mostrar_ = new QPushButton("Ver", dueno);
-    mostrar_->setObjectName("Mostrar_imagen");
-    mostrar_->setToolTip("Abrir la foto con el programa asociado a las imágenes");
+    mostrar_->setObjectName("Mostrar_imagen" + textos_.sufijo);
+    mostrar_->setToolTip(textos_.ayudaMostrar);
     if (botones) {
         for (QPushButton* b : {buscar_, eliminar_, mostrar_}) botones->addWidget(b);
     }
@@ -97,7 +99,7 @@ EstadoFoto FotoFicha::Verificar_ruta() {
 void FotoFicha::Buscar_foto_Click() {
     plataforma::Peticion p;
     p.tipo = "abrir_fichero";
-    p.titulo = kTituloBuscarFoto;
+    p.titulo = textos_.tituloBuscar;
     p.datos = {{"fichero", ruta()}, {"filtro", kFiltroFotos}, {"extension", "*.jpg"}};
     const plataforma::Respuesta r = plataforma::preguntar(p);
     // A cancelled dialog leaves the file name it was given.
@@ -107,8 +109,7 @@ void FotoFicha::Buscar_foto_Click() {
 }
 
 void FotoFicha::Eliminar_foto_Click() {
-    if (MsgBox("¿Está seguro de que desea quitar de la Ficha del Producto la foto?", Icono::Pregunta, Botones::SiNo,
-               "Quitar foto de la Ficha del Producto") != Boton::Si)
+    if (MsgBox(textos_.preguntaEliminar, Icono::Pregunta, Botones::SiNo, textos_.tituloEliminar) != Boton::Si)
         return;
     establecerRuta(QString());
     Verificar_ruta();
@@ -117,7 +118,7 @@ void FotoFicha::Eliminar_foto_Click() {
 
 void FotoFicha::Mostrar_imagen_Click() {
     const QString r = ruta();
-    MsgBox("La imagen se encuentra ubicada en '" + r + "'", Icono::Informacion, Botones::Aceptar, "Foto del producto");
+    MsgBox("La imagen se encuentra ubicada en '" + r + "'", Icono::Informacion, Botones::Aceptar, textos_.tituloMostrar);
     if (r.isEmpty()) return;
     // Only an existing picture file is handed to the desktop; the file may have changed
     // since it was shown.

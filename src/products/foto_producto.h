@@ -31,13 +31,26 @@ inline const QString kFiltroFotos =
     "Imagen Jpeg *.jpg | *.jpg; *.jpeg |Mapa de bits *.bmp | *.bmp | CompuServe GIF *.gif | *.gif";
 inline const QString kTituloBuscarFoto = "Indicar la ubicación de la foto del producto";
 
+// The texts of one photo frame; the defaults are the product card's.
+struct TextosFoto {
+    QString sufijo;  // added to the buttons' names ("_terminado")
+    QString tituloBuscar = kTituloBuscarFoto;
+    QString ayudaBuscar = kTituloBuscarFoto;
+    QString ayudaEliminar = "Quitar la foto de la Ficha del Producto";
+    QString ayudaMostrar = "Abrir la foto con el programa asociado a las imágenes";
+    QString preguntaEliminar = "¿Está seguro de que desea quitar de la Ficha del Producto la foto?";
+    QString tituloEliminar = "Quitar foto de la Ficha del Producto";
+    QString tituloMostrar = "Foto del producto";
+};
+
 // The photo area of the card: the path label `Ruta` (its text is the path), the picture
 // `Foto`, the state label `Image_no` and the buttons `Buscar_foto`, `Eliminar_foto` and
 // `Mostrar_imagen`, which this object makes and puts in `botones`.
 class FotoFicha : public QObject {
     Q_OBJECT
 public:
-    FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* botones, QObject* padre = nullptr);
+    FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* botones, QObject* padre = nullptr,
+              TextosFoto textos = {});
 
     QString ruta() const;
     // Sets the path without checking it (the card's show and clear steps then call
@@ -63,6 +76,7 @@ signals:
 private:
     void ponerEstado(EstadoFoto e, const QImage& imagen = QImage());
 
+    TextosFoto textos_;
     QLabel* ruta_;
     QLabel* foto_;
     QLabel* imageNo_;

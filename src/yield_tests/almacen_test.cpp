@@ -1,0 +1,166 @@
+#include "almacen_test.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <QSqlQuery>
+
+namespace rendimiento {
+
+namespace {
+
+ProductoTest producto(plataforma::ConexionBD& bd, const QString& condicion, const QVariant& valor) {
+    QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS "
+                              "WHERE NUMPRODUCTO <> 0 AND " + condicion + " ORDER BY IDPRODUCTO LIMIT 1",
+                              {valor});
+    ProductoTest p;
+    if (!q.next()) return p;
+    p.id = q.value(0).toLongLong();
+    p.nombre = q.value(1).toString();
+    p.unidad = q.value(2).toString();
+    p.precio = q.value(3).toDouble();
+    return p;
+}
+
+QVariant nuloSiVacio(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+}  // namespace
+
+ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
+    return producto(bd, "upper(trim(PRODUCTO)) = upper(trim(?))", nombre);
+}
+
+ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id) { return producto(bd, "IDPRODUCTO = ?", id); }
+
+QStringList nombresProductos(plataforma::ConexionBD& bd) {
+    QStringList nombres;
+    QSqlQuery q = bd.consulta("SELECT PRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> ''");
+    while (q.next()) nombres << q.value(0).toString();
+    plataforma::ordenarTextos(nombres);
+    nombres.prepend(" ");
+    return nombres;
+}
+
+QString textoBruto(double v) {
+    const double tres = plataforma::redondear(v, 3);
+    return plataforma::Format(tres, tres == plataforma::redondear(v, 2) ? "0.00" : "0.000");
+}
+
+void mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m) {
+    if (!fila.value("Peso_bruto_cant").isNull()) {
+        m.cantidad = textoBruto(fila.value("Peso_bruto_cant").toDouble());
+        m.cambiarCantidad();
+    }
+    const double g = m.bruto();
+    const QVariant merma = fila.value("Peso_perdida_cant"), porcentaje = fila.value("Peso_perdida_porc");
+    const double w = merma.toDouble(), p = porcentaje.toDouble();
+    if (!merma.isNull()) m.poner(kFilaMermas, 3, textoCantidad(w));
+    if (!porcentaje.isNull()) m.poner(kFilaMermas, 4, textoPorcentaje(p));
+    m.poner(kFilaNeto, 3, textoCantidad(g - w));
+    m.poner(kFilaNeto, 4, textoPorcentaje(100 - p));
+    if (m.hayProducto()) {
+        const double precio = m.precioUnitario();
+        const double neto = 100 - p == 0 ? 0 : precio / (100 - p) * 100;
+        m.poner(kFilaNeto, 5, textoMoneda(neto, m.simbolo));
+        m.poner(kFilaNeto, 6, textoMoneda((g - w) * neto, m.simbolo));
+    } else {
+        m.poner(kFilaNeto, 5, QString());
+        m.poner(kFilaNeto, 6, QString());
+    }
+    mostrarAplicaciones(bd, fila.value("Id").toLongLong(), m);
+}
+
+void mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m) {
+    QSqlQuery q = bd.consulta(
+        "SELECT Nombre_aplicacion, Aplicacion_peso, \"Aplicación_porc\", \"Aplicación_coste\", "
+        "Aplicacion_peso_racion, Aplicacion_num_raciones FROM Test_rendimiento_aplicacion WHERE Id_test = ? "
+        "ORDER BY Orden, Id",
+        {id});
+    while (q.next()) {
+        const int f = m.anadirAplicacion();
+        const double peso = q.value(1).toDouble(), coste = q.value(3).toDouble();
+        m.poner(f, 2, q.value(0).toString().toUpper());
+        m.poner(f, 3, textoCantidad(peso));
+        m.poner(f, 4, textoPorcentaje(q.value(2).toDouble()));
+        m.poner(f, 5, textoMoneda(coste, m.simbolo));
+        m.poner(f, 6, textoMoneda(peso * coste, m.simbolo));
+        if (!q.value(4).isNull()) m.poner(f, 7, textoCantidad(q.value(4).toDouble()));
+        if (!q.value(5).isNull()) {
+            const qint64 n = q.value(5).toLongLong();
+            m.poner(f, 8, plataforma::Format(double(n), "#,##"));
+            if (n != 0) m.poner(f, 9, textoMoneda(m.importeEn(f, 6) / double(n), m.simbolo));
+        }
+    }
+}
+
+Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
+                     const CosteoTest& m) {
+    const QVariantList valores{
+        c.idProducto,
+        plataforma::FechaBD(c.fecha),
+        m.cantidad.trimmed().isEmpty() ? QVariant() : QVariant(m.bruto()),
+        m.vacia(kFilaMermas, 3) ? QVariant() : QVariant(m.cantidadEn(kFilaMermas, 3)),
+        m.vacia(kFilaMermas, 4) ? QVariant() : QVariant(m.importeEn(kFilaMermas, 4)),
+        nuloSiVacio(c.ruta),
+        nuloSiVacio(c.rutaTerminado),
+    };
+    Guardado g;
+    if (id) {
+        QVariantList v = valores;
+        v << *id;
+        if (bd.ejecutar("UPDATE Test_rendimiento SET Id_producto = ?, Fecha = ?, Peso_bruto_cant = ?, "
+                        "Peso_perdida_cant = ?, Peso_perdida_porc = ?, Ruta_producto = ?, "
+                        "Ruta_producto_terminado = ? WHERE Id = ?",
+                        v) > 0)
+            g.id = *id;
+        else
+            g.recreado = true;
+    }
+    if (g.id == 0) {
+        g.id = bd.siguienteId("Test_rendimiento", "Id");
+        QVariantList v{g.id};
+        v << valores;
+        bd.ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, "
+                    "Peso_perdida_porc, Ruta_producto, Ruta_producto_terminado) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    v);
+    }
+    guardarAplicaciones(bd, g.id, m);
+    return g;
+}
+
+void guardarAplicaciones(plataforma::ConexionBD& bd, qint64 id, const CosteoTest& m) {
+    bd.ejecutar("DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = ?", {id});
+    int orden = 1;
+    for (int f = kPrimeraAplicacion; f < m.filas(); ++f, ++orden) {
+        QVariant raciones;
+        if (!m.vacia(f, 8)) {
+            const double n = m.cantidadEn(f, 8);
+            if (n > double(kMaximoRaciones))
+                throw plataforma::ErrorBD("La aplicación '" + m.celda(f, 2).trimmed() + "' tiene " +
+                                          numeroPlano(n) + " raciones, y no se pueden guardar más de 32.767.");
+            raciones = plataforma::CLng(n);
+        }
+        bd.ejecutar("INSERT INTO Test_rendimiento_aplicacion (Id, Id_test, Nombre_aplicacion, Aplicacion_peso, "
+                    "\"Aplicación_porc\", \"Aplicación_coste\", Aplicacion_peso_racion, Aplicacion_num_raciones, "
+                    "Aplicacion_coste_racion, Orden) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {bd.siguienteId("Test_rendimiento_aplicacion", "Id"), id, m.celda(f, 2).trimmed(),
+                     m.cantidadEn(f, 3), m.importeEn(f, 4), m.importeEn(f, 5),
+                     m.vacia(f, 7) ? QVariant() : QVariant(m.cantidadEn(f, 7)), raciones,
+                     m.vacia(f, 9) ? QVariant() : QVariant(m.importeEn(f, 9)), orden});
+    }
+}
+
+bool hayDuplicado(plataforma::ConexionBD& bd, const QString& producto, const QString& unidad, double bruto,
+                  const QDate& fecha) {
+    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE upper(trim(PRODUCTO)) = upper(trim(?)) "
+                       "AND upper(trim(coalesce(UNIDADES, ''))) = upper(trim(?)) "
+                       "AND abs(Peso_bruto_cant - ?) < 0.0000001 AND substr(Fecha, 1, 10) = ? LIMIT 1",
+                       {producto, unidad, bruto, plataforma::FechaBD(fecha)});
+}
+
+void borrarTest(plataforma::ConexionBD& bd, qint64 id) {
+    bd.ejecutar("DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = ?", {id});
+    bd.ejecutar("DELETE FROM Test_rendimiento WHERE Id = ?", {id});
+}
+
+}  // namespace rendimiento

@@ -1,0 +1,70 @@
+#pragma once
+#include "costeo_test.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <QStringList>
+#include <optional>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// Storage of yield tests: the tests (Test_rendimiento), their applications
+// (Test_rendimiento_aplicacion) and the product look-ups. Unit and price are never stored with
+// a test: they come from the product's current row each time a test is shown. Every figure
+// saved is read back from the grid's display text. The writers run inside the caller's
+// transaction; every function throws plataforma::ErrorBD.
+namespace rendimiento {
+
+// A product as the yield test sees it (teas, NUMPRODUCTO 0, are left out of the look-ups).
+struct ProductoTest {
+    qint64 id = 0;  // 0: not found
+    QString nombre;
+    QString unidad;
+    double precio = 0;
+};
+
+// The product whose name matches, case and surrounding blanks ignored.
+ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre);
+ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id);
+// The product list of the window: a single blank first, then every named product (teas
+// included) in the program's text order.
+QStringList nombresProductos(plataforma::ConexionBD& bd);
+
+// The gross quantity as the box shows it: two decimals, or three when the third is not 0.
+QString textoBruto(double v);
+
+// Shows the stored test `fila` (a row of Test_rendimiento_productos) on the model, whose
+// product (unit and price) has already been chosen: the gross quantity, the waste and net
+// rows as stored, then its applications with their stored costs.
+void mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m);
+// Appends the stored applications of test `id`, in their order.
+void mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m);
+
+// What a save writes besides the grid.
+struct CabeceraTest {
+    qint64 idProducto = 0;
+    QDate fecha;
+    QString ruta;
+    QString rutaTerminado;
+};
+
+struct Guardado {
+    qint64 id = 0;
+    bool recreado = false;  // the stored test was gone (deleted from another copy): saved as new
+};
+
+// Writes the test on screen: the row with key `id` (a new row when `id` is empty or no longer
+// there, keyed highest + 1) and its applications, rewritten from the grid.
+Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
+                     const CosteoTest& m);
+// Rewrites the applications of test `id` from the grid's application rows.
+void guardarAplicaciones(plataforma::ConexionBD& bd, qint64 id, const CosteoTest& m);
+// A stored test of the same product, unit, gross quantity and date.
+bool hayDuplicado(plataforma::ConexionBD& bd, const QString& producto, const QString& unidad, double bruto,
+                  const QDate& fecha);
+// Removes a test and its applications.
+void borrarTest(plataforma::ConexionBD& bd, qint64 id);
+
+}  // namespace rendimiento

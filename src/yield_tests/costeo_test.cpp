@@ -1,0 +1,227 @@
+#include "costeo_test.h"
+
+#include "platform/formato.h"
+
+#include <cmath>
+
+namespace rendimiento {
+
+using plataforma::Format;
+using plataforma::LeerNumero;
+using plataforma::redondear;
+
+QString textoCantidad(double v) { return Format(v, "#,##0.000"); }
+QString textoPorcentaje(double v) { return Format(v, "#,##0.00") + " %"; }
+QString textoDosDecimales(double v) { return Format(v, "#,##0.00"); }
+QString textoMoneda(double v, const QString& simbolo) { return plataforma::FormatoMoneda(v, simbolo); }
+
+QString numeroPlano(double v) {
+    if (v == 0) return "0";
+    QString t = QString::number(v, 'g', 15);
+    t.replace('.', plataforma::separadorDecimal());
+    return t;
+}
+
+double leerImporte(const QString& texto) {
+    QString t = texto;
+    if (!t.isEmpty()) t.chop(1);
+    return LeerNumero(t.trimmed());
+}
+
+double leerCantidad(const QString& texto) { return LeerNumero(texto.trimmed()); }
+
+double leerRespuesta(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t == QString(plataforma::separadorDecimal()) || t == QString(plataforma::separadorMiles())) return 0;
+    return LeerNumero(t);
+}
+
+CosteoTest::CosteoTest(QString simbolo_) : simbolo(std::move(simbolo_)) { preparar(); }
+
+void CosteoTest::preparar() {
+    filas_.clear();
+    for (int i = 0; i < kFilasFijas; ++i) filas_.append(Celdas{});
+    static const char* const kCabecera[kColumnas] = {"", "", "", "CANT.", "%", "COSTE", "COSTE TOTAL",
+                                                     "PESO RACIÓN", "Nº RACIONES", "COSTE RACIÓN"};
+    for (int c = 0; c < kColumnas; ++c) filas_[0][size_t(c)] = QString::fromUtf8(kCabecera[c]);
+    filas_[kFilaBruto][2] = "PESO BRUTO";
+    filas_[kFilaMermas][2] = "MERMAS (-)";
+    filas_[kFilaNeto][2] = "PESO NETO";
+    filas_[kFilaTituloAplicaciones][2] = "Aplicaciones del Producto:";
+}
+
+double CosteoTest::precioUnitario() const { return hayProducto() ? leerImporte(precio.trimmed()) : 0.0; }
+double CosteoTest::bruto() const { return LeerNumero(cantidad.trimmed()); }
+
+int CosteoTest::anadirAplicacion() {
+    Celdas c{};
+    c[0] = "0";
+    filas_.append(c);
+    return filas() - 1;
+}
+
+int CosteoTest::marcadas() const {
+    int n = 0;
+    for (int f = kPrimeraAplicacion; f < filas(); ++f) n += marcada(f) ? 1 : 0;
+    return n;
+}
+
+bool CosteoTest::alternarMarca(int fila) {
+    if (!esAplicacion(fila)) return false;
+    QString& marca = filas_[fila][0];
+    if (marca == "0") marca = "1";
+    else if (marca == "1") marca = "0";
+    else return false;
+    return true;
+}
+
+int CosteoTest::quitarMarcadas() {
+    int n = 0;
+    for (int f = filas() - 1; f >= kPrimeraAplicacion; --f)
+        if (marcada(f)) {
+            filas_.removeAt(f);
+            ++n;
+        }
+    return n;
+}
+
+void CosteoTest::elegirProducto(const QString& unidadProducto, double precioProducto) {
+    unidad = unidadProducto;
+    precio = textoMoneda(precioProducto, simbolo);
+    poner(0, 5, "COSTE " + unidadProducto.toUpper());
+    poner(kFilaBruto, 5, precio);
+    actualizarPrecios();
+}
+
+void CosteoTest::escribirNeto(double g, double merma, double porcentaje) {
+    const double P = precioUnitario();
+    poner(kFilaNeto, 3, textoCantidad(g - merma));
+    poner(kFilaNeto, 4, textoPorcentaje(100 - porcentaje));
+    if (100 - porcentaje != 0) {
+        const double neto = P / (100 - porcentaje) * 100;
+        poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
+        poner(kFilaNeto, 6, textoMoneda((g - merma) * neto, simbolo));
+    } else {
+        poner(kFilaNeto, 5, textoMoneda(0, simbolo));
+        poner(kFilaNeto, 6, textoMoneda(0, simbolo));
+    }
+}
+
+bool CosteoTest::cambiarCantidad() {
+    if (!hayProducto()) return false;
+    const QString separador(plataforma::separadorDecimal());
+    if (cantidad == separador) cantidad = "0" + separador;
+    const QString t = cantidad.trimmed();
+    double referencia = 0;
+    if (!t.isEmpty()) {
+        referencia = vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5);
+        const double tecleada = LeerNumero(t);
+        const double P = precioUnitario();
+        poner(kFilaBruto, 3, textoCantidad(tecleada));
+        const double g = cantidadEn(kFilaBruto, 3);
+        poner(kFilaBruto, 4, "100 %");
+        poner(kFilaBruto, 6, textoMoneda(P * tecleada, simbolo));
+        // The waste quantity stays; its percentage follows the new gross.
+        double merma = 0;
+        if (!vacia(kFilaMermas, 3) && cantidadEn(kFilaMermas, 3) != 0 && tecleada != 0)
+            merma = cantidadEn(kFilaMermas, 3);
+        poner(kFilaMermas, 3, textoCantidad(merma));
+        const double p = g == 0 ? 0 : merma / g * 100;
+        poner(kFilaMermas, 4, textoPorcentaje(p));
+        poner(kFilaMermas, 5, QString());
+        poner(kFilaMermas, 6, QString());
+        escribirNeto(g, merma, p);
+    }
+    actualizarPreciosCpu(referencia);
+    return true;
+}
+
+void CosteoTest::actualizarPrecios() { recalcular(vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5)); }
+
+void CosteoTest::actualizarPreciosCpu(double referencia) {
+    if (cantidad.trimmed().isEmpty()) return;
+    recalcular(referencia);
+}
+
+void CosteoTest::recalcular(double referencia) {
+    const double P = precioUnitario();
+    const double g = cantidadEn(kFilaBruto, 3);
+    poner(kFilaBruto, 5, textoMoneda(P, simbolo));
+    poner(kFilaBruto, 6, textoMoneda(g * P, simbolo));
+    const double n = cantidadEn(kFilaNeto, 3);
+    const double t = importeEn(kFilaNeto, 4);
+    const double neto = t == 0 ? 0 : P / (t / 100);
+    poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
+    poner(kFilaNeto, 6, textoMoneda(n * neto, simbolo));
+    // Each application keeps the way it carries the cost: at the net unit cost it shares the
+    // cost by weight; at 0 it carries nothing; at any other cost it carries the whole gross cost.
+    const double costeBruto = bruto() * P;
+    const double ref = referencia < 0 ? referencia : redondear(referencia, 2);
+    for (int f = kPrimeraAplicacion; f < filas(); ++f) {
+        const double q = cantidadEn(f, 3);
+        const double u = importeEn(f, 5);
+        double nuevo = 0;
+        if (u == 0) nuevo = 0;
+        else if (redondear(u, 2) == ref) nuevo = neto;
+        else nuevo = q == 0 ? 0 : costeBruto / q;
+        poner(f, 5, textoMoneda(nuevo, simbolo));
+        poner(f, 6, textoMoneda(q * nuevo, simbolo));
+        if (!vacia(f, 7)) poner(f, 9, textoMoneda(cantidadEn(f, 7) * nuevo, simbolo));
+    }
+}
+
+void CosteoTest::aplicarMerma(double merma, double porcentaje) {
+    const double referencia = vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5);
+    const double g = bruto();
+    poner(kFilaMermas, 3, textoCantidad(merma));
+    poner(kFilaMermas, 4, textoPorcentaje(porcentaje));
+    escribirNeto(g, merma, porcentaje);
+    recalcular(referencia);
+}
+
+std::optional<QString> CosteoTest::revisarCantidades() const {
+    const double neto = vacia(kFilaNeto, 3) ? 0 : cantidadEn(kFilaNeto, 3);
+    double disponible = neto, suma = 0;
+    for (int f = kFilaTituloAplicaciones + 1; f < filas(); ++f) {
+        if (vacia(f, 3)) continue;
+        disponible -= cantidadEn(f, 3);
+        suma += cantidadEn(f, 3);
+    }
+    if (redondear(disponible, 5) >= 0) return std::nullopt;
+    return "La cantidad destinada a las aplicaciones del producto (" + numeroPlano(redondear(suma, 10)) + " " +
+           unidad + ") supera al peso neto disponible (" + numeroPlano(neto) + " " + unidad + ") en " +
+           textoCantidad(suma - neto) + " " + unidad +
+           ".\n\nRevise las cantidades destinadas a cada una de las aplicaciones.";
+}
+
+void CosteoTest::escribirAplicacion(int fila, const QString& nombre, double q, double porcentaje, double coste) {
+    poner(fila, 2, nombre);
+    poner(fila, 3, textoCantidad(q));
+    poner(fila, 4, textoPorcentaje(porcentaje));
+    poner(fila, 5, textoMoneda(coste, simbolo));
+    poner(fila, 6, textoMoneda(q * coste, simbolo));
+    for (int c = 7; c <= 9; ++c) poner(fila, c, QString());
+}
+
+qint64 CosteoTest::racionesEnteras(double q, double peso) {
+    if (peso <= 0) return 0;
+    qint64 n = plataforma::CLng(q / peso);
+    // Compared on rounded figures: 0,3 holds three portions of 0,1.
+    if (redondear(q, 9) < redondear(peso * double(n), 9)) --n;
+    return std::max<qint64>(n, 0);
+}
+
+qint64 CosteoTest::escribirRaciones(int fila, double q, double peso, double coste) {
+    const qint64 n = racionesEnteras(q, peso);
+    poner(fila, 7, textoCantidad(peso));
+    if (n == 0) {
+        poner(fila, 8, "0");
+        poner(fila, 9, "0 " + simbolo);
+    } else {
+        poner(fila, 8, Format(double(n), "#,##"));
+        poner(fila, 9, textoMoneda(q * coste / double(n), simbolo));
+    }
+    return n;
+}
+
+}  // namespace rendimiento

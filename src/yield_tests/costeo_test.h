@@ -1,0 +1,114 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The costing of a yield test. Every figure of a test lives as display text in its grid:
+// quantities "#,##0.000", percentages "#,##0.00 %", money "#,##0.00 €". Every computation
+// reads its inputs back from those texts, so recomputes work on the rounded values the cook
+// sees, and what is saved is what was shown.
+//
+// Rows: 0 header, 1 "PESO BRUTO", 2 "MERMAS (-)", 3 line, 4 "PESO NETO", 5 line,
+// 6 "Aplicaciones del Producto:", 7 line, 8 onward one row per application.
+// Columns: 0 tick ("0"/"1"), 1 tick picture, 2 name, 3 "CANT.", 4 "%", 5 "COSTE",
+// 6 "COSTE TOTAL", 7 "PESO RACIÓN", 8 "Nº RACIONES", 9 "COSTE RACIÓN".
+namespace rendimiento {
+
+inline constexpr int kColumnas = 10;
+inline constexpr int kFilaBruto = 1;
+inline constexpr int kFilaMermas = 2;
+inline constexpr int kFilaNeto = 4;
+inline constexpr int kFilaTituloAplicaciones = 6;
+inline constexpr int kPrimeraAplicacion = 8;
+inline constexpr int kFilasFijas = 8;
+// The most portions an application can store.
+inline constexpr qint64 kMaximoRaciones = 32767;
+
+using Celdas = std::array<QString, kColumnas>;
+
+// Figures as texts: quantities, percentages, money and plain numbers (no grouping, no trailing
+// zeros, the locale's decimal separator).
+QString textoCantidad(double v);
+QString textoPorcentaje(double v);
+QString textoDosDecimales(double v);
+QString textoMoneda(double v, const QString& simbolo);
+QString numeroPlano(double v);
+// A money or percentage text read back: its last character dropped, trimmed, converted.
+double leerImporte(const QString& texto);
+// A quantity text read back: trimmed and converted.
+double leerCantidad(const QString& texto);
+// An answer of an amount prompt: a lone decimal or grouping separator counts as 0.
+double leerRespuesta(const QString& texto);
+
+class CosteoTest {
+public:
+    explicit CosteoTest(QString simbolo = QStringLiteral("€"));
+
+    // The boxes above the grid: the gross quantity as typed, the unit and the unit price in
+    // money format (empty while no product is chosen).
+    QString cantidad;
+    QString unidad;
+    QString precio;
+    QString simbolo;
+
+    // Lays the grid out afresh: the eight fixed rows, no application.
+    void preparar();
+
+    int filas() const { return int(filas_.size()); }
+    const QString& celda(int fila, int columna) const { return filas_.at(fila).at(size_t(columna)); }
+    void poner(int fila, int columna, const QString& texto) { filas_[fila][size_t(columna)] = texto; }
+    bool vacia(int fila, int columna) const { return celda(fila, columna).trimmed().isEmpty(); }
+    double cantidadEn(int fila, int columna) const { return leerCantidad(celda(fila, columna)); }
+    double importeEn(int fila, int columna) const { return leerImporte(celda(fila, columna)); }
+    const QList<Celdas>& todas() const { return filas_; }
+
+    // The unit price shown in `precio` (0 when empty) and the gross quantity typed (0 when empty).
+    double precioUnitario() const;
+    double bruto() const;
+    bool hayProducto() const { return !precio.trimmed().isEmpty(); }
+
+    // Application rows.
+    bool esAplicacion(int fila) const { return fila >= kPrimeraAplicacion && fila < filas(); }
+    int anadirAplicacion();  // a new unticked row at the end; returns its index
+    bool marcada(int fila) const { return esAplicacion(fila) && celda(fila, 0) == "1"; }
+    int marcadas() const;
+    // Ticks or unticks an application row; false for any other row.
+    bool alternarMarca(int fila);
+    // Takes the ticked applications out; returns how many.
+    int quitarMarcadas();
+
+    // The product chosen: its unit and price, the "COSTE <unidad>" header, the gross row's
+    // price, then the recompute.
+    void elegirProducto(const QString& unidadProducto, double precioProducto);
+    // The gross quantity box changed (its new text is in `cantidad`): the gross, waste and net
+    // rows, then the recompute with the net unit cost shown before. False when nothing was
+    // computed (no product chosen): the test is not changed then.
+    bool cambiarCantidad();
+    // The recompute of the gross and net rows and of every application row, with the net unit
+    // cost shown before as reference (−1 when empty).
+    void actualizarPrecios();
+    // The same with the reference given; nothing while `cantidad` is empty.
+    void actualizarPreciosCpu(double referencia);
+    // The waste row set to `merma` (quantity) at `porcentaje`, the net row and the recompute.
+    void aplicarMerma(double merma, double porcentaje);
+    // Applications taking more than the net quantity: the warning's text, else nothing.
+    std::optional<QString> revisarCantidades() const;
+
+    // Writes an application row (name, quantity, percentage, unit cost and total; portions
+    // emptied).
+    void escribirAplicacion(int fila, const QString& nombre, double q, double porcentaje, double coste);
+    // The portions of an application: weight, count (whole portions that fit) and cost per
+    // portion. Returns the count.
+    qint64 escribirRaciones(int fila, double q, double peso, double coste);
+    // Whole portions of weight `peso` in `q`: q ÷ peso rounded half to even, less one when
+    // that many do not fit.
+    static qint64 racionesEnteras(double q, double peso);
+
+private:
+    void recalcular(double referencia);
+    void escribirNeto(double g, double merma, double porcentaje);
+    QList<Celdas> filas_;
+};
+
+}  // namespace rendimiento

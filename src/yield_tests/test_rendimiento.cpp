@@ -1,0 +1,856 @@
+#include "test_rendimiento.h"
+
+#include "almacen_test.h"
+#include "asistentes_test.h"
+#include "explicaciones_test.h"
+#include "lecturas_test.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "platform/reloj_arena.h"
+#include "products/enlaces_producto.h"
+#include "products/foto_producto.h"
+#include "products/productos.h"
+#include "registro/refresco_dependientes.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/mdi.h"
+#include "shell/preguntar_item.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace rendimiento {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace {
+
+const QString kTitulo = "Test de rendimiento";
+const QString kTituloCopia = "Guardar Test de rendimiento como ...";
+const QString kVacia = "__/__/____";
+
+const QColor kAzulClaro(192, 192, 255);
+const QColor kAzulOscuro(0, 0, 64);
+const QColor kGrisOscuro(64, 64, 64);
+const QColor kGrisClaro(224, 224, 224);
+
+int px(int twips) { return plataforma::twipsAPixeles(twips); }
+
+registro::DescripcionRegistro descripcionTest() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Test_rendimiento";
+    d.titulo = kTitulo;
+    d.tituloNuevo = "Test de rendimiento - Nuevo test de rendimiento";
+    d.mensajeVacia = "No hay ningún Test de rendimiento dado de alta; se comenzará a crear uno nuevo.";
+    d.modulo = acceso::kTest_Rendimiento;
+    d.ayuda = "Ayuda/test_rendimiento/index.htm";
+    d.sqlRegistros = Test_rendimiento::kSqlCarga;
+    d.tabla = "Test_rendimiento_productos";
+    d.columnaClave = "Id";
+    d.anchoTwips = 14760;
+    d.altoTwips = 8550;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes",
+                                         {{"Imprimir_test", "Imprimir Test de rendimiento"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Buscar", "Buscar registro",
+                                         {{"Buscar_nombre_producto", "Buscar por Nombre del Producto"}})
+              << BotonBarra::separador()
+              << BotonBarra::boton("Guardar_como", "Guardar el Test de rendimiento con otro nombre")
+              << BotonBarra::hueco(7200);
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
+// A caption in bold above a field, or a section title over a double line.
+QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet("color: rgb(0, 0, 64);");
+    l->setGeometry(px(x), px(y), px(ancho), px(240));
+    return l;
+}
+
+void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color = "rgb(0, 0, 64)") {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet("color: " + color + ";");
+    l->setGeometry(px(x), px(y), px(ancho), px(240));
+    for (int i = 0; i < 2; ++i) {
+        auto* linea = new QFrame(padre);
+        linea->setFrameShape(QFrame::HLine);
+        linea->setStyleSheet("color: " + color + ";");
+        linea->setGeometry(px(x), px(y + 240) + i * 3, px(ancho), 1);
+    }
+}
+
+QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
+                         int x, int y) {
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setIcon(padre->style()->standardIcon(icono));
+    b->setIconSize(QSize(22, 22));
+    b->setGeometry(px(x), px(y), px(450), px(450));
+    return b;
+}
+
+class FiltroFoco : public QObject {
+public:
+    FiltroFoco(QObject* padre, std::function<void(QObject*)> alSalir) : QObject(padre), alSalir_(std::move(alSalir)) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) alSalir_(o);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*)> alSalir_;
+};
+
+}  // namespace
+
+const QString Test_rendimiento::kSqlCarga =
+    "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC,[Peso_bruto_cant]ASC";
+const QString Test_rendimiento::kSqlProducto = "SELECT * FROM [Test_rendimiento_productos] WHERE "
+                                               "upper(trim([PRODUCTO])) = ? ORDER BY [PRODUCTO]ASC,[PESO_BRUTO_CANT]ASC";
+const QString Test_rendimiento::kSqlNombre = "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC";
+
+std::function<QWidget*(const informes::TrabajoImpresion&)>& Test_rendimiento::impresora() {
+    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
+        return shell::Lanzar_DSR(t, {.maximizar = true, .alFrente = true});
+    };
+    return f;
+}
+
+std::function<void(QWidget*)>& Test_rendimiento::mostrarModal() {
+    static std::function<void(QWidget*)> f = [](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
+    };
+    return f;
+}
+
+Test_rendimiento::Test_rendimiento(QWidget* padre)
+    : registro::Formulario_registro(descripcionTest(), padre), m_(shell::Simbolo_moneda) {
+    construir();
+    limpiar_pantalla();
+    connect(this, &Formulario_registro::registroGuardado, this, [this] {
+        if (!recreado_) return;
+        recreado_ = false;
+        MsgBox("El Test de rendimiento había sido eliminado desde otro puesto mientras se modificaba; se ha guardado "
+               "como un Test de rendimiento nuevo.",
+               Icono::Informacion, Botones::Aceptar, "Guardar datos");
+    });
+    QPointer<Test_rendimiento> yo(this);
+    productos::registrarDependiente(
+        productos::Dependiente::TestRendimiento,
+        {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
+         [yo] { if (yo) yo->establecerModificado(false); },
+         [yo] { if (yo) yo->Localizar_test_id(yo->Id_registro().toLongLong()); }});
+}
+
+Test_rendimiento::~Test_rendimiento() { productos::quitarDependiente(productos::Dependiente::TestRendimiento); }
+
+QToolButton* Test_rendimiento::botonLateral(const QString& nombre) const { return findChild<QToolButton*>(nombre); }
+
+void Test_rendimiento::construir() {
+    seccion(this, "Datos generales", 60, 480, 11940);
+    rotulo(this, "Producto", 120, 840, 2000);
+    rotulo(this, "Cantidad", 7080, 840, 1215);
+    rotulo(this, "Unidad", 8400, 840, 1215);
+    rotulo(this, "Precio unit.", 9720, 840, 1000);
+    rotulo(this, "Fecha test", 10800, 840, 1215);
+
+    QFont campo = font();
+    campo.setFamily("Comic Sans MS");
+    campo.setPointSizeF(8.25);
+
+    producto_ = new QComboBox(this);
+    producto_->setObjectName("Producto");
+    producto_->setMaxVisibleItems(20);
+    colocar(producto_, 120, 1080, 6495, 345);
+    registrarCampo(producto_, shell::kEnterTabula);
+    connect(producto_, &QComboBox::activated, this, [this] { elegirProducto(producto_->currentText()); });
+
+    auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
+                            1080);
+    ver->setGeometry(px(6675), px(1080), px(345), px(345));
+    connect(ver, &QToolButton::clicked, this, &Test_rendimiento::Ver_producto_Click);
+
+    cantidad_ = new QLineEdit(this);
+    cantidad_->setObjectName("Cantidad");
+    cantidad_->setAlignment(Qt::AlignRight);
+    colocar(cantidad_, 7080, 1080, 1215, 345);
+    registrarCampo(cantidad_, shell::kNumerico | shell::kEnterTabula);
+    connect(cantidad_, &QLineEdit::textChanged, this, [this](const QString& t) { teclearCantidad(t); });
+
+    unidad_ = new QLineEdit(this);
+    unidad_->setObjectName("Unidad");
+    unidad_->setReadOnly(true);
+    colocar(unidad_, 8400, 1080, 1215, 345);
+    registrarCampo(unidad_, shell::kEnterTabula);
+
+    precio_ = new QLineEdit(this);
+    precio_->setObjectName("Precio");
+    precio_->setReadOnly(true);
+    precio_->setAlignment(Qt::AlignRight);
+    colocar(precio_, 9720, 1080, 975, 345);
+    registrarCampo(precio_, shell::kEnterTabula);
+
+    fecha_ = new QLineEdit(this);
+    fecha_->setObjectName("Fecha");
+    fecha_->setInputMask("99/99/9999;_");
+    colocar(fecha_, 10800, 1080, 1215, 345);
+    registrarCampo(fecha_, shell::kEnterTabula);
+    for (QWidget* w : {static_cast<QWidget*>(producto_), static_cast<QWidget*>(cantidad_),
+                       static_cast<QWidget*>(unidad_), static_cast<QWidget*>(precio_), static_cast<QWidget*>(fecha_)})
+        w->setFont(campo);
+
+    auto* filtro = new FiltroFoco(this, [this](QObject* o) {
+        if (o == cantidad_) salirDeCantidad();
+        else if (o == fecha_) comprobarFecha();
+    });
+    cantidad_->installEventFilter(filtro);
+    fecha_->installEventFilter(filtro);
+
+    seccion(this, "Uso del producto", 60, 1560, 11940);
+    auto* fondo = new QFrame(this);
+    fondo->setStyleSheet("background: rgb(128, 128, 128);");
+    colocar(fondo, 120, 2040, 11445, 3585);
+    tabla_ = new QTableWidget(this);
+    tabla_->setObjectName("Tabla_test");
+    colocar(tabla_, 150, 2070, 11385, 3525);
+    tabla_->setColumnCount(kColumnas);
+    tabla_->horizontalHeader()->hide();
+    tabla_->verticalHeader()->hide();
+    tabla_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla_->setSelectionMode(QAbstractItemView::NoSelection);
+    tabla_->setFocusPolicy(Qt::NoFocus);
+    tabla_->setWordWrap(true);
+    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int anchos[kColumnas] = {0, 300, 3100, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
+    for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
+    tabla_->setColumnHidden(0, true);
+    connect(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int f, int) { dobleClicCelda(f); });
+
+    auto* anadir = botonImagen(this, "Añadir_uso_producto", "Añadir nueva Aplicación del Producto",
+                               QStyle::SP_FileDialogNewFolder, 11640, 2070);
+    auto* quitar = botonImagen(this, "Quitar_uso_producto", "Quitar Aplicación del Producto", QStyle::SP_TrashIcon,
+                               11640, 2580);
+    quitar->setEnabled(false);
+    auto* alza = botonImagen(this, "Alza_baja", "Mostrar explicación de ajuste de sobrantes",
+                             QStyle::SP_ArrowUp, 11640, 3300);
+    auto* interpretar = botonImagen(this, "Interpretar", "Ver técnicas para realizar escandallos",
+                                    QStyle::SP_MessageBoxQuestion, 11640, 4020);
+    auto* interpretacion = botonImagen(this, "Interpretacion", "Mostrar explicación de resultados",
+                                       QStyle::SP_FileDialogInfoView, 11640, 4530);
+    connect(anadir, &QToolButton::clicked, this, &Test_rendimiento::Anadir_uso_producto_Click);
+    connect(quitar, &QToolButton::clicked, this, &Test_rendimiento::Quitar_uso_producto_Click);
+    connect(alza, &QToolButton::clicked, this, [] { explicarAjusteSobrantes(); });
+    connect(interpretar, &QToolButton::clicked, this, &Test_rendimiento::Interpretar_Click);
+    connect(interpretacion, &QToolButton::clicked, this, &Test_rendimiento::Interpretacion_Click);
+
+    auto* pista = new QLabel("Para modificar las cantidades o porcentajes de las mermas o de las aplicaciones, haga "
+                             "doble click sobre la fila correspondiente",
+                             this);
+    pista->setStyleSheet("color: rgb(128, 128, 128);");
+    colocar(pista, 120, 5650, 11500, 240);
+
+    // The two photo frames.
+    auto marcoFoto = [this](const QString& titulo, int x, const QString& sufijo, QLabel*& ruta,
+                            productos::TextosFoto textos) {
+        auto* g = new QGroupBox(titulo, this);
+        g->setObjectName("Marco_foto" + sufijo);
+        g->setStyleSheet("QGroupBox { font-weight: bold; color: rgb(64, 0, 0); }");
+        colocar(g, x, 5880, 4815, 2535);
+        auto* zona = new QWidget(g);
+        zona->setGeometry(px(150), px(330), px(3840), px(1990));
+        auto* imagen = new QLabel(zona);
+        imagen->setObjectName("Foto" + sufijo);
+        imagen->setGeometry(0, 0, zona->width(), zona->height());
+        imagen->setAlignment(Qt::AlignCenter);
+        auto* estado = new QLabel(zona);
+        estado->setObjectName(sufijo.isEmpty() ? QString("Image_no") : "Image" + sufijo + "_no");
+        estado->setGeometry(0, 0, zona->width(), zona->height());
+        estado->setAlignment(Qt::AlignCenter);
+        estado->setFrameShape(QFrame::Box);
+        estado->setStyleSheet("color: rgb(128, 128, 128);");
+        ruta = new QLabel(this);
+        ruta->setObjectName("Ruta" + sufijo);
+        ruta->hide();
+        auto* columna = new QWidget(g);
+        columna->setGeometry(px(4110), px(330), px(570), px(1990));
+        auto* v = new QVBoxLayout(columna);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(4);
+        textos.sufijo = sufijo;
+        auto* f = new productos::FotoFicha(ruta, imagen, estado, v, this, std::move(textos));
+        v->addStretch(1);
+        const QStyle::StandardPixmap iconos[3] = {QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon,
+                                                  QStyle::SP_FileDialogContentsView};
+        QPushButton* botones[3] = {f->Buscar_foto(), f->Eliminar_foto(), f->Mostrar_imagen()};
+        for (int i = 0; i < 3; ++i) {
+            botones[i]->setText(QString());
+            botones[i]->setIcon(style()->standardIcon(iconos[i]));
+            botones[i]->setFixedSize(px(480), px(420));
+        }
+        connect(f, &productos::FotoFicha::modificado, this, [this] { marcarModificado(); });
+        return f;
+    };
+    productos::TextosFoto producto;
+    producto.tituloBuscar = producto.tituloMostrar = "Foto del Producto";
+    producto.ayudaBuscar = "Seleccionar foto del producto";
+    producto.ayudaEliminar = "Quitar foto del producto";
+    producto.ayudaMostrar = "Editar imagen";
+    producto.preguntaEliminar = "¿Está seguro de que desea quitar de la foto del Producto?";
+    producto.tituloEliminar = "Quitar foto del Producto";
+    productos::TextosFoto terminado = producto;
+    terminado.tituloBuscar = terminado.tituloMostrar = "Foto del Producto terminado";
+    terminado.ayudaBuscar = "Seleccionar foto del producto terminado";
+    terminado.ayudaEliminar = "Quitar foto del producto terminado";
+    terminado.preguntaEliminar = "¿Está seguro de que desea quitar de la foto del Producto terminado?";
+    terminado.tituloEliminar = "Quitar foto del Producto terminado";
+    foto_ = marcoFoto("Foto del Producto ", 120, QString(), ruta_, producto);
+    fotoTerminado_ = marcoFoto("Foto del Producto terminado ", 6780, "_terminado", rutaTerminado_, terminado);
+
+    // The side panel of notes on the readings.
+    auto* separador = new QFrame(this);
+    separador->setFrameShape(QFrame::VLine);
+    separador->setStyleSheet("color: rgb(0, 0, 128);");
+    colocar(separador, 12060, 480, 30, 7950);
+    seccion(this, "Interpretación de Resultados", 12180, 480, 2460, "rgb(64, 0, 0)");
+    QFont nota = font();
+    nota.setFamily("Comic Sans MS");
+    nota.setPointSizeF(6.75);
+    const QString notas[3] = {
+        "A la hora de dar de alta las distintas aplicaciones del producto, los cálculos que aparecen en la parte de "
+        "\"aplicaciones del producto\" en la tabla se realizan teniendo en cuenta que el coste total del producto se "
+        "reparte entre todas las aplicaciones que se le dan al producto, independientemente de que la aplicación "
+        "principal o el objetivo buscado sea únicamente una de ellas.",
+        "Otra forma de realizar un test de rendimiento es basándose en la idea de que únicamente hay una aplicación "
+        "principal para la cual se compra el producto, y que el resto de aplicaciones son secundarias, asumiendo "
+        "todo el coste del producto la aplicación buscada.",
+        "Para ver una explicación de los resultados de una determinada aplicación del producto y una comparativa de "
+        "los resultados obtenidos aplicando cada una de las técnicas explicadas, pulsar el botón marcado con una "
+        "calculadora."};
+    const int alturas[3] = {2700, 2100, 1900};
+    int y = 900;
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new QLabel(notas[i], this);
+        l->setObjectName(QString("Label%1").arg(8 + i));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        l->setFont(nota);
+        l->setStyleSheet("color: rgb(0, 0, 128);");
+        colocar(l, 12180, y, 2460, alturas[i]);
+        y += alturas[i] + 150;
+    }
+    setTabOrder(producto_, cantidad_);
+    setTabOrder(cantidad_, unidad_);
+    setTabOrder(unidad_, precio_);
+    setTabOrder(precio_, fecha_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The model on screen
+
+void Test_rendimiento::mostrarCampos() {
+    const bool antes = volcando_;
+    volcando_ = true;
+    if (cantidad_->text() != m_.cantidad) {
+        const bool modificado = Registro_modificado();
+        cantidad_->setText(m_.cantidad);
+        establecerModificado(modificado);
+    }
+    unidad_->setText(m_.unidad);
+    precio_->setText(m_.precio);
+    volcando_ = antes;
+}
+
+void Test_rendimiento::mostrarRejilla() {
+    tabla_->setUpdatesEnabled(false);
+    tabla_->setRowCount(m_.filas());
+    const QColor boton = palette().color(QPalette::Button);
+    QFont negrita = tabla_->font();
+    negrita.setBold(true);
+    for (int f = 0; f < m_.filas(); ++f) {
+        for (int c = 0; c < kColumnas; ++c) {
+            QTableWidgetItem* it = tabla_->item(f, c);
+            if (!it) {
+                it = new QTableWidgetItem;
+                tabla_->setItem(f, c, it);
+            }
+            QString texto = m_.celda(f, c);
+            QColor fondo = Qt::white, letra = Qt::black;
+            bool enNegrita = false;
+            Qt::Alignment alineacion = Qt::AlignRight | Qt::AlignVCenter;
+            if (f == 0) {
+                alineacion = Qt::AlignCenter;
+                fondo = c <= 2 ? boton : kAzulClaro;
+                letra = c <= 2 ? boton : kAzulOscuro;
+                enNegrita = true;
+            } else if (f == 3 || f == 5 || f == 7) {
+                fondo = c == 1 ? kAzulClaro : kGrisOscuro;
+            } else if (f == kFilaTituloAplicaciones) {
+                fondo = boton;
+                alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+                enNegrita = c == 2;
+            } else if (c == 1 || c == 2) {
+                fondo = kAzulClaro;
+                letra = kAzulOscuro;
+                enNegrita = c == 2;
+                alineacion = c == 1 ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+                if (c == 1 && m_.esAplicacion(f)) texto = m_.marcada(f) ? QStringLiteral("☑") : QStringLiteral("☐");
+            } else if (m_.esAplicacion(f)) {
+                fondo = m_.marcada(f) ? kGrisClaro : Qt::white;
+            }
+            it->setText(texto);
+            it->setBackground(fondo);
+            it->setForeground(letra);
+            it->setFont(enNegrita ? negrita : tabla_->font());
+            it->setTextAlignment(alineacion);
+        }
+        int alto = px(285);
+        if (f == 0) alto = px(550);
+        else if (f == 3 || f == 5 || f == 7) alto = px(30);
+        if (tabla_->rowHeight(f) != alto) tabla_->setRowHeight(f, alto);
+    }
+    tabla_->setUpdatesEnabled(true);
+    if (QToolButton* q = botonLateral("Quitar_uso_producto")) q->setEnabled(m_.marcadas() > 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists, clearing, showing
+
+void Test_rendimiento::cargar_listas() {
+    QStringList nombres;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        nombres = nombresProductos(bd);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    const bool antes = volcando_;
+    volcando_ = true;
+    const QString actual = producto_->currentText();
+    QSignalBlocker b(producto_);
+    producto_->clear();
+    producto_->addItems(nombres);
+    const int i = producto_->findText(actual, Qt::MatchExactly);
+    producto_->setCurrentIndex(i < 0 ? 0 : i);
+    volcando_ = antes;
+}
+
+void Test_rendimiento::limpiar_pantalla() {
+    volcando_ = true;
+    {
+        QSignalBlocker b(producto_);
+        producto_->setCurrentIndex(producto_->count() > 0 ? 0 : -1);
+    }
+    m_ = CosteoTest(shell::Simbolo_moneda);
+    cantidad_->clear();
+    unidad_->clear();
+    precio_->clear();
+    fecha_->clear();
+    foto_->establecerRuta(QString());
+    fotoTerminado_->establecerRuta(QString());
+    foto_->Verificar_ruta();
+    fotoTerminado_->Verificar_ruta();
+    mostrarRejilla();
+    volcando_ = false;
+}
+
+void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    volcando_ = true;
+    m_ = CosteoTest(shell::Simbolo_moneda);
+    const QVariant id = fila.value("Id_producto");
+    const ProductoTest p = id.isNull() ? ProductoTest{} : productoPorId(bd, id.toLongLong());
+    {
+        QSignalBlocker b(producto_);
+        if (!id.isNull()) idProducto_ = id.toLongLong();
+        const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
+        producto_->setCurrentIndex(i < 0 ? 0 : i);
+    }
+    if (p.id) m_.elegirProducto(p.unidad, p.precio);
+    const QDate fecha = plataforma::FechaDesdeBD(fila.value("Fecha"));
+    fecha_->setText(fecha.isValid() ? plataforma::FormatoFecha(fecha) : QString());
+    mostrarTest(bd, fila, m_);
+    foto_->establecerRuta(fila.value("Ruta_producto").toString());
+    fotoTerminado_->establecerRuta(fila.value("Ruta_producto_terminado").toString());
+    foto_->Verificar_ruta();
+    fotoTerminado_->Verificar_ruta();
+    mostrarCampos();
+    mostrarRejilla();
+    volcando_ = false;
+}
+
+QWidget* Test_rendimiento::primerCampo() const {
+    return Producto_por_defecto.trimmed().isEmpty() ? static_cast<QWidget*>(producto_) : cantidad_;
+}
+
+void Test_rendimiento::prepararNuevo() {
+    fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
+    const QString defecto = Producto_por_defecto.trimmed();
+    if (defecto.isEmpty()) return;
+    const int i = producto_->findText(defecto, Qt::MatchFixedString);
+    if (i < 0) return;
+    {
+        QSignalBlocker b(producto_);
+        producto_->setCurrentIndex(i);
+    }
+    elegirProducto(producto_->currentText());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the user does on the card
+
+void Test_rendimiento::elegirProducto(const QString& nombre) {
+    marcarModificado();
+    if (nombre.trimmed().isEmpty()) return;
+    ProductoTest p;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        p = productoPorNombre(bd, nombre);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    idProducto_ = p.id;
+    m_.elegirProducto(p.unidad, p.precio);
+    mostrarCampos();
+    mostrarRejilla();
+}
+
+void Test_rendimiento::teclearCantidad(const QString& texto) {
+    if (volcando_) return;
+    m_.cantidad = texto;
+    m_.cambiarCantidad();
+    if (m_.cantidad != texto) {
+        volcando_ = true;
+        cantidad_->setText(m_.cantidad);
+        volcando_ = false;
+    }
+    mostrarRejilla();
+}
+
+void Test_rendimiento::salirDeCantidad() {
+    if (const auto aviso = m_.revisarCantidades())
+        MsgBox(*aviso, Icono::Pregunta, Botones::Aceptar, "Revisar cantidades");
+    m_.actualizarPrecios();
+    mostrarRejilla();
+}
+
+bool Test_rendimiento::comprobarFecha() {
+    const QString t = fecha_->displayText();
+    if (t == kVacia || plataforma::LeerFecha(t).isValid()) return true;
+    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+    fecha_->setFocus();
+    fecha_->selectAll();
+    return false;
+}
+
+void Test_rendimiento::pulsarCelda(int fila, int columna) {
+    if (columna != 1 || !m_.alternarMarca(fila)) return;
+    mostrarRejilla();
+}
+
+void Test_rendimiento::dobleClicCelda(int fila) {
+    if (fila == kFilaMermas) {
+        Modificar_merma(m_);
+        if (const auto aviso = m_.revisarCantidades())
+            MsgBox(*aviso, Icono::Pregunta, Botones::Aceptar, "Revisar cantidades");
+        m_.actualizarPrecios();
+    } else if (m_.esAplicacion(fila)) {
+        if (asistenteAplicacion(m_, producto_->currentText(), fila) == FinAplicacion::Detenida && m_.bruto() == 0)
+            producto_->setFocus();
+    }
+    mostrarCampos();
+    mostrarRejilla();
+    marcarModificado();
+}
+
+void Test_rendimiento::Anadir_uso_producto_Click() {
+    const FinAplicacion fin = asistenteAplicacion(m_, producto_->currentText());
+    mostrarCampos();
+    mostrarRejilla();
+    if (fin != FinAplicacion::Detenida) marcarModificado();
+    else if (producto_->currentText().trimmed().isEmpty() || m_.bruto() == 0) producto_->setFocus();
+}
+
+void Test_rendimiento::Quitar_uso_producto_Click() {
+    if (MsgBox("¿Está seguro de que desea quitar del Test de rendimiento las Aplicaciones del producto "
+               "seleccionadas?\n\n[Los cambios no se harán efectivos hasta que no guarde el Test de rendimiento]",
+               Icono::Pregunta, Botones::SiNo, "Quitar Aplicaciones del Test de rendimiento") != Boton::Si)
+        return;
+    m_.quitarMarcadas();
+    mostrarRejilla();
+    marcarModificado();
+}
+
+void Test_rendimiento::Interpretacion_Click() {
+    const QStringList nombres = nombresAplicaciones(m_);
+    if (nombres.isEmpty()) {
+        MsgBox("No hay ninguna aplicación para el producto.", Icono::Informacion, Botones::Aceptar,
+               shell::kModoExplicacion);
+        return;
+    }
+    shell::Preguntar_item(shell::kModoExplicacion,
+                          "A continuación seleccione la aplicación del producto de la cual desea realizar la "
+                          "explicación:",
+                          shell::aElementos(nombres));
+    if (shell::Explicacion_elegida.isEmpty()) return;
+    Interpretacion_test ventana(interpretar(m_, shell::Explicacion_elegida, producto_->currentText()), this);
+    mostrarModal()(&ventana);
+}
+
+void Test_rendimiento::Interpretar_Click() {
+    Tecnicas ventana(this);
+    mostrarModal()(&ventana);
+}
+
+void Test_rendimiento::Ver_producto_Click() {
+    shell::MDI* mdi = shell::MDI::existente();
+    QAction* menu = mdi ? mdi->item("Menu_productos") : nullptr;
+    if (!menu || !menu->isEnabled()) {
+        MsgBox("No tiene permiso para acceder al módulo de Productos.", Icono::Informacion, Botones::Aceptar,
+               "Ver detalle");
+        return;
+    }
+    if (producto_->currentText().isEmpty()) return;
+    plataforma::RelojArena espera;
+    productos::Productos::Ver_detalle_producto(idProducto_, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving, copying, deleting, printing
+
+bool Test_rendimiento::validarGuardado() {
+    if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty() ||
+        fecha_->displayText() == kVacia) {
+        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
+                                          {"Nombre del Producto", "Cantidad inicial", "Fecha del Test"}),
+               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        return false;
+    }
+    if (!plataforma::LeerFecha(fecha_->displayText()).isValid()) {
+        MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+        return false;
+    }
+    return true;
+}
+
+QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    CabeceraTest c;
+    c.idProducto = idProducto_;
+    c.fecha = plataforma::LeerFecha(fecha_->displayText());
+    c.ruta = foto_->ruta();
+    c.rutaTerminado = fotoTerminado_->ruta();
+    std::optional<qint64> clave;
+    if (!copiando_ && !id.isNull()) clave = id.toLongLong();
+    const Guardado g = guardarTest(bd, clave, c, m_);
+    recreado_ = g.recreado;
+    return g.id;
+}
+
+void Test_rendimiento::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarTest(bd, id.toLongLong()); }
+
+void Test_rendimiento::Guardar_datos_para_ver_detalle() { guardarConPermiso(false); }
+
+bool Test_rendimiento::avisoSinPermisoCopia() {
+    if (!Registro_modificado() || tienePermiso('M')) return false;
+    MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que no "
+           "se guardarán los cambios realizados.",
+           Icono::Informacion, Botones::Aceptar, "Modificar registro");
+    establecerModificado(false);
+    return true;
+}
+
+void Test_rendimiento::botonPropio(const QString& clave) {
+    if (clave != "Guardar_como") return;
+    avisoSinPermisoCopia();
+    if (!Preguntar_guardar_cambios(false)) return;
+    if (!tienePermiso('A')) {
+        MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
+        return;
+    }
+    Guardar_como();
+}
+
+void Test_rendimiento::menuPropio(const QString& clave) {
+    if (clave == "Buscar_nombre_producto") {
+        Buscar_nombre_producto();
+    } else if (clave == "Imprimir_test") {
+        if (!tienePermiso('I')) {
+            MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar,
+                   "Imprimir informes");
+            return;
+        }
+        Imprimir_test_Click();
+    }
+}
+
+void Test_rendimiento::Guardar_como() {
+    if (Id_registro().isNull()) return;
+    if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty()) {
+        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
+                                          {"Nombre del Producto", "Cantidad inicial", "Fecha del Test"}),
+               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        return;
+    }
+    QDate fecha;
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_Fecha(
+            kTituloCopia,
+            "Mediante esta opción, se generará una copia exacta del Test de rendimiento que se está visualizando en "
+            "pantalla.\n\nIntroduzca la fecha del Test de rendimiento que se va a generar:",
+            "##/##/####", kVacia, shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0);
+        if (r.cancelada || r.texto == "|" || r.texto == kVacia) return;
+        fecha = plataforma::LeerFecha(r.texto);
+        if (!fecha.isValid()) {
+            MsgBox("Fecha incorrecta.", Icono::Exclamacion, Botones::Aceptar, kTituloCopia);
+            continue;
+        }
+        bool duplicado = false;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            duplicado = hayDuplicado(bd, producto_->currentText(), unidad_->text(), m_.bruto(), fecha);
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            return;
+        }
+        if (!duplicado) break;
+        MsgBox("Ya existe otro Test de rendimiento con el mismo Producto, cantidad y fecha", Icono::Exclamacion,
+               Botones::Aceptar, kTituloCopia);
+    }
+    const QString fechaAnterior = fecha_->text();
+    const bool modificado = Registro_modificado();
+    fecha_->setText(plataforma::FormatoFecha(fecha));
+    establecerModificado(modificado);
+    copiando_ = true;
+    const bool hecho = Guardar_registro(true);
+    copiando_ = false;
+    if (!hecho) {
+        fecha_->setText(fechaAnterior);
+        establecerModificado(modificado);
+        return;
+    }
+    MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloCopia);
+}
+
+void Test_rendimiento::Imprimir_test_Click() {
+    if (Id_registro().isNull()) return;
+    informes::TrabajoImpresion t("Dsr_Test_rendimiento", "Test de Rendimiento");
+    t.seleccion = "{Test_rendimiento.Id}=" + QString::number(Id_registro().toLongLong());
+    t.formula(1, shell::Nombre_restaurante).formula(2, shell::Nombre_del_centro);
+    plataforma::RelojArena espera;
+    impresora()(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search and the product window's calls
+
+void Test_rendimiento::Buscar_nombre_producto() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Nombre del Producto", "Seleccione el nombre del Producto cuyo Test desea localizar:", QString(),
+        "SELECT DISTINCT [PRODUCTO] FROM [Test_rendimiento_productos] WHERE [PRODUCTO] <>''", "PRODUCTO",
+        shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 1);
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    buscarRegistro(kSqlNombre, "upper(trim(PRODUCTO)) = upper(trim(?))", {r.texto}, "Nombre del Producto");
+}
+
+void Test_rendimiento::Localizar_Producto(const QString& nombre) {
+    Producto_por_defecto = nombre;
+    establecerSQL(kSqlProducto, {nombre.trimmed().toUpper()});
+    plataforma::RelojArena espera;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const Situacion s = situar(bd, Paso::Primero, QVariant());
+        if (s.hallada) {
+            limpiar_pantalla();
+            aplicarEstado(Estado::Navegar);
+            mostrarRegistro(bd, s.fila, s.posicion, s.total);
+            return;
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    espera.liberar();
+    MsgBox("No se ha encontrado ningún Test de rendimiento para el producto '" + nombre.toUpper() + "'.",
+           Icono::Exclamacion, Botones::Aceptar, kTitulo);
+}
+
+void Test_rendimiento::nuevo_Click() { Nuevo_registro(); }
+
+void Test_rendimiento::Localizar_test_id(qint64) {
+    if (idProducto_ == 0 || !m_.hayProducto()) return;
+    ProductoTest p;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        p = productoPorId(bd, idProducto_);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    if (p.id == 0) return;
+    // Only the price and the costs that follow it; the flag stays as it was.
+    m_.precio = textoMoneda(p.precio, m_.simbolo);
+    m_.actualizarPrecios();
+    mostrarCampos();
+    mostrarRejilla();
+}
+
+bool Test_rendimiento::abrirEnProducto(const QString& nombre, bool nuevo) {
+    if (!Preguntar_guardar_cambios(false)) return false;
+    Timer1_Timer();  // the first load, when it has not run yet
+    if (nuevo) {
+        Producto_por_defecto = nombre;
+        nuevo_Click();
+    } else {
+        Localizar_Producto(nombre);
+    }
+    return true;
+}
+
+void registrarVentanaTest() {
+    shell::MDI::registrarVentana("Test_rendimiento", kTitulo, [] { return new Test_rendimiento; });
+    productos::registrarEnlaceTest(
+        {[](QWidget* w, const QString& nombre) {
+             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(nombre, false);
+         },
+         [](QWidget* w, const QString& nombre) {
+             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(nombre, true);
+         }});
+}
+
+}  // namespace rendimiento

@@ -1,0 +1,127 @@
+#pragma once
+#include "costeo_test.h"
+#include "platform/informes/trabajo.h"
+#include "registro/formulario_registro.h"
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+
+namespace productos {
+class FotoFicha;
+}
+
+// The yield-test window: a product weighed as bought, its waste and the uses its net quantity
+// is shared among, with the costs that follow, two photos, copies and the printout. The
+// figures live in the costing model (CosteoTest); the grid `Tabla_test` shows it.
+namespace rendimiento {
+
+class Test_rendimiento : public registro::Formulario_registro {
+    Q_OBJECT
+public:
+    explicit Test_rendimiento(QWidget* padre = nullptr);
+    ~Test_rendimiento() override;
+
+    // The record queries: all tests by product and gross quantity (load), the tests of one
+    // product (`Localizar_Producto`), all tests by product (search and price refresh).
+    static const QString kSqlCarga;
+    static const QString kSqlProducto;
+    static const QString kSqlNombre;
+
+    // What the product window calls.
+    void cargar_listas() override;
+    // Shows the first test of product `nombre` and walks that product's tests only.
+    void Localizar_Producto(const QString& nombre);
+    // Starts a new test (for `Producto_por_defecto` when set).
+    void nuevo_Click();
+    // After the product of the test was corrected: only the price and the costs change; the
+    // test on screen stays, unsaved edits included.
+    void Localizar_test_id(qint64 id);
+    void Guardar_datos_para_ver_detalle();
+    // The product window opens this one at a product: its tests, or a new test for it. The
+    // test's own unsaved edits are asked about first; false when the user kept them.
+    bool abrirEnProducto(const QString& nombre, bool nuevo);
+
+    // The controls.
+    QComboBox* Producto() const { return producto_; }
+    QLineEdit* Cantidad() const { return cantidad_; }
+    QLineEdit* Unidad() const { return unidad_; }
+    QLineEdit* Precio() const { return precio_; }
+    QLineEdit* Fecha() const { return fecha_; }
+    QTableWidget* Tabla_test() const { return tabla_; }
+    QToolButton* botonLateral(const QString& nombre) const;
+    QLabel* Ruta() const { return ruta_; }
+    QLabel* Ruta_terminado() const { return rutaTerminado_; }
+    productos::FotoFicha* foto() const { return foto_; }
+    productos::FotoFicha* fotoTerminado() const { return fotoTerminado_; }
+    const CosteoTest& costeo() const { return m_; }
+    qint64 Id_producto_elegido() const { return idProducto_; }
+    QString Producto_por_defecto;
+
+    // The user's actions, as the controls run them.
+    void elegirProducto(const QString& nombre);        // a product picked in the list
+    void teclearCantidad(const QString& texto);        // the gross box's text changed
+    void salirDeCantidad();                            // the gross box lost the focus
+    bool comprobarFecha();                             // the date box lost the focus
+    void pulsarCelda(int fila, int columna);           // click on the grid
+    void dobleClicCelda(int fila);                     // double click on the grid
+    void Anadir_uso_producto_Click();
+    void Quitar_uso_producto_Click();
+    void Interpretacion_Click();
+    void Interpretar_Click();
+    void Ver_producto_Click();
+    void Guardar_como();
+    void Imprimir_test_Click();
+    void Buscar_nombre_producto();
+
+    // Where prints go (tests may replace it); by default the designer viewer.
+    static std::function<QWidget*(const informes::TrabajoImpresion&)>& impresora();
+    // The explanation window of the readings, modal (tests may replace it).
+    static std::function<void(QWidget* ventana)>& mostrarModal();
+
+protected:
+    void limpiar_pantalla() override;
+    void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
+    QWidget* primerCampo() const override;
+    void prepararNuevo() override;
+    bool validarGuardado() override;
+    QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void botonPropio(const QString& clave) override;
+    void menuPropio(const QString& clave) override;
+
+private:
+    void construir();
+    void mostrarRejilla();
+    void mostrarCampos();
+    void marcarModificado() { establecerModificado(true); }
+    bool avisoSinPermisoCopia();
+
+    CosteoTest m_;
+    qint64 idProducto_ = 0;
+    bool volcando_ = false;
+    bool recreado_ = false;
+    // The copy: the date it is stored under while the save runs.
+    bool copiando_ = false;
+
+    QComboBox* producto_ = nullptr;
+    QLineEdit* cantidad_ = nullptr;
+    QLineEdit* unidad_ = nullptr;
+    QLineEdit* precio_ = nullptr;
+    QLineEdit* fecha_ = nullptr;
+    QTableWidget* tabla_ = nullptr;
+    QLabel* ruta_ = nullptr;
+    QLabel* rutaTerminado_ = nullptr;
+    productos::FotoFicha* foto_ = nullptr;
+    productos::FotoFicha* fotoTerminado_ = nullptr;
+};
+
+// Makes the main window's "Test de rendimiento" open this window, and gives the product
+// window its link and its price refresh.
+void registrarVentanaTest();
+
+}  // namespace rendimiento

@@ -1,0 +1,220 @@
+#include "guion.h"
+#include "prueba_main.h"
+#include "yield_tests/asistentes_test.h"
+
+using namespace plataforma;
+using namespace rendimiento;
+
+// The waste edit and the application wizard, answered through the dialog seam.
+class PruebaAsistentesTest : public QObject {
+    Q_OBJECT
+
+    static CosteoTest conProducto(double precio, const QString& bruto) {
+        CosteoTest m("€");
+        m.elegirProducto("kg", precio);
+        m.cantidad = bruto;
+        m.cambiarCantidad();
+        return m;
+    }
+    static QStringList fila(const CosteoTest& m, int f, int desde, int hasta) {
+        QStringList r;
+        for (int c = desde; c <= hasta; ++c) r << m.celda(f, c);
+        return r;
+    }
+    // The five answers of the wizard.
+    static void cinco(Guion& g, const QString& nombre, const QString& q, const QString& pc, const QString& u,
+                      const QString& peso) {
+        g.responderTexto("Preguntar_Texto", nombre)
+            .responderTexto("Preguntar_Importe", q)
+            .responderTexto("Preguntar_Importe", pc)
+            .responderTexto("Preguntar_Importe", u)
+            .responderTexto("Preguntar_Importe", peso);
+    }
+
+private slots:
+    void merma_precio_200() {
+        CosteoTest m = conProducto(200, "3");
+        Guion g;
+        g.responderTexto("Preguntar_Importe", "2,000").responderTexto("Preguntar_Importe", "66,67");
+        QVERIFY(Modificar_merma(m));
+        QCOMPARE(g.pedidas().at(0).titulo, QString("Paso 1/2 - Modificar mermas del Producto"));
+        QCOMPARE(g.pedidas().at(0).datos.value("Default").toString(), QString("0,000"));
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("66,67"));
+        QCOMPARE(m.celda(kFilaMermas, 3), QString("2,000"));
+        QCOMPARE(m.celda(kFilaNeto, 4), QString("33,33 %"));
+        QCOMPARE(m.celda(kFilaNeto, 5), QString("600,06 €"));
+    }
+
+    void merma_por_porcentaje_y_limites() {
+        CosteoTest m = conProducto(10, "10");
+        Guion g;
+        g.responderTexto("Preguntar_Importe", "12,000")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "1,000")
+            .responderTexto("Preguntar_Importe", "120,00")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "30,00");
+        QVERIFY(Modificar_merma(m));
+        QCOMPARE(g.mensajes().at(0).texto, QString("La cantidad que desea destinar a mermas no puede ser superior a "
+                                                   "10,00\n\nNota: La cantidad debe ir indicada en kg"));
+        QCOMPARE(g.mensajes().at(1).texto,
+                 QString("El porcentaje que desea destinar a mermas no puede ser superior al 100 %."));
+        QCOMPARE(fila(m, kFilaMermas, 3, 4), (QStringList{"3,000", "30,00 %"}));
+        QCOMPARE(m.celda(kFilaNeto, 3), QString("7,000"));
+    }
+
+    void merma_cancelada_o_sin_bruto() {
+        CosteoTest m = conProducto(10, "10");
+        {
+            Guion g;
+            g.responderTexto("Preguntar_Importe", "2,000").cancelar("Preguntar_Importe");
+            QVERIFY(!Modificar_merma(m));
+            QCOMPARE(m.celda(kFilaMermas, 3), QString("0,000"));
+        }
+        CosteoTest cero = conProducto(10, "0");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!Modificar_merma(cero));
+        QCOMPARE(g.mensajes().at(0).titulo, QString("Modificar mermas del Producto"));
+    }
+
+    void sin_producto() {
+        CosteoTest m;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(asistenteAplicacion(m, " "), FinAplicacion::Detenida);
+        QCOMPARE(m.cantidad, QString("0,00"));
+        const Peticion p = g.mensajes().at(0);
+        QCOMPARE(p.titulo, QString("Añadir nueva aplicación"));
+        QCOMPARE(p.texto, QString("Para poder añadir una nueva aplicación del producto, debe seleccionar previamente "
+                                  "el producto e indicar la cantidad de producto de la cual se parte."));
+        QCOMPARE(p.icono, Icono::Exclamacion);
+    }
+
+    // G 20, net 15, other uses 12: the free quantity is 3; a percentage may still go past it.
+    void cantidad_libre_y_porcentaje() {
+        CosteoTest m = conProducto(10, "20");
+        m.aplicarMerma(5, 25);
+        m.escribirAplicacion(m.anadirAplicacion(), "OTRA", 12, 60, 13.33);
+        Guion g;
+        g.responderTexto("Preguntar_Texto", "lomos")
+            .responderTexto("Preguntar_Importe", "3,500")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "");
+        QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Detenida);  // empty answer at step 3 stops
+        QCOMPARE(g.mensajes().at(0).texto, QString("La cantidad que desea destinar a la aplicación 'LOMOS' no puede "
+                                                   "ser superior a 3,000\n\nNota: La cantidad debe ir indicada en kg"));
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("3,00"));
+    }
+
+    void porcentaje_aceptado_hasta_el_neto() {
+        CosteoTest m = conProducto(10, "20");
+        m.aplicarMerma(5, 25);
+        m.escribirAplicacion(m.anadirAplicacion(), "OTRA", 12, 60, 13.33);
+        Guion g;
+        cinco(g, "lomos", "3,000", "20,00", "13,33", "");
+        QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Escrita);
+        const int f = m.filas() - 1;
+        QCOMPARE(fila(m, f, 2, 6), (QStringList{"LOMOS", "4,000", "20,00 %", "13,33 €", "53,32 €"}));
+        QVERIFY(m.vacia(f, 7) && m.vacia(f, 8) && m.vacia(f, 9));
+        QCOMPARE(g.pedidas().at(2).titulo, QString("Paso 3/5 - Añadir nueva aplicación"));
+        QCOMPARE(g.pedidas().at(2).datos.value("Default").toString(), QString("15,00"));
+    }
+
+    void porcentaje_por_encima_del_neto() {
+        CosteoTest m = conProducto(10, "20");
+        m.aplicarMerma(5, 25);
+        Guion g;
+        g.responderTexto("Preguntar_Texto", "a")
+            .responderTexto("Preguntar_Importe", "1,000")
+            .responderTexto("Preguntar_Importe", "80,00")
+            .responder("mensaje", Boton::Aceptar)
+            .cancelar("Preguntar_Importe");
+        QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Detenida);
+        QCOMPARE(g.mensajes().at(0).texto,
+                 QString("El porcentaje que desea destinar a la aplicación 'A' no puede ser superior a 75,00"));
+        QCOMPARE(m.filas(), kFilasFijas);
+    }
+
+    // Q 9, W 4: two portions and 1 left over, with its three choices.
+    void sobrante_data() {
+        QTest::addColumn<QString>("eleccion");
+        QTest::addColumn<QStringList>("esperado");  // CANT., PESO RACIÓN, Nº RACIONES
+        QTest::newRow("restar") << kRestarSobrante << QStringList{"8,000", "4,000", "2"};
+        QTest::newRow("alza") << kAlzaSobrante << QStringList{"9,000", "4,500", "2"};
+        QTest::newRow("baja") << kBajaSobrante << QStringList{"9,000", "3,000", "3"};
+        QTest::newRow("ninguna") << QString() << QStringList{"9,000", "4,000", "2"};
+    }
+    void sobrante() {
+        QFETCH(QString, eleccion);
+        QFETCH(QStringList, esperado);
+        CosteoTest m = conProducto(1, "10");
+        Guion g;
+        cinco(g, "asado", "9,000", "90,00", "1,00", "4,00");
+        g.responderTexto("Preguntar_ListBox", eleccion);
+        QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Escrita);
+        const Peticion p = g.pedidas().last();
+        QCOMPARE(p.tipo, QString("Preguntar_ListBox"));
+        QVERIFY2(p.texto.contains("sobran 1,000 kg."), qPrintable(p.texto));
+        QCOMPARE(p.datos.value("Ancho").toInt(), 8250);
+        const int f = m.filas() - 1;
+        QCOMPARE((QStringList{m.celda(f, 3), m.celda(f, 7), m.celda(f, 8)}), esperado);
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    void raciones_sin_sobrante_y_cero() {
+        CosteoTest m = conProducto(1, "40");
+        {
+            Guion g;
+            cinco(g, "a", "9,000", "22,50", "1,00", "2,00");
+            g.responderTexto("Preguntar_ListBox", kRestarSobrante);  // 4 portions, 1 left: subtract
+            asistenteAplicacion(m, "X");
+            QCOMPARE(m.celda(m.filas() - 1, 8), QString("4"));
+            QCOMPARE(m.celda(m.filas() - 1, 3), QString("8,000"));
+        }
+        {
+            Guion g;
+            cinco(g, "b", "2,000", "5,00", "1,00", "5,00");
+            g.responderTexto("Preguntar_ListBox", "");
+            asistenteAplicacion(m, "X");
+            QCOMPARE(fila(m, m.filas() - 1, 8, 9), (QStringList{"0", "0 €"}));
+        }
+        {
+            Guion g;  // 11 / 2: five portions, 1 left over
+            cinco(g, "c", "11,000", "27,50", "1,00", "2,00");
+            g.cancelar("Preguntar_ListBox");
+            asistenteAplicacion(m, "X");
+            QCOMPARE(m.celda(m.filas() - 1, 8), QString("5"));
+        }
+    }
+
+    void demasiadas_raciones() {
+        CosteoTest m = conProducto(1, "100");
+        Guion g;
+        cinco(g, "a", "100,000", "100,00", "1,00", "0,001");
+        g.responder("mensaje", Boton::Aceptar).responderTexto("Preguntar_Importe", "1,00");
+        QCOMPARE(asistenteAplicacion(m, "X"), FinAplicacion::Escrita);
+        QVERIFY(g.mensajes().at(0).texto.contains("32.767"));
+        QCOMPARE(m.celda(m.filas() - 1, 8), QString("100"));
+    }
+
+    void edicion_con_valores_por_defecto() {
+        CosteoTest m = conProducto(1, "10");
+        const int f = m.anadirAplicacion();
+        m.escribirAplicacion(f, "A", 6, 60, 1);
+        m.escribirRaciones(f, 6, 2, 1);
+        Guion g;
+        g.responderCon("Preguntar_Texto", [](const Peticion& p) { return Respuesta::texto_(p.datos.value("Default").toString()); });
+        for (int i = 0; i < 4; ++i)
+            g.responderCon("Preguntar_Importe",
+                           [](const Peticion& p) { return Respuesta::texto_(p.datos.value("Default").toString()); });
+        QCOMPARE(asistenteAplicacion(m, "X", f), FinAplicacion::Escrita);
+        QCOMPARE(g.pedidas().at(0).titulo, QString("Paso 1/5 - Modificar aplicación"));
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("6,000"));
+        QCOMPARE(g.pedidas().at(4).datos.value("Default").toString(), QString("2"));
+        QCOMPARE(fila(m, f, 2, 8), (QStringList{"A", "6,000", "60,00 %", "1,00 €", "6,00 €", "2,000", "3"}));
+    }
+};
+
+PRUEBA_MAIN(PruebaAsistentesTest)
+#include "prueba_asistentes_test.moc"
