@@ -384,15 +384,13 @@ void Test_rendimiento::construir() {
 // The model on screen
 
 void Test_rendimiento::mostrarCampos() {
-    const bool antes = volcando_;
+    // Showing the model is no edit of the user's.
+    const bool antes = volcando_, modificado = Registro_modificado();
     volcando_ = true;
-    if (cantidad_->text() != m_.cantidad) {
-        const bool modificado = Registro_modificado();
-        cantidad_->setText(m_.cantidad);
-        establecerModificado(modificado);
-    }
+    if (cantidad_->text() != m_.cantidad) cantidad_->setText(m_.cantidad);
     unidad_->setText(m_.unidad);
     precio_->setText(m_.precio);
+    establecerModificado(modificado);
     volcando_ = antes;
 }
 
@@ -472,6 +470,7 @@ void Test_rendimiento::cargar_listas() {
 }
 
 void Test_rendimiento::limpiar_pantalla() {
+    const bool modificado = Registro_modificado();
     volcando_ = true;
     {
         QSignalBlocker b(producto_);
@@ -487,6 +486,7 @@ void Test_rendimiento::limpiar_pantalla() {
     foto_->Verificar_ruta();
     fotoTerminado_->Verificar_ruta();
     mostrarRejilla();
+    establecerModificado(modificado);
     volcando_ = false;
 }
 

@@ -1,8 +1,601 @@
+#include "../shell/apoyo_informes.h"
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "platform/informes/motor.h"
+#include "platform/informes/pagina.h"
+#include "platform/programa.h"
+#include "platform/ventanas.h"
+#include "products/enlaces_producto.h"
+#include "products/productos.h"
 #include "prueba_main.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "yield_tests/explicaciones_test.h"
+#include "yield_tests/test_rendimiento.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QToolButton>
+#include <memory>
+
+using namespace plataforma;
+using rendimiento::Test_rendimiento;
+
+namespace {
+
+// A product of its own for the tests: 8,00 € a kilo, no test yet.
+const QString kProducto = "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                          "VALUES (40, 'RAPE', 'kg', 8.00, 40001);";
+
+std::unique_ptr<Test_rendimiento> abrir() {
+    auto w = std::make_unique<Test_rendimiento>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
+
+void elegir(Test_rendimiento& w, const QString& nombre) {
+    const int i = w.Producto()->findText(nombre);
+    QVERIFY2(i >= 0, qPrintable(nombre));
+    w.Producto()->setCurrentIndex(i);
+    w.elegirProducto(w.Producto()->currentText());
+}
+
+QString celda(const Test_rendimiento& w, int f, int c) { return w.costeo().celda(f, c); }
+
+QStringList fila(const Test_rendimiento& w, int f, int desde, int hasta) {
+    QStringList r;
+    for (int c = desde; c <= hasta; ++c) r << celda(w, f, c);
+    return r;
+}
+
+const QString kObligatorios = "Los siguientes campos son obligatorios:\n\n   - Nombre del Producto\n   - Cantidad "
+                              "inicial\n   - Fecha del Test";
+
+}  // namespace
+
+// The yield-test window on the shared test data: browsing, new tests and their costs, saving
+// with its checks and rights, deleting, copying, the product window's link and price refresh,
+// the readings and the printout.
 class PruebaTestRendimiento : public QObject {
     Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;
+    QString bd_;
+
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) {
+        ConexionBD bd(bd_);
+        return bd.valor(sql, v);
+    }
+    int cuenta(const QString& tabla) { return valor("SELECT count(*) FROM " + tabla).toInt(); }
+
+    // MERLUZA at 8,00 € and its test (key 1): gross 5, waste 1 (20 %), uses at the net unit
+    // cost (10,00), at 0 and one at 12,00 of 2 kg.
+    void testAOcho() {
+        ejecutar("UPDATE PRODUCTOS SET preciomediodecompra = 8 WHERE IDPRODUCTO = 4;"
+                 "DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = 1;"
+                 "UPDATE Test_rendimiento SET Fecha = '2024-05-02', Peso_bruto_cant = 5, Peso_perdida_cant = 1, "
+                 "Peso_perdida_porc = 20 WHERE Id = 1;"
+                 "INSERT INTO Test_rendimiento_aplicacion (Id_test, Nombre_aplicacion, Aplicacion_peso, "
+                 "\"Aplicación_porc\", \"Aplicación_coste\", Aplicacion_peso_racion, Aplicacion_num_raciones, "
+                 "Aplicacion_coste_racion, Orden) VALUES "
+                 "(1, 'Lomos', 1, 20, 10, 0.25, 4, 2.5, 1), (1, 'Espinas', 1, 20, 0, NULL, NULL, NULL, 2), "
+                 "(1, 'Cocochas', 2, 40, 12, NULL, NULL, NULL, 3);");
+    }
+
 private slots:
-    void nada() {}
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos();
+        shell::Ruta_base_datos = bd_;
+        shell::Simbolo_moneda = "€";
+        shell::Nombre_restaurante = "Restaurante Arbola";
+        shell::Nombre_del_centro = "L'Escola de Cuina";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void cleanup() {
+        sinPreguntas_.reset();
+        shell::MDI::descargar();
+    }
+
+    // ---- Browsing ------------------------------------------------------------------------
+
+    void carga_y_muestra() {
+        auto w = abrir();
+        // The test of a product that no longer exists sorts first.
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 3"));
+        QCOMPARE(w->Producto()->currentText(), QString(" "));
+        QVERIFY(w->Precio()->text().isEmpty());
+        QVERIFY(celda(*w, 4, 5).isEmpty());
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 2 / 3"));
+        QCOMPARE(w->Producto()->currentText(), QString("MERLUZA"));
+        QCOMPARE(w->Cantidad()->text(), QString("5,00"));
+        QCOMPARE(w->Unidad()->text(), QString("kg"));
+        QCOMPARE(w->Precio()->text(), QString("11,20 €"));
+        QCOMPARE(w->Fecha()->text(), QString("01/03/2024"));
+        QCOMPARE(fila(*w, 2, 3, 4), (QStringList{"1,500", "30,00 %"}));
+        QCOMPARE(fila(*w, 4, 3, 6), (QStringList{"3,500", "70,00 %", "16,00 €", "56,00 €"}));
+        QCOMPARE(celda(*w, 0, 5), QString("COSTE KG"));
+        QCOMPARE(fila(*w, 8, 2, 9),
+                 (QStringList{"LOMOS", "2,500", "50,00 %", "28,00 €", "70,00 €", "0,180", "14", "5,00 €"}));
+        QCOMPARE(fila(*w, 10, 7, 9), (QStringList{"", "", ""}));
+        // The grid shows the model.
+        QCOMPARE(w->Tabla_test()->rowCount(), 11);
+        QCOMPARE(w->Tabla_test()->item(4, 5)->text(), QString("16,00 €"));
+        QCOMPARE(w->Tabla_test()->item(8, 2)->text(), QString("LOMOS"));
+        QVERIFY(!w->Registro_modificado());
+        w->pulsarBoton("Ultimo");
+        QCOMPARE(w->Producto()->currentText(), QString("ÑAME"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 3 / 3"));
+    }
+
+    void base_vacia_empieza_un_test_nuevo() {
+        ejecutar("DELETE FROM Test_rendimiento_aplicacion; DELETE FROM Test_rendimiento;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto w = abrir();
+        QCOMPARE(g.mensajes().value(0).titulo, QString("Test de rendimiento - No hay registros"));
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("No hay ningún Test de rendimiento dado de alta; se comenzará a crear uno nuevo."));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - Nuevo test de rendimiento"));
+        QCOMPARE(w->Fecha()->text(), FormatoFecha(QDate::currentDate()));
+        QVERIFY(!w->boton("Guardar_como")->isEnabled());
+        QVERIFY(!w->boton("Imprimir")->isEnabled());
+    }
+
+    // ---- A new test, its costs and its save --------------------------------------------------
+
+    void nuevo_test_con_mermas_y_cambio_de_bruto() {
+        ejecutar(kProducto);
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        elegir(*w, "RAPE");
+        QCOMPARE(w->Precio()->text(), QString("8,00 €"));
+        w->Cantidad()->setText("5");
+        QVERIFY(w->Registro_modificado());
+        Guion g;
+        g.responderTexto("Preguntar_Importe", "1,000").responderTexto("Preguntar_Importe", "20,00");
+        w->dobleClicCelda(2);
+        QCOMPARE(fila(*w, 2, 3, 4), (QStringList{"1,000", "20,00 %"}));
+        QCOMPARE(fila(*w, 4, 3, 6), (QStringList{"4,000", "80,00 %", "10,00 €", "40,00 €"}));
+        QCOMPARE(w->Tabla_test()->item(4, 4)->text(), QString("80,00 %"));
+        w->Cantidad()->setText("4");
+        QCOMPARE(fila(*w, 2, 3, 4), (QStringList{"1,000", "25,00 %"}));
+        QCOMPARE(fila(*w, 4, 3, 5), (QStringList{"3,000", "75,00 %", "10,67 €"}));
+        // A use of 2 kg, no portions.
+        g.responderTexto("Preguntar_Texto", "Lomos")
+            .responderTexto("Preguntar_Importe", "2,000")
+            .responderTexto("Preguntar_Importe", "50,00")
+            .responderTexto("Preguntar_Importe", "10,67")
+            .responderTexto("Preguntar_Importe", "");
+        w->Anadir_uso_producto_Click();
+        QCOMPARE(fila(*w, 8, 2, 6), (QStringList{"LOMOS", "2,000", "50,00 %", "10,67 €", "21,34 €"}));
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 4 / 4"));  // ÑAME < RAPE
+        const qint64 id = w->Id_registro().toLongLong();
+        QCOMPARE(id, qint64(4));
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, Peso_perdida_porc, "
+                                  "Ruta_producto FROM Test_rendimiento WHERE Id = ?",
+                                  {id});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 40);
+        QCOMPARE(q.value(1).toString(), FechaBD(QDate::currentDate()));
+        QCOMPARE(q.value(2).toDouble(), 4.0);
+        QCOMPARE(q.value(3).toDouble(), 1.0);
+        QCOMPARE(q.value(4).toDouble(), 25.0);
+        QVERIFY(q.value(5).isNull());
+        QCOMPARE(bd.valor("SELECT \"Aplicación_coste\" FROM Test_rendimiento_aplicacion WHERE Id_test = ?", {id})
+                     .toDouble(),
+                 10.67);
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void bruto_con_tres_decimales_no_se_redondea() {
+        ejecutar("UPDATE Test_rendimiento SET Peso_bruto_cant = 10.125 WHERE Id = 1");
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Cantidad()->text(), QString("10,125"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->establecerModificado(true);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 10.125);
+    }
+
+    void campos_obligatorios_y_fecha() {
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        w->Cantidad()->setText("3");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        const Peticion p = g.mensajes().value(0);
+        QCOMPARE(p.titulo, QString("Campos obligatorios"));
+        QCOMPARE(p.texto, kObligatorios);
+        QCOMPARE(p.icono, Icono::Exclamacion);
+        QCOMPARE(cuenta("Test_rendimiento"), 3);
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(w->esNuevo());
+        // The date box is checked strictly.
+        for (const char* bien : {"29/02/2024", ""}) {
+            w->Fecha()->setText(bien);
+            QVERIFY2(w->comprobarFecha(), bien);
+        }
+        for (const char* mal : {"29/02/2023", "15/14/2024", "2"}) {
+            w->Fecha()->setText(mal);
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY2(!w->comprobarFecha(), mal);
+            QCOMPARE(g.mensajes().last().texto, QString("Fecha incorrecta"));
+            QCOMPARE(g.mensajes().last().titulo, QString("Error"));
+        }
+        QCOMPARE(w->Fecha()->displayText(), QString("2_/__/____"));
+        // A product, a quantity and an empty date: the same box.
+        elegir(*w, "MERLUZA");
+        w->Fecha()->setText("");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, kObligatorios);
+        QCOMPARE(cuenta("Test_rendimiento"), 3);
+    }
+
+    void derechos_y_clave() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        w->Cantidad()->setText("6");
+        acceso::Permisos_M.fill(false);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().value(0).texto, QString("No tiene permiso para modificar registros."));
+        QVERIFY(w->Registro_modificado());
+        acceso::Permisos_M.fill(true);
+        // A refused modify key is a failed save: the changes stay.
+        acceso::Clave_modificar = "clave";
+        g.cancelar("Preguntar_Password");
+        w->pulsarBoton("Guardar");
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(w->Fallo_al_guardar());
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 5.0);
+        acceso::Clave_modificar.clear();
+        // A new test needs the add right.
+        acceso::Permisos_A.fill(false);
+        g.responder("mensaje", Boton::No);
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Nuevo");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para añadir nuevos registros."));
+    }
+
+    // ---- Deleting ---------------------------------------------------------------------------
+
+    void borrar_el_unico_test() {
+        ejecutar("DELETE FROM Test_rendimiento WHERE Id <> 1");
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().value(0).texto, QString("¿Está seguro de que desea eliminar este registro?"));
+        QCOMPARE(g.mensajes().value(1).texto,
+                 QString("No hay ningún Test de rendimiento dado de alta; se comenzará a crear uno nuevo."));
+        QCOMPARE(g.mensajes().value(1).titulo, QString("Test de rendimiento - No hay registros"));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - Nuevo test de rendimiento"));
+        QCOMPARE(cuenta("Test_rendimiento"), 0);
+        QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento_aplicacion WHERE Id_test = 1").toInt(), 0);
+    }
+
+    void test_borrado_en_otra_copia_se_guarda_como_nuevo() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        w->Cantidad()->setText("6");
+        ejecutar("DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = 1; DELETE FROM Test_rendimiento WHERE Id = 1;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().value(0).texto, QString("Información guardada correctamente."));
+        QVERIFY(g.mensajes().value(1).texto.contains("se ha guardado como un Test de rendimiento nuevo"));
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(4));
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 4").toDouble(), 6.0);
+        QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento_aplicacion WHERE Id_test = 4").toInt(), 3);
+    }
+
+    // ---- Ticking and removing uses -----------------------------------------------------------
+
+    void quitar_aplicaciones_marcadas() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        QToolButton* quitar = w->botonLateral("Quitar_uso_producto");
+        QVERIFY(!quitar->isEnabled());
+        w->pulsarCelda(7, 1);
+        w->pulsarCelda(9, 2);
+        QVERIFY(!quitar->isEnabled());
+        w->pulsarCelda(9, 1);
+        QVERIFY(quitar->isEnabled());
+        QCOMPARE(w->Tabla_test()->item(9, 1)->text(), QString("☑"));
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->Quitar_uso_producto_Click();
+        QCOMPARE(w->Tabla_test()->rowCount(), 10);
+        QCOMPARE(celda(*w, 9, 2), QString("ESPINAS PARA FUMET"));
+        QVERIFY(w->Registro_modificado());
+        // Row 7 opens no edit, but the test counts as changed.
+        w->establecerModificado(false);
+        w->dobleClicCelda(7);
+        QVERIFY(w->Registro_modificado());
+    }
+
+    // ---- The product window ------------------------------------------------------------------
+
+    void refresco_de_precio_conserva_los_cambios() {
+        testAOcho();
+        auto w = abrir();
+        registrarVentana(w.get());
+        w->Localizar_Producto("merluza");
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
+        QCOMPARE(fila(*w, 4, 4, 5), (QStringList{"80,00 %", "10,00 €"}));
+        w->Fecha()->setText("03/05/2024");  // an unsaved edit
+        auto p = std::make_unique<productos::Productos>();
+        p->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(p->abrirDetalle(4, true, productos::Productos::kSqlNombre));
+        p->Preciomediocompra()->setText("9,00");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::No);
+        p->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().value(1).titulo, QString("Test de rendimiento - 1 / 1"));
+        QCOMPARE(w->Precio()->text(), QString("9,00 €"));
+        QCOMPARE(celda(*w, 4, 5), QString("11,25 €"));
+        QCOMPARE(celda(*w, 8, 5), QString("11,25 €"));
+        QCOMPARE(celda(*w, 9, 5), QString("0,00 €"));
+        QCOMPARE(celda(*w, 10, 5), QString("22,50 €"));
+        QCOMPARE(w->Fecha()->text(), QString("03/05/2024"));
+        QVERIFY(!w->Registro_modificado());  // dropped by the answer No, the edits stay on screen
+        QCOMPARE(valor("SELECT Fecha FROM Test_rendimiento WHERE Id = 1").toString(), QString("2024-05-02"));
+    }
+
+    void desde_la_ficha_del_producto() {
+        ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES (11, 4, '2024-04-01', 8)");
+        auto w = abrir();
+        QVERIFY(w->abrirEnProducto("  merluza ", false));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 2"));
+        QCOMPARE(w->Cantidad()->text(), QString("5,00"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 2 / 2"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Cantidad()->text(), QString("8,00"));
+        // Its own edits are asked about first; Cancel keeps them.
+        w->Cantidad()->setText("9");
+        Guion g;
+        g.responder("mensaje", Boton::Cancelar);
+        QVERIFY(!w->abrirEnProducto("CEBOLLA", true));
+        QCOMPARE(w->Cantidad()->text(), QString("9"));
+        g.responder("mensaje", Boton::No);
+        QVERIFY(w->abrirEnProducto("CEBOLLA", true));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - Nuevo test de rendimiento"));
+        QCOMPARE(w->Producto()->currentText(), QString("CEBOLLA"));
+        QCOMPARE(w->Unidad()->text(), QString("kg"));
+        QCOMPARE(w->Precio()->text(), QString("1,20 €"));
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void enlace_de_la_ficha_con_la_ventana_principal() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            shell::Main();
+        }
+        QVERIFY(shell::MDI::existente());
+        shell::Ruta_base_datos = bd_;
+        rendimiento::registrarVentanaTest();
+        QWidget* v = productos::Visualizar_Test("merluza");
+        auto* w = qobject_cast<Test_rendimiento*>(v);
+        QVERIFY(w);
+        QCOMPARE(w->Producto()->currentText(), QString("MERLUZA"));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        QCOMPARE(productos::Visualizar_Test("CEBOLLA"), v);
+        QVERIFY(w->esNuevo());
+        QCOMPARE(w->Precio()->text(), QString("1,20 €"));
+        productos::registrarEnlaceTest({});
+        establecerMedidorPantalla({});
+    }
+
+    // ---- Search ------------------------------------------------------------------------------
+
+    void buscar_por_nombre_exacto() {
+        auto w = abrir();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "ÑA").responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Buscar_nombre_producto");
+        QCOMPARE(g.mensajes().value(0).texto, QString("No se ha encontrado ningún registro coincidente."));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 3"));
+        g.responderTexto("Preguntar_ListBox_RS", "ñame");
+        w->pulsarMenu("Buscar_nombre_producto");
+        QCOMPARE(w->Producto()->currentText(), QString("ÑAME"));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 3 / 3"));
+    }
+
+    // ---- Copy ---------------------------------------------------------------------------------
+
+    void copia_a_otra_fecha() {
+        ejecutar("UPDATE Test_rendimiento SET Ruta_producto = '/fotos/merluza.jpg', "
+                 "Ruta_producto_terminado = '/fotos/plato.jpg' WHERE Id = 1");
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        Guion g;
+        g.responderTexto("Preguntar_Fecha", "01/03/2024")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Fecha", "02/03/2024")
+            .responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("Ya existe otro Test de rendimiento con el mismo Producto, cantidad y fecha"));
+        QCOMPARE(g.mensajes().value(1).texto, QString("Información guardada correctamente."));
+        QCOMPARE(g.mensajes().value(1).titulo, QString("Guardar Test de rendimiento como ..."));
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(4));
+        QCOMPARE(w->Fecha()->text(), QString("02/03/2024"));
+        QCOMPARE(w->Caption(), QString("Test de rendimiento - 3 / 4"));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT Fecha || '|' || Ruta_producto || '|' || Ruta_producto_terminado FROM "
+                          "Test_rendimiento WHERE Id = 4")
+                     .toString(),
+                 QString("2024-03-02|/fotos/merluza.jpg|/fotos/plato.jpg"));
+        QSqlQuery q = bd.consulta("SELECT Nombre_aplicacion FROM Test_rendimiento_aplicacion WHERE Id_test = 4 "
+                                  "ORDER BY Orden");
+        QStringList nombres;
+        while (q.next()) nombres << q.value(0).toString();
+        QCOMPARE(nombres, (QStringList{"LOMOS", "COCOCHAS", "ESPINAS PARA FUMET"}));
+        QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento_aplicacion WHERE Id_test = 1").toInt(), 3);
+    }
+
+    void copia_con_otro_bruto_no_es_duplicado() {
+        ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES (11, 4, '2024-06-01', 12)");
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        w->Cantidad()->setText("12,5");
+        Guion g;
+        g.responder("mensaje", Boton::No)
+            .responderTexto("Preguntar_Fecha", "01/06/2024")
+            .responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 12").toDouble(), 12.5);
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 5.0);
+        // The same gross on that date is refused.
+        g.responderTexto("Preguntar_Fecha", "01/06/2024").responder("mensaje", Boton::Aceptar).cancelar("Preguntar_Fecha");
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(cuenta("Test_rendimiento"), 5);
+    }
+
+    // ---- Readings -------------------------------------------------------------------------------
+
+    void lecturas_en_su_ventana() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        QPointer<rendimiento::Interpretacion_test> vista;
+        QString lectura2;
+        Test_rendimiento::mostrarModal() = [&](QWidget* v) {
+            auto* i = qobject_cast<rendimiento::Interpretacion_test*>(v);
+            QVERIFY(i);
+            lectura2 = i->texto("Texto_interpretacion_2")->text();
+            QCOMPARE(i->windowTitle(), QString("Interpretación del Test de rendimiento"));
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            i->Command2_Click();
+            QCOMPARE(g.mensajes().value(0).texto, QString("Explicación copiada en el portapapeles."));
+        };
+        Guion g;
+        g.responderTexto("Preguntar_item", "LOMOS");
+        w->Interpretacion_Click();
+        QCOMPARE(g.pedidas().value(0).titulo, QString("Explicación del Test de rendimiento"));
+        QCOMPARE(g.pedidas().value(0).lista, (QStringList{"COCOCHAS", "ESPINAS PARA FUMET", "LOMOS"}));
+        QVERIFY2(lectura2.contains("el nuevo coste unitario sería 22,40 € / kg"), qPrintable(lectura2));
+        const QString copia = QApplication::clipboard()->text();
+        QVERIFY(copia.contains("\n\na) Suponiendo que el coste"));
+        QVERIFY(copia.contains("\n\nc) Suponiendo"));
+        Test_rendimiento::mostrarModal() = [](QWidget* v) { qobject_cast<QDialog*>(v)->exec(); };
+        // Without uses: the message only.
+        w->pulsarBoton("Primero");
+        w->pulsarBoton("Nuevo");
+        g.responder("mensaje", Boton::Aceptar);
+        w->Interpretacion_Click();
+        QCOMPARE(g.mensajes().last().texto, QString("No hay ninguna aplicación para el producto."));
+    }
+
+    // ---- Printout -------------------------------------------------------------------------------
+
+    void impresion_del_test_guardado() {
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        QList<informes::TrabajoImpresion> trabajos;
+        auto anterior = Test_rendimiento::impresora();
+        Test_rendimiento::impresora() = [&](const informes::TrabajoImpresion& t) {
+            trabajos << t;
+            return nullptr;
+        };
+        // After No the stored test is printed, the edit is not saved.
+        w->Cantidad()->setText("7");
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        w->pulsarMenu("Imprimir_test");
+        QCOMPARE(trabajos.size(), 1);
+        const informes::TrabajoImpresion& t = trabajos.first();
+        QCOMPARE(t.informe, QString("Dsr_Test_rendimiento"));
+        QCOMPARE(t.titulo, QString("Test de Rendimiento"));
+        QCOMPARE(t.seleccion, QString("{Test_rendimiento.Id}=1"));
+        QCOMPARE(t.formulas.value(1), QString("Restaurante Arbola"));
+        QCOMPARE(t.formulas.value(2), QString("L'Escola de Cuina"));
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 5.0);
+        // Yes saves first.
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_test");
+        QCOMPARE(trabajos.size(), 2);
+        QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 7.0);
+        // Without the right: a message and no print.
+        acceso::Permisos_I.fill(false);
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_test");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(trabajos.size(), 2);
+        Test_rendimiento::impresora() = anterior;
+    }
+
+    void documento_impreso() {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        informes::TrabajoImpresion capturado;
+        Test_rendimiento::impresora() = [&](const informes::TrabajoImpresion& t) {
+            capturado = t;
+            return nullptr;
+        };
+        w->pulsarMenu("Imprimir_test");
+        Test_rendimiento::impresora() = [](const informes::TrabajoImpresion& t) {
+            return shell::Lanzar_DSR(t, {.maximizar = true, .alFrente = true});
+        };
+        capturado.baseDatos = bd_;
+        capturado.moneda = "€";
+        const informes::Documento d = informes::componer(capturado);
+        QVERIFY(d.contiene("MERLUZA"));
+        QVERIFY(d.contiene("Lomos") || d.contiene("LOMOS"));
+        QVERIFY(d.contiene("L'Escola de Cuina"));
+        QVERIFY(!d.contiene("ÑAME"));
+        const QString pdf = entorno_->ruta("test.pdf");
+        QVERIFY(informes::exportarPdf(d, pdf));
+        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+        if (pdftotext.isEmpty()) QSKIP("pdftotext is not installed");
+        QProcess p;
+        p.start(pdftotext, {pdf, "-"});
+        QVERIFY(p.waitForFinished(20000));
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(texto.contains("MERLUZA"), qPrintable(texto));
+        QVERIFY2(texto.contains("Cocochas", Qt::CaseInsensitive), qPrintable(texto));
+    }
 };
+
 PRUEBA_MAIN(PruebaTestRendimiento)
 #include "prueba_test_rendimiento.moc"
