@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace rendimiento {
 
@@ -17,33 +18,52 @@ namespace {
 
 int px(int twips) { return plataforma::twipsAPixeles(twips); }
 
-QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto, int x, int y, int ancho, int alto) {
+QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto) {
     auto* l = new QLabel(texto, padre);
     l->setObjectName(nombre);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    l->setGeometry(px(x), px(y), px(ancho), px(alto));
     return l;
 }
 
-QLabel* titulo(QWidget* padre, const QString& nombre, const QString& texto, int y, int ancho) {
-    QLabel* l = etiqueta(padre, nombre, texto, 960, y, ancho, 255);
+// A reading's title in bold dark grey over a line.
+void titulo(QVBoxLayout* v, QWidget* padre, const QString& nombre, const QString& texto) {
+    QLabel* l = etiqueta(padre, nombre, texto);
     l->setStyleSheet("color: rgb(64, 64, 64); font-weight: bold;");
+    v->addSpacing(8);
+    v->addWidget(l);
     auto* linea = new QFrame(padre);
     linea->setFrameShape(QFrame::HLine);
     linea->setStyleSheet("color: rgb(64, 64, 64);");
-    linea->setLineWidth(2);
-    linea->setGeometry(px(960), px(y + 240), px(10800), 3);
-    return l;
+    linea->setFixedHeight(2);
+    v->addWidget(linea);
 }
 
-QLabel* icono(QWidget* padre, QStyle::StandardPixmap cual) {
-    auto* l = new QLabel(padre);
-    l->setObjectName("Image1");
-    l->setPixmap(padre->style()->standardIcon(cual).pixmap(px(480), px(480)));
-    l->setGeometry(px(240), px(240), px(480), px(480));
-    return l;
+// The window's frame: the picture on the left, the texts in `v`, the buttons centred below.
+QVBoxLayout* marco(QDialog* d, QHBoxLayout*& botones) {
+    auto* h = new QHBoxLayout(d);
+    h->setContentsMargins(px(240), px(240), px(240), px(200));
+    h->setSpacing(px(240));
+    auto* icono = new QLabel(d);
+    icono->setObjectName("Image1");
+    icono->setPixmap(d->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(px(480), px(480)));
+    icono->setFixedSize(px(480), px(480));
+    h->addWidget(icono, 0, Qt::AlignTop);
+    auto* v = new QVBoxLayout;
+    v->setSpacing(6);
+    h->addLayout(v, 1);
+    botones = new QHBoxLayout;
+    botones->addStretch(1);
+    return v;
+}
+
+QPushButton* boton(QDialog* d, QHBoxLayout* botones, const QString& nombre, const QString& texto, int ancho) {
+    auto* b = new QPushButton(texto, d);
+    b->setObjectName(nombre);
+    b->setMinimumSize(px(ancho), px(375));
+    botones->addWidget(b);
+    return b;
 }
 
 }  // namespace
@@ -59,23 +79,25 @@ Interpretacion_test::Interpretacion_test(const Lecturas& l, QWidget* padre) : QD
     setObjectName("Interpretacion_test");
     setWindowTitle("Interpretación del Test de rendimiento");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(12615), px(8535) - px(400));
-    icono(this, QStyle::SP_MessageBoxInformation);
-    etiqueta(this, "Texto_introduccion", l.introduccion, 960, 240, 10695, 1000);
-    titulo(this, "Titulo_interpretacion_1", kTituloLectura1, 1320, 10815);
-    etiqueta(this, "Texto_interpretacion_1", l.lectura1, 960, 1800, 10695, 1800);
-    titulo(this, "Titulo_interpretacion_2", kTituloLectura2, 3720, 10815);
-    etiqueta(this, "Texto_interpretacion_2", l.lectura2, 960, 4200, 10695, 1200);
-    titulo(this, "Titulo_interpretacion_3", kTituloLectura3, 5520, 10695);
-    etiqueta(this, "Texto_interpretacion_3", l.lectura3, 960, 6000, 10695, 1815);
-    cerrar_ = new QPushButton("Cerrar ventana", this);
-    cerrar_->setObjectName("Command1");
-    cerrar_->setGeometry(px(4560), px(7660), px(1695), px(375));
-    copiar_ = new QPushButton("Copiar explicación", this);
-    copiar_->setObjectName("Command2");
-    copiar_->setGeometry(px(6360), px(7660), px(1695), px(375));
+    QHBoxLayout* botones = nullptr;
+    QVBoxLayout* v = marco(this, botones);
+    v->addWidget(etiqueta(this, "Texto_introduccion", l.introduccion));
+    titulo(v, this, "Titulo_interpretacion_1", kTituloLectura1);
+    v->addWidget(etiqueta(this, "Texto_interpretacion_1", l.lectura1));
+    titulo(v, this, "Titulo_interpretacion_2", kTituloLectura2);
+    v->addWidget(etiqueta(this, "Texto_interpretacion_2", l.lectura2));
+    titulo(v, this, "Titulo_interpretacion_3", kTituloLectura3);
+    v->addWidget(etiqueta(this, "Texto_interpretacion_3", l.lectura3));
+    v->addSpacing(10);
+    cerrar_ = boton(this, botones, "Command1", "Cerrar ventana", 1695);
+    copiar_ = boton(this, botones, "Command2", "Copiar explicación", 1695);
+    botones->addStretch(1);
+    v->addLayout(botones);
     connect(cerrar_, &QPushButton::clicked, this, &QDialog::accept);
     connect(copiar_, &QPushButton::clicked, this, &Interpretacion_test::Command2_Click);
+    // The window's width is fixed; its height follows the texts, all of them shown.
+    setFixedWidth(px(12615));
+    setFixedHeight(heightForWidth(px(12615)) > 0 ? heightForWidth(px(12615)) : sizeHint().height());
     centrarEnPrincipal(this);
 }
 
@@ -91,13 +113,17 @@ Tecnicas::Tecnicas(QWidget* padre) : QDialog(padre) {
     setObjectName("Tecnicas");
     setWindowTitle("Técnicas de test de rendimiento");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(px(9450), px(3855) + px(900));
-    icono(this, QStyle::SP_MessageBoxInformation);
-    texto_ = etiqueta(this, "Texto_introduccion", textoTecnicas(), 960, 240, 8055, 3795);
-    auto* aceptar = new QPushButton("Aceptar", this);
-    aceptar->setObjectName("Command1");
-    aceptar->setGeometry(px(4200), px(4260), px(1575), px(375));
+    QHBoxLayout* botones = nullptr;
+    QVBoxLayout* v = marco(this, botones);
+    texto_ = etiqueta(this, "Texto_introduccion", textoTecnicas());
+    v->addWidget(texto_);
+    v->addSpacing(10);
+    auto* aceptar = boton(this, botones, "Command1", "Aceptar", 1575);
+    botones->addStretch(1);
+    v->addLayout(botones);
     connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedWidth(px(9450));
+    setFixedHeight(heightForWidth(px(9450)) > 0 ? heightForWidth(px(9450)) : sizeHint().height());
     centrarEnPrincipal(this);
 }
 

@@ -97,10 +97,12 @@ QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho) {
     return l;
 }
 
-void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color = "rgb(0, 0, 64)") {
+void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color = "rgb(0, 0, 64)",
+             double puntos = 0) {
     auto* l = new QLabel(texto, padre);
     QFont f = l->font();
     f.setBold(true);
+    if (puntos > 0) f.setPointSizeF(puntos);
     l->setFont(f);
     l->setStyleSheet("color: " + color + ";");
     l->setGeometry(px(x), px(y), px(ancho), px(240));
@@ -185,11 +187,10 @@ void Test_rendimiento::construir() {
     rotulo(this, "Producto", 120, 840, 2000);
     rotulo(this, "Cantidad", 7080, 840, 1215);
     rotulo(this, "Unidad", 8400, 840, 1215);
-    rotulo(this, "Precio unit.", 9720, 840, 1000);
-    rotulo(this, "Fecha test", 10800, 840, 1215);
+    rotulo(this, "Precio unit.", 9720, 840, 1080);
+    rotulo(this, "Fecha test", 10860, 840, 1155);
 
     QFont campo = font();
-    campo.setFamily("Comic Sans MS");
     campo.setPointSizeF(8.25);
 
     producto_ = new QComboBox(this);
@@ -254,9 +255,9 @@ void Test_rendimiento::construir() {
     tabla_->setSelectionMode(QAbstractItemView::NoSelection);
     tabla_->setFocusPolicy(Qt::NoFocus);
     tabla_->setWordWrap(true);
-    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int anchos[kColumnas] = {0, 300, 3100, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
+    const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
     tabla_->setColumnHidden(0, true);
     connect(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
@@ -347,10 +348,9 @@ void Test_rendimiento::construir() {
     separador->setFrameShape(QFrame::VLine);
     separador->setStyleSheet("color: rgb(0, 0, 128);");
     colocar(separador, 12060, 480, 30, 7950);
-    seccion(this, "Interpretación de Resultados", 12180, 480, 2460, "rgb(64, 0, 0)");
+    seccion(this, "Interpretación de Resultados", 12150, 480, 2550, "rgb(64, 0, 0)", 7.5);
     QFont nota = font();
-    nota.setFamily("Comic Sans MS");
-    nota.setPointSizeF(6.75);
+    nota.setPointSizeF(7);
     const QString notas[3] = {
         "A la hora de dar de alta las distintas aplicaciones del producto, los cálculos que aparecen en la parte de "
         "\"aplicaciones del producto\" en la tabla se realizan teniendo en cuenta que el coste total del producto se "
@@ -362,7 +362,7 @@ void Test_rendimiento::construir() {
         "Para ver una explicación de los resultados de una determinada aplicación del producto y una comparativa de "
         "los resultados obtenidos aplicando cada una de las técnicas explicadas, pulsar el botón marcado con una "
         "calculadora."};
-    const int alturas[3] = {2700, 2100, 1900};
+    const int alturas[3] = {2300, 1750, 1500};
     int y = 900;
     for (int i = 0; i < 3; ++i) {
         auto* l = new QLabel(notas[i], this);
