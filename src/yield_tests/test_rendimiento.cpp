@@ -125,6 +125,12 @@ QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& a
     return b;
 }
 
+void avisarObligatorios() {
+    MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
+                                      {"Nombre del Producto", "Cantidad inicial", "Fecha del Test"}),
+           Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+}
+
 class FiltroFoco : public QObject {
 public:
     FiltroFoco(QObject* padre, std::function<void(QObject*)> alSalir) : QObject(padre), alSalir_(std::move(alSalir)) {}
@@ -657,9 +663,7 @@ void Test_rendimiento::Ver_producto_Click() {
 bool Test_rendimiento::validarGuardado() {
     if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty() ||
         fecha_->displayText() == kVacia) {
-        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
-                                          {"Nombre del Producto", "Cantidad inicial", "Fecha del Test"}),
-               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        avisarObligatorios();
         return false;
     }
     if (!plataforma::LeerFecha(fecha_->displayText()).isValid()) {
@@ -722,9 +726,7 @@ void Test_rendimiento::menuPropio(const QString& clave) {
 void Test_rendimiento::Guardar_como() {
     if (Id_registro().isNull()) return;
     if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty()) {
-        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
-                                          {"Nombre del Producto", "Cantidad inicial", "Fecha del Test"}),
-               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        avisarObligatorios();
         return;
     }
     QDate fecha;

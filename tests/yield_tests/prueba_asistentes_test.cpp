@@ -1,26 +1,17 @@
+#include "apoyo_costeo.h"
 #include "guion.h"
 #include "prueba_main.h"
 #include "yield_tests/asistentes_test.h"
 
 using namespace plataforma;
 using namespace rendimiento;
+using apoyo::conProducto;
+using apoyo::fila;
 
 // The waste edit and the application wizard, answered through the dialog seam.
 class PruebaAsistentesTest : public QObject {
     Q_OBJECT
 
-    static CosteoTest conProducto(double precio, const QString& bruto) {
-        CosteoTest m("€");
-        m.elegirProducto("kg", precio);
-        m.cantidad = bruto;
-        m.cambiarCantidad();
-        return m;
-    }
-    static QStringList fila(const CosteoTest& m, int f, int desde, int hasta) {
-        QStringList r;
-        for (int c = desde; c <= hasta; ++c) r << m.celda(f, c);
-        return r;
-    }
     // The five answers of the wizard.
     static void cinco(Guion& g, const QString& nombre, const QString& q, const QString& pc, const QString& u,
                       const QString& peso) {

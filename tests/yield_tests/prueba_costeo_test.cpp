@@ -1,26 +1,17 @@
+#include "apoyo_costeo.h"
 #include "prueba_main.h"
 #include "yield_tests/almacen_test.h"
 #include "yield_tests/costeo_test.h"
 
 using namespace rendimiento;
+using apoyo::conProducto;
+using apoyo::fila;
 
 // The yield costing: gross, waste and net rows, the recompute and its three application cases,
 // the over-allocation check and the portions.
 class PruebaCosteoTest : public QObject {
     Q_OBJECT
 
-    static CosteoTest conProducto(double precio, const QString& bruto) {
-        CosteoTest m("€");
-        m.elegirProducto("kg", precio);
-        m.cantidad = bruto;
-        m.cambiarCantidad();
-        return m;
-    }
-    static QStringList fila(const CosteoTest& m, int f, int desde, int hasta) {
-        QStringList r;
-        for (int c = desde; c <= hasta; ++c) r << m.celda(f, c);
-        return r;
-    }
 
 private slots:
     void rejilla_vacia() {

@@ -1,3 +1,4 @@
+#include "apoyo_costeo.h"
 #include "prueba_main.h"
 #include "yield_tests/lecturas_test.h"
 
@@ -9,10 +10,7 @@ class PruebaLecturasTest : public QObject {
 
     // Price 8, gross 5: net cost 40,00. The chosen application: 2,5 kg in 5 portions.
     static CosteoTest test(bool conOtra) {
-        CosteoTest m("€");
-        m.elegirProducto("kg", 8);
-        m.cantidad = "5";
-        m.cambiarCantidad();
+        CosteoTest m = apoyo::conProducto(8, "5");
         const int a = m.anadirAplicacion();
         m.escribirAplicacion(a, "LOMOS", 2.5, 50, 8);
         m.escribirRaciones(a, 2.5, 0.5, 8);
@@ -49,10 +47,7 @@ private slots:
     }
 
     void otra_primero_y_divisor_cero() {
-        CosteoTest m("€");
-        m.elegirProducto("kg", 8);
-        m.cantidad = "5";
-        m.cambiarCantidad();
+        CosteoTest m = apoyo::conProducto(8, "5");
         m.escribirAplicacion(m.anadirAplicacion(), "FUMET", 1, 20, 8);
         const int a = m.anadirAplicacion();
         m.escribirAplicacion(a, "LOMOS", 0, 0, 8);

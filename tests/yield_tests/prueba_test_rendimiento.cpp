@@ -1,4 +1,5 @@
 #include "../shell/apoyo_informes.h"
+#include "apoyo_costeo.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -56,9 +57,7 @@ void elegir(Test_rendimiento& w, const QString& nombre) {
 QString celda(const Test_rendimiento& w, int f, int c) { return w.costeo().celda(f, c); }
 
 QStringList fila(const Test_rendimiento& w, int f, int desde, int hasta) {
-    QStringList r;
-    for (int c = desde; c <= hasta; ++c) r << celda(w, f, c);
-    return r;
+    return apoyo::fila(w.costeo(), f, desde, hasta);
 }
 
 const QString kObligatorios = "Los siguientes campos son obligatorios:\n\n   - Nombre del Producto\n   - Cantidad "
