@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -131,11 +132,18 @@ void avisarObligatorios() {
            Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
 }
 
+// Leaving the gross and date boxes runs their checks; the gross box takes at most 7 typed
+// characters (a text the program writes is never cut).
 class FiltroFoco : public QObject {
 public:
     FiltroFoco(QObject* padre, std::function<void(QObject*)> alSalir) : QObject(padre), alSalir_(std::move(alSalir)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusOut) alSalir_(o);
+        if (e->type() == QEvent::KeyPress && o->objectName() == "Cantidad") {
+            auto* l = static_cast<QLineEdit*>(o);
+            const QString t = static_cast<QKeyEvent*>(e)->text();
+            if (!t.isEmpty() && t[0].isPrint() && l->text().size() - l->selectedText().size() >= 7) return true;
+        }
         return false;
     }
 

@@ -168,6 +168,13 @@ private slots:
         w->pulsarBoton("Nuevo");
         elegir(*w, "RAPE");
         QCOMPARE(w->Precio()->text(), QString("8,00 €"));
+        // At most 7 characters are typed.
+        QTest::keyClicks(w->Cantidad(), "12345678");
+        QCOMPARE(w->Cantidad()->text(), QString("1234567"));
+        // A lone decimal separator becomes "0,"; letters are not typed.
+        w->Cantidad()->clear();
+        QTest::keyClicks(w->Cantidad(), "a,");
+        QCOMPARE(w->Cantidad()->text(), QString("0,"));
         w->Cantidad()->setText("5");
         QVERIFY(w->Registro_modificado());
         Guion g;
