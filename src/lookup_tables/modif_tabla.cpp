@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -604,6 +605,12 @@ void Modif_tabla::done(int r) {
         return;
     }
     QDialog::done(r);
+}
+
+void Modif_tabla::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+    // Closed without being shown: it closes all the same.
+    if (e->isAccepted() && !cerrado_) done(QDialog::Rejected);
 }
 
 void instalarModifTabla() {

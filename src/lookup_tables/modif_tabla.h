@@ -71,6 +71,9 @@ public:
 
     void done(int r) override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void construir(const QString& titulo);
     QAction* anadirBoton(const QString& clave, const QString& ayuda);
