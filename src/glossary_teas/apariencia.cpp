@@ -1,5 +1,7 @@
 #include "apariencia.h"
 
+#include "shell/rotulos.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
@@ -73,26 +75,7 @@ void fuenteVentana(QWidget* w) {
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, const QColor& color, bool negrita) {
-    auto* l = new QLabel(texto, padre);
-    fuenteVentana(l);
-    QFont f = l->font();
-    f.setBold(negrita);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-QFrame* regla(QWidget* padre, const QColor& color, int grosor) {
-    auto* f = new QFrame(padre);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Plain);
-    f->setLineWidth(grosor);
-    QPalette p = f->palette();
-    p.setColor(QPalette::WindowText, color);
-    f->setPalette(p);
-    return f;
+    return shell::rotulo(padre, texto, color, 8.25, negrita, "Comic Sans MS");
 }
 
 QWidget* dibujo(QWidget* padre, bool taza) { return new Dibujo(padre, taza); }

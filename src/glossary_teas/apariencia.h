@@ -2,7 +2,6 @@
 #include <QColor>
 #include <QString>
 
-class QFrame;
 class QLabel;
 class QWidget;
 
@@ -16,8 +15,6 @@ inline const QColor kAzulCampo(0x00, 0x00, 0x80);
 
 // A caption in the windows' font.
 QLabel* etiqueta(QWidget* padre, const QString& texto, const QColor& color, bool negrita = true);
-// A horizontal rule.
-QFrame* regla(QWidget* padre, const QColor& color, int grosor);
 // The windows' font.
 void fuenteVentana(QWidget* w);
 // A decorative picture: a cup (teas) or an open book (glossary), drawn to its size.

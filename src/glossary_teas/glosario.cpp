@@ -6,6 +6,7 @@
 #include "platform/dialogo.h"
 #include "platform/reloj_arena.h"
 #include "shell/campos.h"
+#include "shell/rotulos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -67,8 +68,8 @@ Glosario::Glosario(QWidget* padre) : registro::Formulario_registro(descripcionGl
     setWindowTitle(" Glosario de términos");
     fuenteVentana(this);
     colocar(etiqueta(this, "Datos generales", kRojoOscuro), 60, 480, 4000, 240);
-    colocar(regla(this, kRojoOscuro, 2), 0, 705, 9000, 30);
-    colocar(regla(this, kRojoOscuro, 1), 0, 750, 9000, 15);
+    colocar(shell::regla(this, kRojoOscuro, 2), 0, 705, 9000, 30);
+    colocar(shell::regla(this, kRojoOscuro, 1), 0, 750, 9000, 15);
     colocar(etiqueta(this, "Término", kAzulOscuro), 120, 840, 3000, 240);
     colocar(etiqueta(this, "Definición", kAzulOscuro), 120, 1440, 3000, 240);
 

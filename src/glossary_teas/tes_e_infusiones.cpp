@@ -7,6 +7,7 @@
 #include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "shell/campos.h"
+#include "shell/rotulos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
@@ -141,8 +142,8 @@ QPlainTextEdit* Tes_e_infusiones::multilinea(const QString& control, int maximo)
 Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_registro(descripcionTes(), padre) {
     fuenteVentana(this);
     colocar(etiqueta(this, "Datos generales", kRojoOscuro), 60, 480, 4000, 240);
-    colocar(regla(this, kRojoOscuro, 2), 0, 705, 8625, 30);
-    colocar(regla(this, kRojoOscuro, 1), 0, 750, 8625, 15);
+    colocar(shell::regla(this, kRojoOscuro, 2), 0, 705, 8625, 30);
+    colocar(shell::regla(this, kRojoOscuro, 1), 0, 750, 8625, 15);
 
     struct Rotulo {
         const char* texto;
@@ -156,8 +157,8 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
                             Rotulo{"Tiempo de infusionado", 2640, 5640}})
         colocar(etiqueta(this, QString::fromUtf8(r.texto), kAzulOscuro), r.x, r.y, 2400, 240);
     colocar(etiqueta(this, "Preparación", kRojoOscuro), 60, 5160, 4000, 240);
-    colocar(regla(this, kRojoOscuro, 2), 0, 5400, 8625, 30);
-    colocar(regla(this, kRojoOscuro, 1), 0, 5445, 8625, 15);
+    colocar(shell::regla(this, kRojoOscuro, 2), 0, 5400, 8625, 30);
+    colocar(shell::regla(this, kRojoOscuro, 1), 0, 5445, 8625, 15);
 
     nombre_ = linea("nombre", 45, shell::kEnterTabula | shell::kSinApostrofo);
     colocar(nombre_, 120, 1080, 6120, 300);

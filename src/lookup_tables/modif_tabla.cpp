@@ -11,6 +11,7 @@
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/recarga_listas.h"
+#include "shell/rotulos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,30 +46,6 @@ const QColor kGris(0x80, 0x80, 0x80);
 const QString kNoEncontrado = "El registro ya no se encuentra en la base de datos.";
 
 int px(int twips) { return plataforma::twipsAPixeles(twips); }
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const QString& familia, qreal puntos, bool negrita,
-                 const QColor& color) {
-    auto* l = new QLabel(texto, padre);
-    QFont f(familia);
-    f.setPointSizeF(puntos);
-    f.setBold(negrita);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-QFrame* linea(QWidget* padre, const QColor& color, int grosor) {
-    auto* f = new QFrame(padre);
-    f->setFrameShape(QFrame::HLine);
-    f->setFrameShadow(QFrame::Plain);
-    f->setLineWidth(grosor);
-    QPalette p = f->palette();
-    p.setColor(QPalette::WindowText, color);
-    f->setPalette(p);
-    return f;
-}
 
 QIcon icono(const QStyle* s, const QString& clave) {
     static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> kIconos{
@@ -171,15 +148,15 @@ void Modif_tabla::construir(const QString& titulo) {
     sepImprimir->setVisible(familias);
     imprimir->setVisible(familias);
 
-    QLabel* datos = etiqueta(this, "Datos generales", "Arial", 8.25, true, kRojoOscuro);
+    QLabel* datos = shell::rotulo(this, "Datos generales", kRojoOscuro, 8.25, true, "Arial");
     datos->setObjectName("Label2");
     datos->setGeometry(px(75), px(470), px(2400), px(240));
-    numRegistros_ = etiqueta(this, QString(), "Arial", 6.75, false, kGris);
+    numRegistros_ = shell::rotulo(this, QString(), kGris, 6.75, false, "Arial");
     numRegistros_->setObjectName("Num_registros");
     numRegistros_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     numRegistros_->setGeometry(px(2400), px(470), px(2550), px(240));
-    linea(this, kRojoOscuro, 2)->setGeometry(px(75), px(710), px(4875), 3);
-    linea(this, kRojoOscuro, 1)->setGeometry(px(75), px(760), px(4875), 1);
+    shell::regla(this, kRojoOscuro, 2)->setGeometry(px(75), px(710), px(4875), 3);
+    shell::regla(this, kRojoOscuro, 1)->setGeometry(px(75), px(760), px(4875), 1);
 
     cargando_ = new QLabel("Cargando datos ...", this);
     cargando_->setObjectName("Label1");
@@ -216,9 +193,9 @@ void Modif_tabla::construir(const QString& titulo) {
         if (c >= 0) columnaOrden_ = c;
     });
 
-    linea(this, kAzulMarino, 1)->setGeometry(px(75), px(4035), px(4875), 1);
-    detalle_ = etiqueta(this, "Para modificar un registro, haga doble click sobre él", "Comic Sans MS", 6.75, false,
-                        kGris);
+    shell::regla(this, kAzulMarino, 1)->setGeometry(px(75), px(4035), px(4875), 1);
+    detalle_ = shell::rotulo(this, "Para modificar un registro, haga doble click sobre él", kGris, 6.75, false,
+                             "Comic Sans MS");
     detalle_->setObjectName("Label_detalle");
     detalle_->setGeometry(px(75), px(4080), px(4875), px(300));
 
@@ -237,6 +214,24 @@ void Modif_tabla::Timer1_Timer() {
 void Modif_tabla::avisarError(const QString& texto, const QString& codigo) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, "Error Nº " + (codigo.isEmpty() ? QString("0") : codigo));
+}
+
+std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plataforma::ConexionBD&)>& cambio) {
+    plataforma::RelojArena espera;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        return cambio(bd);
+    } catch (const plataforma::ErrorBD& e) {
+        espera.liberar();
+        avisarError(e.texto(), e.codigo());
+        return std::nullopt;
+    }
+}
+
+bool Modif_tabla::filaEnBlanco(int fila) const {
+    for (int c = 0; c < tabla_->columnCount(); ++c)
+        if (!celda(fila, c).trimmed().isEmpty()) return false;
+    return true;
 }
 
 void Modif_tabla::ponerCelda(int fila, int columna, const QString& texto) {
@@ -409,17 +404,9 @@ void Modif_tabla::Nuevo() {
     if (MsgBox("¿Desea guardar el nuevo registro?\n" + resumen, Icono::Informacion, Botones::SiNo, windowTitle()) !=
         Boton::Si)
         return;
-    plataforma::RelojArena espera;
-    Resultado res;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        res = anadir(bd, *d_, campos_, valores);
-    } catch (const plataforma::ErrorBD& e) {
-        espera.liberar();
-        avisarError(e.texto(), e.codigo());
-        return;
-    }
-    espera.liberar();
+    const std::optional<Resultado> res =
+        cambiar([&](plataforma::ConexionBD& bd) { return anadir(bd, *d_, campos_, valores); });
+    if (!res) return;
     if (res == Resultado::NombreVacio) {
         MsgBox(d_->vacio, Icono::Exclamacion, Botones::Aceptar, d_->tituloVacio);
         return;
@@ -437,10 +424,7 @@ void Modif_tabla::Eliminar() {
     if (!acceso::Comprobar_clave("E")) return;
     const int fila = tabla_->currentRow();
     if (fila < 0 || vacia_) return;
-    bool enBlanco = true;
-    for (int c = 0; c < tabla_->columnCount(); ++c)
-        if (!celda(fila, c).trimmed().isEmpty()) enBlanco = false;
-    if (enBlanco) return;
+    if (filaEnBlanco(fila)) return;
     int visible = 0;
     while (visible < d_->columnas.size() && d_->columnas[visible].anchoTwips == 0) ++visible;
     if (MsgBox("¿Está seguro de que desea eliminar el registro seleccionado?\n\n[" + d_->columnas.value(visible).titulo +
@@ -448,19 +432,10 @@ void Modif_tabla::Eliminar() {
                Icono::Pregunta, Botones::SiNo, "Eliminar registro") != Boton::Si)
         return;
     const QVariant clave = celda(fila, 0).toDouble();
-    plataforma::RelojArena espera;
-    Resultado res;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        res = eliminar(bd, *d_, clave, celda(fila, 1));
-    } catch (const plataforma::ErrorBD& e) {
-        espera.liberar();
-        avisarError(e.texto(), e.codigo());
-        Rellenar_Tabla();
-        return;
-    }
-    espera.liberar();
-    switch (res) {
+    const QString nombre = celda(fila, 1);
+    const std::optional<Resultado> res =
+        cambiar([&](plataforma::ConexionBD& bd) { return eliminar(bd, *d_, clave, nombre); });
+    switch (res.value_or(Resultado::Hecho)) {
     case Resultado::Especial:
         MsgBox("La familia seleccionada no se puede eliminar ya que es una Familia especial.", Icono::Informacion,
                Botones::Aceptar, "Eliminar Familia");
@@ -486,10 +461,7 @@ void Modif_tabla::Tabla_DblClick() {
                Botones::Aceptar, "Modificar Familia");
         return;
     }
-    bool enBlanco = true;
-    for (int c = 0; c < tabla_->columnCount(); ++c)
-        if (!celda(fila, c).trimmed().isEmpty()) enBlanco = false;
-    if (vacia_ || enBlanco) return;
+    if (vacia_ || filaEnBlanco(fila)) return;
     const QString antiguo = celda(fila, 1);
     const int columnas = tabla_->columnCount();
     for (int c = 0; c < columnas; ++c) {
@@ -510,24 +482,18 @@ void Modif_tabla::Tabla_DblClick() {
     if (d_->nombreEnMayusculas) ponerCelda(fila, 1, normalizar(celda(fila, 1)));
     QList<QVariant> valores;
     for (int c = 0; c < columnas; ++c) valores << valorDeRespuesta(campos_.value(c).etiqueta, celda(fila, c));
-    plataforma::RelojArena espera;
-    Resultado res;
     QStringList almacenada;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        res = modificar(bd, *d_, campos_, clave, valores, antiguo, &almacenada);
-    } catch (const plataforma::ErrorBD& e) {
-        espera.liberar();
-        avisarError(e.texto(), e.codigo());
-        Rellenar_Tabla();
+    const std::optional<Resultado> res = cambiar(
+        [&](plataforma::ConexionBD& bd) { return modificar(bd, *d_, campos_, clave, valores, antiguo, &almacenada); });
+    if (!res) {
+        Rellenar_Tabla();  // the grid shows the table as it is
         return;
     }
-    espera.liberar();
     auto restaurar = [&] {
         for (int c = 0; c < columnas && c < almacenada.size(); ++c)
             if (d_->columnas.value(c).anchoTwips > 0) ponerCelda(fila, c, almacenada[c]);
     };
-    switch (res) {
+    switch (*res) {
     case Resultado::NoEncontrado:
         MsgBox(kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, "Modificar Registro");
         Rellenar_Tabla();

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -81,6 +82,11 @@ private:
     std::optional<QString> preguntar(int columna, bool modificando, const QString& defecto);
     void ponerCelda(int fila, int columna, const QString& texto);
     void avisarError(const QString& texto, const QString& codigo);
+    // Runs a change on the program's database with the hourglass; a refusal of the database is
+    // reported and gives nothing.
+    std::optional<Resultado> cambiar(const std::function<Resultado(plataforma::ConexionBD&)>& cambio);
+    // True when every cell of the row is blank (the placeholder row of an empty table).
+    bool filaEnBlanco(int fila) const;
 
     QString clave_;
     QString sql_;

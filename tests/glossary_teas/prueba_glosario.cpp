@@ -1,4 +1,4 @@
-#include "../shell/apoyo_informes.h"
+#include "../lookup_tables/entorno_ventanas.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "glossary_teas/glosario.h"
@@ -17,53 +17,32 @@ using namespace plataforma;
 using glosario::Glosario;
 
 namespace {
-
-std::unique_ptr<Glosario> abrir() {
-    auto w = std::make_unique<Glosario>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
-
+std::unique_ptr<Glosario> abrir() { return abrirVentana<Glosario>(); }
 }  // namespace
 
 // The glossary: a term at a time, no rights, the keys, the mandatory fields, duplicates,
 // search and prints.
 class PruebaGlosario : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
+    EntornoVentanas e_;
     std::unique_ptr<Guion> sinPreguntas_;
-    QString bd_;
-    QList<QPointer<QWidget>> ventanas_;
 
-    QVariant valor(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        return bd.valor(sql, v);
-    }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) { return e_.valor(sql, v); }
 
 private slots:
     void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        apoyo::copiarInformes(entorno_->carpeta());
-        bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        shell::Nombre_del_centro = "Escuela de Cocina";
-        shell::Nombre_restaurante = "Restaurante Arbola";
+        e_.preparar();
         // No right governs the glossary.
         for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(false);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() {
-        for (const auto& w : ventanas_) delete w.data();
-        ventanas_.clear();
         sinPreguntas_.reset();
-        acceso::Clave_modificar.clear();
+        e_.limpiar();
     }
 
     void tabla_vacia_empieza_un_termino_nuevo() {
-        bd_ = shell::Ruta_base_datos = entorno_->crearBaseDatos("vacia.mdb");
+        e_.usarBaseDatos(e_.entorno().crearBaseDatos("vacia.mdb"));
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
         auto w = abrir();
@@ -122,7 +101,7 @@ private slots:
     }
 
     void la_busqueda_toma_las_letras_literalmente() {
-        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Glosario (termino, \"definición\") VALUES ('500 gramos', 'Medio kilo.')");
+        e_.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES ('500 gramos', 'Medio kilo.')");
         auto w = abrir();
         const QString antes = w->Termino()->text();
         Guion g;
@@ -132,7 +111,7 @@ private slots:
         QCOMPARE(g.pedidas().at(0).datos.value("Tabla_RS").toString(), QString("SELECT * FROM [Glosario] WHERE [termino] <>''"));
         QCOMPARE(g.mensajes().at(0).texto, QString("No se ha encontrado ningún registro coincidente."));
         QCOMPARE(w->Termino()->text(), antes);
-        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Glosario (termino, \"definición\") VALUES ('50% cacao', 'Chocolate.')");
+        e_.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES ('50% cacao', 'Chocolate.')");
         g.responderTexto("Preguntar_ListBox_RS", "50%");
         w->pulsarMenu("Buscar_termino");
         QCOMPARE(w->Termino()->text(), QString("50% cacao"));
@@ -144,7 +123,7 @@ private slots:
     }
 
     void borrar_el_unico_termino() {
-        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM Glosario WHERE termino <> 'Brunoise'");
+        e_.ejecutar("DELETE FROM Glosario WHERE termino <> 'Brunoise'");
         auto w = abrir();
         Guion g;
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
@@ -158,7 +137,7 @@ private slots:
     void impresiones() {
         auto w = abrir();
         auto* uno = qobject_cast<informes::VistaPrevia*>(w->Imprimir_termino());
-        ventanas_ << uno;
+        e_.guardar(uno);
         QVERIFY(uno);
         QCOMPARE(uno->windowTitle(), QString("GLOSARIO DE TÉRMINOS"));
         QString texto = uno->documento().textos().join("|");
@@ -166,10 +145,10 @@ private slots:
         QVERIFY(!texto.contains("Ñoqui"));
         QVERIFY(texto.contains("Escuela de Cocina"));
         auto* todo = qobject_cast<informes::VistaPrevia*>(w->Imprimir_glosario());
-        ventanas_ << todo;
+        e_.guardar(todo);
         texto = todo->documento().textos().join("|");
         QVERIFY(texto.contains("Brunoise") && texto.contains("Ñoqui"));
-        QVERIFY(informes::exportarPdf(todo->documento(), entorno_->ruta("glosario.pdf")));
+        QVERIFY(informes::exportarPdf(todo->documento(), e_.entorno().ruta("glosario.pdf")));
     }
 };
 

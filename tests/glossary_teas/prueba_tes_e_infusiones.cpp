@@ -1,4 +1,4 @@
-#include "../shell/apoyo_informes.h"
+#include "../lookup_tables/entorno_ventanas.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "glossary_teas/tes_e_infusiones.h"
@@ -19,30 +19,18 @@ using namespace plataforma;
 using glosario::Tes_e_infusiones;
 
 namespace {
-
-std::unique_ptr<Tes_e_infusiones> abrir() {
-    auto w = std::make_unique<Tes_e_infusiones>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
-
+std::unique_ptr<Tes_e_infusiones> abrir() { return abrirVentana<Tes_e_infusiones>(); }
 }  // namespace
 
 // Teas and infusions: tea rows of the product table, their names, keys, lists, rights and
 // prints.
 class PruebaTes : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
+    EntornoVentanas e_;
     std::unique_ptr<Guion> sinPreguntas_;
-    QString bd_;
-    QList<QPointer<QWidget>> ventanas_;
 
-    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
-    QVariant valor(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        return bd.valor(sql, v);
-    }
+    void ejecutar(const QString& sql) { e_.ejecutar(sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) { return e_.valor(sql, v); }
     // Starts a new tea and types its name.
     void nuevo(Tes_e_infusiones& w, const QString& nombre) {
         w.pulsarBoton("Nuevo");
@@ -51,24 +39,12 @@ class PruebaTes : public QObject {
 
 private slots:
     void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        apoyo::copiarInformes(entorno_->carpeta());
-        bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        shell::Simbolo_moneda = "€";
-        shell::Nombre_del_centro = "Escuela de Cocina";
-        shell::Nombre_restaurante = "Restaurante Arbola";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        e_.preparar();
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() {
-        for (const auto& w : ventanas_) delete w.data();
-        ventanas_.clear();
         sinPreguntas_.reset();
+        e_.limpiar();
     }
 
     void sin_tes_empieza_uno_nuevo() {
@@ -95,7 +71,7 @@ private slots:
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
         QCOMPARE(w->Id_registro().toLongLong(), mayor + 1);
-        ConexionBD bd(bd_);
+        ConexionBD bd(e_.bd());
         QCOMPARE(bd.valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {mayor + 1}).toString(),
                  QString("ManzanillaTEINF"));
         QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {mayor + 1}).toInt(), 0);
@@ -184,18 +160,18 @@ private slots:
         QCOMPARE(g.pedidas().at(0).titulo, QString("Nombre del Te o Infusión"));
         QCOMPARE(w->nombre()->text(), QString("Rooibos canela"));
         auto* una = qobject_cast<informes::VistaPrevia*>(w->imprimir_te_o_infusion());
-        ventanas_ << una;
+        e_.guardar(una);
         QVERIFY(una);
         QCOMPARE(una->windowTitle(), QString("Ficha del Te o Infusión"));
         QString texto = una->documento().textos().join("|");
         QVERIFY(texto.contains("Rooibos canela"));
         QVERIFY(!texto.contains("Té rojo"));
         auto* todas = qobject_cast<informes::VistaPrevia*>(w->imprimir_todas_fichas());
-        ventanas_ << todas;
+        e_.guardar(todas);
         texto = todas->documento().textos().join("|");
         QVERIFY(texto.contains("Rooibos canela") && texto.contains("Té rojo"));
         QVERIFY(!texto.contains("TEINF"));
-        QVERIFY(informes::exportarPdf(todas->documento(), entorno_->ruta("tes.pdf")));
+        QVERIFY(informes::exportarPdf(todas->documento(), e_.entorno().ruta("tes.pdf")));
         acceso::Permisos_I[acceso::kTes] = false;
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!w->imprimir_todas_fichas());

@@ -1,4 +1,4 @@
-#include "../shell/apoyo_informes.h"
+#include "entorno_ventanas.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -56,34 +56,14 @@ void elegirFila(Modif_tabla& e, const QString& nombre) {
 // modifying, sorting, the prints, and the lists reloaded when it closes.
 class PruebaModifTabla : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    QString bd_;
-    QList<QPointer<QWidget>> ventanas_;
+    EntornoVentanas e_;
 
-    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
-    QVariant valor(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        return bd.valor(sql, v);
-    }
+    void ejecutar(const QString& sql) { e_.ejecutar(sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) { return e_.valor(sql, v); }
 
 private slots:
-    void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        apoyo::copiarInformes(entorno_->carpeta());
-        bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        shell::Nombre_del_centro = "Escuela de Cocina";
-        shell::Nombre_restaurante = "Restaurante Arbola";
-        shell::Simbolo_moneda = "€";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
-    }
-    void cleanup() {
-        for (const auto& w : ventanas_) delete w.data();
-        ventanas_.clear();
-        delete shell::Mostrar_DSR::cargada();
-    }
+    void init() { e_.preparar(); }
+    void cleanup() { e_.limpiar(); }
 
     // ---- Opening and the grid -------------------------------------------------------------
 
@@ -387,7 +367,7 @@ private slots:
     void listado_de_familias_en_pdf() {
         auto e = abrirEditor("Familia");
         QWidget* w = e->Imprimir_listado_familias();
-        ventanas_ << w;
+        e_.guardar(w);
         QVERIFY(e->cerrado());
         auto* vista = qobject_cast<informes::VistaPrevia*>(w);
         QVERIFY(vista);
@@ -395,8 +375,8 @@ private slots:
         const QStringList textos = vista->documento().textos();
         QVERIFY(textos.contains("Escuela de Cocina"));
         QVERIFY(textos.contains("CEFALOPODOS"));
-        QVERIFY(informes::exportarPdf(vista->documento(), entorno_->ruta("familias.pdf")));
-        QVERIFY(QFileInfo(entorno_->ruta("familias.pdf")).size() > 0);
+        QVERIFY(informes::exportarPdf(vista->documento(), e_.entorno().ruta("familias.pdf")));
+        QVERIFY(QFileInfo(e_.entorno().ruta("familias.pdf")).size() > 0);
     }
 
     void fichas_de_productos_de_una_familia_en_pdf() {
@@ -407,7 +387,7 @@ private slots:
         QVERIFY(!e->cerrado());
         g.responderTexto("Preguntar_ListBox_RS", "Quesos");
         QWidget* w = e->Imprimir_listado_prods_familia();
-        ventanas_ << w;
+        e_.guardar(w);
         QCOMPARE(g.pedidas().at(1).titulo, QString("Imprimir Productos de una Familia"));
         QCOMPARE(g.pedidas().at(1).texto, QString("Indique la Familia cuyos Productos desea Imprimir:"));
         QVERIFY(e->cerrado());
@@ -417,7 +397,7 @@ private slots:
         const QStringList textos = dsr->CRViewer1()->documento().textos();
         QVERIFY(textos.join("|").contains("QUESO MANCHEGO"));
         QVERIFY(!textos.join("|").contains("BOLETUS"));
-        QVERIFY(informes::exportarPdf(dsr->CRViewer1()->documento(), entorno_->ruta("quesos.pdf")));
+        QVERIFY(informes::exportarPdf(dsr->CRViewer1()->documento(), e_.entorno().ruta("quesos.pdf")));
     }
 
     void una_familia_que_ya_no_existe_no_se_imprime() {
