@@ -1,4 +1,7 @@
 #include "access/usuarios.h"
+#include "glossary_teas/glosario.h"
+#include "glossary_teas/tes_e_infusiones.h"
+#include "lookup_tables/modif_tabla.h"
 #include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -40,6 +43,9 @@ int main(int argc, char** argv) {
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
     rendimiento::registrarVentanaTest();
+    tablas::instalarModifTabla();
+    glosario::registrarVentanaGlosario();
+    glosario::registrarVentanaTes();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

@@ -18,6 +18,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/recarga_listas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -301,6 +302,9 @@ Productos::Productos(QWidget* padre)
         if (QAction* a = entradaMenu(k)) a->setEnabled(bool(enlaces().imprimir));
     // A saved family change is not a change any more: the next save numbers nothing.
     connect(this, &Formulario_registro::registroGuardado, this, [this] { familiaMostrada_ = familia_->currentText(); });
+    // The lookup-table editor reloads the family and unit lists when it closes.
+    shell::registrarRecargaLista("Familia", this, [this] { Recargar_familias(); });
+    shell::registrarRecargaLista("Unidades", this, [this] { Recargar_unidades(); });
 }
 
 QLineEdit* Productos::linea(const QString& control, int maximo, int opciones) {
@@ -1023,7 +1027,6 @@ void Productos::menuPropio(const QString& clave) {
             return;
         }
         shell::Visualizar_unidades();
-        Recargar_unidades();
     } else if (k == "FAMILIAS") {
         if (!tienePermiso('M')) {
             MsgBox("No tiene permiso para modificar Productos y por lo tanto no puede crear, modificar o eliminar las "
@@ -1032,7 +1035,6 @@ void Productos::menuPropio(const QString& clave) {
             return;
         }
         shell::Visualizar_familias();
-        Recargar_familias();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
+#include "recarga_listas.h"
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
@@ -219,33 +220,39 @@ void Mostrar_Modif_tabla(const QString& tabla, const QString& sql, const QString
     p.tipo = "Modif_tabla";
     p.titulo = titulo;
     p.datos = {{"Tabla_a_modificar", tabla}, {"SQL_tabla_a_modificar", sql}};
-    plataforma::preguntar(p);
+    const plataforma::Respuesta r = plataforma::preguntar(p);
+    // The editor reloads the dependent lists when it closes; any other answer leaves it here.
+    if (r.valor.toString() != kListasRecargadas) Recargar_listas_dependientes(tabla);
 }
 
 void Visualizar_tipos_de_uvas() {
-    Mostrar_Modif_tabla("variedaduva", "SELECT * FROM variedaduva ORDER BY variedad ASC", "Variedades de Uvas");
+    Mostrar_Modif_tabla("variedaduva", "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC", "Variedades de Uva");
 }
 void Visualizar_tipos_movimientos() {
-    Mostrar_Modif_tabla("Tipos_Movimientos", "SELECT * FROM Tipos_Movimientos ORDER BY Tipo ASC",
+    Mostrar_Modif_tabla("Tipos_Movimientos", "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC",
                         "Tipos de movimientos del Almacén");
 }
 void Visualizar_unidades() {
-    Mostrar_Modif_tabla("Unidades", "SELECT * FROM UNIDADES ORDER BY UNIDAD ASC", "Unidades");
+    Mostrar_Modif_tabla("Unidades", "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC", "Unidades");
 }
 void Visualizar_familias() {
-    Mostrar_Modif_tabla("Familia", "SELECT * FROM FAMILIA ORDER BY FAMILIA ASC", "Familias");
+    Mostrar_Modif_tabla("Familia", "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC", "Familias");
 }
 void Visualizar_familias_proveedores() {
-    Mostrar_Modif_tabla("Familia_proveedor", "SELECT * FROM Familias_proveedores ORDER BY Familia_proveedor ASC",
+    Mostrar_Modif_tabla("Familia_proveedor", "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC",
                         "Familias de Proveedores");
 }
 void Visualizar_clasificaciones_recetas_base() {
-    Mostrar_Modif_tabla("Clasificaciones_RB", "SELECT * FROM CLASIFICACION_RB ORDER BY NUMCLASI ASC",
+    Mostrar_Modif_tabla("Clasificaciones_RB", "SELECT * FROM [CLASIFICACION_RB] ORDER BY [NUMCLASI]ASC",
                         "Clasificaciones de Recetas base");
 }
 void Visualizar_clasificaciones_fichas() {
-    Mostrar_Modif_tabla("Clasificaciones", "SELECT * FROM CLASIFICACION ORDER BY NUMCLASI ASC",
+    Mostrar_Modif_tabla("Clasificaciones", "SELECT * FROM [CLASIFICACION] ORDER BY [NUMCLASI]ASC",
                         "Clasificaciones de Fichas de Producción");
+}
+void Visualizar_clasificaciones_banquetes() {
+    Mostrar_Modif_tabla("Clasificaciones_B", "SELECT * FROM [clasifichasdeproduccion] ORDER BY [NUMCLASI]ASC",
+                        "Clasificaciones de Fichas de Producción de banquetes");
 }
 
 void ejecutarDesplegable(const QString& clave) {

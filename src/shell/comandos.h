@@ -42,6 +42,7 @@ QPrinter& impresoraPrograma();
 
 // The lookup-table editor `Modif_tabla`, shown modally through the prompt seam (kind
 // "Modif_tabla", datos "Tabla_a_modificar" and "SQL_tabla_a_modificar", titulo the caption).
+// When it returns, the lists that depend on the table have been reloaded (recarga_listas.h).
 void Mostrar_Modif_tabla(const QString& tabla, const QString& sql, const QString& titulo);
 void Visualizar_tipos_de_uvas();
 void Visualizar_tipos_movimientos();
@@ -50,6 +51,8 @@ void Visualizar_familias();
 void Visualizar_familias_proveedores();
 void Visualizar_clasificaciones_recetas_base();
 void Visualizar_clasificaciones_fichas();
+// Reached only from the banquet-sheet window.
+void Visualizar_clasificaciones_banquetes();
 
 // The toolbar's "Modificar menús" entry of that key: runs its table when the user may modify
 // the area, otherwise shows its refusal message (title "Menús desplegables").

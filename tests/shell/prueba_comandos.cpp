@@ -192,7 +192,7 @@ private slots:
         QTest::addColumn<int>("area");
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("titulo");
-        QTest::newRow("uvas") << "Desplegable_variedades_de_uva" << 0 << "variedaduva" << "Variedades de Uvas";
+        QTest::newRow("uvas") << "Desplegable_variedades_de_uva" << 0 << "variedaduva" << "Variedades de Uva";
         QTest::newRow("movimientos") << "Desplegable_tipo_movimientos_vinos" << 0 << "Tipos_Movimientos"
                                      << "Tipos de movimientos del Almacén";
         QTest::newRow("unidades") << "Desplegable_unidades_productos" << 2 << "Unidades" << "Unidades";

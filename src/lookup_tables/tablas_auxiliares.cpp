@@ -1,0 +1,480 @@
+#include "tablas_auxiliares.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace tablas {
+namespace {
+
+using plataforma::ConexionBD;
+using plataforma::nombreSql;
+
+const QString kTexto11 = "Texto           ";  // "Texto" and 11 blanks
+
+QList<DefinicionTabla> construirDefiniciones() {
+    QList<DefinicionTabla> r;
+    auto clasificacion = [](const QString& clave, const QString& tabla, const QString& sql, const QString& titulo) {
+        DefinicionTabla d;
+        d.clave = clave;
+        d.tabla = tabla;
+        d.sql = sql;
+        d.titulo = titulo;
+        d.columnas = {{"Id", 0, false, "NUMCLASI", "Autonumérico"},
+                      {"Clasificación", 4625, false, "Clasificacion", kTexto11 + "50"}};
+        d.ayuda = "Para modificar una clasificación, haga doble click sobre ella";
+        d.prefijoCuenta = "Nº de clasificaciones: ";
+        d.compruebaNombre = true;
+        d.nombreEnMayusculas = true;
+        d.vacio = "La clasificación no puede estar vacia.";
+        d.tituloVacio = "Nueva Clasificación";
+        d.repetidoAlta1 = "Ya existe una Clasificación con el nombre '";
+        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Clasificación.";
+        d.tituloAlta = "Nueva Clasificación";
+        d.repetidoMod1 = "Ya existe una Clasificación con el nombre '";
+        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Clasificación.";
+        d.repetidoMod3 = "No se ha podido modificar la Clasificación.";
+        d.tituloMod = "Modificar Clasificación";
+        d.referencia = Referencia::Numero;
+        d.campoReferencia = "idclasi_ficha";
+        d.bloque = 1000;
+        d.paso = 1000;
+        return d;
+    };
+
+    {
+        DefinicionTabla d;
+        d.clave = "variedaduva";
+        d.tabla = "variedaduva";
+        d.sql = "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC";
+        d.titulo = "Variedades de Uva";
+        d.columnas = {{"Id", 0, false, "iduva", "Autonumérico"},
+                      {"Variedad de Uva", 4625, false, "variedad", kTexto11 + "50"}};
+        d.ayuda = "Para modificar una variedad de uva, haga doble click sobre ella";
+        d.prefijoCuenta = "Nº de variedades de uva: ";
+        d.referencia = Referencia::Numero;
+        d.tablaReferencia = "Vinovariedad";
+        d.campoReferencia = "iduva";
+        d.mensajeReferencia = "La variedad de uva no se puede eliminar ya que actualmente hay Vinos asociados a ésta.";
+        r << d;
+    }
+    {
+        DefinicionTabla d;
+        d.clave = "Tipos_Movimientos";
+        d.tabla = "Tipos_Movimientos";
+        d.sql = "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC";
+        d.titulo = "Tipos de movimientos del Almacén";
+        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                      {"Motivo del movimiento", 3931, false, "Tipo", kTexto11 + "25"},
+                      {"Signo", 694, true, "Signo", kTexto11 + "1"}};
+        d.ayuda = "Para modificar un tipo de movimiento, haga doble click sobre él";
+        d.prefijoCuenta = "Nº de tipos de movimiento: ";
+        r << d;
+    }
+    {
+        DefinicionTabla d;
+        d.clave = "Familia";
+        d.tabla = "FAMILIA";
+        d.sql = "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC";
+        d.titulo = "Familias";
+        d.columnas = {{"NUMFAMILIA", 0, false, "NUMFAMILIA", "Doble"},
+                      {"Familia", 4625, false, "Familia", kTexto11 + "50"}};
+        d.ayuda = "Para modificar una familia, haga doble click sobre ella";
+        d.prefijoCuenta = "Nº de familias: ";
+        d.compruebaNombre = true;
+        d.nombreEnMayusculas = true;
+        d.vacio = "La familia no puede estar vacia.";
+        d.tituloVacio = "Nueva Familia";
+        d.repetidoAlta1 = "Ya existe una Familia con el nombre '";
+        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Familia.";
+        d.tituloAlta = "Nueva Familia";
+        d.repetidoMod1 = "Ya existe una Familia con el nombre '";
+        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia.";
+        d.repetidoMod3 = "No se ha podido modificar la Familia.";
+        d.tituloMod = "Modificar Familia";
+        d.referencia = Referencia::Numero;
+        d.tablaReferencia = "PRODUCTOS";
+        d.campoReferencia = "numproducto";
+        d.mensajeReferencia =
+            "La familia de productos no se puede eliminar ya que actualmente hay Productos asociados a ésta.";
+        d.bloque = 1000;
+        d.paso = 1000;
+        r << d;
+    }
+    {
+        DefinicionTabla d;
+        d.clave = "Unidades";
+        d.tabla = "UNIDADES";
+        d.sql = "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC";
+        d.titulo = "Unidades";
+        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                      {"Unidad", 1619, false, "Unidad", kTexto11 + "10"},
+                      {"Descripción", 3006, false, "Descripcion", kTexto11 + "25"}};
+        d.ayuda = "Para modificar una unidad de medida, haga doble click sobre ella";
+        d.prefijoCuenta = "Nº de unidades de medida: ";
+        d.compruebaNombre = true;
+        d.vacio = "La unidad de medida no puede estar vacia.";
+        d.tituloVacio = "Nueva Unidad de Medida";
+        d.repetidoAlta1 = "Ya existe la Unidad de medida '";
+        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Unidad de medida.";
+        d.tituloAlta = "Nueva Unidad de medida";
+        d.repetidoMod1 = "Ya existe la Unidad de medida '";
+        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Unidad de medida.";
+        d.repetidoMod3 = "No se ha podido modificar la Unidad de medida.";
+        d.tituloMod = "Modificar Unidad de medida";
+        d.referencia = Referencia::Nombre;
+        d.tablaReferencia = "PRODUCTOS";
+        d.campoReferencia = "unidades";
+        d.mensajeReferencia =
+            "La unidad de medida no se puede eliminar ya que actualmente hay Productos con esta unidad.";
+        r << d;
+    }
+    {
+        DefinicionTabla d;
+        d.clave = "Familia_proveedor";
+        d.tabla = "Familias_proveedores";
+        d.sql = "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC";
+        d.titulo = "Familias de Proveedores";
+        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                      {"Familia", 4625, false, "Familia_proveedor", kTexto11 + "40"}};
+        d.ayuda = "Para modificar una familia de proveedores, haga doble click sobre ella";
+        d.prefijoCuenta = "Nº de familias de proveedores: ";
+        d.compruebaNombre = true;
+        d.vacio = "La familia de proveedores no puede estar vacia.";
+        d.tituloVacio = "Nueva Familia de Proveedores";
+        d.repetidoAlta1 = "Ya existe la Familia de proveedores '";
+        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Familia de Proveedores.";
+        d.tituloAlta = "Nueva Familia de Proveedores";
+        d.repetidoMod1 = "Ya existe la Familia de Proveedores '";
+        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia de Proveedores.";
+        d.repetidoMod3 = "No se ha podido modificar la Familia de Proveedores.";
+        d.tituloMod = "Modificar Familia de Proveedores";
+        d.referencia = Referencia::Nombre;
+        d.tablaReferencia = "PROVEEDORES";
+        d.campoReferencia = "TIPODEPRODUCTO";
+        d.mensajeReferencia =
+            "La familia de proveedores no se puede eliminar ya que actualmente hay Proveedores con esta familia.";
+        r << d;
+    }
+    {
+        DefinicionTabla d = clasificacion("Clasificaciones", "CLASIFICACION",
+                                          "SELECT * FROM [CLASIFICACION] ORDER BY [NUMCLASI]ASC",
+                                          "Clasificaciones de Fichas de Producción");
+        d.tablaReferencia = "FICHASPRODUCCION";
+        d.condicionReferencia = "COALESCE(RB, 0) = 0";
+        d.mensajeReferencia = "La clasificación de fichas de producción no se puede eliminar ya que actualmente hay "
+                              "Fichas de Producción asociadas a ésta.";
+        r << d;
+    }
+    {
+        DefinicionTabla d = clasificacion("Clasificaciones_RB", "CLASIFICACION_RB",
+                                          "SELECT * FROM [CLASIFICACION_RB] ORDER BY [NUMCLASI]ASC",
+                                          "Clasificaciones de Recetas base");
+        d.tablaReferencia = "FICHASPRODUCCION";
+        d.condicionReferencia = "COALESCE(RB, 0) <> 0";
+        d.mensajeReferencia = "La clasificación de recetas base no se puede eliminar ya que actualmente hay Recetas "
+                              "Base asociadas a ésta.";
+        r << d;
+    }
+    {
+        DefinicionTabla d = clasificacion("Clasificaciones_B", "clasifichasdeproduccion",
+                                          "SELECT * FROM [clasifichasdeproduccion] ORDER BY [NUMCLASI]ASC",
+                                          "Clasificaciones de Fichas de Producción de banquetes");
+        d.tablaReferencia = "FICHASDEPRODUCCION";
+        d.condicionReferencia = "COALESCE(RB, 0) = 0";
+        d.mensajeReferencia = "La clasificación de fichas de producción de banquetes no se puede eliminar ya que "
+                              "actualmente hay Fichas de Producción de Banquetes asociadas a ésta.";
+        d.bloque = 100;
+        d.paso = 100;
+        r << d;
+    }
+    return r;
+}
+
+const QList<DefinicionTabla>& definiciones() {
+    static const QList<DefinicionTabla> r = construirDefiniciones();
+    return r;
+}
+
+QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+// Blanks (only blanks, as the names are compared) trimmed at both ends.
+QString sinBlancos(const QString& s) {
+    qsizetype i = 0, j = s.size();
+    while (i < j && s[i] == ' ') ++i;
+    while (j > i && s[j - 1] == ' ') --j;
+    return s.mid(i, j - i);
+}
+
+QString campoClave(const QList<CampoRejilla>& campos) { return campos.value(0).nombre; }
+QString campoNombre(const QList<CampoRejilla>& campos) { return campos.value(1).nombre; }
+
+// True when another row (key other than `clave`; null: any row) has the name `nombre`.
+bool nombreRepetido(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoRejilla>& campos,
+                    const QString& nombre, const QVariant& clave) {
+    const QString buscado = normalizar(nombre);
+    QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3")
+                                  .arg(nombreSql(campoClave(campos)), nombreSql(campoNombre(campos)), nombreSql(d.tabla)));
+    while (q.next()) {
+        if (!clave.isNull() && q.value(0).toDouble() == clave.toDouble()) continue;
+        if (normalizar(textoDe(q.value(1))) == buscado) return true;
+    }
+    return false;
+}
+
+QVariant ultimo(ConexionBD& bd, const QString& tabla, const QString& columna) {
+    const QVariant v = bd.valor(QString("SELECT MAX(%1) FROM %2").arg(nombreSql(columna), nombreSql(tabla)));
+    return v.isNull() ? QVariant(0) : v;
+}
+
+int llevarNombre(ConexionBD& bd, const QString& tabla, const QString& campo, const QString& antiguo,
+                 const QString& nuevo) {
+    if (normalizar(antiguo).isEmpty()) return 0;  // an unnamed row names nothing
+    return bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE upper(trim(%2)) = ?").arg(nombreSql(tabla), nombreSql(campo)),
+                       {nuevo, normalizar(antiguo)});
+}
+
+}  // namespace
+
+const DefinicionTabla* definicion(const QString& clave) {
+    for (const DefinicionTabla& d : definiciones())
+        if (d.clave == clave) return &d;
+    return nullptr;
+}
+
+QStringList clavesTablas() {
+    QStringList r;
+    for (const DefinicionTabla& d : definiciones()) r << d.clave;
+    return r;
+}
+
+QString etiquetaTipo(const QString& tipoDeclarado) {
+    const QString t = tipoDeclarado.trimmed().toUpper();
+    static const QRegularExpression texto(R"(^(?:TEXT|VARCHAR|CHAR|NVARCHAR)\s*\(\s*(\d+)\s*\)$)");
+    const QRegularExpressionMatch m = texto.match(t);
+    if (m.hasMatch()) return kTexto11 + QString("%1").arg(m.captured(1).toInt(), 3, 10, QChar('0'));
+    if (t == "TEXT" || t == "MEMO") return "Memo";
+    if (t == "INTEGER" || t == "LONG") return "Autonumérico";
+    if (t == "REAL" || t == "DOUBLE" || t == "FLOAT") return "Doble";
+    if (t == "SINGLE") return "Simple";
+    if (t == "SMALLINT") return "Entero";
+    if (t == "TINYINT" || t == "BYTE") return "Byte";
+    if (t == "BOOLEAN" || t == "BIT") return "Sí/No";
+    if (t == "CURRENCY" || t == "MONEY") return "Moneda";
+    if (t == "DATE" || t == "DATETIME") return "Fecha/Hora";
+    return "- - -";
+}
+
+QString tipoDeEtiqueta(const QString& etiqueta) { return etiqueta.left(12).trimmed(); }
+int tamanoDeEtiqueta(const QString& etiqueta) { return etiqueta.right(3).trimmed().toInt(); }
+
+QString normalizar(const QString& nombre) { return sinBlancos(nombre).toUpper(); }
+
+bool familiaEspecial(const QString& nombre) {
+    static const QStringList kEspeciales{"QUESOS",    "SETAS Y HONGOS", "PESCADOS BLANCOS", "PESCADO AZUL",
+                                         "CRUSTACEOS", "MOLUSCOS",       "CEFALOPODOS"};
+    return kEspeciales.contains(nombre.toUpper());
+}
+
+Contenido leer(ConexionBD& bd, const DefinicionTabla& d, const QString& sql) {
+    Contenido c;
+    QSqlQuery q = bd.consulta(sql.isEmpty() ? d.sql : sql);
+    while (q.next()) {
+        const QSqlRecord r = q.record();
+        QStringList fila;
+        for (int i = 0; i < r.count(); ++i) fila << textoDe(r.value(i));
+        c.filas << fila;
+    }
+    if (c.filas.isEmpty()) {
+        for (const ColumnaRejilla& col : d.columnas) c.campos << CampoRejilla{col.campoVacia, col.etiquetaVacia};
+        return c;
+    }
+    // The declared type of each column, from the table's own definition.
+    QHash<QString, QString> tipos;
+    QSqlQuery info = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(d.tabla)));
+    while (info.next()) tipos.insert(info.value(1).toString().toLower(), info.value(2).toString());
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i) {
+        const QString nombre = r.fieldName(i);
+        c.campos << CampoRejilla{nombre, etiquetaTipo(tipos.value(nombre.toLower()))};
+        if (i == 0) c.prefijoBusqueda = "[" + nombre + "]=";
+    }
+    return c;
+}
+
+QVariant siguienteNumero(ConexionBD& bd, const DefinicionTabla& d) {
+    if (d.clave == "Clasificaciones" || d.clave == "Clasificaciones_RB") {
+        const qint64 a = ultimo(bd, "CLASIFICACION", "NUMCLASI").toLongLong();
+        const qint64 b = ultimo(bd, "CLASIFICACION_RB", "NUMCLASI").toLongLong();
+        return std::max(a, b) + 1000;
+    }
+    if (d.clave == "Clasificaciones_B") return ultimo(bd, "clasifichasdeproduccion", "NUMCLASI").toLongLong() + 100;
+    if (d.clave == "Familia") return double(plataforma::CLng(ultimo(bd, "FAMILIA", "NUMFAMILIA").toDouble()) + 1000);
+    return QVariant();
+}
+
+QVariant valorDeRespuesta(const QString& etiqueta, const QString& texto) {
+    if (texto.isEmpty()) return QVariant();
+    const QString tipo = tipoDeEtiqueta(etiqueta);
+    if (tipo == "Sí/No") return texto == "Sí" ? 1 : 0;
+    if (tipo == "Byte" || tipo == "Entero" || tipo == "Simple" || tipo == "Doble" || tipo == "Moneda" ||
+        tipo == "Autonumérico") {
+        bool ok = false;
+        const double v = plataforma::LeerNumero(texto, &ok);
+        return ok ? QVariant(v) : QVariant(texto);
+    }
+    if (tipo == "Fecha/Hora") {
+        const QDate f = plataforma::LeerFecha(texto);
+        return f.isValid() ? QVariant(plataforma::FechaBD(f)) : QVariant(texto);
+    }
+    return texto;
+}
+
+Resultado anadir(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoRejilla>& campos,
+                 const QList<QVariant>& valores, QVariant* numero) {
+    plataforma::Transaccion t(bd);
+    if (d.compruebaNombre) {
+        const QString nombre = textoDe(valores.value(1));
+        if (sinBlancos(nombre).isEmpty()) return Resultado::NombreVacio;
+        if (nombreRepetido(bd, d, campos, nombre, QVariant())) return Resultado::NombreRepetido;
+    }
+    QStringList columnas, marcas;
+    QVariantList datos;
+    for (int i = 0; i < campos.size() && i < d.columnas.size(); ++i) {
+        if (d.columnas[i].anchoTwips == 0 || valores.value(i).isNull()) continue;
+        columnas << nombreSql(campos[i].nombre);
+        marcas << "?";
+        datos << valores[i];
+    }
+    const QVariant n = siguienteNumero(bd, d);
+    if (!n.isNull()) {
+        columnas << nombreSql(campoClave(campos));
+        marcas << "?";
+        datos << n;
+    }
+    if (columnas.isEmpty())
+        bd.ejecutar(QString("INSERT INTO %1 DEFAULT VALUES").arg(nombreSql(d.tabla)));
+    else
+        bd.ejecutar(QString("INSERT INTO %1 (%2) VALUES (%3)").arg(nombreSql(d.tabla), columnas.join(", "), marcas.join(", ")),
+                    datos);
+    t.confirmar();
+    if (numero) *numero = n;
+    return Resultado::Hecho;
+}
+
+Resultado modificar(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoRejilla>& campos,
+                    const QVariant& clave, const QList<QVariant>& valores, const QString& antiguo,
+                    QStringList* almacenada) {
+    plataforma::Transaccion t(bd);
+    QSqlQuery q = bd.consulta(QString("SELECT * FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(campoClave(campos))),
+                              {clave});
+    if (!q.next()) return Resultado::NoEncontrado;
+    if (almacenada) {
+        almacenada->clear();
+        for (const CampoRejilla& c : campos) almacenada->append(textoDe(q.value(c.nombre)));
+    }
+    q.finish();
+    QList<QVariant> v = valores;
+    if (d.nombreEnMayusculas && v.size() > 1 && !v[1].isNull()) v[1] = normalizar(v[1].toString());
+    const QString nombre = textoDe(v.value(1));
+    if (d.compruebaNombre) {
+        if (sinBlancos(nombre).isEmpty()) return Resultado::NombreVacio;
+        if (nombreRepetido(bd, d, campos, nombre, clave)) return Resultado::NombreRepetido;
+    }
+    QStringList asignaciones;
+    QVariantList datos;
+    for (int i = 0; i < campos.size() && i < d.columnas.size(); ++i) {
+        if (d.columnas[i].anchoTwips == 0) continue;
+        asignaciones << nombreSql(campos[i].nombre) + " = ?";
+        datos << v.value(i);
+    }
+    datos << clave;
+    bd.ejecutar(QString("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(nombreSql(d.tabla), asignaciones.join(", "), nombreSql(campoClave(campos))),
+                datos);
+    if (d.clave == "Unidades") Modificar_unidad(bd, antiguo, normalizar(nombre));
+    else if (d.clave == "Familia_proveedor") Modificar_familia(bd, antiguo, normalizar(nombre));
+    t.confirmar();
+    return Resultado::Hecho;
+}
+
+bool referenciado(ConexionBD& bd, const DefinicionTabla& d, const QVariant& clave, const QString& nombre) {
+    switch (d.referencia) {
+    case Referencia::Ninguna: return false;
+    case Referencia::Nombre:
+        return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE upper(trim(%2)) = ? LIMIT 1")
+                               .arg(nombreSql(d.tablaReferencia), nombreSql(d.campoReferencia)),
+                           {normalizar(nombre)});
+    case Referencia::Numero: {
+        QString sql;
+        QVariantList v;
+        if (d.bloque > 0) {
+            sql = QString("SELECT 1 FROM %1 WHERE %2 >= ? AND %2 < ?")
+                      .arg(nombreSql(d.tablaReferencia), nombreSql(d.campoReferencia));
+            v = {clave.toDouble(), clave.toDouble() + d.bloque};
+        } else {
+            sql = QString("SELECT 1 FROM %1 WHERE %2 = ?").arg(nombreSql(d.tablaReferencia), nombreSql(d.campoReferencia));
+            v = {clave};
+        }
+        if (!d.condicionReferencia.isEmpty()) sql += " AND " + d.condicionReferencia;
+        return bd.hayFilas(sql + " LIMIT 1", v);
+    }
+    }
+    return false;
+}
+
+Resultado eliminar(ConexionBD& bd, const DefinicionTabla& d, const QVariant& clave, const QString& nombre) {
+    if (d.clave == "Familia" && familiaEspecial(nombre)) return Resultado::Especial;
+    const QString campo = d.columnas.value(0).campoVacia;
+    QString nombreCampo;
+    {
+        // The key column as the table names it.
+        QSqlQuery info = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(d.tabla)));
+        if (info.next()) nombreCampo = info.value(1).toString();
+    }
+    if (nombreCampo.isEmpty()) nombreCampo = campo;
+    plataforma::Transaccion t(bd);
+    QSqlQuery q = bd.consulta(QString("SELECT * FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(nombreCampo)),
+                              {clave});
+    if (!q.next()) return Resultado::NoEncontrado;
+    const QString almacenado = textoDe(q.value(1));
+    q.finish();
+    if (d.clave == "Familia" && familiaEspecial(almacenado)) return Resultado::Especial;
+    if (referenciado(bd, d, clave, almacenado)) return Resultado::Referenciado;
+    const int borradas = bd.ejecutar(
+        QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(nombreCampo)), {clave});
+    if (borradas != 1) return Resultado::NoEncontrado;  // rolled back: nothing else goes in its place
+    t.confirmar();
+    return Resultado::Hecho;
+}
+
+int Modificar_unidad(ConexionBD& bd, const QString& antiguo, const QString& nuevo) {
+    return llevarNombre(bd, "PRODUCTOS", "UNIDADES", antiguo, nuevo);
+}
+
+int Modificar_familia(ConexionBD& bd, const QString& antiguo, const QString& nuevo) {
+    return llevarNombre(bd, "PROVEEDORES", "TIPODEPRODUCTO", antiguo, nuevo);
+}
+
+std::optional<Rango> Buscar_Rango_Productos(ConexionBD& bd, const QString& familia) {
+    const QVariant n = bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? ORDER BY rowid LIMIT 1", {familia});
+    if (!n.isValid() || n.isNull()) return std::nullopt;
+    Rango r;
+    r.inicio = plataforma::CLng(n.toDouble());
+    r.fin = r.inicio + 999;
+    return r;
+}
+
+QString mensajeRepetidoAlta(const DefinicionTabla& d, const QString& nombre) {
+    return d.repetidoAlta1 + normalizar(nombre) + "'.\n\n" + d.repetidoAlta2;
+}
+
+QString mensajeRepetidoModificacion(const DefinicionTabla& d, const QString& nombre) {
+    return d.repetidoMod1 + normalizar(nombre) + d.repetidoMod2 + "\n\n" + d.repetidoMod3;
+}
+
+}  // namespace tablas

@@ -1,0 +1,67 @@
+#pragma once
+#include "../shell/apoyo_informes.h"
+#include "access/perfil.h"
+#include "entorno.h"
+#include "platform/bd.h"
+#include "shell/globales.h"
+#include "shell/mostrar_dsr.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+// What the window tests of the lookup tables, the glossary and the teas share: a program folder
+// with the report definitions, the shared test data, the centre's names, every right and no
+// keys, and the print windows they open, closed at the end.
+class EntornoVentanas {
+public:
+    void preparar() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        apoyo::copiarInformes(entorno_->carpeta());
+        bd_ = entorno_->crearBaseDatosConDatos();
+        shell::Ruta_base_datos = bd_;
+        shell::Separador_decimal = ",";
+        shell::Separador_miles = ".";
+        shell::Simbolo_moneda = "€";
+        shell::Nombre_del_centro = "Escuela de Cocina";
+        shell::Nombre_restaurante = "Restaurante Arbola";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+    }
+    void limpiar() {
+        for (const auto& w : ventanas_) delete w.data();
+        ventanas_.clear();
+        delete shell::Mostrar_DSR::cargada();
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+    }
+
+    EntornoPrueba& entorno() { return *entorno_; }
+    const QString& bd() const { return bd_; }
+    void usarBaseDatos(const QString& ruta) { bd_ = shell::Ruta_base_datos = ruta; }
+    // Keeps a print window until the end of the test.
+    QWidget* guardar(QWidget* w) {
+        ventanas_ << w;
+        return w;
+    }
+    void ejecutar(const QString& sql) const { EntornoPrueba::ejecutarSql(bd_, sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) const {
+        plataforma::ConexionBD bd(bd_);
+        return bd.valor(sql, v);
+    }
+
+private:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+    QList<QPointer<QWidget>> ventanas_;
+};
+
+// A record window as the tests drive it: loaded at once, kept when closed.
+template <class Ventana>
+std::unique_ptr<Ventana> abrirVentana() {
+    auto w = std::make_unique<Ventana>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
