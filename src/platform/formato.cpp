@@ -100,6 +100,19 @@ QString FormatoMoneda(double valor, const QString& simbolo) { return Format(valo
 
 qint64 CLng(double valor) { return static_cast<qint64>(std::nearbyint(valor)); }
 
+QString TextoNumero(double valor) {
+    if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
+    QString t = QString::number(valor, 'g', 15);
+    const qsizetype e = t.indexOf('e');
+    if (e >= 0) {
+        // 1e-05 → 1E-05, as the runtime writes it.
+        t[e] = 'E';
+    }
+    const QChar decimal = separadorDecimal();
+    if (decimal != '.') t.replace('.', decimal);
+    return t;
+}
+
 double LeerNumero(const QString& texto, bool* ok) {
     QString t = texto.trimmed();
     // A trailing currency symbol or unit is not part of the number.

@@ -46,6 +46,30 @@ private slots:
         QCOMPARE(CLng(2.51), qint64(3));
     }
 
+    // The plain text of a quantity: 15 significant digits, no grouping, no trailing zeros.
+    void texto_numero_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("tercio") << 1.0 / 3 << "0,333333333333333";
+        QTest::newRow("dos tercios por dos") << 2.0 / 3 * 2 << "1,33333333333333";
+        QTest::newRow("escalado") << 0.75 / 4 * 6 << "1,125";
+        QTest::newRow("entero") << 12.0 << "12";
+        QTest::newRow("sin grupos") << 1234567.5 << "1234567,5";
+        QTest::newRow("negativo") << -0.5 << "-0,5";
+        QTest::newRow("cero") << 0.0 << "0";
+        QTest::newRow("menos cero") << -0.0 << "0";
+        QTest::newRow("suma inexacta") << 0.1 + 0.2 << "0,3";
+        QTest::newRow("diminuto") << 0.00001 << "1E-05";
+    }
+    void texto_numero() {
+        QFETCH(double, valor);
+        QFETCH(QString, esperado);
+        QCOMPARE(TextoNumero(valor), esperado);
+        bool bien = false;
+        QCOMPARE(LeerNumero(TextoNumero(valor), &bien), QString::number(valor, 'g', 15).toDouble());
+        QVERIFY(bien);
+    }
+
     void lectura_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<double>("valor");
