@@ -16,8 +16,9 @@ QChar separadorMiles();
 
 // Rounds half away from zero on the 15-significant-digit decimal form of the value.
 double redondear(double valor, int decimales);
-QString Format(double valor, const QString& patron);
-QString FormatoMoneda(double valor, const QString& simbolo);
+// `mostrado`, when given, receives the number the text shows (the value rounded as above).
+QString Format(double valor, const QString& patron, double* mostrado = nullptr);
+QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = nullptr);
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
 // The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant

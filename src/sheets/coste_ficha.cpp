@@ -5,13 +5,10 @@
 namespace fichas {
 
 using plataforma::Format;
-using plataforma::redondear;
 
 namespace {
 
 const QString kPatron = QStringLiteral("#,##0.00");
-
-QString moneda(double valor, const QString& simbolo) { return Format(valor, kPatron) + ' ' + simbolo; }
 
 // Portions and portions to make: empty, zero or unreadable become "1".
 double racionesValidas(const QString& texto, QString* salida, bool* reescrito) {
@@ -36,7 +33,9 @@ bool CosteFicha::leerNumero(const QString& texto, double* valor) {
 
 double CosteFicha::leerImporte(const QString& celda) { return plataforma::LeerNumero(celda); }
 
-QString CosteFicha::textoPrecio(double precio, const QString& simbolo) { return moneda(precio, simbolo); }
+QString CosteFicha::textoPrecio(double precio, const QString& simbolo) {
+    return plataforma::FormatoMoneda(precio, simbolo);
+}
 
 LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones, double racionesElaborar,
                                        const QString& simbolo) {
@@ -49,14 +48,12 @@ LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones,
         cantidad = 0;
     }
     // The grid prices a line with the price it shows, two decimals.
-    const double precio = redondear(linea.precio, 2);
-    c.precio = moneda(linea.precio, simbolo);
-    c.costeMostrado = redondear(cantidad * precio, 2);
-    c.coste = moneda(c.costeMostrado, simbolo);
+    double precio = 0;
+    c.precio = plataforma::FormatoMoneda(linea.precio, simbolo, &precio);
+    c.coste = plataforma::FormatoMoneda(cantidad * precio, simbolo, &c.costeMostrado);
     const double escalada = cantidad / raciones * racionesElaborar;
     c.cantidadEsc = plataforma::TextoNumero(escalada);
-    c.costeEscMostrado = redondear(escalada * precio, 2);
-    c.costeEsc = moneda(c.costeEscMostrado, simbolo);
+    c.costeEsc = plataforma::FormatoMoneda(escalada * precio, simbolo, &c.costeEscMostrado);
     c.costeExacto = cantidad * linea.precio;
     return c;
 }
@@ -84,14 +81,11 @@ ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
         totalEsc += c.costeEscMostrado;
         r.sumaExacta += c.costeExacto;
     }
-    r.total = redondear(total, 2);
-    r.totalEsc = redondear(totalEsc, 2);
-    r.costoFicha = Format(r.total, kPatron);
-    r.costoFichaEsc = Format(r.totalEsc, kPatron);
+    r.costoFicha = Format(total, kPatron, &r.total);
+    r.costoFichaEsc = Format(totalEsc, kPatron, &r.totalEsc);
 
     // Per portion from the total as shown; the percentage from the cost per portion as shown.
-    r.costeRacion = redondear(r.total / r.raciones, 2);
-    r.costoUnitario = Format(r.costeRacion, kPatron);
+    r.costoUnitario = Format(r.total / r.raciones, kPatron, &r.costeRacion);
     double pvp = 0;
     if (leerNumero(r.precioVenta, &pvp) && pvp != 0)
         r.porcentajeMP = Format(r.costeRacion / pvp * 100, kPatron);
