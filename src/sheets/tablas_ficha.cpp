@@ -17,14 +17,14 @@ const JuegoTablasFicha kFichasProduccion{
     "fichas",
 };
 
-const JuegoTablasFicha kRecetasBase{
-    "FICHASPRODUCCION", "PRECIOVENTA", 1,
-    "FICHASPRODUCTO", "Id_fichasproducto", "idficha", "IDPRODUCTO", "Cantidad", "Para", "Observacionesdecompra", "orden",
-    "FICHASPROELABORACIONES", "IdElaboracion", "idficha", "Paraelaboración", "Elaboración", "orden",
-    "CLASIFICACION_RB", 1000,
-    0,
-    "recetas base",
-};
+// The production sheets' tables, told apart by RB and classified apart.
+const JuegoTablasFicha kRecetasBase = [] {
+    JuegoTablasFicha j = kFichasProduccion;
+    j.rb = 1;
+    j.clasificaciones = "CLASIFICACION_RB";
+    j.nombrePlural = "recetas base";
+    return j;
+}();
 
 const JuegoTablasFicha kFichasBanquete{
     "FICHASDEPRODUCCION", "PVP", 0,

@@ -251,35 +251,36 @@ private slots:
 
     // ---- Reading ----------------------------------------------------------------------------
 
-    void los_paras_se_leen_en_tramos() {
-        ejecutar("INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
-                 "(4, 1, 1, 'FONDO', 1), (4, 2, 2, 'GUARNICIÓN', 2), (4, 3, 3, 'GUARNICIÓN', 2), "
-                 "(4, 4, 4, 'FONDO', 3), (4, 5, 5, 'FONDO', 3)");
-        ConexionBD bd(bd_);
-        const QList<TramoPara> t = LecturaFicha::composicion(bd, kFichasProduccion, 4);
-        QCOMPARE(t.size(), 3);
-        QCOMPARE(t[0].para, QString("FONDO"));
-        QCOMPARE(t[1].para, QString("GUARNICIÓN"));
-        QCOMPARE(t[2].para, QString("FONDO"));
-        QList<QList<int>> posiciones;
-        for (const TramoPara& tramo : t) {
-            QList<int> p;
-            for (const LineaFicha& l : tramo.lineas) p << l.posicion;
-            posiciones << p;
-        }
-        QCOMPARE(posiciones, (QList<QList<int>>{{1}, {1, 2}, {1, 2}}));
-        QCOMPARE(t[2].lineas[1].idProducto, qint64(5));
+    // Lines stored (product, para, orden) and the runs read: para: product/position ...
+    void los_paras_se_leen_en_tramos_data() {
+        QTest::addColumn<QString>("lineas");
+        QTest::addColumn<QString>("tramos");
+        QTest::newRow("un para en dos sitios")
+            << "(1, 'FONDO', 1), (2, 'GUARNICIÓN', 2), (3, 'GUARNICIÓN', 2), (4, 'FONDO', 3), (5, 'FONDO', 3)"
+            << "FONDO: 1/1 | GUARNICIÓN: 2/1 3/2 | FONDO: 4/1 5/2";
+        QTest::newRow("solo cambian las mayúsculas")
+            << "(1, ' Salsa ', 1), (2, 'SALSA', 1)" << "SALSA: 1/1 | SALSA: 2/1";
+        QTest::newRow("por orden, y en el mismo orden como se guardaron")
+            << "(3, 'B', 2), (1, 'A', 1), (2, 'A', 1), (4, 'B', 2)" << "A: 1/1 2/2 | B: 3/1 4/2";
+        QTest::newRow("sin para") << "(1, NULL, 0), (2, '', 0)" << ": 1/1 2/2";
     }
-
-    void paras_que_solo_cambian_de_mayusculas_abren_otro_tramo() {
-        ejecutar("INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
-                 "(4, 1, 1, ' Salsa ', 1), (4, 2, 2, 'SALSA', 1)");
+    void los_paras_se_leen_en_tramos() {
+        QFETCH(QString, lineas);
+        QFETCH(QString, tramos);
+        QString valores = lineas;
+        valores.replace("(", "(4, ");
+        ejecutar("INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Para, orden) VALUES " + valores);
         ConexionBD bd(bd_);
-        const QList<TramoPara> t = LecturaFicha::composicion(bd, kFichasProduccion, 4);
-        QCOMPARE(t.size(), 2);
-        QCOMPARE(t[0].para, QString("SALSA"));
-        QCOMPARE(t[1].para, QString("SALSA"));
-        QCOMPARE(t[1].lineas[0].posicion, 1);
+        QStringList leidos;
+        for (const TramoPara& t : LecturaFicha::composicion(bd, kFichasProduccion, 4)) {
+            QStringList l;
+            for (const LineaFicha& linea : t.lineas) {
+                QCOMPARE(linea.para, t.para);
+                l << QString("%1/%2").arg(linea.idProducto).arg(linea.posicion);
+            }
+            leidos << t.para + ": " + l.join(' ');
+        }
+        QCOMPARE(leidos.join(" | "), tramos);
     }
 
     // Sheet 1 of the shared data: a tea, a product without price, a gone product and a line
