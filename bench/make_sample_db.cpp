@@ -626,6 +626,66 @@ struct Generador {
             termino(std::string(kPlatos[size_t(i) % kPlatos.size()]) + " " + std::to_string(i),
                     "Técnica de cocina número " + std::to_string(i) + ".");
     }
+
+    // The sheet of the costing benchmark (bench/fichas_bench.cpp): two base recipes of 25 lines
+    // in three paras each, and a production sheet holding the 50 lines of both, as adding the
+    // two recipes to a sheet leaves it. Written last, so that the rest of the file does not
+    // depend on it.
+    long long escalar(const std::string& sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw ErrorSql(sqlite3_errmsg(db));
+        const long long v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int64(st, 0) : 0;
+        sqlite3_finalize(st);
+        return v;
+    }
+
+    void fichaDeCincuentaLineas() {
+        Sentencia ficha(db,
+                        "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, "
+                        "idclasi_ficha, PARTIDA, Zanet, RB) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?)");
+        Sentencia linea(db,
+                        "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, "
+                        "orden) VALUES (?, ?, ?, ?, '', ?)");
+        Sentencia paso(db,
+                       "INSERT INTO FICHASPROELABORACIONES (IdElaboracion, \"Paraelaboración\", \"Elaboración\", "
+                       "idficha, orden) VALUES (?, ?, ?, ?, ?)");
+        struct Linea {
+            int producto;
+            double cantidad;
+            int para;
+        };
+        static const std::array<const char*, 6> paras{"HUESOS", "VERDURAS", "REDUCCIÓN", "SOFRITO", "ÑORAS", "ACABADO"};
+        std::array<std::vector<Linea>, 2> recetas;
+        std::set<int> usados;
+        for (int r = 0; r < 2; ++r)
+            while (recetas[size_t(r)].size() < 25) {
+                const int producto = azar.de(productos).first;
+                if (!usados.insert(producto).second && usados.size() < productos.size()) continue;
+                const int k = int(recetas[size_t(r)].size());
+                recetas[size_t(r)].push_back({producto, redondear(azar.real(0.005, 1.5), 3), r * 3 + k * 3 / 25});
+            }
+        long long id = escalar("SELECT max(IDFICHA) FROM FICHASPRODUCCION");
+        long long idPaso = escalar("SELECT max(IdElaboracion) FROM FICHASPROELABORACIONES");
+        auto numero = [&](int clase) {
+            return std::max<long long>(escalar("SELECT max(NUMFICHA) FROM FICHASPRODUCCION WHERE NUMFICHA >= " +
+                                                  std::to_string(clase) + " AND NUMFICHA < " +
+                                                  std::to_string(clase + 1000)),
+                                          clase) + 1;
+        };
+        const int claseRB = int(kClasificaciones.size() + 1) * 1000, claseFicha = 7000;
+        const std::array<const char*, 2> nombres{"Fondo oscuro de la casa", "Salsa de ñoras de la casa"};
+        for (int r = 0; r < 2; ++r) {
+            ficha(++id, numero(claseRB), nombres[size_t(r)], 10, 0.0, claseRB, "Salsas", 1);
+            for (const Linea& l : recetas[size_t(r)])
+                linea(id, l.producto, l.cantidad, paras[size_t(l.para)], l.para - r * 3 + 1);
+            paso(++idPaso, paras[size_t(r * 3)], "Tostar, cubrir y reducir.", id, 1);
+        }
+        ficha(++id, numero(claseFicha), "Carrillera estofada con fondo y salsa de la casa", 10, 24.5, claseFicha,
+              "Carnes", 0);
+        for (int r = 0; r < 2; ++r)
+            for (const Linea& l : recetas[size_t(r)]) linea(id, l.producto, l.cantidad, paras[size_t(l.para)], l.para + 1);
+        paso(++idPaso, "CARRILLERA", "Estofar la carrillera en el fondo y napar con la salsa.", id, 1);
+    }
 };
 
 [[noreturn]] void uso() {
@@ -707,6 +767,7 @@ int main(int argc, char** argv) {
         g.bodega();
         g.clientesMenusYCartas();
         g.controles();
+        g.fichaDeCincuentaLineas();
         ejecutar(db, "COMMIT");
         sqlite3_close(db);
         db = nullptr;

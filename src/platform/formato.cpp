@@ -3,50 +3,70 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace plataforma {
 namespace {
 
 // Decimal digits of |valor| rounded to `decimales` places, half away from zero, working on
-// the 15-significant-digit form. Returns integer and fraction digit strings.
-void digitosRedondeados(double valor, int decimales, QString* entero, QString* fraccion, bool* negativo) {
+// the 15-significant-digit form. Returns integer and fraction digit strings. Works on plain
+// characters: every amount a window shows passes here.
+void digitosRedondeados(double valor, int decimales, std::string* entero, std::string* fraccion, bool* negativo) {
     *negativo = std::signbit(valor) && valor != 0.0;
-    const QString e = QString::number(std::fabs(valor), 'e', 14);  // d.dddddddddddddde±XX
-    const int posE = e.indexOf('e');
-    QString digitos = e.left(posE);
-    digitos.remove('.');
-    const int exponente = e.mid(posE + 1).toInt();
-    // digitos[i] weighs 10^(exponente - i). The last kept digit has weight 10^(-decimales).
-    const int ultimo = exponente + decimales;  // index of the last kept digit
-    QString kept;
-    if (ultimo < -1 || std::fabs(valor) == 0.0) {
+    const double absoluto = std::fabs(valor);
+    std::string kept;
+    if (absoluto == 0.0 || !std::isfinite(absoluto)) {
         kept = "0";
-    } else if (ultimo == -1) {
-        kept = (digitos[0] >= '5') ? "1" : "0";
     } else {
-        kept = digitos.left(std::min<int>(ultimo + 1, digitos.size()));
-        while (kept.size() < ultimo + 1) kept.append('0');
-        if (ultimo + 1 < digitos.size() && digitos[ultimo + 1] >= '5') {
-            int i = kept.size() - 1;
-            while (i >= 0) {
-                if (kept[i] == '9') {
-                    kept[i] = '0';
-                    --i;
-                } else {
-                    kept[i] = QChar(kept[i].unicode() + 1);
-                    break;
+        char forma[48];  // d.dddddddddddddde±XX
+        const auto fin = std::to_chars(forma, forma + sizeof forma, absoluto, std::chars_format::scientific, 14).ptr;
+        char digitos[15];
+        digitos[0] = forma[0];
+        std::memcpy(digitos + 1, forma + 2, 14);
+        const char* e = std::find(forma, fin, 'e');
+        int exponente = 0;
+        std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), fin, exponente);
+        // digitos[i] weighs 10^(exponente - i). The last kept digit has weight 10^(-decimales).
+        const int ultimo = exponente + decimales;  // index of the last kept digit
+        if (ultimo < -1) {
+            kept = "0";
+        } else if (ultimo == -1) {
+            kept = digitos[0] >= '5' ? "1" : "0";
+        } else {
+            kept.assign(digitos, size_t(std::min(ultimo + 1, 15)));
+            if (int(kept.size()) < ultimo + 1) kept.append(size_t(ultimo + 1) - kept.size(), '0');
+            if (ultimo + 1 < 15 && digitos[ultimo + 1] >= '5') {
+                int i = int(kept.size()) - 1;
+                while (i >= 0) {
+                    if (kept[size_t(i)] == '9') {
+                        kept[size_t(i)] = '0';
+                        --i;
+                    } else {
+                        ++kept[size_t(i)];
+                        break;
+                    }
                 }
+                if (i < 0) kept.insert(kept.begin(), '1');
             }
-            if (i < 0) kept.prepend('1');
         }
     }
     // kept holds the digits from the highest weight down to 10^(-decimales).
-    if (kept.size() < decimales + 1) kept = QString(decimales + 1 - kept.size(), '0') + kept;
-    *entero = kept.left(kept.size() - decimales);
-    *fraccion = kept.right(decimales);
-    while (entero->size() > 1 && entero->startsWith('0')) entero->remove(0, 1);
-    if (entero->isEmpty()) *entero = "0";
+    if (int(kept.size()) < decimales + 1) kept.insert(0, size_t(decimales + 1) - kept.size(), '0');
+    *entero = kept.substr(0, kept.size() - size_t(decimales));
+    *fraccion = kept.substr(kept.size() - size_t(decimales));
+    const size_t ceros = std::min(entero->find_first_not_of('0'), entero->size() - 1);
+    entero->erase(0, ceros);
+}
+
+// The number that rounded digits write.
+double numeroDe(const std::string& entero, const std::string& fraccion, bool negativo) {
+    const std::string forma = entero + '.' + fraccion;
+    double r = 0;
+    std::from_chars(forma.data(), forma.data() + forma.size(), r);
+    return negativo ? -r : r;
 }
 
 }  // namespace
@@ -59,57 +79,133 @@ QChar separadorDecimal() {
 QChar separadorMiles() { return separadorDecimal() == ',' ? QChar('.') : QChar(','); }
 
 double redondear(double valor, int decimales) {
-    QString entero, fraccion;
+    std::string entero, fraccion;
     bool negativo = false;
     digitosRedondeados(valor, decimales, &entero, &fraccion, &negativo);
-    const double r = (entero + "." + fraccion).toDouble();
-    return negativo ? -r : r;
+    return numeroDe(entero, fraccion, negativo);
 }
 
-QString Format(double valor, const QString& patron) {
-    const int punto = patron.indexOf('.');
-    const QString parteEntera = punto < 0 ? patron : patron.left(punto);
-    const int decimales = punto < 0 ? 0 : int(patron.size() - punto - 1);
-    const bool agrupar = parteEntera.contains(',');
-    const bool ceroObligado = parteEntera.contains('0');
+namespace {
 
-    QString entero, fraccion;
+// Format(), followed by a blank and the currency symbol when one is given, and the number the
+// text shows.
+QString formatear(double valor, const QString& patron, const QString* simbolo, double* mostrado) {
+    const qsizetype punto = patron.indexOf(u'.');
+    const qsizetype finEntera = punto < 0 ? patron.size() : punto;
+    bool agrupar = false, ceroObligado = false;
+    for (qsizetype i = 0; i < finEntera; ++i) {
+        if (patron[i] == u',') agrupar = true;
+        if (patron[i] == u'0') ceroObligado = true;
+    }
+    const int decimales = punto < 0 ? 0 : int(patron.size() - punto - 1);
+
+    std::string entero, fraccion;
     bool negativo = false;
     digitosRedondeados(valor, decimales, &entero, &fraccion, &negativo);
+    if (mostrado) *mostrado = numeroDe(entero, fraccion, negativo);
     if (entero == "0" && !ceroObligado) entero.clear();
-    if (agrupar && entero.size() > 3) {
-        QString agrupado;
-        const int n = entero.size();
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0) agrupado.append(separadorMiles());
-            agrupado.append(entero[i]);
-        }
-        entero = agrupado;
+    const bool todoCero = entero.find_first_of("123456789") == std::string::npos &&
+                          fraccion.find_first_of("123456789") == std::string::npos;
+    const QChar decimal = separadorDecimal();
+    const QChar miles = decimal == u',' ? QChar(u'.') : QChar(u',');
+    QString r;
+    r.reserve(qsizetype(entero.size() + entero.size() / 3 + fraccion.size() + 3) + (simbolo ? simbolo->size() : 0));
+    if (negativo && !todoCero) r.append(u'-');
+    const size_t n = entero.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (agrupar && i > 0 && (n - i) % 3 == 0) r.append(miles);
+        r.append(QLatin1Char(entero[i]));
     }
-    QString r = entero;
-    if (decimales > 0) r += separadorDecimal() + fraccion;
-    auto sinCifras = [](const QString& t) {
-        return std::none_of(t.begin(), t.end(), [](QChar c) { return c >= '1' && c <= '9'; });
-    };
-    const bool todoCero = sinCifras(entero) && sinCifras(fraccion);
-    if (negativo && !todoCero) r.prepend('-');
+    if (decimales > 0) {
+        r.append(decimal);
+        r.append(QLatin1String(fraccion.data(), qsizetype(fraccion.size())));
+    }
+    if (simbolo) {
+        r.append(u' ');
+        r.append(*simbolo);
+    }
     return r;
 }
 
-QString FormatoMoneda(double valor, const QString& simbolo) { return Format(valor, "#,##0.00") + " " + simbolo; }
+}  // namespace
+
+QString Format(double valor, const QString& patron, double* mostrado) {
+    return formatear(valor, patron, nullptr, mostrado);
+}
+
+QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado) {
+    static const QString kPatron = QStringLiteral("#,##0.00");
+    return formatear(valor, kPatron, &simbolo, mostrado);
+}
 
 qint64 CLng(double valor) { return static_cast<qint64>(std::nearbyint(valor)); }
 
+QString TextoNumero(double valor) {
+    if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
+    QString t = QString::number(valor, 'g', 15);
+    const qsizetype e = t.indexOf(u'e');
+    if (e >= 0) t[e] = u'E';  // 1e-05 → 1E-05, as the runtime writes it
+    const QChar decimal = separadorDecimal();
+    if (decimal != u'.') t.replace(u'.', decimal);
+    return t;
+}
+
+namespace {
+
+// The plain forms of a number (-12, 3.25) read without the general parser: every quantity and
+// amount of a costing passes here. Returns false for anything else, which the general parser
+// then reads.
+bool leerForma(const char* a, const char* b, double* valor) {
+    const char* p = a;
+    if (p < b && *p == '-') ++p;
+    const char* cifras = p;
+    while (p < b && *p >= '0' && *p <= '9') ++p;
+    if (p == cifras) return false;
+    if (p < b && *p == '.') {
+        const char* decimales = ++p;
+        while (p < b && *p >= '0' && *p <= '9') ++p;
+        if (p == decimales) return false;
+    }
+    if (p != b) return false;
+    const auto r = std::from_chars(a, b, *valor);
+    return r.ec == std::errc() && r.ptr == b;
+}
+
+}  // namespace
+
 double LeerNumero(const QString& texto, bool* ok) {
-    QString t = texto.trimmed();
+    const QChar decimal = separadorDecimal();
+    const QChar miles = decimal == u',' ? QChar(u'.') : QChar(u',');
+    QStringView t = QStringView(texto).trimmed();
     // A trailing currency symbol or unit is not part of the number.
-    while (!t.isEmpty() && !t.back().isDigit() && t.back() != separadorDecimal()) t.chop(1);
+    while (!t.isEmpty() && !t.back().isDigit() && t.back() != decimal) t.chop(1);
     t = t.trimmed();
-    t.remove(separadorMiles());
-    t.remove(' ');
-    t.replace(separadorDecimal(), '.');
+
+    char forma[64];
+    qsizetype n = 0;
+    bool sencilla = t.size() < qsizetype(sizeof forma);
+    for (qsizetype i = 0; sencilla && i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == miles || c == u' ') continue;
+        if (c == decimal)
+            forma[n++] = '.';
+        else if (c.unicode() < 128)
+            forma[n++] = char(c.unicode());
+        else
+            sencilla = false;
+    }
+    double v = 0;
+    if (sencilla && leerForma(forma, forma + n, &v)) {
+        if (ok) *ok = true;
+        return v;
+    }
+
+    QString general = t.toString();
+    general.remove(miles);
+    general.remove(' ');
+    general.replace(decimal, '.');
     bool bien = false;
-    const double v = t.toDouble(&bien);
+    v = general.toDouble(&bien);
     if (ok) *ok = bien;
     return bien ? v : 0.0;
 }

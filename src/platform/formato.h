@@ -16,10 +16,16 @@ QChar separadorMiles();
 
 // Rounds half away from zero on the 15-significant-digit decimal form of the value.
 double redondear(double valor, int decimales);
-QString Format(double valor, const QString& patron);
-QString FormatoMoneda(double valor, const QString& simbolo);
+// `mostrado`, when given, receives the number the text shows (the value rounded as above).
+QString Format(double valor, const QString& patron, double* mostrado = nullptr);
+QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = nullptr);
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
+// The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant
+// digits, the locale's decimal separator, no group separators, no trailing zeros
+// (0,333333333333333; 1,125; 12; -0,5). Very small or very large numbers take an exponent
+// (1E-05, 1E+15).
+QString TextoNumero(double valor);
 
 // Reads a number typed or shown in the locale: the decimal separator of the locale, group
 // separators ignored, a trailing currency symbol ignored. Empty or unreadable → 0 with ok=false.

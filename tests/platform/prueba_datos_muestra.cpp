@@ -47,7 +47,8 @@ private slots:
 
     void formato_correcto() { QVERIFY(shell::Formato_BD_correcto(ruta_)); }
 
-    // Row counts at scale 0.05 (20 000 products → 1 000, ...).
+    // Row counts at scale 0.05 (20 000 products → 1 000, ...), with the costing benchmark's
+    // sheet and its two base recipes.
     void cantidades_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("esperado");
@@ -55,8 +56,8 @@ private slots:
         QTest::newRow("tés") << "SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0" << 3;
         QTest::newRow("familias") << "SELECT COUNT(*) FROM FAMILIA" << 40;
         QTest::newRow("proveedores") << "SELECT COUNT(*) FROM PROVEEDORES" << 15;
-        QTest::newRow("fichas") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1" << 120;
-        QTest::newRow("recetas base") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 1" << 30;
+        QTest::newRow("fichas") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1" << 121;
+        QTest::newRow("recetas base") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 1" << 32;
         QTest::newRow("menús") << "SELECT COUNT(*) FROM Menus" << 15;
         QTest::newRow("cartas") << "SELECT COUNT(*) FROM Carta" << 15;
         QTest::newRow("vinos") << "SELECT COUNT(*) FROM Vinos" << 100;
@@ -65,7 +66,7 @@ private slots:
                                             "AND COALESCE(NOMBREFICHA, '') = ''"
                                          << 1;
         QTest::newRow("cliente reservado") << "SELECT COUNT(*) FROM CLIENTES WHERE IdClientes = 0" << 1;
-        QTest::newRow("una fila de costo por ficha") << "SELECT COUNT(*) FROM Consulta6" << 151;
+        QTest::newRow("una fila de costo por ficha") << "SELECT COUNT(*) FROM Consulta6" << 154;
     }
     void cantidades() {
         QFETCH(QString, sql);
@@ -92,7 +93,14 @@ private slots:
             << "SELECT COUNT(*) FROM PRODPRO WHERE IDPROVEEDOR NOT IN (SELECT IDPROVEEDOR FROM PROVEEDORES)";
         QTest::newRow("ficha sin 8 a 25 líneas")
             << "SELECT COUNT(*) FROM FICHASPRODUCCION AS f WHERE IDFICHA <> -1 AND "
-               "(SELECT COUNT(*) FROM FICHASPRODUCTO AS l WHERE l.idficha = f.IDFICHA) NOT BETWEEN 8 AND 25";
+               "(SELECT COUNT(*) FROM FICHASPRODUCTO AS l WHERE l.idficha = f.IDFICHA) NOT BETWEEN 8 AND 25 "
+               "AND NOMBREFICHA <> 'Carrillera estofada con fondo y salsa de la casa'";
+        QTest::newRow("la ficha de 50 líneas no lleva las de sus dos recetas base")
+            << "SELECT 50 - COUNT(*) FROM FICHASPRODUCTO AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha "
+               "WHERE f.NOMBREFICHA = 'Carrillera estofada con fondo y salsa de la casa' AND EXISTS (SELECT 1 FROM "
+               "FICHASPRODUCTO AS r JOIN FICHASPRODUCCION AS b ON b.IDFICHA = r.idficha WHERE b.RB = 1 AND "
+               "b.NOMBREFICHA LIKE '% de la casa' AND r.IDPRODUCTO = l.IDPRODUCTO AND r.Cantidad = l.Cantidad "
+               "AND r.Para = l.Para)";
         QTest::newRow("línea con un té o un producto inexistente")
             << "SELECT COUNT(*) FROM FICHASPRODUCTO WHERE IDPRODUCTO NOT IN "
                "(SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0)";

@@ -32,11 +32,19 @@ private slots:
         QFETCH(QString, patron);
         QFETCH(QString, esperado);
         QCOMPARE(Format(valor, patron), esperado);
+        // The number the text shows.
+        double mostrado = -1;
+        Format(valor, patron, &mostrado);
+        const int punto = patron.indexOf('.');
+        QCOMPARE(mostrado, redondear(valor, punto < 0 ? 0 : int(patron.size() - punto - 1)));
     }
 
     void moneda() {
         QCOMPARE(FormatoMoneda(1234.5, "€"), QString("1.234,50 €"));
         QCOMPARE(FormatoMoneda(-3, "$"), QString("-3,00 $"));
+        double mostrado = 0;
+        QCOMPARE(FormatoMoneda(0.67 * 0.5, "€", &mostrado), QString("0,34 €"));
+        QCOMPARE(mostrado, 0.34);
     }
 
     void enteros_a_la_par() {
@@ -44,6 +52,30 @@ private slots:
         QCOMPARE(CLng(3.5), qint64(4));
         QCOMPARE(CLng(-2.5), qint64(-2));
         QCOMPARE(CLng(2.51), qint64(3));
+    }
+
+    // The plain text of a quantity: 15 significant digits, no grouping, no trailing zeros.
+    void texto_numero_data() {
+        QTest::addColumn<double>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("tercio") << 1.0 / 3 << "0,333333333333333";
+        QTest::newRow("dos tercios por dos") << 2.0 / 3 * 2 << "1,33333333333333";
+        QTest::newRow("escalado") << 0.75 / 4 * 6 << "1,125";
+        QTest::newRow("entero") << 12.0 << "12";
+        QTest::newRow("sin grupos") << 1234567.5 << "1234567,5";
+        QTest::newRow("negativo") << -0.5 << "-0,5";
+        QTest::newRow("cero") << 0.0 << "0";
+        QTest::newRow("menos cero") << -0.0 << "0";
+        QTest::newRow("suma inexacta") << 0.1 + 0.2 << "0,3";
+        QTest::newRow("diminuto") << 0.00001 << "1E-05";
+    }
+    void texto_numero() {
+        QFETCH(double, valor);
+        QFETCH(QString, esperado);
+        QCOMPARE(TextoNumero(valor), esperado);
+        bool bien = false;
+        QCOMPARE(LeerNumero(TextoNumero(valor), &bien), QString::number(valor, 'g', 15).toDouble());
+        QVERIFY(bien);
     }
 
     void lectura_data() {
@@ -56,6 +88,14 @@ private slots:
         QTest::newRow("vacio") << "" << 0.0 << false;
         QTest::newRow("letras") << "abc" << 0.0 << false;
         QTest::newRow("negativo") << "-2,25" << -2.25 << true;
+        QTest::newRow("blancos") << "  7 " << 7.0 << true;
+        QTest::newRow("solo decimales") << ",5" << 0.5 << true;
+        QTest::newRow("separador final") << "5," << 5.0 << true;
+        QTest::newRow("dos separadores") << "1,2,3" << 0.0 << false;
+        QTest::newRow("exponente") << "1E-05" << 0.00001 << true;
+        QTest::newRow("signo más") << "+3" << 3.0 << true;
+        QTest::newRow("separador suelto") << "," << 0.0 << false;
+        QTest::newRow("cifras de 15") << "0,333333333333333" << 0.333333333333333 << true;
     }
     void lectura() {
         QFETCH(QString, texto);

@@ -1,0 +1,87 @@
+#include "consultas_ficha.h"
+
+#include "platform/bd.h"
+
+#include <QSqlQuery>
+
+namespace fichas {
+
+using plataforma::nombreSql;
+
+namespace {
+
+// Blanks off both ends, as the database's trim() takes them (tabs and line breaks stay).
+QString sinBlancos(const QString& t) {
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == ' ') ++a;
+    while (b > a && t[b - 1] == ' ') --b;
+    return t.mid(a, b - a);
+}
+
+const char* const kColumnasProducto = "SELECT IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS ";
+
+DatosProducto producto(QSqlQuery& q) {
+    DatosProducto p;
+    if (!q.next()) return p;
+    p.hallado = true;
+    p.id = q.value(0).toLongLong();
+    p.nombre = q.value(1).toString();
+    p.unidad = q.value(2).toString();
+    p.precio = q.value(3).toDouble();
+    return p;
+}
+
+}  // namespace
+
+DatosProducto Nombre_Producto(plataforma::ConexionBD& bd, qint64 id) {
+    QSqlQuery q = bd.consulta(QString(kColumnasProducto) + "WHERE IDPRODUCTO = ? AND NUMPRODUCTO <> 0", {id});
+    return producto(q);
+}
+
+DatosProducto Id_producto(plataforma::ConexionBD& bd, const QString& nombre) {
+    QSqlQuery q = bd.consulta(QString(kColumnasProducto) +
+                                  "WHERE PRODUCTO = ? AND NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1",
+                              {nombre});
+    return producto(q);
+}
+
+QString Unidad_Producto(plataforma::ConexionBD& bd, const QString& nombre) {
+    QSqlQuery q = bd.consulta("SELECT UNIDADES FROM PRODUCTOS WHERE upper(trim(PRODUCTO)) = ? AND NUMPRODUCTO <> 0 "
+                              "ORDER BY IDPRODUCTO LIMIT 1",
+                              {sinBlancos(nombre).toUpper()});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre) {
+    return bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE upper(trim(PRODUCTO)) = ? AND NUMPRODUCTO <> 0 LIMIT 1",
+                       {sinBlancos(nombre).toUpper()});
+}
+
+QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id) {
+    const QString tabla = nombreSql(j.clasificaciones);
+    QSqlQuery q = bd.consulta(
+        QString("SELECT CLASIFICACION FROM %1 WHERE NUMCLASI = ? ORDER BY rowid LIMIT 1").arg(tabla), {id});
+    if (q.next()) return q.value(0).toString();
+    return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
+}
+
+QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
+    const QVariant v = bd.valor(
+        QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY rowid LIMIT 1").arg(nombreSql(j.clasificaciones)),
+        {nombre});
+    return v.isValid() && !v.isNull() ? QString::number(v.toLongLong()) : QString("0");
+}
+
+RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
+    RecetaHallada r;
+    QSqlQuery q = bd.consulta(QString("SELECT IDFICHA, NUMRACIONES FROM %1 WHERE NOMBREFICHA <> '' AND NOMBREFICHA = ? "
+                                      "ORDER BY coalesce(RB, 0) DESC, IDFICHA LIMIT 1")
+                                  .arg(nombreSql(j.cabecera)),
+                              {nombre});
+    if (!q.next()) return r;
+    r.id = QString::number(q.value(0).toLongLong());
+    r.raciones = q.value(1).toLongLong();
+    return r;
+}
+
+}  // namespace fichas

@@ -1,0 +1,62 @@
+#pragma once
+#include "tablas_ficha.h"
+
+#include <QString>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The lookups of the sheet windows: a key into a name or a name into a key in one table, with
+// the exact values callers rely on when nothing matches. Every value reaches SQL bound, so
+// names holding an apostrophe (L'ALIOLI) are found like any other. Text comparisons are the
+// database's: without regard to case, Unicode included (ñ = Ñ).
+//
+// Products: only the rows whose NUMPRODUCTO is not 0 are looked at (rows with 0 are the teas
+// and infusions, which no sheet uses). A product lookup returns the unit and the average
+// purchase price with the name, so no caller reads them from a shared variable.
+//
+// The family lookup (Id_Familia) and the product numbering are the catalogue's
+// (products/catalogo.h).
+namespace fichas {
+
+// A product as the sheet editor uses it.
+struct DatosProducto {
+    bool hallado = false;
+    qint64 id = 0;       // IDPRODUCTO; 0 when not found
+    QString nombre;      // PRODUCTO as stored; empty when not found
+    QString unidad;      // UNIDADES; empty when not found or empty
+    double precio = 0;   // preciomediodecompra; 0 when not found or empty
+    // The key as the window's text lookups give it: "0" when not found.
+    QString idTexto() const { return QString::number(id); }
+};
+
+// The product whose IDPRODUCTO is `id` (Nombre_Producto).
+DatosProducto Nombre_Producto(plataforma::ConexionBD& bd, qint64 id);
+// The first product (key order) whose PRODUCTO equals `nombre` as given, untrimmed (Id_producto):
+// "  cebolla " finds nothing where "cebolla" finds CEBOLLA.
+DatosProducto Id_producto(plataforma::ConexionBD& bd, const QString& nombre);
+// UNIDADES of the first product whose name, trimmed and in capitals, equals `nombre` trimmed
+// and in capitals; empty when none or empty.
+QString Unidad_Producto(plataforma::ConexionBD& bd, const QString& nombre);
+// Whether a product has that name, both trimmed and compared in capitals.
+bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre);
+
+// CLASIFICACION of the set's classification numbered `id`; " " (one blank) when none has that
+// number; "" when the classification table is empty.
+QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);
+// NUMCLASI, as text, of the first classification named `nombre` (untrimmed); "0" when none.
+QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
+
+// A sheet or base recipe found by name.
+struct RecetaHallada {
+    QString id = "0";     // IDFICHA as text; "0" when not found
+    qint64 raciones = 1;  // its NUMRACIONES (0 when empty); 1 when not found
+    bool hallada() const { return id != "0"; }
+};
+// The row of the set's header table named `nombre` (untrimmed, rows with an empty name left
+// out), sheets and base recipes alike (Id_Receta). When a production sheet and a base recipe
+// share the name, the base recipe is the one returned; among equals, the lowest key.
+RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
+
+}  // namespace fichas

@@ -1,0 +1,125 @@
+#include "coste_ficha.h"
+
+#include "platform/formato.h"
+
+namespace fichas {
+
+using plataforma::Format;
+
+namespace {
+
+const QString kPatron = QStringLiteral("#,##0.00");
+
+// Portions and portions to make: empty, zero or unreadable become "1".
+double racionesValidas(const QString& texto, QString* salida, bool* reescrito) {
+    double v = 0;
+    if (CosteFicha::leerNumero(texto, &v) && v != 0) {
+        *salida = texto;
+        *reescrito = false;
+        return v;
+    }
+    *salida = QStringLiteral("1");
+    *reescrito = texto != *salida;
+    return 1;
+}
+
+}  // namespace
+
+bool CosteFicha::leerNumero(const QString& texto, double* valor) {
+    bool ok = false;
+    *valor = plataforma::LeerNumero(texto, &ok);
+    return ok;
+}
+
+double CosteFicha::leerImporte(const QString& celda) { return plataforma::LeerNumero(celda); }
+
+QString CosteFicha::textoPrecio(double precio, const QString& simbolo) {
+    return plataforma::FormatoMoneda(precio, simbolo);
+}
+
+LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones, double racionesElaborar,
+                                       const QString& simbolo) {
+    LineaCosteada c;
+    double cantidad = 0;
+    if (leerNumero(linea.cantidad, &cantidad)) {
+        c.cantidad = linea.cantidad;
+    } else {
+        c.cantidad = QStringLiteral("0");
+        cantidad = 0;
+    }
+    // The grid prices a line with the price it shows, two decimals.
+    double precio = 0;
+    c.precio = plataforma::FormatoMoneda(linea.precio, simbolo, &precio);
+    c.coste = plataforma::FormatoMoneda(cantidad * precio, simbolo, &c.costeMostrado);
+    const double escalada = cantidad / raciones * racionesElaborar;
+    c.cantidadEsc = plataforma::TextoNumero(escalada);
+    c.costeEsc = plataforma::FormatoMoneda(escalada * precio, simbolo, &c.costeEscMostrado);
+    c.costeExacto = cantidad * linea.precio;
+    return c;
+}
+
+ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
+    ResultadoCoste r;
+
+    // A sale price typed as a lone separator stands for 0.
+    r.precioVenta = e.precioVenta;
+    if (e.precioVenta.size() == 1 &&
+        (e.precioVenta[0] == plataforma::separadorDecimal() || e.precioVenta[0] == plataforma::separadorMiles())) {
+        r.precioVenta = QStringLiteral("0");
+        r.precioVentaReescrito = true;
+    }
+    r.raciones = racionesValidas(e.numRaciones, &r.numRaciones, &r.numRacionesReescrito);
+    const double elaborar = racionesValidas(e.racionesElaborar, &r.racionesElaborar, &r.racionesElaborarReescrito);
+
+    r.lineas.reserve(e.lineas.size());
+    double total = 0, totalEsc = 0;
+    for (const LineaCoste& l : e.lineas) {
+        r.lineas.append(costearLinea(l, r.raciones, elaborar, e.simbolo));
+        if (l.quitada) continue;
+        const LineaCosteada& c = r.lineas.constLast();
+        total += c.costeMostrado;
+        totalEsc += c.costeEscMostrado;
+        r.sumaExacta += c.costeExacto;
+    }
+    r.costoFicha = Format(total, kPatron, &r.total);
+    r.costoFichaEsc = Format(totalEsc, kPatron, &r.totalEsc);
+
+    // Per portion from the total as shown; the percentage from the cost per portion as shown.
+    r.costoUnitario = Format(r.total / r.raciones, kPatron, &r.costeRacion);
+    double pvp = 0;
+    if (leerNumero(r.precioVenta, &pvp) && pvp != 0)
+        r.porcentajeMP = Format(r.costeRacion / pvp * 100, kPatron);
+    else
+        r.porcentajeMP = QStringLiteral("-");
+    return r;
+}
+
+ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, CampoJugar cambiado, bool jugarConPvp) {
+    ParJugar r = par;
+    double coste = 0;
+    const bool hayCoste = leerNumero(costoUnitario, &coste);
+    if (cambiado == CampoJugar::Porcentaje) {
+        double porcentaje = 0;
+        if (!jugarConPvp && hayCoste && leerNumero(par.porcentaje, &porcentaje) && coste != 0 && porcentaje != 0)
+            r.pvp = Format(coste * 100 / porcentaje, kPatron);
+    } else {
+        double pvp = 0;
+        if (jugarConPvp && hayCoste && leerNumero(par.pvp, &pvp))
+            r.porcentaje = pvp != 0 ? Format(coste * 100 / pvp, kPatron) : QString();
+    }
+    return r;
+}
+
+QString CosteFicha::tituloFormulas() { return QStringLiteral("Coste de la Ficha de Producción"); }
+
+QString CosteFicha::textoFormulas() {
+    return QStringLiteral("\n"
+                          "1.- Coste de cada Ingrediente = Precio del Ingrediente x Cantidad\n\n"
+                          "2.- Coste Total = Suma del Coste de cada Ingrediente\n\n"
+                          "3.- Coste Unitario = Coste Total / Nº Raciones\n\n"
+                          "4.- Porcentaje de Coste Materia Prima = [Coste Unitario / PVP] x 100\n\n"
+                          "5.- Precio recomendado = [Coste Unitario / Porcentaje Materia Prima deseado x 100]"
+                          "         \n\n");
+}
+
+}  // namespace fichas

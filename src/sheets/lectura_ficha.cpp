@@ -1,0 +1,152 @@
+#include "lectura_ficha.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <sqlite3.h>
+
+namespace fichas {
+
+using plataforma::nombreSql;
+
+namespace {
+
+// A statement on the engine's handle of an open ConexionBD: a sheet's lines are read on every
+// show and every costing of a stored sheet (menus and cartas cost dozens at once), so they skip
+// the generic query layer. Values are bound like everywhere else.
+class Sentencia {
+public:
+    Sentencia(plataforma::ConexionBD& bd, const QString& sql) : h_(bd.manejador()) {
+        if (!h_) throw plataforma::ErrorBD("La base de datos no está abierta.");
+        const QByteArray texto = sql.toUtf8();
+        if (sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) fallo();
+    }
+    ~Sentencia() { sqlite3_finalize(s_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+
+    void enlazar(int i, qint64 v) { sqlite3_bind_int64(s_, i, v); }
+    bool paso() {
+        const int r = sqlite3_step(s_);
+        if (r == SQLITE_ROW) return true;
+        if (r != SQLITE_DONE) fallo();
+        return false;
+    }
+    bool nulo(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+    qint64 entero(int c) const { return sqlite3_column_int64(s_, c); }
+    double real(int c) const { return sqlite3_column_double(s_, c); }
+    QString texto(int c) const {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s_, c)) : QString();
+    }
+    QVariant valor(int c) const {
+        switch (sqlite3_column_type(s_, c)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: return entero(c);
+        case SQLITE_FLOAT: return real(c);
+        default: return texto(c);
+        }
+    }
+
+private:
+    [[noreturn]] void fallo() {
+        throw plataforma::ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_errcode(h_)));
+    }
+    sqlite3* h_ = nullptr;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+}  // namespace
+
+QList<TramoPara> LecturaFicha::composicion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {
+    auto c = [](const QString& columna) { return "l." + nombreSql(columna); };
+    const QString sql =
+        QString("SELECT %1, %2, %3, %4, %5, %6, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra FROM %7 AS l "
+                "LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = %2 AND p.NUMPRODUCTO <> 0 "
+                "WHERE %8 = ? ORDER BY %6, %1")
+            .arg(c(j.colLineaId), c(j.colLineaProducto), c(j.colLineaCantidad), c(j.colLineaPara),
+                 c(j.colLineaObservaciones), c(j.colLineaOrden), nombreSql(j.lineas), c(j.colLineaFicha));
+    Sentencia q(bd, sql);
+    q.enlazar(1, idFicha);
+
+    QList<TramoPara> tramos;
+    QString anterior;
+    bool primera = true;
+    while (q.paso()) {
+        const QString para = q.texto(3).trimmed();
+        // A new run whenever the para changes, compared exactly (Salsa then SALSA: two runs).
+        if (primera || para != anterior) {
+            tramos.append(TramoPara{para.toUpper(), {}});
+            anterior = para;
+            primera = false;
+        }
+        TramoPara& tramo = tramos.last();
+        LineaFicha l;
+        l.idLinea = q.entero(0);
+        l.idProducto = q.entero(1);
+        l.cantidad = q.nulo(2) ? QStringLiteral("0") : plataforma::TextoNumero(q.real(2));
+        l.para = tramo.para;
+        l.observaciones = q.texto(4);
+        l.orden = q.entero(5);
+        l.nombre = q.texto(6);
+        l.unidad = q.texto(7);
+        l.precio = q.real(8);
+        l.posicion = int(tramo.lineas.size()) + 1;
+        tramo.lineas.append(std::move(l));
+    }
+    return tramos;
+}
+
+QList<PasoFicha> LecturaFicha::elaboraciones(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {
+    const QString sql = QString("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = ? ORDER BY %4, %1")
+                            .arg(nombreSql(j.colPasoId), nombreSql(j.colPasoPara), nombreSql(j.colPasoTexto),
+                                 nombreSql(j.colPasoOrden), nombreSql(j.pasos), nombreSql(j.colPasoFicha));
+    Sentencia q(bd, sql);
+    q.enlazar(1, idFicha);
+    QList<PasoFicha> pasos;
+    while (q.paso()) pasos.append(PasoFicha{q.entero(0), q.texto(1).trimmed(), q.texto(2), q.entero(3)});
+    return pasos;
+}
+
+CabeceraCoste LecturaFicha::cabecera(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {
+    Sentencia q(bd, QString("SELECT NOMBREFICHA, NUMRACIONES, %1 FROM %2 WHERE IDFICHA = ?")
+                        .arg(nombreSql(j.colPrecioVenta), nombreSql(j.cabecera)));
+    q.enlazar(1, idFicha);
+    CabeceraCoste c;
+    if (!q.paso()) return c;
+    c.hallada = true;
+    c.nombre = q.texto(0);
+    c.numRaciones = q.valor(1);
+    c.precioVenta = q.valor(2);
+    return c;
+}
+
+QList<LineaCoste> LecturaFicha::lineasCoste(const QList<TramoPara>& tramos) {
+    QList<LineaCoste> lineas;
+    for (const TramoPara& t : tramos)
+        for (const LineaFicha& l : t.lineas) lineas.append(LineaCoste{l.cantidad, l.precio, false});
+    return lineas;
+}
+
+EntradaCoste LecturaFicha::entradaCoste(const CabeceraCoste& cabecera, const QList<TramoPara>& tramos,
+                                        const QString& simbolo) {
+    EntradaCoste e;
+    e.lineas = lineasCoste(tramos);
+    e.numRaciones = cabecera.numRaciones.isNull() ? QString() : QString::number(cabecera.numRaciones.toLongLong());
+    e.racionesElaborar = e.numRaciones;
+    e.precioVenta =
+        cabecera.precioVenta.isNull() ? QString() : plataforma::Format(cabecera.precioVenta.toDouble(), "#,##0.00");
+    e.simbolo = simbolo;
+    return e;
+}
+
+FichaCosteada costearFichaGuardada(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha,
+                                   const QString& simbolo) {
+    FichaCosteada f;
+    f.cabecera = LecturaFicha::cabecera(bd, j, idFicha);
+    if (f.cabecera.hallada) f.tramos = LecturaFicha::composicion(bd, j, idFicha);
+    f.coste = CosteFicha::calcular(LecturaFicha::entradaCoste(f.cabecera, f.tramos, simbolo));
+    return f;
+}
+
+}  // namespace fichas
