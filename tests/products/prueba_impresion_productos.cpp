@@ -93,13 +93,13 @@ private slots:
     }
 
     void ficha_del_producto() {
-        const informes::TrabajoImpresion t = trabajoFichaProducto("MERLUZA", "PESCADOS BLANCOS");
+        const informes::TrabajoImpresion t = trabajoFichaProducto(4, "MERLUZA", "PESCADOS BLANCOS");
         QCOMPARE(t.informe, QString("Dsr_Productos_pescados"));
-        QCOMPARE(t.seleccion, QString("{PRODUCTOS.PRODUCTO}='MERLUZA'"));
+        QCOMPARE(t.seleccion, QString("{PRODUCTOS.IDPRODUCTO}=4 And {PRODUCTOS.PRODUCTO}='MERLUZA'"));
         QCOMPARE(t.titulo, QString(" Imprimir Producto"));
         QCOMPARE(t.formulas.value(26), QString("Escuela de Cocina"));
         QCOMPARE(t.formulas.value(27), QString("Restaurante Arbola"));
-        QWidget* w = guardar(Imprimir_producto_Click("MERLUZA", "PESCADOS BLANCOS"));
+        QWidget* w = guardar(Imprimir_producto_Click(4, "MERLUZA", "PESCADOS BLANCOS"));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString(" Imprimir Producto"));
         const informes::Documento& d = documento(w);
@@ -111,9 +111,30 @@ private slots:
     }
 
     void ficha_de_un_producto_sin_guardar_sale_vacia() {
-        QWidget* w = guardar(Imprimir_producto_Click("PRODUCTO NUEVO", "QUESOS"));
+        QWidget* w = guardar(Imprimir_producto_Click(QVariant(), "PRODUCTO NUEVO", "QUESOS"));
         QVERIFY(w);
         QVERIFY(!documento(w).contiene("PRODUCTO NUEVO"));
+        // Renamed on screen and not saved: the stored product is not printed under the new name.
+        QWidget* r = guardar(Imprimir_producto_Click(4, "MERLUZA FRESCA", "PESCADOS BLANCOS"));
+        QVERIFY(r);
+        QVERIFY(!documento(r).contiene("MERLUZA"));
+    }
+
+    // Names holding quotes print exactly their own card: the name never becomes formula text.
+    void ficha_de_nombres_con_comillas() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES "
+                                        "(901, 'X'' Or ''a''=''a', 'kg', 8901), (902, 'Queso ''curado''', 'kg', 8902);");
+        const QStringList nombres{"X' Or 'a'='a", "Queso 'curado'"};
+        for (int i = 0; i < nombres.size(); ++i) {
+            const informes::TrabajoImpresion t = conBase(trabajoFichaProducto(901 + i, nombres[i], "QUESOS"));
+            QCOMPARE(numeros(t), QList<qint64>{8901 + i});
+            QWidget* w = guardar(Imprimir_producto_Click(901 + i, nombres[i], "QUESOS"));
+            QVERIFY(w);
+            const informes::Documento& d = documento(w);
+            QVERIFY(d.contiene(nombres[i]));
+            QVERIFY(!d.contiene(nombres[1 - i]));
+            QVERIFY(!d.contiene("MERLUZA"));
+        }
     }
 
     void preguntas_de_familia_data() {
