@@ -10,8 +10,12 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
+#include "platform/bd.h"
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -244,6 +248,78 @@ private slots:
         QCOMPARE(shell::Nombre_del_centro, QString("Escuela de Hostelería"));
         QCOMPARE(shell::Separador_decimal, QString(","));
         QCOMPARE(shell::Separador_miles, QString("."));
+    }
+
+    // A UTF-8 file with one Windows-1252 line: both read right, and the file is read once.
+    void fichero_ini_mezclado_y_leido_una_vez() {
+        QDir(entorno_->carpeta()).mkdir(QString::fromUtf8("café"));
+        const QString bd = entorno_->crearBaseDatos(QString::fromUtf8("café/Restaurante.mdb"));
+        QFile f(entorno_->ruta("Fichero.INI"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Servidor]\r\nLocalizacion=" + bd.toUtf8() + "\r\n[General]\r\nMoneda=\xe2\x82\xac\r\n"
+                "Nombre_Centro=Escuela Jos\xe9 Mar\xed" "a\r\nNombre_Rte=Casa\r\n");
+        f.close();
+        const int antes = lecturasDeIni();
+        Guion g;
+        shell::Main();
+        MDI::existente()->activar();
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(shell::Ruta_base_datos, bd);
+        QVERIFY(MDI::existente()->item("Menu_consultas")->isEnabled());
+        QCOMPARE(shell::Simbolo_moneda, QString::fromUtf8("€"));
+        QCOMPARE(shell::Nombre_del_centro, QString::fromUtf8("Escuela José María"));
+        QCOMPARE(lecturasDeIni() - antes, 1);
+    }
+
+    // Another program holds the database locked: the user is told it is in use (no restore
+    // advice) and, once it is free, "Reintentar" starts the program with its data.
+    void base_bloqueada_por_otro_programa() {
+        const QString ruta = entorno_->crearBaseDatos();
+        entorno_->apuntarBaseDatos(ruta);
+        cerrarConexionesLibres();
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        establecerEsperaBloqueo(20);
+        Guion g;
+        g.responder("mensaje", Boton::Reintentar);  // still locked: asked again
+        g.responderCon("mensaje", [&](const Peticion&) {
+            sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(otro);
+            otro = nullptr;
+            return Respuesta::boton_(Boton::Reintentar);
+        });
+        shell::Main();
+        establecerEsperaBloqueo(5000);
+        if (otro) sqlite3_close(otro);
+        QCOMPARE(g.pedidas().size(), 2);
+        for (const Peticion& m : g.pedidas()) {
+            QCOMPARE(m.titulo, QString("Base de datos en uso"));
+            QVERIFY2(m.texto.contains("está en uso por otro programa"), qPrintable(m.texto));
+            QVERIFY(!m.texto.contains("copia de seguridad"));
+            QVERIFY(!m.texto.contains("formato"));
+            QCOMPARE(m.botones, Botones::ReintentarCancelar);
+        }
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(activos(), kFilas);
+    }
+
+    // Leaving at the first start ends the program: no main window is left.
+    void base_bloqueada_y_salir() {
+        const QString ruta = entorno_->crearBaseDatos();
+        entorno_->apuntarBaseDatos(ruta);
+        cerrarConexionesLibres();
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        establecerEsperaBloqueo(20);
+        Guion g;
+        g.responder("mensaje", Boton::Cancelar);
+        shell::Main();
+        establecerEsperaBloqueo(5000);
+        sqlite3_close(otro);
+        QCOMPARE(g.pedidas().size(), 1);
+        QVERIFY(!MDI::existente());
     }
 
     void fondo_ausente_usa_el_del_programa() {
