@@ -1,6 +1,7 @@
 #include "../shell/apoyo_informes.h"
 #include "entorno.h"
 #include "guion.h"
+#include "platform/bd.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/vista_previa.h"
 #include "products/impresion_productos.h"
@@ -118,6 +119,24 @@ private slots:
         QWidget* r = guardar(Imprimir_producto_Click(4, "MERLUZA FRESCA", "PESCADOS BLANCOS"));
         QVERIFY(r);
         QVERIFY(!documento(r).contiene("MERLUZA"));
+    }
+
+    // A camera photo of 48 megapixels reaches the printout.
+    void ficha_con_foto_de_48_megapixeles() {
+        QImage img(8000, 6000, QImage::Format_RGB888);
+        img.fill(QColor(0x20, 0x60, 0xC0));
+        const QString ruta = entorno_->ruta("camara.jpg");
+        QVERIFY(img.save(ruta, "JPG", 60));
+        img = QImage();
+        {
+            ConexionBD bd(bd_);
+            bd.ejecutar("UPDATE PRODUCTOS SET ruta = ? WHERE IDPRODUCTO = 4", {ruta});
+        }
+        QWidget* w = guardar(Imprimir_producto_Click(4, "MERLUZA", "PESCADOS BLANCOS"));
+        QVERIFY(w);
+        const auto fotos = documento(w).elementosDe(ruta);
+        QCOMPARE(fotos.size(), 1);
+        QVERIFY(!fotos.first().imagen.isNull());
     }
 
     // Names holding quotes print exactly their own card: the name never becomes formula text.
