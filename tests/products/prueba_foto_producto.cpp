@@ -134,11 +134,7 @@ private slots:
 
     // A camera photo of 48 megapixels shows, read at the size of its box.
     void foto_de_48_megapixeles() {
-        QImage img(8000, 6000, QImage::Format_RGB888);
-        img.fill(QColor(0xC0, 0x60, 0x20));
-        const QString ruta = entorno_->ruta("camara.jpg");
-        QVERIFY(img.save(ruta, "JPG", 60));
-        img = QImage();
+        const QString ruta = entorno_->crearFoto("camara.jpg", 8000, 6000, QColor(0xC0, 0x60, 0x20));
         marco_->establecerRuta(ruta);
         QCOMPARE(int(marco_->Verificar_ruta()), int(EstadoFoto::Mostrada));
         QCOMPARE(imageNo_->text(), QString());

@@ -123,11 +123,7 @@ private slots:
 
     // A camera photo of 48 megapixels reaches the printout.
     void ficha_con_foto_de_48_megapixeles() {
-        QImage img(8000, 6000, QImage::Format_RGB888);
-        img.fill(QColor(0x20, 0x60, 0xC0));
-        const QString ruta = entorno_->ruta("camara.jpg");
-        QVERIFY(img.save(ruta, "JPG", 60));
-        img = QImage();
+        const QString ruta = entorno_->crearFoto("camara.jpg", 8000, 6000, QColor(0x20, 0x60, 0xC0));
         {
             ConexionBD bd(bd_);
             bd.ejecutar("UPDATE PRODUCTOS SET ruta = ? WHERE IDPRODUCTO = 4", {ruta});

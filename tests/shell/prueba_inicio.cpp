@@ -27,6 +27,32 @@ const QStringList kFilas{"menu_vino_bodegas", "menu_tes_e_infusiones", "Menu_pro
                          "compact", "crear_BD", "importar_datos", "hac_seg", "Camb"};
 }  // namespace
 
+// Another program holding the database locked (an exclusive transaction on a connection of its
+// own) while the program waits only 20 ms for a lock.
+struct Bloqueo {
+    QString ruta;
+    sqlite3* h = nullptr;
+
+    explicit Bloqueo(const QString& r) : ruta(r) {
+        cerrarConexionesLibres();
+        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
+            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            soltar();
+        establecerEsperaBloqueo(20);
+    }
+    ~Bloqueo() {
+        soltar();
+        establecerEsperaBloqueo(5000);
+    }
+    bool activo() const { return h != nullptr; }
+    void soltar() {
+        if (!h) return;
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        h = nullptr;
+    }
+};
+
 // Start-up: the three outcomes, the main window's load and activation, the exit question.
 class PruebaInicio : public QObject {
     Q_OBJECT
@@ -274,24 +300,16 @@ private slots:
     // Another program holds the database locked: the user is told it is in use (no restore
     // advice) and, once it is free, "Reintentar" starts the program with its data.
     void base_bloqueada_por_otro_programa() {
-        const QString ruta = entorno_->crearBaseDatos();
-        entorno_->apuntarBaseDatos(ruta);
-        cerrarConexionesLibres();
-        sqlite3* otro = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        establecerEsperaBloqueo(20);
+        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        QVERIFY(bloqueo.activo());
+        entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;
         g.responder("mensaje", Boton::Reintentar);  // still locked: asked again
         g.responderCon("mensaje", [&](const Peticion&) {
-            sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
-            sqlite3_close(otro);
-            otro = nullptr;
+            bloqueo.soltar();
             return Respuesta::boton_(Boton::Reintentar);
         });
         shell::Main();
-        establecerEsperaBloqueo(5000);
-        if (otro) sqlite3_close(otro);
         QCOMPARE(g.pedidas().size(), 2);
         for (const Peticion& m : g.pedidas()) {
             QCOMPARE(m.titulo, QString("Base de datos en uso"));
@@ -306,18 +324,12 @@ private slots:
 
     // Leaving at the first start ends the program: no main window is left.
     void base_bloqueada_y_salir() {
-        const QString ruta = entorno_->crearBaseDatos();
-        entorno_->apuntarBaseDatos(ruta);
-        cerrarConexionesLibres();
-        sqlite3* otro = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &otro), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(otro, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-        establecerEsperaBloqueo(20);
+        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        QVERIFY(bloqueo.activo());
+        entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;
         g.responder("mensaje", Boton::Cancelar);
         shell::Main();
-        establecerEsperaBloqueo(5000);
-        sqlite3_close(otro);
         QCOMPARE(g.pedidas().size(), 1);
         QVERIFY(!MDI::existente());
     }
