@@ -1,3 +1,4 @@
+#include "access/clave_maestra.h"
 #include "access/usuarios.h"
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     plataforma::establecerCarpetaPrograma(QApplication::applicationDirPath());
     QApplication::setQuitOnLastWindowClosed(false);
     shell::instalarDialogos();
+    // `Restaurante --clave-maestra`: sets the master log-in's password and ends.
+    if (QApplication::arguments().contains("--clave-maestra")) return acceso::Establecer_clave_maestra() ? 0 : 1;
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();

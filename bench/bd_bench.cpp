@@ -3,6 +3,7 @@
 // bound, stepped and finalised on a connection the engine opened once): opening a
 // connection, the format check, the empty-query test and the next key.
 #include "comun/crudo.h"
+#include "comun/muestra.h"
 #include "platform/bd.h"
 #include "shell/globales.h"
 #include "shell/modulos.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kMuestra = QStringLiteral(BENCH_MUESTRA);
+const QString kMuestra = bench::rutaMuestra();
 // The product window's record query (every product in number order).
 const char* const kRegistrosProductos =
     "SELECT * FROM PRODUCTOS WHERE PRODUCTO<>'' AND NUMPRODUCTO<>0 ORDER BY NUMPRODUCTO";

@@ -1,5 +1,6 @@
 // The report engine at volume, on the sample database: a 100-page listing, the production
 // sheets of 100 dishes with their subreports, and a selection of 300 sheets.
+#include "comun/muestra.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/seleccion.h"
 #include "platform/programa.h"
@@ -34,7 +35,7 @@ const char* kListado = R"J({
 
 struct Entorno {
     QTemporaryDir carpeta;
-    QString muestra = BENCH_MUESTRA;
+    QString muestra = bench::rutaMuestra();
     bool listo = false;
 
     Entorno() {

@@ -16,8 +16,10 @@
 //   (platform, fonts, style) are paid before the first round, so this isolates the
 //   program's own start-up work from Qt's.
 #include "arranque/ventana_texto.h"
+#include "comun/muestra.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -48,7 +50,7 @@ extern char** environ;
 
 namespace {
 
-const QString kMuestra = QStringLiteral(BENCH_MUESTRA);
+const QString kMuestra = bench::rutaMuestra();
 const std::string kCarpetaArranque = ARRANQUE_DIR;
 
 std::int64_t ahora() {
@@ -121,6 +123,10 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
 // Each iteration is the median of five starts, so that a start slowed down by another
 // program on the machine weighs nothing.
 void arranqueProceso(benchmark::State& st, const char* programa) {
+    // The program started reads the database its Fichero.INI names: the sample chosen.
+    const QString ini = QString::fromStdString(kCarpetaArranque) + "/Fichero.INI";
+    if (plataforma::LeerDeIni("Servidor", "Localizacion", ini) != kMuestra)
+        plataforma::EscribirEnIni("Servidor", "Localizacion", kMuestra, ini);
     QTemporaryDir ajustes;
     for (auto _ : st) {
         std::vector<std::int64_t> tiempos;

@@ -3,9 +3,10 @@
 //
 //   make_sample_db SALIDA.mdb [--seed N] [--escala F] [--esquema FICHERO.sql]...
 //
-// At scale 1: 20 000 products in 40 families (with 1 to 4 supplier prices each among 300
-// suppliers) and 50 teas, 3 000 sheets and base recipes with 8 to 25 ingredient lines,
-// their steps and materials, 300 menus with dishes and wines, 300 cartas with dishes,
+// At scale 1: 20 000 products in 40 families, each product named once and filed under the
+// family its name belongs to, with 1 to 4 supplier prices each among 300 suppliers (larger
+// scales add families, 900 products at most in each); 50 teas, 3 000 sheets and base recipes
+// with 8 to 25 ingredient lines, their steps and materials, 300 menus with dishes and wines, 300 cartas with dishes,
 // 2 000 wines with their movements, 5 000 clients, and yield tests, portion and covers
 // controls, banquet sheets and a glossary. The same seed and scale give the same file.
 // Everything is written in one transaction through prepared statements.
@@ -134,14 +135,6 @@ void ejecutar(sqlite3* db, const std::string& sql) {
 
 // ---------------------------------------------------------------------------------------
 // Word lists for Spanish-looking names.
-const std::array<const char*, 33> kFamiliasNuevas{
-    "VERDURAS Y HORTALIZAS", "FRUTAS", "CARNE DE VACUNO", "CERDO IBÉRICO", "CORDERO Y CABRITO", "AVES", "CAZA",
-    "EMBUTIDOS Y CHACINAS", "LÁCTEOS", "HUEVOS", "ARROCES", "LEGUMBRES", "PASTAS", "HARINAS Y LEVADURAS",
-    "ACEITES Y VINAGRES", "ESPECIAS", "HIERBAS AROMÁTICAS", "FRUTOS SECOS", "CONSERVAS", "CONGELADOS",
-    "PANADERÍA", "BOLLERÍA", "CHOCOLATES", "AZÚCARES Y DULCES", "BEBIDAS", "LICORES", "CAFÉS E INFUSIONES",
-    "SALSAS PREPARADAS", "ENCURTIDOS", "ÑORAS Y PIMENTONES", "MARISCOS CONGELADOS", "PRODUCTOS ORIENTALES",
-    "DESECHABLES"};
-
 const std::array<const char*, 120> kIngredientes{
     "TOMATE", "CEBOLLA", "AJO", "PIMIENTO", "CALABACÍN", "BERENJENA", "PUERRO", "ZANAHORIA", "PATATA", "ÑAME",
     "ALCACHOFA", "ESPÁRRAGO", "ESPINACA", "ACELGA", "LECHUGA", "ESCAROLA", "CALABAZA", "REMOLACHA", "NABO",
@@ -157,20 +150,12 @@ const std::array<const char*, 120> kIngredientes{
     "LAUREL", "PEREJIL", "CILANTRO", "ALMENDRA", "AVELLANA", "NUEZ", "PIÑÓN", "PISTACHO", "CHOCOLATE",
     "AZÚCAR", "MIEL", "LIMÓN", "NARANJA"};
 
-const std::array<const char*, 40> kCualidades{
-    "FRESCO", "CONGELADO", "ECOLÓGICO", "EXTRA", "SELECCIÓN", "DE TEMPORADA", "EN CONSERVA", "AHUMADO", "CURADO",
-    "SEMICURADO", "TIERNO", "AÑEJO", "LAMINADO", "TROCEADO", "EN POLVO", "MOLIDO", "ENTERO", "PELADO",
-    "LIMPIO", "DESHUESADO", "EN RAMA", "TOSTADO", "CRUDO", "COCIDO", "EN SALMUERA", "DESHIDRATADO", "GRANEL",
-    "CALIBRE GRANDE", "CALIBRE MEDIO", "PEQUEÑO", "BIO", "IBÉRICO", "DE CORRAL", "SALVAJE", "DE LONJA",
-    "DE PRIMERA", "DE SEGUNDA", "PREMIUM", "CLÁSICO", "ARTESANO"};
-
 const std::array<const char*, 30> kOrigenes{
     "ÁVILA", "SORIA", "NAVARRA", "LA RIOJA", "GALICIA", "ASTURIAS", "CANTABRIA", "EXTREMADURA", "JAÉN",
     "CÓRDOBA", "ALMERÍA", "MURCIA", "VALENCIA", "CASTELLÓN", "TERUEL", "HUESCA", "LEÓN", "BURGOS", "SEGOVIA",
     "CUENCA", "TOLEDO", "CÁDIZ", "HUELVA", "MÁLAGA", "GRANADA", "LUGO", "OURENSE", "ZAMORA", "PALENCIA",
     "LOGROÑO"};
 
-const std::array<const char*, 7> kUnidades{"kg", "kg", "kg", "lt.", "unid.", "bote", "paq."};
 
 const std::array<const char*, 80> kApellidos{
     "García", "Fernández", "González", "Rodríguez", "López", "Martínez", "Sánchez", "Pérez", "Gómez", "Martín",
@@ -242,6 +227,261 @@ const std::array<const char*, 3> kSalas{"SALÓN", "TERRAZA", "BARRA"};
 const std::array<const char*, 8> kAplicaciones{"Lomos", "Recortes", "Espinas para fumet", "Cocochas", "Piel",
                                                "Huesos para fondo", "Puré", "Guarnición"};
 
+// ---------------------------------------------------------------------------------------
+// The product catalogue: every family with the products that belong in it. A product's name
+// is one of its family's kinds, a quality fitting that kind of product and, for fresh food,
+// often where it comes from; for packed goods, a pack size instead.
+struct FamiliaCatalogo {
+    const char* nombre;
+    const char* unidad;
+    std::vector<const char*> clases;
+    const std::vector<const char*>* cualidades;
+    const std::vector<const char*>* envases;  // packed goods; fresh food (none) is named by its origin
+};
+
+const std::vector<const char*> kCualidadesPescado{
+    "FRESCO", "CONGELADO", "SALVAJE", "DE LONJA", "LIMPIO", "EN LOMOS", "EN FILETES", "ENTERO", "CALIBRE GRANDE",
+    "CALIBRE MEDIO", "PEQUEÑO", "DE PRIMERA"};
+const std::vector<const char*> kCualidadesMarisco{
+    "FRESCO", "VIVO", "COCIDO", "CONGELADO", "CALIBRE GRANDE", "CALIBRE MEDIO", "PEQUEÑO", "DE LONJA",
+    "SALVAJE", "EXTRA", "LIMPIO", "DE PRIMERA"};
+const std::vector<const char*> kCualidadesHuerta{
+    "FRESCO", "ECOLÓGICO", "EXTRA", "DE TEMPORADA", "PELADO", "TROCEADO", "LIMPIO", "CALIBRE GRANDE",
+    "CALIBRE MEDIO", "PEQUEÑO", "CONGELADO", "DE PRIMERA"};
+const std::vector<const char*> kCualidadesFruta{
+    "FRESCO", "MADURO", "ECOLÓGICO", "EXTRA", "DE TEMPORADA", "CALIBRE GRANDE", "CALIBRE MEDIO", "PEQUEÑO",
+    "CONGELADO", "EN ALMÍBAR", "DESHIDRATADO", "DE PRIMERA"};
+const std::vector<const char*> kCualidadesCarne{
+    "FRESCO", "CONGELADO", "MADURADO", "DESHUESADO", "FILETEADO", "EN PIEZA", "TROCEADO", "DE PRIMERA", "EXTRA",
+    "ECOLÓGICO", "MARINADO", "LIMPIO"};
+const std::vector<const char*> kCualidadesIberico{
+    "DE BELLOTA", "DE CEBO", "DE CEBO DE CAMPO", "FRESCO", "CONGELADO", "EN PIEZA", "FILETEADO", "TROCEADO",
+    "EXTRA", "DE PRIMERA", "MARINADO", "ADOBADO"};
+const std::vector<const char*> kCualidadesAve{
+    "FRESCO", "CONGELADO", "DE CORRAL", "ECOLÓGICO", "ENTERO", "TROCEADO", "DESHUESADO", "FILETEADO", "CAMPERO",
+    "EXTRA", "DE PRIMERA", "MARINADO"};
+const std::vector<const char*> kCualidadesCaza{
+    "FRESCO", "CONGELADO", "SALVAJE", "ENTERO", "TROCEADO", "DESHUESADO", "EN PIEZA", "LIMPIO", "MARINADO",
+    "DE PRIMERA", "ESCABECHADO", "EXTRA"};
+const std::vector<const char*> kCualidadesQueso{
+    "CURADO", "SEMICURADO", "TIERNO", "AÑEJO", "AHUMADO", "RALLADO", "EN LONCHAS", "EN CUÑA", "ARTESANO",
+    "DE PRIMERA", "PIEZA ENTERA", "MEDIA PIEZA"};
+const std::vector<const char*> kCualidadesSeta{
+    "FRESCO", "CONGELADO", "DESHIDRATADO", "LAMINADO", "ENTERO", "EXTRA", "DE PRIMERA", "SILVESTRE",
+    "CULTIVADO", "EN CONSERVA", "LIMPIO", "CALIBRE GRANDE"};
+const std::vector<const char*> kCualidadesEmbutido{
+    "CURADO", "IBÉRICO", "DE BELLOTA", "DE CEBO", "EXTRA", "EN LONCHAS", "PIEZA ENTERA", "ARTESANO", "DULCE",
+    "PICANTE", "AHUMADO", "DESHUESADO"};
+const std::vector<const char*> kCualidadesLacteo{
+    "ECOLÓGICO", "FRESCO", "SIN LACTOSA", "DE VACA", "DE OVEJA", "DE CABRA", "PASTEURIZADO", "EXTRA",
+    "DE GRANJA", "CLÁSICO", "ENTERO", "DE PRIMERA"};
+const std::vector<const char*> kCualidadesHuevo{
+    "CAMPERO", "ECOLÓGICO", "TALLA L", "TALLA M", "TALLA XL", "PASTEURIZADO", "DE CORRAL", "FRESCO",
+    "CONGELADO", "EXTRA", "DE PRIMERA", "DE GRANJA"};
+const std::vector<const char*> kCualidadesDespensa{
+    "GRANEL", "EXTRA", "ECOLÓGICO", "SELECCIÓN", "PREMIUM", "DE PRIMERA", "BIO", "CLÁSICO", "ARTESANO",
+    "FORMATO HOSTELERÍA", "CATEGORÍA EXTRA", "GOURMET"};
+const std::vector<const char*> kCualidadesPasta{
+    "SECO", "FRESCO", "AL HUEVO", "INTEGRAL", "SIN GLUTEN", "ECOLÓGICO", "DE SÉMOLA", "ARTESANO", "DE COLORES",
+    "FORMATO HOSTELERÍA", "PREMIUM", "CLÁSICO"};
+const std::vector<const char*> kCualidadesEspecia{
+    "MOLIDO", "EN GRANO", "ENTERO", "EN RAMA", "EN POLVO", "ECOLÓGICO", "SELECCIÓN", "PREMIUM", "EXTRA",
+    "TOSTADO", "GRANEL", "GOURMET"};
+const std::vector<const char*> kCualidadesHierba{
+    "FRESCO", "SECO", "DESHIDRATADO", "EN MANOJO", "EN MACETA", "PICADO", "ECOLÓGICO", "CONGELADO", "EXTRA",
+    "DE TEMPORADA", "BIO", "SELECCIÓN"};
+const std::vector<const char*> kCualidadesFrutoSeco{
+    "CRUDO", "TOSTADO", "PELADO", "CON CÁSCARA", "LAMINADO", "MOLIDO", "GRANILLO", "FRITO", "SALADO",
+    "ECOLÓGICO", "EXTRA", "SELECCIÓN"};
+const std::vector<const char*> kCualidadesElaborado{
+    "EXTRA", "SELECCIÓN", "PREMIUM", "FORMATO HOSTELERÍA", "DE PRIMERA", "ARTESANO", "GOURMET", "CLÁSICO",
+    "ECOLÓGICO", "CASERO", "TRADICIONAL", "ULTRACONGELADO"};
+const std::vector<const char*> kCualidadesPan{
+    "PRECOCIDO", "CONGELADO", "FRESCO", "ARTESANO", "DE MASA MADRE", "ECOLÓGICO", "SIN GLUTEN", "MINI",
+    "FORMATO HOSTELERÍA", "CLÁSICO", "RÚSTICO", "DEL DÍA"};
+const std::vector<const char*> kCualidadesBolleria{
+    "DE MANTEQUILLA", "PRECOCIDO", "CONGELADO", "MINI", "ARTESANO", "FRESCO", "CLÁSICO", "RELLENO", "GLASEADO",
+    "INTEGRAL", "CASERO", "TRADICIONAL"};
+const std::vector<const char*> kCualidadesChocolate{
+    "EN GOTAS", "EN TABLETA", "EN BLOQUE", "ECOLÓGICO", "PREMIUM", "DE ORIGEN", "SIN AZÚCAR", "EXTRA",
+    "SELECCIÓN", "CLÁSICO", "GOURMET", "FORMATO HOSTELERÍA"};
+const std::vector<const char*> kCualidadesBebida{
+    "SIN AZÚCAR", "CLÁSICO", "PREMIUM", "ECOLÓGICO", "RETORNABLE", "FORMATO HOSTELERÍA", "LIGERO", "NATURAL",
+    "SELECCIÓN", "EXTRA", "ARTESANO", "TRADICIONAL"};
+const std::vector<const char*> kCualidadesLicor{
+    "RESERVA", "GRAN RESERVA", "AÑEJO", "PREMIUM", "SECO", "DULCE", "CLÁSICO", "DE COCINA", "SELECCIÓN",
+    "EXTRA", "ARTESANO", "TRADICIONAL"};
+const std::vector<const char*> kCualidadesCafe{
+    "EN GRANO", "MOLIDO", "EN CÁPSULAS", "EN MONODOSIS", "TUESTE NATURAL", "TORREFACTO", "MEZCLA",
+    "ECOLÓGICO", "PREMIUM", "SELECCIÓN", "COMERCIO JUSTO", "DESCAFEINADO"};
+const std::vector<const char*> kCualidadesDesechable{
+    "BLANCO", "NEGRO", "KRAFT", "COMPOSTABLE", "RECICLADO", "REFORZADO", "GRANDE", "MEDIANO", "PEQUEÑO",
+    "TRANSPARENTE", "DE COLORES", "FORMATO HOSTELERÍA"};
+
+// How packed goods come, by kind.
+const std::vector<const char*> kEnvasesSeco{
+    "BOLSA DE 250 G", "BOLSA DE 500 G", "BOLSA DE 1 KG", "BOLSA DE 2 KG", "BOLSA DE 5 KG", "PAQUETE DE 500 G",
+    "PAQUETE DE 1 KG", "CAJA DE 1 KG", "CAJA DE 2 KG", "CAJA DE 5 KG", "CAJA DE 10 KG", "SACO DE 5 KG",
+    "SACO DE 10 KG", "SACO DE 25 KG", "TARRO DE 250 G", "TARRO DE 500 G", "TARRO DE 1 KG", "CUBO DE 5 KG"};
+const std::vector<const char*> kEnvasesLiquido{
+    "BOTELLA DE 25 CL", "BOTELLA DE 33 CL", "BOTELLA DE 50 CL", "BOTELLA DE 75 CL", "BOTELLA DE 1 L",
+    "BOTELLA DE 1,5 L", "BRIK DE 1 L", "BRIK DE 2 L", "GARRAFA DE 2 L", "GARRAFA DE 5 L", "BIDÓN DE 10 L",
+    "BIDÓN DE 25 L", "LATA DE 33 CL", "BARRIL DE 30 L", "CAJA DE 6 BOTELLAS", "CAJA DE 12 BOTELLAS",
+    "CAJA DE 24 LATAS", "PACK DE 6"};
+const std::vector<const char*> kEnvasesConserva{
+    "LATA DE 250 G", "LATA DE 500 G", "LATA DE 1 KG", "LATA DE 3 KG", "LATA DE 5 KG", "TARRO DE 250 G",
+    "TARRO DE 500 G", "TARRO DE 1 KG", "TARRO DE CRISTAL DE 720 ML", "BOTE DE 400 G", "BOTE DE 800 G",
+    "CUBO DE 2 KG", "CUBO DE 5 KG", "BOLSA DE 1 KG", "BOLSA DE 2,5 KG", "CAJA DE 6 LATAS", "CAJA DE 12 LATAS",
+    "ESTUCHE DE 3 LATAS"};
+const std::vector<const char*> kEnvasesLacteo{
+    "BRIK DE 1 L", "BRIK DE 2 L", "BOTELLA DE 1 L", "BOTELLA DE 500 ML", "GARRAFA DE 5 L", "TARRINA DE 125 G",
+    "TARRINA DE 250 G", "TARRINA DE 500 G", "BLOQUE DE 1 KG", "BLOQUE DE 5 KG", "CUBO DE 1 KG", "CUBO DE 5 KG",
+    "PACK DE 4", "PACK DE 6", "PACK DE 12", "ENVASE DE 2 KG"};
+const std::vector<const char*> kEnvasesPieza{
+    "CAJA DE 6", "CAJA DE 12", "CAJA DE 24", "CAJA DE 48", "CAJA DE 50", "CAJA DE 100", "CAJA DE 500",
+    "CAJA DE 1000", "BOLSA DE 10", "BOLSA DE 25", "BOLSA DE 50", "BOLSA DE 100", "PACK DE 6", "PACK DE 12",
+    "PACK DE 24", "BANDEJA DE 12", "BANDEJA DE 30", "FARDO DE 10"};
+
+// The 40 families of the sample: the seven of every new database first, in their numbers.
+const std::array<FamiliaCatalogo, 40> kCatalogo{{
+    {"QUESOS", "kg", {"QUESO MANCHEGO", "QUESO IDIAZÁBAL", "QUESO DE TETILLA", "QUESO CABRALES", "QUESO TORTA DEL CASAR",
+      "QUESO MAHÓN", "QUESO ZAMORANO", "QUESO RONCAL", "QUESO AZUL", "QUESO DE CABRA", "QUESO IBORES", "QUESO PAYOYO"},
+     &kCualidadesQueso, nullptr},
+    {"SETAS Y HONGOS", "kg", {"BOLETUS", "NÍSCALO", "CHAMPIÑÓN", "SETA DE CARDO", "SHIITAKE", "TRUFA NEGRA",
+      "TRUFA BLANCA", "COLMENILLA", "REBOZUELO", "SETA DE OSTRA", "TROMPETA DE LA MUERTE", "SENDERUELA"},
+     &kCualidadesSeta, nullptr},
+    {"PESCADOS BLANCOS", "kg", {"MERLUZA", "BACALAO", "RAPE", "LUBINA", "DORADA", "RODABALLO", "LENGUADO", "BESUGO",
+      "GALLO", "MERO", "CORVINA", "PESCADILLA"},
+     &kCualidadesPescado, nullptr},
+    {"PESCADO AZUL", "kg", {"ATÚN ROJO", "BONITO DEL NORTE", "SARDINA", "BOQUERÓN", "CABALLA", "SALMÓN", "JUREL",
+      "PEZ ESPADA", "ARENQUE", "ANGUILA", "CHICHARRO", "SALMONETE"},
+     &kCualidadesPescado, nullptr},
+    {"CRUSTACEOS", "kg", {"GAMBA", "LANGOSTINO", "CIGALA", "BOGAVANTE", "CENTOLLO", "NÉCORA", "CARABINERO",
+      "QUISQUILLA", "BUEY DE MAR", "LANGOSTA", "PERCEBE", "CANGREJO DE RÍO"},
+     &kCualidadesMarisco, nullptr},
+    {"MOLUSCOS", "kg", {"MEJILLÓN", "ALMEJA", "BERBERECHO", "NAVAJA", "OSTRA", "VIEIRA", "ZAMBURIÑA", "COQUINA",
+      "CHIRLA", "BÍGARO", "LAPA", "OREJA DE MAR"},
+     &kCualidadesMarisco, nullptr},
+    {"CEFALOPODOS", "kg", {"PULPO", "CALAMAR", "SEPIA", "CHIPIRÓN", "POTA", "PUNTILLA", "CHOCO", "CALAMAR DE POTERA",
+      "PULPO DE ROCA", "CHOPITO"},
+     &kCualidadesMarisco, nullptr},
+    {"VERDURAS Y HORTALIZAS", "kg", {"TOMATE", "CEBOLLA", "AJO", "PIMIENTO", "CALABACÍN", "BERENJENA", "PUERRO",
+      "ZANAHORIA", "PATATA", "ALCACHOFA", "ESPÁRRAGO VERDE", "ESPINACA", "ACELGA", "LECHUGA", "BRÓCOLI", "COLIFLOR",
+      "CALABAZA", "ÑAME"},
+     &kCualidadesHuerta, nullptr},
+    {"FRUTAS", "kg", {"MANZANA", "PERA", "NARANJA", "LIMÓN", "FRESA", "PLÁTANO", "MELOCOTÓN", "CEREZA", "UVA",
+      "MANGO", "PIÑA", "FRAMBUESA"},
+     &kCualidadesFruta, nullptr},
+    {"CARNE DE VACUNO", "kg", {"SOLOMILLO DE VACUNO", "ENTRECOT DE VACUNO", "CHULETÓN DE VACUNO", "RABO DE TERNERA",
+      "CARRILLERA DE TERNERA", "REDONDO DE TERNERA", "LOMO BAJO DE VACUNO", "AGUJA DE TERNERA", "MORCILLO DE TERNERA",
+      "FALDA DE TERNERA", "OSOBUCO DE TERNERA", "BABILLA DE TERNERA"},
+     &kCualidadesCarne, nullptr},
+    {"CERDO IBÉRICO", "kg", {"PRESA IBÉRICA", "SECRETO IBÉRICO", "PLUMA IBÉRICA", "LAGARTO IBÉRICO",
+      "SOLOMILLO IBÉRICO", "CARRILLERA IBÉRICA", "COSTILLA IBÉRICA", "ABANICO IBÉRICO", "PANCETA IBÉRICA",
+      "CABEZADA IBÉRICA"},
+     &kCualidadesIberico, nullptr},
+    {"CORDERO Y CABRITO", "kg", {"PIERNA DE CORDERO", "PALETILLA DE CORDERO", "CHULETILLA DE CORDERO",
+      "COSTILLAR DE CORDERO", "LECHAZO", "CUELLO DE CORDERO", "PIERNA DE CABRITO", "PALETILLA DE CABRITO",
+      "CABRITO", "CORDERO LECHAL"},
+     &kCualidadesCarne, nullptr},
+    {"AVES", "kg", {"POLLO", "PECHUGA DE POLLO", "MUSLO DE POLLO", "ALITA DE POLLO", "PATO", "MAGRET DE PATO", "PAVO",
+      "PECHUGA DE PAVO", "PINTADA", "CAPÓN", "PULARDA", "CODORNIZ"},
+     &kCualidadesAve, nullptr},
+    {"CAZA", "kg", {"PERDIZ", "FAISÁN", "CONEJO DE MONTE", "LIEBRE", "CIERVO", "JABALÍ", "CORZO", "PALOMA TORCAZ",
+      "BECADA", "GAMO", "ÁNADE REAL", "CODORNIZ DE CAMPO"},
+     &kCualidadesCaza, nullptr},
+    {"EMBUTIDOS Y CHACINAS", "kg", {"JAMÓN", "CHORIZO", "MORCILLA", "SALCHICHÓN", "LOMO EMBUCHADO", "CECINA",
+      "SOBRASADA", "FUET", "LONGANIZA", "BUTIFARRA", "PALETA", "MORCÓN"},
+     &kCualidadesEmbutido, nullptr},
+    {"LÁCTEOS", "lt.", {"LECHE", "LECHE DESNATADA", "NATA PARA MONTAR", "NATA PARA COCINAR", "MANTEQUILLA",
+      "YOGUR NATURAL", "REQUESÓN", "KÉFIR", "CUAJADA", "LECHE SEMIDESNATADA", "MASCARPONE", "CREMA AGRIA"},
+     &kCualidadesLacteo, &kEnvasesLacteo},
+    {"HUEVOS", "unid.", {"HUEVO DE GALLINA", "HUEVO DE CODORNIZ", "HUEVO DE PATA", "HUEVO DE OCA", "HUEVO LÍQUIDO",
+      "YEMA DE HUEVO", "CLARA DE HUEVO", "HUEVO COCIDO", "HUEVO DE AVESTRUZ", "HUEVO DE PAVA", "HUEVO EN POLVO"},
+     &kCualidadesHuevo, &kEnvasesPieza},
+    {"ARROCES", "kg", {"ARROZ BOMBA", "ARROZ SENIA", "ARROZ BAHÍA", "ARROZ ARBORIO", "ARROZ CARNAROLI",
+      "ARROZ BASMATI", "ARROZ JAZMÍN", "ARROZ INTEGRAL", "ARROZ SALVAJE", "ARROZ REDONDO", "ARROZ LARGO",
+      "ARROZ VENERE"},
+     &kCualidadesDespensa, &kEnvasesSeco},
+    {"LEGUMBRES", "kg", {"GARBANZO", "LENTEJA PARDINA", "LENTEJA BELUGA", "ALUBIA BLANCA", "ALUBIA ROJA", "JUDIÓN",
+      "FABA ASTURIANA", "GUISANTE SECO", "HABA SECA", "SOJA", "ALUBIA PINTA", "GARBANZO PEDROSILLANO"},
+     &kCualidadesDespensa, &kEnvasesSeco},
+    {"PASTAS", "kg", {"ESPAGUETI", "MACARRÓN", "TALLARÍN", "FIDEO", "LASAÑA", "CANELÓN", "RAVIOLI", "TORTELLINI",
+      "PAPPARDELLE", "FETUCCINE", "PENNE", "FUSILLI"},
+     &kCualidadesPasta, &kEnvasesSeco},
+    {"HARINAS Y LEVADURAS", "kg", {"HARINA DE TRIGO", "HARINA DE FUERZA", "HARINA DE REPOSTERÍA", "HARINA DE MAÍZ",
+      "HARINA DE GARBANZO", "HARINA DE ARROZ", "HARINA DE CENTENO", "SÉMOLA DE TRIGO", "LEVADURA FRESCA",
+      "LEVADURA SECA", "LEVADURA QUÍMICA", "ALMIDÓN DE MAÍZ"},
+     &kCualidadesDespensa, &kEnvasesSeco},
+    {"ACEITES Y VINAGRES", "lt.", {"ACEITE DE OLIVA VIRGEN EXTRA", "ACEITE DE OLIVA SUAVE", "ACEITE DE GIRASOL",
+      "ACEITE DE SEMILLAS", "ACEITE DE SÉSAMO", "ACEITE DE NUEZ", "VINAGRE DE JEREZ", "VINAGRE DE MÓDENA",
+      "VINAGRE DE VINO", "VINAGRE DE MANZANA", "VINAGRE DE ARROZ", "ACEITE DE COCO"},
+     &kCualidadesDespensa, &kEnvasesLiquido},
+    {"ESPECIAS", "kg", {"PIMIENTA NEGRA", "PIMIENTA BLANCA", "COMINO", "CANELA", "VAINILLA", "AZAFRÁN",
+      "NUEZ MOSCADA", "CLAVO", "CÚRCUMA", "JENGIBRE", "CARDAMOMO", "ANÍS ESTRELLADO"},
+     &kCualidadesEspecia, &kEnvasesSeco},
+    {"HIERBAS AROMÁTICAS", "kg", {"PEREJIL", "CILANTRO", "ALBAHACA", "TOMILLO", "ROMERO", "LAUREL", "ORÉGANO",
+      "HIERBABUENA", "ESTRAGÓN", "ENELDO", "CEBOLLINO", "SALVIA"},
+     &kCualidadesHierba, nullptr},
+    {"FRUTOS SECOS", "kg", {"ALMENDRA", "AVELLANA", "NUEZ", "PIÑÓN", "PISTACHO", "ANACARDO", "CACAHUETE",
+      "NUEZ DE MACADAMIA", "CASTAÑA", "PIPA DE GIRASOL", "PIPA DE CALABAZA", "NUEZ PECÁN"},
+     &kCualidadesFrutoSeco, nullptr},
+    {"CONSERVAS", "unid.", {"PIMIENTO DEL PIQUILLO", "ESPÁRRAGO BLANCO", "TOMATE TRITURADO", "TOMATE CONCENTRADO",
+      "MELVA", "ANCHOA", "VENTRESCA DE BONITO", "SARDINILLA", "MAÍZ DULCE", "GARBANZO COCIDO", "LENTEJA COCIDA",
+      "ALCACHOFA EN CONSERVA"},
+     &kCualidadesElaborado, &kEnvasesConserva},
+    {"CONGELADOS", "kg", {"PATATA PREFRITA", "CROQUETA DE JAMÓN", "CROQUETA DE BACALAO", "EMPANADILLA DE ATÚN",
+      "MENESTRA DE VERDURAS", "GUISANTE FINO", "JUDÍA VERDE", "HOJALDRE", "MASA DE PIZZA", "HELADO DE VAINILLA",
+      "HELADO DE CHOCOLATE", "SORBETE DE LIMÓN"},
+     &kCualidadesElaborado, &kEnvasesSeco},
+    {"PANADERÍA", "unid.", {"PAN DE PUEBLO", "BARRA DE PAN", "CHAPATA", "PAN DE MOLDE", "PAN INTEGRAL",
+      "PAN DE CENTENO", "PAN DE HAMBURGUESA", "BAGUETTE", "PICOS", "REGAÑÁ", "PAN RALLADO", "PAN DE CRISTAL"},
+     &kCualidadesPan, &kEnvasesPieza},
+    {"BOLLERÍA", "unid.", {"CRUASÁN", "NAPOLITANA DE CHOCOLATE", "MAGDALENA", "ENSAIMADA", "CARACOLA", "PALMERA",
+      "BRIOCHE", "BOLLO SUIZO", "ROSCÓN", "BIZCOCHO", "SOBAO", "ROSQUILLA"},
+     &kCualidadesBolleria, &kEnvasesPieza},
+    {"CHOCOLATES", "kg", {"CHOCOLATE NEGRO", "CHOCOLATE CON LECHE", "CHOCOLATE BLANCO", "COBERTURA NEGRA",
+      "COBERTURA DE LECHE", "COBERTURA BLANCA", "CACAO EN POLVO", "PEPITAS DE CHOCOLATE", "PASTA DE CACAO",
+      "MANTECA DE CACAO", "FIDEOS DE CHOCOLATE", "PRALINÉ DE AVELLANA"},
+     &kCualidadesChocolate, &kEnvasesSeco},
+    {"AZÚCARES Y DULCES", "kg", {"AZÚCAR BLANCO", "AZÚCAR MORENO", "AZÚCAR GLAS", "AZÚCAR INVERTIDO", "MIEL DE FLORES",
+      "MIEL DE ROMERO", "GLUCOSA", "ISOMALT", "MERMELADA DE FRESA", "MERMELADA DE NARANJA", "DULCE DE MEMBRILLO",
+      "FONDANT"},
+     &kCualidadesDespensa, &kEnvasesSeco},
+    {"BEBIDAS", "unid.", {"AGUA MINERAL", "AGUA CON GAS", "REFRESCO DE COLA", "REFRESCO DE NARANJA",
+      "REFRESCO DE LIMÓN", "TÓNICA", "ZUMO DE NARANJA", "ZUMO DE MANZANA", "ZUMO DE TOMATE", "CERVEZA RUBIA",
+      "CERVEZA TOSTADA", "GASEOSA"},
+     &kCualidadesBebida, &kEnvasesLiquido},
+    {"LICORES", "unid.", {"BRANDY", "COÑAC", "RON", "GINEBRA", "VODKA", "WHISKY", "ANÍS", "ORUJO", "PACHARÁN",
+      "LICOR DE HIERBAS", "VERMÚ", "JEREZ FINO"},
+     &kCualidadesLicor, &kEnvasesLiquido},
+    {"CAFÉS E INFUSIONES", "kg", {"CAFÉ ARÁBICA", "CAFÉ ROBUSTA", "CAFÉ DE COLOMBIA", "CAFÉ DE ETIOPÍA", "CAFÉ DE KENIA",
+      "CAFÉ SOLUBLE", "ACHICORIA", "MALTA", "CACAO SOLUBLE", "INFUSIÓN DE FRUTAS", "INFUSIÓN DIGESTIVA",
+      "YERBA MATE"},
+     &kCualidadesCafe, &kEnvasesSeco},
+    {"SALSAS PREPARADAS", "kg", {"MAYONESA", "ALIOLI", "KÉTCHUP", "MOSTAZA", "SALSA BRAVA", "SALSA DE SOJA",
+      "SALSA BARBACOA", "SALSA PESTO", "SALSA DE TOMATE", "SALSA BECHAMEL", "SALSA ROMESCO", "SALSA TÁRTARA"},
+     &kCualidadesElaborado, &kEnvasesConserva},
+    {"ENCURTIDOS", "kg", {"ACEITUNA MANZANILLA", "ACEITUNA GORDAL", "ACEITUNA NEGRA", "PEPINILLO", "ALCAPARRA",
+      "ALCAPARRÓN", "BANDERILLA", "GUINDILLA", "CEBOLLITA ENCURTIDA", "BERENJENA DE ALMAGRO", "ALTRAMUZ",
+      "PIPARRA"},
+     &kCualidadesElaborado, &kEnvasesConserva},
+    {"ÑORAS Y PIMENTONES", "kg", {"ÑORA", "PIMIENTO CHORICERO", "PIMENTÓN DULCE", "PIMENTÓN PICANTE",
+      "PIMENTÓN AGRIDULCE", "PIMENTÓN DE LA VERA", "CAYENA", "GUINDILLA SECA", "CHILE ANCHO", "CHIPOTLE",
+      "PIMIENTO DE ESPELETA", "CARNE DE PIMIENTO CHORICERO"},
+     &kCualidadesEspecia, &kEnvasesSeco},
+    {"MARISCOS CONGELADOS", "kg", {"GAMBA PELADA CONGELADA", "LANGOSTINO CONGELADO", "MEJILLÓN CONGELADO",
+      "ALMEJA CONGELADA", "CALAMAR CONGELADO", "SEPIA CONGELADA", "PULPO CONGELADO", "CIGALA CONGELADA",
+      "CARNE DE CANGREJO", "ANILLA DE CALAMAR", "COLA DE RAPE CONGELADA", "VIEIRA CONGELADA"},
+     &kCualidadesElaborado, &kEnvasesSeco},
+    {"PRODUCTOS ORIENTALES", "kg", {"ALGA NORI", "ALGA WAKAME", "ALGA KOMBU", "MISO", "TOFU", "PASTA DE CURRY",
+      "LECHE DE COCO", "FIDEO DE ARROZ", "PAPEL DE ARROZ", "SALSA HOISIN", "VINAGRE DE ARROZ JAPONÉS", "WASABI"},
+     &kCualidadesElaborado, &kEnvasesConserva},
+    {"DESECHABLES", "unid.", {"SERVILLETA", "MANTEL INDIVIDUAL", "VASO", "PLATO", "CUBIERTO", "BANDEJA",
+      "ENVASE PARA LLEVAR", "FILM TRANSPARENTE", "PAPEL DE ALUMINIO", "PAPEL DE HORNO", "GUANTE", "BOLSA"},
+     &kCualidadesDesechable, &kEnvasesPieza},
+}};
+
 // Upper and lower case for the letters of these lists: ASCII and the Latin-1 letters
 // (á é í ó ú ü ñ ...), which UTF-8 writes as 0xC3 followed by one byte.
 std::string mayusculas(std::string s) {
@@ -283,7 +523,76 @@ struct Cantidades {
                        &tests, &controles, &cubiertos, &banquetes, &glosario})
             *c = std::max(1, int(std::lround(*c * f)));
         proveedores = std::max(proveedores, 8);  // room for four distinct prices and the wine suppliers
+        // Each round of the catalogue's 40 families holds up to 900 products a family (a block
+        // numbers 999, and a kitchen keeps room to add its own): a larger kitchen gets more
+        // families, the catalogue's again under a number ("QUESOS 2").
+        const int porRonda = int(kCatalogo.size()) * kProductosPorFamilia;
+        familias = int(kCatalogo.size()) * std::max(1, (productos + porRonda - 1) / porRonda);
     }
+    static constexpr int kProductosPorFamilia = 900;
+};
+
+// The name of family `f` (1, 2, ...): the catalogue's, followed by its round from the second
+// round on.
+std::string nombreFamilia(int f) {
+    const size_t tipo = size_t(f - 1) % kCatalogo.size();
+    const int ronda = (f - 1) / int(kCatalogo.size()) + 1;
+    std::string nombre = kCatalogo[tipo].nombre;
+    if (ronda > 1) nombre += " " + std::to_string(ronda);
+    return nombre;
+}
+
+// Hands out product names, each once, fitting the family: for each kind of family, every
+// combination of kind and quality, then the same with an origin or a pack, in an order drawn
+// from the seed. A name is never given twice (in the rare case that all are used, the next
+// round adds a number).
+class NombresProductos {
+public:
+    explicit NombresProductos(Azar& azar) : azar_(azar), reservas_(kCatalogo.size()) {}
+
+    std::string siguiente(int familia) {
+        Reserva& r = reservas_[size_t(familia - 1) % kCatalogo.size()];
+        const FamiliaCatalogo& c = kCatalogo[size_t(familia - 1) % kCatalogo.size()];
+        while (true) {
+            if (r.siguiente >= r.nombres.size()) llenar(r, c);
+            std::string nombre = r.nombres[r.siguiente++];
+            if (r.vuelta > 1) nombre += " " + std::to_string(r.vuelta);
+            if (usados_.insert(nombre).second) return nombre;
+        }
+    }
+
+private:
+    struct Reserva {
+        std::vector<std::string> nombres;
+        size_t siguiente = 0;
+        int vuelta = 0;
+    };
+
+    void barajar(std::vector<std::string>& v, size_t desde) {
+        for (size_t i = v.size(); i > desde + 1; --i) std::swap(v[i - 1], v[desde + azar_.siguiente() % (i - desde)]);
+    }
+
+    void llenar(Reserva& r, const FamiliaCatalogo& c) {
+        r.nombres.clear();
+        r.siguiente = 0;
+        ++r.vuelta;
+        for (const char* clase : c.clases)
+            for (const char* cualidad : *c.cualidades) r.nombres.push_back(std::string(clase) + " " + cualidad);
+        barajar(r.nombres, 0);
+        const size_t sencillos = r.nombres.size();
+        for (size_t i = 0; i < sencillos; ++i) {
+            if (!c.envases) {
+                for (const char* o : kOrigenes) r.nombres.push_back(r.nombres[i] + " DE " + o);
+            } else {
+                for (const char* e : *c.envases) r.nombres.push_back(r.nombres[i] + " " + e);
+            }
+        }
+        barajar(r.nombres, sencillos);
+    }
+
+    Azar& azar_;
+    std::vector<Reserva> reservas_;
+    std::set<std::string> usados_;
 };
 
 struct Generador {
@@ -297,7 +606,8 @@ struct Generador {
 
     void lookups() {
         Sentencia familia(db, "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (?, ?)");
-        for (int f = 8; f <= n.familias; ++f) familia(double(f * 1000), kFamiliasNuevas[size_t(f - 8) % 33]);
+        // The first seven come with every new database.
+        for (int f = 8; f <= n.familias; ++f) familia(double(f * 1000), nombreFamilia(f));
         Sentencia famProv(db, "INSERT INTO Familias_proveedores (Familia_proveedor) VALUES (?)");
         for (const char* f : kFamiliasProveedor) famProv(f);
         Sentencia clasi(db, "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
@@ -349,17 +659,22 @@ struct Generador {
         Sentencia precio(db, "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo, formato) VALUES (?, ?, ?, ?)");
         int id = 0;
         const int porFamilia = n.productos / n.familias, resto = n.productos % n.familias;
+        Azar azarNombres(azar.siguiente());  // names drawn apart, so that prices keep their own sequence
+        NombresProductos nombres(azarNombres);
         for (int f = 1; f <= n.familias; ++f) {
             const int enFamilia = porFamilia + (f <= resto ? 1 : 0);
+            const FamiliaCatalogo& catalogo = kCatalogo[size_t(f - 1) % kCatalogo.size()];
             for (int k = 1; k <= enFamilia; ++k) {
                 ++id;
-                const std::string base = kIngredientes[size_t(f * 7 + azar.entre(0, 11)) % kIngredientes.size()];
-                std::string nombre = base + " " + azar.de(kCualidades);
-                if (azar.probabilidad(0.4)) nombre += std::string(" DE ") + azar.de(kOrigenes);
+                const std::string nombre = nombres.siguiente(f);
                 const double coste = redondear(azar.real(0.3, 60.0), 2);
                 std::array<int, 12> meses{};
                 for (int& m : meses) m = azar.probabilidad(0.6) ? 1 : 0;
-                producto(id, nombre, azar.de(kUnidades), coste, f * 1000 + k, azar.de(kOrigenes),
+                // A product named by its origin comes from there.
+                std::string procedencia = azar.de(kOrigenes);
+                for (const char* o : kOrigenes)
+                    if (nombre.ends_with(std::string(" DE ") + o)) procedencia = o;
+                producto(id, nombre, catalogo.unidad, coste, f * 1000 + k, procedencia,
                          "Cámara a 4 ºC", meses[0], meses[1], meses[2], meses[3], meses[4], meses[5], meses[6],
                          meses[7], meses[8], meses[9], meses[10], meses[11]);
                 productos.emplace_back(id, coste);
@@ -740,10 +1055,6 @@ int main(int argc, char** argv) {
 
     Cantidades n;
     n.escalar(escala);
-    if (n.productos > n.familias * 999) {
-        std::fprintf(stderr, "make_sample_db: %d productos no caben en %d familias de 999\n", n.productos, n.familias);
-        return 2;
-    }
     if ((n.fichas - n.fichas / 5 + 11) / 12 > 999 || (n.fichas / 5 + 5) / 6 > 999) {
         std::fprintf(stderr, "make_sample_db: demasiadas fichas para sus clasificaciones\n");
         return 2;

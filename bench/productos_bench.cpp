@@ -15,6 +15,7 @@
 // Every benchmark works on a copy of the sample database, made once per run.
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/muestra.h"
 #include "dialogs/quorvel.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
@@ -64,7 +65,7 @@ struct Entorno {
 
     Entorno() {
         ruta = carpeta.filePath("productos.mdb");
-        QFile::copy(QStringLiteral(BENCH_MUESTRA), ruta);
+        QFile::copy(bench::rutaMuestra(), ruta);
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
         plataforma::establecerCarpetaPrograma(carpeta.path());
         plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));

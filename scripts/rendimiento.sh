@@ -5,6 +5,8 @@
 #
 #   scripts/rendimiento.sh            5 repetitions of each benchmark, medians (a few minutes)
 #   scripts/rendimiento.sh --rapido   one short round of each (the test run: checks they run)
+#   RESTAURANTE_MUESTRA=/tmp/grande.mdb scripts/rendimiento.sh   on another database (made by
+#                                     build/bench/make_sample_db, e.g. with --escala 4)
 #
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=arranque).
 # Fails when a benchmark program crashes or reports an error; never because of a time.

@@ -13,9 +13,6 @@
 
 namespace acceso {
 
-const char* const kHashClaveMaestra =
-    "$argon2id$v=19$m=65536,t=2,p=1$c3+ExS0+4uNBMknL9Em2CQ$G0xnUF3f2cyw0RPuotwspMWXG3lrx1qdvhcMeKCPKtQ";
-
 namespace {
 
 const char* const kSqlUsuarios = "SELECT rowid AS fila_usuario, * FROM USUARIOS ORDER BY NOMBRE ASC";
@@ -174,7 +171,7 @@ void InicioSesion::Ver_perfiles_usuario(const QString& usuario) {
 bool InicioSesion::esAccesoMaestro(const QString& nombre, const QString& contrasena) {
     if (!nombre.isEmpty() || contrasena.isEmpty()) return false;
     const QString guardada = shell::LeerIni("Seguridad", "Clave_maestra").trimmed();
-    if (guardada.isEmpty()) return claveCoincide(QString::fromLatin1(kHashClaveMaestra), contrasena);
+    if (guardada.isEmpty()) return false;  // no master password set: the master log-in is off
     if (!claveCoincide(guardada, contrasena)) return false;
     if (!esHash(guardada)) {
         const QString hash = hashClave(contrasena);

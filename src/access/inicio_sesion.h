@@ -51,15 +51,12 @@ public:
     static bool Usuario_correcto(const QString& usuario, const QString& contrasena);
     // Loads that user's rights into the profile arrays and onto the main window's items.
     static void Ver_perfiles_usuario(const QString& usuario);
-    // The master log-in: empty name and the built-in password (kept as a hash in the setting
-    // [Seguridad] Clave_maestra of Fichero.INI; the hash of the built-in value when missing).
+    // The master log-in: empty name and the master password, kept as a hash in the setting
+    // [Seguridad] Clave_maestra of Fichero.INI (see clave_maestra.h). Off without the setting.
     static bool esAccesoMaestro(const QString& nombre, const QString& contrasena);
 };
 
 inline const QString kMensajeAccesoIncorrecto = "Nombre de usuario o contraseña incorrecto. Vuelva a intentarlo";
-
-// The hash of the built-in master password, used when Fichero.INI holds none.
-extern const char* const kHashClaveMaestra;
 
 // The command "Cambiar de Usuario".
 void Cambiar_usuario();

@@ -381,6 +381,45 @@ void registrarFuncionesTexto(sqlite3* h) {
     sqlite3_create_function_v2(h, "like", 3, banderas, nullptr, fnLike, nullptr, nullptr, nullptr);
 }
 
+namespace {
+std::atomic<int> g_esperaBloqueo{5000};
+}  // namespace
+
+void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
+
+MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
+    bool ok = false;
+    const int codigo = e.codigo().toInt(&ok) & 0xFF;  // the primary code of an extended one
+    if (!ok) return MotivoErrorBD::Otro;
+    switch (codigo) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return MotivoErrorBD::EnUso;
+    case SQLITE_READONLY: return MotivoErrorBD::SoloLectura;
+    case SQLITE_FULL: return MotivoErrorBD::DiscoLleno;
+    default: return MotivoErrorBD::Otro;
+    }
+}
+
+QString explicarErrorBD(const ErrorBD& e) {
+    QString frase;
+    switch (motivoErrorBD(e)) {
+    case MotivoErrorBD::EnUso:
+        frase = "La base de datos está en uso por otro programa, que la tiene bloqueada en este momento: no se ha "
+                "podido completar la operación. Vuelva a intentarlo dentro de unos instantes.";
+        break;
+    case MotivoErrorBD::SoloLectura:
+        frase = "La base de datos es de solo lectura: no se puede guardar ningún cambio en ella. Compruebe los "
+                "permisos del fichero y de su carpeta.";
+        break;
+    case MotivoErrorBD::DiscoLleno:
+        frase = "El disco donde está la base de datos está lleno: no se ha podido guardar. Libere espacio y vuelva "
+                "a intentarlo.";
+        break;
+    case MotivoErrorBD::Otro: return e.texto();
+    }
+    return frase + "\n\n" + e.texto();
+}
+
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
@@ -393,6 +432,7 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         db_ = libre.db;
         escritura_ = libre.escritura;
         soloConsulta_ = soloLectura && escritura_;
+        sqlite3_busy_timeout(manejador(), g_esperaBloqueo);
         if (!soloConsulta_ || ejecutarCrudo(manejador(), "PRAGMA query_only = ON")) return;
         cerrar(db_, nombre_);
         soloConsulta_ = false;
@@ -403,9 +443,14 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     escritura_ = !soloLectura;
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombre_);
     QUrl url = QUrl::fromLocalFile(absoluta_);
-    url.setQuery(soloLectura ? "mode=ro" : "mode=rw");
+    // A file marked read-only is opened for reading only, whoever runs the program (the
+    // engine would otherwise write into it with the administrator's rights).
+    struct stat st {};
+    const bool marcadoSoloLectura =
+        ::stat(QFile::encodeName(absoluta_).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+    url.setQuery(soloLectura || marcadoSoloLectura ? "mode=ro" : "mode=rw");
     db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
-    db_.setConnectOptions("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000");
+    db_.setConnectOptions(QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(g_esperaBloqueo.load()));
     if (!db_.open()) {
         const QSqlError e = db_.lastError();
         cerrar(db_, nombre_);

@@ -41,6 +41,18 @@ private:
     QString codigo_;
 };
 
+// Why an operation failed, as far as the user can act on it.
+enum class MotivoErrorBD { EnUso, SoloLectura, DiscoLleno, Otro };
+MotivoErrorBD motivoErrorBD(const ErrorBD& e);
+// The message for a failed operation: a Spanish sentence saying what happened (in use by
+// another program, read-only, disk full) with the engine's own text below it; the engine's
+// text alone for any other failure.
+QString explicarErrorBD(const ErrorBD& e);
+
+// How long an operation waits for a file that another program holds locked before it fails
+// as "in use" (5 seconds unless changed).
+void establecerEsperaBloqueo(int ms);
+
 class ConexionBD {
 public:
     // Opens an existing database file (never creates one). Throws ErrorBD on failure.

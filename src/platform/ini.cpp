@@ -1,8 +1,14 @@
 #include "ini.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <atomic>
+#include <sys/stat.h>
 
 namespace plataforma {
 namespace {
@@ -13,20 +19,111 @@ constexpr char16_t kCp1252[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QStringList leerLineas(const QString& fichero, bool* existe) {
-    QFile f(fichero);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (existe) *existe = false;
+// One line of the file: its bytes as they were read (written back unchanged unless the line
+// itself changes) and its text.
+struct Linea {
+    QByteArray bytes;
+    QString texto;
+};
+
+// What tells a file apart from the one read before: a file replaced, rewritten or touched
+// gets a new identity.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t inodo = 0;
+    off_t tamano = -1;
+    timespec modificado{};
+    timespec cambiado{};
+    bool operator==(const Identidad& o) const {
+        return dispositivo == o.dispositivo && inodo == o.inodo && tamano == o.tamano &&
+               modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec &&
+               cambiado.tv_sec == o.cambiado.tv_sec && cambiado.tv_nsec == o.cambiado.tv_nsec;
+    }
+};
+
+bool leerIdentidad(const QString& ruta, Identidad& id) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return false;
+    id.dispositivo = st.st_dev;
+    id.inodo = st.st_ino;
+    id.tamano = st.st_size;
+    id.modificado = st.st_mtim;
+    id.cambiado = st.st_ctim;
+    return true;
+}
+
+struct Contenido {
+    Identidad identidad;
+    QList<Linea> lineas;
+    QByteArray finDeLinea = "\r\n";  // the file's own line ending, kept on writing
+    bool bom = false;
+};
+
+// The files read, by absolute path: each is read again only when it changes on disk.
+QMutex g_mutex;
+QHash<QString, Contenido> g_ficheros;
+std::atomic<int> g_lecturas{0};
+
+Contenido trocear(const QByteArray& datos) {
+    Contenido c;
+    QByteArray todo = datos;
+    if (todo.startsWith("\xEF\xBB\xBF")) {
+        c.bom = true;
+        todo.remove(0, 3);
+    }
+    const int primerSalto = int(todo.indexOf('\n'));
+    if (primerSalto >= 0 && (primerSalto == 0 || todo.at(primerSalto - 1) != '\r')) c.finDeLinea = "\n";
+    qsizetype inicio = 0;
+    while (inicio < todo.size()) {
+        qsizetype fin = todo.indexOf('\n', inicio);
+        const bool ultima = fin < 0;
+        if (ultima) fin = todo.size();
+        QByteArray bytes = todo.mid(inicio, fin - inicio);
+        if (bytes.endsWith('\r')) bytes.chop(1);
+        // A lone carriage return also ends a line (files written by old editors).
+        const QList<QByteArray> partes = bytes.split('\r');
+        for (const QByteArray& p : partes) c.lineas.append({p, decodificarTextoWindows(p)});
+        inicio = fin + 1;
+    }
+    return c;
+}
+
+// The lines of the file (empty when it cannot be read). Reads it only when it is not known or
+// changed since it was read.
+QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr) {
+    const QString ruta = QFileInfo(fichero).absoluteFilePath();
+    Identidad id;
+    if (!leerIdentidad(ruta, id)) {
+        QMutexLocker l(&g_mutex);
+        g_ficheros.remove(ruta);
+        if (contenido) *contenido = Contenido();
         return {};
     }
-    if (existe) *existe = true;
-    QString texto = decodificarTextoWindows(f.readAll());
-    if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
-    texto.replace("\r\n", "\n");
-    texto.replace('\r', '\n');
-    QStringList lineas = texto.split('\n');
-    if (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
-    return lineas;
+    {
+        QMutexLocker l(&g_mutex);
+        const auto it = g_ficheros.constFind(ruta);
+        if (it != g_ficheros.constEnd() && it->identidad == id) {
+            if (contenido) *contenido = *it;
+            return it->lineas;
+        }
+    }
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (contenido) *contenido = Contenido();
+        return {};
+    }
+    ++g_lecturas;
+    Contenido c = trocear(f.readAll());
+    f.close();
+    // Kept only when the file did not change while it was read.
+    Identidad despues;
+    if (leerIdentidad(ruta, despues) && despues == id) {
+        c.identidad = id;
+        QMutexLocker l(&g_mutex);
+        g_ficheros.insert(ruta, c);
+    }
+    if (contenido) *contenido = c;
+    return c.lineas;
 }
 
 bool esSeccion(const QString& linea, QString* nombre) {
@@ -71,31 +168,34 @@ QString decodificarTextoWindows(const QByteArray& bytes) {
     return texto;
 }
 
+int lecturasDeIni() { return g_lecturas.load(); }
+
 QString LeerDeIni(const QString& seccion, const QString& clave, const QString& fichero) {
-    bool existe = false;
-    const QStringList lineas = leerLineas(fichero, &existe);
+    const QList<Linea> lineas = lineasDe(fichero);
     bool dentro = false;
-    for (const QString& l : lineas) {
+    for (const Linea& l : lineas) {
         QString nombre, k, v;
-        if (esSeccion(l, &nombre)) {
+        if (esSeccion(l.texto, &nombre)) {
             dentro = nombre.compare(seccion, Qt::CaseInsensitive) == 0;
             continue;
         }
-        if (dentro && esClave(l, &k, &v) && k.compare(clave, Qt::CaseInsensitive) == 0) return v;
+        if (dentro && esClave(l.texto, &k, &v) && k.compare(clave, Qt::CaseInsensitive) == 0) return v;
     }
     return QString("");
 }
 
 bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero) {
-    bool existe = false;
-    QStringList lineas = leerLineas(fichero, &existe);
-    const QString nueva = clave + "=" + valor;
+    Contenido c;
+    lineasDe(fichero, &c);
+    QList<Linea>& lineas = c.lineas;
+    const QString texto = clave + "=" + valor;
+    const Linea nueva{texto.toUtf8(), texto};
     int inicio = -1;  // line of the section header
     int ultimaDeSeccion = -1;
     bool hecho = false;
     for (int i = 0; i < lineas.size() && !hecho; ++i) {
         QString nombre, k;
-        if (esSeccion(lineas[i], &nombre)) {
+        if (esSeccion(lineas[i].texto, &nombre)) {
             if (inicio >= 0) break;  // the section ended
             if (nombre.compare(seccion, Qt::CaseInsensitive) == 0) {
                 inicio = i;
@@ -104,8 +204,8 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
             continue;
         }
         if (inicio < 0) continue;
-        if (!lineas[i].trimmed().isEmpty()) ultimaDeSeccion = i;
-        if (esClave(lineas[i], &k, nullptr) && k.compare(clave, Qt::CaseInsensitive) == 0) {
+        if (!lineas[i].texto.trimmed().isEmpty()) ultimaDeSeccion = i;
+        if (esClave(lineas[i].texto, &k, nullptr) && k.compare(clave, Qt::CaseInsensitive) == 0) {
             lineas[i] = nueva;
             hecho = true;
         }
@@ -114,19 +214,32 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
         if (inicio >= 0) {
             lineas.insert(ultimaDeSeccion + 1, nueva);
         } else {
-            if (!lineas.isEmpty() && !lineas.last().trimmed().isEmpty()) lineas.append(QString());
-            lineas.append("[" + seccion + "]");
+            if (!lineas.isEmpty() && !lineas.last().texto.trimmed().isEmpty()) lineas.append(Linea());
+            const QString cabecera = "[" + seccion + "]";
+            lineas.append({cabecera.toUtf8(), cabecera});
             lineas.append(nueva);
         }
     }
-    QSaveFile f(fichero);
+    QByteArray datos = c.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const Linea& l : lineas) datos += l.bytes + c.finDeLinea;
+    const QString ruta = QFileInfo(fichero).absoluteFilePath();
+    QSaveFile f(ruta);
     if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray datos = (lineas.join("\r\n") + "\r\n").toUtf8();
     if (f.write(datos) != datos.size()) {
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    if (!f.commit()) return false;
+    // What was written is what the next read would find.
+    Identidad id;
+    QMutexLocker l(&g_mutex);
+    if (leerIdentidad(ruta, id)) {
+        c.identidad = id;
+        g_ficheros.insert(ruta, c);
+    } else {
+        g_ficheros.remove(ruta);
+    }
+    return true;
 }
 
 }  // namespace plataforma

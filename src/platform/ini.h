@@ -2,8 +2,10 @@
 #include <QString>
 
 // Private-profile (INI) files: sections and keys matched without regard to case, values
-// returned whole. A file written in the Windows-1252 code page reads correctly; a write
-// replaces the file atomically and keeps every other line as it was.
+// returned whole. Each line is read as UTF-8 when it is valid UTF-8, else as Windows-1252, so
+// a file written by hand in either (or mixing both) reads correctly. A file is read once and
+// kept until it changes on disk or is written through EscribirEnIni. A write replaces the file
+// atomically and keeps every other line byte for byte, with the file's own line ending.
 namespace plataforma {
 
 // The value of a key, or "" when the file, the section or the key is missing.
@@ -15,5 +17,8 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
 
 // Decodes bytes that are UTF-8 when they are valid UTF-8, else Windows-1252.
 QString decodificarTextoWindows(const QByteArray& bytes);
+
+// How many times an INI file has been read from disk in this process.
+int lecturasDeIni();
 
 }  // namespace plataforma

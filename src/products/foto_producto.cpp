@@ -3,12 +3,12 @@
 #include "platform/reloj_arena.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/informes/motor.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -30,17 +30,16 @@ QString textoEstadoFoto(EstadoFoto e) {
     return QString();
 }
 
-EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen) {
+EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen, QSize marco) {
     if (ruta.isEmpty()) return EstadoFoto::Ninguna;
     const QFileInfo fi(ruta);
     if (!fi.exists() && !fi.isSymLink()) return EstadoFoto::NoDisponible;
-    // Something is there: only a regular file holding a readable picture is shown.
+    // Something is there: only a regular file holding a readable picture is shown. The picture
+    // is decoded at the size it is shown at (a camera's 50 megapixels never reach memory whole).
     if (!plataforma::esFicheroNormal(ruta)) return EstadoFoto::Danada;
-    QImageReader lector(ruta);
-    lector.setDecideFormatFromContent(true);
-    lector.setAutoTransform(true);
-    QImage img;
-    if (!lector.canRead() || !lector.read(&img) || img.isNull()) return EstadoFoto::Danada;
+    if (!marco.isValid() || marco.isEmpty()) marco = imagen ? kMarcoFotoPorDefecto : QSize(64, 64);
+    const QImage img = informes::cargarFoto(ruta, marco);
+    if (img.isNull()) return EstadoFoto::Danada;
     if (imagen) *imagen = img;
     return EstadoFoto::Mostrada;
 }
@@ -90,7 +89,7 @@ void FotoFicha::ponerEstado(EstadoFoto e, const QImage& imagen) {
 EstadoFoto FotoFicha::Verificar_ruta() {
     plataforma::RelojArena reloj;
     QImage imagen;
-    const EstadoFoto e = comprobarFoto(ruta(), &imagen);
+    const EstadoFoto e = comprobarFoto(ruta(), &imagen, foto_->size() * foto_->devicePixelRatioF());
     ponerEstado(e, imagen);
     if (e == EstadoFoto::Danada) emit modificado();
     return e;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 class QBoxLayout;
@@ -22,9 +23,11 @@ enum class EstadoFoto {
 // The state text of `Image_no` ("" when the picture is shown).
 QString textoEstadoFoto(EstadoFoto e);
 
-// The state of the photo at `ruta`; when it is shown, the picture is left in `imagen`.
-// Only an existing regular file whose content is a picture counts as one.
-EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen = nullptr);
+// The state of the photo at `ruta`; when it is shown, the picture is left in `imagen`, decoded
+// no larger than `marco` (its aspect kept; kMarcoFotoPorDefecto when no frame is given). Only an
+// existing regular file whose content is a picture counts as one, whatever its size.
+inline constexpr QSize kMarcoFotoPorDefecto{1600, 1600};
+EstadoFoto comprobarFoto(const QString& ruta, QImage* imagen = nullptr, QSize marco = QSize());
 
 // The dialog filter and title of the photo choice.
 inline const QString kFiltroFotos =

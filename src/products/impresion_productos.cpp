@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/informes/seleccion.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -10,9 +11,12 @@
 namespace productos {
 namespace {
 
-QString centro() { return "nombre_centro='" + shell::Nombre_del_centro + "'"; }
-QString restaurante() { return "nombre_rte='" + shell::Nombre_restaurante + "'"; }
-QString moneda() { return "moneda='" + shell::Simbolo_moneda + "'"; }
+// The names and the currency symbol go to the reports as named values, never as formula text.
+void nombresYMoneda(informes::TrabajoImpresion& t) {
+    t.valor("nombre_centro", shell::Nombre_del_centro)
+        .valor("nombre_rte", shell::Nombre_restaurante)
+        .valor("moneda", shell::Simbolo_moneda);
+}
 
 // The two names every product layout shows in its formula fields 26 and 27.
 informes::TrabajoImpresion diseno(const QString& layout, const QString& titulo, const QString& seleccion) {
@@ -37,8 +41,18 @@ QString seleccionFamilia(qint64 n) {
     return "{PRODUCTOS.NUMPRODUCTO}>=" + QString::number(n) + " And {PRODUCTOS.NUMPRODUCTO}<" + QString::number(n + 1000);
 }
 
-informes::TrabajoImpresion trabajoFichaProducto(const QString& nombre, const QString& familia) {
-    return diseno(disenoDeFamilia(familia), " Imprimir Producto", "{PRODUCTOS.PRODUCTO}='" + nombre + "'");
+QString seleccionProducto(const QVariant& id, const QString& nombre) {
+    // The product is found by its key; the name shown must also be the stored one, so that a
+    // product not saved, or renamed on screen and not saved, prints an empty sheet.
+    bool ok = false;
+    const qint64 clave = id.isNull() ? 0 : id.toLongLong(&ok);
+    if (!ok) return "False";
+    return "{PRODUCTOS.IDPRODUCTO}=" + QString::number(clave) + " And {PRODUCTOS.PRODUCTO}=" +
+           informes::textoFormula(nombre);
+}
+
+informes::TrabajoImpresion trabajoFichaProducto(const QVariant& id, const QString& nombre, const QString& familia) {
+    return diseno(disenoDeFamilia(familia), " Imprimir Producto", seleccionProducto(id, nombre));
 }
 
 informes::TrabajoImpresion trabajoFichasFamilia(const QString& familia, qint64 n) {
@@ -52,26 +66,22 @@ informes::TrabajoImpresion trabajoTemporada(const QString& familia, qint64 n) {
 
 informes::TrabajoImpresion trabajoListadoProductos() {
     informes::TrabajoImpresion t("informes\\Producto.rpt", "Listado de Productos");
-    t.formulaNombrada(centro()).formulaNombrada(restaurante()).formulaNombrada(moneda());
+    nombresYMoneda(t);
     return t;
 }
 
 informes::TrabajoImpresion trabajoListadoProveedores() {
     informes::TrabajoImpresion t("informes\\Productos_Prov.rpt", "Listado de Proveedores por Producto");
-    t.formulaNombrada(centro()).formulaNombrada(restaurante()).formulaNombrada(moneda());
-    const informes::ValorNombrado m = informes::leerFormulaNombrada(moneda());
-    t.subinforme("PROVEED").valor(m.nombre, m.valor);
+    nombresYMoneda(t);
+    t.subinforme("PROVEED").valor("moneda", shell::Simbolo_moneda);
     return t;
 }
 
 informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 n) {
     informes::TrabajoImpresion t("informes\\Producto_familia.rpt", "Listado de Productos de una Familia");
     // The report finds its products by the family's number alone.
-    t.formulaNombrada("Codigo_Familia=" + QString::number(n))
-        .formulaNombrada("Titulo='Listado de Productos - Familia " + familia + "'")
-        .formulaNombrada(centro())
-        .formulaNombrada(restaurante())
-        .formulaNombrada(moneda());
+    t.formulaNombrada("Codigo_Familia=" + QString::number(n)).valor("Titulo", "Listado de Productos - Familia " + familia);
+    nombresYMoneda(t);
     return t;
 }
 
@@ -93,8 +103,8 @@ qint64 numeroFamilia(const QString& familia) {
     }
 }
 
-QWidget* Imprimir_producto_Click(const QString& nombre, const QString& familia) {
-    return shell::Lanzar_DSR(trabajoFichaProducto(nombre, familia));
+QWidget* Imprimir_producto_Click(const QVariant& id, const QString& nombre, const QString& familia) {
+    return shell::Lanzar_DSR(trabajoFichaProducto(id, nombre, familia));
 }
 
 QWidget* Imprimir_productos_familia() {
@@ -119,9 +129,9 @@ QWidget* Imprimir_Temporada() {
     return shell::Lanzar_DSR(trabajoTemporada(*familia, numeroFamilia(*familia)));
 }
 
-QWidget* imprimirPorClave(const QString& clave, const QString& nombre, const QString& familia) {
+QWidget* imprimirPorClave(const QString& clave, const QVariant& id, const QString& nombre, const QString& familia) {
     const QString k = clave.trimmed().toUpper();
-    if (k == "IMPRIMIR_PRODUCTO") return Imprimir_producto_Click(nombre, familia);
+    if (k == "IMPRIMIR_PRODUCTO") return Imprimir_producto_Click(id, nombre, familia);
     if (k == "IMPRIMIR_PRODUCTOS_FAMILIA") return Imprimir_productos_familia();
     if (k == "IMPRIMIR_TODOS_PRODS") return Imprimir_todos_prods();
     if (k == "IMPRIMIR_PROD_PROV") return Imprimir_prod_prov();

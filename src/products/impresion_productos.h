@@ -2,6 +2,7 @@
 #include "platform/informes/trabajo.h"
 
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class QWidget;
@@ -19,8 +20,12 @@ QString disenoDeFamilia(const QString& familia);
 // The products of the family whose NUMFAMILIA is `n`: numbers n to n + 999.
 QString seleccionFamilia(qint64 n);
 
+// The selection of one product's sheet: the product of key `id` (null for one not yet saved)
+// stored under the name `nombre`.
+QString seleccionProducto(const QVariant& id, const QString& nombre);
+
 // The jobs of the six prints.
-informes::TrabajoImpresion trabajoFichaProducto(const QString& nombre, const QString& familia);
+informes::TrabajoImpresion trabajoFichaProducto(const QVariant& id, const QString& nombre, const QString& familia);
 informes::TrabajoImpresion trabajoFichasFamilia(const QString& familia, qint64 n);
 informes::TrabajoImpresion trabajoTemporada(const QString& familia, qint64 n);
 informes::TrabajoImpresion trabajoListadoProductos();
@@ -37,7 +42,7 @@ qint64 numeroFamilia(const QString& familia);
 // The six procedures of the print menu. Each returns the window that shows the print, or
 // nullptr when nothing was printed (the question was cancelled, or the print failed and said
 // why).
-QWidget* Imprimir_producto_Click(const QString& nombre, const QString& familia);
+QWidget* Imprimir_producto_Click(const QVariant& id, const QString& nombre, const QString& familia);
 QWidget* Imprimir_productos_familia();
 QWidget* Imprimir_todos_prods();
 QWidget* Imprimir_prod_prov();
@@ -45,8 +50,8 @@ QWidget* Imprimir_listado_prods_familia();
 QWidget* Imprimir_Temporada();
 
 // The print of a menu key of the product window (compared without regard to case), for the
-// product `nombre` of family `familia` shown on the card. Nothing for another key.
-QWidget* imprimirPorClave(const QString& clave, const QString& nombre, const QString& familia);
+// product of key `id` shown on the card as `nombre` of family `familia`. Nothing for another key.
+QWidget* imprimirPorClave(const QString& clave, const QVariant& id, const QString& nombre, const QString& familia);
 
 // Titles and questions of the family prints.
 inline const QString kTituloFichasFamilia = "Imprimir fichas de los Productos de una Familia";

@@ -285,7 +285,8 @@ void EtiquetaQuincena::mousePressEvent(QMouseEvent* e) {
 
 Productos::Enlaces& Productos::enlaces() {
     static Enlaces e{[](Productos& p, const QString& clave) {
-                         imprimirPorClave(clave, p.nombre()->text(), p.Familia()->currentText());
+                         imprimirPorClave(clave, p.esNuevo() ? QVariant() : p.Id_registro(), p.nombre()->text(),
+                                          p.Familia()->currentText());
                      },
                      [](Productos& p) { Visualizar_Test(p.nombre()->text()); }};
     return e;

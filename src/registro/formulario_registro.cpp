@@ -243,7 +243,7 @@ bool Formulario_registro::mismaClave(const QVariant& a, const QVariant& b) const
 void Formulario_registro::avisarErrorBD(const plataforma::ErrorBD& e) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
-    MsgBox(e.texto(), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
+    MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,6 +97,15 @@ void avisarFormatoIncorrecto() {
         plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Formato de base de datos incorrecto");
 }
 
+bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
+    return plataforma::MsgBox("La base de datos ('" + Ruta_base_datos +
+                                  "') está en uso por otro programa, que la tiene bloqueada. Cierre ese programa o "
+                                  "espere a que termine con ella y pulse Reintentar; pulse Cancelar para salir.\n\n" +
+                                  e.texto(),
+                              plataforma::Icono::Exclamacion, plataforma::Botones::ReintentarCancelar,
+                              "Base de datos en uso", plataforma::Boton::Reintentar) == plataforma::Boton::Reintentar;
+}
+
 void Main() {
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
     if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
@@ -114,13 +123,27 @@ void Main() {
     Password_base_datos = "";
     bool hayUsuarios = false;
     bool legible = true;
-    try {
-        plataforma::ConexionBD bd(Ruta_base_datos);
-        hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
-    } catch (const plataforma::ErrorBD&) {
-        // Not a database of ours, damaged, locked or without USUARIOS: treated below as a
-        // database of the wrong format.
-        legible = false;
+    while (true) {
+        try {
+            plataforma::ConexionBD bd(Ruta_base_datos);
+            hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+            break;
+        } catch (const plataforma::ErrorBD& e) {
+            // A file another program holds locked is not a damaged one: the user may try
+            // again once it is free, or leave.
+            if (plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso) {
+                if (avisarBaseEnUso(e)) continue;
+                if (MDI* mdi = MDI::existente()) {  // chosen again from the open program
+                    mdi->mostrar();
+                    aplicarEstadoMenus(EstadoMenus::NoEncontrada);
+                }
+                return;
+            }
+            // Not a database of ours, damaged or without USUARIOS: treated below as a
+            // database of the wrong format.
+            legible = false;
+            break;
+        }
     }
     if (hayUsuarios) {
         acceso::Mostrar_login();

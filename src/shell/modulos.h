@@ -2,6 +2,10 @@
 #include <QString>
 #include <QVariantList>
 
+namespace plataforma {
+class ErrorBD;
+}
+
 // Shared routines of the shell.
 namespace shell {
 
@@ -33,5 +37,9 @@ void aplicarEstadoMenus(EstadoMenus estado);
 
 // The wrong-format warning (start-up and log-in show it alike).
 void avisarFormatoIncorrecto();
+
+// The warning for a database another program holds locked, offering to try again (true) or
+// to leave (false).
+bool avisarBaseEnUso(const plataforma::ErrorBD& e);
 
 }  // namespace shell

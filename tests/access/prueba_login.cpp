@@ -1,3 +1,4 @@
+#include "access/clave_maestra.h"
 #include "access/claves.h"
 #include "access/inicio_sesion.h"
 #include "access/login.h"
@@ -30,6 +31,16 @@ Q_DECLARE_METATYPE(Resultado)
 class PruebaLogin : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
+
+    // Sets the master password through the installer's option.
+    static void ponerClaveMaestra(const QString& clave) {
+        Guion g;
+        g.responderTexto("Preguntar_Password", clave).responderTexto("Preguntar_Password", clave);
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(acceso::Establecer_clave_maestra());
+        QCOMPARE(g.pedidas().size(), 3);
+        QCOMPARE(g.pedidas().first().titulo, QString("Clave maestra"));
+    }
     QString bd_;
     int terminado_ = -1;
 
@@ -187,6 +198,7 @@ private slots:
         QFETCH(QString, nombre);
         QFETCH(QString, contrasena);
         QFETCH(bool, entra);
+        ponerClaveMaestra("tresmelund");
         Guion g;
         if (!entra) g.responder("mensaje", Boton::Aceptar);
         const Resultado r = InicioSesion::aceptar(nombre, contrasena);
@@ -196,6 +208,48 @@ private slots:
         QCOMPARE(acceso::Usuario_actual, QString("Administrador"));
         QVERIFY(acceso::Permisos_B[acceso::kHerramientas]);
         QVERIFY(MDI::existente()->isVisible());
+    }
+
+    // Without the setting the master log-in is off, whatever is typed.
+    void sin_clave_maestra_no_hay_acceso_maestro() {
+        QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", entorno_->ruta("Fichero.INI")), QString(""));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Incorrecto);
+        QCOMPARE(g.mensajes().first().texto, acceso::kMensajeAccesoIncorrecto);
+        QVERIFY(!InicioSesion::esAccesoMaestro("", ""));
+    }
+
+    // The installer's option: the password typed twice, stored as its hash.
+    void opcion_clave_maestra() {
+        const QString ini = entorno_->ruta("Fichero.INI");
+        struct Caso {
+            QString primera, segunda, mensaje;
+        };
+        const QList<Caso> fallidos{{"", "", "La clave maestra no puede estar vacía. No se ha cambiado."},
+                                   {"una", "otra", "Las dos claves no coinciden. No se ha cambiado la clave maestra."}};
+        for (const Caso& c : fallidos) {
+            Guion g;
+            g.responderTexto("Preguntar_Password", c.primera);
+            if (!c.primera.isEmpty()) g.responderTexto("Preguntar_Password", c.segunda);
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY(!acceso::Establecer_clave_maestra());
+            QCOMPARE(g.mensajes().first().texto, c.mensaje);
+            QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", ini), QString(""));
+        }
+        {
+            Guion g;
+            g.cancelar("Preguntar_Password");
+            QVERIFY(!acceso::Establecer_clave_maestra());
+            QCOMPARE(g.pedidas().size(), 1);
+        }
+        ponerClaveMaestra("Llave del chef");
+        const QString guardada = LeerDeIni("Seguridad", "Clave_maestra", ini);
+        QVERIFY(acceso::esHash(guardada));
+        QVERIFY(!guardada.contains("Llave"));
+        Guion g;
+        QCOMPARE(InicioSesion::aceptar("", "Llave del chef"), Resultado::Maestro);
+        QVERIFY(g.pedidas().isEmpty());
     }
 
     void clave_maestra_es_un_ajuste() {
@@ -214,6 +268,7 @@ private slots:
     }
 
     void maestro_tras_un_usuario_deja_el_permiso_12() {
+        ponerClaveMaestra("tresmelund");
         Guion g;
         QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
         QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -45,6 +46,14 @@ void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql) {
     sqlite3_free(error);
     sqlite3_close(db);
     QVERIFY2(r == SQLITE_OK, qPrintable(texto));
+}
+
+QString EntornoPrueba::crearFoto(const QString& nombre, int ancho, int alto, const QColor& color) const {
+    QImage img(ancho, alto, QImage::Format_RGB888);
+    img.fill(color);
+    const QString ruta = dir_.filePath(nombre);
+    if (!img.save(ruta, "JPG", 60)) qFatal("no se puede escribir %s", qPrintable(ruta));
+    return ruta;
 }
 
 QString EntornoPrueba::crearBaseDatosSql(const QString& nombre, const QString& sql) {

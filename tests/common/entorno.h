@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -20,6 +21,8 @@ public:
     QString crearBaseDatosSql(const QString& nombre, const QString& sql);
     // Writes Fichero.INI's database path.
     void apuntarBaseDatos(const QString& ruta);
+    // A JPEG picture of one colour, of any size (a camera's 8000 x 6000 among them); its path.
+    QString crearFoto(const QString& nombre, int ancho, int alto, const QColor& color) const;
     // Runs SQL on a file, failing the test on error.
     static void ejecutarSql(const QString& ruta, const QString& sql);
 

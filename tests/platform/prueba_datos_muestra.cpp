@@ -131,6 +131,9 @@ private slots:
                "(SELECT SUM(Cantidad) FROM Almacen_vinos AS a WHERE a.ID_VINO = v.Idvino)";
         QTest::newRow("vino de una bodega inexistente")
             << "SELECT COUNT(*) FROM Vinos WHERE idbodega NOT IN (SELECT IdBodega FROM Bodega)";
+        QTest::newRow("nombre de producto repetido")
+            << "SELECT COUNT(*) - COUNT(DISTINCT PRODUCTO) FROM PRODUCTOS";
+        QTest::newRow("familia repetida") << "SELECT COUNT(*) - COUNT(DISTINCT FAMILIA) FROM FAMILIA";
         QTest::newRow("nombre vacío") << "SELECT (SELECT COUNT(*) FROM PRODUCTOS WHERE TRIM(PRODUCTO) = '') + "
                                          "(SELECT COUNT(*) FROM CLIENTES WHERE IdClientes <> 0 AND nombre = '')";
     }
@@ -138,6 +141,56 @@ private slots:
         QFETCH(QString, sql);
         ConexionBD bd(ruta_, true);
         QCOMPARE(bd.valor(sql).toInt(), 0);
+    }
+
+    // Every product lies in the family its name belongs to: a cheese among the cheeses, a ham
+    // among the cold meats and nowhere else.
+    void familia_de_cada_producto_data() {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QString>("patron");  // the name of every product of the family, and only theirs
+        QTest::newRow("quesos") << "QUESOS" << "QUESO *";
+        QTest::newRow("jamones") << "EMBUTIDOS Y CHACINAS" << "JAMÓN *";
+        QTest::newRow("arroces") << "ARROCES" << "ARROZ *";
+        QTest::newRow("merluzas") << "PESCADOS BLANCOS" << "MERLUZA *";
+        QTest::newRow("harinas") << "HARINAS Y LEVADURAS" << "HARINA DE *";
+        QTest::newRow("cafés") << "CAFÉS E INFUSIONES" << "CAFÉ *";
+    }
+    void familia_de_cada_producto() {
+        QFETCH(QString, familia);
+        QFETCH(QString, patron);
+        ConexionBD bd(ruta_, true);
+        const QString enFamilia = "(SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ?)";
+        const QString bloque = "NUMPRODUCTO / 1000 * 1000";
+        // The family holds products of that kind ...
+        QVERIFY(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE " + bloque + " = " + enFamilia +
+                             " AND PRODUCTO GLOB ?", {familia, patron}).toInt() > 0);
+        // ... a cheese family holds only cheeses ...
+        if (patron == "QUESO *" || patron == "ARROZ *")
+            QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE " + bloque + " = " + enFamilia +
+                                  " AND NOT PRODUCTO GLOB ?", {familia, patron}).toInt(), 0);
+        // ... and no other family holds one.
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 AND " + bloque + " <> " + enFamilia +
+                              " AND PRODUCTO GLOB ?", {familia, patron}).toInt(), 0);
+    }
+
+    // A larger kitchen: at scale 4 the generator adds families (900 products at most in each)
+    // and still names every product once.
+    void escala_cuatro() {
+        const QString grande = entorno_.ruta("grande.mdb");
+        QString salida;
+        QCOMPARE(ejecutarGenerador({grande, "--escala", "4", "--seed", "3"}, &salida), 0);
+        ConexionBD bd(grande, true);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0").toInt(), 80000);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 12000);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FAMILIA").toInt(), 120);
+        QCOMPARE(bd.valor("SELECT COUNT(DISTINCT FAMILIA) FROM FAMILIA").toInt(), 120);
+        QCOMPARE(bd.valor("SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 41000").toString(), QString("QUESOS 2"));
+        QCOMPARE(bd.valor("SELECT COUNT(*) - COUNT(DISTINCT PRODUCTO) FROM PRODUCTOS").toInt(), 0);
+        QCOMPARE(bd.valor("SELECT MAX(NUMPRODUCTO % 1000) FROM PRODUCTOS").toInt(), 667);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS AS p WHERE NUMPRODUCTO <> 0 AND NOT EXISTS "
+                          "(SELECT 1 FROM FAMILIA AS f WHERE f.NUMFAMILIA = (p.NUMPRODUCTO / 1000) * 1000)")
+                     .toInt(),
+                 0);
     }
 
     // Spanish names, accents and Ñ included, written as UTF-8 text.
@@ -171,7 +224,7 @@ private slots:
         QTest::newRow("escala cero") << QStringList{entorno_.ruta("x.mdb"), "--escala", "0"};
         QTest::newRow("semilla sin valor") << QStringList{entorno_.ruta("x.mdb"), "--seed"};
         QTest::newRow("opción desconocida") << QStringList{entorno_.ruta("x.mdb"), "--rapido"};
-        QTest::newRow("demasiados productos para sus familias") << QStringList{entorno_.ruta("x.mdb"), "--escala", "3"};
+        QTest::newRow("demasiadas fichas para sus clasificaciones") << QStringList{entorno_.ruta("x.mdb"), "--escala", "6"};
     }
     void argumentos_erroneos() {
         QFETCH(QStringList, argumentos);

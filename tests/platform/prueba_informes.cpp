@@ -179,6 +179,47 @@ private slots:
         QTest::newRow("tabla desconocida") << "{Otra.IDFICHA}=1"
                                            << "nombra el campo {Otra.IDFICHA}";
         QTest::newRow("formula de informe") << "{@nombre}=1" << "no es un campo de tabla";
+        const QString anidada = QString(10000, '(') + "{FICHASPRODUCCION.IDFICHA}=1" + QString(10000, ')');
+        QTest::newRow("10 000 parentesis") << anidada << "anida más de 32 paréntesis o «Not» seguidos";
+        QTest::newRow("15 000 Not") << QString("Not ").repeated(15000) + "{FICHASPRODUCCION.IDFICHA}=1"
+                                    << "anida más de 32 paréntesis o «Not» seguidos";
+    }
+
+    // A text written through textoFormula() selects exactly the rows holding that text.
+    void texto_escapado_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QList<int>>("esperadas");
+        QTest::newRow("inyeccion") << "X' Or 'a'='a" << QList<int>{7};
+        QTest::newRow("comillas dentro") << "Queso 'curado'" << QList<int>{8};
+        QTest::newRow("apostrofo") << "Ca'n Pere" << QList<int>{3};
+        QTest::newRow("solo comilla") << "'" << QList<int>{9};
+        QTest::newRow("vacio") << "" << QList<int>{};
+        QTest::newRow("And dentro") << "a' And {FICHASPRODUCCION.IDFICHA}=1 And 'b" << QList<int>{};
+    }
+    void texto_escapado() {
+        QFETCH(QString, nombre);
+        QFETCH(QList<int>, esperadas);
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                        "(7, 2004, 'X'' Or ''a''=''a'), (8, 2005, 'Queso ''curado'''), (9, 2006, '''');");
+        QCOMPARE(textoFormula("Queso 'curado'"), QString("'Queso ''curado'''"));
+        TrabajoImpresion t = trabajo();
+        t.seleccion = "{FICHASPRODUCCION.NOMBREFICHA}=" + textoFormula(nombre);
+        QCOMPARE(claves(registros(t)), esperadas);
+        t.seleccion = "(" + t.seleccion + ") And {FICHASPRODUCCION.IDFICHA}<>-1";
+        QCOMPARE(claves(registros(t)), esperadas);
+    }
+
+    void profundidad_permitida() {
+        // The deepest formula allowed still reads and runs: Not upon Not, and parentheses that
+        // alternate And and Or.
+        TrabajoImpresion t = trabajo();
+        t.seleccion = QString("Not ").repeated(kProfundidadMaxima - 1) + "{FICHASPRODUCCION.IDFICHA}<>1";
+        QCOMPARE(claves(registros(t)), QList<int>{1});
+        QString f = "{FICHASPRODUCCION.IDFICHA}=1";
+        for (int i = 0; i < kProfundidadMaxima; ++i)
+            f = "(" + f + (i % 2 ? " And " : " Or ") + "{FICHASPRODUCCION.IDFICHA}<" + QString::number(i % 2 ? 10 : 2) + ")";
+        t.seleccion = f;
+        QCOMPARE(claves(registros(t)), QList<int>{1});
     }
     void seleccion_incorrecta() {
         QFETCH(QString, formula);

@@ -76,6 +76,47 @@ private slots:
         QCOMPARE(LeerDeIni("general", "moneda", ruta), QString("$"));
     }
 
+    // UTF-8 with one stray Windows-1252 byte: each line is read on its own.
+    void lineas_de_codificacion_mezclada() {
+        const QByteArray contenido = "[Servidor]\r\nLocalizacion=/datos/caf\xc3\xa9/bd.mdb\r\n[General]\r\n"
+                                     "Moneda=\xe2\x82\xac\r\nNombre_Centro=Escuela Jos\xe9 Mar\xed" "a\r\n";
+        const QString ruta = escribir(contenido);
+        QCOMPARE(LeerDeIni("Servidor", "Localizacion", ruta), QString::fromUtf8("/datos/café/bd.mdb"));
+        QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString::fromUtf8("€"));
+        QCOMPARE(LeerDeIni("General", "Nombre_Centro", ruta), QString::fromUtf8("Escuela José María"));
+        // A write keeps every other line byte for byte.
+        QVERIFY(EscribirEnIni("General", "Nombre_Rte", "Casa Ñ", ruta));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), contenido + "Nombre_Rte=Casa \xc3\x91\r\n");
+        QCOMPARE(LeerDeIni("General", "Nombre_Centro", ruta), QString::fromUtf8("Escuela José María"));
+        QCOMPARE(LeerDeIni("General", "Nombre_Rte", ruta), QString::fromUtf8("Casa Ñ"));
+    }
+
+    void saltos_de_linea_del_fichero() {
+        const QString ruta = escribir("[General]\nMoneda=$\n");
+        QVERIFY(EscribirEnIni("General", "Fondo", "f.jpg", ruta));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[General]\nMoneda=$\nFondo=f.jpg\n"));
+    }
+
+    // The file is read once, and again only when it changes on disk.
+    void lectura_unica() {
+        const QString ruta = escribir("[General]\nMoneda=$\nNombre_Rte=" + QByteArray(1000000, 'x') + "\n");
+        const int antes = lecturasDeIni();
+        for (int i = 0; i < 17; ++i) QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString("$"));
+        QCOMPARE(lecturasDeIni() - antes, 1);
+        QVERIFY(EscribirEnIni("General", "Moneda", "€", ruta));  // its own write needs no read
+        QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString::fromUtf8("€"));
+        QCOMPARE(lecturasDeIni() - antes, 1);
+        escribir("[General]\nMoneda=£\n");  // changed by another program
+        QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString::fromUtf8("£"));
+        QCOMPARE(lecturasDeIni() - antes, 2);
+        QFile::remove(ruta);
+        QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString(""));
+    }
+
     void escritura_fallida_se_informa() {
         QVERIFY(!EscribirEnIni("General", "Moneda", "$", dir_.filePath("no/existe/Fichero.INI")));
     }

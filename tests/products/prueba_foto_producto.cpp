@@ -132,6 +132,19 @@ private slots:
         QCOMPARE(img.width(), caja.width());  // 3:2 in a box wider than that
     }
 
+    // A camera photo of 48 megapixels shows, read at the size of its box.
+    void foto_de_48_megapixeles() {
+        const QString ruta = entorno_->crearFoto("camara.jpg", 8000, 6000, QColor(0xC0, 0x60, 0x20));
+        marco_->establecerRuta(ruta);
+        QCOMPARE(int(marco_->Verificar_ruta()), int(EstadoFoto::Mostrada));
+        QCOMPARE(imageNo_->text(), QString());
+        const QImage mostrada = foto_->pixmap().toImage();
+        QCOMPARE(mostrada.size(), QSize(1350 / 15 * 8 / 6, 1350 / 15));  // 4:3 in its box
+        QVERIFY(qAbs(QColor(mostrada.pixel(10, 10)).red() - 0xC0) <= 16);
+        QCOMPARE(int(comprobarFoto(ruta)), int(EstadoFoto::Mostrada));
+        QCOMPARE(cambios_, 0);
+    }
+
     void buscar_foto() {
         const QString anterior = foto("antes.jpg");
         const QString nueva = texto("nueva.jpg", "no es una foto");

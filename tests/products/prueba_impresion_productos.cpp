@@ -1,6 +1,7 @@
 #include "../shell/apoyo_informes.h"
 #include "entorno.h"
 #include "guion.h"
+#include "platform/bd.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/vista_previa.h"
 #include "products/impresion_productos.h"
@@ -93,13 +94,13 @@ private slots:
     }
 
     void ficha_del_producto() {
-        const informes::TrabajoImpresion t = trabajoFichaProducto("MERLUZA", "PESCADOS BLANCOS");
+        const informes::TrabajoImpresion t = trabajoFichaProducto(4, "MERLUZA", "PESCADOS BLANCOS");
         QCOMPARE(t.informe, QString("Dsr_Productos_pescados"));
-        QCOMPARE(t.seleccion, QString("{PRODUCTOS.PRODUCTO}='MERLUZA'"));
+        QCOMPARE(t.seleccion, QString("{PRODUCTOS.IDPRODUCTO}=4 And {PRODUCTOS.PRODUCTO}='MERLUZA'"));
         QCOMPARE(t.titulo, QString(" Imprimir Producto"));
         QCOMPARE(t.formulas.value(26), QString("Escuela de Cocina"));
         QCOMPARE(t.formulas.value(27), QString("Restaurante Arbola"));
-        QWidget* w = guardar(Imprimir_producto_Click("MERLUZA", "PESCADOS BLANCOS"));
+        QWidget* w = guardar(Imprimir_producto_Click(4, "MERLUZA", "PESCADOS BLANCOS"));
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString(" Imprimir Producto"));
         const informes::Documento& d = documento(w);
@@ -111,9 +112,44 @@ private slots:
     }
 
     void ficha_de_un_producto_sin_guardar_sale_vacia() {
-        QWidget* w = guardar(Imprimir_producto_Click("PRODUCTO NUEVO", "QUESOS"));
+        QWidget* w = guardar(Imprimir_producto_Click(QVariant(), "PRODUCTO NUEVO", "QUESOS"));
         QVERIFY(w);
         QVERIFY(!documento(w).contiene("PRODUCTO NUEVO"));
+        // Renamed on screen and not saved: the stored product is not printed under the new name.
+        QWidget* r = guardar(Imprimir_producto_Click(4, "MERLUZA FRESCA", "PESCADOS BLANCOS"));
+        QVERIFY(r);
+        QVERIFY(!documento(r).contiene("MERLUZA"));
+    }
+
+    // A camera photo of 48 megapixels reaches the printout.
+    void ficha_con_foto_de_48_megapixeles() {
+        const QString ruta = entorno_->crearFoto("camara.jpg", 8000, 6000, QColor(0x20, 0x60, 0xC0));
+        {
+            ConexionBD bd(bd_);
+            bd.ejecutar("UPDATE PRODUCTOS SET ruta = ? WHERE IDPRODUCTO = 4", {ruta});
+        }
+        QWidget* w = guardar(Imprimir_producto_Click(4, "MERLUZA", "PESCADOS BLANCOS"));
+        QVERIFY(w);
+        const auto fotos = documento(w).elementosDe(ruta);
+        QCOMPARE(fotos.size(), 1);
+        QVERIFY(!fotos.first().imagen.isNull());
+    }
+
+    // Names holding quotes print exactly their own card: the name never becomes formula text.
+    void ficha_de_nombres_con_comillas() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES "
+                                        "(901, 'X'' Or ''a''=''a', 'kg', 8901), (902, 'Queso ''curado''', 'kg', 8902);");
+        const QStringList nombres{"X' Or 'a'='a", "Queso 'curado'"};
+        for (int i = 0; i < nombres.size(); ++i) {
+            const informes::TrabajoImpresion t = conBase(trabajoFichaProducto(901 + i, nombres[i], "QUESOS"));
+            QCOMPARE(numeros(t), QList<qint64>{8901 + i});
+            QWidget* w = guardar(Imprimir_producto_Click(901 + i, nombres[i], "QUESOS"));
+            QVERIFY(w);
+            const informes::Documento& d = documento(w);
+            QVERIFY(d.contiene(nombres[i]));
+            QVERIFY(!d.contiene(nombres[1 - i]));
+            QVERIFY(!d.contiene("MERLUZA"));
+        }
     }
 
     void preguntas_de_familia_data() {

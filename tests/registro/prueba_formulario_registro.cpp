@@ -8,6 +8,7 @@
 #include "shell/globales.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QSqlRecord>
@@ -287,6 +288,51 @@ private slots:
         auto w = abrir();
         QVERIFY(g.mensajes().first().titulo.startsWith("Error Nº "));
         QCOMPARE(g.pendientes(), 0);
+    }
+
+    // A read-only file: the user is told so in Spanish (the engine's text below), the edit stays
+    // on screen and the file is left byte for byte.
+    void guardar_en_base_de_solo_lectura() {
+        auto w = abrir();
+        w->nombre->setText("Arroz bomba");
+        QFile f(bd_);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QCOMPARE(g.mensajes().size(), 1);
+        const Peticion m = g.mensajes().first();
+        QVERIFY2(m.texto.startsWith("La base de datos es de solo lectura: no se puede guardar ningún cambio en ella."),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.contains("\n\nattempt to write a readonly database"));
+        QVERIFY(w->Fallo_al_guardar());
+        QCOMPARE(w->nombre->text(), QString("Arroz bomba"));
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+    }
+
+    // The message names what happened for each kind of failure.
+    void explicacion_de_los_fallos_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("comienzo");
+        QTest::newRow("en uso") << "5" << "La base de datos está en uso por otro programa";
+        QTest::newRow("bloqueada") << "6" << "La base de datos está en uso por otro programa";
+        QTest::newRow("solo lectura") << "8" << "La base de datos es de solo lectura";
+        QTest::newRow("extendido") << "264" << "La base de datos es de solo lectura";
+        QTest::newRow("disco lleno") << "13" << "El disco donde está la base de datos está lleno";
+        QTest::newRow("otro") << "1" << "texto del motor";
+    }
+    void explicacion_de_los_fallos() {
+        QFETCH(QString, codigo);
+        QFETCH(QString, comienzo);
+        const QString t = explicarErrorBD(ErrorBD("texto del motor", codigo));
+        QVERIFY2(t.startsWith(comienzo), qPrintable(t));
+        QVERIFY(t.endsWith("texto del motor"));
     }
 
     void apostrofo_y_enter_en_el_nombre() {

@@ -10,8 +10,12 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
+#include "platform/bd.h"
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <sqlite3.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -22,6 +26,32 @@ const QStringList kFilas{"menu_vino_bodegas", "menu_tes_e_infusiones", "Menu_pro
                          "menu_proveedores", "menu_restaurante", "menu_usuarios", "Menu_consultas", "bdatos",
                          "compact", "crear_BD", "importar_datos", "hac_seg", "Camb"};
 }  // namespace
+
+// Another program holding the database locked (an exclusive transaction on a connection of its
+// own) while the program waits only 20 ms for a lock.
+struct Bloqueo {
+    QString ruta;
+    sqlite3* h = nullptr;
+
+    explicit Bloqueo(const QString& r) : ruta(r) {
+        cerrarConexionesLibres();
+        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
+            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            soltar();
+        establecerEsperaBloqueo(20);
+    }
+    ~Bloqueo() {
+        soltar();
+        establecerEsperaBloqueo(5000);
+    }
+    bool activo() const { return h != nullptr; }
+    void soltar() {
+        if (!h) return;
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        h = nullptr;
+    }
+};
 
 // Start-up: the three outcomes, the main window's load and activation, the exit question.
 class PruebaInicio : public QObject {
@@ -244,6 +274,64 @@ private slots:
         QCOMPARE(shell::Nombre_del_centro, QString("Escuela de Hostelería"));
         QCOMPARE(shell::Separador_decimal, QString(","));
         QCOMPARE(shell::Separador_miles, QString("."));
+    }
+
+    // A UTF-8 file with one Windows-1252 line: both read right, and the file is read once.
+    void fichero_ini_mezclado_y_leido_una_vez() {
+        QDir(entorno_->carpeta()).mkdir(QString::fromUtf8("café"));
+        const QString bd = entorno_->crearBaseDatos(QString::fromUtf8("café/Restaurante.mdb"));
+        QFile f(entorno_->ruta("Fichero.INI"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Servidor]\r\nLocalizacion=" + bd.toUtf8() + "\r\n[General]\r\nMoneda=\xe2\x82\xac\r\n"
+                "Nombre_Centro=Escuela Jos\xe9 Mar\xed" "a\r\nNombre_Rte=Casa\r\n");
+        f.close();
+        const int antes = lecturasDeIni();
+        Guion g;
+        shell::Main();
+        MDI::existente()->activar();
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(shell::Ruta_base_datos, bd);
+        QVERIFY(MDI::existente()->item("Menu_consultas")->isEnabled());
+        QCOMPARE(shell::Simbolo_moneda, QString::fromUtf8("€"));
+        QCOMPARE(shell::Nombre_del_centro, QString::fromUtf8("Escuela José María"));
+        QCOMPARE(lecturasDeIni() - antes, 1);
+    }
+
+    // Another program holds the database locked: the user is told it is in use (no restore
+    // advice) and, once it is free, "Reintentar" starts the program with its data.
+    void base_bloqueada_por_otro_programa() {
+        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        QVERIFY(bloqueo.activo());
+        entorno_->apuntarBaseDatos(bloqueo.ruta);
+        Guion g;
+        g.responder("mensaje", Boton::Reintentar);  // still locked: asked again
+        g.responderCon("mensaje", [&](const Peticion&) {
+            bloqueo.soltar();
+            return Respuesta::boton_(Boton::Reintentar);
+        });
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 2);
+        for (const Peticion& m : g.pedidas()) {
+            QCOMPARE(m.titulo, QString("Base de datos en uso"));
+            QVERIFY2(m.texto.contains("está en uso por otro programa"), qPrintable(m.texto));
+            QVERIFY(!m.texto.contains("copia de seguridad"));
+            QVERIFY(!m.texto.contains("formato"));
+            QCOMPARE(m.botones, Botones::ReintentarCancelar);
+        }
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(activos(), kFilas);
+    }
+
+    // Leaving at the first start ends the program: no main window is left.
+    void base_bloqueada_y_salir() {
+        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        QVERIFY(bloqueo.activo());
+        entorno_->apuntarBaseDatos(bloqueo.ruta);
+        Guion g;
+        g.responder("mensaje", Boton::Cancelar);
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);
+        QVERIFY(!MDI::existente());
     }
 
     void fondo_ausente_usa_el_del_programa() {

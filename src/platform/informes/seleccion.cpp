@@ -14,10 +14,13 @@ struct Ficha {
 };
 
 [[noreturn]] void fallar(const QString& formula, int posicion, const QString& motivo) {
+    // A very long formula is shown by its beginning only.
+    constexpr int kLargoMostrado = 300;
+    const QString mostrada = formula.size() > kLargoMostrado ? formula.left(kLargoMostrado) + "…" : formula;
     throw ErrorInforme(QString("La fórmula de selección no es válida: %1 (posición %2).\n\n%3")
                            .arg(motivo)
                            .arg(posicion + 1)
-                           .arg(formula));
+                           .arg(mostrada));
 }
 
 bool esLetra(QChar c) { return c.isLetter() || c == '_'; }
@@ -199,8 +202,23 @@ private:
         return y;
     }
 
+    // Counts one level of nesting while it lives; a formula nested too deep is an error.
+    class Nivel {
+    public:
+        Nivel(Analizador& a, int posicion) : a_(a) {
+            if (++a_.profundidad_ > kProfundidadMaxima)
+                fallar(a_.f_, posicion,
+                       QString("anida más de %1 paréntesis o «Not» seguidos").arg(kProfundidadMaxima));
+        }
+        ~Nivel() { --a_.profundidad_; }
+
+    private:
+        Analizador& a_;
+    };
+
     NodoSeleccion negacion() {
         if (palabra("not")) {
+            const Nivel nivel(*this, actual().posicion);
             ++p_;
             NodoSeleccion n;
             n.tipo = NodoSeleccion::Tipo::No;
@@ -213,6 +231,7 @@ private:
     NodoSeleccion primario() {
         if (actual().tipo == Ficha::Tipo::Abre) {
             const int ini = actual().posicion;
+            const Nivel nivel(*this, ini);
             ++p_;
             NodoSeleccion n = expresion();
             if (actual().tipo != Ficha::Tipo::Cierra) fallar(f_, ini, "falta el paréntesis de cierre");
@@ -287,6 +306,7 @@ private:
     const QString& f_;
     QList<Ficha> t_;
     int p_ = 0;
+    int profundidad_ = 0;
 };
 
 void recogerCampos(const NodoSeleccion& n, QList<QPair<QString, QString>>& r) {
@@ -415,6 +435,12 @@ private:
 };
 
 }  // namespace
+
+QString textoFormula(const QString& texto) {
+    QString r = texto;
+    r.replace('\'', "''");
+    return '\'' + r + '\'';
+}
 
 Seleccion Seleccion::analizar(const QString& formula) {
     Seleccion s;

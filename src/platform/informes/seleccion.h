@@ -20,8 +20,21 @@
 // quoted text, True / False); the tree gives SQL with `?` for every value, never the values
 // themselves. Keywords are read without regard to case. A quote inside quoted text is kept as
 // part of the text unless what follows it ends the value (the end, ')', And, Or), so a name
-// such as 'Ca'n Pere' reads as it stands.
+// such as 'Ca'n Pere' reads as it stands; a doubled quote is always one quote of the text.
+// Parentheses and Not nest at most kProfundidadMaxima deep.
+//
+// A value taken from the data never goes into a formula as it stands: select the record by
+// its key, or write the text through textoFormula():
+//
+//     t.seleccion = "{PRODUCTOS.PRODUCTO}=" + informes::textoFormula(nombre);
 namespace informes {
+
+// How deep parentheses and Not may nest in one formula.
+inline constexpr int kProfundidadMaxima = 32;
+
+// A text as a quoted literal of the formula language: between single quotes, every quote in it
+// doubled. The formula then compares with exactly that text, whatever it holds.
+QString textoFormula(const QString& texto);
 
 struct NodoSeleccion {
     enum class Tipo { O, Y, No, Comparacion, Constante };
