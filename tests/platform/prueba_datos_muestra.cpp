@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(ejecutarGenerador({grande, "--escala", "4", "--seed", "3"}, &salida), 0);
         ConexionBD bd(grande, true);
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0").toInt(), 80000);
-        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 12000);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 12000 + 3);  // and the costing sheet with its two base recipes
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM FAMILIA").toInt(), 120);
         QCOMPARE(bd.valor("SELECT COUNT(DISTINCT FAMILIA) FROM FAMILIA").toInt(), 120);
         QCOMPARE(bd.valor("SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 41000").toString(), QString("QUESOS 2"));
