@@ -1,6 +1,11 @@
 #include "dialogo.h"
 
+#include "programa.h"
+#include "ventanas.h"
+
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QHash>
 #include <QMessageBox>
 
@@ -31,7 +36,7 @@ Boton desdeQt(int b) {
 
 Respuesta mostrarMensaje(const Peticion& p) {
     QMessageBox caja(QApplication::activeWindow());
-    caja.setWindowTitle(p.titulo.isEmpty() ? QApplication::applicationDisplayName() : p.titulo);
+    caja.setWindowTitle(p.titulo.isEmpty() ? tituloPrograma() : p.titulo);
     caja.setText(p.texto);
     switch (p.icono) {
     case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
@@ -50,6 +55,10 @@ Respuesta mostrarMensaje(const Peticion& p) {
     }
     caja.setStandardButtons(botones);
     if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
+    // A short message still gets a box wide enough for its whole title.
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
+        rejilla->addItem(new QSpacerItem(anchoParaTitulo(caja.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
     const int r = caja.exec();
     Respuesta res = Respuesta::boton_(desdeQt(r));
     return res;

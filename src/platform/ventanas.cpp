@@ -1,5 +1,8 @@
 #include "ventanas.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+
 #include <QList>
 #include <QPointer>
 
@@ -25,5 +28,12 @@ QWidget* ventanaCargada(const QString& nombre) {
 }
 
 bool Formulario_cargado(const QString& nombre) { return ventanaCargada(nombre) != nullptr; }
+
+int anchoParaTitulo(const QString& titulo) {
+    QFont letra = QApplication::font("QMdiSubWindowTitleBar");
+    letra.setBold(true);
+    // The window's icon, its close box and the frame's edges take about 80 pixels more.
+    return QFontMetrics(letra).horizontalAdvance(titulo) + 80;
+}
 
 }  // namespace plataforma

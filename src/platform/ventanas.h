@@ -11,4 +11,8 @@ void registrarVentana(QWidget* ventana);  // uses ventana->objectName()
 bool Formulario_cargado(const QString& nombre);
 QWidget* ventanaCargada(const QString& nombre);
 
+// The outer width, in pixels, a top-level window needs to show `titulo` whole in its title bar:
+// the caption in the title bar's (bold) font, the close box and the frame.
+int anchoParaTitulo(const QString& titulo);
+
 }  // namespace plataforma

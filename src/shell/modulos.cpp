@@ -9,6 +9,7 @@
 #include "platform/programa.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace shell {
 
@@ -95,6 +96,13 @@ void avisarFormatoIncorrecto() {
         "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
         "datos de una copia de seguridad.",
         plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Formato de base de datos incorrecto");
+}
+
+void nombrarAplicacion() {
+    QCoreApplication::setApplicationName("Restaurante");
+    QCoreApplication::setOrganizationName("Lunor");
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+    plataforma::establecerTituloPrograma(Titulo_aplicacion);
 }
 
 void Main() {
