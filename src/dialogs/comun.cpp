@@ -129,6 +129,7 @@ QLabel* etiquetaOculta(QWidget* padre, const char* nombre, const QString& texto)
 
 void avisar(QWidget* padre, const QString& titulo, const QString& texto) {
     QMessageBox caja(QMessageBox::Warning, titulo, texto, QMessageBox::Ok, padre);
+    plataforma::ensancharParaTitulo(caja);
     QPointer<QMessageBox> p(&caja);
     QTimer::singleShot(0, &caja, [p] {
         if (p && p->isVisible()) notificarObservador(p);

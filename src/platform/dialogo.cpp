@@ -4,8 +4,6 @@
 #include "ventanas.h"
 
 #include <QApplication>
-#include <QGridLayout>
-#include <QSpacerItem>
 #include <QHash>
 #include <QMessageBox>
 
@@ -55,10 +53,7 @@ Respuesta mostrarMensaje(const Peticion& p) {
     }
     caja.setStandardButtons(botones);
     if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
-    // A short message still gets a box wide enough for its whole title.
-    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
-        rejilla->addItem(new QSpacerItem(anchoParaTitulo(caja.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
+    ensancharParaTitulo(caja);  // a short message still shows its whole title
     const int r = caja.exec();
     Respuesta res = Respuesta::boton_(desdeQt(r));
     return res;
