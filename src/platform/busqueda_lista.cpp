@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace plataforma {
@@ -37,8 +38,12 @@ protected:
             return false;
         }
         case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(e), enVista);
-        case QEvent::MouseButtonPress:
-        case QEvent::FocusOut: tecleado_.clear(); return false;
+        case QEvent::MouseButtonPress: tecleado_.clear(); return false;
+        case QEvent::FocusOut:
+            // The list dropping down (by its timer, say) while the user types goes on with the
+            // same search; leaving the list starts a new one.
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) tecleado_.clear();
+            return false;
         default: return false;
         }
     }

@@ -49,16 +49,24 @@ void renglones(QPainter& p, qreal izquierda, qreal derecha, qreal desde, int cua
     for (int i = 0; i < cuantos; ++i) p.drawLine(QPointF(izquierda, desde + i * 3), QPointF(derecha, desde + i * 3));
 }
 
+// A disc with a white cross on it: upright ("+") or slanted ("×"); `brazo` is half its span.
+void insignia(QPainter& p, QPointF centro, qreal radio, const QColor& borde, const QColor& relleno, qreal brazo,
+              qreal grosor, bool aspa) {
+    p.setPen(trazo(borde, 1));
+    p.setBrush(relleno);
+    p.drawEllipse(centro, radio, radio);
+    p.setPen(trazo(Qt::white, grosor));
+    const QPointF a = aspa ? QPointF(brazo, brazo) : QPointF(0, brazo);
+    const QPointF b = aspa ? QPointF(brazo, -brazo) : QPointF(brazo, 0);
+    p.drawLine(centro - a, centro + a);
+    p.drawLine(centro - b, centro + b);
+}
+
 void nuevo(QPainter& p) {
     hoja(p, QRectF(3, 1.5, 11, 15));
     renglones(p, 5.5, 11.5, 6, 2);
     // A green "+" badge: a new record.
-    p.setPen(trazo(Qt::white, 1));
-    p.setBrush(kVerde);
-    p.drawEllipse(QPointF(14, 14), 5, 5);
-    p.setPen(trazo(Qt::white, 2));
-    p.drawLine(QPointF(14, 11.3), QPointF(14, 16.7));
-    p.drawLine(QPointF(11.3, 14), QPointF(16.7, 14));
+    insignia(p, QPointF(14, 14), 5, Qt::white, kVerde, 2.7, 2, false);
 }
 
 void guardar(QPainter& p) {
@@ -97,14 +105,7 @@ void borrar(QPainter& p) {
     for (qreal x : {7.8, 10.0, 12.2}) p.drawLine(QPointF(x, 8.5), QPointF(x, 16.5));
 }
 
-void cancelar(QPainter& p) {
-    p.setPen(trazo(QColor(0x9a, 0x1b, 0x1b)));
-    p.setBrush(kRojo);
-    p.drawEllipse(QPointF(10, 10), 8, 8);
-    p.setPen(trazo(Qt::white, 2.4));
-    p.drawLine(QPointF(6.8, 6.8), QPointF(13.2, 13.2));
-    p.drawLine(QPointF(13.2, 6.8), QPointF(6.8, 13.2));
-}
+void cancelar(QPainter& p) { insignia(p, QPointF(10, 10), 8, QColor(0x9a, 0x1b, 0x1b), kRojo, 3.2, 2.4, true); }
 
 void imprimir(QPainter& p) {
     p.setPen(trazo(kContorno));

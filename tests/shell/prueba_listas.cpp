@@ -281,23 +281,27 @@ private slots:
     // (200 ms after opening) or not yet.
     void ventana_buscar_tecleando_data() {
         QTest::addColumn<bool>("desplegada");
-        QTest::newRow("cerrada") << false;
-        QTest::newRow("desplegada") << true;
+        QTest::addColumn<int>("despliegaTras");  // the list drops down after these many keys
+        QTest::newRow("cerrada") << false << -1;
+        QTest::newRow("desplegada") << true << 0;
+        QTest::newRow("se despliega mientras se teclea") << true << 4;
     }
     void ventana_buscar_tecleando() {
         QFETCH(bool, desplegada);
-        Peticion p;
-        p.tipo = "Preguntar_item";
-        p.titulo = "Nombre del Te o Infusión";
-        p.lista = QStringList{"COLIFLOR AHUMADO", "COLIFLOR PELADO", "MENTA POLEO"};
-        std::unique_ptr<QDialog> d(crearDialogoLista(p));
+        QFETCH(int, despliegaTras);
+        std::unique_ptr<QDialog> d(crearDialogoLista(
+            {"Preguntar_item", "Nombre del Te o Infusión", {}, Icono::Ninguno, Botones::Aceptar, Boton::Ninguno,
+             QStringList{"COLIFLOR AHUMADO", "COLIFLOR PELADO", "MENTA POLEO"}}));
         d->show();
         auto* lista = d->findChild<QComboBox*>("Lista");
-        if (desplegada) lista->showPopup();
-        QWidget* destino = desplegada ? static_cast<QWidget*>(lista->view()) : lista;
-        QTest::keyClicks(destino, "COLIFLOR P");
+        const QString tecleado = "COLIFLOR P";
+        auto destino = [lista] { return lista->view()->isVisible() ? lista->view() : static_cast<QWidget*>(lista); };
+        for (int i = 0; i < tecleado.size(); ++i) {
+            if (i == despliegaTras) lista->showPopup();
+            QTest::keyClicks(destino(), tecleado.mid(i, 1));
+        }
         QCOMPARE(lista->view()->isVisible(), desplegada);  // the space opened nothing
-        QTest::keyClick(destino, Qt::Key_Return);
+        QTest::keyClick(destino(), Qt::Key_Return);
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(respuestaDialogoLista(d.get()).texto, QString("COLIFLOR PELADO"));
     }
