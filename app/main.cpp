@@ -20,10 +20,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Restaurante");
-    QApplication::setApplicationDisplayName("Trebalu");
-    QApplication::setOrganizationName("Lunor");
-    QApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+    shell::nombrarAplicacion();
     // The system's font list (reading fontconfig's configuration and caches takes a few
     // milliseconds) is gathered while the database is read and the main window is built; the
     // first text laid out waits for it. Joined before the application ends.

@@ -5,6 +5,7 @@
 #include "login.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
+#include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -41,31 +42,13 @@ bool tipoClave(const QString& tipo, TipoClave& t) {
 
 void cambiarClave(QString& global, const QString& entrada, const QString& titulo) {
     global = leerClave(entrada);
-    // The store keeps only a hash, so the current key is asked and checked here; the change
-    // dialog then receives the key just given as the one to match.
-    QString actual;
-    if (!global.isEmpty()) {
-        for (;;) {
-            plataforma::Peticion p;
-            p.tipo = "Preguntar_Password";
-            p.titulo = titulo;
-            p.texto = "Introduzca clave actual:";
-            p.datos = {{"PosX", 0}, {"PosY", 0}, {"PassChar", "*"}};
-            const plataforma::Respuesta r = plataforma::preguntar(p);
-            if (r.cancelada) return;
-            if (claveCoincide(global, r.texto)) {
-                actual = r.texto;
-                break;
-            }
-            plataforma::MsgBox("Clave actual incorrecta.", plataforma::Icono::Exclamacion,
-                               plataforma::Botones::Aceptar, titulo);
-        }
-    }
-    plataforma::Peticion p;
-    p.tipo = "Modificar_password";
-    p.titulo = titulo;
-    p.datos = {{"Clave_actual", actual}, {"PosX", 0}, {"PosY", 0}};
-    const plataforma::Respuesta r = plataforma::preguntar(p);
+    // The store keeps only a hash: the change dialog asks for the current key once and has it
+    // checked here, against the hash (or an older clear value; none set, it must be left empty).
+    const QString guardada = global;
+    const plataforma::ComprobadorClave comprobar = [guardada](const QString& tecleada) {
+        return claveCoincide(guardada, tecleada);
+    };
+    const plataforma::Respuesta r = shell::Modificar_password(titulo, 0, 0, comprobar);
     if (r.cancelada) return;
     const QString nueva = r.texto.trimmed();
     if (nueva == "|") {

@@ -112,6 +112,16 @@ QString Class1::Modificar_password(const QString& Titulo, const std::int16_t& Po
     return mostrarYLeer(f, cancelada_);
 }
 
+QString Class1::Modificar_password_comprobada(const QString& Titulo, const std::int16_t& PosX,
+                                             const std::int16_t& PosY,
+                                             const std::function<bool(const QString&)>& Comprobar_clave) {
+    Instancia<Formulario_cambio_password> f;
+    f->setWindowTitle(" " + Titulo);
+    f->situar(PosX, PosY);
+    f->ponerComprobacion(Comprobar_clave);
+    return mostrarYLeer(f, cancelada_);
+}
+
 QString Class1::Mostrar_Impresoras(const std::int16_t&, const std::int16_t&) {
     // The window always stands centred, whatever PosX and PosY hold.
     Instancia<Formulario_impresoras> f;

@@ -43,6 +43,8 @@ public:
                                        const std::int16_t& PosY, const std::int16_t& Alto,
                                        const std::int16_t& Ancho, const std::int16_t& Desplegado = 0) override;
     bool Ultima_cancelada() const override { return cancelada_; }
+    QString Modificar_password_comprobada(const QString& Titulo, const std::int16_t& PosX, const std::int16_t& PosY,
+                                          const std::function<bool(const QString&)>& Comprobar_clave) override;
 
     // Objects alive in this library (for DllCanUnloadNow).
     static int vivos();

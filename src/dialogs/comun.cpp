@@ -1,6 +1,7 @@
 #include "comun.h"
 
 #include "platform/programa.h"
+#include "platform/ventanas.h"
 #include "quorvel.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ VentanaQuorvel::VentanaQuorvel(QWidget* padre)
 }
 
 int VentanaQuorvel::mostrar() {
+    // Wide enough for its caption.
+    const int paraTitulo = plataforma::anchoParaTitulo(windowTitle()) - px(kMarcoAnchoTwips);
+    if (width() < paraTitulo) setFixedWidth(paraTitulo);
     // No button of these windows is the default one: Enter in an input belongs to the window.
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
@@ -125,6 +129,7 @@ QLabel* etiquetaOculta(QWidget* padre, const char* nombre, const QString& texto)
 
 void avisar(QWidget* padre, const QString& titulo, const QString& texto) {
     QMessageBox caja(QMessageBox::Warning, titulo, texto, QMessageBox::Ok, padre);
+    plataforma::ensancharParaTitulo(caja);
     QPointer<QMessageBox> p(&caja);
     QTimer::singleShot(0, &caja, [p] {
         if (p && p->isVisible()) notificarObservador(p);

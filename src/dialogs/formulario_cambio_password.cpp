@@ -131,7 +131,8 @@ bool Formulario_cambio_password::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Formulario_cambio_password::aceptar() {
-    if (Txt_Clave_actual->text() != clave_de_ahora->text()) {
+    const QString actual = Txt_Clave_actual->text();
+    if (comprobar_ ? !comprobar_(actual) : actual != clave_de_ahora->text()) {
         avisar(this, windowTitle(), "Clave actual incorrecta.");
         Txt_Clave_actual->setFocus();
         return;

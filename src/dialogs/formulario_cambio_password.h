@@ -1,6 +1,8 @@
 #pragma once
 #include "comun.h"
 
+#include <functional>
+
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -22,6 +24,8 @@ public:
     void situar(int posX, int posY);
     // The key the current-key box must match (empty: the box must be left empty).
     void ponerClaveActual(const QString& clave);
+    // Or a check of the caller's that tells whether a typed text is the current key.
+    void ponerComprobacion(std::function<bool(const QString&)> comprobar) { comprobar_ = std::move(comprobar); }
 
     QString respuesta() const;
     bool aceptada() const { return aceptada_; }
@@ -47,6 +51,7 @@ private:
     void cancelar();
     void ensancharParaEtiquetas(QWidget* regla);
     int izq_ = kIzquierda, arr_ = kArriba;
+    std::function<bool(const QString&)> comprobar_;
     bool aceptada_ = false;
 };
 

@@ -2,7 +2,10 @@
 #include "formulario_pregunta.h"
 
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/formato.h"
+#include "platform/programa.h"
+#include "platform/ventanas.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -180,6 +183,9 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
                        static_cast<QWidget*>(Caja_de_texto)})
         w->installEventFilter(this);
 
+    // Typing in the closed list searches it, spaces included.
+    plataforma::buscarAlTeclear(List_box);
+
     connect(Btn_Aceptar, &QPushButton::clicked, this, &Formulario_pregunta::Aceptar);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &Formulario_pregunta::cancelar);
 
@@ -241,17 +247,37 @@ void Formulario_pregunta::ponerTexto(const QString& texto) {
 
 void Formulario_pregunta::disponerEntrada() {
     const bool lista = entrada_ == Entrada::Lista || entrada_ == Entrada::ListaLibre;
-    const int alto = lista ? kAltoLista : kAltoCaja;
-    colocar(visible(), 120, alto_ - alto - 480, ancho_ - 300, alto);
+    colocar(visible(), 120, arribaEntrada(), ancho_ - 300, lista ? kAltoLista : kAltoCaja);
+}
+
+int Formulario_pregunta::arribaEntrada() const {
+    const bool lista = entrada_ == Entrada::Lista || entrada_ == Entrada::ListaLibre;
+    return alto_ - (lista ? kAltoLista : kAltoCaja) - 480;
 }
 
 void Formulario_pregunta::disponerResto() {
+    // The window is wide enough for its caption, and high enough for the whole question: it
+    // grows (the input and the buttons follow their rules) rather than hide any of it.
+    const int anchoTitulo = plataforma::pixelesATwips(plataforma::anchoParaTitulo(windowTitle()));
+    if (anchoTitulo > ancho_) {
+        situar(0, 0, 0, anchoTitulo);
+        disponerEntrada();
+    }
     const int izqBotones = ancho_ - 975 - 240;
     colocar(Btn_Aceptar, izqBotones, 120, 975, 330);
     colocar(Btn_Cancelar, izqBotones, 520, 975, 330);
+    const int anchoEtiqueta = std::max(0, izqBotones - 300);
+    // What the question needs, in twips, and where its visible part ends: 360 twips above a date
+    // box, a little above any other input, which is drawn over the label.
+    const int necesario = plataforma::pixelesATwips(Texto_pregunta->heightForWidth(px(anchoEtiqueta)));
+    const int finVisible = entrada_ == Entrada::Fecha ? arribaEntrada() - 360 : arribaEntrada() - 60;
+    if (120 + necesario > finVisible) {
+        situar(0, 0, alto_ + 120 + necesario - finVisible, 0);
+        disponerEntrada();
+    }
     // The label ends 360 twips above the date box, wherever that box stands (hidden or not).
-    const int arribaFecha = entrada_ == Entrada::Fecha ? alto_ - kAltoCaja - 480 : 1680;
-    colocar(Texto_pregunta, 120, 120, std::max(0, izqBotones - 300), std::max(0, arribaFecha - 360));
+    const int arribaFecha = entrada_ == Entrada::Fecha ? arribaEntrada() : 1680;
+    colocar(Texto_pregunta, 120, 120, anchoEtiqueta, std::max({0, arribaFecha - 360, necesario}));
 }
 
 bool Formulario_pregunta::llenarLista(const QVariantList& items) {

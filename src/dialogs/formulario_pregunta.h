@@ -47,7 +47,8 @@ public:
     void ponerTexto(const QString& texto);               // text of the visible box
     void pedirDesplegado(bool si) { desplegar_ = si; }
 
-    // Layout rules 1 and 2 (the input) and 3 to 5 (buttons and question label).
+    // Layout rules 1 and 2 (the input) and 3 to 5 (buttons and question label). The window grows
+    // past the given size when its caption or its question would not show whole.
     void disponerEntrada();
     void disponerResto();
 
@@ -85,6 +86,7 @@ protected:
 
 private:
     QWidget* visible() const;
+    int arribaEntrada() const;  // top of the visible input, twips
     bool filtrarImporte(QKeyEvent* k);
     bool filtrarTexto(QKeyEvent* k);
     void cancelar();

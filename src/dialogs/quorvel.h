@@ -22,6 +22,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -106,6 +107,14 @@ public:
     // True when the last answer of this object came from Cancelar or the close box; false when
     // the user accepted (also an accepted "|").
     virtual bool Ultima_cancelada() const = 0;
+
+    // As 4, for a caller that keeps the current key only as a hash: `Comprobar_clave` answers
+    // whether the text typed as the current key is that key (called with the empty text too,
+    // which is right only when there is no key). A refused key gives the window's own message
+    // "Clave actual incorrecta." and the window stays open, as in 4.
+    virtual QString Modificar_password_comprobada(const QString& Titulo, const std::int16_t& PosX,
+                                                  const std::int16_t& PosY,
+                                                  const std::function<bool(const QString&)>& Comprobar_clave) = 0;
 
     // Deleting the object through the interface frees it inside the library.
     virtual ~_Class1() = default;

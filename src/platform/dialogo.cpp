@@ -1,5 +1,8 @@
 #include "dialogo.h"
 
+#include "programa.h"
+#include "ventanas.h"
+
 #include <QApplication>
 #include <QHash>
 #include <QMessageBox>
@@ -31,7 +34,7 @@ Boton desdeQt(int b) {
 
 Respuesta mostrarMensaje(const Peticion& p) {
     QMessageBox caja(QApplication::activeWindow());
-    caja.setWindowTitle(p.titulo.isEmpty() ? QApplication::applicationDisplayName() : p.titulo);
+    caja.setWindowTitle(p.titulo.isEmpty() ? tituloPrograma() : p.titulo);
     caja.setText(p.texto);
     switch (p.icono) {
     case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
@@ -50,6 +53,7 @@ Respuesta mostrarMensaje(const Peticion& p) {
     }
     caja.setStandardButtons(botones);
     if (p.defecto != Boton::Ninguno) caja.setDefaultButton(aQt(p.defecto));
+    ensancharParaTitulo(caja);  // a short message still shows its whole title
     const int r = caja.exec();
     Respuesta res = Respuesta::boton_(desdeQt(r));
     return res;

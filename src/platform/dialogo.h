@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QMetaType>
 #include <QVariantMap>
 #include <functional>
 
@@ -28,6 +29,10 @@ struct Peticion {
     QStringList lista;  // items offered, when the prompt offers a list
     QVariantMap datos;  // anything else the kind of prompt needs (default value, mask, ...)
 };
+
+// A check handed to a prompt: true when the text typed is the key kept by the caller (which
+// keeps it only as a hash). Carried in `Peticion::datos` under "Comprobar_clave".
+using ComprobadorClave = std::function<bool(const QString&)>;
 
 struct Respuesta {
     Boton boton = Boton::Aceptar;
@@ -70,3 +75,5 @@ Boton MsgBox(const QString& texto, Icono icono = Icono::Ninguno, Botones botones
              const QString& titulo = QString(), Boton defecto = Boton::Ninguno);
 
 }  // namespace plataforma
+
+Q_DECLARE_METATYPE(plataforma::ComprobadorClave)

@@ -82,6 +82,13 @@ void terminarPrograma(int codigo) {
     std::_Exit(codigo);
 }
 
+namespace {
+QString g_titulo;
+}  // namespace
+
+void establecerTituloPrograma(const QString& titulo) { g_titulo = titulo; }
+QString tituloPrograma() { return g_titulo; }
+
 void establecerMedidorPantalla(MedidorPantalla m) { g_medidor = std::move(m); }
 QSize tamanoPantalla() {
     if (g_medidor) return g_medidor();

@@ -46,6 +46,11 @@ using MedidorPantalla = std::function<QSize()>;
 void establecerMedidorPantalla(MedidorPantalla m);
 QSize tamanoPantalla();
 
+// The program's own title: the title of a message box that has none of its own. Window titles
+// are shown exactly as the program writes them; nothing is appended to them.
+void establecerTituloPrograma(const QString& titulo);
+QString tituloPrograma();
+
 // Twips ↔ pixels at 96 dpi.
 constexpr int twipsAPixeles(int twips) { return twips / 15; }
 constexpr int pixelesATwips(int px) { return px * 15; }

@@ -1,5 +1,11 @@
 #include "ventanas.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QSpacerItem>
+
 #include <QList>
 #include <QPointer>
 
@@ -25,5 +31,19 @@ QWidget* ventanaCargada(const QString& nombre) {
 }
 
 bool Formulario_cargado(const QString& nombre) { return ventanaCargada(nombre) != nullptr; }
+
+int anchoParaTitulo(const QString& titulo) {
+    QFont letra = QApplication::font("QMdiSubWindowTitleBar");
+    letra.setBold(true);
+    // The window's icon, up to three buttons (window managers may add minimise and maximise
+    // even to a dialog) and the frame's edges take about 130 pixels more.
+    return QFontMetrics(letra).horizontalAdvance(titulo) + 130;
+}
+
+void ensancharParaTitulo(QMessageBox& caja) {
+    if (auto* rejilla = qobject_cast<QGridLayout*>(caja.layout()))
+        rejilla->addItem(new QSpacerItem(anchoParaTitulo(caja.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                         rejilla->rowCount(), 0, 1, rejilla->columnCount());
+}
 
 }  // namespace plataforma

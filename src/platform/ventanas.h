@@ -2,6 +2,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMessageBox;
+
 // Registry of the program's loaded windows. Every window of the program registers itself
 // under its name (its objectName) when created and leaves when destroyed.
 namespace plataforma {
@@ -10,5 +12,11 @@ void registrarVentana(QWidget* ventana);  // uses ventana->objectName()
 // True when a window of that name is loaded (shown or not), compared without regard to case.
 bool Formulario_cargado(const QString& nombre);
 QWidget* ventanaCargada(const QString& nombre);
+
+// The outer width, in pixels, a top-level window needs to show `titulo` whole in its title bar:
+// the caption in the title bar's (bold) font, the close box and the frame.
+int anchoParaTitulo(const QString& titulo);
+// Makes a message box at least that wide for its own title, even when its text is short.
+void ensancharParaTitulo(QMessageBox& caja);
 
 }  // namespace plataforma

@@ -386,7 +386,7 @@ QWidget* Productos::construirCabecera() {
     nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
     precio_ = linea("Preciomediocompra", 7, shell::kNumerico);
     precio_->setAlignment(Qt::AlignRight);
-    precio_->setFixedWidth(90);
+    precio_->setFixedWidth(shell::anchoParaTexto(precio_, mayorPrecio()));
     unidad_ = new QComboBox;
     unidad_->setObjectName("Unidad");
     unidad_->setFixedWidth(110);

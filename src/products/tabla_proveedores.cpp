@@ -6,9 +6,12 @@
 #include "shell/globales.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace productos {
+
+QString mayorPrecio() { return plataforma::Format(9999999.0, "#,##0.00"); }
 namespace {
 
 QTableWidgetItem* celda(const QString& texto) {
@@ -53,6 +56,8 @@ void TablaProveedores::Preparar_tabla_Tabla_Proveedores() {
         setColumnHidden(c, anchos[c] == 0);
         if (anchos[c]) setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
+    // The largest price shows whole, with the cell's margins.
+    setColumnWidth(kPrecio, std::max(columnWidth(kPrecio), fontMetrics().horizontalAdvance(mayorPrecio()) + 12));
     setUpdatesEnabled(true);
 }
 

@@ -13,6 +13,10 @@ class ConexionBD;
 // supplier id (hidden), supplier, contact, telephone, price.
 namespace productos {
 
+// The largest price the card shows (seven digits, the most the price box takes), formatted:
+// "9.999.999,00". The price box and the suppliers' price column are sized for it.
+QString mayorPrecio();
+
 class TablaProveedores : public QTableWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #include "formulario_registro.h"
 
+#include "iconos_barra.h"
+
 #include "platform/reloj_arena.h"
 #include "access/perfil.h"
 #include "platform/bd.h"
@@ -74,25 +76,6 @@ private:
     int total_ = 0;
 };
 
-QIcon iconoBoton(const QStyle* s, const QString& clave) {
-    static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> kIconos{
-        {"Nuevo", {"document-new", QStyle::SP_FileIcon}},
-        {"Guardar", {"document-save", QStyle::SP_DialogSaveButton}},
-        {"Borrar", {"edit-delete", QStyle::SP_TrashIcon}},
-        {"Cancelar", {"process-stop", QStyle::SP_DialogCancelButton}},
-        {"Imprimir", {"document-print", QStyle::SP_FileDialogDetailedView}},
-        {"Buscar", {"edit-find", QStyle::SP_FileDialogContentsView}},
-        {"Primero", {"go-first", QStyle::SP_MediaSkipBackward}},
-        {"Anterior", {"go-previous", QStyle::SP_MediaSeekBackward}},
-        {"Posterior", {"go-next", QStyle::SP_MediaSeekForward}},
-        {"Ultimo", {"go-last", QStyle::SP_MediaSkipForward}},
-        {"Ayuda", {"help-contents", QStyle::SP_DialogHelpButton}},
-    };
-    const auto it = kIconos.constFind(clave);
-    if (it == kIconos.constEnd()) return s->standardIcon(QStyle::SP_FileDialogListView);
-    return QIcon::fromTheme(it->first, s->standardIcon(it->second));
-}
-
 const QStringList kTeclasConAviso{"Nuevo", "Primero", "Anterior", "Posterior", "Ultimo"};
 
 }  // namespace
@@ -152,7 +135,7 @@ void Formulario_registro::construirBarra() {
         }
         case TipoBoton::Boton:
         case TipoBoton::Desplegable: {
-            QAction* a = new QAction(iconoBoton(style(), b.clave), b.ayuda, this);
+            QAction* a = new QAction(iconoBarra(b.clave), b.ayuda, this);
             a->setObjectName(b.clave);
             a->setToolTip(b.ayuda);
             acciones_.insert(b.clave, a);
@@ -313,15 +296,15 @@ void Formulario_registro::aplicarEstado(Estado e) {
     switch (e) {
     case Estado::Navegar:
     case Estado::DetalleConsulta:
-        borrar->setIcon(iconoBoton(style(), "Borrar"));
+        borrar->setIcon(iconoBarra("Borrar"));
         borrar->setToolTip("Borrar registro");
         break;
     case Estado::Nuevo:
-        borrar->setIcon(iconoBoton(style(), "Cancelar"));
+        borrar->setIcon(iconoBarra("Cancelar"));
         borrar->setToolTip("Cancelar operación");
         break;
     case Estado::DetalleEdicion:
-        borrar->setIcon(iconoBoton(style(), "Cancelar"));
+        borrar->setIcon(iconoBarra("Cancelar"));
         borrar->setToolTip("Cancelar modificaciones y mostrar los datos originales");
         break;
     }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -102,6 +104,19 @@ void configurarTeclas(QWidget* campo, int opciones) {
     campo->setProperty(kPropiedad, opciones);
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
+}
+
+int anchoParaTexto(const QLineEdit* caja, const QString& texto) {
+    QStyleOptionFrame o;
+    o.initFrom(caja);
+    o.lineWidth = caja->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, caja);
+    const QMargins m = caja->textMargins();
+    // The box's own inner margin (2 pixels a side), room for the cursor and half a digit of air
+    // on either side, so that even the largest value does not look squeezed.
+    const QFontMetrics fm = caja->fontMetrics();
+    const int contenido = fm.horizontalAdvance(texto) + 2 * 2 + m.left() + m.right() + 2 + fm.horizontalAdvance(u'0');
+    return caja->style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(contenido, fm.height()), caja)
+        .width();
 }
 
 QString teclaNumerica(const QString& tecla, const QString& textoActual) {

@@ -9,6 +9,8 @@ class QWidget;
 
 // Conventions shared by the data fields of every window: the focus colours, Enter moving to
 // the next field, names without apostrophes and numeric fields.
+class QLineEdit;
+
 namespace shell {
 
 // A data field without the focus: white, navy text.
@@ -51,6 +53,10 @@ void configurarTeclas(QWidget* campo, int opciones);
 
 // What a numeric field does with one typed character, given its current text: the character
 // to insert, or an empty string when it is dropped.
+// The width a one-line box needs to show `texto` whole (its frame and margins included), such as
+// the largest amount a money box takes, formatted.
+int anchoParaTexto(const QLineEdit* caja, const QString& texto);
+
 QString teclaNumerica(const QString& tecla, const QString& textoActual);
 
 // "Los siguientes campos son obligatorios:" and one line per field.

@@ -144,6 +144,11 @@ void instalarDialogos() {
                                                        entero(p, "Ancho"));
                        }));
     registrarManejador("Modificar_password", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           const QVariant comprobar = p.datos.value("Comprobar_clave");
+                           if (comprobar.canConvert<plataforma::ComprobadorClave>())
+                               return o->Modificar_password_comprobada(
+                                   p.titulo, entero(p, "PosX"), entero(p, "PosY"),
+                                   comprobar.value<plataforma::ComprobadorClave>());
                            return o->Modificar_password(p.titulo, entero(p, "PosX"), entero(p, "PosY"),
                                                         texto(p, "Clave_actual"));
                        }));
@@ -196,6 +201,11 @@ Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, cons
 Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual) {
     return pedir("Modificar_password", titulo, QString(),
                  {{"PosX", posX}, {"PosY", posY}, {"Clave_actual", claveActual}});
+}
+
+Respuesta Modificar_password(const QString& titulo, int posX, int posY, const plataforma::ComprobadorClave& comprobar) {
+    return pedir("Modificar_password", titulo, QString(),
+                 {{"PosX", posX}, {"PosY", posY}, {"Comprobar_clave", QVariant::fromValue(comprobar)}});
 }
 
 Respuesta Mostrar_Impresoras(int posX, int posY) {

@@ -22,6 +22,8 @@
 //   "Preguntar_Password"         Default, PosX, PosY, Alto, Ancho, PassChar
 //   "Preguntar_Importe"          Formato, Default, PosX, PosY, Alto, Ancho
 //   "Modificar_password"         PosX, PosY, Clave_actual                      (titulo only, no texto)
+//                                or, instead of Clave_actual, "Comprobar_clave": a
+//                                plataforma::ComprobadorClave that checks the typed current key
 //   "Mostrar_Impresoras"         PosX, PosY                                    (no titulo, no texto)
 //   "Preguntar_Texto"            Longitud, Caracteres_permitidos, Default, PosX, PosY, Alto, Ancho
 //   "Preguntar_ListBox"          Default, PosX, PosY, Alto, Ancho; the items in `lista`
@@ -86,6 +88,8 @@ plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pr
                                         int posX = PosX_dialogos, int posY = int(PosY_dialogos), int alto = 0,
                                         int ancho = 0);
 plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual);
+plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY,
+                                         const plataforma::ComprobadorClave& comprobar);
 plataforma::Respuesta Mostrar_Impresoras(int posX = 0, int posY = 0);
 plataforma::Respuesta Preguntar_Texto(const QString& titulo, const QString& pregunta, int longitud = 0,
                                       const QString& caracteresPermitidos = {}, const QString& defecto = {},

@@ -4,8 +4,10 @@
 #include "globales.h"
 #include "preguntar_item.h"
 
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "platform/ventanas.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace shell {
@@ -36,6 +39,11 @@ public:
     DialogoLista(const plataforma::Peticion& p, int ancho, int alto, int anchoPregunta, int xBotones) {
         setWindowTitle(p.titulo);
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        // Wide enough for the caption: the question, the list and the buttons move with the edge.
+        ensanche_ = std::max(0, plataforma::pixelesATwips(plataforma::anchoParaTitulo(p.titulo)) - ancho);
+        ancho += ensanche_;
+        anchoPregunta += ensanche_;
+        xBotones += ensanche_;
         setFixedSize(twipsAPixeles(ancho), twipsAPixeles(alto));
         pregunta_ = new QLabel(p.texto, this);
         pregunta_->setObjectName("Pregunta");
@@ -83,6 +91,7 @@ protected:
         return QDialog::eventFilter(o, e);
     }
 
+    int ensanche_ = 0;  // twips added to the width for the caption
     QLabel* pregunta_;
     QPushButton* aceptar_;
     QPushButton* cancelar_;
@@ -99,10 +108,11 @@ public:
         lista_->addItems(p.lista);
         lista_->setCurrentIndex(-1);
         lista_->setMaxVisibleItems(16);
-        colocar(lista_, 120, 1680, 4815, 315);
+        colocar(lista_, 120, 1680, 4815 + ensanche_, 315);
         // A long item can be read whole in the tool tip.
         connect(lista_, &QComboBox::activated, this, [this](int i) { lista_->setToolTip(lista_->itemText(i)); });
         aceptarConEnter(lista_);
+        plataforma::buscarAlTeclear(lista_);
         // The list drops down once, 200 ms after the dialog opened.
         auto* timer = new QTimer(this);
         timer->setObjectName("Timer1");
@@ -146,7 +156,7 @@ public:
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
-        colocar(lista_, 120, 1680, 6855, 1635);
+        colocar(lista_, 120, 1680, 6855 + ensanche_, 1635);
         connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { lista_->setToolTip(i->text()); });
         aceptarConEnter(lista_);
     }

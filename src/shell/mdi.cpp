@@ -348,7 +348,7 @@ void MDI::construirMenus() {
             QAction* a = menuVentana->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle().trimmed()));
             a->setCheckable(true);
             a->setChecked(w == area_->activeSubWindow());
-            connect(a, &QAction::triggered, this, [this, w] { area_->setActiveSubWindow(w); });
+            connect(a, &QAction::triggered, this, [this, w] { traerAlFrente(w); });
         }
     });
     items_.value("g20")->setVisible(false);
@@ -592,9 +592,9 @@ bool MDI::ventanaRegistrada(const QString& nombre) { return registradas().contai
 QWidget* MDI::abrirVentana(const QString& nombre) {
     if (QWidget* w = plataforma::ventanaCargada(nombre)) {
         QWidget* marco = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(marco)) area_->setActiveSubWindow(sub);
         marco->showNormal();
         marco->raise();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(marco)) area_->setActiveSubWindow(sub);
         return w;
     }
     const auto r = registradas().value(nombre.toLower());
@@ -616,9 +616,35 @@ QWidget* MDI::abrirVentana(const QString& nombre) {
     return w;
 }
 
+void MDI::traerAlFrente(QMdiSubWindow* sub) {
+    area_->setActiveSubWindow(sub);
+    // A window of fixed size is never maximised: with another child maximised, the area would
+    // maximise it too on activation; it comes back at its own size, on top.
+    if (tamanoFijo(sub) && sub->isMaximized()) sub->showNormal();
+    sub->raise();
+}
+
+bool MDI::tamanoFijo(const QWidget* marco) {
+    return marco && marco->minimumSize() == marco->maximumSize();
+}
+
 void MDI::fijarVentanaHija(QWidget* ventana) {
     auto* marco = ventana ? qobject_cast<QMdiSubWindow*>(ventana->parentWidget()) : nullptr;
     if (!marco) return;
+    // Whatever maximises it (the area, following another maximised child), it goes back to its
+    // own size and stays in front.
+    if (!marco->property("fija").toBool()) {
+        marco->setProperty("fija", true);
+        QObject::connect(marco, &QMdiSubWindow::windowStateChanged, marco,
+                         [marco](Qt::WindowStates, Qt::WindowStates nuevo) {
+                             if (!(nuevo & Qt::WindowMaximized)) return;
+                             QTimer::singleShot(0, marco, [marco] {
+                                 if (!marco->isMaximized()) return;
+                                 marco->showNormal();
+                                 marco->raise();
+                             });
+                         });
+    }
     marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     marco->adjustSize();

@@ -11,6 +11,7 @@
 #include <future>
 
 class QAction;
+class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QWindow;
@@ -85,6 +86,10 @@ public:
     // Gives the child window `ventana` a fixed border at its own size, 120 twips from the main
     // window's top left corner (record windows, the settings window).
     static void fijarVentanaHija(QWidget* ventana);
+    // Activates a child window and brings it to the front; one of fixed size comes back at its
+    // own size when the area had maximised it (the "Ventana" menu's entries).
+    void traerAlFrente(QMdiSubWindow* sub);
+    static bool tamanoFijo(const QWidget* marco);
     QWidget* primeraVentanaHija() const;
 
     // The command of a menu item or toolbar key; areas and later steps plug in here.

@@ -9,6 +9,7 @@
 #include "platform/programa.h"
 
 #include <QAction>
+#include <QCoreApplication>
 
 namespace shell {
 
@@ -104,6 +105,13 @@ bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
                                   e.texto(),
                               plataforma::Icono::Exclamacion, plataforma::Botones::ReintentarCancelar,
                               "Base de datos en uso", plataforma::Boton::Reintentar) == plataforma::Boton::Reintentar;
+}
+
+void nombrarAplicacion() {
+    QCoreApplication::setApplicationName("Restaurante");
+    QCoreApplication::setOrganizationName("Lunor");
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
+    plataforma::establecerTituloPrograma(Titulo_aplicacion);
 }
 
 void Main() {

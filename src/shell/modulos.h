@@ -23,6 +23,10 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
 bool Formato_BD_correcto(const QString& ruta);
 bool Formato_BD_correcto();  // on Ruta_base_datos
 
+// The program's names (application, maker, version) and its title for message boxes without
+// one. No display name is set: the toolkit would append it to every window title.
+void nombrarAplicacion();
+
 // Start-up: finds the database, decides between log-in and the administrator profile and
 // shows the main window with its menus in the right state. Runs again after the user
 // chooses another database file.

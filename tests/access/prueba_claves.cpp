@@ -117,38 +117,57 @@ private slots:
         guardar("Eliminar datos", acceso::hashClave("antigua"));
         acceso::Clave_eliminar.clear();
         Guion g;
-        g.responderTexto("Preguntar_Password", "Antigua")
-            .responder("mensaje", Boton::Aceptar)
-            .responderTexto("Preguntar_Password", "antigua")
-            .responderTexto("Modificar_password", "otra");
+        plataforma::ComprobadorClave comprobar;
+        g.responderCon("Modificar_password", [&](const Peticion& p) {
+            comprobar = p.datos.value("Comprobar_clave").value<plataforma::ComprobadorClave>();
+            return Respuesta::texto_("otra");
+        });
         acceso::Contrasena_eliminar();
-        QCOMPARE(g.pedidas().size(), 4);
-        QCOMPARE(g.pedidas()[0].titulo, QString("Clave para eliminar datos"));
-        QCOMPARE(g.pedidas()[0].texto, QString("Introduzca clave actual:"));
-        QCOMPARE(g.pedidas()[1].texto, QString("Clave actual incorrecta."));
-        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
-        QCOMPARE(g.pedidas()[1].titulo, QString("Clave para eliminar datos"));
-        // The dialog asks for the key just checked.
-        QCOMPARE(g.pedidas()[3].datos.value("Clave_actual").toString(), QString("antigua"));
+        // One request only: the change dialog asks for the current key itself.
+        QCOMPARE(g.pedidas().size(), 1);
+        const Peticion& p = g.pedidas().first();
+        QCOMPARE(p.tipo, QString("Modificar_password"));
+        QCOMPARE(p.titulo, QString("Clave para eliminar datos"));
+        QVERIFY(!p.datos.contains("Clave_actual"));  // the key never leaves its hash
+        // The check handed to the dialog: exact, against the stored hash.
+        QVERIFY(comprobar);
+        QVERIFY(comprobar("antigua"));
+        for (const char* mal : {"Antigua", "antigua ", "", "|"}) QVERIFY(!comprobar(mal));
         QVERIFY(acceso::claveCoincide(guardada("Eliminar datos"), "otra"));
         QCOMPARE(acceso::Clave_eliminar, guardada("Eliminar datos"));
+    }
+
+    void comprobacion_sin_clave_y_con_clave_en_claro() {
+        // No key: the current-key box must be left empty. An older clear key is compared
+        // without its surrounding spaces.
+        QList<plataforma::ComprobadorClave> vistas;
+        Guion g;
+        for (int i = 0; i < 2; ++i)
+            g.responderCon("Modificar_password", [&](const Peticion& p) {
+                vistas << p.datos.value("Comprobar_clave").value<plataforma::ComprobadorClave>();
+                return Respuesta::cancelar();
+            });
+        acceso::Contrasena_modificar();
+        guardar("Modificar datos", "  vieja ");
+        acceso::Contrasena_modificar();
+        QCOMPARE(vistas.size(), 2);
+        QVERIFY(vistas[0](""));
+        QVERIFY(!vistas[0]("x"));
+        QVERIFY(vistas[1]("vieja"));
+        QVERIFY(!vistas[1]("  vieja "));
+        QCOMPARE(guardada("Modificar datos"), QString("  vieja "));  // cancelled: untouched
     }
 
     void cambio_cancelado_no_toca_nada() {
         const QString hash = acceso::hashClave("a");
         guardar("Acceso al Sistema", hash);
         acceso::Clave_acceso = "otra cosa";
-        {
-            Guion g;
-            g.cancelar("Preguntar_Password");
-            acceso::Contrasena_acceso();
-        }
+        Guion g;
+        g.cancelar("Modificar_password");
+        acceso::Contrasena_acceso();
+        QCOMPARE(g.pedidas().size(), 1);
         QCOMPARE(guardada("Acceso al Sistema"), hash);
         QCOMPARE(acceso::Clave_acceso, hash);  // the global holds the stored value
-        Guion g;
-        g.responderTexto("Preguntar_Password", "a").cancelar("Modificar_password");
-        acceso::Contrasena_acceso();
-        QCOMPARE(guardada("Acceso al Sistema"), hash);
     }
 
     void barra_no_acepta_como_clave() {
@@ -165,7 +184,7 @@ private slots:
     void clave_vacia_desactiva_la_comprobacion() {
         guardar("Modificar datos", acceso::hashClave("k"));
         Guion g;
-        g.responderTexto("Preguntar_Password", "k").responderTexto("Modificar_password", "");
+        g.responderTexto("Modificar_password", "");
         acceso::Contrasena_modificar();
         QCOMPARE(guardada("Modificar datos"), QString());
         QVERIFY(acceso::Comprobar_clave("M"));

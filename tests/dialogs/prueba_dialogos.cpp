@@ -1,5 +1,7 @@
 // The program's binding to the dialog library: every prompt kind goes through the prompt seam
 // to the real library found in the program folder (or where it registered itself).
+#include "access/claves.h"
+#include "access/perfil.h"
 #include "conductor.h"
 #include "entorno.h"
 #include "guion.h"
@@ -127,6 +129,38 @@ private slots:
         QCOMPARE(v.entrada, QString("Caja_de_texto_password"));
         QCOMPARE(v.eco, int(QLineEdit::Password));
         QCOMPARE(v.posicion, QPoint(300, 134));
+    }
+
+    // Changing a program-wide key: one window asks for the current key (checked against the
+    // stored hash by the program) and the new one; a wrong key gets the library's own message.
+    void cambio_de_clave_una_sola_peticion() {
+        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", acceso::hashClave("Cocina"));
+        dejarPasar("Modificar_password");
+        QStringList ventanas;
+        bool seguiaAbierta = false;
+        c_->luego([&](QWidget* w) {
+              ventanas << w->objectName();
+              escribir(w, "Txt_Clave_actual", "cocina");
+              escribir(w, "Txt_Nueva_clave_1", "Sala");
+              escribir(w, "Txt_Nueva_clave_2", "Sala");
+              pulsar(w, "Btn_Aceptar");
+              seguiaAbierta = w->isVisible();
+              hijo<QLineEdit>(w, "Txt_Clave_actual")->clear();
+              escribir(w, "Txt_Clave_actual", "Cocina");
+              pulsar(w, "Btn_Aceptar");
+          })
+            .aceptarMensaje();
+        acceso::Contrasena_acceso();
+        QCOMPARE(guion_->pedidas().size(), 1);
+        QCOMPARE(guion_->pedidas().first().tipo, QString("Modificar_password"));
+        QCOMPARE(ventanas, QStringList{"Formulario_cambio_password"});
+        QVERIFY(seguiaAbierta);
+        QCOMPARE(c_->mensajes().size(), 1);
+        QCOMPARE(c_->mensajes().first().texto, QString("Clave actual incorrecta."));
+        QCOMPARE(c_->mensajes().first().titulo, QString(" Clave de acceso al programa"));
+        QVERIFY(acceso::claveCoincide(LeerAjuste("Lunor", "Contraseñas", "Acceso al Sistema"), "Sala"));
+        BorrarAjuste("Lunor", "Contraseñas", "Acceso al Sistema");
+        acceso::Clave_acceso.clear();
     }
 
     void cada_clase_a_su_ventana_data() {

@@ -515,6 +515,126 @@ private slots:
         QCOMPARE(d_->Preguntar_ListBox_RS_Libre("C", "P", "", db(), "PRODUCTOS", "NOMBRE", "", k0, k0, k0, k0, 0),
                  QString("Ñoquis"));
     }
+    // Typing in a closed list: a space is part of the search, and never opens the list.
+    void buscar_tecleando_data() {
+        QTest::addColumn<int>("desplegado");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("respuesta");
+        // The product search asks with the list closed, the family prompt with it dropped down.
+        QTest::newRow("nombre del producto") << 0 << "COLIFLOR P" << "COLIFLOR PELADO";
+        QTest::newRow("familia") << 1 << "COLIFLOR P" << "COLIFLOR PELADO";
+        QTest::newRow("minúsculas") << 0 << "coliflor a" << "COLIFLOR AHUMADO";
+        QTest::newRow("letra sin salida") << 0 << "COLIFLOR X" << "COLIFLOR AHUMADO";
+    }
+    void buscar_tecleando() {
+        QFETCH(int, desplegado);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, respuesta);
+        const QString ruta = dir_.filePath("coliflor.db");
+        if (!QFileInfo::exists(ruta))
+            EntornoPrueba::ejecutarSql(ruta, "CREATE TABLE P (NOMBRE TEXT COLLATE NOCASE);"
+                                             "INSERT INTO P VALUES ('COLIFLOR PELADO'),('COL LOMBARDA'),"
+                                             "('COLIFLOR AHUMADO'),('CEBOLLA'),('COLIFLORES');");
+        bool abiertaAlPrincipio = false, abiertaTrasElEspacio = true;
+        c_->luego([&](QWidget* w) {
+            auto* lista = hijo<QComboBox>(w, "List_box");
+            abiertaAlPrincipio = lista->view()->isVisible();
+            // The keys go where the user's would: to the open list, or to the list box.
+            auto destino = [lista] { return lista->view()->isVisible() ? lista->view() : static_cast<QWidget*>(lista); };
+            const int espacio = int(tecleado.indexOf(' '));
+            for (int i = 0; i < tecleado.size(); ++i) {
+                teclear(destino(), tecleado.mid(i, 1));
+                if (i == espacio) abiertaTrasElEspacio = lista->view()->isVisible();
+            }
+            QTest::keyClick(destino(), Qt::Key_Return);
+        });
+        const std::int16_t d = std::int16_t(desplegado);
+        QCOMPARE(d_->Preguntar_ListBox_RS("Buscar", "Nombre:", "", ruta, "P", "NOMBRE", "", k0, k0, k0, k0, d),
+                 respuesta);
+        QCOMPARE(abiertaAlPrincipio, desplegado == 1);
+        QCOMPARE(abiertaTrasElEspacio, desplegado == 1);
+    }
+
+    // Every prompt shows its whole question and its whole caption, however long: the window
+    // grows (or the text wraps) rather than hide any of it.
+    void textos_largos_enteros_data() {
+        QTest::addColumn<QString>("clase");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("pregunta");
+        const QString calcular =
+            "Seleccione el criterio por el que desea calcular el Precio de compra del Producto:\n\n"
+            "* Nota: Para realizar el cálculo, no se tendrá en cuenta ningún método de cálculo por históricos "
+            "(FIFO, LILO, FILO, LIFO, ...)";
+        const QString precio = "A continuación, introduzca el precio al que vende el proveedor "
+                               "'DISTRIBUCIONES HOSTELERAS DEL MEDITERRÁNEO Y LEVANTE':\n\n[ Kilogramo (kg.) = ... € ]";
+        const QString buscar =
+            "Introduzca el nombre del Producto a localizar (basta con introducir las primeras letras):";
+        const QString largo = "Recalcular Precio de compra del Producto de la ficha de producción";
+        for (const char* clase : {"fecha", "password", "importe", "texto", "lista", "columna", "libre"}) {
+            QTest::newRow(QByteArray(clase) + " calcular") << clase << "Recalcular Precio de compra del Producto"
+                                                           << calcular;
+            QTest::newRow(QByteArray(clase) + " título largo") << clase << largo << buscar;
+        }
+        QTest::newRow("importe precio") << "importe" << "Modificar precio" << precio;
+        QTest::newRow("columna ancha") << "columna" << "Búsqueda por Nombre del Producto" << buscar;
+    }
+    void textos_largos_enteros() {
+        QFETCH(QString, clase);
+        QFETCH(QString, titulo);
+        QFETCH(QString, pregunta);
+        QRect cliente, etiqueta, entrada;
+        int altoNecesario = 0, anchoCliente = 0;
+        c_->luego([&](QWidget* w) {
+            auto* l = hijo<QLabel>(w, "Texto_pregunta");
+            cliente = w->rect();
+            anchoCliente = w->width();
+            etiqueta = l->geometry();
+            altoNecesario = l->heightForWidth(l->width());
+            entrada = entradaVisible(w)->geometry();
+            pulsar(w, "Btn_Cancelar");
+        });
+        const std::int16_t ancho = clase == "columna" ? 7500 : 0;
+        if (clase == "fecha") d_->Preguntar_Fecha(titulo, pregunta, "##/##/####", "", k0, k0, k0, k0);
+        else if (clase == "password") d_->Preguntar_Password(titulo, pregunta, "", k0, k0, k0, k0, "*");
+        else if (clase == "importe") d_->Preguntar_Importe(titulo, pregunta, "#,##0.00", "", k0, k0, k0, k0);
+        else if (clase == "texto") d_->Preguntar_Texto(titulo, pregunta, 0, "", "", k0, k0, k0, k0);
+        else if (clase == "lista") d_->Preguntar_ListBox(titulo, pregunta, "", k0, k0, k0, k0, {"Precio medio"});
+        else if (clase == "columna")
+            d_->Preguntar_ListBox_RS(titulo, pregunta, "", db(), "PRODUCTOS", "NOMBRE", "", k0, k0, k0, ancho, k0);
+        else d_->Preguntar_ListBox_RS_Libre(titulo, pregunta, "", db(), "PRODUCTOS", "NOMBRE", "", k0, k0, k0, k0, k0);
+        // The label holds its whole text, lies inside the window and ends above the input.
+        QVERIFY2(altoNecesario <= etiqueta.height(), qPrintable(QString("%1 > %2").arg(altoNecesario).arg(etiqueta.height())));
+        QVERIFY(cliente.contains(etiqueta));
+        QVERIFY2(etiqueta.top() + altoNecesario <= entrada.top(),
+                 qPrintable(QString("%1 > %2").arg(etiqueta.top() + altoNecesario).arg(entrada.top())));
+        QVERIFY(cliente.contains(entrada));
+        // Wide enough for the caption (" " + title) in the title bar.
+        QVERIFY(anchoCliente + 6 >= QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(" " + titulo));
+    }
+
+    void ventanas_fijas_muestran_sus_textos() {
+        // The key-change and printer windows: every label shows whole.
+        auto comprobar = [](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>()) {
+                if (!l->isVisibleTo(w) || l->text().isEmpty()) continue;
+                const int alto = l->wordWrap() ? l->heightForWidth(l->width()) : l->sizeHint().height();
+                QVERIFY2(alto <= l->height(), qPrintable(l->objectName()));
+                QVERIFY2(l->sizeHint().width() <= l->width() || l->wordWrap(), qPrintable(l->objectName()));
+                QVERIFY(w->rect().contains(QRect(l->mapTo(w, QPoint(0, 0)), l->size())));
+            }
+        };
+        c_->luego([&](QWidget* w) {
+              comprobar(w);
+              pulsar(w, "Btn_Cancelar");
+          })
+            .luego([&](QWidget* w) {
+                comprobar(w);
+                pulsar(w, "Btn_Cancelar");
+            });
+        d_->Modificar_password("Clave para modificar datos", k0, k0, "");
+        d_->Mostrar_Impresoras(k0, k0);
+    }
+
     void segunda_pregunta_sin_desplegar() {
         Vista a, b;
         c_->luego(leerY("Btn_Cancelar", &a)).luego(leerY("Btn_Cancelar", &b));

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <memory>
@@ -108,6 +109,23 @@ private slots:
         QCOMPARE(w->Id_registro().toLongLong(), qint64(1));
         ConexionBD bd(shell::Ruta_base_datos);
         QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toLongLong(), qint64(1001));
+    }
+
+    // The money boxes of the card show the largest price the card takes whole.
+    void importes_mayores_caben() {
+        auto w = abrir();
+        const QString mayor = productos::mayorPrecio();
+        QCOMPARE(mayor, QString("9.999.999,00"));
+        QLineEdit* precio = w->Preciomediocompra();
+        precio->setText(mayor);
+        const int marco = precio->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, precio);
+        // Whole, with some air: a digit's width to spare.
+        const QFontMetrics fm = precio->fontMetrics();
+        QVERIFY(precio->width() - 2 * marco - 2 * 2 >= fm.horizontalAdvance(mayor) + fm.horizontalAdvance(u'0'));
+        productos::TablaProveedores* tabla = w->Tabla_Proveedores();
+        QVERIFY(tabla);
+        QVERIFY(tabla->columnWidth(productos::TablaProveedores::kPrecio) >
+                tabla->fontMetrics().horizontalAdvance(mayor) + 2 * 3);
     }
 
     void anterior_en_el_primero_y_posterior_en_el_ultimo() {

@@ -342,6 +342,35 @@ private slots:
         QCOMPARE(w->nombre->text(), QString("ONeill"));
         QVERIFY(w->Registro_modificado());
     }
+
+    // Enabled and disabled toolbar buttons tell apart at a glance: in colour, or grey and faded.
+    void botones_activos_e_inactivos_se_distinguen() {
+        auto w = abrir();
+        auto color = [](const QImage& img) {
+            int vivos = 0, opacos = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.alpha() > 200) ++opacos;
+                    if (c.alpha() > 100 && c.hsvSaturation() > 90) ++vivos;
+                }
+            return std::pair{vivos, opacos};
+        };
+        for (const char* clave : {"Nuevo", "Guardar", "Borrar", "Primero", "Anterior", "Posterior", "Ultimo", "Ayuda"}) {
+            QAction* a = w->boton(clave);
+            QVERIFY2(a, clave);
+            const QImage activo = a->icon().pixmap(20, QIcon::Normal).toImage();
+            const QImage inactivo = a->icon().pixmap(20, QIcon::Disabled).toImage();
+            const auto [vivosActivo, opacosActivo] = color(activo);
+            const auto [vivosInactivo, opacosInactivo] = color(inactivo);
+            QVERIFY2(vivosActivo >= 20, clave);  // a coloured glyph
+            QCOMPARE(vivosInactivo, 0);           // grey
+            QCOMPARE(opacosInactivo, 0);          // and faded
+            QVERIFY2(opacosActivo >= 40, clave);
+        }
+        // In the browse state "Nuevo" is enabled and shows in colour.
+        QVERIFY(w->boton("Nuevo")->isEnabled());
+    }
 };
 
 PRUEBA_MAIN(PruebaFormularioRegistro)

@@ -1,4 +1,5 @@
 #include "guion.h"
+#include "platform/programa.h"
 #include "prueba_main.h"
 #include "shell/dialogos_lista.h"
 #include "shell/preguntar_item.h"
@@ -274,6 +275,51 @@ private slots:
         const Respuesta r = respuestaDialogoLista(d.get());
         QCOMPARE(r.valor.toInt(), 1);
         QCOMPARE(r.texto, QString("Luis"));
+    }
+
+    // Typing in the pick list searches it, spaces included, whether the list has dropped down
+    // (200 ms after opening) or not yet.
+    void ventana_buscar_tecleando_data() {
+        QTest::addColumn<bool>("desplegada");
+        QTest::addColumn<int>("despliegaTras");  // the list drops down after these many keys
+        QTest::newRow("cerrada") << false << -1;
+        QTest::newRow("desplegada") << true << 0;
+        QTest::newRow("se despliega mientras se teclea") << true << 4;
+    }
+    void ventana_buscar_tecleando() {
+        QFETCH(bool, desplegada);
+        QFETCH(int, despliegaTras);
+        std::unique_ptr<QDialog> d(crearDialogoLista(
+            {"Preguntar_item", "Nombre del Te o Infusión", {}, Icono::Ninguno, Botones::Aceptar, Boton::Ninguno,
+             QStringList{"COLIFLOR AHUMADO", "COLIFLOR PELADO", "MENTA POLEO"}}));
+        d->show();
+        auto* lista = d->findChild<QComboBox*>("Lista");
+        const QString tecleado = "COLIFLOR P";
+        auto destino = [lista] { return lista->view()->isVisible() ? lista->view() : static_cast<QWidget*>(lista); };
+        for (int i = 0; i < tecleado.size(); ++i) {
+            if (i == despliegaTras) lista->showPopup();
+            QTest::keyClicks(destino(), tecleado.mid(i, 1));
+        }
+        QCOMPARE(lista->view()->isVisible(), desplegada);  // the space opened nothing
+        QTest::keyClick(destino(), Qt::Key_Return);
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(respuestaDialogoLista(d.get()).texto, QString("COLIFLOR PELADO"));
+    }
+
+    void ventana_ancha_para_su_titulo() {
+        Peticion p;
+        p.tipo = "Preguntar_item_check";
+        p.titulo = "Paso 1/3 - Imprimir varias Fichas de Producción de banquetes";
+        p.lista = QStringList{"A"};
+        std::unique_ptr<QDialog> d(crearDialogoLista(p));
+        QFont letra = QApplication::font("QMdiSubWindowTitleBar");
+        letra.setBold(true);
+        QVERIFY(d->width() >= QFontMetrics(letra).horizontalAdvance(p.titulo));
+        // The buttons and the list follow the right edge.
+        auto* aceptar = d->findChild<QPushButton*>("Command1");
+        QVERIFY(aceptar->geometry().right() < d->width());
+        QVERIFY(d->findChild<QListWidget*>("Lista")->geometry().right() < d->width());
+        QVERIFY(qAbs(aceptar->x() - (d->width() - plataforma::twipsAPixeles(7095 - 5880))) <= 1);
     }
 };
 
