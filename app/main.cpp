@@ -1,4 +1,6 @@
 #include "access/usuarios.h"
+#include "partners/clientes.h"
+#include "partners/proveedores.h"
 #include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
+    socios::registrarVentanaProveedores();
+    socios::registrarVentanaClientes();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();
