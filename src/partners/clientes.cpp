@@ -126,7 +126,31 @@ const QString Clientes::kSqlCarga = "SELECT * FROM [Clientes] WHERE [idclientes]
 const QString Clientes::kSqlNombre = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY [nombre]ASC";
 const QString Clientes::kSqlRazon = "SELECT * FROM [Clientes] WHERE [idclientes]<>0 ORDER BY [razoncomercial]ASC";
 
-Clientes::Clientes(QWidget* padre) : registro::Formulario_registro(descripcionClientes(), padre) { construir(); }
+namespace {
+
+QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
+    QList<qint64> r;
+    QSqlQuery q = bd.consulta("SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY " + orden);
+    while (q.next()) r << q.value(0).toLongLong();
+    return r;
+}
+
+}  // namespace
+
+Clientes::Clientes(QWidget* padre)
+    : registro::Formulario_registro(descripcionClientes(), padre),
+      porNombre_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, "nombre"); }),
+      porRazon_([](plataforma::ConexionBD& bd) { return clavesEnOrden(bd, "razoncomercial"); }) {
+    construir();
+}
+
+registro::Formulario_registro::Situacion Clientes::situar(plataforma::ConexionBD& bd, Paso paso,
+                                                          const QVariant& clave) {
+    // Every record query of this window is one of two orders of all clients but the reserved
+    // one; the order is kept as keys, and only the client shown is read.
+    return situarPorIndice(bd, paso, clave, SQL_registros() == kSqlRazon ? porRazon_ : porNombre_,
+                           "SELECT * FROM CLIENTES WHERE IdClientes = ?");
+}
 
 void Clientes::construir() {
     struct Sitio {
@@ -182,7 +206,8 @@ void Clientes::construir() {
         orden_ << w;
         QLabel* l = etiqueta(this, QString::fromUtf8(c.titulo));
         l->setBuddy(w);
-        colocar(l, s.x, s.y - 240, s.ancho, 240);
+        // A caption may run past a narrow field's width (labels draw no background).
+        colocar(l, s.x, s.y - 240, s.ancho + 400, 240);
     }
     for (int i = 1; i < orden_.size(); ++i) setTabOrder(orden_[i - 1], orden_[i]);
     construirPanel();
@@ -215,10 +240,10 @@ void Clientes::construirPanel() {
         x += QString(b.nombre) == "Menu_fin" ? 420 : 330;
         botonesMenu_ << t;
     }
-    connect(botonesMenu_[0], &QToolButton::clicked, this, [this] { caminarMenus(Paso::Primero); });
-    connect(botonesMenu_[1], &QToolButton::clicked, this, [this] { caminarMenus(Paso::Anterior); });
-    connect(botonesMenu_[2], &QToolButton::clicked, this, [this] { caminarMenus(Paso::Siguiente); });
-    connect(botonesMenu_[3], &QToolButton::clicked, this, [this] { caminarMenus(Paso::Ultimo); });
+    connect(botonesMenu_[0], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Primero); });
+    connect(botonesMenu_[1], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Anterior); });
+    connect(botonesMenu_[2], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Siguiente); });
+    connect(botonesMenu_[3], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Ultimo); });
     connect(botonesMenu_[4], &QToolButton::clicked, this, &Clientes::Ver_menu_Click);
 
     nombreMenu_ = etiqueta(this, "-");
@@ -378,7 +403,7 @@ void Clientes::mostrarPlatos(plataforma::ConexionBD& bd) {
     }
 }
 
-void Clientes::caminarMenus(Paso paso) {
+void Clientes::caminarMenus(PasoMenu paso) {
     try {
         plataforma::RelojArena espera;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
@@ -388,14 +413,14 @@ void Clientes::caminarMenus(Paso paso) {
     }
 }
 
-void Clientes::caminarMenus(plataforma::ConexionBD& bd, Paso paso) {
+void Clientes::caminarMenus(plataforma::ConexionBD& bd, PasoMenu paso) {
     const QList<MenuCliente> menus = menusCliente(bd, Id_registro().toLongLong());
     cabeceraSola(fichas_, 3, "Fichas de Producción");
     if (menus.isEmpty()) {
         nombreMenu_->setText("-");
         labelMenus_->setText("Menús degustados");
         fechaMenu_->clear();
-        if (paso == Paso::Primero)
+        if (paso == PasoMenu::Primero)
             for (QToolButton* b : botonesMenu_) b->setEnabled(false);
         return;
     }
@@ -403,17 +428,17 @@ void Clientes::caminarMenus(plataforma::ConexionBD& bd, Paso paso) {
     for (int k = 0; k < menus.size(); ++k)
         if (menus[k].id == idMenu_) i = k;
     switch (paso) {
-    case Paso::Primero: i = 0; break;
-    case Paso::Anterior: i = std::max(0, i - 1); break;
-    case Paso::Siguiente: i = std::min(int(menus.size()) - 1, i + 1); break;
-    case Paso::Ultimo: i = int(menus.size()) - 1; break;
+    case PasoMenu::Primero: i = 0; break;
+    case PasoMenu::Anterior: i = std::max(0, i - 1); break;
+    case PasoMenu::Siguiente: i = std::min(int(menus.size()) - 1, i + 1); break;
+    case PasoMenu::Ultimo: i = int(menus.size()) - 1; break;
     }
     const MenuCliente& m = menus[i];
     idMenu_ = m.id;
     nombreMenu_->setText(m.nombre.trimmed().toUpper());
     labelMenus_->setText(QString("Menús degustados - %1/%2").arg(i + 1).arg(menus.size()));
     fechaMenu_->setText(m.fecha.isValid() ? plataforma::FormatoFecha(m.fecha) : QString());
-    if (paso == Paso::Primero)
+    if (paso == PasoMenu::Primero)
         for (QToolButton* b : botonesMenu_) b->setEnabled(true);
     mostrarPlatos(bd);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "clientes_datos.h"
 #include "registro/formulario_registro.h"
+#include "registro/indice_registros.h"
 
 #include <QHash>
 
@@ -35,8 +36,8 @@ public:
     void Buscar_razoncomercial();
 
     // The panel of tasted menus and wines.
-    enum class Paso { Primero, Anterior, Siguiente, Ultimo };
-    void caminarMenus(Paso paso);  // the buttons Menu_ini, Menu_pre, Menu_sig, Menu_fin
+    enum class PasoMenu { Primero, Anterior, Siguiente, Ultimo };
+    void caminarMenus(PasoMenu paso);  // the buttons Menu_ini, Menu_pre, Menu_sig, Menu_fin
     void Ver_menu_Click();
     void dobleClicVino(int fila);
     qint64 Id_menu_mostrado() const { return idMenu_; }
@@ -48,6 +49,7 @@ public:
     QToolButton* boton_menu(const QString& nombre) const;
 
 protected:
+    Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
@@ -63,7 +65,7 @@ private:
     void vaciarPanel();
     void mostrarPlatos(plataforma::ConexionBD& bd);
     void mostrarVinos(plataforma::ConexionBD& bd);
-    void caminarMenus(plataforma::ConexionBD& bd, Paso paso);
+    void caminarMenus(plataforma::ConexionBD& bd, PasoMenu paso);
 
     QHash<QString, QWidget*> campos_;
     QList<QWidget*> orden_;
@@ -74,6 +76,9 @@ private:
     QTableWidget* vinos_ = nullptr;
     QList<QToolButton*> botonesMenu_;
     qint64 idMenu_ = 0;
+    // The two orders of the record queries, as keys kept in memory.
+    registro::IndiceRegistros porNombre_;
+    registro::IndiceRegistros porRazon_;
 };
 
 // Opens the client window at the client of that full name, browse-only (the tasting-menu,

@@ -48,7 +48,7 @@ void TablaPrecios::Preparar_tabla() {
         cab->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setItem(0, c, cab);
     }
-    const int anchos[kColumnas] = {300, 0, 2889, 756, 800, 0};
+    const int anchos[kColumnas] = {300, 0, 2889, 1000, 1050, 0};
     for (int c = 0; c < kColumnas; ++c) {
         setColumnHidden(c, anchos[c] == 0);
         if (anchos[c]) setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));

@@ -234,15 +234,15 @@ private slots:
         QCOMPARE(w->Label_menus()->text(), QString("Menús degustados - 1/4"));
         QCOMPARE(w->Nombre_menu()->text(), QString("INVIERNO"));
         QVERIFY(w->boton_menu("Ver_menu")->isEnabled());
-        w->caminarMenus(Clientes::Paso::Siguiente);
-        w->caminarMenus(Clientes::Paso::Siguiente);
+        w->caminarMenus(Clientes::PasoMenu::Siguiente);
+        w->caminarMenus(Clientes::PasoMenu::Siguiente);
         QCOMPARE(w->Label_menus()->text(), QString("Menús degustados - 3/4"));
         QCOMPARE(w->Nombre_menu()->text(), QString("VERANO"));
-        w->caminarMenus(Clientes::Paso::Ultimo);
-        w->caminarMenus(Clientes::Paso::Siguiente);
+        w->caminarMenus(Clientes::PasoMenu::Ultimo);
+        w->caminarMenus(Clientes::PasoMenu::Siguiente);
         QCOMPARE(w->Label_menus()->text(), QString("Menús degustados - 4/4"));
-        w->caminarMenus(Clientes::Paso::Primero);
-        w->caminarMenus(Clientes::Paso::Anterior);
+        w->caminarMenus(Clientes::PasoMenu::Primero);
+        w->caminarMenus(Clientes::PasoMenu::Anterior);
         QCOMPARE(w->Label_menus()->text(), QString("Menús degustados - 1/4"));
         // A client without menus: the empty panel.
         QVERIFY(w->Localizar_Cliente("anabel Arnau"));
