@@ -2,6 +2,7 @@
 // 5 000 clients), each step beside the raw SQLite work that does the same (named like it,
 // ending in /crudo). The raw connections get the program's text rules, so that both sides
 // compare and sort alike. Every benchmark works on a copy of the sample database.
+#include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "access/perfil.h"
@@ -23,35 +24,12 @@
 
 namespace {
 
-class SinPreguntas : public plataforma::Interlocutor {
-public:
-    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
-        ultima = p.tipo + " " + p.titulo + ": " + p.texto;
-        ++pedidas;
-        return plataforma::Respuesta::cancelar();
-    }
-    int pedidas = 0;
-    QString ultima;
-};
-
-struct Entorno {
-    QTemporaryDir carpeta;
-    QString ruta;
-    SinPreguntas sinPreguntas;
+struct Entorno : bench::CopiaMuestra {
     qint64 proveedor = 0;            // the supplier saved
     socios::FichaProveedor ficha;    // its card and 60 prices, 10 of them changed
     QString clienteMedio;            // the full name of a client in the middle of the name order
 
-    Entorno() {
-        ruta = carpeta.filePath("socios.mdb");
-        QFile::copy(QStringLiteral(BENCH_MUESTRA), ruta);
-        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-        plataforma::establecerCarpetaPrograma(carpeta.path());
-        plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));
-        shell::Ruta_base_datos = ruta;
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I})
-            p->fill(true);
-        plataforma::instalarInterlocutor(&sinPreguntas);
+    Entorno() : CopiaMuestra("socios.mdb") {
         plataforma::ConexionBD bd(ruta);
         proveedor = bd.valor("SELECT min(IDPROVEEDOR) FROM PROVEEDORES").toLongLong();
         QSqlQuery c = bd.consulta("SELECT * FROM PROVEEDORES WHERE IDPROVEEDOR = ?", {proveedor});
@@ -73,12 +51,6 @@ struct Entorno {
                                   "ORDER BY nombre LIMIT 1 OFFSET 2500");
         m.next();
         clienteMedio = socios::nombreLocalizar(m.value(0).toString(), m.value(1).toString(), m.value(2).toString());
-    }
-    bool preguntado(benchmark::State& st) {
-        if (!sinPreguntas.pedidas) return false;
-        st.SkipWithError(qPrintable("pregunta inesperada: " + sinPreguntas.ultima));
-        sinPreguntas.pedidas = 0;
-        return true;
     }
 };
 

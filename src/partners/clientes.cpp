@@ -1,5 +1,6 @@
 #include "clientes.h"
 
+#include "apariencia.h"
 #include "consultas.h"
 #include "enlaces.h"
 #include "impresion.h"
@@ -39,9 +40,6 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-const QColor kTextoEtiqueta(0x00, 0x00, 0x40);
-const QColor kTextoSeccion(0x40, 0x00, 0x00);
-
 registro::DescripcionRegistro descripcionClientes() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
@@ -68,36 +66,14 @@ registro::DescripcionRegistro descripcionClientes() {
     return d;
 }
 
-QLabel* etiqueta(QWidget* padre, const QString& texto, const QColor& color = kTextoEtiqueta) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-QFrame* linea(QWidget* padre, bool vertical) {
-    auto* l = new QFrame(padre);
-    l->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
 // A read-only grid with one heading row and no headers of its own.
 QTableWidget* rejilla(QWidget* padre, const QString& nombre, int columnas) {
     auto* t = new QTableWidget(padre);
     t->setObjectName(nombre);
     t->setColumnCount(columnas);
-    t->horizontalHeader()->hide();
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(18);
+    shell::prepararRejilla(t);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->setWordWrap(false);
     return t;
 }
 
@@ -280,26 +256,9 @@ QToolButton* Clientes::boton_menu(const QString& nombre) const {
 // ---------------------------------------------------------------------------------------------
 // The card
 
-QString Clientes::texto(const QString& control) const {
-    QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return QString();
-}
+QString Clientes::texto(const QString& control) const { return shell::textoCampo(campo(control)); }
 
-void Clientes::escribir(const QString& control, const QString& t) {
-    QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) {
-        l->setText(t);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (p->toPlainText() != t) p->setPlainText(t);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        const int i = c->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        c->setCurrentIndex(i);
-        if (i < 0) c->setEditText(t);
-    }
-}
+void Clientes::escribir(const QString& control, const QString& t) { shell::escribirCampo(campo(control), t); }
 
 void Clientes::cargar_listas() {
     const bool modificado = Registro_modificado();

@@ -1,5 +1,6 @@
 #include "proveedores.h"
 
+#include "apariencia.h"
 #include "consultas.h"
 #include "enlaces.h"
 #include "guardado_proveedor.h"
@@ -39,9 +40,6 @@ using plataforma::Boton;
 using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
-
-const QColor kTextoEtiqueta(0x00, 0x00, 0x40);
-const QColor kTextoSeccion(0x40, 0x00, 0x00);
 
 const QString kTituloAnadirProducto = "Añadir Producto a la ficha del Proveedor";
 const QString kTituloAnadirVino = "Añadir Vino a la ficha del Proveedor";
@@ -93,24 +91,6 @@ registro::DescripcionRegistro descripcionProveedores() {
     desplegables.fijoEnNuevo = true;
     d.botones << desplegables << BotonBarra::separador() << registro::botonesNavegacion();
     return d;
-}
-
-QLabel* etiqueta(QWidget* padre, const QString& texto, const QColor& color = kTextoEtiqueta) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, color);
-    l->setPalette(p);
-    return l;
-}
-
-QFrame* linea(QWidget* padre, bool vertical) {
-    auto* l = new QFrame(padre);
-    l->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
 }
 
 QToolButton* botonLista(QWidget* padre, const QString& nombre, const QString& ayuda, const QString& icono,
@@ -262,29 +242,14 @@ void Proveedores::construir() {
 // ---------------------------------------------------------------------------------------------
 // The card
 
-QString Proveedores::texto(const QString& control) const {
-    QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return QString();
-}
+QString Proveedores::texto(const QString& control) const { return shell::textoCampo(campo(control)); }
 
 void Proveedores::escribir(const QString& control, const QString& t) {
     QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) {
-        l->setText(t);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (p->toPlainText() != t) p->setPlainText(t);
-    } else if (w == familia_) {
-        int i = familia_->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (i < 0 && !t.isEmpty()) {
-            // A family the list no longer offers is shown as stored, so that saving keeps it.
-            familia_->addItem(t, true);
-            i = familia_->count() - 1;
-        }
-        familia_->setCurrentIndex(std::max(0, i));
-    }
+    if (shell::escribirCampo(w, t) || w != familia_ || t.isEmpty()) return;
+    // A family the list no longer offers is shown as stored, so that saving keeps it.
+    familia_->addItem(t, true);
+    familia_->setCurrentIndex(familia_->count() - 1);
 }
 
 FichaProveedor Proveedores::ficha() const {

@@ -18,13 +18,7 @@ using shell::textoCelda;
 TablaPrecios::TablaPrecios(Tipo tipo, QWidget* padre) : QTableWidget(padre), tipo_(tipo) {
     setObjectName(tipo == Tipo::Productos ? "Tabla_Productos" : "Tabla_vinos");
     setColumnCount(kColumnas);
-    horizontalHeader()->hide();
-    horizontalHeader()->setStretchLastSection(false);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(18);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
+    shell::prepararRejilla(this);
     shell::prepararMarcas(this, kMarca);
     Preparar_tabla();
 }

@@ -684,29 +684,12 @@ QWidget* Productos::construirPescados() {
 // ---------------------------------------------------------------------------------------------
 // Field values
 
-QString Productos::texto(const QString& control) const {
-    QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return QString();
-}
+QString Productos::texto(const QString& control) const { return shell::textoCampo(campo(control)); }
 
 void Productos::escribir(const QString& control, const QString& t) {
     QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) {
-        l->setText(t);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (p->toPlainText() != t) p->setPlainText(t);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) {
-            const int i = c->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            c->setCurrentIndex(i);
-            if (i < 0) c->setEditText(t);
-        } else {
-            seleccionarEnLista(c, t);
-        }
-    }
+    if (shell::escribirCampo(w, t)) return;
+    if (auto* c = qobject_cast<QComboBox*>(w)) seleccionarEnLista(c, t);
 }
 
 FichaProducto Productos::ficha() const {

@@ -15,14 +15,9 @@ using shell::celdaTexto;
 TablaProveedores::TablaProveedores(QWidget* padre) : QTableWidget(padre) {
     setObjectName("Tabla_Proveedores");
     setColumnCount(kColumnas);
-    horizontalHeader()->hide();
+    shell::prepararRejilla(this);
     horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(18);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
-    setWordWrap(false);
     Preparar_tabla_Tabla_Proveedores();
 }
 

@@ -1,5 +1,6 @@
 #include "rejilla.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -38,6 +39,15 @@ QPixmap dibujarCasilla(bool marcada) {
 }
 
 }  // namespace
+
+void prepararRejilla(QTableWidget* tabla) {
+    tabla->horizontalHeader()->hide();
+    tabla->verticalHeader()->hide();
+    tabla->verticalHeader()->setDefaultSectionSize(18);
+    tabla->setSelectionMode(QAbstractItemView::NoSelection);
+    tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabla->setWordWrap(false);
+}
 
 QPixmap casillaMarca(bool marcada) {
     static const QPixmap si = dibujarCasilla(true);

@@ -1,3 +1,4 @@
+#include "apoyo_socios.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -26,12 +27,7 @@ using socios::Clientes;
 
 namespace {
 
-std::unique_ptr<Clientes> abrir() {
-    auto w = std::make_unique<Clientes>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
+std::unique_ptr<Clientes> abrir() { return apoyo::abrirVentana<Clientes>(); }
 
 QString celda(const QTableWidget* t, int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); }
 
@@ -39,34 +35,16 @@ QString celda(const QTableWidget* t, int f, int c) { return t->item(f, c) ? t->i
 
 // The client window on the shared test data: the card and its rules, the reserved row, the
 // panel of tasted menus and wines, the lookups.
-class PruebaClientes : public QObject {
+class PruebaClientes : public apoyo::PruebaSocios {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    std::unique_ptr<Guion> sinPreguntas_;
-    QString bd_;
-
-    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
-    QVariant valor(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        return bd.valor(sql, v);
-    }
 
 private slots:
     void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        preparar();
         ejecutar("INSERT INTO CIUDADES (CIUDAD) VALUES ('Ávila'), ('Zamora'), ('Almería');"
                  "INSERT INTO PAISES (PAIS) VALUES ('España'), ('Francia');");
-        sinPreguntas_ = std::make_unique<Guion>();
     }
-    void cleanup() {
-        sinPreguntas_.reset();
-        shell::MDI::descargar();
-    }
+    void cleanup() { terminar(); }
 
     void la_fila_reservada_nunca_se_ve() {
         QCOMPARE(valor("SELECT count(*) FROM CLIENTES WHERE IdClientes = 0").toInt(), 1);
@@ -315,15 +293,8 @@ private slots:
     // ---- Opening other windows -----------------------------------------------------------
 
     void abrir_menu_y_vino_comprueban_el_permiso() {
-        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
-        establecerMedidorPantalla([] { return QSize(1280, 800); });
-        {
-            Guion g;
-            shell::Main();
-        }
-        shell::MDI* mdi = shell::MDI::existente();
+        shell::MDI* mdi = apoyo::arrancarPrograma(*entorno_, bd_);
         QVERIFY(mdi);
-        shell::Ruta_base_datos = bd_;
         socios::registrarVentanaClientes();
         auto* w = qobject_cast<Clientes*>(socios::Localizar_Cliente("José Núñez Ibáñez"));
         QVERIFY(w);

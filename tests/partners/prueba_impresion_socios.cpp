@@ -1,4 +1,5 @@
 #include "../shell/apoyo_informes.h"
+#include "apoyo_socios.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -59,7 +60,7 @@ private slots:
         shell::Simbolo_moneda = "€";
         shell::Nombre_del_centro = "Escuela de Cocina";
         shell::Nombre_restaurante = "Restaurante Arbola";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        apoyo::todosLosDerechos();
     }
 
     void ficha_del_proveedor() {
@@ -129,9 +130,7 @@ private slots:
         QVERIFY(d.contiene("LÁCTEOS MUÑOZ"));
         QVERIFY(!d.contiene("SIN FAMILIA"));
         // Through the window's menu: the family prompt, then the preview.
-        auto w = std::make_unique<Proveedores>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = apoyo::abrirVentana<Proveedores>();
         w->pulsarMenu("imprimir_proveedores_familia");
         QCOMPARE(g.pedidas().last().titulo, QString("Proveedores de una Familia de Productos"));
         QCOMPARE(g.pedidas().last().texto,
@@ -182,9 +181,7 @@ private slots:
     }
 
     void la_ventana_pregunta_por_los_menus() {
-        auto w = std::make_unique<Clientes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = apoyo::abrirVentana<Clientes>();
         Guion g;
         g.responder("mensaje", Boton::No);
         w->pulsarMenu("imprimir_cliente");

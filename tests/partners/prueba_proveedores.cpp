@@ -1,3 +1,4 @@
+#include "apoyo_socios.h"
 #include "access/perfil.h"
 #include "entorno.h"
 #include "guion.h"
@@ -29,12 +30,7 @@ using socios::TablaPrecios;
 
 namespace {
 
-std::unique_ptr<Proveedores> abrir() {
-    auto w = std::make_unique<Proveedores>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->Timer1_Timer();
-    return w;
-}
+std::unique_ptr<Proveedores> abrir() { return apoyo::abrirVentana<Proveedores>(); }
 
 // The data row of the list whose name is `nombre`; -1 when none.
 int filaDe(const TablaPrecios* t, const QString& nombre) {
@@ -49,17 +45,8 @@ Respuesta texto(const QString& t) { return Respuesta::texto_(t); }
 
 // The supplier window on the shared test data: the card, the price lists, the one save of
 // supplier, prices and purchase prices, the searches, the delete rules and the lookups.
-class PruebaProveedores : public QObject {
+class PruebaProveedores : public apoyo::PruebaSocios {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    std::unique_ptr<Guion> sinPreguntas_;
-    QString bd_;
-
-    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
-    QVariant valor(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        return bd.valor(sql, v);
-    }
     QStringList filas(const QString& sql) {
         ConexionBD bd(bd_);
         QSqlQuery q = bd.consulta(sql);
@@ -81,24 +68,25 @@ class PruebaProveedores : public QObject {
                      .arg(otro2)
                      .arg(aqui));
     }
+    // Supplier 1 on screen with PUERRO (4,00 and 6,50 elsewhere, 4,50 here) re-priced by
+    // double-click to `nuevo`.
+    std::unique_ptr<Proveedores> puerroCambiado(Guion& g, const QString& nuevo) {
+        productoConPrecios(4.0, 6.5, 4.5);
+        auto w = abrir();
+        if (!w->Localizar_Proveedor_Id(1)) QTest::qFail("proveedor 1", __FILE__, __LINE__);
+        g.responderTexto("Preguntar_Importe", nuevo);
+        w->dobleClicProductos(filaDe(w->Tabla_Productos(), "PUERRO"), TablaPrecios::kPrecio);
+        return w;
+    }
 
 private slots:
     void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
+        preparar();
         shell::Simbolo_moneda = "€";
         shell::Separador_decimal = ",";
         shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
-        sinPreguntas_ = std::make_unique<Guion>();
     }
-    void cleanup() {
-        sinPreguntas_.reset();
-        shell::MDI::descargar();
-    }
+    void cleanup() { terminar(); }
 
     // ---- The card ----------------------------------------------------------------------
 
@@ -291,12 +279,8 @@ private slots:
     }
 
     void un_producto_borrado_entretanto_se_salta() {
-        productoConPrecios(4.0, 6.5, 4.5);
-        auto w = abrir();
-        QVERIFY(w->Localizar_Proveedor_Id(1));
         Guion g;
-        g.responderTexto("Preguntar_Importe", "5");
-        w->dobleClicProductos(filaDe(w->Tabla_Productos(), "PUERRO"), TablaPrecios::kPrecio);
+        auto w = puerroCambiado(g, "5");
         ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 20");  // another copy of the program
         g.responder("mensaje", Boton::Si);
         g.responder("mensaje", Boton::Aceptar);
@@ -535,12 +519,8 @@ private slots:
     // ---- The product window and the supplier window write the same rows ------------------
 
     void los_precios_se_ven_en_las_dos_ventanas() {
-        productoConPrecios(4.0, 6.5, 4.5);
-        auto w = abrir();
-        QVERIFY(w->Localizar_Proveedor_Id(1));
         Guion g;
-        g.responderTexto("Preguntar_Importe", "5");
-        w->dobleClicProductos(filaDe(w->Tabla_Productos(), "PUERRO"), TablaPrecios::kPrecio);
+        auto w = puerroCambiado(g, "5");
         g.responder("mensaje", Boton::Si);
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
@@ -580,15 +560,8 @@ private slots:
     // ---- Opening other windows -----------------------------------------------------------
 
     void abrir_un_producto_comprueba_el_permiso() {
-        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
-        establecerMedidorPantalla([] { return QSize(1280, 800); });
-        {
-            Guion g;
-            shell::Main();
-        }
-        shell::MDI* mdi = shell::MDI::existente();
+        shell::MDI* mdi = apoyo::arrancarPrograma(*entorno_, bd_);
         QVERIFY(mdi);
-        shell::Ruta_base_datos = bd_;
         productos::registrarVentanaProductos();
         socios::registrarVentanaProveedores();
         auto* w = qobject_cast<Proveedores*>(mdi->abrirVentana("Proveedores"));
