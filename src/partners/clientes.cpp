@@ -81,19 +81,8 @@ QTableWidget* rejilla(QWidget* padre, const QString& nombre, int columnas) {
 void cabeceraSola(QTableWidget* t, int columna, const QString& texto) {
     t->clearContents();
     t->setRowCount(1);
-    auto* c = shell::celdaTexto(texto);
-    QFont f = c->font();
-    f.setBold(true);
-    c->setFont(f);
-    c->setTextAlignment(Qt::AlignCenter);
-    c->setBackground(t->palette().button());
-    t->setItem(0, columna, c);
-    for (int i = 0; i < t->columnCount(); ++i)
-        if (i != columna) {
-            auto* v = shell::celdaTexto(QString());
-            v->setBackground(t->palette().button());
-            t->setItem(0, i, v);
-        }
+    for (int i = 0; i < t->columnCount(); ++i) t->setItem(0, i, shell::celdaTitulo(t, i == columna ? texto : QString()));
+    t->item(0, columna)->setTextAlignment(Qt::AlignCenter);
 }
 
 }  // namespace

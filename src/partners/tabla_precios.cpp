@@ -34,11 +34,7 @@ void TablaPrecios::Preparar_tabla() {
                                           "Precio (" + shell::Simbolo_moneda + ")",
                                           QString()};
     for (int c = 0; c < kColumnas; ++c) {
-        auto* cab = celdaTexto(cabeceras[c]);
-        QFont f = cab->font();
-        f.setBold(true);
-        cab->setFont(f);
-        cab->setBackground(palette().button());
+        auto* cab = shell::celdaTitulo(this, cabeceras[c]);
         cab->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setItem(0, c, cab);
     }

@@ -27,11 +27,7 @@ void TablaProveedores::Preparar_tabla_Tabla_Proveedores() {
     const QString cabeceras[kColumnas] = {QString(), "Id Proveedor", "Proveedor", "Persona de contacto", "Teléfono",
                                           "Precio (" + shell::Simbolo_moneda + ")"};
     for (int c = 0; c < kColumnas; ++c) {
-        auto* cab = celdaTexto(cabeceras[c]);
-        QFont f = cab->font();
-        f.setBold(true);
-        cab->setFont(f);
-        cab->setBackground(palette().button());
+        auto* cab = shell::celdaTitulo(this, cabeceras[c]);
         if (c == kPrecio) cab->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         setItem(0, c, cab);
     }

@@ -122,4 +122,13 @@ QTableWidgetItem* celdaTexto(const QString& texto) {
     return c;
 }
 
+QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto) {
+    QTableWidgetItem* c = celdaTexto(texto);
+    QFont f = c->font();
+    f.setBold(true);
+    c->setFont(f);
+    c->setBackground(tabla->palette().button());
+    return c;
+}
+
 }  // namespace shell

@@ -58,5 +58,7 @@ void pintarCabecera(QTableWidget* tabla, int fila);
 QString textoCelda(const QTableWidget* tabla, int fila, int columna);
 // A read-only cell holding `texto`.
 QTableWidgetItem* celdaTexto(const QString& texto);
+// A cell of a grid's heading row (row 0): bold, on the button colour of `tabla`.
+QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto);
 
 }  // namespace shell
