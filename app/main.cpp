@@ -3,6 +3,8 @@
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "lookup_tables/modif_tabla.h"
+#include "partners/clientes.h"
+#include "partners/proveedores.h"
 #include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();
     glosario::registrarVentanaTes();
+    socios::registrarVentanaProveedores();
+    socios::registrarVentanaClientes();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();

@@ -10,6 +10,7 @@
 // - fichas/calculo_50_lineas: CosteFicha alone on the lines already read (no reference:
 //   the share of the texts in the figure above).
 #include "comun/crudo.h"
+#include "comun/muestra.h"
 #include "platform/bd.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/coste_ficha.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kMuestra = QStringLiteral(BENCH_MUESTRA);
+const QString kMuestra = bench::rutaMuestra();
 const QString kFicha = QStringLiteral("Carrillera estofada con fondo y salsa de la casa");
 const std::array<QString, 2> kRecetas{QStringLiteral("Fondo oscuro de la casa"),
                                       QStringLiteral("Salsa de ñoras de la casa")};

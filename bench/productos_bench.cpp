@@ -13,6 +13,7 @@
 //   family, supplier grid and caption included, beside the raw readings of every row the step
 //   shows. The fields cost what Qt's widgets cost; the ratio says how much of a step is data.
 // Every benchmark works on a copy of the sample database, made once per run.
+#include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
@@ -42,49 +43,17 @@ namespace {
 
 // ---- The set-up ----------------------------------------------------------------------------
 
-// Any prompt during a benchmark is a fault of the set-up: it is counted and cancelled.
-class SinPreguntas : public plataforma::Interlocutor {
-public:
-    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
-        ultima = p.tipo + " " + p.titulo + ": " + p.texto;
-        ++pedidas;
-        return plataforma::Respuesta::cancelar();
-    }
-    int pedidas = 0;
-    QString ultima;
-};
-
-struct Entorno {
-    QTemporaryDir carpeta;
-    QString ruta;
-    SinPreguntas sinPreguntas;
+struct Entorno : bench::CopiaMuestra {
     // Keys and names of the sample, read once.
     QList<qint64> porNumero;
     qint64 idMedio = 0;
     QString nombreMedio;
 
-    Entorno() {
-        ruta = carpeta.filePath("productos.mdb");
-        QFile::copy(bench::rutaMuestra(), ruta);
-        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
-        plataforma::establecerCarpetaPrograma(carpeta.path());
-        plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));
-        shell::Ruta_base_datos = ruta;
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I})
-            p->fill(true);
-        plataforma::instalarInterlocutor(&sinPreguntas);
+    Entorno() : CopiaMuestra("productos.mdb") {
         plataforma::ConexionBD bd(ruta);
         porNumero = productos::clavesPorNumero(bd);
         idMedio = porNumero.value(porNumero.size() / 2);
         nombreMedio = bd.valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {idMedio}).toString();
-    }
-    bool preguntado(benchmark::State& st) {
-        if (!sinPreguntas.pedidas) return false;
-        st.SkipWithError(qPrintable("pregunta inesperada: " + sinPreguntas.ultima));
-        sinPreguntas.pedidas = 0;
-        return true;
     }
 };
 

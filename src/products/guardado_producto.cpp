@@ -1,5 +1,7 @@
 #include "guardado_producto.h"
 
+#include "escritor_precios.h"
+
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "shell/campos.h"
@@ -122,13 +124,9 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
 }
 
 void GuardadoProducto::escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas) {
-    bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {id});
-    for (const PrecioProveedor& p : filas) {
-        bool ok = false;
-        const double costo = plataforma::LeerNumero(p.precio, &ok);
-        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
-                    {id, p.idProveedor, ok ? QVariant(costo) : QVariant()});
-    }
+    QList<PrecioFila> precios;
+    for (const PrecioProveedor& p : filas) precios << PrecioFila{p.idProveedor, p.precio};
+    EscritorPrecios::porProducto(bd, id, precios);
 }
 
 }  // namespace productos

@@ -689,29 +689,12 @@ QWidget* Productos::construirPescados() {
 // ---------------------------------------------------------------------------------------------
 // Field values
 
-QString Productos::texto(const QString& control) const {
-    QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
-    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return QString();
-}
+QString Productos::texto(const QString& control) const { return shell::textoCampo(campo(control)); }
 
 void Productos::escribir(const QString& control, const QString& t) {
     QWidget* w = campo(control);
-    if (auto* l = qobject_cast<QLineEdit*>(w)) {
-        l->setText(t);
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (p->toPlainText() != t) p->setPlainText(t);
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        if (c->isEditable()) {
-            const int i = c->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
-            c->setCurrentIndex(i);
-            if (i < 0) c->setEditText(t);
-        } else {
-            seleccionarEnLista(c, t);
-        }
-    }
+    if (shell::escribirCampo(w, t)) return;
+    if (auto* c = qobject_cast<QComboBox*>(w)) seleccionarEnLista(c, t);
 }
 
 FichaProducto Productos::ficha() const {
@@ -844,39 +827,7 @@ registro::Formulario_registro::Situacion Productos::situar(plataforma::ConexionB
                                                            const QVariant& clave) {
     // The order comes from the keys kept in memory (read again when the file has changed);
     // only the row shown is read.
-    registro::LecturaConsistente lectura(bd);
-    registro::IndiceRegistros& indice = indiceActual();
-    indice.actualizar(bd);
-    Situacion s;
-    const int total = indice.total();
-    if (total == 0) return s;
-    int i = 0;
-    if (paso != Paso::Primero && paso != Paso::Ultimo) {
-        bool ok = false;
-        const qint64 k = clave.toLongLong(&ok);
-        i = ok ? indice.posicion(k) : -1;
-        if (i < 0) {
-            if (paso == Paso::Actual) return s;
-            i = 0;  // no longer in the query (another copy removed it): from the first
-        }
-    }
-    switch (paso) {
-    case Paso::Actual: break;
-    case Paso::Primero: i = 0; break;
-    case Paso::Anterior: i = std::max(0, i - 1); break;
-    case Paso::Siguiente: i = std::min(total - 1, i + 1); break;
-    case Paso::Ultimo: i = total - 1; break;
-    }
-    QSqlQuery q = bd.consulta("SELECT * FROM PRODUCTOS WHERE IDPRODUCTO = ?", {indice.clave(i)});
-    if (!q.next()) {
-        indice.invalidar();
-        return s;
-    }
-    s.hallada = true;
-    s.fila = q.record();
-    s.posicion = i;
-    s.total = total;
-    return s;
+    return situarPorIndice(bd, paso, clave, indiceActual(), "SELECT * FROM PRODUCTOS WHERE IDPRODUCTO = ?");
 }
 
 void Productos::limpiar_pantalla() {

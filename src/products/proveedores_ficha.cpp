@@ -9,6 +9,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/rejilla.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,9 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 using plataforma::Boton;
@@ -30,48 +29,6 @@ using plataforma::MsgBox;
 
 namespace productos {
 namespace {
-
-const QColor& colorMarcada() {
-    static const QColor c(0xE0, 0xE0, 0xE0);
-    return c;
-}
-const QColor& colorSinMarcar() {
-    static const QColor c(0xFF, 0xFF, 0xFF);
-    return c;
-}
-
-// The tick column shows only its picture, centred; the "0" / "1" stays in the cell.
-class DelegadoMarca : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& opcion, const QModelIndex& i) const override {
-        if (i.column() != TablaProveedores::kMarca) {
-            QStyledItemDelegate::paint(p, opcion, i);
-            return;
-        }
-        const QVariant fondo = i.data(Qt::BackgroundRole);
-        if (fondo.canConvert<QBrush>()) p->fillRect(opcion.rect, fondo.value<QBrush>());
-        const QString estado = i.data(Qt::DisplayRole).toString();
-        if (estado != "0" && estado != "1") return;
-        const QPixmap px = estado == "1" ? ProveedoresFicha::Proveedores_check() : ProveedoresFicha::Proveedores_no_check();
-        p->drawPixmap(opcion.rect.center() - QPoint(px.width() / 2, px.height() / 2) + QPoint(1, 1), px);
-    }
-};
-
-QPixmap dibujarCasilla(bool marcada) {
-    QPixmap px(13, 13);
-    px.fill(Qt::transparent);
-    QPainter p(&px);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
-    p.setBrush(Qt::white);
-    p.drawRect(QRectF(0.5, 0.5, 12, 12));
-    if (marcada) {
-        p.setPen(QPen(QColor(0x00, 0x60, 0x00), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({QPointF(3, 6.5), QPointF(5.5, 9.5), QPointF(10, 3.5)}));
-    }
-    return px;
-}
 
 LocalizadorProveedor& localizador() {
     static LocalizadorProveedor l;
@@ -85,7 +42,7 @@ LocalizadorProveedor& localizador() {
 ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones, QLineEdit* precio, QComboBox* unidad,
                                    QObject* padre)
     : QObject(padre ? padre : static_cast<QObject*>(tabla)), tabla_(tabla), precio_(precio), unidad_(unidad) {
-    tabla_->setItemDelegateForColumn(TablaProveedores::kMarca, new DelegadoMarca(tabla_));
+    shell::prepararMarcas(tabla_, TablaProveedores::kMarca);
     QWidget* dueno = tabla_->parentWidget();
     anadir_ = new QPushButton("Añadir proveedor", dueno);
     anadir_->setObjectName("Añadir_proveedor");
@@ -138,14 +95,8 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
     actualizarBotones();
 }
 
-QPixmap ProveedoresFicha::Proveedores_check() {
-    static const QPixmap px = dibujarCasilla(true);
-    return px;
-}
-QPixmap ProveedoresFicha::Proveedores_no_check() {
-    static const QPixmap px = dibujarCasilla(false);
-    return px;
-}
+QPixmap ProveedoresFicha::Proveedores_check() { return shell::casillaMarca(true); }
+QPixmap ProveedoresFicha::Proveedores_no_check() { return shell::casillaMarca(false); }
 
 bool ProveedoresFicha::eventFilter(QObject* objeto, QEvent* e) {
     // A double-click where there is no cell (an empty grid) still counts as an edit.
@@ -157,10 +108,7 @@ bool ProveedoresFicha::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 FilasProveedores ProveedoresFicha::filas() const {
-    auto texto = [this](int f, int c) {
-        const QTableWidgetItem* it = tabla_->item(f, c);
-        return it ? it->text() : QString();
-    };
+    auto texto = [this](int f, int c) { return shell::textoCelda(tabla_, f, c); };
     QList<FilaProveedor> r;
     for (int f = 1; f < tabla_->rowCount(); ++f) {
         FilaProveedor p;
@@ -177,34 +125,19 @@ FilasProveedores ProveedoresFicha::filas() const {
     return filas;
 }
 
-void ProveedoresFicha::pintarFila(int fila, bool marcada) {
-    const QColor& fondo = marcada ? colorMarcada() : colorSinMarcar();
-    for (int c = 0; c < TablaProveedores::kColumnas; ++c)
-        if (QTableWidgetItem* it = tabla_->item(fila, c)) it->setBackground(fondo);
-}
-
 void ProveedoresFicha::escribir(const FilasProveedores& filas) {
     tabla_->setUpdatesEnabled(false);
     tabla_->vaciar();
     tabla_->anadirFilas(filas.preciosProveedores());
-    for (int i = 0; i < filas.size(); ++i) {
-        if (!filas.fila(i).marcada) continue;
-        if (QTableWidgetItem* marca = tabla_->item(i + 1, TablaProveedores::kMarca)) marca->setText("1");
-        pintarFila(i + 1, true);
-    }
+    for (int i = 0; i < filas.size(); ++i)
+        if (filas.fila(i).marcada) shell::marcar(tabla_, i + 1, TablaProveedores::kMarca, true);
     tabla_->setUpdatesEnabled(true);
     actualizarBotones();
 }
 
 void ProveedoresFicha::actualizarBotones() {
-    int filas = 0, marcadas = 0;
-    for (int f = 1; f < tabla_->rowCount(); ++f) {
-        ++filas;
-        const QTableWidgetItem* it = tabla_->item(f, TablaProveedores::kMarca);
-        if (it && it->text() == "1") ++marcadas;
-    }
-    quitar_->setEnabled(marcadas > 0);
-    calcular_->setEnabled(filas > 0);
+    quitar_->setEnabled(shell::numMarcadas(tabla_, TablaProveedores::kMarca) > 0);
+    calcular_->setEnabled(tabla_->rowCount() > 1);
 }
 
 QString ProveedoresFicha::precioProducto() const { return precio_ ? precio_->text() : QString(); }
@@ -215,13 +148,7 @@ QString ProveedoresFicha::lineaUnidad() const {
 }
 
 void ProveedoresFicha::Seleccionar_Fila(int fila) {
-    QTableWidgetItem* marca = tabla_->item(fila, TablaProveedores::kMarca);
-    if (fila < 1 || !marca) return;  // the heading row is not a supplier
-    const QString estado = marca->text();
-    if (estado != "0" && estado != "1") return;
-    const bool marcada = estado == "0";
-    marca->setText(marcada ? "1" : "0");
-    pintarFila(fila, marcada);
+    if (!shell::alternarMarca(tabla_, fila, TablaProveedores::kMarca)) return;  // the heading row is not a supplier
     tabla_->setCurrentCell(fila, TablaProveedores::kMarca);
     actualizarBotones();
 }

@@ -19,9 +19,8 @@ class QPushButton;
 // The grid is the card's `TablaProveedores` (row 0 its heading, one row per supplier below
 // it); the card fills it when a product is shown, and the product's save writes back whatever
 // it holds. This object works on those rows: it reads them, edits them through
-// `FilasProveedores` and hands them back to the grid. A tick cell holds "0" or "1" written in white and shows
-// the picture of an unticked or ticked box; a ticked row is painted &HE0E0E0, an unticked one
-// &HFFFFFF. Every edit emits `modificado`.
+// `FilasProveedores` and hands them back to the grid. The ticks follow the tick-grid
+// conventions of shell/rejilla.h. Every edit emits `modificado`.
 namespace productos {
 
 class ProveedoresFicha : public QObject {
@@ -66,7 +65,6 @@ protected:
 
 private:
     void escribir(const FilasProveedores& filas);
-    void pintarFila(int fila, bool marcada);
     QString lineaUnidad() const;
     QString precioProducto() const;
     void cambiarPrecio(int fila);

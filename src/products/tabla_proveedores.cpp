@@ -4,6 +4,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "shell/globales.h"
+#include "shell/rejilla.h"
 
 #include <QHeaderView>
 #include <algorithm>
@@ -12,27 +13,14 @@
 namespace productos {
 
 QString mayorPrecio() { return plataforma::Format(9999999.0, "#,##0.00"); }
-namespace {
-
-QTableWidgetItem* celda(const QString& texto) {
-    auto* c = new QTableWidgetItem(texto);
-    c->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return c;
-}
-
-}  // namespace
+using shell::celdaTexto;
 
 TablaProveedores::TablaProveedores(QWidget* padre) : QTableWidget(padre) {
     setObjectName("Tabla_Proveedores");
     setColumnCount(kColumnas);
-    horizontalHeader()->hide();
+    shell::prepararRejilla(this);
     horizontalHeader()->setStretchLastSection(true);
-    verticalHeader()->hide();
-    verticalHeader()->setDefaultSectionSize(18);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
-    setWordWrap(false);
     Preparar_tabla_Tabla_Proveedores();
 }
 
@@ -42,11 +30,7 @@ void TablaProveedores::Preparar_tabla_Tabla_Proveedores() {
     const QString cabeceras[kColumnas] = {QString(), "Id Proveedor", "Proveedor", "Persona de contacto", "Teléfono",
                                           "Precio (" + shell::Simbolo_moneda + ")"};
     for (int c = 0; c < kColumnas; ++c) {
-        auto* cab = celda(cabeceras[c]);
-        QFont f = cab->font();
-        f.setBold(true);
-        cab->setFont(f);
-        cab->setBackground(palette().button());
+        auto* cab = shell::celdaTitulo(this, cabeceras[c]);
         if (c == kPrecio) cab->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         setItem(0, c, cab);
     }
@@ -90,15 +74,12 @@ void TablaProveedores::anadirFilas(const QList<PrecioProveedor>& filas) {
     int fila = rowCount();
     setRowCount(fila + int(filas.size()));
     for (const PrecioProveedor& p : filas) {
-        // The tick: "0", written in white so that it cannot be read.
-        auto* marca = celda("0");
-        marca->setForeground(Qt::white);
-        setItem(fila, kMarca, marca);
-        setItem(fila, kIdProveedor, celda(QString::number(p.idProveedor)));
-        setItem(fila, kProveedor, celda(p.proveedor));
-        setItem(fila, kContacto, celda(p.contacto));
-        setItem(fila, kTelefono, celda(p.telefono));
-        auto* precio = celda(p.precio);
+        setItem(fila, kMarca, shell::celdaMarca());
+        setItem(fila, kIdProveedor, celdaTexto(QString::number(p.idProveedor)));
+        setItem(fila, kProveedor, celdaTexto(p.proveedor));
+        setItem(fila, kContacto, celdaTexto(p.contacto));
+        setItem(fila, kTelefono, celdaTexto(p.telefono));
+        auto* precio = celdaTexto(p.precio);
         precio->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setItem(fila, kPrecio, precio);
         ++fila;
@@ -108,7 +89,7 @@ void TablaProveedores::anadirFilas(const QList<PrecioProveedor>& filas) {
 
 QList<PrecioProveedor> TablaProveedores::filas() const {
     QList<PrecioProveedor> r;
-    auto texto = [this](int f, int c) { return item(f, c) ? item(f, c)->text() : QString(); };
+    auto texto = [this](int f, int c) { return shell::textoCelda(this, f, c); };
     for (int f = 1; f < rowCount(); ++f) {
         PrecioProveedor p;
         p.idProveedor = texto(f, kIdProveedor).toLongLong();

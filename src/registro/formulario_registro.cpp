@@ -1,6 +1,7 @@
 #include "formulario_registro.h"
 
 #include "iconos_barra.h"
+#include "indice_registros.h"
 
 #include "platform/reloj_arena.h"
 #include "access/perfil.h"
@@ -579,6 +580,43 @@ Formulario_registro::Situacion Formulario_registro::situar(plataforma::ConexionB
     s.fila = r.fila();
     s.posicion = i;
     s.total = r.total();
+    return s;
+}
+
+Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::ConexionBD& bd, Paso paso,
+                                                                     const QVariant& clave, IndiceRegistros& indice,
+                                                                     const QString& sqlFila) {
+    LecturaConsistente lectura(bd);
+    indice.actualizar(bd);
+    Situacion s;
+    const int total = indice.total();
+    if (total == 0) return s;
+    int i = 0;
+    if (paso != Paso::Primero && paso != Paso::Ultimo) {
+        bool ok = false;
+        const qint64 k = clave.toLongLong(&ok);
+        i = ok ? indice.posicion(k) : -1;
+        if (i < 0) {
+            if (paso == Paso::Actual) return s;
+            i = 0;  // no longer in the query (another copy removed it): from the first
+        }
+    }
+    switch (paso) {
+    case Paso::Actual: break;
+    case Paso::Primero: i = 0; break;
+    case Paso::Anterior: i = std::max(0, i - 1); break;
+    case Paso::Siguiente: i = std::min(total - 1, i + 1); break;
+    case Paso::Ultimo: i = total - 1; break;
+    }
+    QSqlQuery q = bd.consulta(sqlFila, {indice.clave(i)});
+    if (!q.next()) {
+        indice.invalidar();
+        return s;
+    }
+    s.hallada = true;
+    s.fila = q.record();
+    s.posicion = i;
+    s.total = total;
     return s;
 }
 

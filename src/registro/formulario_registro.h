@@ -29,6 +29,8 @@ class GrupoCampos;
 // record is written.
 namespace registro {
 
+class IndiceRegistros;
+
 enum class TipoBoton { Boton, Desplegable, Separador, Hueco };
 
 struct EntradaMenu {
@@ -176,6 +178,10 @@ protected:
     // The default walks the rows of the record query; a window over a large table answers
     // with keyed queries instead.
     virtual Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave);
+    // The keyed answer: the order from `indice` (brought up to date with the file), and only
+    // the row shown read, by `sqlFila` ("SELECT * FROM T WHERE KEY = ?").
+    Situacion situarPorIndice(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave, IndiceRegistros& indice,
+                              const QString& sqlFila);
 
     // What each window fills in.
     virtual void cargar_listas() {}

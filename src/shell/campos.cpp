@@ -128,6 +128,32 @@ QString teclaNumerica(const QString& tecla, const QString& textoActual) {
     return {};
 }
 
+QString textoCampo(const QWidget* campo) {
+    if (auto* l = qobject_cast<const QLineEdit*>(campo)) return l->text();
+    if (auto* p = qobject_cast<const QPlainTextEdit*>(campo)) return p->toPlainText();
+    if (auto* c = qobject_cast<const QComboBox*>(campo)) return c->currentText();
+    return QString();
+}
+
+bool escribirCampo(QWidget* campo, const QString& texto) {
+    if (auto* l = qobject_cast<QLineEdit*>(campo)) {
+        l->setText(texto);
+        return true;
+    }
+    if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) {
+        if (p->toPlainText() != texto) p->setPlainText(texto);
+        return true;
+    }
+    if (auto* c = qobject_cast<QComboBox*>(campo)) {
+        const int i = c->findText(texto, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (i < 0 && !c->isEditable()) return false;
+        c->setCurrentIndex(i);
+        if (i < 0) c->setEditText(texto);
+        return true;
+    }
+    return false;
+}
+
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion) {
     QString r = cabecera + separacion;
     for (int i = 0; i < etiquetas.size(); ++i) r += (i ? "\n" : "") + QString("   - ") + etiquetas[i];

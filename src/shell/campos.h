@@ -59,6 +59,14 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 
 QString teclaNumerica(const QString& tecla, const QString& textoActual);
 
+// The text of a data field (line, multi-line box, list or combo box); empty for other widgets.
+QString textoCampo(const QWidget* campo);
+// Writes `texto` into a data field: a line or multi-line box takes it as it is (a multi-line box
+// only when it differs); a combo box selects the entry of exactly that text, or, when it is
+// editable and has no such entry, shows the text typed. False for a list without that entry
+// (the caller decides what such a list shows) and for other widgets.
+bool escribirCampo(QWidget* campo, const QString& texto);
+
 // "Los siguientes campos son obligatorios:" and one line per field.
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion = "\n\n");
 

@@ -1,0 +1,151 @@
+#include "clientes_datos.h"
+
+#include "consultas.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "shell/preguntar_item.h"
+#include "shell/globales.h"
+
+#include <QSqlQuery>
+
+namespace socios {
+
+const QList<CampoCliente>& camposCliente() {
+    static const QList<CampoCliente> k{
+        {"nombre", "Nombre", 20},
+        {"apellido1", "Primer apellido", 30},
+        {"apellido2", "Segundo apellido", 30},
+        {"telefono", "Teléfono", 12},
+        {"movil", "Tel. Móvil", 12},
+        {"email", "Correo electrónico", 50},
+        {"gusta", "Platos o productos remarcables", 0},
+        {"nogusta", "Platos o productos a rechazar", 0},
+        {"alergico", "Alergias", 0},
+        {"aquien", "Alguien en concreto", 0},
+        {"aquien1", "Alguien en concreto", 0},
+        {"coment", "Comentarios y bebidas a remarcar", 0},
+        {"ciudad", "Ciudad", 0},
+        {"pais", "País", 0},
+        {"fax", "Nº Fax", 50},
+        {"razoncomercial", "Razón comercial", 50},
+    };
+    return k;
+}
+
+bool GuardadoCliente::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& apellido1,
+                                const QString& apellido2, const QVariant& id) {
+    return bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IdClientes <> 0 AND upper(coalesce(nombre, '')) = ? "
+                       "AND upper(coalesce(apellido1, '')) = ? AND upper(coalesce(apellido2, '')) = ? "
+                       "AND (? IS NULL OR IdClientes <> ?) LIMIT 1",
+                       {nombre.trimmed().toUpper(), apellido1.trimmed().toUpper(), apellido2.trimmed().toUpper(), id,
+                        id});
+}
+
+qint64 GuardadoCliente::escribir(plataforma::ConexionBD& bd, const QMap<QString, QString>& textos, const QVariant& id) {
+    QStringList nombres;
+    QVariantList valores;
+    for (const CampoCliente& c : camposCliente()) {
+        nombres << plataforma::nombreSql(c.columna);
+        const QString t = textos.value(c.columna);
+        valores << (t.isEmpty() ? QVariant() : QVariant(t));
+    }
+    if (!id.isNull()) {
+        QStringList asignaciones;
+        for (const QString& n : nombres) asignaciones << n + " = ?";
+        if (bd.ejecutar(QString("UPDATE CLIENTES SET %1 WHERE IdClientes = ?").arg(asignaciones.join(", ")),
+                        valores + QVariantList{id}) > 0)
+            return id.toLongLong();
+    }
+    const qint64 clave = Ultimo_Id_Cliente(bd) + 1;
+    bd.ejecutar(QString("INSERT INTO CLIENTES (IdClientes, %1) VALUES (?, %2)")
+                    .arg(nombres.join(", "), QStringList(nombres.size(), "?").join(", ")),
+                QVariantList{clave} + valores);
+    return clave;
+}
+
+QString nombreSelector(const QString& nombre, const QString& apellido1, const QString& apellido2) {
+    QString r = nombre;
+    for (const QString& a : {apellido1, apellido2})
+        if (!a.isEmpty()) r += (r.isEmpty() ? QString() : QString(" ")) + a;
+    return r.trimmed();
+}
+
+QString nombreLocalizar(const QString& nombre, const QString& apellido1, const QString& apellido2) {
+    QString r = nombre.isEmpty() ? QString() : nombre.trimmed();
+    for (const QString& a : {apellido1, apellido2})
+        if (!a.isEmpty()) r = (r + " " + a).trimmed();
+    return r;
+}
+
+qint64 idClientePorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
+    QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
+                              "ORDER BY nombre ASC");
+    while (q.next())
+        if (nombreLocalizar(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == nombre)
+            return q.value(0).toLongLong();
+    return 0;
+}
+
+void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
+    QList<shell::ElementoLista> elementos;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
+                                  "ORDER BY nombre ASC, apellido1 ASC, apellido2 ASC");
+        while (q.next()) {
+            const QString n = nombreSelector(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+            if (!n.isEmpty()) elementos << shell::ElementoLista(n, qint32(q.value(0).toLongLong()));
+        }
+    } catch (const plataforma::ErrorBD&) {
+        // An unreadable table offers no client.
+    }
+    shell::Preguntar_item(titulo, pregunta, elementos);
+}
+
+QList<MenuCliente> menusCliente(plataforma::ConexionBD& bd, qint64 idCliente) {
+    QList<MenuCliente> r;
+    QSqlQuery q = bd.consulta("SELECT idmenu, nombre, Fecha FROM Menus WHERE idclientes = ? ORDER BY Fecha DESC, rowid",
+                              {idCliente});
+    while (q.next()) r << MenuCliente{q.value(0).toLongLong(), q.value(1).toString(),
+                                      plataforma::FechaDesdeBD(q.value(2))};
+    return r;
+}
+
+QList<LineaMenu> platosMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<LineaMenu> r;
+    QSqlQuery q = bd.consulta("SELECT idmenuficha, idficha, clasif FROM menus_fichas WHERE idmenu = ? "
+                              "ORDER BY orden ASC, idmenuficha ASC",
+                              {idMenu});
+    bool primera = true;
+    QString anterior;
+    while (q.next()) {
+        const QVariant clasif = q.value(2);
+        if (!clasif.isNull() && (primera || clasif.toString() != anterior)) {
+            LineaMenu c;
+            c.cabecera = true;
+            c.texto = clasif.toString().toUpper();
+            r << c;
+            anterior = clasif.toString();
+            primera = false;
+        }
+        LineaMenu p;
+        p.idMenuFicha = q.value(0).toLongLong();
+        p.idFicha = q.value(1).toLongLong();
+        r << p;
+    }
+    for (LineaMenu& l : r)
+        if (!l.cabecera) l.texto = Nombre_Ficha(bd, l.idFicha);
+    return r;
+}
+
+QList<VinoCliente> vinosCliente(plataforma::ConexionBD& bd, qint64 idCliente) {
+    QList<VinoCliente> r;
+    QSqlQuery q = bd.consulta("SELECT DISTINCT idvino FROM vino_ficha_SOLV WHERE idmenu IN "
+                              "(SELECT idmenu FROM Menus WHERE idclientes = ?)",
+                              {idCliente});
+    while (q.next()) r << VinoCliente{q.value(0).toLongLong(), QString()};
+    for (VinoCliente& v : r) v.nombre = Nombre_Vino(bd, v.id);
+    return r;
+}
+
+}  // namespace socios

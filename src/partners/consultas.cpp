@@ -1,0 +1,57 @@
+#include "consultas.h"
+
+#include "platform/bd.h"
+
+#include <QSqlQuery>
+
+namespace socios {
+
+qint64 Ultimo_Id_Proveedor(plataforma::ConexionBD& bd) {
+    return bd.valor("SELECT max(IDPROVEEDOR) FROM PROVEEDORES").toLongLong();
+}
+
+qint64 Ultimo_Id_Cliente(plataforma::ConexionBD& bd) {
+    return bd.valor("SELECT max(IdClientes) FROM CLIENTES").toLongLong();
+}
+
+ProductoEncontrado Id_producto(plataforma::ConexionBD& bd, const QString& nombre) {
+    ProductoEncontrado r;
+    QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS "
+                              "WHERE NUMPRODUCTO <> 0 AND upper(trim(PRODUCTO)) = upper(?) ORDER BY rowid LIMIT 1",
+                              {nombre});
+    if (!q.next()) return r;
+    r.id = q.value(0).toLongLong();
+    r.unidad = q.value(1).toString();
+    r.precio = q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDouble());
+    return r;
+}
+
+VinoEncontrado Id_Vino(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen) {
+    VinoEncontrado r;
+    QSqlQuery q = bd.consulta("SELECT Idvino, preciocosto FROM Vinos WHERE nombre <> '' "
+                              "AND upper(trim(nombre)) = upper(?) AND volbotellas = ? ORDER BY rowid LIMIT 1",
+                              {nombre, volumen});
+    if (!q.next()) return r;
+    r.id = q.value(0).toLongLong();
+    r.precio = q.value(1).toDouble();
+    return r;
+}
+
+namespace {
+
+QString nombreDe(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QString& clave,
+                 qint64 id) {
+    QSqlQuery q = bd.consulta(QString("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1").arg(columna, tabla, clave), {id});
+    if (q.next()) return q.value(0).toString();
+    return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
+}
+
+}  // namespace
+
+QString Nombre_Ficha(plataforma::ConexionBD& bd, qint64 id) {
+    return nombreDe(bd, "FICHASPRODUCCION", "NOMBREFICHA", "IDFICHA", id);
+}
+
+QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id) { return nombreDe(bd, "Vinos", "nombre", "Idvino", id); }
+
+}  // namespace socios

@@ -1,0 +1,64 @@
+#pragma once
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+
+class QTableWidget;
+class QTableWidgetItem;
+
+// The cell conventions of the program's grids (QTableWidgets), kept in one place.
+//
+// Tick grids: row 0 is the heading; in every data row the tick column holds the text "0" (not
+// ticked) or "1" (ticked), written in white, and shows the picture of an empty or a ticked
+// box in its place. A ticked row is painted &HE0E0E0 in every cell, an unticked one &HFFFFFF.
+//
+//     shell::prepararMarcas(tabla, 0);             // once: the tick column shows its picture
+//     tabla->setItem(fila, 0, shell::celdaMarca());  // a new data row, not ticked
+//     shell::alternarMarca(tabla, fila, 0);        // a click on the tick
+//     shell::filasMarcadas(tabla, 0);              // the ticked rows, top-down
+//
+// Group heading rows (a classification above its dishes): every cell bold, light blue
+// (red 192, green 192, blue 255) with dark blue text (`pintarCabecera`).
+namespace shell {
+
+inline const QColor kFondoMarcada(0xE0, 0xE0, 0xE0);
+inline const QColor kFondoSinMarcar(0xFF, 0xFF, 0xFF);
+inline const QColor kFondoCabecera(0xC0, 0xC0, 0xFF);
+inline const QColor kTextoCabecera(0x00, 0x00, 0x40);
+
+// A read-only grid of the program: no headers of its own (row 0 is the heading), rows 18
+// pixels high, no in-cell editing, no word wrap, nothing selected by a click.
+void prepararRejilla(QTableWidget* tabla);
+
+// The pictures of the tick column: an empty box and a ticked one.
+QPixmap casillaMarca(bool marcada);
+
+// The tick column `columna` of `tabla` shows the box picture of its "0" / "1" instead of the
+// text (other texts, such as a heading, show nothing).
+void prepararMarcas(QTableWidget* tabla, int columna);
+// A tick cell of a new data row: "0" in white.
+QTableWidgetItem* celdaMarca();
+// Whether data row `fila` is ticked ("1" in the tick column).
+bool esMarcada(const QTableWidget* tabla, int fila, int columna);
+// Sets the tick of data row `fila` and paints the row. False, with nothing changed, when the
+// row holds no tick (the heading row, a grid without data rows).
+bool marcar(QTableWidget* tabla, int fila, int columna, bool marcada);
+// Toggles the tick of data row `fila`; false when the row holds no tick.
+bool alternarMarca(QTableWidget* tabla, int fila, int columna);
+// Paints every cell of row `fila` as ticked or not.
+void pintarFila(QTableWidget* tabla, int fila, bool marcada);
+// The ticked data rows, top-down, and how many there are.
+QList<int> filasMarcadas(const QTableWidget* tabla, int columna);
+int numMarcadas(const QTableWidget* tabla, int columna);
+
+// Paints row `fila` as a group heading.
+void pintarCabecera(QTableWidget* tabla, int fila);
+
+// The text of a cell; empty when the cell has no item.
+QString textoCelda(const QTableWidget* tabla, int fila, int columna);
+// A read-only cell holding `texto`.
+QTableWidgetItem* celdaTexto(const QString& texto);
+// A cell of a grid's heading row (row 0): bold, on the button colour of `tabla`.
+QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto);
+
+}  // namespace shell

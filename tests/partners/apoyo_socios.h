@@ -1,0 +1,72 @@
+#pragma once
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/programa.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QTest>
+#include <memory>
+
+// Helpers of the supplier and client tests.
+namespace apoyo {
+
+// Every right, and no program-wide keys.
+inline void todosLosDerechos() {
+    for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+    acceso::Clave_modificar.clear();
+    acceso::Clave_eliminar.clear();
+}
+
+// A record window as the tests drive it: loaded at once, kept when closed.
+template <class Ventana>
+std::unique_ptr<Ventana> abrirVentana() {
+    auto w = std::make_unique<Ventana>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
+
+// The main window of a program without users, then `bd` as the database. The caller ends
+// with plataforma::establecerMedidorPantalla({}).
+inline shell::MDI* arrancarPrograma(EntornoPrueba& entorno, const QString& bd) {
+    entorno.apuntarBaseDatos(entorno.crearBaseDatos("inicio.mdb"));
+    plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
+    {
+        Guion g;
+        shell::Main();
+    }
+    shell::Ruta_base_datos = bd;
+    return shell::MDI::existente();
+}
+
+// The shared test data in a fresh database, every right, and a seam that fails a test on any
+// prompt it did not script.
+class PruebaSocios : public QObject {
+protected:
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;
+    QString bd_;
+
+    void preparar() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos();
+        shell::Ruta_base_datos = bd_;
+        todosLosDerechos();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void terminar() {
+        sinPreguntas_.reset();
+        shell::MDI::descargar();
+    }
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) {
+        plataforma::ConexionBD bd(bd_);
+        return bd.valor(sql, v);
+    }
+};
+
+}  // namespace apoyo
