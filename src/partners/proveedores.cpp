@@ -18,6 +18,7 @@
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
+#include "shell/recarga_listas.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
 
@@ -115,6 +116,8 @@ const QString Proveedores::kSqlFamilia = "SELECT * FROM [Proveedores] ORDER BY [
 Proveedores::Proveedores(QWidget* padre) : registro::Formulario_registro(descripcionProveedores(), padre) {
     construir();
     connect(this, &Formulario_registro::registroGuardado, this, [this] { recargarPrecios(); });
+    // The supplier-family editor, wherever it is opened from, reloads the family list on closing.
+    shell::registrarRecargaLista("Familia_proveedor", this, [this] { Recargar_familias(); });
 }
 
 void Proveedores::construir() {
@@ -310,7 +313,6 @@ void Proveedores::Recargar_familias() { cargar_listas(); }
 
 void Proveedores::Visualizar_familias() {
     shell::Visualizar_familias_proveedores();
-    Recargar_familias();
 }
 
 // ---------------------------------------------------------------------------------------------
