@@ -1,4 +1,5 @@
 #include "access/usuarios.h"
+#include "db_admin/comandos_bd.h"
 #include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -42,5 +43,6 @@ int main(int argc, char** argv) {
     rendimiento::registrarVentanaTest();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
+    bdadmin::registrarComandos(shell::MDI::existente());
     return app.exec();
 }
