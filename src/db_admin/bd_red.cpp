@@ -35,20 +35,39 @@ public:
     explicit DibujoRed(QWidget* padre) : QWidget(padre) { setFixedWidth(200); }
 
 protected:
+    static void equipo(QPainter& p, const QPoint& c) {
+        // A monitor on its stand.
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+        p.setBrush(QColor(0xe8, 0xe8, 0xe8));
+        p.drawRoundedRect(QRectF(c.x() - 22, c.y() - 18, 44, 30), 3, 3);
+        p.setBrush(QColor(0x3a, 0x6e, 0xa5));
+        p.drawRect(QRectF(c.x() - 18, c.y() - 14, 36, 22));
+        p.setBrush(QColor(0xb0, 0xb0, 0xb0));
+        p.drawRect(QRectF(c.x() - 4, c.y() + 12, 8, 5));
+        p.drawRoundedRect(QRectF(c.x() - 14, c.y() + 17, 28, 4), 2, 2);
+    }
+    static void servidor(QPainter& p, const QPoint& c) {
+        // A tower with its disks.
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+        p.setBrush(QColor(0xd0, 0xd0, 0xd0));
+        p.drawRoundedRect(QRectF(c.x() - 16, c.y() - 26, 32, 52), 3, 3);
+        p.setBrush(QColor(0x80, 0x80, 0x80));
+        for (int i = 0; i < 3; ++i) p.drawRect(QRectF(c.x() - 11, c.y() - 20 + i * 10, 22, 5));
+        p.setBrush(QColor(0x2e, 0xa0, 0x40));
+        p.drawEllipse(QPointF(c.x() + 8, c.y() + 17), 2.5, 2.5);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPixmap servidor = style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(48, 48);
-        const QPixmap equipo = style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(40, 40);
-        const QPoint centro(width() / 2, height() / 2);
-        const QList<QPoint> puestos{{40, 50}, {width() - 40, 50}, {40, height() - 50}, {width() - 40, height() - 50}};
-        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
+        const QPoint centro(width() / 2, height() / 2 - 10);
+        const QList<QPoint> puestos{{42, 55}, {width() - 42, 55}, {42, height() - 75}, {width() - 42, height() - 75}};
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2, Qt::DashLine));
         for (const QPoint& q : puestos) p.drawLine(centro, q);
         p.setPen(QPen(QColor(0x80, 0, 0), 2));
         p.setBrush(palette().base());
-        p.drawEllipse(centro, 38, 38);
-        p.drawPixmap(centro - QPoint(24, 24), servidor);
-        for (const QPoint& q : puestos) p.drawPixmap(q - QPoint(20, 20), equipo);
+        p.drawEllipse(centro, 40, 40);
+        servidor(p, centro);
+        for (const QPoint& q : puestos) equipo(p, q);
     }
 };
 
@@ -128,8 +147,8 @@ BD_Red::BD_Red(QWidget* padre) : QWidget(padre) {
                                  "superior y seleccionar la carpeta y el nombre de la base de datos (*.mdb)"));
     derecha->addWidget(textoGris(this, "Label3",
                                  "En caso de que se desee acceder a una base de datos de otro ordenador, es necesario "
-                                 "acceder a ella a través de una carpeta de red montada en este equipo (/mnt/servidor, "
-                                 "/media/red, ...)."));
+                                 "acceder a ella a través de una carpeta de red montada en este equipo (por ejemplo, "
+                                 "/mnt/servidor)."));
     derecha->addStretch(1);
     auto* ayuda = new QToolButton(this);
     ayuda->setObjectName("Ayuda_añadir_receta_base");
@@ -144,7 +163,8 @@ BD_Red::BD_Red(QWidget* padre) : QWidget(padre) {
     connect(command1_, &QPushButton::clicked, this, &BD_Red::Command1_Click);
     connect(ayuda, &QToolButton::clicked, this, &BD_Red::Ayuda_Click);
     setFixedSize(plataforma::twipsAPixeles(9030), plataforma::twipsAPixeles(5130));
-    ayuda->move(8, height() - ayuda->sizeHint().height() - 8);
+    ayuda->setFixedSize(ayuda->sizeHint());
+    ayuda->move(12, height() - ayuda->height() - 12);
     mostrarEstado();
 }
 
