@@ -8,7 +8,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 
-#include <QSqlError>
+#include <sqlite3.h>
 
 namespace bdadmin {
 
@@ -16,32 +16,53 @@ namespace {
 const QString kTitulo = "Recalcular Precio medio de compra de los Productos";
 }
 
+namespace {
+
+// A statement of the engine, finalised when it goes.
+class Sentencia {
+public:
+    Sentencia(sqlite3* h, const char* sql) : h_(h) {
+        if (sqlite3_prepare_v2(h, sql, -1, &s_, nullptr) != SQLITE_OK) fallar();
+    }
+    ~Sentencia() { sqlite3_finalize(s_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    sqlite3_stmt* s() const { return s_; }
+    [[noreturn]] void fallar() const { throw plataforma::ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_))); }
+
+private:
+    sqlite3* h_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+}  // namespace
+
 ResultadoPrecios actualizarPreciosCompra(const QString& rutaBD, productos::CriterioPrecio criterio) {
     ResultadoPrecios r;
     plataforma::ConexionBD bd(rutaBD);
     plataforma::Transaccion t(bd);
     r.analizados = bd.valor("SELECT COUNT(*) FROM PRODUCTOS").toInt();
-    // Every supplier price in one pass, grouped by product.
-    QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, costo FROM PRODPRO WHERE costo IS NOT NULL AND IDPRODUCTO IS NOT NULL "
-                              "ORDER BY IDPRODUCTO");
-    QSqlQuery escritura(bd.db());
-    if (!escritura.prepare("UPDATE PRODUCTOS SET preciomediodecompra = ? WHERE IDPRODUCTO = ?"))
-        throw plataforma::ErrorBD(escritura.lastError().text());
+    sqlite3* h = bd.manejador();
+    // Every supplier price in one pass, grouped by product; each product written once through
+    // one prepared statement.
+    Sentencia lectura(h, "SELECT IDPRODUCTO, costo FROM PRODPRO WHERE costo IS NOT NULL AND IDPRODUCTO IS NOT NULL "
+                         "ORDER BY IDPRODUCTO");
+    Sentencia escritura(h, "UPDATE PRODUCTOS SET preciomediodecompra = ? WHERE IDPRODUCTO = ?");
     auto escribir = [&](qint64 id, const QList<double>& precios) {
         if (precios.isEmpty()) return;
         const double precio = plataforma::redondear(productos::Calcular_precio(precios, criterio), 2);
-        escritura.bindValue(0, precio);
-        escritura.bindValue(1, id);
-        if (!escritura.exec()) throw plataforma::ErrorBD(escritura.lastError().text());
-        r.actualizados += escritura.numRowsAffected();
+        sqlite3_bind_double(escritura.s(), 1, precio);
+        sqlite3_bind_int64(escritura.s(), 2, id);
+        if (sqlite3_step(escritura.s()) != SQLITE_DONE) escritura.fallar();
+        sqlite3_reset(escritura.s());
+        r.actualizados += sqlite3_changes(h);
     };
     qint64 actual = 0;
     bool hayActual = false;
     QList<double> precios;
-    while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        bool esNumero = false;
-        const double costo = q.value(1).toDouble(&esNumero);
+    int rc;
+    while ((rc = sqlite3_step(lectura.s())) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(lectura.s(), 0);
         if (!hayActual || id != actual) {
             if (hayActual) escribir(actual, precios);
             precios.clear();
@@ -49,8 +70,17 @@ ResultadoPrecios actualizarPreciosCompra(const QString& rutaBD, productos::Crite
             hayActual = true;
         }
         // A price that holds text and no number counts as no price.
-        if (esNumero) precios << costo;
+        const int tipo = sqlite3_column_type(lectura.s(), 1);
+        if (tipo == SQLITE_INTEGER || tipo == SQLITE_FLOAT) {
+            precios << sqlite3_column_double(lectura.s(), 1);
+        } else if (tipo == SQLITE_TEXT) {
+            bool esNumero = false;
+            const double v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(lectura.s(), 1)))
+                                 .toDouble(&esNumero);
+            if (esNumero) precios << v;
+        }
     }
+    if (rc != SQLITE_DONE) lectura.fallar();
     if (hayActual) escribir(actual, precios);
     t.confirmar();
     return r;
