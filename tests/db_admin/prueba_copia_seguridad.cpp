@@ -112,6 +112,23 @@ class PruebaCopiaSeguridad : public QObject {
         return zip;
     }
 
+    // Opens the program, runs `antes`, restores `zip` through the command `control` and returns
+    // the message shown after the file dialog.
+    Peticion recuperarPorOrden(const QString& zip, const char* control = "rec_seg",
+                               const std::function<void()>& antes = {}) {
+        abrirProgramaConHerramientas(*e_, bd_);
+        if (antes) antes();
+        Guion g;
+        g.responderTexto("abrir_fichero", zip);
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando(control);
+        [&] {
+            QCOMPARE(g.pendientes(), 0);
+            QCOMPARE(g.pedidas()[0].titulo, QString("Recuperar copia de seguridad"));
+        }();
+        return g.pedidas().value(1);
+    }
+
 private slots:
     void init() {
         e_ = std::make_unique<EntornoPrueba>();
@@ -246,32 +263,23 @@ private slots:
     }
 
     void recuperacion_rechazada_por_la_orden() {
-        abrirProgramaConHerramientas(*e_, bd_);
         const QString zip = e_->ruta("malo.zip");
         crearZip(zip, {{"../x.mdb", "datos"}});
-        Guion g;
-        g.responderTexto("abrir_fichero", zip);
-        g.responder("mensaje", Boton::Aceptar);
-        MDI::existente()->ejecutarComando("rec_seg");
-        QCOMPARE(g.pedidas()[0].titulo, QString("Recuperar copia de seguridad"));
-        QVERIFY(g.pedidas()[1].texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
-        QVERIFY(g.pedidas()[1].texto.endsWith("No se ha modificado ningún fichero."));
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
+        QVERIFY(m.texto.endsWith("No se ha modificado ningún fichero."));
         QVERIFY(!QFile::exists(e_->ruta("x.mdb")));
     }
 
     void recuperacion_sustituye_la_base_de_datos() {
         const QString zip = copiaActual();
-        abrirProgramaConHerramientas(*e_, bd_);
-        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
-        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 0);
-        Guion g;
-        g.responderTexto("abrir_fichero", zip);
-        g.responder("mensaje", Boton::Aceptar);
-        MDI::existente()->ejecutarComando("Toolbar1:Recuperar Zip");
-        QCOMPARE(g.pendientes(), 0);
-        QCOMPARE(g.pedidas()[1].texto, QString("Copia de seguridad recuperada con éxito."));
-        QCOMPARE(g.pedidas()[1].titulo, QString("Recuperar copia de seguridad"));
-        QCOMPARE(g.pedidas()[1].icono, Icono::Informacion);
+        const Peticion m = recuperarPorOrden(zip, "Toolbar1:Recuperar Zip", [this] {
+            EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
+            QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 0);
+        });
+        QCOMPARE(m.texto, QString("Copia de seguridad recuperada con éxito."));
+        QCOMPARE(m.titulo, QString("Recuperar copia de seguridad"));
+        QCOMPARE(m.icono, Icono::Informacion);
         QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
@@ -280,13 +288,9 @@ private slots:
         const QString zip = e_->ruta("texto.zip");
         crearZip(zip, {{"Restaurante.mdb", "Esto no es una base de datos."}});
         const QByteArray antes = leerFichero(bd_);
-        abrirProgramaConHerramientas(*e_, bd_);
-        Guion g;
-        g.responderTexto("abrir_fichero", zip);
-        g.responder("mensaje", Boton::Aceptar);
-        MDI::existente()->ejecutarComando("rec_seg");
-        QVERIFY(g.pedidas()[1].texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
-        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
+        QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
@@ -296,14 +300,10 @@ private slots:
         const QString zip = e_->ruta("otra.zip");
         QVERIFY(bdadmin::crearCopiaSeguridad(otra, zip).estado == bdadmin::ResultadoCopia::Correcto);
         const QByteArray antes = leerFichero(bd_);
-        abrirProgramaConHerramientas(*e_, bd_);
-        Guion g;
-        g.responderTexto("abrir_fichero", zip);
-        g.responder("mensaje", Boton::Aceptar);
-        MDI::existente()->ejecutarComando("rec_seg");
-        QVERIFY(g.pedidas()[1].texto.startsWith("Copia de seguridad recuperada con éxito.\n\n"));
-        QVERIFY(g.pedidas()[1].texto.contains("'Otra.mdb'"));
-        QVERIFY(g.pedidas()[1].texto.contains("no se ha modificado"));
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY(m.texto.startsWith("Copia de seguridad recuperada con éxito.\n\n"));
+        QVERIFY(m.texto.contains("'Otra.mdb'"));
+        QVERIFY(m.texto.contains("no se ha modificado"));
         QVERIFY(QFile::exists(e_->ruta("datos/Otra.mdb")));
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(shell::Ruta_base_datos, bd_);
@@ -322,15 +322,13 @@ private slots:
     void base_de_datos_en_uso() {
         const QString zip = copiaActual();
         const QByteArray antes = leerFichero(bd_);
-        abrirProgramaConHerramientas(*e_, bd_);
-        OtraConexion otra(bd_, "BEGIN; SELECT COUNT(*) FROM PRODUCTOS;");
-        Guion g;
-        g.responderTexto("abrir_fichero", zip);
-        g.responder("mensaje", Boton::Aceptar);
-        MDI::existente()->ejecutarComando("rec_seg");
-        QCOMPARE(g.pedidas()[1].texto, QString("La copia de seguridad no se ha podido recuperar; verifique que nadie "
-                                               "está conectado a ella o la tiene abierta."));
-        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        std::unique_ptr<OtraConexion> otra;
+        const Peticion m = recuperarPorOrden(zip, "rec_seg", [&] {
+            otra = std::make_unique<OtraConexion>(bd_, "BEGIN; SELECT COUNT(*) FROM PRODUCTOS;");
+        });
+        QCOMPARE(m.texto, QString("La copia de seguridad no se ha podido recuperar; verifique que nadie está conectado "
+                                  "a ella o la tiene abierta."));
+        QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
