@@ -182,7 +182,7 @@ void BD_Red::mostrarEstado() {
 void BD_Red::Command1_Click() {
     using namespace plataforma;
     Peticion p;
-    p.tipo = "guardar_fichero";
+    p.tipo = "ubicacion_fichero";
     p.titulo = "Indicar la ubicación de la Base de Datos";
     p.datos = {{"fichero", shell::Ruta_base_datos}, {"filtro", "Base de Datos *.mdb | *.mdb"}, {"extension", "*.mdb"}};
     const Respuesta r = preguntar(p);

@@ -85,7 +85,7 @@ void Crear_BD() {
     QString nombre;
     for (;;) {
         Peticion p;
-        p.tipo = "guardar_fichero";
+        p.tipo = "ubicacion_fichero";
         p.titulo = kTitulo;
         p.datos = {{"fichero", QFileInfo(origen).absolutePath() + "/"}, {"filtro", "Bases de datos (*.Mdb) | *.Mdb"}};
         const Respuesta r = preguntar(p);

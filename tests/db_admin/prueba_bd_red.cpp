@@ -113,7 +113,7 @@ private slots:
         QFETCH(QString, mensaje);
         bdadmin::BD_Red* w = abrirBDRed();
         Guion g;
-        g.responderTexto("guardar_fichero", ruta);
+        g.responderTexto("ubicacion_fichero", ruta);
         g.responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);
@@ -128,7 +128,7 @@ private slots:
     void cancelar_no_cambia_nada() {
         bdadmin::BD_Red* w = abrirBDRed();
         Guion g;
-        g.cancelar("guardar_fichero");
+        g.cancelar("ubicacion_fichero");
         w->Command1()->click();
         QCOMPARE(g.pedidas().size(), 1);
         QCOMPARE(iniLocalizacion(), bd_);
@@ -140,7 +140,7 @@ private slots:
         insertarUsuario(nueva, "ANA", acceso::hashPasswordUsuario("Secreto"), {{"Herramientas_Ac", 1}});
         bdadmin::BD_Red* w = abrirBDRed();
         Guion g;
-        g.responderTexto("guardar_fichero", nueva);
+        g.responderTexto("ubicacion_fichero", nueva);
         g.responder("mensaje", Boton::Aceptar);
         g.responderCon("Login", [](const Peticion&) {
             acceso::InicioSesion::aceptar("ana", "Secreto");
@@ -164,7 +164,7 @@ private slots:
         bdadmin::BD_Red* w = abrirBDRed();
         {
             Guion g;
-            g.responderTexto("guardar_fichero", falta);
+            g.responderTexto("ubicacion_fichero", falta);
             g.responder("mensaje", Boton::No);
             w->Command1()->click();
             QCOMPARE(g.pendientes(), 0);
@@ -172,7 +172,7 @@ private slots:
             QCOMPARE(iniLocalizacion(), bd_);
         }
         Guion g;
-        g.responderTexto("guardar_fichero", falta);
+        g.responderTexto("ubicacion_fichero", falta);
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(QFile::remove(shell::rutaFicheroIni()));
         QVERIFY(QDir().mkdir(shell::rutaFicheroIni()));
         Guion g;
-        g.responderTexto("guardar_fichero", otra);
+        g.responderTexto("ubicacion_fichero", otra);
         g.responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);

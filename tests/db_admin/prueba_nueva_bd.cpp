@@ -91,9 +91,9 @@ private slots:
         const QString nueva = e_->ruta("Segunda cocina.mdb");
         Guion g;
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
-        g.responderTexto("guardar_fichero", bd_);  // the file in use exists: asked again
+        g.responderTexto("ubicacion_fichero", bd_);  // the file in use exists: asked again
         g.responder("mensaje", Boton::Aceptar);
-        g.responderTexto("guardar_fichero", nueva);
+        g.responderTexto("ubicacion_fichero", nueva);
         g.responder("mensaje", Boton::Aceptar);
         MDI::existente()->ejecutarComando("crear_BD");
         QCOMPARE(g.pendientes(), 0);
@@ -116,7 +116,7 @@ private slots:
             QCOMPARE(g.pedidas().size(), 1);
         }
         Guion g;
-        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).cancelar("guardar_fichero");
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).cancelar("ubicacion_fichero");
         MDI::existente()->ejecutarComando("crear_BD");
         QCOMPARE(g.pedidas().size(), 3);
         QCOMPARE(QDir(e_->carpeta()).entryList(QDir::Files), antes);
