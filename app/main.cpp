@@ -5,6 +5,7 @@
 #include "lookup_tables/modif_tabla.h"
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
+#include "db_admin/comandos_bd.h"
 #include "products/productos.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -52,5 +53,6 @@ int main(int argc, char** argv) {
     socios::registrarVentanaClientes();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
+    bdadmin::registrarComandos(shell::MDI::existente());
     return app.exec();
 }

@@ -114,6 +114,7 @@ const EntradaMenu kMenus[] = {
     {"menu_herramientas", "Menu_configuracion", "Configuración"},
     {"menu_herramientas", "g207", "-"},
     {"menu_herramientas", "calculadora", "Calculadora"},
+    {"menu_herramientas", "adaptar_fichas", "=> Adaptar Fichas de Producción"},
     {"", "ayuda", "&Ayuda"},
     {"ayuda", "cont", "&Contenidos"},
     {"ayuda", "pasos_a_seguir", "&Pasos a seguir para ..."},
@@ -328,6 +329,8 @@ void MDI::construirMenus() {
         if (!esSubmenu(control) && titulo != "-")
             connect(accion, &QAction::triggered, this, [this, control] { ejecutarComando(control); });
     }
+    // A one-off renumbering of the sheets' para order, kept but never shown.
+    items_.value("adaptar_fichas")->setVisible(false);
     // The window list: the child windows of the frame, refreshed when the menu opens.
     QAction* vent = items_.value("vent");
     menuBar()->removeAction(vent);

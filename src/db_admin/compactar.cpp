@@ -1,0 +1,245 @@
+#include "compactar.h"
+
+#include "herramientas.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "platform/reloj_arena.h"
+#include "shell/globales.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+#include <sqlite3.h>
+
+namespace bdadmin {
+
+namespace {
+const QString kTitulo = "Reparación y Compactación de la Base de Datos";
+}
+
+QString formatoTamano(qint64 bytes) {
+    if (bytes == 0) return "0";
+    return plataforma::Format(double(bytes), "#,##");
+}
+
+ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
+    ResultadoCompactacion r;
+    const QFileInfo fi(ruta);
+    if (!fi.isFile()) {
+        r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
+        return r;
+    }
+    r.tamanoInicial = fi.size();
+    plataforma::cerrarConexionesLibres();
+
+    // Other copies may go on reading while the copy is made, but none may write.
+    Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    if (!bloqueo.ok() || !bloqueo.ejecutar("BEGIN IMMEDIATE")) {
+        r.detalle = "la base de datos está en uso (" + bloqueo.error() + ").";
+        return r;
+    }
+    QTemporaryFile nuevo(fi.absolutePath() + "/." + fi.fileName() + ".compactando-XXXXXX");
+    if (!nuevo.open()) {
+        r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(fi.absolutePath(), nuevo.errorString());
+        return r;
+    }
+    nuevo.close();
+    {
+        Manejador lector(fi.absoluteFilePath(), SQLITE_OPEN_READONLY);
+        if (!lector.ok()) {
+            r.detalle = lector.error();
+            return r;
+        }
+        sqlite3_stmt* s = nullptr;
+        const QByteArray destino = QFile::encodeName(nuevo.fileName());
+        int rc = sqlite3_prepare_v2(lector.h(), "VACUUM INTO ?", -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_step(s);
+        }
+        if (rc != SQLITE_DONE) r.detalle = QString::fromUtf8(sqlite3_errmsg(lector.h()));
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return r;
+    }
+    {
+        Manejador comprobacion(nuevo.fileName(), SQLITE_OPEN_READWRITE);
+        if (!comprobacion.ok() || !comprobacion.integro()) {
+            r.detalle = "la copia compactada no es íntegra (" + comprobacion.error() + ").";
+            return r;
+        }
+        comprobacion.ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
+    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &r.detalle)) return r;
+    nuevo.setAutoRemove(false);
+    r.tamanoFinal = QFileInfo(fi.absoluteFilePath()).size();
+    r.correcto = true;
+    return r;
+}
+
+CompactarBD::CompactarBD(const QString& rutaBD, QWidget* padre)
+    : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::CustomizeWindowHint),
+      ruta_(rutaBD) {
+    setObjectName("CompactarBD");
+    setWindowTitle(kTitulo);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* principal = new QVBoxLayout(this);
+    auto* marcos = new QHBoxLayout;
+    auto marco = [&](const QString& nombre, const QString& titulo, QStyle::StandardPixmap icono, QLabel*& valor) {
+        auto* g = new QGroupBox(titulo, this);
+        g->setObjectName(nombre);
+        auto* l = new QHBoxLayout(g);
+        auto* dibujo = new QLabel(g);
+        dibujo->setPixmap(style()->standardIcon(icono).pixmap(24, 24));
+        valor = new QLabel(g);
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setMinimumWidth(90);
+        l->addWidget(dibujo);
+        l->addWidget(valor, 1);
+        marcos->addWidget(g);
+    };
+    marco("Frame1", "Tamaño Inicial", QStyle::SP_DriveHDIcon, inicial_);
+    marco("Frame2", "Tamaño Final", QStyle::SP_DialogSaveButton, final_);
+    marco("Frame3", "Espacio Ahorrado", QStyle::SP_DialogApplyButton, ahorro_);
+    inicial_->setObjectName("Inicial");
+    final_->setObjectName("Final");
+    ahorro_->setObjectName("Ahorro");
+    principal->addLayout(marcos);
+
+    auto* frame4 = new QGroupBox(this);
+    frame4->setObjectName("Frame4");
+    auto* l4 = new QVBoxLayout(frame4);
+    titulo_ = new QLabel(frame4);
+    titulo_->setObjectName("Titulo");
+    titulo_->setAlignment(Qt::AlignCenter);
+    titulo_->setAutoFillBackground(true);
+    titulo_->setMinimumHeight(40);
+    QFont negrita = titulo_->font();
+    negrita.setBold(true);
+    titulo_->setFont(negrita);
+    l4->addWidget(titulo_);
+    principal->addWidget(frame4);
+
+    auto* botones = new QHBoxLayout;
+    command1_ = new QPushButton("&Reparar y Compactar", this);
+    command1_->setObjectName("Command1");
+    command3_ = new QPushButton("&Finalizar", this);
+    command3_->setObjectName("Command3");
+    command2_ = new QPushButton("&Cancelar", this);
+    command2_->setObjectName("Command2");
+    for (QPushButton* b : {command1_, command3_, command2_}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+    principal->addLayout(botones);
+    connect(command1_, &QPushButton::clicked, this, &CompactarBD::Command1_Click);
+    connect(command2_, &QPushButton::clicked, this, &CompactarBD::Command2_Click);
+    connect(command3_, &QPushButton::clicked, this, &CompactarBD::Command3_Click);
+
+    setFixedSize(plataforma::twipsAPixeles(7335), plataforma::twipsAPixeles(2730));
+    const QSize pantalla = plataforma::tamanoPantalla();
+    move((pantalla.width() - width()) / 2,
+         std::max(0, (pantalla.height() - height()) / 2 - plataforma::twipsAPixeles(400)));
+
+    // Loading: idle, with the file's present size.
+    estadoTitulo("Reposo", false);
+    command1_->setEnabled(true);
+    command2_->setEnabled(true);
+    command3_->setEnabled(false);
+    iniciopaso_ = QFileInfo(ruta_).size();
+    inicial_->setText(formatoTamano(iniciopaso_));
+    final_->setText("-");
+    ahorro_->setText("-");
+}
+
+void CompactarBD::estadoTitulo(const QString& texto, bool trabajando) {
+    QPalette p = palette();
+    if (trabajando) {
+        p.setColor(QPalette::Window, Qt::red);
+        p.setColor(QPalette::WindowText, Qt::white);
+    } else {
+        p.setColor(QPalette::WindowText, Qt::black);
+    }
+    titulo_->setPalette(p);
+    titulo_->setText(texto);
+    titulo_->repaint();
+}
+
+void CompactarBD::vaciarTamanos() {
+    inicial_->clear();
+    final_->clear();
+    ahorro_->clear();
+}
+
+void CompactarBD::Command1_Click() {
+    using namespace plataforma;
+    if (MsgBox("¿Está seguro que todos los terminales están fuera del programa?. ", Icono::Pregunta, Botones::SiNo,
+               kTitulo) != Boton::Si)
+        return;
+    MsgBox("ATENCION: Este proceso puede durar algunos minutos. No Apague el Ordenador durante el proceso. Tenga "
+           "paciencia por favor",
+           Icono::Informacion, Botones::Aceptar, kTitulo);
+    RelojArena reloj;
+    estadoTitulo("R E P A R A N D O  Y  C O M P A C T A N D O\nEspere unos instantes por favor...", true);
+    command1_->setEnabled(false);
+    command2_->setEnabled(false);
+    const ResultadoCompactacion r = compactarBaseDatos(ruta_);
+    if (!r.correcto) {
+        estadoTitulo("Proceso NO terminado - La base de datos no se ha modificado", false);
+        command1_->setEnabled(true);
+        command2_->setEnabled(true);
+        reloj.liberar();
+        MsgBox("No se ha podido compactar la base de datos: " + r.detalle + "\n\nLa base de datos no se ha modificado.",
+               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+        return;
+    }
+    final_->setText(formatoTamano(r.tamanoFinal));
+    ahorro_->setText(formatoTamano(iniciopaso_ - r.tamanoFinal));
+    final_->repaint();
+    ahorro_->repaint();
+    estadoTitulo("Proceso Terminado - Base de Datos optimizada con éxito", false);
+    command3_->setEnabled(true);
+}
+
+void CompactarBD::Command2_Click() {
+    vaciarTamanos();
+    close();
+}
+
+void CompactarBD::Command3_Click() {
+    vaciarTamanos();
+    command1_->setEnabled(true);
+    command2_->setEnabled(true);
+    command3_->setEnabled(false);
+    close();
+}
+
+CompactarBD* CompactarBD::mostrar() {
+    auto* w = new CompactarBD(shell::Ruta_base_datos, QApplication::activeWindow());
+    w->show();
+    w->raise();
+    return w;
+}
+
+void Compactar() {
+    if (!sinVentanasAbiertas({"Esta Utilizando el Formulario ",
+                              ". Si desea compactar y reparar la base de datos ha de cerrar todos los formularios "
+                              "abiertos.",
+                              "Imposible Compactar / Reparar la base de datos", false}))
+        return;
+    CompactarBD::mostrar();
+}
+
+}  // namespace bdadmin

@@ -1,0 +1,181 @@
+#include "herramientas.h"
+
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "shell/mdi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStorageInfo>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace bdadmin {
+
+QString tituloVentanaAbierta() {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi || mdi->ventanasHijas() == 0) return QString();
+    QWidget* w = nullptr;
+    if (QMdiSubWindow* activa = mdi->area()->activeSubWindow()) w = activa->widget();
+    if (!w) w = mdi->primeraVentanaHija();
+    if (!w) return QString();
+    return w->windowTitle();
+}
+
+bool sinVentanasAbiertas(const MensajeVentanaAbierta& m) {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi || mdi->ventanasHijas() == 0) return true;
+    const QString titulo = tituloVentanaAbierta();
+    const QString nombre = m.comillas ? "\"" + titulo + "\"" : titulo;
+    plataforma::MsgBox(m.inicio + nombre + m.fin, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                       m.titulo);
+    return false;
+}
+
+MensajeVentanaAbierta mensajeCopiaSeguridad() {
+    return {"Tiene abierto el módulo de ",
+            ". Si desea realizar una copia de seguridad ha de cerrar todos los formularios abiertos.",
+            "Imposible realizar la copia de seguridad de la base de datos", true};
+}
+
+bool rutaAceptable(const QString& ruta) {
+    if (ruta.trimmed().isEmpty() || ruta != ruta.trimmed()) return false;
+    if (ruta.contains("://")) return false;
+    if (!ruta.startsWith('/') || ruta.startsWith("//")) return false;
+    return true;
+}
+
+namespace {
+
+LectorSistemaFicheros& lector() {
+    static LectorSistemaFicheros f;
+    return f;
+}
+
+}  // namespace
+
+void establecerLectorSistemaFicheros(LectorSistemaFicheros f) { lector() = std::move(f); }
+
+QString sistemaFicheros(const QString& ruta) {
+    if (lector()) return lector()(ruta);
+    // The nearest folder that exists tells the disk of a file that does not exist yet.
+    QFileInfo fi(ruta);
+    QDir d = fi.absoluteDir();
+    while (!d.exists() && !d.isRoot()) {
+        if (!d.cdUp()) break;
+    }
+    const QString donde = fi.exists() ? fi.absoluteFilePath() : d.absolutePath();
+    return QString::fromUtf8(QStorageInfo(donde).fileSystemType());
+}
+
+bool enRed(const QString& ruta) {
+    const QString tipo = sistemaFicheros(ruta).toLower();
+    static const QStringList red{"nfs",  "nfs4", "cifs", "smb",  "smb2",   "smb3", "smbfs", "sshfs",
+                                 "9p",   "afs",  "ceph", "davfs", "ncpfs", "coda", "glusterfs", "lustre"};
+    if (red.contains(tipo)) return true;
+    // FUSE mounts name their driver after a dot: fuse.sshfs, fuse.glusterfs, fuse.davfs2...
+    if (tipo.startsWith("fuse.")) {
+        const QString t = tipo.mid(5);
+        for (const QString& r : red)
+            if (t.startsWith(r)) return true;
+    }
+    return false;
+}
+
+Manejador::Manejador(const QString& ruta, int modo) {
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, modo, nullptr);
+    if (rc != SQLITE_OK) {
+        error_ = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        return;
+    }
+    h_ = h;
+    sqlite3_busy_timeout(h_, 5000);
+    plataforma::registrarFuncionesTexto(h_);
+}
+
+Manejador::~Manejador() {
+    if (h_) sqlite3_close_v2(h_);
+}
+
+bool Manejador::ejecutar(const QString& sql) {
+    if (!h_) return false;
+    char* msg = nullptr;
+    if (sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    error_ = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(h_));
+    sqlite3_free(msg);
+    return false;
+}
+
+bool Manejador::integro() {
+    if (!h_) return false;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h_, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(h_));
+        return false;
+    }
+    bool ok = false;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        ok = t && std::strcmp(t, "ok") == 0;
+        if (!ok) error_ = QString::fromUtf8(t ? t : "");
+    } else {
+        error_ = QString::fromUtf8(sqlite3_errmsg(h_));
+    }
+    sqlite3_finalize(s);
+    return ok;
+}
+
+bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error) {
+    auto fallo = [&](const QString& e) {
+        if (error) *error = e;
+        QFile::remove(destino);
+        return false;
+    };
+    if (!QFileInfo(origen).isFile()) return fallo(QString("No se encuentra la base de datos '%1'.").arg(origen));
+    {
+        Manejador o(origen, SQLITE_OPEN_READONLY);
+        if (!o.ok()) return fallo(o.error());
+        Manejador d(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!d.ok()) return fallo(d.error());
+        sqlite3_backup* b = sqlite3_backup_init(d.h(), "main", o.h(), "main");
+        if (!b) return fallo(QString::fromUtf8(sqlite3_errmsg(d.h())));
+        int rc = SQLITE_OK;
+        // Busy or locked source: the other connection is committing; wait and go on.
+        for (int intentos = 0; intentos < 100; ++intentos) {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+            sqlite3_sleep(50);
+        }
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) {
+            const QString e = QString::fromUtf8(sqlite3_errstr(rc));
+            return fallo(e);
+        }
+        // The copy keeps the journal mode of the delivered files.
+        d.ejecutar("PRAGMA journal_mode = DELETE");
+    }
+    return true;
+}
+
+BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta, SQLITE_OPEN_READWRITE) {
+    if (!m_.ok()) return;
+    sqlite3_busy_timeout(m_.h(), esperaMs);
+    tomado_ = m_.ejecutar("BEGIN EXCLUSIVE");
+}
+
+bool reemplazarFichero(const QString& origen, const QString& destino, QString* error) {
+    if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
+        return true;
+    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+}
+
+}  // namespace bdadmin

@@ -1,0 +1,81 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+struct sqlite3;
+
+// What the database tools share: the rule that keeps them from working under an open window,
+// the rule for the paths they accept, and raw engine handles for copying and locking files.
+namespace bdadmin {
+
+// The open-window rule: when the main window holds a child window, shows `inicio` + caption +
+// `fin` (the caption between double quotation marks when `comillas`) titled `titulo` with the
+// exclamation icon and returns false; with no child window returns true.
+struct MensajeVentanaAbierta {
+    QString inicio;
+    QString fin;
+    QString titulo;
+    bool comillas = true;
+};
+bool sinVentanasAbiertas(const MensajeVentanaAbierta& m);
+// Caption of the active child window, else of the first one; empty when none is open.
+QString tituloVentanaAbierta();
+
+// The message of the backup and the restore.
+MensajeVentanaAbierta mensajeCopiaSeguridad();
+
+// A path the tools accept: absolute in the file tree (a mounted share counts). A relative
+// path, an address ("smb://...") or a network name ("//host/share") is refused.
+bool rutaAceptable(const QString& ruta);
+
+// The file-system type of the disk that holds `ruta` (or of its nearest existing folder):
+// "ext4", "nfs", "cifs", ... Tests replace it.
+using LectorSistemaFicheros = std::function<QString(const QString& ruta)>;
+void establecerLectorSistemaFicheros(LectorSistemaFicheros f);
+QString sistemaFicheros(const QString& ruta);
+// True when the file lies on a network file system (nfs, cifs, smb3, sshfs, ...).
+bool enRed(const QString& ruta);
+
+// A raw engine handle that closes itself; opened with the program's text functions.
+class Manejador {
+public:
+    // `modo`: the sqlite3_open_v2 flags. Check ok() / error().
+    Manejador(const QString& ruta, int modo);
+    ~Manejador();
+    Manejador(const Manejador&) = delete;
+    Manejador& operator=(const Manejador&) = delete;
+    bool ok() const { return h_ != nullptr; }
+    sqlite3* h() const { return h_; }
+    QString error() const { return error_; }
+    // Runs SQL without results; false (with error()) on failure.
+    bool ejecutar(const QString& sql);
+    // PRAGMA integrity_check: true when it answers "ok".
+    bool integro();
+
+private:
+    sqlite3* h_ = nullptr;
+    QString error_;
+};
+
+// A consistent copy of the database at `origen` into the new file `destino` through the
+// engine's backup API (a reader: a transaction another connection has not committed is not
+// copied). False with `error` on failure; `destino` is then removed.
+bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error);
+
+// Takes the write lock of a database file that no other connection is using (waiting a
+// moment for one that is). Held while the object lives.
+class BloqueoExclusivo {
+public:
+    explicit BloqueoExclusivo(const QString& ruta, int esperaMs = 1500);
+    bool tomado() const { return tomado_; }
+    QString error() const { return m_.error(); }
+
+private:
+    Manejador m_;
+    bool tomado_ = false;
+};
+
+// Replaces `destino` by `origen` in one step (both in one folder); false on failure.
+bool reemplazarFichero(const QString& origen, const QString& destino, QString* error);
+
+}  // namespace bdadmin

@@ -1,0 +1,113 @@
+#include "nueva_bd.h"
+
+#include "herramientas.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/reloj_arena.h"
+#include "shell/globales.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace bdadmin {
+
+namespace {
+const QString kTitulo = "Crear nueva Base de Datos";
+
+// The rows removed from the copy, in order: the nine tables of the season, then what belonged
+// to the sheets and menus removed (the banquet sheets' materials are marked and stay).
+const char* const kBorrados[] = {
+    "DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1",
+    "DELETE FROM CLIENTES WHERE idclientes <> 0",
+    "DELETE FROM MENUS",
+    "DELETE FROM MENUS_FICHAS",
+    "DELETE FROM CARTA",
+    "DELETE FROM CARTA_FICHAS",
+    "DELETE FROM CONTROL_CUBIERTOS",
+    "DELETE FROM CONTROL_RACIONES",
+    "DELETE FROM CONTROL_RACIONES_FICHAS",
+    "DELETE FROM FICHASPRODUCTO WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION)",
+    "DELETE FROM FICHASPROELABORACIONES WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM "
+    "FICHASPRODUCCION)",
+    "DELETE FROM \"Materiales Restaurante\" WHERE IFNULL(Banquete, 0) = 0 AND (Idficha IS NULL OR Idficha NOT IN "
+    "(SELECT IDFICHA FROM FICHASPRODUCCION))",
+    "DELETE FROM vino_ficha_SOLV WHERE idmenu IS NULL OR idmenu NOT IN (SELECT IdMenu FROM MENUS)",
+};
+}  // namespace
+
+bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString* error) {
+    auto fallo = [&](const QString& e) {
+        if (error) *error = e;
+        return false;
+    };
+    const QFileInfo fd(destino);
+    if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
+    // The copy is made and cleared under a scratch name beside the target, and takes the
+    // target's name only when it is complete.
+    QTemporaryFile provisional(fd.absolutePath() + "/." + fd.fileName() + ".XXXXXX");
+    if (!provisional.open())
+        return fallo(QString("no se puede escribir en la carpeta '%1' (%2).").arg(fd.absolutePath(), provisional.errorString()));
+    provisional.close();
+    QString e;
+    if (!copiarBaseDatos(origen, provisional.fileName(), &e)) return fallo(e);
+    try {
+        plataforma::ConexionBD bd(provisional.fileName());
+        plataforma::Transaccion t(bd);
+        for (const char* sql : kBorrados) bd.ejecutar(QString::fromUtf8(sql));
+        t.confirmar();
+    } catch (const plataforma::ErrorBD& ex) {
+        plataforma::cerrarConexionesLibres();
+        return fallo(ex.texto());
+    }
+    plataforma::cerrarConexionesLibres();
+    QFile::setPermissions(provisional.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // A rename that never replaces: a file that appeared meanwhile is not overwritten.
+    if (!QFile::rename(provisional.fileName(), fd.absoluteFilePath()))
+        return fallo(QString("no se ha podido crear '%1'.").arg(destino));
+    provisional.setAutoRemove(false);
+    return true;
+}
+
+void Crear_BD() {
+    using namespace plataforma;
+    if (MsgBox("Mediante esta opción se creará una nueva Base de Datos semejante a la que actualmente se está usando, "
+               "la cual únicamente contendrá información de Productos, Tes e Infusiones, Proveedores, Glosario de "
+               "términos, Vinos y Bodegas. Las información de las Fichas de Producción y Recetas Base, Clientes, Menús, "
+               "Cartas, Controles de cubiertos y Controles de raciones no se copiará.\n\n"
+               "¿Está seguro de que desea crear la nueva Base de Datos?",
+               Icono::Pregunta, Botones::SiNo, kTitulo) != Boton::Si)
+        return;
+    MsgBox("A continuación indique la ubicación y el nombre de la Base de Datos que desea crear.", Icono::Informacion,
+           Botones::Aceptar, kTitulo);
+    const QString origen = shell::Ruta_base_datos;
+    QString nombre;
+    for (;;) {
+        Peticion p;
+        p.tipo = "ubicacion_fichero";
+        p.titulo = kTitulo;
+        p.datos = {{"fichero", QFileInfo(origen).absolutePath() + "/"}, {"filtro", "Bases de datos (*.Mdb) | *.Mdb"}};
+        const Respuesta r = preguntar(p);
+        nombre = r.cancelada ? QString() : r.texto.trimmed();
+        if (nombre.isEmpty() || nombre == "|") return;
+        if (!rutaAceptable(nombre)) return;
+        if (!QFileInfo::exists(nombre)) break;
+        MsgBox("Ya existe un fichero con ese nombre. Por favor, indique otro nombre.", Icono::Exclamacion,
+               Botones::Aceptar, kTitulo);
+    }
+    RelojArena reloj;
+    QString error;
+    const bool ok = crearNuevaBaseDatos(origen, nombre, &error);
+    reloj.liberar();
+    if (!ok) {
+        MsgBox("No se ha podido crear la nueva Base de Datos: " + error + "\n\nNo se ha creado ningún fichero.",
+               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+        return;
+    }
+    MsgBox("Base de Datos creada con éxito.\n\nSi desea comenzar a usar esta Base de Datos, pulse en la opción "
+           "'Herramientas \\ Base de Datos en Red' y seleccione el fichero que acaba de crearse.",
+           Icono::Informacion, Botones::Aceptar, kTitulo);
+}
+
+}  // namespace bdadmin

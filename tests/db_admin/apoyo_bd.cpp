@@ -1,0 +1,34 @@
+#include "apoyo_bd.h"
+
+#include "db_admin/comandos_bd.h"
+#include "platform/dialogo.h"
+
+void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD) {
+    shell::MDI::descargar();
+    entorno.apuntarBaseDatos(rutaBD);
+    plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
+    plataforma::establecerTerminador([](int) {});
+    Guion g;
+    shell::Main();
+    QVERIFY(shell::MDI::existente());
+    bdadmin::registrarComandos(shell::MDI::existente());
+}
+
+int contarFilas(const QString& ruta, const QString& tabla) {
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        return bd.valor("SELECT COUNT(*) FROM " + plataforma::nombreSql(tabla)).toInt();
+    } catch (const plataforma::ErrorBD&) {
+        return -1;
+    }
+}
+
+QByteArray leerFichero(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+void responderFichero(Guion& g, const QString& tipo, const QString& ruta) {
+    g.responderTexto(tipo, ruta);
+}

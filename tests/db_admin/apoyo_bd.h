@@ -1,0 +1,25 @@
+#pragma once
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/programa.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+// The main window on a fresh database (no users: the administrator profile), with the database
+// tools' commands registered as the program does.
+void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD);
+
+// Number of rows of a table of the file at `ruta` (-1 when it cannot be read).
+int contarFilas(const QString& ruta, const QString& tabla);
+
+// The whole content of a file.
+QByteArray leerFichero(const QString& ruta);
+
+// Answers the next save or open dialog with `ruta`.
+void responderFichero(Guion& g, const QString& tipo, const QString& ruta);

@@ -1,0 +1,205 @@
+#include "access/claves.h"
+#include "access/inicio_sesion.h"
+#include "access/perfil.h"
+#include "apoyo_bd.h"
+#include "db_admin/bd_red.h"
+#include "db_admin/herramientas.h"
+#include "platform/ini.h"
+#include "prueba_main.h"
+#include "../access/usuarios_prueba.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+const QString kMensajeCarpeta =
+    "Únicamente se pueden manejar Base de Datos de carpetas de este equipo o de carpetas de red montadas en él "
+    "(/mnt/servidor, /media/red, ...).\n\n"
+    "La Base de Datos seleccionada se encuentra en una ubicación a la que no se puede acceder mediante una carpeta de "
+    "red montada, por favor, pongase en contado con su responsable informático para que proceda a montar la carpeta "
+    "de red en donde reside la Base de Datos.";
+}
+
+// Choosing the database file: the window BD_Red.
+class PruebaBDRed : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> e_;
+    QString bd_;
+    QString sistema_ = "ext4";
+
+    bdadmin::BD_Red* abrirBDRed() {
+        Guion g;
+        MDI::existente()->ejecutarComando("Toolbar1:BD en Red");
+        [&] { QCOMPARE(g.pedidas().size(), 0); }();
+        return qobject_cast<bdadmin::BD_Red*>(MDI::existente()->primeraVentanaHija());
+    }
+    QString iniLocalizacion() const { return LeerDeIni("Servidor", "Localizacion", shell::rutaFicheroIni()); }
+
+private slots:
+    void init() {
+        e_ = std::make_unique<EntornoPrueba>();
+        bd_ = e_->crearBaseDatos();
+        sistema_ = "ext4";
+        bdadmin::establecerLectorSistemaFicheros([this](const QString&) { return sistema_; });
+        acceso::Usuario_actual.clear();
+        abrirProgramaConHerramientas(*e_, bd_);
+    }
+    void cleanup() {
+        MDI::descargar();
+        bdadmin::establecerLectorSistemaFicheros({});
+        cerrarConexionesLibres();
+        e_.reset();
+    }
+
+    void ventana_abierta_impide_cambiar() {
+        MDI::existente()->ejecutarComando("consulta_productos");
+        const QString caption = MDI::existente()->primeraVentanaHija()->windowTitle();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("localizar_BD");
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas()[0].texto, "Tiene abierto el módulo de \"" + caption +
+                                           "\". Si desea cambiar la ubicación de la base de datos ha de cerrar todos "
+                                           "los formularios abiertos.");
+        QCOMPARE(g.pedidas()[0].titulo, QString("Imposible cambiar la ubicación de la base de datos"));
+        QCOMPARE(MDI::existente()->ventanasHijas(), 1);
+    }
+
+    void muestra_el_estado() {
+        bdadmin::BD_Red* w = abrirBDRed();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Base de Datos en Red"));
+        QCOMPARE(w->Ubicacion()->text(), bd_);
+        QCOMPARE(w->Localizacion()->text(), QString("Base de datos en modo Local"));
+        QCOMPARE(w->Conexion()->text(), QString("Conexión disponible"));
+        QVERIFY(!w->Disponible()->isHidden() && w->No_disponible()->isHidden());
+        // While it is open, the other tools refuse to run.
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("hac_seg");
+        QCOMPARE(g.pedidas()[0].texto, QString("Tiene abierto el módulo de \"Base de Datos en Red\". Si desea realizar "
+                                               "una copia de seguridad ha de cerrar todos los formularios abiertos."));
+    }
+
+    void sistema_de_red() {
+        sistema_ = "nfs";
+        bdadmin::BD_Red* w = abrirBDRed();
+        QCOMPARE(w->Localizacion()->text(), QString("Base de datos en Red"));
+        bdadmin::establecerLectorSistemaFicheros({});
+        for (const char* tipo : {"nfs4", "cifs", "smb3", "fuse.sshfs"}) {
+            sistema_ = tipo;
+            bdadmin::establecerLectorSistemaFicheros([this](const QString&) { return sistema_; });
+            QVERIFY2(bdadmin::enRed("/mnt/x.mdb"), tipo);
+        }
+        sistema_ = "ext4";
+        QVERIFY(!bdadmin::enRed("/mnt/x.mdb"));
+    }
+
+    void rutas_rechazadas_data() {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("relativa") << "relativa/bd.mdb" << kMensajeCarpeta;
+        QTest::newRow("direccion") << "smb://servidor/bd.mdb" << kMensajeCarpeta;
+        QTest::newRow("recurso de red") << "//servidor/datos/bd.mdb" << kMensajeCarpeta;
+        QTest::newRow("otra extension") << "/datos/otra.db" << "Formato de base de datos desconocido.";
+    }
+    void rutas_rechazadas() {
+        QFETCH(QString, ruta);
+        QFETCH(QString, mensaje);
+        bdadmin::BD_Red* w = abrirBDRed();
+        Guion g;
+        g.responderTexto("ubicacion_fichero", ruta);
+        g.responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas()[0].titulo, QString("Indicar la ubicación de la Base de Datos"));
+        QCOMPARE(g.pedidas()[1].texto, mensaje);
+        QCOMPARE(g.pedidas()[1].titulo, QString("Ubicación de Bases de Datos"));
+        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+        QCOMPARE(iniLocalizacion(), bd_);
+    }
+
+    void cancelar_no_cambia_nada() {
+        bdadmin::BD_Red* w = abrirBDRed();
+        Guion g;
+        g.cancelar("ubicacion_fichero");
+        w->Command1()->click();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(iniLocalizacion(), bd_);
+    }
+
+    void cambio_con_inicio_de_sesion() {
+        QDir(e_->carpeta()).mkpath("otra");
+        const QString nueva = e_->crearBaseDatos("otra/Temporada.MDB");  // the ending is compared in upper case
+        insertarUsuario(nueva, "ANA", acceso::hashPasswordUsuario("Secreto"), {{"Herramientas_Ac", 1}});
+        bdadmin::BD_Red* w = abrirBDRed();
+        Guion g;
+        g.responderTexto("ubicacion_fichero", nueva);
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderCon("Login", [](const Peticion&) {
+            acceso::InicioSesion::aceptar("ana", "Secreto");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas()[1].texto, QString("Cambio de Base de Datos realizado con éxito."));
+        QCOMPARE(g.pedidas()[1].titulo, QString("Base de Datos en Red"));
+        QCOMPARE(g.pedidas()[1].icono, Icono::Informacion);
+        QCOMPARE(iniLocalizacion(), nueva);
+        QCOMPARE(shell::Ruta_base_datos, nueva);
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ANA"));
+        QCOMPARE(w->Ubicacion()->text(), nueva);
+        QCOMPARE(MDI::existente()->ventanasHijas(), 1);  // BD_Red stays open
+    }
+
+    void fichero_que_no_existe() {
+        const QString falta = e_->ruta("falta.mdb");
+        bdadmin::BD_Red* w = abrirBDRed();
+        {
+            Guion g;
+            g.responderTexto("ubicacion_fichero", falta);
+            g.responder("mensaje", Boton::No);
+            w->Command1()->click();
+            QCOMPARE(g.pendientes(), 0);
+            QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+            QCOMPARE(iniLocalizacion(), bd_);
+        }
+        Guion g;
+        g.responderTexto("ubicacion_fichero", falta);
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(iniLocalizacion(), falta);
+        QVERIFY(g.pedidas()[3].texto.startsWith("No se ha encontrado la base de datos en la ubicación especificada"));
+        QCOMPARE(w->Conexion()->text(), QString("Conexión NO disponible"));
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
+    }
+
+    void fichero_ini_que_no_se_puede_escribir() {
+        const QString otra = e_->crearBaseDatos("Otra.mdb");
+        bdadmin::BD_Red* w = abrirBDRed();
+        // A folder in the place of Fichero.INI: the settings file cannot be written.
+        QVERIFY(QFile::remove(shell::rutaFicheroIni()));
+        QVERIFY(QDir().mkdir(shell::rutaFicheroIni()));
+        Guion g;
+        g.responderTexto("ubicacion_fichero", otra);
+        g.responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY2(g.pedidas()[1].texto.startsWith("No se ha podido guardar la nueva ubicación"),
+                 qPrintable(g.pedidas()[1].texto));
+        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+        QCOMPARE(w->Ubicacion()->text(), bd_);
+    }
+};
+
+PRUEBA_MAIN(PruebaBDRed)
+#include "prueba_bd_red.moc"

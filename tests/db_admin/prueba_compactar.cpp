@@ -1,0 +1,186 @@
+#include "apoyo_bd.h"
+#include "db_admin/compactar.h"
+#include "prueba_main.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <sys/fsuid.h>
+#include <unistd.h>
+
+using namespace plataforma;
+using shell::MDI;
+
+// Compacting the database file and its window.
+class PruebaCompactar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> e_;
+    QString bd_;
+
+    // A file with room to spare: many rows written and most deleted.
+    void llenarYVaciar() {
+        QString sql = "BEGIN;";
+        for (int i = 1; i <= 3000; ++i)
+            sql += QString("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, historia) VALUES (%1, %1, "
+                           "'Producto %1', '%2');")
+                       .arg(100000 + i)
+                       .arg(QString(200, QChar('x')));
+        sql += "DELETE FROM PRODUCTOS WHERE IDPRODUCTO > 100010; COMMIT;";
+        EntornoPrueba::ejecutarSql(bd_, sql);
+    }
+
+private slots:
+    void init() {
+        e_ = std::make_unique<EntornoPrueba>();
+        QDir(e_->carpeta()).mkpath("datos");
+        bd_ = e_->crearBaseDatosConDatos("datos/Restaurante.mdb");
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM USUARIOS;");  // the administrator profile, no log-in
+        shell::Ruta_base_datos = bd_;
+    }
+    void cleanup() {
+        MDI::descargar();
+        cerrarConexionesLibres();
+        e_.reset();
+    }
+
+    void compactar_conserva_cada_fila() {
+        llenarYVaciar();
+        QStringList tablas;
+        QList<int> antes;
+        {
+            ConexionBD bd(bd_, true);
+            for (const QString& t : bd.tablas()) {
+                if (bd.valor("SELECT type FROM sqlite_master WHERE name = ?", {t}).toString() != "table") continue;
+                tablas << t;
+            }
+        }
+        for (const QString& t : tablas) antes << contarFilas(bd_, t);
+        const qint64 tamano = QFileInfo(bd_).size();
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+        QVERIFY2(r.correcto, qPrintable(r.detalle));
+        QCOMPARE(r.tamanoInicial, tamano);
+        QVERIFY(r.tamanoFinal < r.tamanoInicial);
+        QCOMPARE(QFileInfo(bd_).size(), r.tamanoFinal);
+        for (int i = 0; i < tablas.size(); ++i) QCOMPARE(contarFilas(bd_, tablas[i]), antes[i]);
+        QVERIFY(shell::Formato_BD_correcto(bd_));
+        // No scratch file stays beside the database.
+        QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden), QStringList{"Restaurante.mdb"});
+    }
+
+    void carpeta_de_solo_lectura_no_toca_nada() {
+        const QByteArray antes = leerFichero(bd_);
+        const QString carpeta = e_->ruta("datos");
+        // The file itself may be written: only its folder is read-only.
+        QFile::setPermissions(bd_, QFile::permissions(bd_) | QFileDevice::WriteOther | QFileDevice::ReadOther);
+        QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ExeOther |
+                                                 QFileDevice::ReadOther);
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+        // The superuser writes anywhere: the test works as an ordinary user for the file checks.
+        const bool superusuario = geteuid() == 0;
+        if (superusuario) {
+            setfsgid(65534);
+            setfsuid(65534);
+        }
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+        if (superusuario) {
+            setfsuid(0);
+            setfsgid(0);
+        }
+        QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+        QVERIFY(!r.correcto);
+        QVERIFY2(r.detalle.startsWith("no se puede escribir en la carpeta"), qPrintable(r.detalle));
+        QCOMPARE(leerFichero(bd_), antes);
+    }
+
+    void formato_de_tamanos() {
+        QCOMPARE(bdadmin::formatoTamano(0), QString("0"));
+        QCOMPARE(bdadmin::formatoTamano(512), QString("512"));
+        QCOMPARE(bdadmin::formatoTamano(1234), QString("1.234"));
+        QCOMPARE(bdadmin::formatoTamano(1234567), QString("1.234.567"));
+        QCOMPARE(bdadmin::formatoTamano(-4096), QString("-4.096"));
+    }
+
+    void ventana_abierta_impide_compactar() {
+        abrirProgramaConHerramientas(*e_, bd_);
+        MDI::existente()->ejecutarComando("consulta_productos");
+        const QString caption = MDI::existente()->primeraVentanaHija()->windowTitle();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("Toolbar1:Compactar BD");
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas()[0].texto, "Esta Utilizando el Formulario " + caption +
+                                           ". Si desea compactar y reparar la base de datos ha de cerrar todos los "
+                                           "formularios abiertos.");
+        QCOMPARE(g.pedidas()[0].titulo, QString("Imposible Compactar / Reparar la base de datos"));
+        QVERIFY(!ventanaCompactar());
+    }
+
+    void ventana_compacta_y_muestra_tamanos() {
+        llenarYVaciar();
+        abrirProgramaConHerramientas(*e_, bd_);
+        MDI::existente()->ejecutarComando("compact");
+        bdadmin::CompactarBD* w = ventanaCompactar();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString("Reparación y Compactación de la Base de Datos"));
+        const qint64 inicial = QFileInfo(bd_).size();
+        QCOMPARE(w->Inicial()->text(), bdadmin::formatoTamano(inicial));
+        QCOMPARE(w->Final()->text(), QString("-"));
+        QCOMPARE(w->Titulo()->text(), QString("Reposo"));
+        QVERIFY(w->Command1()->isEnabled() && w->Command2()->isEnabled() && !w->Command3()->isEnabled());
+
+        {  // No at the question: nothing happens.
+            Guion g;
+            g.responder("mensaje", Boton::No);
+            w->Command1()->click();
+            QCOMPARE(w->Titulo()->text(), QString("Reposo"));
+            QCOMPARE(QFileInfo(bd_).size(), inicial);
+        }
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas()[0].texto, QString("¿Está seguro que todos los terminales están fuera del programa?. "));
+        QVERIFY(g.pedidas()[1].texto.startsWith("ATENCION: Este proceso puede durar algunos minutos."));
+        const qint64 final = QFileInfo(bd_).size();
+        QVERIFY(final < inicial);
+        QCOMPARE(w->Final()->text(), bdadmin::formatoTamano(final));
+        QCOMPARE(w->Ahorro()->text(), bdadmin::formatoTamano(inicial - final));
+        QCOMPARE(w->Titulo()->text(), QString("Proceso Terminado - Base de Datos optimizada con éxito"));
+        QVERIFY(!w->Command1()->isEnabled() && !w->Command2()->isEnabled() && w->Command3()->isEnabled());
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 10 + contarFilas(e_->crearBaseDatosConDatos("ref.mdb"), "PRODUCTOS"));
+        QPointer<bdadmin::CompactarBD> vigilada(w);
+        w->Command3()->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!vigilada);
+    }
+
+    void ventana_muestra_el_fallo() {
+        abrirProgramaConHerramientas(*e_, bd_);
+        MDI::existente()->ejecutarComando("compact");
+        bdadmin::CompactarBD* w = ventanaCompactar();
+        QVERIFY(w);
+        const QByteArray antes = leerFichero(bd_);
+        QFile::remove(bd_);  // the file went away meanwhile
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.pedidas()[2].texto.startsWith("No se ha podido compactar la base de datos: "));
+        QCOMPARE(g.pedidas()[2].icono, Icono::Exclamacion);
+        QVERIFY(w->Titulo()->text() != "Proceso Terminado - Base de Datos optimizada con éxito");
+        QVERIFY(w->Command2()->isEnabled());  // the window can be closed
+        w->Command2()->click();
+        Q_UNUSED(antes);
+    }
+
+private:
+    static bdadmin::CompactarBD* ventanaCompactar() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<bdadmin::CompactarBD*>(w); c && c->isVisible()) return c;
+        return nullptr;
+    }
+};
+
+PRUEBA_MAIN(PruebaCompactar)
+#include "prueba_compactar.moc"
