@@ -124,6 +124,17 @@ void anchos(QTableWidget* t, std::initializer_list<int> twips) {
     }
 }
 
+// After the rows are written: the columns of `ajustadas` at least as wide as their texts, and
+// column `estirada` taking the rest of the grid's width.
+void ajustar(QTableWidget* t, std::initializer_list<int> ajustadas, int estirada) {
+    for (int c : ajustadas) {
+        const int minimo = t->columnWidth(c);
+        t->resizeColumnToContents(c);
+        t->setColumnWidth(c, std::max(minimo, t->columnWidth(c) + 6));
+    }
+    t->horizontalHeader()->setSectionResizeMode(estirada, QHeaderView::Stretch);
+}
+
 void cabecera(QTableWidget* t, const QStringList& textos) {
     for (int c = 0; c < textos.size(); ++c) t->setItem(0, c, shell::celdaTitulo(t, textos[c]));
 }
@@ -245,7 +256,12 @@ void vinos::construir() {
         colocar(w, s.x, s.y, s.ancho, s.alto);
         QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));
         e->setBuddy(w);
-        colocar(e, s.x, (s.alto == 345 ? s.y + 30 : s.y) - 240, s.ancho + 200, 240);
+        colocar(e, s.x, (s.alto == 345 ? s.y + 30 : s.y) - 240, s.ancho, 240);
+        // A caption longer than its field is set a little smaller rather than cut.
+        QFont f = e->font();
+        while (QFontMetrics(f).horizontalAdvance(e->text()) > e->width() && f.pointSizeF() > 6.5)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        e->setFont(f);
         campos_.insert(control, w);
         orden << w;
     }
@@ -298,19 +314,19 @@ void vinos::construirRejillas() {
     colocar(socios::linea(this, false), 8760, 720, 5640, 60);
     tablaAlmacen_ = rejilla(this, "Tabla_Almacen", kAColumnas);
     shell::prepararMarcas(tablaAlmacen_, kAMarca);
-    colocar(tablaAlmacen_, 8760, 840, 4515 + 300 + 320, 5200);
+    colocar(tablaAlmacen_, 8760, 840, 5220, 5200);
     pista("Para modificar un movimiento, haga doble click sobre él", 8760, 6060, 5200);
-    boton("Añadir_movimiento", "Añadir movimiento de Entrada o Salida al almacén", true, 14010, 840);
-    boton("Eliminar_movimiento", "Eliminar movimiento de Entrada o Salida del almacén", false, 14010, 1200);
+    boton("Añadir_movimiento", "Añadir movimiento de Entrada o Salida al almacén", true, 14070, 840);
+    boton("Eliminar_movimiento", "Eliminar movimiento de Entrada o Salida del almacén", false, 14070, 1200);
 
     // Distributors, under the card.
     colocar(socios::etiqueta(this, "Distribuidores", socios::kTextoSeccion), 120, 6300, 3000, 240);
     colocar(socios::linea(this, false), 0, 6540, 14400, 60);
     tablaDistribuidores_ = rejilla(this, "Tabla_Distribuidores", kDColumnas);
     shell::prepararMarcas(tablaDistribuidores_, kDMarca);
-    colocar(tablaDistribuidores_, 120, 6660, 7275 + 300 + 320, 1300);
-    boton("Añadir_distribuidor", "Añadir distribuidor del Vino", true, 8040, 6660);
-    boton("Eliminar_distribuidor", "Eliminar distribuidor del Vino", false, 8040, 7020);
+    colocar(tablaDistribuidores_, 120, 6660, 8400, 1300);
+    boton("Añadir_distribuidor", "Añadir distribuidor del Vino", true, 8580, 6660);
+    boton("Eliminar_distribuidor", "Eliminar distribuidor del Vino", false, 8580, 7020);
 
     connect(botones_["Añadir_variedad"], &QToolButton::clicked, this, &vinos::Anadir_variedad_Click);
     connect(botones_["Eliminar_variedad"], &QToolButton::clicked, this, &vinos::Eliminar_variedad_Click);
@@ -361,6 +377,7 @@ void vinos::pintarAlmacen() {
         for (int c = kAFecha; c < kAColumnas; ++c) t->item(r, c)->setForeground(color);
         if (m.marcada) shell::marcar(t, r, kAMarca, true);
     }
+    ajustar(t, {kAFecha, kACantidad, kACompra, kAVenta}, kAMotivo);
     t->setUpdatesEnabled(true);
 }
 
@@ -376,6 +393,7 @@ void vinos::pintarVariedades() {
         t->setItem(i, kVPorcentaje, centrada(QString::number(v.porcentaje) + " %", Qt::AlignRight | Qt::AlignVCenter));
         if (v.marcada) shell::marcar(t, i, kVMarca, true);
     }
+    ajustar(t, {kVPorcentaje}, kVNombre);
 }
 
 void vinos::pintarDistribuidores() {
@@ -398,6 +416,7 @@ void vinos::pintarDistribuidores() {
         t->setItem(r, kDPrecio, centrada(d.precio, Qt::AlignRight | Qt::AlignVCenter));
         if (d.marcada) shell::marcar(t, r, kDMarca, true);
     }
+    ajustar(t, {kDContacto, kDTelefono, kDPrecio}, kDNombre);
     t->setUpdatesEnabled(true);
 }
 
