@@ -1,3 +1,4 @@
+#include "../partners/apoyo_socios.h"
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -20,22 +21,9 @@ DatosMovimiento salida(qint64 q, double precio) { return {QDate(2024, 6, 4), q, 
 
 // The wine's lists without any window: how movements move the stock and the weighted purchase
 // price, the bottles sold in a period, and the one save of a wine with its three lists.
-class PruebaAlmacenVino : public QObject {
+class PruebaAlmacenVino : public apoyo::PruebaSocios {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    QString bd_;
 
-    QStringList filas(const QString& sql, const QVariantList& v = {}) {
-        ConexionBD bd(bd_);
-        QSqlQuery q = bd.consulta(sql, v);
-        QStringList r;
-        while (q.next()) {
-            QStringList c;
-            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
-            r << c.join(":");
-        }
-        return r;
-    }
     FichaVino fichaBasica(const QString& nombre, const QString& volumen) {
         FichaVino f;
         f.nombre = nombre;
@@ -47,11 +35,8 @@ class PruebaAlmacenVino : public QObject {
     }
 
 private slots:
-    void init() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos();
-    }
-    void cleanup() { entorno_.reset(); }
+    void init() { preparar(); }
+    void cleanup() { terminar(); }
 
     // ---- Movements -------------------------------------------------------------------
 

@@ -27,20 +27,10 @@ class PruebaImpresionVinos : public QObject {
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
 
-    informes::Documento componer(informes::TrabajoImpresion t) {
-        t.baseDatos = bd_;
-        t.moneda = "€";
-        const informes::Documento d = informes::componer(t);
-        const QString pdf = entorno_->ruta(QFileInfo(t.informe).completeBaseName() + ".pdf");
-        if (!informes::exportarPdf(d, pdf) || QFileInfo(pdf).size() == 0) QTest::qFail("no PDF", __FILE__, __LINE__);
-        const QString carpeta = qEnvironmentVariable("RESTAURANTE_VOLCAR_INFORMES");
-        if (!carpeta.isEmpty()) informes::exportarPdf(d, carpeta + "/" + QFileInfo(pdf).fileName());
-        return d;
+    informes::Documento componer(const informes::TrabajoImpresion& t) {
+        return apoyo::componerPdf(t, bd_, entorno_->ruta(QFileInfo(t.informe).completeBaseName() + ".pdf"));
     }
-    static QString valor(const informes::TrabajoImpresion& t, const QString& nombre) {
-        const informes::ValorNombrado* v = t.buscarValor(nombre);
-        return v ? v->valor : QString("<ninguno>");
-    }
+    static QString valor(const informes::TrabajoImpresion& t, const QString& n) { return apoyo::valorNombrado(t, n); }
     static void cerrarVistas() {
         for (QWidget* v : QApplication::allWidgets())
             if (auto* p = qobject_cast<informes::VistaPrevia*>(v)) p->deleteLater();

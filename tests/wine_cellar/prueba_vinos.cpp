@@ -41,17 +41,6 @@ void movimiento(Guion& g, const QString& fecha, const QString& cantidad, const Q
 // the one save, the delete, the lookups; and the winery window.
 class PruebaVinos : public apoyo::PruebaSocios {
     Q_OBJECT
-    QStringList filas(const QString& sql) {
-        ConexionBD bd(bd_);
-        QSqlQuery q = bd.consulta(sql);
-        QStringList r;
-        while (q.next()) {
-            QStringList c;
-            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
-            r << c.join(":");
-        }
-        return r;
-    }
 
 private slots:
     void init() {
