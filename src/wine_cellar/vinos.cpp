@@ -213,7 +213,10 @@ void vinos::construir() {
     colocar(socios::etiqueta(this, "Datos generales", socios::kTextoSeccion), 120, 480, 3000, 240);
     colocar(socios::linea(this, false), 0, 720, 8490, 60);
     QList<QWidget*> orden;
-    auto* soloCifras = new QRegularExpressionValidator(QRegularExpression("-?[0-9.]*"), this);
+    // The vintage takes digits only; the stock digits, its grouping and the sign a stock below
+    // zero shows.
+    auto* soloCifras = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
+    auto* cifrasStock = new QRegularExpressionValidator(QRegularExpression("-?[0-9.]*"), this);
     for (const Sitio& s : sitios) {
         const QString control = QString::fromUtf8(s.control);
         QWidget* w = nullptr;
@@ -246,7 +249,7 @@ void vinos::construir() {
             } else {
                 l->setMaxLength(10);
                 l->setAlignment(Qt::AlignRight);
-                if (control == "Num_botellas") l->setValidator(soloCifras);
+                if (control == "Num_botellas") l->setValidator(cifrasStock);
                 else opciones |= shell::kNumerico;
                 if (control == "ultpreciocosto") l->setReadOnly(true);
             }

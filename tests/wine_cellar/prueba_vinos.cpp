@@ -362,6 +362,22 @@ private slots:
         QCOMPARE(w->Id_registro().toLongLong(), qint64(20));
     }
 
+    void menus_sin_permiso() {
+        auto w = abrir();
+        acceso::Permisos_I[acceso::kVinos] = false;
+        acceso::Permisos_M[acceso::kVinos] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("vinos_mas_vendidos");
+        w->pulsarMenu("tipos_uvas");
+        QCOMPARE(g.mensajes().size(), 2);
+        QCOMPARE(g.mensajes()[0].texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Imprimir informes"));
+        QCOMPARE(g.mensajes()[1].texto, QString("No tiene permiso para modificar Vinos y por lo tanto no puede crear, "
+                                                "modificar o eliminar las Variedades de uvas."));
+        QCOMPARE(g.mensajes()[1].titulo, QString("Menús desplegables"));
+    }
+
     // ---- The winery window ---------------------------------------------------------------
 
     void bodega_localizar() {
