@@ -11,6 +11,7 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "shell/ventanas_comunes.h"
+#include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 #include "platform/programa.h"
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     glosario::registrarVentanaTes();
     socios::registrarVentanaProveedores();
     socios::registrarVentanaClientes();
+    vinoteca::registrarVentanasBodega();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     bdadmin::registrarComandos(shell::MDI::existente());

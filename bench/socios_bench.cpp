@@ -59,10 +59,8 @@ Entorno& entorno() {
     return e;
 }
 
-struct ConexionCruda : crudo::Conexion {
-    explicit ConexionCruda(bool soloLectura = true) : crudo::Conexion(entorno().ruta.toStdString().c_str(), soloLectura) {
-        plataforma::registrarFuncionesTexto(h());
-    }
+struct ConexionCruda : bench::ConexionCruda {
+    explicit ConexionCruda(bool soloLectura = true) : bench::ConexionCruda(entorno().ruta, soloLectura) {}
 };
 
 // ---- Saving a supplier: its row, 60 product prices, 10 purchase prices recomputed ----------

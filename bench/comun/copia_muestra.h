@@ -5,8 +5,10 @@
 // prompt seam that counts and cancels any prompt (a prompt during a benchmark is a fault of
 // the set-up).
 #include "access/perfil.h"
+#include "crudo.h"
 #include "muestra.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
 #include "shell/globales.h"
@@ -51,6 +53,15 @@ public:
     QString ruta;
     int pedidas = 0;
     QString ultima;
+};
+
+// A raw connection to the copy, with the program's text rules, so that both sides of a
+// comparison compare and sort alike.
+struct ConexionCruda : crudo::Conexion {
+    explicit ConexionCruda(const QString& ruta, bool soloLectura = true)
+        : crudo::Conexion(ruta.toStdString().c_str(), soloLectura) {
+        plataforma::registrarFuncionesTexto(h());
+    }
 };
 
 }  // namespace bench

@@ -37,6 +37,13 @@ void EscritorPrecios::vinosDeProveedor(plataforma::ConexionBD& bd, qint64 idProv
                     {idProveedor, f.id, costo(f.precio)});
 }
 
+void EscritorPrecios::porVino(plataforma::ConexionBD& bd, qint64 idVino, const QList<PrecioFila>& filas) {
+    bd.ejecutar("DELETE FROM PROVVINO WHERE IDVINO = ?", {idVino});
+    for (const PrecioFila& f : filas)
+        bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
+                    {f.id, idVino, costo(f.precio)});
+}
+
 QVariant EscritorPrecios::precioMedio(plataforma::ConexionBD& bd, qint64 idProducto) {
     // Each row counts once; a row without price counts as 0, as the grids show it.
     QSqlQuery q = bd.consulta("SELECT costo FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});

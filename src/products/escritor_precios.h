@@ -9,7 +9,8 @@ class ConexionBD;
 
 // The one writer of the suppliers' prices: PRODPRO (a product's price at a supplier) and
 // PROVVINO (a wine's price at a supplier). The product window rewrites the rows of one
-// product, the supplier window those of one supplier (products and wines); each rewrite
+// product, the supplier window those of one supplier (products and wines), the wine window
+// those of one wine; each rewrite
 // deletes the rows it owns and inserts the grid's rows, inside the caller's transaction. It
 // also recomputes a product's purchase price (`preciomediodecompra`) as the mean of every
 // supplier's price.
@@ -34,6 +35,8 @@ public:
     static void productosDeProveedor(plataforma::ConexionBD& bd, qint64 idProveedor, const QList<PrecioFila>& filas);
     // Rewrites the PROVVINO rows of supplier `idProveedor` (`filas`: its wines).
     static void vinosDeProveedor(plataforma::ConexionBD& bd, qint64 idProveedor, const QList<PrecioFila>& filas);
+    // Rewrites the PROVVINO rows of wine `idVino` (`filas`: its distributors).
+    static void porVino(plataforma::ConexionBD& bd, qint64 idVino, const QList<PrecioFila>& filas);
 
     // Sets the purchase price of each product of `productos` (each once) to the mean of its
     // PRODPRO prices, rounded to two decimals (halves away from zero). A product without

@@ -8,6 +8,8 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
@@ -66,6 +68,18 @@ protected:
     QVariant valor(const QString& sql, const QVariantList& v = {}) {
         plataforma::ConexionBD bd(bd_);
         return bd.valor(sql, v);
+    }
+    // The rows of a query, each as its values joined by ":".
+    QStringList filas(const QString& sql, const QVariantList& v = {}) {
+        plataforma::ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta(sql, v);
+        QStringList r;
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
+            r << c.join(":");
+        }
+        return r;
     }
 };
 

@@ -25,17 +25,10 @@ class PruebaImpresionSocios : public QObject {
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
 
-    informes::Documento componer(informes::TrabajoImpresion t) {
-        t.baseDatos = bd_;
-        t.moneda = "€";
-        const informes::Documento d = informes::componer(t);
-        const QString pdf = entorno_->ruta(QString::fromUtf8(QTest::currentTestFunction()) + "_" +
-                                           QString::number(qHash(t.titulo + t.seleccion)) + ".pdf");
-        bool ok = informes::exportarPdf(d, pdf);
-        if (!ok || QFileInfo(pdf).size() == 0) QTest::qFail("no PDF", __FILE__, __LINE__);
-        const QString carpeta = qEnvironmentVariable("RESTAURANTE_VOLCAR_INFORMES");
-        if (!carpeta.isEmpty()) informes::exportarPdf(d, carpeta + "/" + QFileInfo(pdf).fileName());
-        return d;
+    informes::Documento componer(const informes::TrabajoImpresion& t) {
+        return apoyo::componerPdf(t, bd_,
+                                  entorno_->ruta(QString::fromUtf8(QTest::currentTestFunction()) + "_" +
+                                                 QString::number(qHash(t.titulo + t.seleccion)) + ".pdf"));
     }
     // The preview windows open now (the caller deletes them).
     static QList<QPointer<informes::VistaPrevia>> vistas() {
@@ -46,10 +39,7 @@ class PruebaImpresionSocios : public QObject {
             if (auto* p = qobject_cast<informes::VistaPrevia*>(v); p && !r.contains(p)) r << p;
         return r;
     }
-    static QString valor(const informes::TrabajoImpresion& t, const QString& nombre) {
-        const informes::ValorNombrado* v = t.buscarValor(nombre);
-        return v ? v->valor : QString("<ninguno>");
-    }
+    static QString valor(const informes::TrabajoImpresion& t, const QString& n) { return apoyo::valorNombrado(t, n); }
 
 private slots:
     void init() {

@@ -47,17 +47,6 @@ Respuesta texto(const QString& t) { return Respuesta::texto_(t); }
 // supplier, prices and purchase prices, the searches, the delete rules and the lookups.
 class PruebaProveedores : public apoyo::PruebaSocios {
     Q_OBJECT
-    QStringList filas(const QString& sql) {
-        ConexionBD bd(bd_);
-        QSqlQuery q = bd.consulta(sql);
-        QStringList r;
-        while (q.next()) {
-            QStringList c;
-            for (int i = 0; i < q.record().count(); ++i) c << q.value(i).toString();
-            r << c.join(":");
-        }
-        return r;
-    }
     // A product sold by suppliers 2 and 3 at 4,00 and 6,50 and by supplier 1 at `aqui`.
     void productoConPrecios(double otro1, double otro2, double aqui) {
         ejecutar(QString("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "

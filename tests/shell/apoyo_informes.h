@@ -1,15 +1,36 @@
 #pragma once
 #include "entorno.h"
+#include "platform/informes/motor.h"
+#include "platform/informes/trabajo.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
 // Helpers of the printing tests: the program's report definitions copied into the test's
 // program folder, photos, and the rows of datos_disenos.sql.
 namespace apoyo {
+
+// Lays out `t` on database `bd` (currency "€") and writes it as the PDF file `pdf`, failing
+// the test when none comes out; with RESTAURANTE_VOLCAR_INFORMES set, also into that folder.
+inline informes::Documento componerPdf(informes::TrabajoImpresion t, const QString& bd, const QString& pdf) {
+    t.baseDatos = bd;
+    t.moneda = "€";
+    const informes::Documento d = informes::componer(t);
+    if (!informes::exportarPdf(d, pdf) || QFileInfo(pdf).size() == 0) QTest::qFail("no PDF", __FILE__, __LINE__);
+    const QString carpeta = qEnvironmentVariable("RESTAURANTE_VOLCAR_INFORMES");
+    if (!carpeta.isEmpty()) informes::exportarPdf(d, carpeta + "/" + QFileInfo(pdf).fileName());
+    return d;
+}
+
+// A named value of the job, or "<ninguno>".
+inline QString valorNombrado(const informes::TrabajoImpresion& t, const QString& nombre) {
+    const informes::ValorNombrado* v = t.buscarValor(nombre);
+    return v ? v->valor : QString("<ninguno>");
+}
 
 inline void copiarInformes(const QString& carpetaPrograma) {
     const QDir origen(RESTAURANTE_INFORMES);

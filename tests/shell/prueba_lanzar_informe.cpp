@@ -141,8 +141,8 @@ private slots:
         QTest::addColumn<QString>("informe");
         QTest::addColumn<QString>("seleccion");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("informe ausente") << "Bodega.rpt" << ""
-                                         << "No se encuentra el informe «Bodega.rpt» en la carpeta de informes del programa.";
+        QTest::newRow("informe ausente") << "Informe_inexistente.rpt" << ""
+                                         << "No se encuentra el informe «Informe_inexistente.rpt» en la carpeta de informes del programa.";
         QTest::newRow("seleccion mal escrita") << "Listado.rpt" << "{FICHASPRODUCCION.IDFICHA}="
                                                << "La fórmula de selección no es válida: la fórmula termina antes de tiempo";
         QTest::newRow("campo que no existe") << "Listado.rpt" << "{Glosario.Id}= 3"

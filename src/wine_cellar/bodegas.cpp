@@ -1,0 +1,256 @@
+#include "bodegas.h"
+
+#include "impresion_vinos.h"
+
+#include "access/perfil.h"
+#include "partners/apariencia.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/reloj_arena.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QToolButton>
+
+namespace vinoteca {
+namespace {
+
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+registro::DescripcionRegistro descripcionBodegas() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Bodega";
+    d.titulo = "Bodegas";
+    d.tituloNuevo = "Bodegas - Nueva bodega";
+    d.mensajeVacia = "No hay ninguna Bodega dada de alta; se comenzará a crear una nueva.";
+    d.modulo = acceso::kBodegas;
+    d.ayuda = "Ayuda/bodegas/index.htm";
+    d.sqlRegistros = Bodegas::kSqlCarga;
+    d.tabla = "Bodega";
+    d.columnaClave = "IdBodega";
+    d.columnaNombre = "nombrebodega";
+    d.mensajeDuplicado = "Ya existe otra Bodega con el mismo Nombre";
+    d.anchoTwips = 9060;
+    d.altoTwips = 3330;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes",
+                                         {{"imprimir_bodegas", "Imprimir fichas de las Bodegas"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Buscar", "Buscar registro",
+                                         {{"Buscar_nombrebodega", "Buscar por Nombre de la bodega"}})
+              << BotonBarra::separador() << registro::botonesNavegacion();
+    return d;
+}
+
+}  // namespace
+
+const QString Bodegas::kSqlCarga = "SELECT * FROM [Bodega] WHERE [nombrebodega]<>'' ORDER BY nombrebodega";
+const QString Bodegas::kSqlNombre = "SELECT * FROM [Bodega] ORDER BY [nombrebodega]ASC";
+
+const QStringList& columnasBodega() {
+    static const QStringList c{"nombrebodega", "pueblo", "ciudad", "direccion", "telefono", "fax", "email", "www"};
+    return c;
+}
+
+Bodegas::Bodegas(QWidget* padre) : registro::Formulario_registro(descripcionBodegas(), padre) { construir(); }
+
+void Bodegas::construir() {
+    struct Sitio {
+        const char* control;
+        const char* titulo;
+        int x, y, ancho, maximo;
+    };
+    const Sitio sitios[] = {
+        {"nombrebodega", "Nombre", 120, 1080, 3615, 50}, {"telefono", "Teléfono", 3840, 1080, 1575, 50},
+        {"fax", "Fax", 5520, 1080, 1575, 50},            {"direccion", "Dirección", 120, 1680, 6975, 100},
+        {"pueblo", "Localidad", 120, 2280, 3615, 50},    {"ciudad", "Provincia", 3840, 2280, 3255, 50},
+        {"email", "E-mail", 120, 2880, 2505, 50},        {"www", "URL", 3120, 2880, 3600, 50},
+    };
+    colocar(socios::etiqueta(this, "Datos generales", socios::kTextoSeccion), 60, 480, 3000, 240);
+    colocar(socios::linea(this, false), 0, 720, 9060, 60);
+    QList<QWidget*> orden;
+    for (const Sitio& s : sitios) {
+        auto* l = new QLineEdit(this);
+        const QString control = QString::fromUtf8(s.control);
+        l->setObjectName(control);
+        l->setMaxLength(s.maximo);
+        registrarCampo(l, shell::kEnterTabula | (control == "nombrebodega" ? shell::kSinApostrofo : 0));
+        colocar(l, s.x, s.y, s.ancho, 285);
+        QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));
+        e->setBuddy(l);
+        colocar(e, s.x, s.y - 240, s.ancho, 240);
+        campos_.insert(control, l);
+        orden << l;
+    }
+    for (int i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
+    auto boton = [this](const QString& nombre, const QString& ayuda, const QString& icono, QStyle::StandardPixmap alt) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(nombre);
+        b->setToolTip(ayuda);
+        QIcon i = QIcon::fromTheme(icono);
+        b->setIcon(i.isNull() ? style()->standardIcon(alt) : i);
+        b->setAutoRaise(true);
+        return b;
+    };
+    email_ = boton("Escribir_email", "Escribir email", "mail-send", QStyle::SP_DialogYesButton);
+    url_ = boton("Ver_url", "Ver URL", "internet-web-browser", QStyle::SP_DirLinkIcon);
+    colocar(email_, 2700, 2860, 315, 300);
+    colocar(url_, 6780, 2860, 315, 300);
+    connect(email_, &QToolButton::clicked, this, &Bodegas::Escribir_email_Click);
+    connect(url_, &QToolButton::clicked, this, &Bodegas::Ver_url_Click);
+}
+
+QString Bodegas::texto(const QString& control) const {
+    QLineEdit* l = campo(control);
+    return l ? l->text() : QString();
+}
+
+void Bodegas::limpiar_pantalla() {
+    for (QLineEdit* l : std::as_const(campos_))
+        if (!l->text().isEmpty()) l->clear();
+}
+
+void Bodegas::mostrar_datos(plataforma::ConexionBD&, const QSqlRecord& fila) {
+    for (const QString& c : columnasBodega()) campos_.value(c)->setText(fila.value(c).toString());
+}
+
+QWidget* Bodegas::primerCampo() const { return campos_.value("nombrebodega"); }
+QString Bodegas::nombreTecleado() const { return texto("nombrebodega"); }
+
+bool Bodegas::validarGuardado() {
+    if (texto("nombrebodega").trimmed().isEmpty()) {
+        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:", {"Nombre de la Bodega"}),
+               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        return false;
+    }
+    return true;
+}
+
+QVariant Bodegas::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    QVariantList valores;
+    for (const QString& c : columnasBodega()) {
+        const QString t = texto(c);
+        valores << (t.isEmpty() ? QVariant() : QVariant(t));
+    }
+    qint64 clave = id.isNull() ? 0 : id.toLongLong();
+    if (clave != 0 && !bd.hayFilas("SELECT 1 FROM Bodega WHERE IdBodega = ?", {clave})) clave = 0;
+    if (clave == 0) {
+        clave = bd.siguienteId("Bodega", "IdBodega");
+        valores.prepend(clave);
+        bd.ejecutar("INSERT INTO Bodega (IdBodega, " + columnasBodega().join(", ") + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    valores);
+    } else {
+        valores << clave;
+        bd.ejecutar("UPDATE Bodega SET " + columnasBodega().join(" = ?, ") + " = ? WHERE IdBodega = ?", valores);
+    }
+    return clave;
+}
+
+bool Bodegas::guardiasBorrado(plataforma::ConexionBD& bd) {
+    if (!registro::Registro_relacionado(bd, Id_registro(), "Vinos", "idbodega")) return true;
+    return MsgBox("Actualmente hay Vinos con la Bodega que está intentando eliminar; ¿está seguro de que desea "
+                  "eliminarla?.",
+                  Icono::Exclamacion, Botones::SiNo, "Eliminar registro") == plataforma::Boton::Si;
+}
+
+QVariant Bodegas::idPorNombre(const QString& nombre) {
+    plataforma::RelojArena reloj;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        return bd.valor("SELECT IdBodega FROM Bodega WHERE lower(trim(nombrebodega)) = ? "
+                        "ORDER BY nombrebodega, IdBodega LIMIT 1",
+                        {nombre.trimmed().toLower()});
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return QVariant();
+    }
+}
+
+bool Bodegas::Localizar_Bodega(const QString& nombre) {
+    if (!Preguntar_guardar_cambios(false)) return false;
+    const QVariant id = idPorNombre(nombre);
+    if (!id.isNull() && localizarId(id, kSqlNombre)) return true;
+    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
+    return false;
+}
+
+bool Bodegas::verDetalle(const QString& nombre) {
+    if (!Preguntar_guardar_cambios(false)) return false;
+    const QVariant id = idPorNombre(nombre);
+    if (!id.isNull() && abrirDetalle(id, false, kSqlNombre)) return true;
+    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
+    return false;
+}
+
+void Bodegas::Buscar_nombre() {
+    const QString titulo = "Nombre de la Bodega";
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        titulo, "Introduzca el nombre de la bodega a localizar (basta con introducir las primeras letras):", QString(),
+        "SELECT * FROM [Bodega] WHERE [nombrebodega] <>''", "nombrebodega");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    buscarRegistro(kSqlNombre, "lower(trim(nombrebodega)) LIKE ? ESCAPE '\\'",
+                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);
+}
+
+void Bodegas::Escribir_email_Click() {
+    const QString correo = texto("email").trimmed();
+    if (correo.isEmpty()) {
+        MsgBox("El email está vacio.", Icono::Exclamacion, Botones::Aceptar, "Escribir email");
+        campo("email")->setFocus();
+        return;
+    }
+    plataforma::RelojArena reloj;
+    plataforma::abrirDireccion("mailto:" + correo);
+}
+
+QString Bodegas::direccionWeb(const QString& texto) {
+    const QString t = texto.trimmed();
+    static const QRegularExpression conBarras("^([A-Za-z][A-Za-z0-9+.-]*)://");
+    static const QRegularExpression otroEsquema("^[A-Za-z][A-Za-z0-9+.-]*:(?!\\d)");
+    const QRegularExpressionMatch m = conBarras.match(t);
+    if (m.hasMatch()) {
+        const QString esquema = m.captured(1).toLower();
+        return esquema == "http" || esquema == "https" ? t : QString();
+    }
+    if (otroEsquema.match(t).hasMatch()) return QString();
+    return "http://" + t;
+}
+
+void Bodegas::Ver_url_Click() {
+    const QString www = texto("www");
+    if (www.trimmed().isEmpty()) {
+        MsgBox("La URL está vacia.", Icono::Exclamacion, Botones::Aceptar, "Ver URL");
+        campo("www")->setFocus();
+        return;
+    }
+    const QString direccion = direccionWeb(www);
+    if (direccion.isEmpty()) {
+        MsgBox("La URL no es una dirección web (http o https).", Icono::Exclamacion, Botones::Aceptar, "Ver URL");
+        campo("www")->setFocus();
+        return;
+    }
+    plataforma::RelojArena reloj;
+    plataforma::abrirDireccion(direccion);
+}
+
+void Bodegas::menuPropio(const QString& clave) {
+    if (clave == "Buscar_nombrebodega") return Buscar_nombre();
+    if (clave != "imprimir_bodegas") return;
+    if (!tienePermiso('I')) {
+        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    Imprimir_bodegas();
+}
+
+}  // namespace vinoteca

@@ -1,0 +1,339 @@
+#include "datos_vino.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "products/escritor_precios.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace vinoteca {
+namespace {
+
+QString precio(double v) { return plataforma::Format(v, "#,##0.00"); }
+
+// A number shown on the card or in a cell; 0 when empty.
+double numero(const QString& texto) { return plataforma::LeerNumero(texto); }
+
+QVariant nuloSiVacio(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+
+template <class Fila>
+bool alternar(QList<Fila>& filas, int i) {
+    if (i < 0 || i >= filas.size()) return false;
+    filas[i].marcada = !filas[i].marcada;
+    return true;
+}
+template <class Fila>
+int contarMarcadas(const QList<Fila>& filas) {
+    return int(std::count_if(filas.begin(), filas.end(), [](const Fila& f) { return f.marcada; }));
+}
+template <class Fila>
+int quitar(QList<Fila>& filas) {
+    const auto n = filas.size();
+    filas.removeIf([](const Fila& f) { return f.marcada; });
+    return int(n - filas.size());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Stock movements
+
+void AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
+    if (ficha.stock.isEmpty()) ficha.stock = "0";
+    const qint64 stock = plataforma::CLng(numero(ficha.stock));
+    const double costo = numero(ficha.precioCosto);
+    Movimiento f;
+    f.fecha = plataforma::FormatoFecha(m.fecha);
+    f.motivo = m.tipo;
+    if (m.entrada) {
+        // On an empty or negative stock the old price means nothing: the entry's price holds.
+        const double nuevo = stock <= 0 ? m.precio
+                                        : (double(stock) * costo + double(m.cantidad) * m.precio) /
+                                              double(stock + m.cantidad);
+        ficha.precioCosto = precio(nuevo);
+        ficha.stock = QString::number(stock + m.cantidad);
+        f.cantidad = QString::number(m.cantidad);
+        f.precioCompra = precio(m.precio);
+    } else {
+        ficha.stock = QString::number(stock - m.cantidad);
+        f.cantidad = "-" + QString::number(m.cantidad);
+        f.precioCompra = precio(costo);
+        f.precioVenta = precio(m.precio);
+    }
+    filas_.prepend(f);
+}
+
+void AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m) {
+    if (i < 0 || i >= filas_.size()) return;
+    if (ficha.stock.isEmpty()) ficha.stock = "0";
+    Movimiento& f = filas_[i];
+    const qint64 antes = plataforma::CLng(numero(ficha.stock));
+    const qint64 viejo = plataforma::CLng(numero(f.cantidad));
+    const qint64 nuevo = m.entrada ? m.cantidad : -m.cantidad;
+    f.fecha = plataforma::FormatoFecha(m.fecha);
+    f.cantidad = QString::number(nuevo);
+    f.motivo = m.tipo;
+    if (m.entrada) {
+        f.precioCompra = precio(m.precio);
+        f.precioVenta.clear();
+    } else {
+        f.precioCompra = precio(numero(f.precioCompra));
+        f.precioVenta = precio(m.precio);
+    }
+    ficha.stock = QString::number(antes - viejo + nuevo);
+}
+
+int AlmacenVino::quitarMarcadas() { return quitar(filas_); }
+bool AlmacenVino::alternarMarca(int i) { return alternar(filas_, i); }
+int AlmacenVino::marcadas() const { return contarMarcadas(filas_); }
+
+QString AlmacenVino::ultimoPrecioCompra() const {
+    for (const Movimiento& m : filas_) {
+        if (m.salida()) continue;
+        return m.precioCompra.isEmpty() ? QString() : precio(numero(m.precioCompra));
+    }
+    return QString();
+}
+
+void AlmacenVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
+    filas_.clear();
+    QSqlQuery q = bd.consulta(
+        "SELECT Fecha, Cantidad, Motivo, Precio_costo, Precio_venta FROM Almacen_vinos WHERE ID_VINO = ? "
+        "ORDER BY Fecha DESC, rowid",
+        {idVino});
+    while (q.next()) {
+        Movimiento m;
+        m.fecha = plataforma::FormatoFecha(plataforma::FechaDesdeBD(q.value(0)));
+        m.cantidad = QString::number(q.value(1).toLongLong());
+        m.motivo = q.value(2).toString();
+        if (!q.value(3).isNull()) m.precioCompra = precio(q.value(3).toDouble());
+        if (!q.value(4).isNull()) m.precioVenta = precio(q.value(4).toDouble());
+        filas_ << m;
+    }
+}
+
+void AlmacenVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
+    bd.ejecutar("DELETE FROM Almacen_vinos WHERE ID_VINO = ?", {idVino});
+    for (const Movimiento& m : filas_) {
+        const QDate d = plataforma::LeerFecha(m.fecha);
+        bd.ejecutar("INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, Precio_venta) "
+                    "VALUES (?, ?, ?, ?, ?, ?)",
+                    {idVino, d.isValid() ? QVariant(plataforma::FechaBD(d)) : QVariant(),
+                     plataforma::CLng(numero(m.cantidad)), nuloSiVacio(m.motivo),
+                     productos::EscritorPrecios::costo(m.precioCompra), productos::EscritorPrecios::costo(m.precioVenta)});
+    }
+}
+
+QString Signo(plataforma::ConexionBD& bd, const QString& tipo) {
+    return bd
+        .valor("SELECT Signo FROM Tipos_Movimientos WHERE upper(trim(Tipo)) = ? ORDER BY Tipo LIMIT 1",
+               {tipo.trimmed().toUpper()})
+        .toString();
+}
+
+void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin) {
+    plataforma::Transaccion t(bd);
+    bd.ejecutar("UPDATE Vinos SET vendidas = COALESCE((SELECT -SUM(a.Cantidad) FROM Almacen_vinos AS a "
+                "WHERE a.ID_VINO = Vinos.Idvino AND a.Cantidad < 0 AND substr(a.Fecha, 1, 10) >= ? "
+                "AND substr(a.Fecha, 1, 10) <= ?), 0)",
+                {plataforma::FechaBD(inicio), plataforma::FechaBD(fin)});
+    t.confirmar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grape varieties
+
+int VariedadesVino::buscar(qint64 iduva, int salvo) const {
+    for (int i = 0; i < filas_.size(); ++i)
+        if (i != salvo && filas_[i].iduva == iduva) return i;
+    return -1;
+}
+
+int VariedadesVino::anadir(const Variedad& v) {
+    filas_ << v;
+    return int(filas_.size()) - 1;
+}
+
+void VariedadesVino::cambiar(int i, qint64 iduva, const QString& nombre, int porcentaje) {
+    if (i < 0 || i >= filas_.size()) return;
+    filas_[i].iduva = iduva;
+    filas_[i].nombre = nombre;
+    filas_[i].porcentaje = porcentaje;
+}
+
+bool VariedadesVino::alternarMarca(int i) { return alternar(filas_, i); }
+int VariedadesVino::marcadas() const { return contarMarcadas(filas_); }
+
+void VariedadesVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
+    filas_.clear();
+    QSqlQuery q = bd.consulta(
+        "SELECT vv.iduva, u.variedad, vv.tantoporciento FROM Vinovariedad AS vv "
+        "LEFT JOIN variedaduva AS u ON u.iduva = vv.iduva WHERE vv.idvino = ? ORDER BY vv.rowid",
+        {idVino});
+    while (q.next()) {
+        Variedad v;
+        v.iduva = q.value(0).toLongLong();
+        v.nombre = q.value(1).toString().isEmpty() ? QString(" ") : q.value(1).toString();
+        v.porcentaje = q.value(2).toInt();
+        filas_ << v;
+    }
+}
+
+void VariedadesVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
+    bd.ejecutar("DELETE FROM Vinovariedad WHERE idvino = ?", {idVino});
+    for (const Variedad& v : filas_)
+        bd.ejecutar("INSERT INTO Vinovariedad (idvino, iduva, tantoporciento) VALUES (?, ?, ?)",
+                    {idVino, v.iduva, v.porcentaje});
+}
+
+qint64 Id_Uva(plataforma::ConexionBD& bd, const QString& nombre) {
+    return bd.valor("SELECT iduva FROM variedaduva WHERE variedad = ? ORDER BY iduva LIMIT 1", {nombre}).toLongLong();
+}
+
+QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva) {
+    if (!bd.hayFilas("SELECT 1 FROM variedaduva LIMIT 1")) return QString();
+    const QString n = bd.valor("SELECT variedad FROM variedaduva WHERE iduva = ?", {iduva}).toString();
+    return n.isEmpty() ? QString(" ") : n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Distributors
+
+int DistribuidoresVino::buscar(const QString& nombre) const {
+    const QString clave = nombre.trimmed().toUpper();
+    for (int i = 0; i < filas_.size(); ++i)
+        if (filas_[i].nombre.trimmed().toUpper() == clave) return i;
+    return -1;
+}
+
+int DistribuidoresVino::anadir(const Distribuidor& d) {
+    filas_ << d;
+    return int(filas_.size()) - 1;
+}
+
+int DistribuidoresVino::quitarMarcadas() { return quitar(filas_); }
+bool DistribuidoresVino::alternarMarca(int i) { return alternar(filas_, i); }
+int DistribuidoresVino::marcadas() const { return contarMarcadas(filas_); }
+
+void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const QString& precioFicha) {
+    filas_.clear();
+    QSqlQuery q = bd.consulta(
+        "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM informe_provvino "
+        "WHERE \"Vinos.IDVINO\" = ? ORDER BY PROVEEDOR",
+        {idVino});
+    while (q.next()) {
+        Distribuidor d;
+        d.idProveedor = q.value(0).toLongLong();
+        d.nombre = q.value(1).toString();
+        d.contacto = q.value(2).toString();
+        d.telefono = q.value(3).toString();
+        d.precio = q.value(4).isNull() ? precioFicha : precio(q.value(4).toDouble());
+        filas_ << d;
+    }
+}
+
+void DistribuidoresVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
+    QList<productos::PrecioFila> precios;
+    for (const Distribuidor& d : filas_) precios << productos::PrecioFila{d.idProveedor, d.precio};
+    productos::EscritorPrecios::porVino(bd, idVino, precios);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The card
+
+QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
+    QStringList r;
+    auto entero = [](const QString& t) {
+        bool ok = false;
+        t.trimmed().toLongLong(&ok);
+        return ok;
+    };
+    if (!f.anada.trimmed().isEmpty() && !entero(f.anada)) r << "Añada";
+    bool ok = true;
+    if (!f.stock.trimmed().isEmpty()) {
+        const double s = plataforma::LeerNumero(f.stock, &ok);
+        if (!ok || s != double(qint64(s))) r << "Stock";
+    }
+    if (!f.precioVenta.isEmpty()) {
+        plataforma::LeerNumero(f.precioVenta, &ok);
+        if (!ok) r << "Precio de Venta";
+    }
+    if (!f.precioCosto.isEmpty()) {
+        plataforma::LeerNumero(f.precioCosto, &ok);
+        if (!ok) r << "Precio medio de compra";
+    }
+    return r;
+}
+
+bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
+                             const QVariant& id) {
+    return bd.hayFilas("SELECT 1 FROM Vinos WHERE upper(nombre) = ? AND volbotellas = ? "
+                       "AND (? IS NULL OR Idvino <> ?) LIMIT 1",
+                       {nombre.trimmed().toUpper(), volumen, id, id});
+}
+
+qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {
+    auto textoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    auto recortadoONulo = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
+    auto numeroONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(t)); };
+    const QVariant bodega = f.bodega == " " || f.bodega.isEmpty() ? QVariant() : QVariant(Id_bodega(bd, f.bodega));
+    const QVariantList valores{textoONulo(f.nombre),
+                               f.anada.trimmed().isEmpty() ? QVariant() : QVariant(f.anada.trimmed().toLongLong()),
+                               recortadoONulo(f.volumen),
+                               textoONulo(f.denominacion),
+                               textoONulo(f.zona),
+                               textoONulo(f.clasificacion),
+                               f.decantacion == "Sí" ? 1 : 0,
+                               numeroONulo(f.precioVenta),
+                               numeroONulo(f.precioCosto),
+                               f.stock.isEmpty() ? qint64(0) : plataforma::CLng(plataforma::LeerNumero(f.stock)),
+                               textoONulo(f.tipoCopa),
+                               bodega,
+                               textoONulo(f.observaciones),
+                               textoONulo(f.otros),
+                               f.incluirCarta == "Sí" ? "1" : "0"};
+    const QString columnas =
+        "nombre, \"añada\", volbotellas, denominacionorigen, zona, clasificacionvino, decantacion, precioventa, "
+        "preciocosto, numbotellas, Tipodecopa, idbodega, observaciones, otros, incluir_carta";
+    qint64 clave = id.isNull() ? 0 : id.toLongLong();
+    // A stored wine that another copy removed meanwhile is written again under a new key.
+    if (clave != 0 && !bd.hayFilas("SELECT 1 FROM Vinos WHERE Idvino = ?", {clave})) clave = 0;
+    if (clave == 0) {
+        clave = bd.siguienteId("Vinos", "Idvino");
+        QVariantList v{clave};
+        v << valores;
+        bd.ejecutar("INSERT INTO Vinos (Idvino, " + columnas + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    v);
+    } else {
+        QVariantList v = valores;
+        v << clave;
+        bd.ejecutar(
+            "UPDATE Vinos SET nombre = ?, \"añada\" = ?, volbotellas = ?, denominacionorigen = ?, zona = ?, "
+            "clasificacionvino = ?, decantacion = ?, precioventa = ?, preciocosto = ?, numbotellas = ?, Tipodecopa = ?, "
+            "idbodega = ?, observaciones = ?, otros = ?, incluir_carta = ? WHERE Idvino = ?",
+            v);
+    }
+    VariedadesVino variedades;
+    variedades.establecer(f.variedades);
+    variedades.escribir(bd, clave);
+    DistribuidoresVino distribuidores;
+    distribuidores.establecer(f.distribuidores);
+    distribuidores.escribir(bd, clave);
+    AlmacenVino almacen;
+    almacen.establecer(f.movimientos);
+    almacen.escribir(bd, clave);
+    return clave;
+}
+
+QString Nombre_Bodega(plataforma::ConexionBD& bd, qint64 id) {
+    const QVariant n = bd.valor("SELECT nombrebodega FROM Bodega WHERE IdBodega = ?", {id});
+    return n.isNull() || n.toString().isEmpty() ? QString(" ") : n.toString();
+}
+
+qint64 Id_bodega(plataforma::ConexionBD& bd, const QString& nombre) {
+    return bd.valor("SELECT IdBodega FROM Bodega WHERE nombrebodega = ? ORDER BY IdBodega LIMIT 1", {nombre})
+        .toLongLong();
+}
+
+}  // namespace vinoteca

@@ -1,0 +1,199 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// What the wine window keeps of one wine, without any window: its stock movements with the
+// rule by which they move the stock and the weighted purchase price, its grape varieties, its
+// distributors, the card as typed, and the one save that writes all of it. The window's grids
+// show these lists; tests drive them directly.
+namespace vinoteca {
+
+// ---------------------------------------------------------------------------------------------
+// Stock movements
+
+// One movement as the grid `Tabla_Almacen` shows it.
+struct Movimiento {
+    QString fecha;         // "dd/mm/yyyy"
+    QString cantidad;      // plain whole number; an exit begins with "-"
+    QString motivo;        // the movement type's name
+    QString precioCompra;  // "P.Compra", "#,##0.00"; empty when unknown
+    QString precioVenta;   // "PVP" of an exit, "#,##0.00"; empty for an entry
+    bool marcada = false;
+    bool salida() const { return cantidad.startsWith('-'); }
+};
+
+// The card fields a movement changes, as they show: stock (`Num_botellas`), weighted purchase
+// price (`preciocosto`) and sale price (`precioventa`).
+struct FichaAlmacen {
+    QString stock;
+    QString precioCosto;
+    QString precioVenta;
+};
+
+// A new movement as the four prompts answer it.
+struct DatosMovimiento {
+    QDate fecha;
+    qint64 cantidad = 0;  // bottles, above 0
+    QString tipo;
+    bool entrada = true;  // the type's sign is "+"
+    double precio = 0.0;  // purchase price of an entry, sale price of an exit
+};
+
+// The movements of one wine, newest first, as edited before the wine is saved.
+class AlmacenVino {
+public:
+    const QList<Movimiento>& movimientos() const { return filas_; }
+    const Movimiento& movimiento(int i) const { return filas_.at(i); }
+    int size() const { return int(filas_.size()); }
+    void vaciar() { filas_.clear(); }
+    void establecer(const QList<Movimiento>& filas) { filas_ = filas; }
+
+    // Adds the movement at the top. An entry sets the weighted purchase price
+    // (stock × price + quantity × entry price) ÷ (stock + quantity), or the entry's price when
+    // the stock before it is 0 or less; an exit keeps the price and records it as the row's
+    // "P.Compra". The stock moves by the quantity.
+    void anadir(FichaAlmacen& ficha, const DatosMovimiento& m);
+    // Rewrites movement `i`: the old quantity is taken back from the stock and the new one
+    // applied; the weighted price is not recomputed. An exit keeps the row's "P.Compra".
+    void modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m);
+    // Removes the ticked movements (stock and price stay); returns how many went.
+    int quitarMarcadas();
+    bool alternarMarca(int i);
+    int marcadas() const;
+    // The "P.Compra" of the newest entry, "#,##0.00"; empty when there is no entry.
+    QString ultimoPrecioCompra() const;
+
+    // Reads the movements of wine `idVino`, newest first.
+    void leer(plataforma::ConexionBD& bd, qint64 idVino);
+    // Replaces the wine's rows of Almacen_vinos by these (inside the caller's transaction).
+    void escribir(plataforma::ConexionBD& bd, qint64 idVino) const;
+
+private:
+    QList<Movimiento> filas_;
+};
+
+// The sign of the movement type of that name (names compared trimmed, without case): "+" for
+// an entry; empty when there is no such type.
+QString Signo(plataforma::ConexionBD& bd, const QString& tipo);
+
+// Writes into every wine's `vendidas` the bottles that left the cellar between the two dates,
+// both included (0 for a wine without exits then), in one statement.
+void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin);
+
+// ---------------------------------------------------------------------------------------------
+// Grape varieties
+
+struct Variedad {
+    qint64 iduva = 0;
+    QString nombre;
+    int porcentaje = 0;
+    bool marcada = false;
+};
+
+class VariedadesVino {
+public:
+    const QList<Variedad>& variedades() const { return filas_; }
+    const Variedad& variedad(int i) const { return filas_.at(i); }
+    int size() const { return int(filas_.size()); }
+    void vaciar() { filas_.clear(); }
+    void establecer(const QList<Variedad>& filas) { filas_ = filas; }
+    // Index of the row holding variety `iduva`, skipping row `salvo`; -1 when none.
+    int buscar(qint64 iduva, int salvo = -1) const;
+    int anadir(const Variedad& v);
+    void cambiar(int i, qint64 iduva, const QString& nombre, int porcentaje);
+    void quitar(int i) { filas_.removeAt(i); }
+    bool alternarMarca(int i);
+    int marcadas() const;
+
+    void leer(plataforma::ConexionBD& bd, qint64 idVino);
+    void escribir(plataforma::ConexionBD& bd, qint64 idVino) const;
+
+private:
+    QList<Variedad> filas_;
+};
+
+// The key of the variety of that name (without regard to case); 0 when none.
+qint64 Id_Uva(plataforma::ConexionBD& bd, const QString& nombre);
+// The name of variety `iduva`: " " when there is no such variety or it has no name, "" when
+// there is no variety at all.
+QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva);
+
+// ---------------------------------------------------------------------------------------------
+// Distributors
+
+struct Distribuidor {
+    qint64 idProveedor = 0;
+    QString nombre;
+    QString contacto;
+    QString telefono;
+    QString precio;  // "#,##0.00"
+    bool marcada = false;
+};
+
+class DistribuidoresVino {
+public:
+    const QList<Distribuidor>& distribuidores() const { return filas_; }
+    const Distribuidor& distribuidor(int i) const { return filas_.at(i); }
+    int size() const { return int(filas_.size()); }
+    void vaciar() { filas_.clear(); }
+    void establecer(const QList<Distribuidor>& filas) { filas_ = filas; }
+    // Index of the row whose supplier name, trimmed and upper-cased, equals `nombre`'s.
+    int buscar(const QString& nombre) const;
+    int anadir(const Distribuidor& d);
+    void cambiarPrecio(int i, const QString& precio) { filas_[i].precio = precio; }
+    int quitarMarcadas();
+    bool alternarMarca(int i);
+    int marcadas() const;
+
+    // Reads the wine's distributors by supplier name; a price missing in the database shows
+    // `precioFicha` (the card's purchase price).
+    void leer(plataforma::ConexionBD& bd, qint64 idVino, const QString& precioFicha);
+    // Rewrites the wine's PROVVINO rows (through the one writer of supplier prices).
+    void escribir(plataforma::ConexionBD& bd, qint64 idVino) const;
+
+private:
+    QList<Distribuidor> filas_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The card and its save
+
+struct FichaVino {
+    QString nombre, anada, volumen, denominacion, zona, clasificacion, tipoCopa;
+    QString decantacion;   // "Sí", "No" or " "
+    QString incluirCarta;  // "Sí", "No" or " "
+    QString bodega;        // the winery's name, " " for none
+    QString observaciones, otros;
+    QString precioVenta, precioCosto, stock;
+    QList<Variedad> variedades;
+    QList<Distribuidor> distribuidores;
+    QList<Movimiento> movimientos;
+};
+
+class GuardadoVino {
+public:
+    // The fields whose text the table cannot take (a vintage, stock or price that is not a
+    // number), by their captions; empty when all can be stored.
+    static QStringList camposNoValidos(const FichaVino& f);
+    // Another wine whose name, upper-cased, equals `nombre` trimmed and upper-cased, in exactly
+    // that bottle volume (`id`: the wine itself, Null for a new one). A wine without volume
+    // never clashes.
+    static bool duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
+                          const QVariant& id);
+    // Writes the wine row, its varieties, its distributors' prices and its movements, inside
+    // the caller's transaction; returns the wine's key (a new one for `id` Null).
+    static qint64 escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id);
+};
+
+// The winery's name of key `id`: " " when there is none; and the key of the first winery of
+// that name (without regard to case), 0 when none.
+QString Nombre_Bodega(plataforma::ConexionBD& bd, qint64 id);
+qint64 Id_bodega(plataforma::ConexionBD& bd, const QString& nombre);
+
+}  // namespace vinoteca

@@ -1,0 +1,464 @@
+#include "../partners/apoyo_socios.h"
+#include "guion.h"
+#include "partners/proveedores.h"
+#include "partners/tabla_precios.h"
+#include "platform/bd.h"
+#include "platform/ejecutar.h"
+#include "prueba_main.h"
+#include "shell/globales.h"
+#include "wine_cellar/bodegas.h"
+#include "wine_cellar/vinos.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QToolButton>
+#include <memory>
+
+using namespace plataforma;
+using vinoteca::Bodegas;
+using vinoteca::vinos;
+
+namespace {
+
+std::unique_ptr<vinos> abrir() { return apoyo::abrirVentana<vinos>(); }
+
+QString celda(const QTableWidget* t, int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); }
+
+// The four answers of a movement.
+void movimiento(Guion& g, const QString& fecha, const QString& cantidad, const QString& tipo, const QString& precio) {
+    g.responderTexto("Preguntar_Fecha", fecha)
+        .responderTexto("Preguntar_Importe", cantidad)
+        .responderTexto("Preguntar_ListBox_RS", tipo)
+        .responderTexto("Preguntar_Importe", precio);
+}
+
+}  // namespace
+
+// The wine window on the shared test data: the card, the three lists through their prompts,
+// the one save, the delete, the lookups; and the winery window.
+class PruebaVinos : public apoyo::PruebaSocios {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        preparar();
+        shell::Simbolo_moneda = "€";
+        ejecutar("INSERT INTO Tipos_Movimientos (Tipo, Signo) VALUES ('Compra', '+'), ('Venta', '-'), ('Rotura', '-');");
+    }
+    void cleanup() { terminar(); }
+
+    void tabla_vacia_empieza_un_vino_nuevo() {
+        ejecutar("DELETE FROM Vinos;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto w = abrir();
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes()[0].texto, QString("No hay ningún Vino dado de alta; se comenzará a crear uno nuevo."));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Vinos - No hay registros"));
+        QCOMPARE(w->Caption(), QString("Vinos - Nuevo vino"));
+        QCOMPARE(w->texto("Num_botellas"), QString("0"));
+        QVERIFY(w->esNuevo());
+    }
+
+    void primera_carga_con_sus_rejillas() {
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Vinos - 1 / 3"));
+        QCOMPARE(w->texto("nombre"), QString("MARTÍN CÓDAX"));
+        QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->Caption(), QString("Vinos - 3 / 3"));
+        QCOMPARE(w->texto("añada"), QString("2016"));
+        QCOMPARE(w->texto("Vol_botella"), QString("0,75 l"));
+        QCOMPARE(w->texto("Nom_Bodega"), QString("La Rioja Alta"));
+        QCOMPARE(w->texto("Incluir_carta"), QString("Sí"));
+        QCOMPARE(w->texto("Decantacion"), QString("No"));
+        QCOMPARE(w->texto("preciocosto"), QString("18,00"));
+        QCOMPARE(w->texto("Num_botellas"), QString("10"));
+        QCOMPARE(w->Variedades()->rowCount(), 2);
+        QCOMPARE(celda(w->Variedades(), 0, 2), QString("Tempranillo"));
+        QCOMPARE(celda(w->Variedades(), 0, 3), QString("80 %"));
+        QCOMPARE(w->Tabla_Distribuidores()->rowCount(), 3);
+        // By supplier name, in Spanish order.
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 2), QString("ÁLVAREZ E HIJOS"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("17,90"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 2, 2), QString("BODEGAS PEÑA"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 2, 4), QString("941777888"));
+        QCOMPARE(w->Tabla_Almacen()->rowCount(), 3);
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 1), QString("01/02/2024"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 2), QString("-2"));
+        QCOMPARE(w->Tabla_Almacen()->item(1, 2)->foreground().color(), QColor(255, 0, 0));
+        QCOMPARE(w->Tabla_Almacen()->item(2, 2)->foreground().color(), QColor(0, 0, 0));
+        QCOMPARE(w->texto("ultpreciocosto"), QString("18,00"));
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void movimientos_por_sus_preguntas() {
+        ejecutar("UPDATE Vinos SET numbotellas = 8, preciocosto = 6 WHERE Idvino = 1;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        Guion g;
+        movimiento(g, "03/06/2024", "4", "Compra", "9,00");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(w->texto("preciocosto"), QString("7,00"));
+        QCOMPARE(w->texto("Num_botellas"), QString("12"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 2), QString("4"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 5), QString());
+        QCOMPARE(g.pedidas()[0].titulo, QString("Paso 1/4 - Añadir movimiento al Almacén"));
+        QCOMPARE(g.pedidas()[3].texto, QString("A continuación, indique el Precio de Compra de cada botella:"));
+        QCOMPARE(g.pedidas()[3].datos.value("Default").toString(), QString("6"));
+        QVERIFY(w->Registro_modificado());
+        // An exit, then changed into a bigger exit.
+        movimiento(g, "04/06/2024", "3", "Venta", "12,00");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(w->texto("Num_botellas"), QString("9"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 2), QString("-3"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 4), QString("7,00"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 5), QString("12,00"));
+        QCOMPARE(w->Tabla_Almacen()->item(1, 1)->foreground().color(), QColor(255, 0, 0));
+        movimiento(g, "04/06/2024", "5", "Rotura", "0");
+        w->modificarMovimiento(1);
+        QCOMPARE(g.pedidas().last().datos.value("Default").toString(), QString("12"));
+        QCOMPARE(g.pedidas()[g.pedidas().size() - 3].datos.value("Default").toString(), QString("3"));
+        QCOMPARE(w->texto("Num_botellas"), QString("7"));
+        QCOMPARE(w->texto("preciocosto"), QString("7,00"));
+        // A cancelled prompt changes nothing; a quantity of 0 ends the command.
+        g.cancelar("Preguntar_Fecha");
+        w->Anadir_movimiento_Click();
+        g.responderTexto("Preguntar_Fecha", "05/06/2024").responderTexto("Preguntar_Importe", "");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(w->Tabla_Almacen()->rowCount(), 5);
+        // Removal: ticked rows go, stock and price stay.
+        w->Seleccionar_Fila_Almacen(1);
+        QVERIFY(w->botonLista("Eliminar_movimiento")->isEnabled());
+        g.responder("mensaje", Boton::Si);
+        w->Eliminar_movimiento_Click();
+        QCOMPARE(w->Tabla_Almacen()->rowCount(), 4);
+        QCOMPARE(w->texto("Num_botellas"), QString("7"));
+        QVERIFY(!w->botonLista("Eliminar_movimiento")->isEnabled());
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    void doble_clic_en_rejillas_vacias_no_hace_nada() {
+        ejecutar("DELETE FROM Almacen_vinos; DELETE FROM PROVVINO; DELETE FROM Vinovariedad;");
+        auto w = abrir();
+        w->modificarMovimiento(0);
+        w->modificarMovimiento(1);
+        w->modificarVariedad(0);
+        w->dobleClicDistribuidores(0, 5);
+        w->dobleClicDistribuidores(1, 2);
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(sinPreguntas_->pedidas().isEmpty());
+    }
+
+    void guardar_y_volver_a_mostrar() {
+        ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));
+        Guion g;
+        movimiento(g, "01/03/2024", "1.200", "Compra", "11,20");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(w->texto("preciocosto"), QString("11,20"));
+        QCOMPARE(w->texto("Num_botellas"), QString("1200"));
+        movimiento(g, "05/03/2024", "10", "Venta", "45,00");
+        w->Anadir_movimiento_Click();
+        w->escribir("Decantacion", "Sí");
+        QVERIFY(w->Guardar_registro(true));
+        QVERIFY(!w->Registro_modificado());
+        QCOMPARE(filas("SELECT numbotellas, preciocosto, decantacion FROM Vinos WHERE Idvino = 2"),
+                 QStringList({"1190:11.2:1"}));
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 1), QString("05/03/2024"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 2, 2), QString("1200"));
+        QCOMPARE(w->texto("ultpreciocosto"), QString("11,20"));
+        QCOMPARE(w->texto("Num_botellas"), QString("1.190"));
+        // Only exits: no last purchase price.
+        ejecutar("DELETE FROM Almacen_vinos WHERE Cantidad > 0;");
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("ultpreciocosto"), QString());
+    }
+
+    void guardado_fallido_conserva_filas_y_cambios() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        const QStringList antes = filas("SELECT * FROM Almacen_vinos WHERE ID_VINO = 1 ORDER BY Fecha");
+        Guion g;
+        movimiento(g, "03/06/2024", "4", "Compra", "9,00");
+        w->Anadir_movimiento_Click();
+        ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Almacen_vinos BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->Guardar_registro());
+        QCOMPARE(g.mensajes().size(), 1);
+        QVERIFY(g.mensajes()[0].texto.contains("disco lleno"));
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(w->Fallo_al_guardar());
+        QCOMPARE(w->Tabla_Almacen()->rowCount(), 4);
+        QCOMPARE(filas("SELECT * FROM Almacen_vinos WHERE ID_VINO = 1 ORDER BY Fecha"), antes);
+        QCOMPARE(filas("SELECT numbotellas FROM Vinos WHERE Idvino = 1"), QStringList({"10"}));
+    }
+
+    void nombre_y_volumen_unicos() {
+        ejecutar("INSERT INTO Vinos (Idvino, nombre, volbotellas) VALUES (10, 'Marqués de Riscal', '1,5 l');");
+        auto w = abrir();
+        Guion g;
+        w->Nuevo_registro();
+        w->escribir("nombre", "  marqués de riscal");
+        w->escribir("Vol_botella", "1,5 l");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->Guardar_registro(true));
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Vino con el mismo Nombre"));
+        QCOMPARE(g.mensajes().last().titulo, QString("Guardar datos"));
+        w->escribir("Vol_botella", "3 l");
+        QVERIFY(w->Guardar_registro(true));
+        // Two wines of one name without volume.
+        w->Nuevo_registro();
+        w->escribir("nombre", "Sin Botella");
+        QVERIFY(w->Guardar_registro(true));
+        w->Nuevo_registro();
+        w->escribir("nombre", "Sin Botella");
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Vinos WHERE nombre = 'Sin Botella' AND volbotellas IS NULL"),
+                 QStringList({"2"}));
+        QCOMPARE(filas("SELECT denominacionorigen, incluir_carta, decantacion FROM Vinos WHERE nombre = 'Sin Botella' "
+                       "LIMIT 1"),
+                 QStringList({" :0:0"}));
+    }
+
+    void variedades() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));  // Tempranillo 100 %
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "Garnacha")
+            .responderTexto("Preguntar_Importe", "130")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "15");
+        w->Anadir_variedad_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes()[0].texto, QString("El porcentaje no puede ser mayor del 100 %"));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Variedad de uva"));
+        QCOMPARE(g.pedidas()[0].datos.value("Tabla_RS").toString(),
+                 QString("SELECT DISTINCT variedad FROM variedaduva WHERE variedad<>''"));
+        QCOMPARE(g.pedidas()[1].texto,
+                 QString("Introduzca el porcentaje (número entero) que representa la variedad de uva 'GARNACHA':"));
+        QCOMPARE(w->Variedades()->rowCount(), 2);
+        QCOMPARE(celda(w->Variedades(), 1, 3), QString("15 %"));
+        g.responderTexto("Preguntar_ListBox_RS", "Garnacha")
+            .responderTexto("Preguntar_Importe", "5")
+            .responder("mensaje", Boton::Aceptar);
+        w->Anadir_variedad_Click();
+        QCOMPARE(g.mensajes().last().texto, QString("Ya ha seleccionado previamente la variedad de uva 'GARNACHA'."));
+        QCOMPARE(w->Variedades()->rowCount(), 2);
+        // Changing a row to its own variety is allowed; 100 and an empty answer are taken.
+        g.responderTexto("Preguntar_ListBox_RS", "Garnacha").responderTexto("Preguntar_Importe", "100");
+        w->modificarVariedad(1);
+        QCOMPARE(celda(w->Variedades(), 1, 3), QString("100 %"));
+        // Removal asks per row.
+        w->Seleccionar_Fila_Uva(0);
+        w->Seleccionar_Fila_Uva(1);
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::No);
+        w->Eliminar_variedad_Click();
+        QCOMPARE(w->Variedades()->rowCount(), 1);
+        QVERIFY(w->botonLista("Eliminar_variedad")->isEnabled());
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT iduva, tantoporciento FROM Vinovariedad WHERE idvino = 2"), QStringList({"2:100"}));
+    }
+
+    void distribuidores() {
+        ejecutar("INSERT INTO PROVEEDORES (IDPROVEEDOR, TIPODEPRODUCTO, PROVEEDOR, Telefono, Personadecontacto) VALUES "
+                 "(6, 'VINOS Y LICORES', 'VINOTECA SOL', '600000000', 'Ana Sol');");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "bodegas peña ").responder("mensaje", Boton::Aceptar);
+        w->Anadir_distribuidor_Click();
+        QCOMPARE(g.mensajes().last().texto,
+                 QString("El Distribuidor seleccionado (BODEGAS PEÑA) ya se encuentra en la ficha del Vino."));
+        QCOMPARE(g.mensajes().last().titulo, QString("Añadir distribuidor a la ficha del Vino"));
+        // Only the suppliers of wines and spirits are offered.
+        QString lista = g.pedidas()[0].datos.value("Tabla_RS").toString();
+        QCOMPARE(filas(lista.replace("*", "PROVEEDOR") + " ORDER BY PROVEEDOR"),
+                 QStringList({"BODEGAS PEÑA", "VINOTECA SOL"}));
+        g.responderTexto("Preguntar_ListBox_RS", "VINOTECA SOL").responderTexto("Preguntar_Importe", "2040,75");
+        w->Anadir_distribuidor_Click();
+        QCOMPARE(g.pedidas().last().datos.value("Default").toString(), QString("22,50"));
+        QCOMPARE(w->Tabla_Distribuidores()->rowCount(), 3);
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 2, 5), QString("2.040,75"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 2, 3), QString("Ana Sol"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 2, 1), QString("6"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT IDPROVEEDOR, costo FROM PROVVINO WHERE IDVINO = 2 ORDER BY IDPROVEEDOR"),
+                 QStringList({"4:22.5", "6:2040.75"}));
+        auto p = apoyo::abrirVentana<socios::Proveedores>();
+        QVERIFY(p->Localizar_Proveedor_Id(6));
+        QCOMPARE(p->Tabla_vinos()->filasDatos(), 1);
+        QCOMPARE(p->Tabla_vinos()->fila(1).nombre, QString("PESQUERA CRIANZA"));
+        QCOMPARE(p->Tabla_vinos()->fila(1).precio, QString("2.040,75"));
+        // Price change; a cancel marks nothing.
+        QVERIFY(w->Localizar_vino_id(2));
+        g.cancelar("Preguntar_Importe");
+        w->dobleClicDistribuidores(1, 5);
+        QVERIFY(!w->Registro_modificado());
+        g.responderTexto("Preguntar_Importe", ",");
+        w->dobleClicDistribuidores(1, 5);
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("0,00"));
+        QVERIFY(w->Registro_modificado());
+    }
+
+    void borrar_un_vino_borra_sus_filas() {
+        const QString enMenus = filas("SELECT COUNT(*) FROM vino_ficha_SOLV WHERE IDVINO = 1").value(0);
+        QVERIFY(enMenus.toInt() > 0);
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Si);
+        w->Borrar_registro();
+        QCOMPARE(g.mensajes().size(), 2);
+        QCOMPARE(g.mensajes()[1].texto, QString("Actualmente hay Menús con el Vino que está intentando eliminar; ¿está "
+                                                "seguro de que desea eliminarlo?."));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Vinos WHERE Idvino = 1"), QStringList({"0"}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Vinovariedad WHERE idvino = 1"), QStringList({"0"}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM PROVVINO WHERE IDVINO = 1"), QStringList({"0"}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Almacen_vinos WHERE ID_VINO = 1"), QStringList({"0"}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM vino_ficha_SOLV WHERE IDVINO = 1"), QStringList({enMenus}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM PROVVINO"), QStringList({"1"}));
+    }
+
+    void bodegas_recargadas_sin_perder_cambios() {
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        w->escribir("zona", "Haro");
+        QVERIFY(w->Registro_modificado());
+        ejecutar("INSERT INTO Bodega (IdBodega, nombrebodega) VALUES (3, 'Bodegas Palacio');");
+        w->Cargar_bodegas();
+        QVERIFY(w->Registro_modificado());
+        auto* lista = qobject_cast<QComboBox*>(w->campo("Nom_Bodega"));
+        QVERIFY(lista->findText("Bodegas Palacio") > 0);
+        QCOMPARE(lista->currentText(), QString("La Rioja Alta"));
+    }
+
+    void localizar_sobre_cambios_pregunta() {
+        auto w = abrir();
+        w->escribir("zona", "Haro");
+        Guion g;
+        g.responder("mensaje", Boton::Cancelar);
+        QVERIFY(!w->Localizar_vino_id(1));
+        QCOMPARE(g.mensajes()[0].texto, registro::kMensajeCambios);
+        QCOMPARE(w->texto("nombre"), QString("MARTÍN CÓDAX"));
+    }
+
+    void busqueda_por_nombre_y_anada() {
+        ejecutar("INSERT INTO Vinos (Idvino, nombre, \"añada\", volbotellas, corcho) VALUES "
+                 "(20, 'VIÑA ARDANZA', 2018, '1,5 l', 0);");
+        auto w = abrir();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "viña ardanza ").responderCon("Preguntar_ListBox", [](const Peticion& p) {
+            return Respuesta::texto_(p.lista.value(1));
+        });
+        w->Buscar_registro();
+        QCOMPARE(g.pedidas()[1].lista, QStringList({"", "2018", "2016"}));
+        QCOMPARE(w->SQL_registros(), vinos::kSqlBusqueda);
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(20));
+    }
+
+    void menus_sin_permiso() {
+        auto w = abrir();
+        acceso::Permisos_I[acceso::kVinos] = false;
+        acceso::Permisos_M[acceso::kVinos] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("vinos_mas_vendidos");
+        w->pulsarMenu("tipos_uvas");
+        QCOMPARE(g.mensajes().size(), 2);
+        QCOMPARE(g.mensajes()[0].texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Imprimir informes"));
+        QCOMPARE(g.mensajes()[1].texto, QString("No tiene permiso para modificar Vinos y por lo tanto no puede crear, "
+                                                "modificar o eliminar las Variedades de uvas."));
+        QCOMPARE(g.mensajes()[1].titulo, QString("Menús desplegables"));
+    }
+
+    // ---- The winery window ---------------------------------------------------------------
+
+    void bodega_localizar() {
+        ejecutar("INSERT INTO Bodega (IdBodega, nombrebodega) VALUES (3, 'Bodegas Palacio');");
+        auto b = apoyo::abrirVentana<Bodegas>();
+        QCOMPARE(b->Caption(), QString("Bodegas - 1 / 3"));
+        QVERIFY(b->Localizar_Bodega(" bodegas PALACIO "));
+        QCOMPARE(b->texto("nombrebodega"), QString("Bodegas Palacio"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!b->Localizar_Bodega("Bodegas Pala"));
+        QCOMPARE(g.mensajes()[0].texto, QString("No se ha encontrado ningún registro coincidente."));
+        QCOMPARE(g.mensajes()[0].titulo, QString());
+        QCOMPARE(b->texto("nombrebodega"), QString("Bodegas Palacio"));
+    }
+
+    void bodega_vacia_y_duplicada() {
+        ejecutar("UPDATE Vinos SET idbodega = NULL; DELETE FROM Bodega;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto b = apoyo::abrirVentana<Bodegas>();
+        QCOMPARE(g.mensajes()[0].texto, QString("No hay ninguna Bodega dada de alta; se comenzará a crear una nueva."));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Bodegas - No hay registros"));
+        QCOMPARE(b->Caption(), QString("Bodegas - Nueva bodega"));
+        b->campo("nombrebodega")->setText("Muga");
+        b->campo("www")->setText("bodegasmuga.com");
+        QVERIFY(b->Guardar_registro(true));
+        QCOMPARE(b->Caption(), QString("Bodegas - 1 / 1"));
+        b->Nuevo_registro();
+        b->campo("nombrebodega")->setText("  muga ");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!b->Guardar_registro(true));
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otra Bodega con el mismo Nombre"));
+        QCOMPARE(filas("SELECT nombrebodega, www, email IS NULL FROM Bodega"), QStringList({"Muga:bodegasmuga.com:1"}));
+    }
+
+    void bodega_correo_y_web() {
+        QList<QUrl> abiertas;
+        establecerAbridor([&abiertas](const QUrl& u) {
+            abiertas << u;
+            return true;
+        });
+        auto b = apoyo::abrirVentana<Bodegas>();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        b->campo("email")->setText("   ");
+        b->Escribir_email_Click();
+        b->Ver_url_Click();
+        QCOMPARE(g.mensajes()[0].texto, QString("El email está vacio."));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Escribir email"));
+        QCOMPARE(g.mensajes()[1].texto, QString("La URL está vacia."));
+        b->campo("email")->setText(" info@rioja-alta.es ");
+        b->campo("www")->setText("www.riojalta.com");
+        b->Escribir_email_Click();
+        b->Ver_url_Click();
+        QCOMPARE(abiertas.size(), 2);
+        QCOMPARE(abiertas[0].toString(), QString("mailto:info@rioja-alta.es"));
+        QCOMPARE(abiertas[1].toString(), QString("http://www.riojalta.com"));
+        QCOMPARE(Bodegas::direccionWeb("https://x.es/a"), QString("https://x.es/a"));
+        QCOMPARE(Bodegas::direccionWeb("HTTP://x.es"), QString("HTTP://x.es"));
+        QCOMPARE(Bodegas::direccionWeb("file:///etc/passwd"), QString());
+        QCOMPARE(Bodegas::direccionWeb("javascript:alert(1)"), QString());
+        QCOMPARE(Bodegas::direccionWeb("x.es:8080/v"), QString("http://x.es:8080/v"));
+        g.responder("mensaje", Boton::Aceptar);
+        b->campo("www")->setText("file:///etc/passwd");
+        b->Ver_url_Click();
+        QCOMPARE(abiertas.size(), 2);
+        establecerAbridor({});
+    }
+
+    void bodega_borrar_con_vinos_pregunta() {
+        auto b = apoyo::abrirVentana<Bodegas>();
+        QVERIFY(b->Localizar_Bodega("La Rioja Alta"));
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::No);
+        b->Borrar_registro();
+        QCOMPARE(g.mensajes()[1].texto, QString("Actualmente hay Vinos con la Bodega que está intentando eliminar; ¿está "
+                                                "seguro de que desea eliminarla?."));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Bodega"), QStringList({"2"}));
+    }
+};
+
+PRUEBA_MAIN(PruebaVinos)
+#include "prueba_vinos.moc"
