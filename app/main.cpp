@@ -6,6 +6,7 @@
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "products/productos.h"
+#include "queries/formulario_consulta.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     glosario::registrarVentanaTes();
     socios::registrarVentanaProveedores();
     socios::registrarVentanaClientes();
+    consultas::registrarVentanasConsulta();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     return app.exec();
