@@ -50,6 +50,7 @@ struct EntradaCatalogo {
     // Lays the grid out (`e.resultado.disponer`) and fills it from the statement.
     std::function<void(plataforma::ConexionBD& bd, Ejecucion& e)> rellenar;
     Destino destino = Destino::Ninguno;
+    bool explicada = false;  // explains its result under the grid (a cancel clears the explanation)
 };
 
 // A fixed-query window: its captions, sizes (twips) and catalogue.

@@ -180,6 +180,7 @@ Catalogo construir(const Textos& t) {
     };
     c3.rellenar = rellenarPlatos;
     c3.destino = Destino::Fichas;
+    c3.explicada = true;
     k.consultas << c3;
 
     EntradaCatalogo c4;

@@ -134,10 +134,10 @@ class PruebaConsultas : public QObject {
         if (!ejecutarConsulta(*c, m ? *m : propia, e, bd_)) e.consulta = "<cancelada>";
         return e;
     }
-    Formulario_consulta* abrirConsulta(const QString& control) {
+    Consulta_predefinida* abrirConsulta(const QString& control) {
         for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
             if (v.control == control) {
-                auto* w = qobject_cast<Formulario_consulta*>(shell::abrirVentanaDelMenu(v));
+                auto* w = qobject_cast<Consulta_predefinida*>(shell::abrirVentanaDelMenu(v));
                 if (w && w->Timer1()->isActive()) w->Timer1_Timer();
                 return w;
             }
@@ -191,7 +191,7 @@ private slots:
     }
 
     void la_ventana_se_abre_en_su_sitio_y_conserva_lo_elegido() {
-        Formulario_consulta* w = abrirConsulta("consulta_proveedores");
+        Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString(" Consulta de Proveedores"));
         auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(w->Num_registros()->text(), QString("Nº de Resultados: 3"));
         QCOMPARE(w->Tabla()->rowCount(), 4);
         marco->move(300, 200);
-        Formulario_consulta* otra = abrirConsulta("consulta_proveedores");
+        Consulta_predefinida* otra = abrirConsulta("consulta_proveedores");
         QCOMPARE(otra, w);
         QCOMPARE(marco->pos(), QPoint(8, 8));
         QCOMPARE(w->Consulta()->currentText(), QString("Todos los Proveedores"));
@@ -236,7 +236,7 @@ private slots:
     void mil_quinientos_proveedores() {
         ejecutar("DELETE FROM PROVEEDORES; WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
                  "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) SELECT i, 'P' || i FROM n;");
-        Formulario_consulta* w = abrirConsulta("consulta_proveedores");
+        Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
         w->Consulta()->setCurrentText("Todos los Proveedores");
         w->Ejecutar();
         QCOMPARE(w->Num_registros()->text(), QString("Nº de Resultados: 1.500"));
@@ -250,7 +250,7 @@ private slots:
     }
 
     void productos_de_un_proveedor_con_su_precio_y_titulo_impreso() {
-        Formulario_consulta* w = abrirConsulta("consulta_productos");
+        Consulta_predefinida* w = abrirConsulta("consulta_productos");
         w->Consulta()->setCurrentText("Productos que sirve un Proveedor");
         Guion g;
         g.responderTexto("Preguntar_ListBox_RS", "L'Horta");
@@ -366,7 +366,7 @@ private slots:
     }
 
     void imprimir_tras_ordenar_deja_la_tabla_en_el_orden_de_la_rejilla() {
-        Formulario_consulta* w = abrirConsulta("consulta_proveedores");
+        Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
         {
             Guion g;
             g.responder("mensaje", Boton::Aceptar);
@@ -431,7 +431,7 @@ private slots:
 
     void exportar_a_hoja_de_calculo() {
         ejecutar("UPDATE PROVEEDORES SET Personadecontacto = '=1+1' WHERE IDPROVEEDOR = 3");
-        Formulario_consulta* w = abrirConsulta("consulta_proveedores");
+        Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
         w->Consulta()->setCurrentText("Todos los Proveedores");
         w->Ejecutar();
         w->Ordenar(false);
@@ -477,7 +477,7 @@ private slots:
     }
 
     void un_resultado_se_abre_para_mirar() {
-        Formulario_consulta* w = abrirConsulta("consulta_productos");
+        Consulta_predefinida* w = abrirConsulta("consulta_productos");
         w->Consulta()->setCurrentText("Todos los Productos");
         w->Ejecutar();
         const int fila = w->ejecucion().resultado.numFilas();  // last row: Tomate
@@ -505,7 +505,7 @@ private slots:
         w->Ejecutar();
         QVERIFY(!w->abrirFila(1));
         ejecutar("INSERT INTO CLIENTES (IdClientes, nombre) VALUES (0, NULL), (5, 'Ana'), (6, 'Ana')");
-        Formulario_consulta* c = abrirConsulta("consulta_clientes");
+        Consulta_predefinida* c = abrirConsulta("consulta_clientes");
         c->Consulta()->setCurrentText("Todos los Clientes");
         c->Ejecutar();
         QCOMPARE(c->ejecucion().resultado.clave(2), QString("6"));
