@@ -176,6 +176,7 @@ void Formulario_consulta::presentar(Destino destino) {
 
 void Formulario_consulta::mostrarResultado() {
     const ResultadoConsulta& r = e_.resultado;
+    tabla_->setUpdatesEnabled(false);
     tabla_->clear();
     tabla_->setColumnCount(r.numColumnas());
     tabla_->setRowCount(r.numFilas() + 1);
@@ -188,13 +189,15 @@ void Formulario_consulta::mostrarResultado() {
         t->setTextAlignment(alineacion(col.alineacionCabecera));
         tabla_->setItem(0, c, t);
         tabla_->setColumnHidden(c, col.ancho <= 0);
-        if (col.ancho > 0) tabla_->setColumnWidth(c, twipsAPixeles(col.ancho));
+        if (col.ancho <= 0) continue;  // a hidden column (the key) is read from the result itself
+        tabla_->setColumnWidth(c, twipsAPixeles(col.ancho));
         for (int f = 0; f < r.numFilas(); ++f) {
             QTableWidgetItem* it = shell::celdaTexto(r.celda(f, c));
             it->setTextAlignment(alineacion(col.alineacion));
             tabla_->setItem(f + 1, c, it);
         }
     }
+    tabla_->setUpdatesEnabled(true);
 }
 
 void Formulario_consulta::Ordenar(bool ascendente) {
