@@ -57,6 +57,40 @@ bool preguntarLista(const QString& titulo, const QString& pregunta, const QStrin
 
 QString texto(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
+EntradaCatalogo consultaFija(const QString& nombre, const QString& sql, const QString& titulo, const QString& informe,
+                             Rellenar rellenar, Destino destino) {
+    EntradaCatalogo c;
+    c.nombre = nombre;
+    c.preparar = [sql, titulo, informe](Ejecucion& e, MemoriaVentana&) {
+        e.sql = sql;
+        e.titulo = titulo;
+        e.informe = informe;
+        return true;
+    };
+    c.rellenar = std::move(rellenar);
+    c.destino = destino;
+    return c;
+}
+
+EntradaCatalogo consultaPorNombre(const QString& nombre, const QString& pregunta, const QString& tablaRS,
+                                  const QString& campo, const QString& sql, const QString& titulo,
+                                  const QString& informe, Rellenar rellenar, Destino destino) {
+    EntradaCatalogo c;
+    c.nombre = nombre;
+    c.preparar = [=](Ejecucion& e, MemoriaVentana&) {
+        QString r;
+        if (!preguntarLista(nombre, pregunta, tablaRS, campo, r) || r.isEmpty()) return false;
+        e.sql = sql;
+        e.valores = {r};
+        e.titulo = titulo + " '" + r.toUpper() + "'";
+        e.informe = informe;
+        return true;
+    };
+    c.rellenar = std::move(rellenar);
+    c.destino = destino;
+    return c;
+}
+
 }  // namespace detalle_catalogo
 
 }  // namespace consultas

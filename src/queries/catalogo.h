@@ -95,6 +95,16 @@ bool preguntarLista(const QString& titulo, const QString& pregunta, const QStrin
                     QString& respuesta);
 // Text of a value: "" for Null.
 QString texto(const QVariant& v);
+using Rellenar = std::function<void(plataforma::ConexionBD& bd, Ejecucion& e)>;
+// A query without prompt.
+EntradaCatalogo consultaFija(const QString& nombre, const QString& sql, const QString& titulo, const QString& informe,
+                             Rellenar rellenar, Destino destino);
+// A query that asks one name with a picker ("|" and "" end the run) and selects by it (the
+// statement's one value); its title is `titulo`, a blank and the name in capitals between
+// apostrophes.
+EntradaCatalogo consultaPorNombre(const QString& nombre, const QString& pregunta, const QString& tablaRS,
+                                  const QString& campo, const QString& sql, const QString& titulo,
+                                  const QString& informe, Rellenar rellenar, Destino destino);
 }  // namespace detalle_catalogo
 
 }  // namespace consultas

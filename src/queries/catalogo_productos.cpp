@@ -42,17 +42,7 @@ const QString kSelectProductos = "SELECT IDPRODUCTO, PRODUCTO, preciomediodecomp
 const QString kUsado = "EXISTS (SELECT 1 FROM FICHASPRODUCTO f WHERE f.IDPRODUCTO = PRODUCTOS.IDPRODUCTO)";
 
 EntradaCatalogo sinPregunta(const QString& nombre, const QString& sql, const QString& titulo) {
-    EntradaCatalogo c;
-    c.nombre = nombre;
-    c.preparar = [sql, titulo](Ejecucion& e, MemoriaVentana&) {
-        e.sql = sql;
-        e.titulo = titulo;
-        e.informe = "Consultas_Productos_3Col.rpt";
-        return true;
-    };
-    c.rellenar = rellenarProductos;
-    c.destino = Destino::Productos;
-    return c;
+    return consultaFija(nombre, sql, titulo, "Consultas_Productos_3Col.rpt", rellenarProductos, Destino::Productos);
 }
 
 // A picker answer that chooses something: "|" and "" end the run.
@@ -80,23 +70,12 @@ Catalogo construir() {
                                kSelectProductos + "WHERE NOT " + kUsado + " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO",
                                "PRODUCTOS NO USADOS EN EL RESTAURANTE");
 
-    EntradaCatalogo c4;
-    c4.nombre = "Productos que sirve un Proveedor";
-    c4.preparar = [n = c4.nombre](Ejecucion& e, MemoriaVentana&) {
-        QString r;
-        if (!elegir(n, "A continuación, seleccione el Proveedor cuyos productos desea consultar:",
-                    "SELECT * FROM [Proveedores]", "PROVEEDOR", r))
-            return false;
-        e.sql = "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, costo, UNIDADES FROM informe_prodpro WHERE PROVEEDOR = ? "
-                "ORDER BY PRODUCTO";
-        e.valores = {r};
-        e.titulo = "PRODUCTOS QUE SIRVE EL PROVEEDOR '" + r.toUpper() + "'";
-        e.informe = "Consultas_Productos_3Col.rpt";
-        return true;
-    };
-    c4.rellenar = rellenarProductos;
-    c4.destino = Destino::Productos;
-    k.consultas << c4;
+    k.consultas << consultaPorNombre(
+        "Productos que sirve un Proveedor", "A continuación, seleccione el Proveedor cuyos productos desea consultar:",
+        "SELECT * FROM [Proveedores]", "PROVEEDOR",
+        "SELECT \"Productos.IDPRODUCTO\", PRODUCTO, costo, UNIDADES FROM informe_prodpro WHERE PROVEEDOR = ? "
+        "ORDER BY PRODUCTO",
+        "PRODUCTOS QUE SIRVE EL PROVEEDOR", "Consultas_Productos_3Col.rpt", rellenarProductos, Destino::Productos);
 
     EntradaCatalogo c5;
     c5.nombre = "Familias";

@@ -52,39 +52,20 @@ const QString kSelectProveedores =
 const QString kTieneProductos = "EXISTS (SELECT 1 FROM PRODPRO p WHERE p.IDPROVEEDOR = PROVEEDORES.IDPROVEEDOR)";
 
 EntradaCatalogo proveedores(const QString& nombre, const QString& sql, const QString& titulo) {
-    EntradaCatalogo c;
-    c.nombre = nombre;
-    c.preparar = [sql, titulo](Ejecucion& e, MemoriaVentana&) {
-        e.sql = sql;
-        e.titulo = titulo;
-        e.informe = "Consultas_Proveedores_4Col.rpt";
-        return true;
-    };
-    c.rellenar = [](plataforma::ConexionBD& bd, Ejecucion& e) { rellenarProveedores(bd, e, false, false); };
-    c.destino = Destino::Proveedores;
-    return c;
+    return consultaFija(
+        nombre, sql, titulo, "Consultas_Proveedores_4Col.rpt",
+        [](plataforma::ConexionBD& bd, Ejecucion& e) { rellenarProveedores(bd, e, false, false); }, Destino::Proveedores);
 }
 
-// A query that asks one name with a picker ("|" and "" end the run) and selects by it.
 EntradaCatalogo porNombre(const QString& nombre, const QString& pregunta, const QString& tabla, const QString& campo,
                           const QString& sql, const QString& titulo, const QString& informe, bool conPrecio,
                           bool conUnidad) {
-    EntradaCatalogo c;
-    c.nombre = nombre;
-    c.preparar = [=](Ejecucion& e, MemoriaVentana&) {
-        QString r;
-        if (!preguntarLista(nombre, pregunta, tabla, campo, r) || r.isEmpty()) return false;
-        e.sql = sql;
-        e.valores = {r};
-        e.titulo = titulo + " '" + r.toUpper() + "'";
-        e.informe = informe;
-        return true;
-    };
-    c.rellenar = [conPrecio, conUnidad](plataforma::ConexionBD& bd, Ejecucion& e) {
-        rellenarProveedores(bd, e, conPrecio, conUnidad);
-    };
-    c.destino = Destino::Proveedores;
-    return c;
+    return consultaPorNombre(
+        nombre, pregunta, tabla, campo, sql, titulo, informe,
+        [conPrecio, conUnidad](plataforma::ConexionBD& bd, Ejecucion& e) {
+            rellenarProveedores(bd, e, conPrecio, conUnidad);
+        },
+        Destino::Proveedores);
 }
 
 Catalogo construirProveedores() {

@@ -42,36 +42,15 @@ void rellenarVinos(plataforma::ConexionBD& bd, Ejecucion& e, bool unaVez) {
     }
 }
 
+void rellenarTodos(plataforma::ConexionBD& bd, Ejecucion& e) { rellenarVinos(bd, e, false); }
+
 EntradaCatalogo vinos(const QString& nombre, const QString& sql, const QString& titulo) {
-    EntradaCatalogo c;
-    c.nombre = nombre;
-    c.preparar = [sql, titulo](Ejecucion& e, MemoriaVentana&) {
-        e.sql = sql;
-        e.titulo = titulo;
-        e.informe = kInforme;
-        return true;
-    };
-    c.rellenar = [](plataforma::ConexionBD& bd, Ejecucion& e) { rellenarVinos(bd, e, false); };
-    c.destino = Destino::Vinos;
-    return c;
+    return consultaFija(nombre, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
 }
 
 EntradaCatalogo porNombre(const QString& nombre, const QString& pregunta, const QString& tabla, const QString& campo,
                           const QString& sql, const QString& titulo) {
-    EntradaCatalogo c;
-    c.nombre = nombre;
-    c.preparar = [=](Ejecucion& e, MemoriaVentana&) {
-        QString r;
-        if (!preguntarLista(nombre, pregunta, tabla, campo, r) || r.isEmpty()) return false;
-        e.sql = sql;
-        e.valores = {r};
-        e.titulo = titulo + " '" + r.toUpper() + "'";
-        e.informe = kInforme;
-        return true;
-    };
-    c.rellenar = [](plataforma::ConexionBD& bd, Ejecucion& e) { rellenarVinos(bd, e, false); };
-    c.destino = Destino::Vinos;
-    return c;
+    return consultaPorNombre(nombre, pregunta, tabla, campo, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
 }
 
 const QString kUsado = "EXISTS (SELECT 1 FROM vino_ficha_SOLV s WHERE s.IDVINO = Vinos.Idvino)";
