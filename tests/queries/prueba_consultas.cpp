@@ -407,6 +407,47 @@ private slots:
         QCOMPARE(filas.size(), 3);
     }
 
+    void un_error_de_la_base_de_datos_se_dice_y_la_ventana_sigue() {
+        Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
+        w->Consulta()->setCurrentText("Todos los Proveedores");
+        w->Ejecutar();
+        ejecutar("DROP VIEW informe_prodpro");
+        w->Consulta()->setCurrentText("Proveedores que sirven un Producto");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "Tomate").responder("mensaje", Boton::Aceptar);
+        w->Ejecutar();
+        QCOMPARE(g.pedidas().size(), 2);
+        QCOMPARE(g.pedidas()[1].icono, Icono::Critico);
+        QCOMPARE(g.pedidas()[1].titulo, QString("Consulta de Proveedores"));
+        QVERIFY(g.pedidas()[1].texto.contains("informe_prodpro"));
+        QVERIFY(!w->Label_espera()->isVisibleTo(w));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(w->Num_registros()->text(), QString("Nº de Resultados: 3"));
+        QCOMPARE(w->Titulo_consulta(), QString("PROVEEDORES"));
+    }
+
+    void las_ventanas_de_condiciones_imprimen_sus_columnas_ocultas_con_guion() {
+        ResultadoConsulta r;
+        r.disponer({{"ID", 0}, {"NOMBRE", 3000}, {"CLASIFICACIÓN", 0}, {"PVP", 900}, {"COSTO", 900}});
+        const int f = r.anadirFila();
+        r.escribir(f, 0, "7");
+        r.escribir(f, 1, " Gazpacho ");
+        r.escribir(f, 2, "Entrantes");
+        r.escribir(f, 4, "1,25");
+        TrabajoConsulta fija;
+        QCOMPARE(filasRdos(r, fija)[0].mid(0, 4),
+                 (QVariantList{"Gazpacho", QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::QString)),
+                               "1,25"}));
+        TrabajoConsulta condiciones;
+        condiciones.condiciones = true;
+        condiciones.ultimaColumna = 3;  // the last column (the cost) is never copied
+        const QVariantList v = filasRdos(r, condiciones)[0];
+        QCOMPARE(v[0].toString(), QString("Gazpacho"));
+        QCOMPARE(v[1].toString(), QString("-"));
+        QVERIFY(v[2].isNull());  // shown but empty
+        QVERIFY(v[3].isNull());
+    }
+
     void las_once_definiciones_se_componen() {
         ejecutar("INSERT INTO Rdos_consultas (Columna_1, Columna_2, Columna_3, Columna_4, Columna_5, Columna_6, Columna_7,"
                  " Columna_8, Columna_9, Columna_10) VALUES ('uno', 'dos', 'tres', 'cuatro', 'cinco', 'seis', 'siete',"
