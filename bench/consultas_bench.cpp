@@ -77,3 +77,21 @@ BENCHMARK(BM_Ventana_todos_los_productos_crudo)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The sort buttons on the 20 000 products, descending then ascending (one press each).
+void BM_Ordenar(benchmark::State& st) {
+    auto& e = entorno();
+    consultas::MemoriaVentana m;
+    consultas::Ejecucion r;
+    consultas::ejecutarConsulta(*consultas::catalogoProductos().buscar("Todos los Productos"), m, r, e.ruta);
+    bool asc = false;
+    for (auto _ : st) {
+        r.resultado.ordenar(asc);
+        asc = !asc;
+    }
+}
+BENCHMARK(BM_Ordenar)->Name("consultas/ordenar_20000")->Unit(benchmark::kMillisecond);
+
+}  // namespace

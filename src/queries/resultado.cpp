@@ -4,6 +4,7 @@
 #include "platform/formato.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace consultas {
 
@@ -64,10 +65,28 @@ void ResultadoConsulta::quitarUltimaFila() {
 
 void ResultadoConsulta::ordenar(bool ascendente) {
     if (columnas.size() < 2) return;
-    std::stable_sort(filas.begin(), filas.end(), [ascendente](const QStringList& a, const QStringList& b) {
-        const int c = compararGenerico(a.value(1), b.value(1));
+    // Each cell read as a number once, not at every comparison.
+    struct Clave {
+        int fila;
+        bool numero;
+        double valor;
+    };
+    std::vector<Clave> claves;
+    claves.reserve(size_t(filas.size()));
+    for (int i = 0; i < filas.size(); ++i) {
+        Clave c{i, false, 0};
+        c.numero = leerNumero(filas[i].value(1), c.valor);
+        claves.push_back(c);
+    }
+    std::stable_sort(claves.begin(), claves.end(), [this, ascendente](const Clave& a, const Clave& b) {
+        const int c = a.numero && b.numero ? (a.valor < b.valor ? -1 : (a.valor > b.valor ? 1 : 0))
+                                           : plataforma::compararTexto(filas[a.fila].value(1), filas[b.fila].value(1));
         return ascendente ? c < 0 : c > 0;
     });
+    QList<QStringList> ordenadas;
+    ordenadas.reserve(filas.size());
+    for (const Clave& c : claves) ordenadas << std::move(filas[c.fila]);
+    filas = std::move(ordenadas);
 }
 
 }  // namespace consultas
