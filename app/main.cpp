@@ -7,6 +7,7 @@
 #include "partners/proveedores.h"
 #include "db_admin/comandos_bd.h"
 #include "products/productos.h"
+#include "queries/formulario_consulta.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     socios::registrarVentanaProveedores();
     socios::registrarVentanaClientes();
     vinoteca::registrarVentanasBodega();
+    consultas::registrarVentanasConsulta();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     bdadmin::registrarComandos(shell::MDI::existente());

@@ -85,3 +85,13 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
 }
 
 }  // namespace fichas
+
+namespace fichas {
+
+qint64 Id_Ficha(plataforma::ConexionBD& bd, const QString& nombre) {
+    const QVariant v =
+        bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA = ? ORDER BY IDFICHA LIMIT 1", {nombre});
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
+}  // namespace fichas

@@ -60,3 +60,12 @@ struct RecetaHallada {
 RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
 
 }  // namespace fichas
+
+namespace fichas {
+
+// IDFICHA of the first sheet or base recipe (key order) whose NOMBREFICHA equals `nombre`
+// without regard to case (Id_Ficha); 0 when none. Used wherever a name picked from a list
+// of existing records must become its key.
+qint64 Id_Ficha(plataforma::ConexionBD& bd, const QString& nombre);
+
+}  // namespace fichas

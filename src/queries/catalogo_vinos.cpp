@@ -1,0 +1,119 @@
+// The wine query window's catalogue.
+#include "catalogo.h"
+
+#include "partners/clientes_datos.h"
+#include "platform/bd.h"
+#include "shell/preguntar_item.h"
+
+#include <QSqlQuery>
+
+namespace consultas {
+
+using namespace detalle_catalogo;
+
+namespace {
+
+constexpr int kBase = 9545;
+const QString kInforme = "Consultas_Vinos_4Col.rpt";
+const QString kSelectVinos = "SELECT Idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM Vinos ";
+
+// Rows of (id, name, volume, vintage, classification); `unaVez` keeps one row per wine of a
+// result in wine order (the wines of a client, served in several menus).
+void rellenarVinos(plataforma::ConexionBD& bd, Ejecucion& e, bool unaVez) {
+    e.resultado.disponer({columna("ID", kBase, 0), columna("NOMBRE DEL VINO", kBase, 50, kAlinDefecto, kAlinIzquierda),
+                          columna("VOLUMEN", kBase, 10, kAlinCentroArriba, kAlinCentroArriba),
+                          columna("AÑADA", kBase, 10, kAlinCentroArriba, kAlinCentroArriba),
+                          columna("CLASIFICACIÓN", kBase, 30, kAlinIzquierda, kAlinIzquierda)});
+    QSqlQuery q = bd.consulta(e.sql, e.valores);
+    qint64 ultimo = 0;
+    bool hay = false;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (unaVez && hay && id == ultimo) continue;
+        ultimo = id;
+        hay = true;
+        const int f = e.resultado.anadirFila();
+        e.resultado.escribir(f, 0, texto(q.value(0)));
+        e.resultado.escribir(f, 1, texto(q.value(1)));
+        e.resultado.escribir(f, 2, texto(q.value(2)));
+        const QString anada = texto(q.value(3));
+        e.resultado.escribir(f, 3, anada.isEmpty() || q.value(3).toDouble() == 0 ? QString() : anada);
+        e.resultado.escribir(f, 4, texto(q.value(4)));
+    }
+}
+
+void rellenarTodos(plataforma::ConexionBD& bd, Ejecucion& e) { rellenarVinos(bd, e, false); }
+
+EntradaCatalogo vinos(const QString& nombre, const QString& sql, const QString& titulo) {
+    return consultaFija(nombre, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
+}
+
+EntradaCatalogo porNombre(const QString& nombre, const QString& pregunta, const QString& tabla, const QString& campo,
+                          const QString& sql, const QString& titulo) {
+    return consultaPorNombre(nombre, pregunta, tabla, campo, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
+}
+
+const QString kUsado = "EXISTS (SELECT 1 FROM vino_ficha_SOLV s WHERE s.IDVINO = Vinos.Idvino)";
+
+Catalogo construir() {
+    Catalogo k;
+    k.ventana = "Cs_Vinos";
+    k.caption = " Consulta de Vinos";
+    k.tituloMensaje = "Consulta de Vinos";
+    k.palabraCuenta = "Nº Resultados: ";
+    k.ayuda = "consulta_vinos";
+    k.ancho = 10110;
+    k.anchoConsulta = 7575, k.xEjecutar = 7800, k.anchoTabla = 9795, k.anchoEspera = 8640, k.xCuenta = 6840;
+    k.consultas << vinos("Todos los Vinos", kSelectVinos + "WHERE nombre <> '' ORDER BY nombre", "VINOS");
+    k.consultas << vinos("Vinos usados en los Menús", kSelectVinos + "WHERE nombre <> '' AND " + kUsado + " ORDER BY nombre",
+                         "VINOS USADOS EN LOS MENÚS");
+    k.consultas << vinos("Vinos NO usados en los Menús",
+                         kSelectVinos + "WHERE nombre <> '' AND NOT " + kUsado + " ORDER BY nombre",
+                         "VINOS NO USADOS EN LOS MENÚS");
+    k.consultas << porNombre("Vinos de un determinado tipo",
+                             "A continuación, seleccione la Clasificación cuyos vinos desea consultar:",
+                             "SELECT Distinct [clasificacionvino] FROM [vinos] WHERE [clasificacionvino]<>''",
+                             "clasificacionvino",
+                             kSelectVinos + "WHERE nombre <> '' AND upper(clasificacionvino) = upper(?) ORDER BY nombre",
+                             "VINOS DEL TIPO");
+    k.consultas << porNombre("Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
+                             "SELECT Distinct [nombrebodega] FROM [Consulta Bodegas - Vinos] WHERE [nombrebodega]<>''",
+                             "nombrebodega",
+                             "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
+                             "Vinos\" WHERE nombre <> '' AND upper(nombrebodega) = upper(?) ORDER BY nombre",
+                             "VINOS DE LA BODEGA");
+    k.consultas << porNombre("Vinos que distruye un Proveedor",
+                             "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",
+                             "SELECT Proveedor FROM [Proveedores] WHERE [Proveedor]<>''", "Proveedor",
+                             "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM "
+                             "informe_provvino WHERE PROVEEDOR = ? ORDER BY NOMBRE",
+                             "VINOS QUE DISTRIBUYE EL PROVEEDOR");
+
+    EntradaCatalogo c7;
+    c7.nombre = "Vinos que ha tomado un Cliente";
+    c7.preparar = [](Ejecucion& e, MemoriaVentana&) {
+        socios::Preguntar_cliente(
+            "A continuación, seleccione el Cliente del cual desea consultar los vinos que ha tomado:",
+            "Vinos que ha tomado un Cliente");
+        if (shell::Id_elegido == 0) return false;
+        e.sql = "SELECT IDVINO, NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM \"Consulta Clientes - Vinos\" "
+                "WHERE IdClientes = ? ORDER BY IDVINO";
+        e.valores = {qint64(shell::Id_elegido)};
+        e.titulo = "VINOS QUE HA TOMADO EL CLIENTE '" + shell::Elemento_elegido.trimmed().toUpper() + "'";
+        e.informe = kInforme;
+        return true;
+    };
+    c7.rellenar = [](plataforma::ConexionBD& bd, Ejecucion& e) { rellenarVinos(bd, e, true); };
+    c7.destino = Destino::Vinos;
+    k.consultas << c7;
+    return k;
+}
+
+}  // namespace
+
+const Catalogo& catalogoVinos() {
+    static const Catalogo k = construir();
+    return k;
+}
+
+}  // namespace consultas

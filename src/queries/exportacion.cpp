@@ -1,0 +1,127 @@
+#include "exportacion.h"
+
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/reloj_arena.h"
+#include "shell/globales.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <xlsxwriter.h>
+
+namespace consultas {
+
+namespace {
+
+constexpr lxw_color_t kGrisOscuro = 0x969696;  // palette index 48
+constexpr lxw_color_t kGrisClaro = 0xC0C0C0;   // palette index 15
+
+lxw_format* formatoCelda(lxw_workbook* libro, bool cabecera) {
+    lxw_format* f = workbook_add_format(libro);
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_align(f, LXW_ALIGN_LEFT);
+    format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+    if (cabecera) {
+        format_set_bold(f);
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, kGrisClaro);
+    }
+    return f;
+}
+
+}  // namespace
+
+bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error) {
+    const QByteArray nombre = QFile::encodeName(ruta);
+    lxw_workbook* libro = workbook_new(nombre.constData());
+    if (!libro) {
+        if (error) *error = "No se ha podido crear el libro.";
+        return false;
+    }
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    lxw_format* celda = formatoCelda(libro, false);
+    lxw_format* cabecera = formatoCelda(libro, true);
+
+    // The shown columns, packed from column A; each as wide as its longest text.
+    QList<int> visibles;
+    for (int c = 0; c < r.numColumnas(); ++c)
+        if (r.visible(c)) visibles << c;
+    for (int k = 0; k < visibles.size(); ++k) {
+        const int c = visibles[k];
+        qsizetype ancho = r.columnas[c].cabecera.size();
+        worksheet_write_string(hoja, 2, lxw_col_t(k), r.columnas[c].cabecera.toUtf8().constData(), cabecera);
+        for (int f = 0; f < r.numFilas(); ++f) {
+            const QString t = r.celda(f, c);
+            ancho = std::max(ancho, t.size());
+            // As text: a cell that starts with "=" is no formula.
+            worksheet_write_string(hoja, lxw_row_t(f + 3), lxw_col_t(k), t.toUtf8().constData(), celda);
+        }
+        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), double(std::min<qsizetype>(ancho, 80)) + 2, nullptr);
+    }
+
+    // Row 1: the dark band under the title over the shown columns.
+    const int ultima = std::max(1, int(visibles.size()));
+    lxw_format* titulo = workbook_add_format(libro);
+    format_set_bold(titulo);
+    format_set_text_wrap(titulo);
+    format_set_pattern(titulo, LXW_PATTERN_SOLID);
+    format_set_bg_color(titulo, kGrisOscuro);
+    lxw_format* banda = workbook_add_format(libro);
+    format_set_pattern(banda, LXW_PATTERN_SOLID);
+    format_set_bg_color(banda, kGrisOscuro);
+    worksheet_write_string(hoja, 0, 0, h.a1.toUtf8().constData(), titulo);
+    for (int k = 1; k < ultima; ++k) worksheet_write_blank(hoja, 0, lxw_col_t(k), banda);
+
+    lxw_format* pequena = workbook_add_format(libro);
+    format_set_font_size(pequena, 8);
+    if (h.condiciones) format_set_text_wrap(pequena);
+    worksheet_write_string(hoja, 1, 0, h.a2.toUtf8().constData(), pequena);
+    worksheet_write_blank(hoja, 1, 1, pequena);
+
+    const lxw_error e = workbook_close(libro);
+    if (e != LXW_NO_ERROR) {
+        if (error) *error = QString::fromUtf8(lxw_strerror(e));
+        return false;
+    }
+    return true;
+}
+
+QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h) {
+    using namespace plataforma;
+    QString ruta;
+    const QString carpeta = QFileInfo(shell::Ruta_base_datos).absolutePath();
+    for (;;) {
+        Peticion p;
+        p.tipo = "guardar_fichero";
+        p.titulo = kTituloExportar;
+        p.datos.insert("filtro", "Fichero de Excel (*.xlsx) | *.xlsx");
+        p.datos.insert("fichero", carpeta + "/");
+        const Respuesta a = preguntar(p);
+        ruta = a.texto.trimmed();
+        if (a.cancelada || ruta.isEmpty() || ruta == "|") return {};
+        if (QFileInfo(ruta).suffix().compare("xlsx", Qt::CaseInsensitive) != 0) ruta += ".xlsx";
+        if (!QFileInfo::exists(ruta)) break;
+        MsgBox("Ya existe un fichero con ese nombre. Por favor, indique otro nombre.", Icono::Exclamacion,
+               Botones::Aceptar, kTituloExportar);
+    }
+    QString error;
+    bool ok = false;
+    {
+        RelojArena reloj;
+        ok = escribirLibro(ruta, r, h, &error);
+        if (!ok) QFile::remove(ruta);  // a file left half written (the name was free before)
+    }
+    if (!ok) {
+        MsgBox("No se han podido exportar los resultados al fichero '" + QDir::toNativeSeparators(ruta) + "'.\n\n" + error,
+               Icono::Critico, Botones::Aceptar, kTituloExportar);
+        return {};
+    }
+    const Boton b = MsgBox("Resultados exportados correctamente al fichero '" + ruta +
+                               "'.\r\n\r\n¿Desea visualizar ahora mismo el fichero que se ha generado?",
+                           Icono::Informacion, Botones::SiNo, kTituloExportar, Boton::Si);
+    if (b == Boton::Si) Ejecutar_fichero(ventana, ruta, "Open");
+    return ruta;
+}
+
+}  // namespace consultas

@@ -1,0 +1,31 @@
+#pragma once
+#include "resultado.h"
+
+#include <QString>
+
+class QWidget;
+
+// Exporting a query result to a spreadsheet workbook (.xlsx): A1 the title (bold, wrapped,
+// on the dark grey band of row 1), A2 the conditions of a condition window (small type), row 3
+// the headings of the shown columns (bold, light grey), the result rows from row 4 in the
+// order they are shown, the shown columns packed from column A. Every cell is written as text
+// with thin borders, aligned left and to the top; columns are as wide as their texts.
+namespace consultas {
+
+struct HojaExportacion {
+    QString a1;                // the title
+    QString a2;                // the conditions (condition windows)
+    bool condiciones = false;  // A2:B2 wrap their text
+};
+
+// Writes the workbook at `ruta`. False, with the reason in `error`, when it could not be saved.
+bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr);
+
+// The export as the user runs it: asks the file name (an existing file is refused and the name
+// asked again; ".xlsx" added when missing), writes the workbook, tells the outcome and offers
+// to open the file. Returns the path written, or "" (cancelled or failed).
+QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h);
+
+inline const QString kTituloExportar = "Exportar resultados de la consulta";
+
+}  // namespace consultas

@@ -1,0 +1,120 @@
+#include "impresion_consulta.h"
+
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/programa.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace consultas {
+
+namespace {
+
+constexpr int kColumnasRdos = 10;
+
+QString insertRdos() {
+    QStringList c, p;
+    for (int i = 1; i <= kColumnasRdos; ++i) {
+        c << QString("Columna_%1").arg(i);
+        p << "?";
+    }
+    return QString("INSERT INTO Rdos_consultas (%1) VALUES (%2)").arg(c.join(", "), p.join(", "));
+}
+
+// A private copy of the rows for the layout: the report reads exactly the rows this print
+// wrote, whatever another copy of the program writes to the shared table meanwhile.
+bool escribirCopia(const QString& ruta, const QList<QVariantList>& filas) {
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(h);
+        return false;
+    }
+    QStringList cols;
+    for (int i = 1; i <= kColumnasRdos; ++i) cols << QString("Columna_%1 TEXT").arg(i);
+    bool ok = sqlite3_exec(h, ("BEGIN; CREATE TABLE Rdos_consultas (" + cols.join(", ") + ");").toUtf8().constData(),
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(h, insertRdos().toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    for (const QVariantList& f : filas) {
+        if (!ok) break;
+        for (int i = 0; i < kColumnasRdos; ++i) {
+            const QVariant& v = f.at(i);
+            if (v.isNull()) sqlite3_bind_null(st, i + 1);
+            else {
+                const QByteArray b = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    ok = ok && sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(h);
+    return ok;
+}
+
+}  // namespace
+
+QList<QVariantList> filasRdos(const ResultadoConsulta& r, const TrabajoConsulta& t) {
+    const int ultima = t.ultimaColumna < 0 ? r.numColumnas() - 1 : std::min(t.ultimaColumna, r.numColumnas() - 1);
+    QList<QVariantList> filas;
+    for (int f = 0; f < r.numFilas(); ++f) {
+        QVariantList v;
+        for (int i = 0; i < kColumnasRdos; ++i) v << QVariant(QMetaType(QMetaType::QString));
+        for (int n = 1; n <= std::min(ultima, kColumnasRdos); ++n) {
+            if (!r.visible(n)) {
+                if (t.condiciones) v[n - 1] = QString("-");
+                continue;
+            }
+            const QString texto = r.celda(f, n).trimmed();
+            if (!texto.isEmpty()) v[n - 1] = texto;
+        }
+        filas << v;
+    }
+    return filas;
+}
+
+QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t) {
+    using plataforma::MsgBox;
+    const QList<QVariantList> filas = filasRdos(r, t);
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        plataforma::Transaccion tr(bd);
+        bd.ejecutar("DELETE FROM Rdos_consultas");
+        const QString ins = insertRdos();
+        for (const QVariantList& f : filas) bd.ejecutar(ins, f);
+        tr.confirmar();
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, kTituloImprimir);
+        return nullptr;
+    }
+    plataforma::FicheroTemporal copia(".mdb");
+    if (!escribirCopia(copia.ruta(), filas)) {
+        MsgBox("No se ha podido preparar el informe de la consulta.", plataforma::Icono::Critico,
+               plataforma::Botones::Aceptar, kTituloImprimir);
+        return nullptr;
+    }
+
+    QString titulo = t.titulo ? *t.titulo : QString();
+    titulo.replace('\'', '"');
+    if (t.titulo) *t.titulo = titulo;
+    informes::TrabajoImpresion trabajo(t.informe, titulo);
+    trabajo.baseDatos = copia.ruta();
+    trabajo.valor("Titulo", titulo);
+    const int ultima = t.condiciones && t.ultimaColumna >= 0 ? t.ultimaColumna : r.numColumnas() - 1;
+    for (int n = 1; n <= std::min(ultima, kColumnasRdos); ++n)
+        if (t.condiciones || r.visible(n)) trabajo.valor(QString("CABECERA_%1").arg(n), r.columnas[n].cabecera);
+    if (t.condiciones) trabajo.valor("Condiciones", t.textoCondiciones.trimmed());
+    trabajo.valor("nombre_centro", shell::Nombre_del_centro);
+    trabajo.valor("nombre_rte", shell::Nombre_restaurante);
+    return shell::Lanzar_informe(trabajo);
+}
+
+}  // namespace consultas

@@ -1,0 +1,52 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The result of a query as every query window holds it, free of widgets: one header row (the
+// columns) and the result rows, in the order of the fill or of the last sort. Column 0 holds
+// the key of the row's record and has width 0; a column of width 0 is hidden. Print, export
+// and the opening of a result read this model; the window only shows it.
+namespace consultas {
+
+// Cell alignments as the grids write them: 1 left and vertically centred, 3 centred at the top,
+// 7 right and vertically centred; 0 the grid's default.
+enum Alineacion { kAlinDefecto = 0, kAlinIzquierda = 1, kAlinCentroArriba = 3, kAlinDerecha = 7 };
+
+struct ColumnaResultado {
+    QString cabecera;
+    int ancho = 0;  // twips; 0 hidden
+    int alineacionCabecera = kAlinDefecto;
+    int alineacion = kAlinDefecto;
+};
+
+// A column width: `porcentaje` per cent of `base` twips, the half going to the even neighbour
+// (50 % of 1001 → 500, of 1003 → 502).
+int anchoPorcentaje(int base, double porcentaje);
+
+// The generic order of the sort buttons: two texts that read as numbers (in the locale) compare
+// by value, any other pair as text (Spanish order, case ignored). <0, 0, >0.
+int compararGenerico(const QString& a, const QString& b);
+
+struct ResultadoConsulta {
+    QList<ColumnaResultado> columnas;
+    QList<QStringList> filas;  // each as many cells as columns
+
+    int numColumnas() const { return int(columnas.size()); }
+    int numFilas() const { return int(filas.size()); }
+    QString celda(int fila, int columna) const;
+    QString clave(int fila) const { return celda(fila, 0); }
+    bool visible(int columna) const { return columna >= 0 && columna < columnas.size() && columnas[columna].ancho > 0; }
+
+    // Starts a layout: the columns, no rows.
+    void disponer(QList<ColumnaResultado> cols);
+    // Appends a row with empty cells and returns its index.
+    int anadirFila();
+    void escribir(int fila, int columna, const QString& texto);
+    void quitarUltimaFila();
+
+    // Sorts the rows by column 1 (stable), keys and other columns moving with their rows.
+    void ordenar(bool ascendente);
+};
+
+}  // namespace consultas
