@@ -6,6 +6,7 @@
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "products/productos.h"
+#include "sheets/fichas_produccion.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
+    fichas::registrarVentanaFichas();
     rendimiento::registrarVentanaTest();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();

@@ -59,37 +59,6 @@ const QColor kTextoTitulo(0x00, 0x00, 0x40);
 // A list entry that is not one of the table's (a stored value the list does not offer).
 constexpr int kRolAjeno = Qt::UserRole + 1;
 
-// Typing stops at a field's length; text set by the program is never cut. Deleting, moving and
-// Enter keep working at the limit.
-class LimiteLongitud : public QObject {
-public:
-    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
-
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* tecla = static_cast<QKeyEvent*>(e);
-        const QString t = tecla->text();
-        if (t.isEmpty() || !t[0].isPrint()) return false;
-        int largo = 0, seleccion = 0;
-        if (auto* l = qobject_cast<QLineEdit*>(o)) {
-            largo = int(l->text().size());
-            seleccion = int(l->selectedText().size());
-        } else if (auto* c = qobject_cast<QComboBox*>(o); c && c->lineEdit()) {
-            largo = int(c->lineEdit()->text().size());
-            seleccion = int(c->lineEdit()->selectedText().size());
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
-            largo = int(p->toPlainText().size());
-            seleccion = int(p->textCursor().selectedText().size());
-        } else {
-            return false;
-        }
-        return largo - seleccion + int(t.size()) > maximo_;
-    }
-
-private:
-    int maximo_;
-};
-
 // A heading that selects its whole text when it takes the focus, so that typing replaces it.
 class SeleccionarAlEntrar : public QObject {
 public:
@@ -313,7 +282,7 @@ QLineEdit* Productos::linea(const QString& control, int maximo, int opciones) {
     l->setObjectName(control);
     campos_.insert(control, l);
     registrarCampo(l, opciones);
-    if (maximo > 0) l->installEventFilter(new LimiteLongitud(maximo, l));
+    shell::limitarLongitud(l, maximo);
     ordenTab_ << l;
     return l;
 }
@@ -326,7 +295,7 @@ QPlainTextEdit* Productos::multilinea(const QString& control, int maximo) {
     p->setMinimumHeight(36);
     campos_.insert(control, p);
     registrarCampo(p, shell::kTeclasNormales);
-    if (maximo > 0) p->installEventFilter(new LimiteLongitud(maximo, p));
+    shell::limitarLongitud(p, maximo);
     ordenTab_ << p;
     return p;
 }
@@ -338,7 +307,7 @@ QComboBox* Productos::comboEditable(const QString& control, int maximo) {
     c->setInsertPolicy(QComboBox::NoInsert);
     campos_.insert(control, c);
     registrarCampo(c, shell::kEnterTabula);
-    if (maximo > 0) c->installEventFilter(new LimiteLongitud(maximo, c));
+    shell::limitarLongitud(c, maximo);
     ordenTab_ << c;
     return c;
 }
@@ -606,7 +575,7 @@ QWidget* Productos::construirGeneral() {
         t->setObjectName(control);
         campos_.insert(control, t);
         shell::configurarTeclas(t, shell::kEnterTabula);
-        t->installEventFilter(new LimiteLongitud(150, t));
+        shell::limitarLongitud(t, 150);
         t->installEventFilter(filtroSeleccion);
         shell::pintarCampo(t, kFondoTitulo, kTextoTitulo);
         QFont f = t->font();
