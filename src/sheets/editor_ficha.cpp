@@ -132,7 +132,7 @@ QLineEdit* EditorFicha::coste(const QString& control, bool editable) {
     QLineEdit* l = linea(control, editable ? 7 : 0, editable ? shell::kNumerico : shell::kTeclasNormales);
     l->setReadOnly(!editable);
     l->setAlignment(Qt::AlignRight);
-    l->setFixedWidth(86);
+    l->setFixedWidth(80);
     return l;
 }
 
@@ -254,27 +254,34 @@ QWidget* EditorFicha::construirComposicion() {
 
     marcoCostes_ = marco(QString());
     marcoCostes_->setObjectName("Frame_costes_Ficha");
-    auto* hc = new QHBoxLayout(marcoCostes_);
+    auto* hc = new QGridLayout(marcoCostes_);
     hc->setContentsMargins(6, 2, 6, 2);
-    hc->addWidget(etiqueta("Coste Total"));
-    hc->addWidget(coste("Costo_ficha", false));
-    hc->addWidget(etiqueta("Coste Unitario"));
-    hc->addWidget(coste("Costo_unitario", false));
-    hc->addWidget(etiqueta("% de Coste MP"));
-    hc->addWidget(coste("Porcentaje_MP", false));
-    hc->addStretch(1);
-    hc->addWidget(etiqueta("PVP recomendado para un"));
+    hc->setHorizontalSpacing(6);
+    hc->setVerticalSpacing(3);
+    hc->addWidget(etiqueta("Coste Total"), 0, 0, Qt::AlignRight);
+    hc->addWidget(coste("Costo_ficha", false), 0, 1);
+    hc->addWidget(etiqueta("Coste Unitario"), 0, 2, Qt::AlignRight);
+    hc->addWidget(coste("Costo_unitario", false), 0, 3);
+    hc->addWidget(etiqueta("% de Coste MP"), 0, 4, Qt::AlignRight);
+    hc->addWidget(coste("Porcentaje_MP", false), 0, 5);
+    hc->setColumnStretch(6, 1);
+    auto* jugar = new QHBoxLayout;
+    jugar->setSpacing(6);
+    jugar->addWidget(etiqueta("PVP recomendado para un"));
     QLineEdit* pj = coste("Porcentaje_jugar", true);
     pj->setFixedWidth(60);
-    hc->addWidget(pj);
-    hc->addWidget(etiqueta("%"));
-    hc->addWidget(coste("PVP_jugar", true));
+    jugar->addWidget(pj);
+    jugar->addWidget(etiqueta("%"));
+    jugar->addWidget(coste("PVP_jugar", true));
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", "?", "Mostrar fórmulas utilizadas");
     formulas->setFixedWidth(28);
     connect(formulas, &QPushButton::clicked, this, [] {
         MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar, CosteFicha::tituloFormulas());
     });
-    hc->addWidget(formulas);
+    jugar->addWidget(formulas);
+    jugar->addStretch(1);
+    hc->addLayout(jugar, 1, 0, 1, 7);
+    marcoCostes_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(marcoCostes_);
 
     marcoEscandallo_ = marco("Escandallo");
@@ -286,6 +293,7 @@ QWidget* EditorFicha::construirComposicion() {
     he->addWidget(etiqueta("Coste Total"));
     he->addWidget(coste("Costo_ficha_Esc", false));
     he->addStretch(1);
+    marcoEscandallo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(marcoEscandallo_);
     escribir("Raciones_a_elaborar", "1");
     return pagina;
@@ -414,6 +422,7 @@ QWidget* EditorFicha::construirVacio() {
                   4, 1);
     izquierda->addWidget(coccion);
     izquierda->addStretch(1);
+    for (const char* c : {"Ancho_bolsa", "Alto_bolsa", "Temperatura_cor_prod"}) campo(c)->setMaximumWidth(70);
     h->addLayout(izquierda, 1);
 
     // The vacuum-cooking process, as a fixed diagram.
@@ -478,7 +487,7 @@ QWidget* EditorFicha::construirVacio() {
 
 QWidget* EditorFicha::construirHerramientas() {
     herramientas_ = new QWidget;
-    herramientas_->setFixedWidth(170);
+    herramientas_->setFixedWidth(200);
     auto* v = new QVBoxLayout(herramientas_);
     v->setContentsMargins(0, 24, 0, 0);
     v->setSpacing(4);
@@ -853,8 +862,8 @@ MarcasColumnas EditorFicha::marcasColumnas() const {
 
 void EditorFicha::aplicarDisposicion(const DisposicionEscandallo& d) {
     disposicion_ = d;
-    productos_->setMinimumHeight(plataforma::twipsAPixeles(d.altoRejilla) - 60);
-    productos_->setMaximumHeight(plataforma::twipsAPixeles(d.altoRejilla));
+    // The grid takes the height the frames below leave; the frames keep their own.
+    productos_->setMinimumHeight(plataforma::twipsAPixeles(d.altoRejilla) / 2);
     marcoEscandallo_->setVisible(d.escandalloVisible);
 }
 
@@ -892,6 +901,13 @@ void EditorFicha::Solapas_Click(int tab) {
     if (composicion) Activar_y_desactivar_botones();
     else
         for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos"}) boton(b)->setEnabled(false);
+    // The photo is drawn again at the size its tab now gives it (showing it changes nothing).
+    if (tab == 3) {
+        const bool antes = mostrando_;
+        mostrando_ = true;
+        foto_->Verificar_ruta();
+        mostrando_ = antes;
+    }
 }
 
 void EditorFicha::Envasado_Click() {

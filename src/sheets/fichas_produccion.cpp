@@ -47,7 +47,7 @@ registro::DescripcionRegistro descripcionFichas() {
     d.columnaNombre = "NOMBREFICHA";
     d.condicionNombre = "RB = 0";  // a base recipe of the same name does not count
     d.mensajeDuplicado = "Ya existe otra Ficha de Producción con el mismo Nombre";
-    d.anchoTwips = 15600;
+    d.anchoTwips = 17400;
     d.altoTwips = 11400;
     d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable(

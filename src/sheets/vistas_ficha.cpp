@@ -8,6 +8,8 @@
 #include "shell/rejilla.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,16 +23,19 @@ namespace {
 const QColor kRojoEscandallo(0xC0, 0x00, 0x00);
 constexpr int kAltoPaso = plataforma::twipsAPixeles(1200);
 
-QFont fuenteRejilla() {
+// The grids' font, or the program's own font at that size where the system lacks it (a
+// stand-in chosen by the system can be a script face, hard to read in a grid).
+QFont fuenteGrids(double puntos) {
     QFont f("Comic Sans MS");
-    f.setPointSizeF(8.25);
+    f.setPointSizeF(puntos);
+    if (QFontInfo(f).family() != f.family()) {
+        f = QFont();
+        f.setPointSizeF(puntos);
+    }
     return f;
 }
-QFont fuenteEditor() {
-    QFont f("Comic Sans MS");
-    f.setPointSizeF(6.75);
-    return f;
-}
+QFont fuenteRejilla() { return fuenteGrids(8.25); }
+QFont fuenteEditor() { return fuenteGrids(6.75); }
 
 }  // namespace
 
@@ -47,6 +52,7 @@ VistaComposicion::VistaComposicion(ModeloComposicion& modelo, QWidget* padre) : 
     setShowGrid(true);
     setStyleSheet("QTableWidget { gridline-color: white; background: white; }");
     verticalHeader()->setDefaultSectionSize(20);
+    horizontalHeader()->setSectionResizeMode(kColNombre, QHeaderView::Stretch);
 
     editor_ = new QLineEdit(viewport());
     editor_->setObjectName("Txt_Cambiar");
@@ -70,20 +76,34 @@ void VistaComposicion::escribirTitulos(const QString& simbolo) {
         if (c == kColCantidadEsc || c == kColCosteEsc) t = tituloEscandallo_;
         QTableWidgetItem* it = shell::celdaTitulo(this, t);
         it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // The headings fit the narrow columns ("Unid.", "Coste (€)").
+        QFont f = it->font();
+        f.setPointSizeF(7);
+        it->setFont(f);
         setItem(0, c, it);
     }
 }
 
 void VistaComposicion::aplicarAnchos(const AnchosComposicion& a) {
-    setUpdatesEnabled(false);
-    for (int c = 0; c < kColumnasComposicion; ++c) {
-        const int px = plataforma::twipsAPixeles(a.anchos[size_t(c)]);
-        setColumnHidden(c, px == 0);
-        if (px > 0) setColumnWidth(c, px);
-    }
+    anchos_ = a;
     tituloEscandallo_ = a.tituloEscandallo;
     for (int c : {int(kColCantidadEsc), int(kColCosteEsc)})
         if (QTableWidgetItem* it = item(0, c)) it->setText(a.tituloEscandallo);
+    repartirAnchos();
+}
+
+void VistaComposicion::repartirAnchos() {
+    // Each shown column is as wide as its width says, and at least as wide as its heading; the
+    // name column also takes whatever room the grid has left.
+    setUpdatesEnabled(false);
+    for (int c = 0; c < kColumnasComposicion; ++c) {
+        int px = plataforma::twipsAPixeles(anchos_.anchos[size_t(c)]);
+        setColumnHidden(c, px == 0);
+        if (px == 0) continue;
+        if (c != kColNombre)
+            if (QTableWidgetItem* it = item(0, c)) px = std::max(px, QFontMetrics(it->font()).horizontalAdvance(it->text()) + 10);
+        setColumnWidth(c, px);
+    }
     setUpdatesEnabled(true);
 }
 

@@ -49,6 +49,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void repartirAnchos();
     void abrirEditor(int fila, int columna);
     void pintarFilaModelo(int filaRejilla);
 
@@ -56,6 +57,7 @@ private:
     QLineEdit* editor_ = nullptr;
     int filaEditada_ = -1;     // grid row
     int columnaEditada_ = -1;
+    AnchosComposicion anchos_;
     QString titulosCoste_;
     QString tituloEscandallo_;
 };
