@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
+#include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "sheets/fichas_produccion.h"
 #include "sheets/vistas_ficha.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <memory>
 
@@ -504,6 +507,31 @@ private slots:
         QVERIFY(w->editor()->combo("Clasificacion")->findText("BEBIDAS") > 0);
         QCOMPARE(w->editor()->texto("Clasificacion"), QString("ENTRANTES"));
         QVERIFY(!w->Registro_modificado());
+    }
+
+    // The keyed step reads the row shown through the engine's handle: the same values, of the
+    // same types, as a query gives.
+    void fila_por_clave() {
+        ConexionBD bd(bd_);
+        const QString sql = "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?";
+        const std::optional<QSqlRecord> fila = registro::leerFilaPorClave(bd, sql, 6);
+        QVERIFY(fila);
+        QSqlQuery q = bd.consulta(sql, {6});
+        QVERIFY(q.next());
+        const QSqlRecord esperada = q.record();
+        QCOMPARE(fila->count(), esperada.count());
+        for (int c = 0; c < esperada.count(); ++c) {
+            QCOMPARE(fila->fieldName(c), esperada.fieldName(c));
+            QCOMPARE(fila->value(c).isNull(), esperada.value(c).isNull());
+            QCOMPARE(fila->value(c).toString(), esperada.value(c).toString());
+            QCOMPARE(fila->value(c).typeId(), esperada.value(c).typeId());
+        }
+        QCOMPARE(fila->value("NUMRACIONES").typeId(), int(QMetaType::LongLong));
+        QCOMPARE(fila->value("PRECIOVENTA").typeId(), int(QMetaType::Double));
+        QCOMPARE(fila->value("NOMBREFICHA").toString(), QString("Ensalada de la casa"));
+        QVERIFY(fila->value("RUTA").isNull());
+        QVERIFY(!registro::leerFilaPorClave(bd, sql, 999));
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, registro::leerFilaPorClave(bd, "SELECT * FROM NO_EXISTE WHERE ID = ?", 1));
     }
 
     void sin_guardado_todavia() {
