@@ -193,7 +193,6 @@ void Fichas_de_Produccion::prepararNuevo() {
     cargar_listas();
     clasificacionAnterior_.clear();
     idFichaActual_ = 0;
-    editor_->Calcular_coste_de_la_ficha();
     establecerModificado(false);
 }
 
