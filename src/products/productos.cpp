@@ -19,6 +19,7 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/recarga_listas.h"
+#include "shell/rotulos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,8 +52,6 @@ const QString kSqlFamilias = "SELECT Distinct [FAMILIA] FROM [FAMILIA] WHERE [FA
 const QString kSqlUnidades = "SELECT [UNIDAD] FROM [UNIDADES] WHERE [UNIDAD]<>''";
 
 const QColor kVerde(0x00, 0xFF, 0x00);
-const QColor kAzulOscuro(0x00, 0x00, 0x40);  // captions
-const QColor kRojoOscuro(0x40, 0x00, 0x00);  // frame titles
 const QColor kFondoTitulo(0xE0, 0xE0, 0xE0); // the free-field headings
 const QColor kTextoTitulo(0x00, 0x00, 0x40);
 
@@ -73,36 +72,9 @@ public:
     }
 };
 
-QLabel* etiqueta(const QString& texto, QWidget* padre = nullptr) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kAzulOscuro);
-    l->setPalette(p);
-    return l;
-}
-
-// A frame with its title in bold dark red; its fields keep their own font and colours.
-QGroupBox* marco(const QString& titulo) {
-    auto* g = new QGroupBox(titulo);
-    g->setStyleSheet(QString("QGroupBox { font-weight: bold; color: %1; }").arg(kRojoOscuro.name()));
-    return g;
-}
-
-// The caption above its field.
-QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    QLabel* l = etiqueta(texto);
-    l->setBuddy(campo);
-    v->addWidget(l);
-    v->addWidget(campo, 1);
-    return w;
-}
+QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
+QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
+using shell::conEtiqueta;
 
 // A frame of rows, each a caption aligned to the right beside its field. Rows stretch as
 // `estirar` says: none, only the multi-line fields, or all of them.

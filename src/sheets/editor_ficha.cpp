@@ -11,6 +11,7 @@
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
+#include "shell/rotulos.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,43 +38,13 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-const QColor kAzulOscuro(0x00, 0x00, 0x40);
-const QColor kRojoOscuro(0x40, 0x00, 0x00);
-const QColor kLineaActiva(0x00, 0x00, 0x80);
-const QColor kLineaInactiva(0xC0, 0xC0, 0xC0);
 
 const QStringList kIdiomas{"Español", "Inglés", "Francés", "Italiano"};
 const char* const kCajasNombre[4] = {"nombre", "Nombre_ingles", "Nombre_frances", "Nombre_italiano"};
 
-QLabel* etiqueta(const QString& texto) {
-    auto* l = new QLabel(texto);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kAzulOscuro);
-    l->setPalette(p);
-    return l;
-}
-
-QGroupBox* marco(const QString& titulo) {
-    auto* g = new QGroupBox(titulo);
-    g->setStyleSheet(QString("QGroupBox { font-weight: bold; color: %1; }").arg(kRojoOscuro.name()));
-    return g;
-}
-
-// A caption above its field.
-QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    QLabel* l = etiqueta(texto);
-    l->setBuddy(campo);
-    v->addWidget(l);
-    v->addWidget(campo, 1);
-    return w;
-}
+QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
+QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
+using shell::conEtiqueta;
 
 // The text of a column of the record; empty for null.
 QString valorTexto(const QSqlRecord& fila, const QString& columna) {
