@@ -8,6 +8,7 @@
 #include "db_admin/comandos_bd.h"
 #include "products/productos.h"
 #include "queries/formulario_consulta.h"
+#include "sheets/fichas_produccion.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
+    fichas::registrarVentanaFichas();
     rendimiento::registrarVentanaTest();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();

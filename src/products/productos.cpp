@@ -19,6 +19,7 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/recarga_listas.h"
+#include "shell/rotulos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,44 +52,11 @@ const QString kSqlFamilias = "SELECT Distinct [FAMILIA] FROM [FAMILIA] WHERE [FA
 const QString kSqlUnidades = "SELECT [UNIDAD] FROM [UNIDADES] WHERE [UNIDAD]<>''";
 
 const QColor kVerde(0x00, 0xFF, 0x00);
-const QColor kAzulOscuro(0x00, 0x00, 0x40);  // captions
-const QColor kRojoOscuro(0x40, 0x00, 0x00);  // frame titles
 const QColor kFondoTitulo(0xE0, 0xE0, 0xE0); // the free-field headings
 const QColor kTextoTitulo(0x00, 0x00, 0x40);
 
 // A list entry that is not one of the table's (a stored value the list does not offer).
 constexpr int kRolAjeno = Qt::UserRole + 1;
-
-// Typing stops at a field's length; text set by the program is never cut. Deleting, moving and
-// Enter keep working at the limit.
-class LimiteLongitud : public QObject {
-public:
-    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
-
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* tecla = static_cast<QKeyEvent*>(e);
-        const QString t = tecla->text();
-        if (t.isEmpty() || !t[0].isPrint()) return false;
-        int largo = 0, seleccion = 0;
-        if (auto* l = qobject_cast<QLineEdit*>(o)) {
-            largo = int(l->text().size());
-            seleccion = int(l->selectedText().size());
-        } else if (auto* c = qobject_cast<QComboBox*>(o); c && c->lineEdit()) {
-            largo = int(c->lineEdit()->text().size());
-            seleccion = int(c->lineEdit()->selectedText().size());
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
-            largo = int(p->toPlainText().size());
-            seleccion = int(p->textCursor().selectedText().size());
-        } else {
-            return false;
-        }
-        return largo - seleccion + int(t.size()) > maximo_;
-    }
-
-private:
-    int maximo_;
-};
 
 // A heading that selects its whole text when it takes the focus, so that typing replaces it.
 class SeleccionarAlEntrar : public QObject {
@@ -104,36 +72,9 @@ public:
     }
 };
 
-QLabel* etiqueta(const QString& texto, QWidget* padre = nullptr) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kAzulOscuro);
-    l->setPalette(p);
-    return l;
-}
-
-// A frame with its title in bold dark red; its fields keep their own font and colours.
-QGroupBox* marco(const QString& titulo) {
-    auto* g = new QGroupBox(titulo);
-    g->setStyleSheet(QString("QGroupBox { font-weight: bold; color: %1; }").arg(kRojoOscuro.name()));
-    return g;
-}
-
-// The caption above its field.
-QWidget* conEtiqueta(const QString& texto, QWidget* campo) {
-    auto* w = new QWidget;
-    auto* v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    QLabel* l = etiqueta(texto);
-    l->setBuddy(campo);
-    v->addWidget(l);
-    v->addWidget(campo, 1);
-    return w;
-}
+QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
+QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
+using shell::conEtiqueta;
 
 // A frame of rows, each a caption aligned to the right beside its field. Rows stretch as
 // `estirar` says: none, only the multi-line fields, or all of them.
@@ -313,7 +254,7 @@ QLineEdit* Productos::linea(const QString& control, int maximo, int opciones) {
     l->setObjectName(control);
     campos_.insert(control, l);
     registrarCampo(l, opciones);
-    if (maximo > 0) l->installEventFilter(new LimiteLongitud(maximo, l));
+    shell::limitarLongitud(l, maximo);
     ordenTab_ << l;
     return l;
 }
@@ -326,7 +267,7 @@ QPlainTextEdit* Productos::multilinea(const QString& control, int maximo) {
     p->setMinimumHeight(36);
     campos_.insert(control, p);
     registrarCampo(p, shell::kTeclasNormales);
-    if (maximo > 0) p->installEventFilter(new LimiteLongitud(maximo, p));
+    shell::limitarLongitud(p, maximo);
     ordenTab_ << p;
     return p;
 }
@@ -338,7 +279,7 @@ QComboBox* Productos::comboEditable(const QString& control, int maximo) {
     c->setInsertPolicy(QComboBox::NoInsert);
     campos_.insert(control, c);
     registrarCampo(c, shell::kEnterTabula);
-    if (maximo > 0) c->installEventFilter(new LimiteLongitud(maximo, c));
+    shell::limitarLongitud(c, maximo);
     ordenTab_ << c;
     return c;
 }
@@ -606,7 +547,7 @@ QWidget* Productos::construirGeneral() {
         t->setObjectName(control);
         campos_.insert(control, t);
         shell::configurarTeclas(t, shell::kEnterTabula);
-        t->installEventFilter(new LimiteLongitud(150, t));
+        shell::limitarLongitud(t, 150);
         t->installEventFilter(filtroSeleccion);
         shell::pintarCampo(t, kFondoTitulo, kTextoTitulo);
         QFont f = t->font();

@@ -608,13 +608,14 @@ Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::
     case Paso::Siguiente: i = std::min(total - 1, i + 1); break;
     case Paso::Ultimo: i = total - 1; break;
     }
-    QSqlQuery q = bd.consulta(sqlFila, {indice.clave(i)});
-    if (!q.next()) {
+    // Only the row shown is read, through the engine's own handle.
+    std::optional<QSqlRecord> fila = leerFilaPorClave(bd, sqlFila, indice.clave(i));
+    if (!fila) {
         indice.invalidar();
         return s;
     }
     s.hallada = true;
-    s.fila = q.record();
+    s.fila = std::move(*fila);
     s.posicion = i;
     s.total = total;
     return s;

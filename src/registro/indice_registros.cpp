@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 
+#include <QSqlField>
 #include <sqlite3.h>
 
 namespace registro {
@@ -21,6 +22,58 @@ LecturaConsistente::~LecturaConsistente() {
         bd_.ejecutar("COMMIT");
     } catch (const plataforma::ErrorBD&) {
     }
+}
+
+namespace {
+
+// The type a column of that declared type reads as (SQLite's affinity rules, as Qt's driver
+// applies them).
+QMetaType tipoDeclarado(const char* declarado) {
+    const QByteArray t = QByteArray(declarado ? declarado : "").toUpper();
+    if (t.contains("INT")) return QMetaType::fromType<qlonglong>();
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUMERIC"))
+        return QMetaType::fromType<double>();
+    if (t.contains("BLOB")) return QMetaType::fromType<QByteArray>();
+    return QMetaType::fromType<QString>();
+}
+
+}  // namespace
+
+std::optional<QSqlRecord> leerFilaPorClave(plataforma::ConexionBD& bd, const QString& sqlFila, qint64 clave) {
+    sqlite3* h = bd.manejador();
+    sqlite3_stmt* s = nullptr;
+    const QByteArray sql = sqlFila.toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+        throw plataforma::ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_errcode(h)));
+    sqlite3_bind_int64(s, 1, clave);
+    const int r = sqlite3_step(s);
+    if (r != SQLITE_ROW) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_finalize(s);
+        if (r == SQLITE_DONE) return std::nullopt;
+        throw plataforma::ErrorBD(error, QString::number(r));
+    }
+    QSqlRecord fila;
+    const int columnas = sqlite3_column_count(s);
+    for (int c = 0; c < columnas; ++c) {
+        const QMetaType tipo = tipoDeclarado(sqlite3_column_decltype(s, c));
+        QSqlField campo(QString::fromUtf8(sqlite3_column_name(s, c)), tipo);
+        switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: campo.setValue(qlonglong(sqlite3_column_int64(s, c))); break;
+        case SQLITE_FLOAT: campo.setValue(sqlite3_column_double(s, c)); break;
+        case SQLITE_TEXT:
+            campo.setValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                             sqlite3_column_bytes(s, c)));
+            break;
+        case SQLITE_BLOB:
+            campo.setValue(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, c)), sqlite3_column_bytes(s, c)));
+            break;
+        default: campo.setValue(QVariant(QMetaType::fromType<QString>())); break;  // a null, as Qt's driver gives it
+        }
+        fila.append(campo);
+    }
+    sqlite3_finalize(s);
+    return fila;
 }
 
 std::optional<quint64> versionFichero(plataforma::ConexionBD& bd) {

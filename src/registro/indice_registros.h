@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,6 +34,13 @@ private:
 // The file change counter and page count of the database file, read through the connection's
 // own file handle; empty when they cannot be read. Read it under a LecturaConsistente.
 std::optional<quint64> versionFichero(plataforma::ConexionBD& bd);
+
+// The row that `sqlFila` ("SELECT * FROM T WHERE KEY = ?") gives for `clave`, read through the
+// connection's own engine handle, with the values a QSqlQuery gives (integers as qlonglong,
+// reals as double, text as QString, a null as a null text; each field typed by its column's
+// declared type); none when
+// there is no such row. Throws plataforma::ErrorBD when the statement fails.
+std::optional<QSqlRecord> leerFilaPorClave(plataforma::ConexionBD& bd, const QString& sqlFila, qint64 clave);
 
 class IndiceRegistros {
 public:

@@ -39,6 +39,22 @@ public:
         }
         const QString texto = tecla->text();
         if ((opciones & kSinApostrofo) && texto == "'") return true;
+        if (enter && (opciones & kSoloDigitos)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &tab);
+            return true;
+        }
+        if (opciones & kSoloDigitos) {
+            if (tecla->matches(QKeySequence::Paste)) return true;
+            if (texto.isEmpty() || !texto[0].isPrint()) return false;
+            return !(texto.size() == 1 && texto[0] >= '0' && texto[0] <= '9');
+        }
+        if ((opciones & kMayusculas) && !texto.isEmpty() && texto[0].isPrint() && texto.toUpper() != texto) {
+            if (auto* linea = qobject_cast<QLineEdit*>(w)) {
+                QKeyEvent mayus(QEvent::KeyPress, tecla->key(), tecla->modifiers(), texto.toUpper());
+                return QCoreApplication::sendEvent(linea, &mayus) || true;
+            }
+        }
         if (opciones & kNumerico) {
             if (tecla->matches(QKeySequence::Paste)) return true;
             if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
@@ -54,6 +70,36 @@ public:
         }
         return false;
     }
+};
+
+// Typing stops at a field's length; see limitarLongitud.
+class LimiteLongitud : public QObject {
+public:
+    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* tecla = static_cast<QKeyEvent*>(e);
+        const QString t = tecla->text();
+        if (t.isEmpty() || !t[0].isPrint()) return false;
+        int largo = 0, seleccion = 0;
+        if (auto* l = qobject_cast<QLineEdit*>(o)) {
+            largo = int(l->text().size());
+            seleccion = int(l->selectedText().size());
+        } else if (auto* c = qobject_cast<QComboBox*>(o); c && c->lineEdit()) {
+            largo = int(c->lineEdit()->text().size());
+            seleccion = int(c->lineEdit()->selectedText().size());
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(o)) {
+            largo = int(p->toPlainText().size());
+            seleccion = int(p->textCursor().selectedText().size());
+        } else {
+            return false;
+        }
+        return largo - seleccion + int(t.size()) > maximo_;
+    }
+
+private:
+    int maximo_;
 };
 
 FiltroTeclas* filtro() {
@@ -104,6 +150,14 @@ void configurarTeclas(QWidget* campo, int opciones) {
     campo->setProperty(kPropiedad, opciones);
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
+}
+
+void limitarLongitud(QWidget* campo, int maximo) {
+    if (!campo || maximo <= 0) return;
+    campo->installEventFilter(new LimiteLongitud(maximo, campo));
+    // Keys typed into an editable combo reach its line first.
+    if (auto* c = qobject_cast<QComboBox*>(campo); c && c->lineEdit())
+        c->lineEdit()->installEventFilter(new LimiteLongitud(maximo, c->lineEdit()));
 }
 
 int anchoParaTexto(const QLineEdit* caja, const QString& texto) {

@@ -48,8 +48,14 @@ enum OpcionTeclas : int {
     kEnterTabula = 1,   // Enter moves the focus to the next control
     kSinApostrofo = 2,  // the apostrophe key is dropped
     kNumerico = 4,      // only digits, one decimal separator (either separator key types it) and Backspace
+    kSoloDigitos = 8,   // only the digits 0 to 9 and Backspace (Enter moves on and types nothing)
+    kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
 };
 void configurarTeclas(QWidget* campo, int opciones);
+
+// Typing stops at `maximo` characters in a line, multi-line or editable combo box; text set by
+// the program is never cut. Deleting, moving and Enter keep working at the limit.
+void limitarLongitud(QWidget* campo, int maximo);
 
 // What a numeric field does with one typed character, given its current text: the character
 // to insert, or an empty string when it is dropped.

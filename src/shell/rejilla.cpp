@@ -96,6 +96,10 @@ QList<int> filasMarcadas(const QTableWidget* tabla, int columna) {
 
 int numMarcadas(const QTableWidget* tabla, int columna) { return int(filasMarcadas(tabla, columna).size()); }
 
+void quitarFila(QTableWidget* tabla, int fila, bool quitada) { tabla->setRowHidden(fila, quitada); }
+
+bool filaQuitada(const QTableWidget* tabla, int fila) { return tabla->isRowHidden(fila); }
+
 void pintarCabecera(QTableWidget* tabla, int fila) {
     for (int c = 0; c < tabla->columnCount(); ++c) {
         QTableWidgetItem* it = tabla->item(fila, c);

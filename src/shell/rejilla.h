@@ -51,6 +51,11 @@ void pintarFila(QTableWidget* tabla, int fila, bool marcada);
 QList<int> filasMarcadas(const QTableWidget* tabla, int columna);
 int numMarcadas(const QTableWidget* tabla, int columna);
 
+// Removed rows: a row the user removed stays in the grid, hidden (height 0), until the removal
+// step that hid it deletes it; totals leave it out and saves skip it.
+void quitarFila(QTableWidget* tabla, int fila, bool quitada = true);
+bool filaQuitada(const QTableWidget* tabla, int fila);
+
 // Paints row `fila` as a group heading.
 void pintarCabecera(QTableWidget* tabla, int fila);
 

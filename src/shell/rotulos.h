@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -13,6 +14,15 @@ namespace shell {
 // font when empty).
 QLabel* rotulo(QWidget* padre, const QString& texto, const QColor& color, qreal puntos = 8.25, bool negrita = true,
                const QString& familia = QString());
+// The captions and frames of the record cards laid out with Qt's layouts: a field's caption in
+// bold dark blue, a frame titled in bold dark red (its fields keep their own font and colours),
+// and a caption above its field.
+inline const QColor kTextoEtiquetaCampo(0x00, 0x00, 0x40);
+inline const QColor kTituloMarco(0x40, 0x00, 0x00);
+QLabel* etiquetaCampo(const QString& texto);
+QGroupBox* marcoTitulado(const QString& titulo);
+QWidget* conEtiqueta(const QString& texto, QWidget* campo);
+
 // A horizontal rule `grosor` pixels thick in `color`.
 QFrame* regla(QWidget* padre, const QColor& color, int grosor = 1);
 

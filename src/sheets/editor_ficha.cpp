@@ -1,0 +1,900 @@
+#include "editor_ficha.h"
+
+#include "consultas_ficha.h"
+#include "lectura_ficha.h"
+
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "products/foto_producto.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/rotulos.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fichas {
+namespace {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+
+const QStringList kIdiomas{"Español", "Inglés", "Francés", "Italiano"};
+const char* const kCajasNombre[4] = {"nombre", "Nombre_ingles", "Nombre_frances", "Nombre_italiano"};
+
+QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
+QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
+using shell::conEtiqueta;
+
+// The text of a column of the record; empty for null.
+QString valorTexto(const QSqlRecord& fila, const QString& columna) {
+    const QVariant v = fila.value(columna);
+    if (v.isNull()) return QString();
+    if (v.typeId() == QMetaType::Double) return plataforma::TextoNumero(v.toDouble());
+    return v.toString();
+}
+
+}  // namespace
+
+EditorFicha::EditorFicha(const JuegoTablasFicha& juego, Registrar registrar, TextosEditor textos, QWidget* padre)
+    : QWidget(padre), juego_(juego), registrar_(std::move(registrar)), textos_(std::move(textos)) {
+    construir();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+QLineEdit* EditorFicha::linea(const QString& control, int maximo, int teclas) {
+    auto* l = new QLineEdit;
+    l->setObjectName(control);
+    campos_.insert(control, l);
+    if (registrar_) registrar_(l, teclas);
+    shell::limitarLongitud(l, maximo);
+    return l;
+}
+
+QComboBox* EditorFicha::lista(const QString& control, const QStringList& items, bool editable, int maximo,
+                              int teclas) {
+    auto* c = new QComboBox;
+    c->setObjectName(control);
+    c->setEditable(editable);
+    if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(20);
+    c->addItems(items);
+    campos_.insert(control, c);
+    if (registrar_) registrar_(c, teclas);
+    // A combo at its length limit still takes Backspace and the other editing keys.
+    if (editable) shell::limitarLongitud(c, maximo);
+    return c;
+}
+
+QPlainTextEdit* EditorFicha::multilinea(const QString& control, int maximo) {
+    auto* p = new QPlainTextEdit;
+    p->setObjectName(control);
+    p->setTabChangesFocus(true);
+    p->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    campos_.insert(control, p);
+    if (registrar_) registrar_(p, shell::kTeclasNormales);
+    shell::limitarLongitud(p, maximo);
+    return p;
+}
+
+QLineEdit* EditorFicha::coste(const QString& control, bool editable) {
+    QLineEdit* l = linea(control, editable ? 7 : 0, editable ? shell::kNumerico : shell::kTeclasNormales);
+    l->setReadOnly(!editable);
+    l->setAlignment(Qt::AlignRight);
+    l->setFixedWidth(80);
+    return l;
+}
+
+QPushButton* EditorFicha::botonHerramienta(const QString& control, const QString& texto, const QString& ayuda) {
+    auto* b = new QPushButton(texto);
+    b->setObjectName(control);
+    b->setToolTip(ayuda);
+    botones_.insert(control, b);
+    return b;
+}
+
+void EditorFicha::construir() {
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(8, 2, 8, 8);
+    v->setSpacing(6);
+    v->addWidget(construirCabecera());
+
+    solapas_ = new QTabWidget;
+    solapas_->setObjectName("Solapas");
+    solapas_->addTab(construirComposicion(), "Composición de la " + textos_.registro);
+    solapas_->addTab(construirElaboraciones(), "Elaboraciones");
+    solapas_->addTab(construirMateriales(), "Materiales a emplear");
+    solapas_->addTab(construirAcabado(), "Acabado y presentación");
+    solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
+    solapas_->setTabVisible(4, false);
+    connect(solapas_, &QTabWidget::currentChanged, this, &EditorFicha::Solapas_Click);
+
+    auto* h = new QHBoxLayout;
+    h->setSpacing(8);
+    h->addWidget(solapas_, 1);
+    h->addWidget(construirHerramientas());
+    v->addLayout(h, 1);
+
+    // Numbers that steer the costing.
+    auto* raciones = qobject_cast<QLineEdit*>(campo("num_raciones"));
+    connect(raciones, &QLineEdit::editingFinished, this, [this] { Calcular_coste_de_la_ficha(); });
+    for (const char* c : {"precioventa", "Raciones_a_elaborar"})
+        connect(qobject_cast<QLineEdit*>(campo(c)), &QLineEdit::textEdited, this, [this] {
+            Calcular_coste_de_la_ficha();
+            marcar();
+        });
+    auto* pj = qobject_cast<QLineEdit*>(campo("Porcentaje_jugar"));
+    auto* pvj = qobject_cast<QLineEdit*>(campo("PVP_jugar"));
+    connect(pj, &QLineEdit::textEdited, this, [this] { jugar(false); });
+    connect(pvj, &QLineEdit::textEdited, this, [this] { jugar(true); });
+
+    connect(productos_, &VistaComposicion::editado, this, [this] { marcar(); });
+    connect(productos_, &VistaComposicion::lineasCambiadas, this, [this] { Calcular_coste_de_la_ficha(); });
+    connect(productos_, &VistaComposicion::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
+    connect(elaboraciones_, &VistaElaboraciones::editado, this, [this] { marcar(); });
+    connect(elaboraciones_, &VistaElaboraciones::marcasCambiadas, this,
+            [this] { Activar_y_desactivar_botones_elaboraciones(); });
+
+    aplicarDisposicion(disposicionEscandallo(kMarcasIniciales));
+    anchos_ = Preparar_tabla_fichas(kMarcasIniciales);
+    productos_->aplicarAnchos(anchos_);
+    Activar_y_desactivar_botones();
+    Activar_y_desactivar_botones_elaboraciones();
+}
+
+QWidget* EditorFicha::construirCabecera() {
+    QGroupBox* g = marco("Datos generales");
+    auto* r = new QGridLayout(g);
+    r->setContentsMargins(8, 4, 8, 6);
+    r->setHorizontalSpacing(10);
+    r->setVerticalSpacing(2);
+
+    // The name and its translations share one place; the language list chooses the one shown.
+    auto* nombres = new QWidget;
+    auto* pila = new QStackedLayout(nombres);
+    for (const char* c : kCajasNombre)
+        pila->addWidget(linea(c, 150, c == QString("nombre")
+                                          ? shell::kEnterTabula | shell::kSinApostrofo | shell::kMayusculas
+                                          : shell::kEnterTabula));
+    QLineEdit* aleman = linea("Nombre_aleman", 150, shell::kEnterTabula);
+    aleman->hide();  // no entry of the language list shows it
+    QComboBox* idiomas = lista("Idiomas", kIdiomas, false, 0, shell::kTeclasNormales);
+    idiomas->setFixedWidth(100);
+    connect(idiomas, &QComboBox::activated, this, [this] { Idiomas_Click(); });
+
+    auto* filaNombre = new QWidget;
+    auto* hn = new QHBoxLayout(filaNombre);
+    hn->setContentsMargins(0, 0, 0, 0);
+    hn->addWidget(nombres, 1);
+    hn->addWidget(idiomas);
+    r->addWidget(conEtiqueta("Nombre", filaNombre), 0, 0, 1, 4);
+    QComboBox* clasi = lista("Clasificacion", {" "}, false, 0, shell::kEnterTabula);
+    clasi->setMinimumWidth(180);
+    r->addWidget(conEtiqueta("Clasificación", clasi), 0, 4, 1, 2);
+
+    QLineEdit* raciones = linea("num_raciones", 7, shell::kNumerico);
+    raciones->setAlignment(Qt::AlignRight);
+    r->addWidget(conEtiqueta("Nº Raciones", raciones), 1, 0);
+    r->addWidget(conEtiqueta("Temperatura", lista("Temperatura", {}, true, 50, shell::kEnterTabula)), 1, 1);
+    r->addWidget(conEtiqueta("Partida", lista("Partida", {}, true, 255, shell::kEnterTabula)), 1, 2);
+    r->addWidget(conEtiqueta("Tipo de Plato", lista("Tipo_de_plato", {}, true, 50, shell::kEnterTabula)), 1, 3);
+    r->addWidget(conEtiqueta("Estación", lista("Estacion", {}, true, 50, shell::kEnterTabula)), 1, 4);
+    r->addWidget(conEtiqueta("Calific.", lista("Calificacion", {}, true, 50, shell::kEnterTabula)), 1, 5);
+    QLineEdit* anio = linea("Año_diseño", 4, shell::kNumerico);
+    r->addWidget(conEtiqueta("Año diseño", anio), 1, 6);
+    QLineEdit* pvp = linea("precioventa", 10, shell::kNumerico);
+    pvp->setAlignment(Qt::AlignRight);
+    r->addWidget(conEtiqueta("PVP", pvp), 1, 7);
+    QComboBox* envasado = lista("Envasado", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula);
+    connect(envasado, &QComboBox::currentIndexChanged, this, [this] { Envasado_Click(); });
+    r->addWidget(conEtiqueta("Envasado vacio", envasado), 1, 8);
+    r->addWidget(new QWidget, 0, 6, 1, 3);
+    for (int c : {1, 2, 3, 4, 5}) r->setColumnStretch(c, 1);
+    return g;
+}
+
+QWidget* EditorFicha::construirComposicion() {
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
+    productos_ = new VistaComposicion(composicion_);
+    v->addWidget(productos_, 1);
+
+    marcoCostes_ = marco(QString());
+    marcoCostes_->setObjectName("Frame_costes_Ficha");
+    auto* hc = new QGridLayout(marcoCostes_);
+    hc->setContentsMargins(6, 2, 6, 2);
+    hc->setHorizontalSpacing(6);
+    hc->setVerticalSpacing(3);
+    hc->addWidget(etiqueta("Coste Total"), 0, 0, Qt::AlignRight);
+    hc->addWidget(coste("Costo_ficha", false), 0, 1);
+    hc->addWidget(etiqueta("Coste Unitario"), 0, 2, Qt::AlignRight);
+    hc->addWidget(coste("Costo_unitario", false), 0, 3);
+    hc->addWidget(etiqueta("% de Coste MP"), 0, 4, Qt::AlignRight);
+    hc->addWidget(coste("Porcentaje_MP", false), 0, 5);
+    hc->setColumnStretch(6, 1);
+    auto* jugar = new QHBoxLayout;
+    jugar->setSpacing(6);
+    jugar->addWidget(etiqueta("PVP recomendado para un"));
+    QLineEdit* pj = coste("Porcentaje_jugar", true);
+    pj->setFixedWidth(60);
+    jugar->addWidget(pj);
+    jugar->addWidget(etiqueta("%"));
+    jugar->addWidget(coste("PVP_jugar", true));
+    QPushButton* formulas = botonHerramienta("Mostrar_formulas", "?", "Mostrar fórmulas utilizadas");
+    formulas->setFixedWidth(28);
+    connect(formulas, &QPushButton::clicked, this, [] {
+        MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar, CosteFicha::tituloFormulas());
+    });
+    jugar->addWidget(formulas);
+    jugar->addStretch(1);
+    hc->addLayout(jugar, 1, 0, 1, 7);
+    marcoCostes_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    v->addWidget(marcoCostes_);
+
+    marcoEscandallo_ = marco("Escandallo");
+    marcoEscandallo_->setObjectName("Frame_costes_Escandallo");
+    auto* he = new QHBoxLayout(marcoEscandallo_);
+    he->setContentsMargins(6, 2, 6, 2);
+    he->addWidget(etiqueta("Raciones a elaborar"));
+    he->addWidget(coste("Raciones_a_elaborar", true));
+    he->addWidget(etiqueta("Coste Total"));
+    he->addWidget(coste("Costo_ficha_Esc", false));
+    he->addStretch(1);
+    marcoEscandallo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    v->addWidget(marcoEscandallo_);
+    escribir("Raciones_a_elaborar", "1");
+    return pagina;
+}
+
+QWidget* EditorFicha::construirElaboraciones() {
+    auto* pagina = new QWidget;
+    auto* v = new QVBoxLayout(pagina);
+    v->setContentsMargins(6, 6, 6, 6);
+    auto* h = new QHBoxLayout;
+    elaboraciones_ = new VistaElaboraciones(elaboracionesModelo_);
+    h->addWidget(elaboraciones_, 1);
+    auto* b = new QVBoxLayout;
+    QPushButton* anadir = botonHerramienta("Añadir_elaboración", "Añadir", "Añadir nuevo 'para' en Elaboraciones");
+    QPushButton* quitar = botonHerramienta("Quitar_elaboraciones", "Quitar", "Quitar las Elaboraciones seleccionadas");
+    connect(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_elaboracion_Click);
+    connect(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_elaboraciones_Click);
+    b->addWidget(anadir);
+    b->addWidget(quitar);
+    b->addStretch(1);
+    h->addLayout(b);
+    v->addLayout(h, 3);
+    v->addWidget(conEtiqueta("Preparaciones", multilinea("Preparaciones", 0)), 1);
+    return pagina;
+}
+
+QWidget* EditorFicha::construirMateriales() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    for (const QString& t : {QString("Materiales de Preparación"), QString("Materiales de Pase ")}) {
+        QGroupBox* g = marco(t);
+        auto* v = new QVBoxLayout(g);
+        auto* l = new QListWidget;
+        l->setObjectName(t.startsWith("Materiales de Prep") ? "Materiales_Preparacion_Selecc" : "Materiales_Pase_Selecc");
+        v->addWidget(l);
+        h->addWidget(g, 1);
+    }
+    return pagina;
+}
+
+QWidget* EditorFicha::construirAcabado() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* textos = new QVBoxLayout;
+    textos->addWidget(conEtiqueta("Acabado y Presentación", multilinea("Presentacion", 1000)), 2);
+    textos->addWidget(conEtiqueta("Explicación del plato", multilinea("Explicacion", 500)), 1);
+    textos->addWidget(conEtiqueta("Observaciones", multilinea("Observaciones", 500)), 1);
+    textos->addWidget(conEtiqueta("Cambios", multilinea("Cambios", 500)), 1);
+    h->addLayout(textos, 1);
+
+    QGroupBox* g = marco("Foto del plato");
+    auto* v = new QVBoxLayout(g);
+    ruta_ = new QLabel;
+    ruta_->setObjectName("Ruta");
+    ruta_->setWordWrap(true);
+    imageNo_ = new QLabel;
+    imageNo_->setObjectName("Image_no");
+    imageNo_->setAlignment(Qt::AlignCenter);
+    QFont f = imageNo_->font();
+    f.setBold(true);
+    f.setPointSize(14);
+    imageNo_->setFont(f);
+    fotoImagen_ = new QLabel;
+    fotoImagen_->setObjectName("Foto");
+    fotoImagen_->setAlignment(Qt::AlignCenter);
+    fotoImagen_->setMinimumSize(plataforma::twipsAPixeles(3000), plataforma::twipsAPixeles(3000));
+    auto* zona = new QWidget;
+    auto* pila = new QStackedLayout(zona);
+    pila->setStackingMode(QStackedLayout::StackAll);
+    pila->addWidget(imageNo_);
+    pila->addWidget(fotoImagen_);
+    v->addWidget(zona, 1);
+    v->addWidget(ruta_);
+    auto* botones = new QHBoxLayout;
+    productos::TextosFoto t;
+    t.tituloBuscar = "Indicar la ubicación de la foto del plato";
+    t.ayudaBuscar = "Seleccionar foto del plato";
+    t.ayudaEliminar = "Quitar foto del plato";
+    t.ayudaMostrar = "Editar imagen";
+    t.preguntaEliminar = "¿Está seguro de que desea quitar de la Ficha la foto del plato?";
+    t.tituloEliminar = "Quitar foto de la Ficha";
+    t.tituloMostrar = "Foto del plato";
+    foto_ = new productos::FotoFicha(ruta_, fotoImagen_, imageNo_, botones, this, t);
+    connect(foto_, &productos::FotoFicha::modificado, this, [this] { marcar(); });
+    v->addLayout(botones);
+    h->addWidget(g, 1);
+    return pagina;
+}
+
+QWidget* EditorFicha::construirVacio() {
+    auto* pagina = new QWidget;
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(10);
+    auto* izquierda = new QVBoxLayout;
+
+    QGroupBox* envase = marco("Características del Envasado");
+    auto* ge = new QGridLayout(envase);
+    ge->addWidget(etiqueta("Tipo de bolsa"), 0, 0);
+    ge->addWidget(lista("Tipobolsa", {" ", "Bolsa de cocción", "Bolsa retractil de cocción"}, false, 0,
+                        shell::kEnterTabula),
+                  0, 1, 1, 3);
+    ge->addWidget(etiqueta("Medidas de la bolsa"), 1, 0);
+    ge->addWidget(etiqueta("Ancho"), 1, 1);
+    ge->addWidget(linea("Ancho_bolsa", 4, shell::kSoloDigitos), 1, 2);
+    ge->addWidget(etiqueta("mm"), 1, 3);
+    ge->addWidget(etiqueta("Alto"), 2, 1);
+    ge->addWidget(linea("Alto_bolsa", 4, shell::kSoloDigitos), 2, 2);
+    ge->addWidget(etiqueta("mm"), 2, 3);
+    izquierda->addWidget(envase);
+
+    QGroupBox* coccion = marco("Características de la Cocción");
+    auto* gc = new QGridLayout(coccion);
+    gc->addWidget(etiqueta("Enfriamiento rápido"), 0, 0);
+    gc->addWidget(lista("Enfriamiento", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula), 0, 1);
+    gc->addWidget(etiqueta("Temperatura a corazón de producto (ºC)"), 1, 0);
+    gc->addWidget(linea("Temperatura_cor_prod", 4, shell::kSoloDigitos), 1, 1);
+    gc->addWidget(etiqueta("Tiempo"), 2, 0);
+    gc->addWidget(linea("Tiempo_coccion", 50, shell::kEnterTabula), 2, 1);
+    gc->addWidget(new QLabel("(Indicar unidad de tiempo empleada)"), 3, 1);
+    gc->addWidget(etiqueta("Tipo de cocción"), 4, 0);
+    gc->addWidget(lista("Tipo_coccion", {" ", "Cocción directa", "Cocción indirecta"}, false, 0, shell::kEnterTabula),
+                  4, 1);
+    izquierda->addWidget(coccion);
+    izquierda->addStretch(1);
+    for (const char* c : {"Ancho_bolsa", "Alto_bolsa", "Temperatura_cor_prod"}) campo(c)->setMaximumWidth(70);
+    h->addLayout(izquierda, 1);
+
+    // The vacuum-cooking process, as a fixed diagram.
+    QGroupBox* esquema = marco(QString());
+    auto* ve = new QVBoxLayout(esquema);
+    ve->setSpacing(0);
+    auto paso = [&](const QString& texto, bool destacado = false) {
+        auto* l = new QLabel(texto);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(destacado ? QFrame::Box : QFrame::NoFrame);
+        if (destacado) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        ve->addWidget(l);
+    };
+    auto flecha = [&] { paso("↓"); };
+    paso("ALIMENTOS CRUDOS", true);
+    flecha();
+    paso("Preelaboraciones (limpieza, corte, racionado)");
+    flecha();
+    auto* ramas = new QHBoxLayout;
+    auto rama = [&](const QStringList& textos) {
+        auto* r = new QVBoxLayout;
+        r->setSpacing(0);
+        for (const QString& t : textos) {
+            auto* l = new QLabel(t);
+            l->setAlignment(Qt::AlignCenter);
+            l->setWordWrap(true);
+            if (t == t.toUpper() && t != "↓") {
+                l->setFrameShape(QFrame::Box);
+                QFont f = l->font();
+                f.setBold(true);
+                l->setFont(f);
+            }
+            r->addWidget(l);
+        }
+        ramas->addLayout(r, 1);
+    };
+    rama({"COCCIÓN INMEDIATA", "↓", "Envasado", "↓", "Elaboración (Cocción y enfriamiento rápido)"});
+    rama({"COCCIÓN INDIRECTA", "↓", "Precocción por sistema tradicional", "↓", "Envasado", "↓",
+          "Enfriamiento rápido"});
+    ve->addWidget(new QLabel);
+    paso("COCCIÓN", true);
+    ve->addLayout(ramas);
+    flecha();
+    paso("Etiquetado y Almacenamiento");
+    flecha();
+    paso("CONSERVACIÓN", true);
+    flecha();
+    paso("Regeneración");
+    paso("Ensamblaje y cocción final");
+    paso("Finalización y servicio");
+    flecha();
+    paso("Servicio ó Venta");
+    paso("PRODUCTO ELABORADO", true);
+    ve->addStretch(1);
+    h->addWidget(esquema, 1);
+    return pagina;
+}
+
+QWidget* EditorFicha::construirHerramientas() {
+    herramientas_ = new QWidget;
+    herramientas_->setFixedWidth(200);
+    auto* v = new QVBoxLayout(herramientas_);
+    v->setContentsMargins(0, 24, 0, 0);
+    v->setSpacing(4);
+    QComboBox* paras = lista("Paras", {}, true, 50, shell::kEnterTabula);
+    paras->view()->setMinimumWidth(180);
+    v->addWidget(conEtiqueta("Para ...", paras));
+    QPushButton* anadir = botonHerramienta("Añadir_producto", "Añadir Producto a la Ficha", "Añadir Producto a la Ficha");
+    QPushButton* receta = botonHerramienta("Añadir_receta_base", "Añadir receta base ...", "Añadir receta base");
+    QPushButton* ayudaReceta = botonHerramienta("Ayuda_añadir_receta_base", "?", "Ayuda");
+    ayudaReceta->setFixedWidth(28);
+    connect(ayudaReceta, &QPushButton::clicked, this, [this] {
+        MsgBox("Al añadir una receta base a una " + textos_.registro +
+                   ", se añadirá a la composición, elaboración y materiales a emplear actuales la composición, "
+                   "elaboración y materiales a emplear de la receta base. En caso de que en la composición o "
+                   "elaboración actual ya exista un 'Para' de los existentes en la receta base, se preguntará un "
+                   "nombre alternativo para el 'Para' correspondiente. Una vez añadida una receta base a una ficha "
+                   "de producción, los cambios que se efectuen posteriormente en la receta base no se verán "
+                   "reflejados en la ficha de producción.",
+               Icono::Informacion, Botones::Aceptar, "Añadir receta base a la " + textos_.registro);
+    });
+    v->addWidget(anadir);
+    auto* hr = new QHBoxLayout;
+    hr->addWidget(receta, 1);
+    hr->addWidget(ayudaReceta);
+    v->addLayout(hr);
+    QPushButton* quitar = botonHerramienta("Quitar_productos", "Quitar Prods.", "Quitar los ingredientes seleccionados");
+    v->addWidget(quitar);
+    v->addWidget(etiqueta("Mover dentro del mismo Para"));
+    auto* hm = new QHBoxLayout;
+    QPushButton* subir = botonHerramienta("Subir_producto", "▲", "Subir el ingrediente dentro de su Para");
+    QPushButton* bajar = botonHerramienta("Bajar_producto", "▼", "Bajar el ingrediente dentro de su Para");
+    hm->addWidget(subir);
+    hm->addWidget(bajar);
+    v->addLayout(hm);
+    connect(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_productos_Click);
+    connect(subir, &QPushButton::clicked, this, &EditorFicha::Subir_producto_Click);
+    connect(bajar, &QPushButton::clicked, this, &EditorFicha::Bajar_producto_Click);
+    // Adding products and base recipes, and ordering the paras, come with the sheet's saving.
+    anadir->setEnabled(false);
+    receta->setEnabled(false);
+
+    grupoOrdenar_ = botonHerramienta("Ordenar_paras", "Ordenar Paras", "Ordenar los Paras de la Composición");
+    grupoOrdenar_->setEnabled(false);
+    v->addWidget(grupoOrdenar_);
+
+    columnas_ = new QListWidget;
+    columnas_->setObjectName("Columnas_visibles");
+    columnas_->setMaximumHeight(7 * 18 + 6);
+    connect(columnas_, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem* it) { Columnas_visibles_ItemCheck(columnas_->row(it)); });
+    v->addWidget(conEtiqueta("Columnas a visualizar", columnas_));
+    auto* nota1 = new QLabel("* Para seleccionar un Ingrediente, pulsar sobre la casilla de selección situada a su "
+                             "izquierda");
+    nota1->setWordWrap(true);
+    v->addWidget(nota1);
+    v->addStretch(1);
+    return herramientas_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fields
+
+QComboBox* EditorFicha::combo(const QString& control) const { return qobject_cast<QComboBox*>(campo(control)); }
+
+QString EditorFicha::texto(const QString& control) const {
+    if (control == "Ruta") return ruta_->text();
+    return shell::textoCampo(campo(control));
+}
+
+void EditorFicha::escribir(const QString& control, const QString& texto) {
+    if (control == "Ruta") {
+        foto_->establecerRuta(texto);
+        return;
+    }
+    QWidget* w = campo(control);
+    if (!shell::escribirCampo(w, texto))
+        if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+            // A stored value that the list does not offer is shown as stored.
+            c->addItem(texto);
+            c->setCurrentIndex(c->count() - 1);
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filling and clearing
+
+void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
+    Recargar_clasificaciones(bd);
+    for (const auto& [control, columna] :
+         {std::pair{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"},
+          {"Estacion", "ESTACION"}}) {
+        QComboBox* c = combo(control);
+        const QSignalBlocker b(c);
+        const QString actual = c->currentText();
+        c->clear();
+        QSqlQuery q = bd.consulta(QString("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' AND RB = ?")
+                                      .arg(plataforma::nombreSql(columna), plataforma::nombreSql(juego_.cabecera)),
+                                  {juego_.rb});
+        while (q.next()) c->addItem(q.value(0).toString());
+        c->setEditText(actual);
+    }
+    {
+        QComboBox* c = combo("Calificacion");
+        const QSignalBlocker b(c);
+        const QString actual = c->currentText();
+        c->clear();
+        c->addItems({"*", "**", "***", "****"});
+        c->setEditText(actual);
+    }
+    columnasCargadas_ = false;
+    if (columnas_->count() == 0) {
+        for (int i = 0; i < itemsColumnasVisibles().size(); ++i) {
+            auto* it = new QListWidgetItem(itemsColumnasVisibles()[i], columnas_);
+            it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            it->setCheckState(kMarcasIniciales[size_t(i)] ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    columnasCargadas_ = true;
+    Columnas_visibles_ItemCheck(6);
+}
+
+void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
+    QComboBox* c = combo("Clasificacion");
+    const QSignalBlocker b(c);
+    const QString actual = c->currentText();
+    c->clear();
+    c->addItem(" ");
+    QSqlQuery q = bd.consulta(QString("SELECT CLASIFICACION FROM %1 WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION")
+                                  .arg(plataforma::nombreSql(juego_.clasificaciones)));
+    QStringList nombres;
+    while (q.next()) nombres << q.value(0).toString();
+    c->addItems(nombres);
+    const int i = c->findText(actual);
+    c->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+void EditorFicha::limpiar_pantalla() {
+    for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it) {
+        QWidget* w = it.value();
+        if (it.key() == "Idiomas" || it.key() == "Paras" || it.key() == "Raciones_a_elaborar" ||
+            it.key() == "Costo_ficha_Esc")
+            continue;
+        if (auto* l = qobject_cast<QLineEdit*>(w)) l->clear();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->clear();
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            if (c->isEditable()) c->setEditText(QString());
+            else c->setCurrentIndex(c->findText(" ") >= 0 ? c->findText(" ") : 0);
+        }
+    }
+    if (combo("Idiomas")->currentIndex() != 0) {
+        combo("Idiomas")->setCurrentIndex(0);
+        Idiomas_Click();
+    }
+    solapas_->setTabVisible(4, false);
+    foto_->establecerRuta(QString());
+    foto_->Verificar_ruta();
+    {
+        QComboBox* p = combo("Paras");
+        const QSignalBlocker b(p);
+        p->clear();
+        p->setEditText(QString());
+    }
+    composicion_.vaciar();
+    elaboracionesModelo_.vaciar();
+    productos_->mostrar();
+    elaboraciones_->mostrar();
+    productos_->aplicarAnchos(anchos_);
+    numFicha_ = 0;
+    zanet_ = false;
+    for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos"}) boton(b)->setEnabled(false);
+    Activar_y_desactivar_botones_elaboraciones();
+}
+
+void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    mostrando_ = true;
+    struct Correspondencia {
+        const char* columna;
+        const char* control;
+        const char* siVacio;
+    };
+    static const Correspondencia kCampos[] = {
+        {"NOMBREFICHA", "nombre", ""},       {"ingles", "Nombre_ingles", ""},
+        {"frances", "Nombre_frances", ""},   {"italiano", "Nombre_italiano", ""},
+        {"aleman", "Nombre_aleman", ""},     {"NUMRACIONES", "num_raciones", ""},
+        {"TEMPERATURA", "Temperatura", ""},  {"PARTIDA", "Partida", ""},
+        {"TIPOPLATO", "Tipo_de_plato", ""},  {"ESTACION", "Estacion", ""},
+        {"PUNTUACIÓNPLATO", "Calificacion", ""}, {"añodiseño", "Año_diseño", ""},
+        {"MISEPLACE", "Preparaciones", ""},  {"PRESENTACION", "Presentacion", ""},
+        {"explicacion", "Explicacion", ""},  {"OBSERVACIONES", "Observaciones", ""},
+        {"CAMBIOS", "Cambios", ""},          {"tecnicas", "Tipobolsa", " "},
+        {"NºRACESCAND", "Ancho_bolsa", ""},  {"Trebalu", "Alto_bolsa", ""},
+        {"cantidad", "Temperatura_cor_prod", ""}, {"aleman", "Tiempo_coccion", " "},
+    };
+    for (const Correspondencia& c : kCampos) {
+        const QString v = valorTexto(fila, c.columna);
+        escribir(c.control, v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+    }
+    const QVariant clasi = fila.value("idclasi_ficha");
+    escribir("Clasificacion", clasi.isNull() ? QString(" ") : Nombre_Clasificacion(bd, juego_, clasi.toLongLong()));
+    const QVariant pvp = fila.value(juego_.colPrecioVenta);
+    escribir("precioventa", pvp.isNull() || pvp.toString().isEmpty() ? QString()
+                                                                      : plataforma::Format(pvp.toDouble(), "#,##0.00"));
+    escribir("Ruta", valorTexto(fila, "RUTA"));
+    zanet_ = fila.value("Zanet").toInt() != 0;
+    const QString carta = valorTexto(fila, "CARTA");
+    escribir("Envasado", carta.isEmpty() ? QString(" ") : carta == "SI" ? QString("Sí") : carta == "NO" ? QString("No")
+                                                                                                       : carta);
+    const QString prioridad = valorTexto(fila, "prioridad").toUpper();
+    if (!prioridad.isEmpty()) {
+        const QString enf = prioridad.mid(0, 2), coc = prioridad.mid(2, 2);
+        if (enf == "SI") escribir("Enfriamiento", "Sí");
+        else if (enf == "NO") escribir("Enfriamiento", "No");
+        else if (enf == "NA") escribir("Enfriamiento", " ");
+        if (coc == "DI") escribir("Tipo_coccion", "Cocción directa");
+        else if (coc == "IN") escribir("Tipo_coccion", "Cocción indirecta");
+        else if (coc == "NA") escribir("Tipo_coccion", " ");
+    }
+    solapas_->setTabVisible(4, texto("Envasado") == "Sí");
+    foto_->Verificar_ruta();
+    numFicha_ = fila.value("NUMFICHA").toLongLong();
+
+    // The grids: the lines in para runs, costed, and the steps.
+    const qint64 id = fila.value("IDFICHA").toLongLong();
+    composicion_.cargar(LecturaFicha::composicion(bd, juego_, id), shell::Simbolo_moneda);
+    {
+        QComboBox* p = combo("Paras");
+        const QSignalBlocker b(p);
+        p->clear();
+        p->addItems(composicion_.paras());
+        p->setEditText(QString());
+    }
+    escribir("Raciones_a_elaborar", texto("num_raciones"));
+    Calcular_coste_de_la_ficha();
+    elaboracionesModelo_.cargar(LecturaFicha::elaboraciones(bd, juego_, id));
+    elaboraciones_->mostrar();
+    Activar_y_desactivar_botones();
+    Activar_y_desactivar_botones_elaboraciones();
+    mostrando_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing
+
+void EditorFicha::Calcular_coste_de_la_ficha() {
+    if (calculando_) return;
+    calculando_ = true;
+    const ResultadoCoste r = CosteFicha::calcular(composicion_.entradaCoste(
+        texto("num_raciones"), texto("precioventa"), texto("Raciones_a_elaborar"), shell::Simbolo_moneda));
+    composicion_.aplicarCoste(r);
+    productos_->mostrar();
+    if (r.numRacionesReescrito) escribir("num_raciones", r.numRaciones);
+    if (r.racionesElaborarReescrito) escribir("Raciones_a_elaborar", r.racionesElaborar);
+    if (r.precioVentaReescrito) escribir("precioventa", r.precioVenta);
+    escribir("Costo_ficha", r.costoFicha);
+    escribir("Costo_unitario", r.costoUnitario);
+    escribir("Porcentaje_MP", r.porcentajeMP);
+    escribir("Costo_ficha_Esc", r.costoFichaEsc);
+    calculando_ = false;
+}
+
+void EditorFicha::jugar(bool conPvp) {
+    jugarConPvp_ = conPvp;
+    const ParJugar par{texto("Porcentaje_jugar"), texto("PVP_jugar")};
+    const ParJugar r = CosteFicha::jugar(texto("Costo_unitario"), par, conPvp ? CampoJugar::Pvp : CampoJugar::Porcentaje,
+                                         jugarConPvp_);
+    if (r.porcentaje != par.porcentaje) escribir("Porcentaje_jugar", r.porcentaje);
+    if (r.pvp != par.pvp) escribir("PVP_jugar", r.pvp);
+}
+
+void EditorFicha::Activar_y_desactivar_botones() {
+    if (detalle_) return;
+    const int n = composicion_.numMarcadas();
+    boton("Quitar_productos")->setEnabled(n != 0);
+    boton("Subir_producto")->setEnabled(n == 1);
+    boton("Bajar_producto")->setEnabled(n == 1);
+}
+
+void EditorFicha::Activar_y_desactivar_botones_elaboraciones() {
+    boton("Quitar_elaboraciones")->setEnabled(elaboracionesModelo_.numMarcadas() != 0);
+}
+
+void EditorFicha::establecerDetalle(bool si) {
+    detalle_ = si;
+    if (si)
+        for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos", "Añadir_producto"})
+            boton(b)->setEnabled(false);
+    else
+        Activar_y_desactivar_botones();
+}
+
+void EditorFicha::Quitar_productos_Click() {
+    productos_->Cambiar_valor_de_la_celda();
+    if (MsgBox("¿Está seguro de que desea quitar de la " + textos_.registro +
+                   " los ingredientes seleccionados?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde la " +
+                   textos_.registro + "]",
+               Icono::Pregunta, Botones::SiNo, "Quitar ingredientes de la Ficha") != Boton::Si)
+        return;
+    composicion_.Eliminar_para();
+    Activar_y_desactivar_botones();
+    Calcular_coste_de_la_ficha();
+    emit modificado();
+}
+
+void EditorFicha::Quitar_elaboraciones_Click() {
+    elaboraciones_->Cambiar_valor_de_la_celda_elab();
+    if (MsgBox("¿Está seguro de que desea quitar de la " + textos_.registro +
+                   " las Elaboraciones seleccionadas?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde "
+                   "la " + textos_.registro + "]",
+               Icono::Pregunta, Botones::SiNo, "Quitar elaboraciones de la Ficha") != Boton::Si)
+        return;
+    elaboracionesModelo_.quitarMarcadas();
+    elaboraciones_->mostrar();
+    Activar_y_desactivar_botones_elaboraciones();
+    emit modificado();
+}
+
+void EditorFicha::Subir_producto_Click() {
+    productos_->Cambiar_valor_de_la_celda();
+    if (composicion_.Subir_dentro_para()) productos_->mostrar();
+    Activar_y_desactivar_botones();
+    emit modificado();
+}
+
+void EditorFicha::Bajar_producto_Click() {
+    productos_->Cambiar_valor_de_la_celda();
+    if (composicion_.Bajar_dentro_para()) productos_->mostrar();
+    Activar_y_desactivar_botones();
+    emit modificado();
+}
+
+void EditorFicha::Anadir_elaboracion_Click() {
+    elaboraciones_->Cambiar_valor_de_la_celda_elab();
+    const plataforma::Respuesta r = shell::Preguntar_Texto("Añadir nuevo 'para' en Elaboraciones",
+                                                           "Introduzca el 'para' que desea añadir a la " +
+                                                               textos_.registro + ":",
+                                                           50);
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const int paso = elaboracionesModelo_.anadirPar(r.texto);
+    elaboraciones_->mostrar();
+    elaboraciones_->scrollToBottom();
+    elaboraciones_->clicCelda(paso, 2);
+}
+
+int EditorFicha::Anadir_para(const QString& paraTecleado) {
+    const int fila = composicion_.Anadir_para(paraTecleado);
+    QComboBox* p = combo("Paras");
+    {
+        const QSignalBlocker b(p);
+        const QString tecleado = p->currentText();
+        p->clear();
+        p->addItems(composicion_.paras());
+        p->setEditText(tecleado);
+    }
+    // "Para X" typed as an elaboration header already names para X.
+    const QString cabecera = ModeloComposicion::cabeceraElaboracion(paraTecleado);
+    if (!elaboracionesModelo_.Ya_existe_para_en_elab(paraTecleado) &&
+        !elaboracionesModelo_.Ya_existe_para_en_elab(cabecera)) {
+        elaboracionesModelo_.anadirPar(cabecera);
+        elaboraciones_->mostrar();
+    }
+    productos_->mostrar();
+    emit modificado();
+    return fila;
+}
+
+MarcasColumnas EditorFicha::marcasColumnas() const {
+    MarcasColumnas m = kMarcasIniciales;
+    for (int i = 0; i < columnas_->count() && i < int(m.size()); ++i)
+        m[size_t(i)] = columnas_->item(i)->checkState() == Qt::Checked;
+    return m;
+}
+
+void EditorFicha::aplicarDisposicion(const DisposicionEscandallo& d) {
+    disposicion_ = d;
+    // The grid takes the height the frames below leave; the frames keep their own.
+    productos_->setMinimumHeight(plataforma::twipsAPixeles(d.altoRejilla) / 2);
+    marcoEscandallo_->setVisible(d.escandalloVisible);
+}
+
+void EditorFicha::Columnas_visibles_ItemCheck(int item) {
+    if (!columnasCargadas_ || item < 0 || item >= columnas_->count()) return;
+    if (item <= 5) {
+        if (item == 0 && columnas_->item(0)->checkState() != Qt::Checked) {
+            MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
+            const QSignalBlocker b(columnas_);
+            columnas_->item(0)->setCheckState(Qt::Checked);
+        }
+        anchos_ = Preparar_tabla_fichas(marcasColumnas());
+        productos_->aplicarAnchos(anchos_);
+        return;
+    }
+    const DisposicionEscandallo d = disposicionEscandallo(marcasColumnas());
+    aplicarDisposicion(d);
+    anchos_ = d.columnas;
+    productos_->aplicarAnchos(anchos_);
+}
+
+void EditorFicha::Idiomas_Click() {
+    const int i = qBound(0, combo("Idiomas")->currentIndex(), 3);
+    QWidget* caja = campo(kCajasNombre[i]);
+    if (auto* pila = qobject_cast<QStackedLayout*>(caja->parentWidget()->layout())) pila->setCurrentWidget(caja);
+    caja->setFocus();
+}
+
+void EditorFicha::Solapas_Click(int tab) {
+    // The composition tools belong to the first tab.
+    const bool composicion = tab == 0;
+    campo("Paras")->setEnabled(composicion);
+    boton("Ayuda_añadir_receta_base")->setEnabled(composicion);
+    columnas_->setEnabled(composicion);
+    if (composicion) Activar_y_desactivar_botones();
+    else
+        for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos"}) boton(b)->setEnabled(false);
+    // The photo is drawn again at the size its tab now gives it (showing it changes nothing).
+    if (tab == 3) {
+        const bool antes = mostrando_;
+        mostrando_ = true;
+        foto_->Verificar_ruta();
+        mostrando_ = antes;
+    }
+}
+
+void EditorFicha::Envasado_Click() {
+    if (mostrando_) return;
+    marcar();
+    if (texto("Envasado") == "Sí") {
+        solapas_->setTabVisible(4, true);
+        solapas_->setCurrentIndex(4);
+    } else {
+        solapas_->setTabVisible(4, false);
+    }
+}
+
+void EditorFicha::confirmarEdiciones() {
+    productos_->Cambiar_valor_de_la_celda();
+    elaboraciones_->Cambiar_valor_de_la_celda_elab();
+}
+
+}  // namespace fichas

@@ -1,0 +1,171 @@
+#pragma once
+#include "modelo_ficha.h"
+#include "vistas_ficha.h"
+#include "tablas_ficha.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QSqlRecord;
+class QTabWidget;
+class QToolButton;
+
+namespace plataforma {
+class ConexionBD;
+}
+namespace productos {
+class FotoFicha;
+}
+
+// The body of a sheet window: the header "Datos generales", the five tabs (composition with its
+// cost frames, elaborations, materials, finishing and photo, vacuum packing) and the grid tools
+// beside them. The production-sheet, base-recipe and banquet-sheet windows each put one in their
+// record window, with their table set; it names no table itself.
+//
+//     editor_ = new fichas::EditorFicha(fichas::kFichasProduccion,
+//                                       [this](QWidget* w, int teclas) { registrarCampo(w, teclas); }, {}, this);
+//     connect(editor_, &fichas::EditorFicha::modificado, this, [this] { establecerModificado(true); });
+//
+// The record window registers the fields it is given (focus colours, key rules, every change
+// marks the record); the editor reports the changes made through its grids and buttons with
+// `modificado`. Every change of the lines or of the fields that steer the costing runs
+// `CosteFicha` and writes its result back.
+namespace fichas {
+
+// The words of the messages that name the record ("la Ficha de Producción").
+struct TextosEditor {
+    QString registro = "Ficha de Producción";
+};
+
+class EditorFicha : public QWidget {
+    Q_OBJECT
+public:
+    using Registrar = std::function<void(QWidget* campo, int teclas)>;
+    EditorFicha(const JuegoTablasFicha& juego, Registrar registrar, TextosEditor textos = {}, QWidget* padre = nullptr);
+
+    const JuegoTablasFicha& juego() const { return juego_; }
+
+    // Fields by control name ("nombre", "Clasificacion", "num_raciones", "Costo_ficha", ...).
+    QWidget* campo(const QString& control) const { return campos_.value(control); }
+    QString texto(const QString& control) const;
+    void escribir(const QString& control, const QString& texto);
+    QComboBox* combo(const QString& control) const;
+    QPushButton* boton(const QString& control) const { return botones_.value(control); }
+
+    QTabWidget* Solapas() const { return solapas_; }
+    VistaComposicion* Productos() const { return productos_; }
+    VistaElaboraciones* Elaboraciones() const { return elaboraciones_; }
+    ModeloComposicion& composicion() { return composicion_; }
+    ModeloElaboraciones& elaboraciones() { return elaboracionesModelo_; }
+    QListWidget* Columnas_visibles() const { return columnas_; }
+    QGroupBox* Frame_costes_Ficha() const { return marcoCostes_; }
+    QGroupBox* Frame_costes_Escandallo() const { return marcoEscandallo_; }
+    productos::FotoFicha* foto() const { return foto_; }
+    QLabel* Ruta() const { return ruta_; }
+    QLabel* Image_no() const { return imageNo_; }
+    // The geometry that the "Escandallo" tick set last (twips), for the tests.
+    const DisposicionEscandallo& disposicion() const { return disposicion_; }
+    const AnchosComposicion& anchos() const { return anchos_; }
+
+    // ---- Filling and clearing ----------------------------------------------------------------
+    // The lists: classifications, the values typed on stored records, the fixed choices, and the
+    // visible-columns list (filled once; later calls keep the ticks).
+    void cargar_listas(plataforma::ConexionBD& bd);
+    // The classification list read again, keeping the entry shown when it still exists.
+    void Recargar_clasificaciones(plataforma::ConexionBD& bd);
+    // Empties every field and grid.
+    void limpiar_pantalla();
+    // Shows the record `fila` of the set's header table: fields, grids and costs.
+    void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila);
+    bool mostrando() const { return mostrando_; }
+    qint64 numFicha() const { return numFicha_; }
+    bool ordenado() const { return zanet_; }
+
+    // ---- Editing --------------------------------------------------------------------------------
+    void Calcular_coste_de_la_ficha();
+    void Activar_y_desactivar_botones();
+    void Activar_y_desactivar_botones_elaboraciones();
+    // Detail mode (opened at one sheet from a menu or a carta): the line buttons stay off.
+    void establecerDetalle(bool si);
+    bool Modo_ver_detalle() const { return detalle_; }
+
+    void Quitar_productos_Click();
+    void Quitar_elaboraciones_Click();
+    void Subir_producto_Click();
+    void Bajar_producto_Click();
+    void Anadir_elaboracion_Click();
+    // A new para of the composition typed in the chooser: its header in the composition and,
+    // when the elaborations have none, its pair there (`Añadir_para`). Returns the header's row.
+    int Anadir_para(const QString& paraTecleado);
+    void Columnas_visibles_ItemCheck(int item);
+    void Idiomas_Click();
+    void Solapas_Click(int tab);
+    void Envasado_Click();
+    // A click on the toolbar: commits the open cell editors.
+    void confirmarEdiciones();
+
+signals:
+    void modificado();
+
+private:
+    void construir();
+    QWidget* construirCabecera();
+    QWidget* construirComposicion();
+    QWidget* construirElaboraciones();
+    QWidget* construirMateriales();
+    QWidget* construirAcabado();
+    QWidget* construirVacio();
+    QWidget* construirHerramientas();
+
+    QLineEdit* linea(const QString& control, int maximo, int teclas);
+    QComboBox* lista(const QString& control, const QStringList& items, bool editable, int maximo, int teclas);
+    QPlainTextEdit* multilinea(const QString& control, int maximo);
+    QLineEdit* coste(const QString& control, bool editable);
+    QPushButton* botonHerramienta(const QString& control, const QString& texto, const QString& ayuda);
+    void marcar() { if (!mostrando_) emit modificado(); }
+    MarcasColumnas marcasColumnas() const;
+    void aplicarDisposicion(const DisposicionEscandallo& d);
+    void jugar(bool conPvp);
+
+    JuegoTablasFicha juego_;
+    Registrar registrar_;
+    TextosEditor textos_;
+    ModeloComposicion composicion_;
+    ModeloElaboraciones elaboracionesModelo_;
+
+    QHash<QString, QWidget*> campos_;
+    QHash<QString, QPushButton*> botones_;
+    QTabWidget* solapas_ = nullptr;
+    VistaComposicion* productos_ = nullptr;
+    VistaElaboraciones* elaboraciones_ = nullptr;
+    QListWidget* columnas_ = nullptr;
+    QGroupBox* marcoCostes_ = nullptr;
+    QGroupBox* marcoEscandallo_ = nullptr;
+    QWidget* herramientas_ = nullptr;
+    QWidget* grupoOrdenar_ = nullptr;
+    QWidget* paginaVacio_ = nullptr;
+    productos::FotoFicha* foto_ = nullptr;
+    QLabel* ruta_ = nullptr;
+    QLabel* imageNo_ = nullptr;
+    QLabel* fotoImagen_ = nullptr;
+
+    AnchosComposicion anchos_;
+    DisposicionEscandallo disposicion_;
+    bool columnasCargadas_ = false;  // Columnas_cargadas / Columnas_activas
+    bool mostrando_ = false;          // Mostrando_datos
+    bool calculando_ = false;
+    bool jugarConPvp_ = false;
+    bool detalle_ = false;
+    bool zanet_ = false;
+    qint64 numFicha_ = 0;
+};
+
+}  // namespace fichas

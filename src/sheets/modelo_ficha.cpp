@@ -1,0 +1,338 @@
+#include "modelo_ficha.h"
+
+#include "platform/formato.h"
+
+namespace fichas {
+
+// ---- Composition ---------------------------------------------------------------------------
+
+void ModeloComposicion::vaciar() {
+    filas_.clear();
+    paras_.clear();
+    marcadas_ = 0;
+}
+
+void ModeloComposicion::cargar(const QList<TramoPara>& tramos, const QString& simbolo) {
+    vaciar();
+    for (const TramoPara& t : tramos) {
+        FilaComposicion cab;
+        cab.cabecera = true;
+        cab.celdas[kColNombre] = t.para;
+        filas_ << cab;
+        paras_ << t.para;
+        for (const LineaFicha& l : t.lineas) {
+            FilaComposicion f;
+            f.celdas[kColMarca] = "0";
+            f.celdas[kColIdProducto] = QString::number(l.idProducto);
+            f.celdas[kColNombre] = l.nombre;
+            f.celdas[kColPara] = l.para;
+            f.celdas[kColCantidad] = l.cantidad;
+            f.celdas[kColCantidadEsc] = l.cantidad;
+            f.celdas[kColUnidad] = l.unidad;
+            f.celdas[kColPrecio] = CosteFicha::textoPrecio(l.precio, simbolo);
+            f.celdas[kColObservaciones] = l.observaciones;
+            f.celdas[kColPosicion] = QString::number(l.posicion);
+            f.precio = l.precio;
+            filas_ << f;
+        }
+    }
+}
+
+void ModeloComposicion::escribirMarca(int fila, bool marcada) {
+    FilaComposicion& f = filas_[fila];
+    if (f.marcada == marcada) return;
+    f.marcada = marcada;
+    f.celdas[kColMarca] = marcada ? "1" : "0";
+    marcadas_ += marcada ? 1 : -1;
+}
+
+bool ModeloComposicion::alternarMarca(int fila) {
+    if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
+    escribirMarca(fila, !filas_[fila].marcada);
+    return true;
+}
+
+int ModeloComposicion::Anadir_para(const QString& paraTecleado) {
+    FilaComposicion cab;
+    cab.cabecera = true;
+    cab.celdas[kColNombre] = paraTecleado.trimmed().toUpper();
+    filas_ << cab;
+    const QString clave = paraTecleado.trimmed().toUpper();
+    bool esta = false;
+    for (const QString& p : paras_) esta = esta || p.trimmed().toUpper() == clave;
+    if (!esta) paras_ << paraTecleado;
+    return int(filas_.size()) - 1;
+}
+
+QString ModeloComposicion::cabeceraElaboracion(const QString& paraTecleado) {
+    return paraTecleado.trimmed().toUpper().startsWith("PARA ") ? paraTecleado : "Para " + paraTecleado;
+}
+
+void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, const QString& nombre,
+                                               const QString& cantidad, const QString& paraTecleado, int fila,
+                                               const QString& simbolo) {
+    FilaComposicion f;
+    f.celdas[kColMarca] = "0";
+    f.celdas[kColIdProducto] = producto.idTexto();
+    f.celdas[kColNombre] = nombre.toUpper();
+    f.celdas[kColPara] = paraTecleado.trimmed().toUpper();
+    const QString q = textoCantidad(cantidad).value_or("0");
+    f.celdas[kColCantidad] = q;
+    f.celdas[kColCantidadEsc] = q;
+    f.celdas[kColUnidad] = producto.unidad;
+    f.celdas[kColPrecio] = CosteFicha::textoPrecio(producto.precio, simbolo);
+    f.precio = producto.precio;
+    fila = qBound(0, fila, int(filas_.size()));
+    filas_.insert(fila, f);
+}
+
+void ModeloComposicion::Quitar_si_para_vacio(const QString& para) {
+    int cab = -1;
+    for (int i = 0; i < filas_.size() && cab < 0; ++i)
+        if (filas_[i].cabecera && filas_[i].texto(kColNombre) == para) cab = i;
+    if (cab < 0) return;
+    const QString clave = para.toUpper();
+    for (int i = cab + 1; i < filas_.size(); ++i) {
+        const FilaComposicion& f = filas_[i];
+        if (!f.cabecera && !f.quitada && f.texto(kColPara).toUpper() == clave) return;
+    }
+    filas_[cab].quitada = true;
+}
+
+int ModeloComposicion::Eliminar_para() {
+    int quitadas = 0;
+    for (int i = 0; i < filas_.size(); ++i) {
+        if (filas_[i].cabecera || !filas_[i].marcada) continue;
+        filas_[i].quitada = true;
+        escribirMarca(i, false);
+        Quitar_si_para_vacio(filas_[i].texto(kColPara));
+        ++quitadas;
+    }
+    for (int i = int(filas_.size()) - 1; i >= 0; --i)
+        if (filas_[i].quitada) filas_.removeAt(i);
+    return quitadas;
+}
+
+void ModeloComposicion::marcarPara(int cabecera) {
+    for (int i = cabecera + 1; i < filas_.size() && !filas_[i].cabecera; ++i) escribirMarca(i, true);
+}
+
+namespace {
+// Exchanges the cells of two lines, all but the tick; the tick then moves from `de` to `a`.
+void intercambiar(FilaComposicion& de, FilaComposicion& a) {
+    for (int c = kColIdProducto; c < kColumnasComposicion; ++c) std::swap(de.celdas[size_t(c)], a.celdas[size_t(c)]);
+    std::swap(de.precio, a.precio);
+}
+}  // namespace
+
+bool ModeloComposicion::Subir_dentro_para() {
+    int mostradas = 0;
+    for (int i = 0; i < filas_.size(); ++i) {
+        const FilaComposicion& f = filas_[i];
+        if (f.cabecera) {
+            mostradas = 0;
+            continue;
+        }
+        if (f.quitada) continue;
+        ++mostradas;
+        if (!f.marcada || mostradas <= 1) continue;
+        int p = i - 1;
+        while (p >= 0 && filas_[p].quitada) --p;
+        intercambiar(filas_[i], filas_[p]);
+        escribirMarca(p, true);
+        escribirMarca(i, false);
+        return true;
+    }
+    return false;
+}
+
+bool ModeloComposicion::Bajar_dentro_para() {
+    for (int i = 0; i + 1 < filas_.size(); ++i) {
+        if (filas_[i].cabecera || !filas_[i].marcada || filas_[i + 1].cabecera) continue;
+        int n = i + 1;
+        while (n < filas_.size() && filas_[n].quitada) ++n;
+        if (n >= filas_.size() || filas_[n].cabecera) return false;
+        intercambiar(filas_[i], filas_[n]);
+        escribirMarca(n, true);
+        escribirMarca(i, false);
+        return true;
+    }
+    return false;
+}
+
+std::optional<QString> ModeloComposicion::textoCantidad(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QString(plataforma::separadorDecimal()) || t == QString(plataforma::separadorMiles()))
+        return QString("0");
+    bool ok = false;
+    const double v = plataforma::LeerNumero(t, &ok);
+    if (!ok) return std::nullopt;
+    return plataforma::TextoNumero(v);
+}
+
+bool ModeloComposicion::confirmarCelda(int fila, int columna, const QString& texto) {
+    if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
+    QString& celda = filas_[fila].celdas[size_t(columna)];
+    if (columna == kColObservaciones) {
+        celda = texto.trimmed().isEmpty() ? QString("0") : texto;
+        return true;
+    }
+    if (columna != kColCantidad) return false;
+    const std::optional<QString> q = textoCantidad(texto);
+    if (!q) return false;
+    celda = *q;
+    return true;
+}
+
+EntradaCoste ModeloComposicion::entradaCoste(const QString& numRaciones, const QString& precioVenta,
+                                             const QString& racionesElaborar, const QString& simbolo) const {
+    EntradaCoste e;
+    e.numRaciones = numRaciones;
+    e.precioVenta = precioVenta;
+    e.racionesElaborar = racionesElaborar;
+    e.simbolo = simbolo;
+    for (const FilaComposicion& f : filas_)
+        if (!f.cabecera) e.lineas << LineaCoste{f.texto(kColCantidad), f.precio, f.quitada};
+    return e;
+}
+
+void ModeloComposicion::aplicarCoste(const ResultadoCoste& r) {
+    int k = 0;
+    for (FilaComposicion& f : filas_) {
+        if (f.cabecera || k >= r.lineas.size()) continue;
+        const LineaCosteada& l = r.lineas[k++];
+        f.celdas[kColCantidad] = l.cantidad;
+        f.celdas[kColCantidadEsc] = l.cantidadEsc;
+        f.celdas[kColPrecio] = l.precio;
+        f.celdas[kColCoste] = l.coste;
+        f.celdas[kColCosteEsc] = l.costeEsc;
+    }
+}
+
+// ---- Elaborations --------------------------------------------------------------------------
+
+void ModeloElaboraciones::vaciar() {
+    filas_.clear();
+    marcadas_ = 0;
+}
+
+void ModeloElaboraciones::cargar(const QList<PasoFicha>& pasos) {
+    vaciar();
+    for (const PasoFicha& p : pasos) {
+        FilaElaboracion cab;
+        cab.cabecera = true;
+        cab.id = QString::number(p.id);
+        cab.texto = p.para;
+        FilaElaboracion paso;
+        paso.id = cab.id;
+        paso.texto = p.texto;
+        paso.para = p.para;
+        filas_ << cab << paso;
+    }
+}
+
+bool ModeloElaboraciones::alternarMarca(int fila) {
+    if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
+    filas_[fila].marcada = !filas_[fila].marcada;
+    marcadas_ += filas_[fila].marcada ? 1 : -1;
+    return true;
+}
+
+int ModeloElaboraciones::anadirPar(const QString& cabecera) {
+    FilaElaboracion cab;
+    cab.cabecera = true;
+    cab.texto = cabecera;
+    filas_ << cab << FilaElaboracion{};
+    return int(filas_.size()) - 1;
+}
+
+bool ModeloElaboraciones::Ya_existe_para_en_elab(const QString& nuevoPara, int excluida) const {
+    const QString clave = nuevoPara.trimmed().toUpper();
+    for (int i = 0; i < filas_.size(); ++i)
+        if (i != excluida && filas_[i].cabecera && filas_[i].texto.trimmed().toUpper() == clave) return true;
+    return false;
+}
+
+bool ModeloElaboraciones::renombrarPara(int fila, const QString& respuesta) {
+    const QString nuevo = respuesta.trimmed();
+    if (fila < 0 || fila >= filas_.size() || !filas_[fila].cabecera || nuevo.isEmpty() || nuevo == "|") return false;
+    if (Ya_existe_para_en_elab(nuevo, fila)) return false;
+    filas_[fila].texto = nuevo;
+    return true;
+}
+
+bool ModeloElaboraciones::confirmarTexto(int fila, const QString& texto) {
+    if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
+    filas_[fila].texto = texto.trimmed().isEmpty() ? QString("0") : texto;
+    return true;
+}
+
+int ModeloElaboraciones::quitarMarcadas() {
+    int quitadas = 0;
+    for (int i = 0; i < filas_.size();) {
+        if (filas_[i].cabecera || !filas_[i].marcada) {
+            ++i;
+            continue;
+        }
+        filas_.removeAt(i);
+        if (i > 0 && filas_[i - 1].cabecera) {
+            filas_.removeAt(i - 1);
+            --i;
+        }
+        --marcadas_;
+        ++quitadas;
+    }
+    return quitadas;
+}
+
+// ---- Visible columns -----------------------------------------------------------------------
+
+const QStringList& itemsColumnasVisibles() {
+    static const QStringList k{"Ingredientes",          "Cantidades",           "Unidades", "Precios unitarios",
+                               "Coste de Ingredientes", "Observaciones de Compra", "Escandallo"};
+    return k;
+}
+
+namespace {
+// The optional columns of items 1 to 5, and their widths.
+constexpr int kColumnaItem[6] = {kColNombre, kColCantidad, kColUnidad, kColPrecio, kColCoste, kColObservaciones};
+constexpr int kAnchoItem[6] = {0, 720, 500, 900, 900, 2620};
+
+AnchosComposicion anchosBase(const MarcasColumnas& m) {
+    AnchosComposicion a;
+    a.anchos[kColMarca] = 300;
+    for (int i = 1; i <= 5; ++i) a.anchos[size_t(kColumnaItem[i])] = m[size_t(i)] ? kAnchoItem[i] : 0;
+    a.anchos[kColCantidadEsc] = m[6] ? 720 : 0;
+    a.anchos[kColCosteEsc] = m[6] ? 900 : 0;
+    a.tituloEscandallo = m[6] ? "Escand." : "";
+    return a;
+}
+}  // namespace
+
+AnchosComposicion Preparar_tabla_fichas(const MarcasColumnas& m) {
+    AnchosComposicion a = anchosBase(m);
+    int ancho = 3940;
+    for (int i = 1; i <= 5; ++i)
+        if (!m[size_t(i)]) ancho += kAnchoItem[i];
+    if (!m[6]) ancho += 1620;
+    a.anchos[kColNombre] = m[0] ? ancho : 0;
+    return a;
+}
+
+DisposicionEscandallo disposicionEscandallo(const MarcasColumnas& m) {
+    DisposicionEscandallo d;
+    d.columnas = anchosBase(m);
+    d.escandalloVisible = m[6];
+    d.altoRejilla = m[6] ? 4750 : 5430;
+    d.arribaCostes = m[6] ? 5320 : 6000;
+    d.arribaEscandallo = m[6] ? 5920 : 10000;
+    // "Precios unitarios" adds 700 here, not the 900 its column is wide.
+    constexpr int kSuma[6] = {0, 720, 500, 700, 900, 2620};
+    int ancho = m[6] ? 4140 : 5760;
+    for (int i = 1; i <= 5; ++i)
+        if (!m[size_t(i)]) ancho += kSuma[i];
+    d.columnas.anchos[kColNombre] = ancho;
+    return d;
+}
+
+}  // namespace fichas
