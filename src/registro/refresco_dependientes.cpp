@@ -4,6 +4,7 @@
 #include "platform/ventanas.h"
 
 #include <QHash>
+#include <initializer_list>
 #include <QWidget>
 
 namespace productos {
@@ -38,6 +39,14 @@ const Textos kTextos[] = {
      "El Test de rendimiento se está intentando actualizar con los cambios que ha efectuado en el producto, pero "
      "éste fue modificado antes y no se guardaron los cambios.",
      "¿Desea guardar los cambios que efectuó antes en el Test de rendimiento?"},
+    {"Cartas",
+     "La Carta se está intentando actualizar con los cambios que ha efectuado en la ficha de producción, pero ésta "
+     "fue modificada antes y no se guardaron los cambios.",
+     "¿Desea guardar los cambios que efectuó antes en la Carta?"},
+    {"Menus",
+     "El Menú se está intentando actualizar con los cambios que ha efectuado en la ficha de producción, pero éste "
+     "fue modificado antes y no se guardaron los cambios.",
+     "¿Desea guardar los cambios que efectuó antes en el Menú?"},
 };
 
 const Textos& textos(Dependiente d) { return kTextos[int(d)]; }
@@ -51,9 +60,10 @@ QString nombreDependiente(Dependiente d) { return QString::fromUtf8(textos(d).no
 QString explicacionDependiente(Dependiente d) { return QString::fromUtf8(textos(d).explicacion); }
 QString preguntaDependiente(Dependiente d) { return QString::fromUtf8(textos(d).pregunta); }
 
-void Refrescar_formularios_dependientes() {
-    for (Dependiente d : {Dependiente::Fichas, Dependiente::FichasBanquetes, Dependiente::RecetasBase,
-                          Dependiente::TestRendimiento}) {
+namespace {
+
+void refrescar(std::initializer_list<Dependiente> ventanas) {
+    for (Dependiente d : ventanas) {
         if (!plataforma::Formulario_cargado(nombreDependiente(d))) continue;
         // A copy: a hook may register or remove windows while it runs.
         const EnganchesDependiente e = registrados().value(int(d));
@@ -71,5 +81,14 @@ void Refrescar_formularios_dependientes() {
         if (e.reposicionar) e.reposicionar();
     }
 }
+
+}  // namespace
+
+void Refrescar_formularios_dependientes() {
+    refrescar({Dependiente::Fichas, Dependiente::FichasBanquetes, Dependiente::RecetasBase,
+               Dependiente::TestRendimiento});
+}
+
+void Refrescar_ventanas_de_fichas() { refrescar({Dependiente::Cartas, Dependiente::Menus}); }
 
 }  // namespace productos

@@ -2,14 +2,15 @@
 #include <QString>
 #include <functional>
 
-// The windows that show products inside their own records (the production sheet, the banquet
-// sheet, the base recipe and the yield test). After a product is corrected from one of them
-// (the product window's detail mode) and saved, each of them that is open is brought up to
-// date, in that order. Each window registers how it is asked, saved and re-read when it is
-// built; a window not registered, or not open, is skipped.
+// The windows that show another window's records inside their own. After a product is corrected
+// from one of them (the product window's detail mode) and saved, the production sheet, banquet
+// sheet, base recipe and yield test windows that are open are brought up to date, in that order;
+// after a production sheet is corrected from a carta or a menu (the sheet window's detail mode)
+// and saved, the carta and menu windows are. Each window registers how it is asked, saved and
+// re-read when it is built; a window not registered, or not open, is skipped.
 namespace productos {
 
-enum class Dependiente { Fichas, FichasBanquetes, RecetasBase, TestRendimiento };
+enum class Dependiente { Fichas, FichasBanquetes, RecetasBase, TestRendimiento, Cartas, Menus };
 
 struct EnganchesDependiente {
     std::function<bool()> modificada;    // its unsaved-changes flag
@@ -30,5 +31,7 @@ QString preguntaDependiente(Dependiente d);
 // For each dependent window in order, when it is open: asks about its unsaved changes (Yes
 // saves them, No drops them), then reads its record again.
 void Refrescar_formularios_dependientes();
+// The same for the carta and menu windows, after a sheet saved in the sheet window's detail mode.
+void Refrescar_ventanas_de_fichas();
 
 }  // namespace productos
