@@ -5,6 +5,7 @@
 #include "copia_seguridad.h"
 #include "nueva_bd.h"
 #include "orden_para.h"
+#include "intercambio.h"
 #include "platform/informes/vista_previa.h"
 #include "precios.h"
 #include "platform/dialogo.h"
@@ -42,6 +43,8 @@ void registrarComandos(shell::MDI* mdi) {
     mdi->registrarComando("crear_BD", Crear_BD);
     mdi->registrarComando("opcion_actualizar_precios", Actualizar_precios);
     mdi->registrarComando("adaptar_fichas", Adaptar_fichas);
+    mdi->registrarComando("Exportar_fichas", Exportar_fichas);
+    mdi->registrarComando("Importar_fichas", Importar_fichas);
 }
 
 }  // namespace bdadmin
