@@ -23,8 +23,9 @@ QVariant valorCopiado(const QVariant& v) {
     return v;
 }
 
-InsercionFilas::InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen)
-    : bd_(destino), origen_(columnasOrigen), q_(destino.db()) {
+InsercionFilas::InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen,
+                               bool reemplazar)
+    : bd_(destino), origen_(columnasOrigen), q_(destino.db()), reemplazar_(reemplazar) {
     tabla_ = buscarNombre(destino.tablas(), tabla);
     if (tabla_.isEmpty()) throw plataforma::ErrorBD("La base de datos de destino no tiene la tabla '" + tabla + "'.");
     destino_ = destino.columnas(tabla_);
@@ -44,9 +45,9 @@ int InsercionFilas::indice(const QString& columna) const {
 
 bool InsercionFilas::destinoTiene(const QString& columna) const { return !buscarNombre(destino_, columna).isEmpty(); }
 
-void InsercionFilas::fijarColumna(const QString& columna) {
+bool InsercionFilas::fijarColumna(const QString& columna) {
     const QString d = buscarNombre(destino_, columna);
-    if (d.isEmpty()) return;
+    if (d.isEmpty()) return false;
     // A source column of that name no longer takes its value from the source.
     for (int k = 0; k < nombresUsados_.size(); ++k) {
         if (!mismoNombre(nombresUsados_[k], d)) continue;
@@ -56,15 +57,17 @@ void InsercionFilas::fijarColumna(const QString& columna) {
     }
     fijas_ << d;
     preparada_ = false;
+    return true;
 }
 
 void InsercionFilas::preparar() {
     QStringList cols, marcas;
     for (const QString& n : nombresUsados_) cols << plataforma::nombreSql(n), marcas << "?";
     for (const QString& n : fijas_) cols << plataforma::nombreSql(n), marcas << "?";
-    const QString sql = cols.isEmpty() ? "INSERT INTO " + plataforma::nombreSql(tabla_) + " DEFAULT VALUES"
-                                       : "INSERT INTO " + plataforma::nombreSql(tabla_) + " (" + cols.join(", ") +
-                                             ") VALUES (" + marcas.join(", ") + ")";
+    const QString insert = reemplazar_ ? "INSERT OR REPLACE INTO " : "INSERT INTO ";
+    const QString sql = cols.isEmpty() ? insert + plataforma::nombreSql(tabla_) + " DEFAULT VALUES"
+                                       : insert + plataforma::nombreSql(tabla_) + " (" + cols.join(", ") + ") VALUES (" +
+                                             marcas.join(", ") + ")";
     if (!q_.prepare(sql)) throw plataforma::ErrorBD(q_.lastError().text());
     preparada_ = true;
 }

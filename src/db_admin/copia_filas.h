@@ -26,15 +26,18 @@ class InsercionFilas {
 public:
     // `columnasOrigen`: the source's column names, in the order the values will be given.
     // Throws plataforma::ErrorBD when the target table does not exist.
-    InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen);
+    // `reemplazar`: a row whose key the target already holds takes that row's place.
+    InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen,
+                   bool reemplazar = false);
 
     // Position of a source column by name (case ignored); -1 when absent.
     int indice(const QString& columna) const;
     // True when the target table has that column (case ignored).
     bool destinoTiene(const QString& columna) const;
     // Replaces the value of a target column in every row inserted from now on: when the source
-    // lacks the column it is added to the statement. Call before the first insertar().
-    void fijarColumna(const QString& columna);
+    // lacks the column it is added to the statement. False (and nothing changes) when the
+    // target table has no such column: then no value is to be appended for it.
+    bool fijarColumna(const QString& columna);
 
     // Inserts one row: `valores` in the order of the source columns, then the values of the
     // columns fixed by fijarColumna in their order. Throws plataforma::ErrorBD.
@@ -52,6 +55,7 @@ private:
     QStringList fijas_;
     QSqlQuery q_;
     bool preparada_ = false;
+    bool reemplazar_ = false;
 };
 
 // The value as it is written: Null for a Null or an empty text, else unchanged.

@@ -263,7 +263,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 QSqlQuery q = origen.consulta(sqlFilasDeFicha(kLineas), {id});
                 const QStringList cols = columnasDe(q);
                 InsercionFilas ins(destino, kLineas, cols);
-                ins.fijarColumna("Id_fichasproducto");  // a new key
+                const bool clave = ins.fijarColumna("Id_fichasproducto");  // a new key
                 const int iProd = ins.indice("IDPRODUCTO"), iPara = ins.indice("PARA");
                 int n = 0;
                 while (q.next()) {
@@ -277,7 +277,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                       texto(para) + "' => Información de producto no importada.";
                         continue;
                     }
-                    v << QVariant();
+                    if (clave) v << QVariant();
                     ins.insertar(v);
                     lineas << "    · Producto con Id '" + texto(prod) + "' asociado a la Ficha en el Para '" + texto(para) +
                                   "' importado con éxito.";
@@ -290,7 +290,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 QSqlQuery q = origen.consulta(sqlFilasDeFicha(kPasos), {id});
                 const QStringList cols = columnasDe(q);
                 InsercionFilas ins(destino, kPasos, cols);
-                ins.fijarColumna("IdElaboracion");
+                const bool clave = ins.fijarColumna("IdElaboracion");
                 const int iPara = ins.indice("PARAELABORACIÓN");
                 int n = 0;
                 while (q.next()) {
@@ -304,7 +304,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                       "no importada.";
                         continue;
                     }
-                    v << destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
+                    if (clave) v << destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
                     ins.insertar(v);
                     lineas << "    · Elaboración asociada a la Ficha en el Para '" + texto(para) + "' importada con éxito.";
                 }
@@ -316,8 +316,8 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 QSqlQuery q = origen.consulta(sqlFilasDeFicha(kMateriales), {id});
                 const QStringList cols = columnasDe(q);
                 InsercionFilas ins(destino, kMateriales, cols);
-                ins.fijarColumna("Id");
-                ins.fijarColumna("Banquete");
+                const bool clave = ins.fijarColumna("Id");
+                const bool banquete = ins.fijarColumna("Banquete");
                 const int iMat = ins.indice("IDMATERIAL");
                 int n = 0;
                 while (q.next()) {
@@ -332,7 +332,8 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                       "importada.";
                         continue;
                     }
-                    v << QVariant() << 0;
+                    if (clave) v << QVariant();
+                    if (banquete) v << 0;
                     ins.insertar(v);
                     lineas << "    · Material asociado a la Ficha de Producción con Id '" + texto(mat) +
                                   "' importado con éxito.";
