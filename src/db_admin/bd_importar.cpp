@@ -12,9 +12,13 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -36,6 +40,38 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, 
     l->setWordWrap(true);
     return l;
 }
+
+// A database drawn as a cylinder: the pictures of the two editions.
+class DibujoBD : public QWidget {
+public:
+    DibujoBD(QWidget* padre, const QColor& color) : QWidget(padre), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(4, 4, width() - 8, height() - 8);
+        const qreal e = r.height() / 5;
+        p.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.2));
+        for (int i = 2; i >= 0; --i) {
+            const qreal y = r.top() + i * (r.height() - e) / 3;
+            const QRectF capa(r.left(), y, r.width(), (r.height() - e) / 3 + e);
+            QPainterPath cuerpo;
+            cuerpo.moveTo(capa.left(), capa.top() + e / 2);
+            cuerpo.lineTo(capa.left(), capa.bottom() - e / 2);
+            cuerpo.arcTo(QRectF(capa.left(), capa.bottom() - e, capa.width(), e), 180, 180);
+            cuerpo.lineTo(capa.right(), capa.top() + e / 2);
+            cuerpo.closeSubpath();
+            p.setBrush(color_.darker(100 + 12 * i));
+            p.drawPath(cuerpo);
+            p.setBrush(color_.lighter(130));
+            p.drawEllipse(QRectF(capa.left(), capa.top(), capa.width(), e));
+        }
+    }
+
+private:
+    QColor color_;
+};
 
 // The window's bars and labels follow the copy; each change is painted at once.
 class ProgresoVentana : public ProgresoImportacion {
@@ -86,12 +122,8 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
         l->setAlignment(Qt::AlignCenter);
     }
     // The two editions and the arrow between them.
-    auto* izq = new QLabel(this);
-    izq->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
-    izq->setGeometry(twipsAPixeles(840), twipsAPixeles(420), 48, 48);
-    auto* der = new QLabel(this);
-    der->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(40, 40));
-    der->setGeometry(twipsAPixeles(6120), twipsAPixeles(420), 48, 48);
+    (new DibujoBD(this, QColor(0xb0, 0x8d, 0x57)))->setGeometry(twipsAPixeles(870), twipsAPixeles(390), 48, 52);
+    (new DibujoBD(this, QColor(0x4a, 0x7d, 0xb5)))->setGeometry(twipsAPixeles(6150), twipsAPixeles(390), 48, 52);
     auto* flecha = new QLabel(this);
     flecha->setPixmap(style()->standardIcon(QStyle::SP_ArrowRight).pixmap(32, 32));
     flecha->setGeometry(twipsAPixeles(3540), twipsAPixeles(480), 40, 40);
@@ -107,7 +139,7 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     cambiar_ = new QPushButton("Indicar ubicación de la Base de Datos a importar", this);
     cambiar_->setObjectName("Cambiar_ubicacion_BD");
     cambiar_->setToolTip("Modificar ubicación de la Base de Datos");
-    cambiar_->setGeometry(twipsAPixeles(240), twipsAPixeles(2040), twipsAPixeles(4035), twipsAPixeles(375));
+    cambiar_->setGeometry(twipsAPixeles(240), twipsAPixeles(2040), twipsAPixeles(4650), twipsAPixeles(375));
 
     auto* l1 = etiqueta(this, "Para poder realizar la importación, es necesario que tenga instalado el \"Trebalu V1\".", 240,
                         2520, 7095, 255);
@@ -124,13 +156,13 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     importar_ = new QPushButton("Importar información", this);
     importar_->setObjectName("Importar_informacion");
     importar_->setToolTip("Importar información del Trebalu V1 al Trebalu V2");
-    importar_->setGeometry(twipsAPixeles(4395), twipsAPixeles(2040), twipsAPixeles(2415), twipsAPixeles(375));
+    importar_->setGeometry(twipsAPixeles(4980), twipsAPixeles(2040), twipsAPixeles(1950), twipsAPixeles(375));
 
     ayuda_ = new QToolButton(this);
     ayuda_->setObjectName("Ayuda_añadir_receta_base");
     ayuda_->setToolTip("Mostrar ayuda");
     ayuda_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    ayuda_->setGeometry(twipsAPixeles(6900), twipsAPixeles(2040), twipsAPixeles(435), twipsAPixeles(375));
+    ayuda_->setGeometry(twipsAPixeles(6990), twipsAPixeles(2040), twipsAPixeles(420), twipsAPixeles(375));
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName("Frame1");
@@ -160,10 +192,15 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
 
 void BD_Importar::mostrarProgreso(bool si) {
     const int alto = twipsAPixeles(si ? kAltoProgreso : kAltoFinal);
+    // The frame of the child window grows with it.
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const int borde = marco ? marco->height() - height() : 0;
     setFixedSize(width(), alto);
-    if (auto* marco = parentWidget()) marco->adjustSize();
+    if (marco) marco->setFixedSize(marco->width(), alto + borde);
     frame1_->setVisible(si);
-    repaint();
+    // The dialogs just closed leave their place unpainted until the window is painted again.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window()->repaint();
 }
 
 void BD_Importar::Cambiar_ubicacion_BD_Click() {

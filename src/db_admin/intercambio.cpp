@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlRecord>
 
 namespace bdadmin {
@@ -173,6 +174,34 @@ private:
 
 QString texto(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
+// Statements prepared once per import and run again for every row.
+class Preparadas {
+public:
+    explicit Preparadas(ConexionBD& bd) : bd_(bd) {}
+    QSqlQuery& ejecutar(const QString& sql, const QVariantList& valores) {
+        auto it = qs_.find(sql);
+        if (it == qs_.end()) {
+            QSqlQuery q(bd_.db());
+            q.setForwardOnly(true);
+            if (!q.prepare(sql)) throw ErrorBD(q.lastError().text());
+            it = qs_.insert(sql, q);
+        }
+        for (int i = 0; i < valores.size(); ++i) it->bindValue(i, valores[i]);
+        if (!it->exec()) throw ErrorBD(it->lastError().text(), it->lastError().nativeErrorCode());
+        return *it;
+    }
+    bool hay(const QString& sql, const QVariantList& valores) {
+        QSqlQuery& q = ejecutar(sql, valores);
+        const bool r = q.next();
+        q.finish();
+        return r;
+    }
+
+private:
+    ConexionBD& bd_;
+    QHash<QString, QSqlQuery> qs_;
+};
+
 }  // namespace
 
 ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD,
@@ -206,9 +235,23 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         if (iId < 0) throw ErrorBD("La tabla FICHASPRODUCCION del fichero no tiene la columna IDFICHA.");
         QList<QVariantList> filasFicha;
         while (fichas.next()) filasFicha << valoresDe(fichas, colsFicha.size());
+        fichas.finish();
+
+        // One prepared insert per table and one prepared read or check per kind of row.
+        Preparadas po(origen), pd(destino);
+        auto columnasOrigen = [&](const QString& t) { return origen.columnas(buscarNombre(tablasOrigen, t)); };
+        const QStringList colsLineas = columnasOrigen(kLineas), colsPasos = columnasOrigen(kPasos),
+                          colsMateriales = columnasOrigen(kMateriales);
+        InsercionFilas insFicha(destino, kFichas, colsFicha);
+        InsercionFilas insLineas(destino, kLineas, colsLineas);
+        InsercionFilas insPasos(destino, kPasos, colsPasos);
+        InsercionFilas insMateriales(destino, kMateriales, colsMateriales);
+        const bool claveLinea = insLineas.fijarColumna("Id_fichasproducto");  // child rows get new keys
+        const bool clavePaso = insPasos.fijarColumna("IdElaboracion");
+        const bool claveMaterial = insMateriales.fijarColumna("Id");
+        const bool banquete = insMateriales.fijarColumna("Banquete");
 
         for (const QVariantList& fila : filasFicha) {
-            InsercionFilas insFicha(destino, kFichas, colsFicha);
             const int iNombre = insFicha.indice("NOMBREFICHA");
             const int iNum = insFicha.indice("NUMFICHA");
             const int iClasi = insFicha.indice("IDCLASI_FICHA");
@@ -217,7 +260,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             log->linea();
             log->linea("+ Importando Ficha de Producción '" + nombre + "'.");
             log->linea();
-            const bool existe = destino.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+            const bool existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
             const QVariant actual =
                 existe ? destino.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id}) : QVariant();
             if (existe) {
@@ -260,17 +303,17 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
 
             // Ingredient lines: identity sheet, product and para.
             {
-                QSqlQuery q = origen.consulta(sqlFilasDeFicha(kLineas), {id});
-                const QStringList cols = columnasDe(q);
-                InsercionFilas ins(destino, kLineas, cols);
-                const bool clave = ins.fijarColumna("Id_fichasproducto");  // a new key
+                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kLineas), {id});
+                const QStringList& cols = colsLineas;
+                InsercionFilas& ins = insLineas;
+                const bool clave = claveLinea;
                 const int iProd = ins.indice("IDPRODUCTO"), iPara = ins.indice("PARA");
                 int n = 0;
                 while (q.next()) {
                     ++n;
                     QVariantList v = valoresDe(q, cols.size());
                     const QVariant prod = valorCopiado(v.value(iProd)), para = valorCopiado(v.value(iPara));
-                    if (destino.hayFilas("SELECT 1 FROM FICHASPRODUCTO WHERE IDFICHA = ? AND IDPRODUCTO IS ? AND "
+                    if (pd.hay("SELECT 1 FROM FICHASPRODUCTO WHERE IDFICHA = ? AND IDPRODUCTO IS ? AND "
                                          "Para IS ?",
                                          {id, prod, para})) {
                         lineas << "    · El producto con Id '" + texto(prod) + "' ya se encontraba asociado a la Ficha en el Para '" +
@@ -287,17 +330,17 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             }
             // Elaboration steps: identity sheet and para.
             {
-                QSqlQuery q = origen.consulta(sqlFilasDeFicha(kPasos), {id});
-                const QStringList cols = columnasDe(q);
-                InsercionFilas ins(destino, kPasos, cols);
-                const bool clave = ins.fijarColumna("IdElaboracion");
+                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kPasos), {id});
+                const QStringList& cols = colsPasos;
+                InsercionFilas& ins = insPasos;
+                const bool clave = clavePaso;
                 const int iPara = ins.indice("PARAELABORACIÓN");
                 int n = 0;
                 while (q.next()) {
                     ++n;
                     QVariantList v = valoresDe(q, cols.size());
                     const QVariant para = valorCopiado(v.value(iPara));
-                    if (destino.hayFilas("SELECT 1 FROM FICHASPROELABORACIONES WHERE IDFICHA = ? AND \"Paraelaboración\" IS ?",
+                    if (pd.hay("SELECT 1 FROM FICHASPROELABORACIONES WHERE IDFICHA = ? AND \"Paraelaboración\" IS ?",
                                          {id, para})) {
                         lineas << "    · La Elaboración del Para '" + texto(para) +
                                       "' ya se encontraba asociada a la Ficha de Producción => Información de elaboración "
@@ -313,18 +356,17 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             }
             // Materials: identity sheet and material (preparation or service alike).
             {
-                QSqlQuery q = origen.consulta(sqlFilasDeFicha(kMateriales), {id});
-                const QStringList cols = columnasDe(q);
-                InsercionFilas ins(destino, kMateriales, cols);
-                const bool clave = ins.fijarColumna("Id");
-                const bool banquete = ins.fijarColumna("Banquete");
+                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kMateriales), {id});
+                const QStringList& cols = colsMateriales;
+                InsercionFilas& ins = insMateriales;
+                const bool clave = claveMaterial;
                 const int iMat = ins.indice("IDMATERIAL");
                 int n = 0;
                 while (q.next()) {
                     ++n;
                     QVariantList v = valoresDe(q, cols.size());
                     const QVariant mat = valorCopiado(v.value(iMat));
-                    if (destino.hayFilas("SELECT 1 FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND IDMATERIAL IS ? "
+                    if (pd.hay("SELECT 1 FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND IDMATERIAL IS ? "
                                          "AND COALESCE(Banquete, 0) = 0",
                                          {id, mat})) {
                         lineas << "    · El Material con Id '" + texto(mat) +
@@ -386,14 +428,15 @@ QString pedirFichero(const QString& tipo, const QString& titulo) {
 void Exportar_fichas() {
     using namespace plataforma;
     const QString rutaBD = shell::Ruta_base_datos;
-    QList<shell::ElementoLista> elementos;
+    QStringList nombres;
+    QList<qint64> idsLista;
     try {
-        for (const FichaExportable& f : fichasExportables(rutaBD)) elementos.append(shell::ElementoLista(f.nombre, qint32(f.id)));
+        for (const FichaExportable& f : fichasExportables(rutaBD)) nombres << f.nombre, idsLista << f.id;
     } catch (const ErrorBD& e) {
         MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloExportar);
         return;
     }
-    shell::Preguntar_item_check(kTituloExportar, "Seleccione las Fichas de Producción a exportar:", elementos);
+    shell::Preguntar_item_check(kTituloExportar, "Seleccione las Fichas de Producción a exportar:", nombres, idsLista);
     if (shell::Num_fichas_elegidas == 0) return;
     QList<qint64> ids;
     for (int i = 1; i <= std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas); ++i)

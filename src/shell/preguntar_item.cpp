@@ -116,12 +116,12 @@ QList<ElementoLista> aElementos(const QStringList& textos) {
     return l;
 }
 
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos) {
-    Preguntar_item_check(caption, pregunta, aElementos(elementos));
-}
-
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QList<ElementoLista>& elementos) {
-    const QList<ElementoLista> ordenados = ordenarElementos(elementos);
+void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos,
+                          const QList<qint64>& ids) {
+    QList<ElementoLista> conIds;
+    for (int i = 0; i < elementos.size(); ++i)
+        conIds.append(ElementoLista(elementos[i], i < ids.size() ? std::optional<qint32>(qint32(ids[i])) : std::nullopt));
+    const QList<ElementoLista> ordenados = ordenarElementos(conIds);
     plataforma::Peticion p;
     p.tipo = "Preguntar_item_check";
     p.titulo = caption;

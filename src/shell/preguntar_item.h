@@ -59,9 +59,10 @@ QList<ElementoLista> aElementos(const QStringList& textos);
 void Preguntar_item(const QString& caption, const QString& pregunta, const QList<ElementoLista>& elementos);
 
 // Shows the tick list and records the outcome.
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos);
-// The same with an id for each item: the ticked items' ids are recorded beside their names.
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QList<ElementoLista>& elementos);
+// `ids`, when given, holds an id for each item (in the order of `elementos`): the ticked
+// items' ids are recorded beside their names (Ids_fichas_elegidas).
+void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos,
+                          const QList<qint64>& ids = {});
 
 // True when the caption refuses an empty choice of the pick-one list; the real window asks it
 // before closing, and `avisarEleccionVacia` shows the warning (clearing the explanation in
