@@ -89,17 +89,6 @@ QList<jet::Tabla> sinTabla(QList<jet::Tabla> t, const QString& nombre) {
     return t;
 }
 
-QList<QVariantList> filas(const QString& ruta, const QString& sql) {
-    ConexionBD bd(ruta, true);
-    QSqlQuery q = bd.consulta(sql);
-    QList<QVariantList> l;
-    while (q.next()) {
-        QVariantList f;
-        for (int i = 0; i < q.record().count(); ++i) f << q.value(i);
-        l << f;
-    }
-    return l;
-}
 
 }  // namespace
 
@@ -199,38 +188,38 @@ private slots:
         QCOMPARE(leerFichero(bd_), antes);
 
         // Sheets: Zanet true, a Single 12,5 as 12.5, RB from the classification, "" as Null.
-        QCOMPARE(filas(nueva, "SELECT IDFICHA, Zanet, RB, COALESCE(PRECIOVENTA, 'Nulo'), ESTACION IS NULL FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY 1"),
+        QCOMPARE(leerFilas(nueva, "SELECT IDFICHA, Zanet, RB, COALESCE(PRECIOVENTA, 'Nulo'), ESTACION IS NULL FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY 1"),
                  (QList<QVariantList>{{1, 1, 0, 12.5, 1}, {2, 1, 1, "Nulo", 0}, {3, 1, 0, 0.0, 1}}));
-        QCOMPARE(filas(nueva, "SELECT explicacion FROM FICHASPRODUCCION WHERE IDFICHA = 1"),
+        QCOMPARE(leerFilas(nueva, "SELECT explicacion FROM FICHASPRODUCCION WHERE IDFICHA = 1"),
                  (QList<QVariantList>{{"Lavar y cortar."}}));
-        QCOMPARE(filas(nueva, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION_RB"), (QList<QVariantList>{{2000, "carnes"}}));
-        QCOMPARE(filas(nueva, "SELECT NUMCLASI FROM CLASIFICACION"), (QList<QVariantList>{{1000}}));
+        QCOMPARE(leerFilas(nueva, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION_RB"), (QList<QVariantList>{{2000, "carnes"}}));
+        QCOMPARE(leerFilas(nueva, "SELECT NUMCLASI FROM CLASIFICACION"), (QList<QVariantList>{{1000}}));
         // Menus: the date in its stored form; the historic menu of an unknown client, with its dishes.
-        QCOMPARE(filas(nueva, "SELECT IdMenu, nombre, Fecha, coste, pax, COALESCE(idclientes, 'Nulo') FROM Menus ORDER BY 1"),
+        QCOMPARE(leerFilas(nueva, "SELECT IdMenu, nombre, Fecha, coste, pax, COALESCE(idclientes, 'Nulo') FROM Menus ORDER BY 1"),
                  (QList<QVariantList>{{1, "Boda", "2003-05-17", 45.5, 120, 5}, {2, "Comunión", "2001-06-02", 30.0, 40, "Nulo"}}));
-        QCOMPARE(filas(nueva, "SELECT idmenuficha, idmenu, idficha, orden FROM menus_fichas ORDER BY 1"),
+        QCOMPARE(leerFilas(nueva, "SELECT idmenuficha, idmenu, idficha, orden FROM menus_fichas ORDER BY 1"),
                  (QList<QVariantList>{{10, 1, 1, 1}, {11, 1, 2, 2}, {12, 2, 1, 1}, {13, 2, 2, 2}}));
         QCOMPARE(contarFilas(nueva, "Historicos_menus"), 0);
         QCOMPARE(contarFilas(nueva, "Historicos_menusfichas"), 0);
-        QCOMPARE(filas(nueva, "SELECT orden FROM Carta_fichas"), (QList<QVariantList>{{1}}));
+        QCOMPARE(leerFilas(nueva, "SELECT orden FROM Carta_fichas"), (QList<QVariantList>{{1}}));
         // Paras trimmed; the accented column found in any case.
-        QCOMPARE(filas(nueva, "SELECT Para, orden FROM FICHASPRODUCTO WHERE idficha = 1 ORDER BY Id_fichasproducto"),
+        QCOMPARE(leerFilas(nueva, "SELECT Para, orden FROM FICHASPRODUCTO WHERE idficha = 1 ORDER BY Id_fichasproducto"),
                  (QList<QVariantList>{{"Base", 1}, {"Salsa", 2}}));
-        QCOMPARE(filas(nueva, "SELECT \"Paraelaboración\", \"Elaboración\" FROM FICHASPROELABORACIONES"),
+        QCOMPARE(leerFilas(nueva, "SELECT \"Paraelaboración\", \"Elaboración\" FROM FICHASPROELABORACIONES"),
                  (QList<QVariantList>{{"Base", "Cortar en juliana"}}));
         // Units and supplier families.
-        QCOMPARE(filas(nueva, "SELECT COALESCE(UNIDADES, 'Nulo') FROM PRODUCTOS ORDER BY IDPRODUCTO"),
+        QCOMPARE(leerFilas(nueva, "SELECT COALESCE(UNIDADES, 'Nulo') FROM PRODUCTOS ORDER BY IDPRODUCTO"),
                  (QList<QVariantList>{{"kg"}, {"kg"}, {"Kilo"}, {"Nulo"}}));
-        QCOMPARE(filas(nueva, "SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 1"), (QList<QVariantList>{{12.5}}));
-        QCOMPARE(filas(nueva, "SELECT UNIDAD, DESCRIPCION FROM UNIDADES ORDER BY Id DESC LIMIT 2"),
+        QCOMPARE(leerFilas(nueva, "SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 1"), (QList<QVariantList>{{12.5}}));
+        QCOMPARE(leerFilas(nueva, "SELECT UNIDAD, DESCRIPCION FROM UNIDADES ORDER BY Id DESC LIMIT 2"),
                  (QList<QVariantList>{{"Kilo", "Kilo"}, {"caja", "Caja"}}));
-        QCOMPARE(filas(nueva, "SELECT COUNT(*) FROM UNIDADES WHERE UNIDAD = 'kg'"), (QList<QVariantList>{{1}}));
-        QCOMPARE(filas(nueva, "SELECT Familia_proveedor FROM Familias_proveedores ORDER BY Id"),
+        QCOMPARE(leerFilas(nueva, "SELECT COUNT(*) FROM UNIDADES WHERE UNIDAD = 'kg'"), (QList<QVariantList>{{1}}));
+        QCOMPARE(leerFilas(nueva, "SELECT Familia_proveedor FROM Familias_proveedores ORDER BY Id"),
                  (QList<QVariantList>{{"VINOS Y LICORES"}, {"Carnicería"}}));
         // The old family 1000 takes the place of the delivered one.
-        QCOMPARE(filas(nueva, "SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 1000"), (QList<QVariantList>{{"CARNES"}}));
+        QCOMPARE(leerFilas(nueva, "SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 1000"), (QList<QVariantList>{{"CARNES"}}));
         // A clear password arrives hashed; True as 1.
-        const auto u = filas(nueva, "SELECT NOMBRE, \"CONTRASEÑA\", Productos_Ac FROM USUARIOS");
+        const auto u = leerFilas(nueva, "SELECT NOMBRE, \"CONTRASEÑA\", Productos_Ac FROM USUARIOS");
         QCOMPARE(u.size(), 1);
         QVERIFY(u[0][1].toString() != "secreto");
         QVERIFY(acceso::passwordUsuarioCoincide(u[0][1].toString(), "secreto"));

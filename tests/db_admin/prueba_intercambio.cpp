@@ -30,17 +30,6 @@ INSERT INTO "Materiales Restaurante" (Id, Idficha, Idmaterial, Para, Banquete)
 VALUES (300, 10, 1, 'PR', 0), (301, 10, 1, 'PA', NULL), (302, 10, 9, 'PR', 1), (303, 11, 2, 'PA', 0);
 )";
 
-QList<QVariantList> filas(const QString& ruta, const QString& sql) {
-    ConexionBD bd(ruta, true);
-    QSqlQuery q = bd.consulta(sql);
-    QList<QVariantList> l;
-    while (q.next()) {
-        QVariantList f;
-        for (int i = 0; i < q.record().count(); ++i) f << q.value(i);
-        l << f;
-    }
-    return l;
-}
 
 QVariant uno(const QString& ruta, const QString& sql) {
     ConexionBD bd(ruta, true);
@@ -126,16 +115,16 @@ private slots:
         QCOMPARE(g.pedidas()[0].lista, (QStringList{"Flan", "Salsa de tomate", "Tarta de queso", "Tarta de queso"}));
 
         // Exactly the rows of the three sheets; "" as Null, 0 and false kept.
-        QCOMPARE(filas(par, "SELECT IDFICHA, NUMFICHA, RB FROM FICHASPRODUCCION ORDER BY IDFICHA"),
+        QCOMPARE(leerFilas(par, "SELECT IDFICHA, NUMFICHA, RB FROM FICHASPRODUCCION ORDER BY IDFICHA"),
                  (QList<QVariantList>{{10, 4001, 0}, {11, 4002, 0}, {20, 7001, 1}}));
-        QCOMPARE(filas(par, "SELECT ESTACION IS NULL, PRECIOVENTA, Zanet, RUTA FROM FICHASPRODUCCION WHERE IDFICHA = 10"),
+        QCOMPARE(leerFilas(par, "SELECT ESTACION IS NULL, PRECIOVENTA, Zanet, RUTA FROM FICHASPRODUCCION WHERE IDFICHA = 10"),
                  (QList<QVariantList>{{1, 0.0, 0, "/fotos/tarta.jpg"}}));
-        QCOMPARE(filas(par, "SELECT Id_fichasproducto, idficha, Cantidad, Observacionesdecompra IS NULL FROM FICHASPRODUCTO "
+        QCOMPARE(leerFilas(par, "SELECT Id_fichasproducto, idficha, Cantidad, Observacionesdecompra IS NULL FROM FICHASPRODUCTO "
                             "ORDER BY 1"),
                  (QList<QVariantList>{{100, 10, 0.25, 1}, {101, 10, 0.0, 0}, {102, 20, 1.0, 1}}));
-        QCOMPARE(filas(par, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY 1"),
+        QCOMPARE(leerFilas(par, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY 1"),
                  (QList<QVariantList>{{200}, {201}, {202}}));
-        QCOMPARE(filas(par, "SELECT Id, Idficha, COALESCE(Banquete, 'Nulo') FROM \"Materiales Restaurante\" ORDER BY 1"),
+        QCOMPARE(leerFilas(par, "SELECT Id, Idficha, COALESCE(Banquete, 'Nulo') FROM \"Materiales Restaurante\" ORDER BY 1"),
                  (QList<QVariantList>{{300, 10, 0}, {301, 10, "Nulo"}, {303, 11, 0}}));
         // The working copy is gone.
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
@@ -189,14 +178,14 @@ private slots:
         QCOMPARE(m[1].defecto, Boton::No);
 
         // Sheet 10 fills the gap 4002, sheet 11 the next number; the base recipe its own block.
-        QCOMPARE(filas(destino_, "SELECT IDFICHA, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA >= 10 ORDER BY IDFICHA"),
+        QCOMPARE(leerFilas(destino_, "SELECT IDFICHA, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA >= 10 ORDER BY IDFICHA"),
                  (QList<QVariantList>{{10, 4002}, {11, 4004}, {20, 7001}}));
         // Child rows get new keys; the file's identities decide what is already there.
-        QCOMPARE(filas(destino_, "SELECT idficha, IDPRODUCTO, COALESCE(Para, 'Nulo') FROM FICHASPRODUCTO ORDER BY Id_fichasproducto"),
+        QCOMPARE(leerFilas(destino_, "SELECT idficha, IDPRODUCTO, COALESCE(Para, 'Nulo') FROM FICHASPRODUCTO ORDER BY Id_fichasproducto"),
                  (QList<QVariantList>{{10, 5, "Base"}, {10, 6, "Crema"}, {20, 7, "Nulo"}}));
-        QCOMPARE(filas(destino_, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY IdElaboracion"),
+        QCOMPARE(leerFilas(destino_, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY IdElaboracion"),
                  (QList<QVariantList>{{1}, {2}, {3}}));
-        QCOMPARE(filas(destino_, "SELECT Idficha, Idmaterial, Para FROM \"Materiales Restaurante\" ORDER BY Id"),
+        QCOMPARE(leerFilas(destino_, "SELECT Idficha, Idmaterial, Para FROM \"Materiales Restaurante\" ORDER BY Id"),
                  (QList<QVariantList>{{10, 1, "PR"}, {11, 2, "PA"}}));
 
         const QByteArray b = leerFichero(log);
@@ -269,12 +258,12 @@ private slots:
         QCOMPARE(preguntas.size(), 1);
         QVERIFY(preguntas[0].startsWith("Ya existe la Ficha de Producción ó Receta Base 'NATILLAS'."));
         QVERIFY(preguntas[0].contains("'TARTA DE QUESO'"));
-        QCOMPARE(filas(destino_, "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE idficha = 10 ORDER BY Id_fichasproducto"),
+        QCOMPARE(leerFilas(destino_, "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE idficha = 10 ORDER BY Id_fichasproducto"),
                  (QList<QVariantList>{{5, "Base"}, {6, "Crema"}}));
-        QCOMPARE(filas(destino_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 10 ORDER BY 1"),
+        QCOMPARE(leerFilas(destino_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 10 ORDER BY 1"),
                  (QList<QVariantList>{{"Base"}, {"Crema"}}));
         // The banquet sheet's material of the same id stays.
-        QCOMPARE(filas(destino_, "SELECT Idmaterial, Banquete FROM \"Materiales Restaurante\" WHERE Idficha = 10 ORDER BY Id"),
+        QCOMPARE(leerFilas(destino_, "SELECT Idmaterial, Banquete FROM \"Materiales Restaurante\" WHERE Idficha = 10 ORDER BY Id"),
                  (QList<QVariantList>{{78, 1}, {1, 0}}));
         QCOMPARE(uno(destino_, "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 10").toString(),
                  QString("Tarta de queso"));
