@@ -13,8 +13,9 @@ namespace bdadmin {
 
 namespace {
 
-// Memo columns can be long: the bind buffer of every column takes this many bytes.
-constexpr size_t kTamanoEnlace = 1 << 20;
+// Memo columns can be long: the bind buffer of every column takes this many bytes, enough for
+// a memo of 65 535 characters in UTF-8.
+constexpr size_t kTamanoEnlace = 256 * 1024;
 
 // libmdb writes numbers through the C library's number format (LC_NUMERIC): while a table is
 // read the thread uses the "C" format, so "12.5" is read whatever the program's locale.
