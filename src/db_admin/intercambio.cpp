@@ -360,15 +360,18 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 const QStringList& cols = colsMateriales;
                 InsercionFilas& ins = insMateriales;
                 const bool clave = claveMaterial;
-                const int iMat = ins.indice("IDMATERIAL");
+                const int iMat = ins.indice("IDMATERIAL"), iParaMat = ins.indice("PARA");
                 int n = 0;
                 while (q.next()) {
                     ++n;
                     QVariantList v = valoresDe(q, cols.size());
                     const QVariant mat = valorCopiado(v.value(iMat));
+                    // A material used both for preparation and for service is two rows: the
+                    // identity includes Para.
+                    const QVariant para = valorCopiado(v.value(iParaMat));
                     if (pd.hay("SELECT 1 FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND IDMATERIAL IS ? "
-                                         "AND COALESCE(Banquete, 0) = 0",
-                                         {id, mat})) {
+                               "AND Para IS ? AND COALESCE(Banquete, 0) = 0",
+                               {id, mat, para})) {
                         lineas << "    · El Material con Id '" + texto(mat) +
                                       "' ya se encuentra asociado a la Ficha de Producción => Información del material no "
                                       "importada.";

@@ -12,7 +12,8 @@ using shell::MDI;
 namespace {
 
 // Sheets of the exporting kitchen: two of one name (10, 11), a base recipe (20), a sheet that
-// stays home (30). Sheet 10 has an empty text, a 0 and a false; banquet materials share its id.
+// stays home (30). Sheet 10 has an empty text, a 0 and a false, material 1 for preparation and
+// for service; banquet materials share its id. Sheet 11 lists one material twice.
 const char* kFichasOrigen = R"(
 INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (4000, 'POSTRES');
 INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (7000, 'SALSAS');
@@ -27,7 +28,8 @@ VALUES (100, 10, 5, 0.25, 'Base', '', 1), (101, 10, 6, 0, 'Crema', 'fresco', 2),
 INSERT INTO FICHASPROELABORACIONES (IdElaboracion, "Paraelaboración", "Elaboración", idficha, orden)
 VALUES (200, 'Base', 'Triturar', 10, 1), (201, 'Crema', 'Montar', 10, 2), (202, NULL, 'Reducir', 20, 1);
 INSERT INTO "Materiales Restaurante" (Id, Idficha, Idmaterial, Para, Banquete)
-VALUES (300, 10, 1, 'PR', 0), (301, 10, 1, 'PA', NULL), (302, 10, 9, 'PR', 1), (303, 11, 2, 'PA', 0);
+VALUES (300, 10, 1, 'PR', 0), (301, 10, 1, 'PA', NULL), (302, 10, 9, 'PR', 1), (303, 11, 2, 'PA', 0),
+       (304, 11, 2, 'PA', 0);
 )";
 
 
@@ -125,7 +127,7 @@ private slots:
         QCOMPARE(leerFilas(par, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY 1"),
                  (QList<QVariantList>{{200}, {201}, {202}}));
         QCOMPARE(leerFilas(par, "SELECT Id, Idficha, COALESCE(Banquete, 'Nulo') FROM \"Materiales Restaurante\" ORDER BY 1"),
-                 (QList<QVariantList>{{300, 10, 0}, {301, 10, "Nulo"}, {303, 11, 0}}));
+                 (QList<QVariantList>{{300, 10, 0}, {301, 10, "Nulo"}, {303, 11, 0}, {304, 11, 0}}));
         // The working copy is gone.
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
     }
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(leerFilas(destino_, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY IdElaboracion"),
                  (QList<QVariantList>{{1}, {2}, {3}}));
         QCOMPARE(leerFilas(destino_, "SELECT Idficha, Idmaterial, Para FROM \"Materiales Restaurante\" ORDER BY Id"),
-                 (QList<QVariantList>{{10, 1, "PR"}, {11, 2, "PA"}}));
+                 (QList<QVariantList>{{10, 1, "PR"}, {10, 1, "PA"}, {11, 2, "PA"}}));
 
         const QByteArray b = leerFichero(log);
         QVERIFY(!b.contains("\n\n"));  // every line ends in CR LF
@@ -210,8 +212,7 @@ private slots:
             "    · Elaboración asociada a la Ficha en el Para 'Crema' importada con éxito.",
             "",
             "    · Material asociado a la Ficha de Producción con Id '1' importado con éxito.",
-            "    · El Material con Id '1' ya se encuentra asociado a la Ficha de Producción => Información del material no "
-            "importada.",
+            "    · Material asociado a la Ficha de Producción con Id '1' importado con éxito.",
             "",
             "",
             "+ Importando Ficha de Producción 'Tarta de queso'.",
@@ -223,6 +224,8 @@ private slots:
             "    · La Ficha de Producción no tiene elaboraciones.",
             "",
             "    · Material asociado a la Ficha de Producción con Id '2' importado con éxito.",
+            "    · El Material con Id '2' ya se encuentra asociado a la Ficha de Producción => Información del material no "
+            "importada.",
             "",
             "",
             "+ Importando Ficha de Producción 'Salsa de tomate'.",
@@ -262,9 +265,10 @@ private slots:
                  (QList<QVariantList>{{5, "Base"}, {6, "Crema"}}));
         QCOMPARE(leerFilas(destino_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 10 ORDER BY 1"),
                  (QList<QVariantList>{{"Base"}, {"Crema"}}));
-        // The banquet sheet's material of the same id stays.
-        QCOMPARE(leerFilas(destino_, "SELECT Idmaterial, Banquete FROM \"Materiales Restaurante\" WHERE Idficha = 10 ORDER BY Id"),
-                 (QList<QVariantList>{{78, 1}, {1, 0}}));
+        // The banquet sheet's material of the same id stays; material 1 as preparation and as service.
+        QCOMPARE(leerFilas(destino_, "SELECT Idmaterial, Banquete, Para FROM \"Materiales Restaurante\" WHERE Idficha = 10 "
+                                     "ORDER BY Id"),
+                 (QList<QVariantList>{{78, 1, "PA"}, {1, 0, "PR"}, {1, 0, "PA"}}));
         QCOMPARE(uno(destino_, "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 10").toString(),
                  QString("Tarta de queso"));
 
