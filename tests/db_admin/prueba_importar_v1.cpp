@@ -72,6 +72,12 @@ QList<jet::Tabla> tablasV1() {
     t << jet::Tabla{"historicos_menusfichas",
                     {{"idmenu", Tipo::Largo}, {"idficha", Tipo::Largo}, {"clasif", Tipo::Texto}, {"orden", Tipo::Largo}},
                     {{7, 1, "Entrantes", 1}, {7, 2, "Carnes", 2}, {8, 1, "Otro menú", 1}}};
+    // Lookup rows the template holds already (in another case) are not copied; an empty unit is
+    // no unit of the template.
+    t << jet::Tabla{"UNIDADES", {{"Id", Tipo::Largo}, {"Unidad", Tipo::Texto, 10}, {"Descripcion", Tipo::Texto, 25}},
+                    {{1, "KG ", "Kilogramo viejo"}, {2, "", "Sin nombre"}, {3, "Pieza", "Pieza"}}};
+    t << jet::Tabla{"Familias_proveedores", {{"Id", Tipo::Largo}, {"Familia_proveedor", Tipo::Texto, 40}},
+                    {{1, "vinos y licores"}, {2, "Pescadería"}}};
     t << jet::Tabla{"Usuarios", {{"NOMBRE", Tipo::Texto}, {"CONTRASEÑA", Tipo::Texto}, {"Productos_Ac", Tipo::Booleano}},
                     {{"Luis", "secreto", true}}};
     t << jet::Tabla{"MSysACEs", {{"ObjectId", Tipo::Largo}}, {{1}}, true};
@@ -180,8 +186,8 @@ private slots:
         QCOMPARE(m[2].texto, "La información se ha importado correctamente a la Base de Datos '" + nueva +
                                  "'.\n\n[Nota: En caso de que tuviese creados usuarios y perfiles, será necesario volver a "
                                  "darlos de alta]");
-        QCOMPARE(w->Proceso_total()->maximum(), 31);  // 30 tables and the users
-        QCOMPARE(w->Proceso_total()->value(), 31);
+        QCOMPARE(w->Proceso_total()->maximum(), 33);  // 30 tables, units, supplier families, users
+        QCOMPARE(w->Proceso_total()->value(), 33);
         QVERIFY(!w->Frame1()->isVisible());
         // The program goes on with its own database, untouched.
         QCOMPARE(shell::Ruta_base_datos, bd_);
@@ -211,11 +217,11 @@ private slots:
         QCOMPARE(leerFilas(nueva, "SELECT COALESCE(UNIDADES, 'Nulo') FROM PRODUCTOS ORDER BY IDPRODUCTO"),
                  (QList<QVariantList>{{"kg"}, {"kg"}, {"Kilo"}, {"Nulo"}}));
         QCOMPARE(leerFilas(nueva, "SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 1"), (QList<QVariantList>{{12.5}}));
-        QCOMPARE(leerFilas(nueva, "SELECT UNIDAD, DESCRIPCION FROM UNIDADES ORDER BY Id DESC LIMIT 2"),
-                 (QList<QVariantList>{{"Kilo", "Kilo"}, {"caja", "Caja"}}));
+        QCOMPARE(leerFilas(nueva, "SELECT COALESCE(UNIDAD, 'Nulo'), DESCRIPCION FROM UNIDADES ORDER BY Id DESC LIMIT 4"),
+                 (QList<QVariantList>{{"Kilo", "Kilo"}, {"Pieza", "Pieza"}, {"Nulo", "Sin nombre"}, {"caja", "Caja"}}));
         QCOMPARE(leerFilas(nueva, "SELECT COUNT(*) FROM UNIDADES WHERE UNIDAD = 'kg'"), (QList<QVariantList>{{1}}));
         QCOMPARE(leerFilas(nueva, "SELECT Familia_proveedor FROM Familias_proveedores ORDER BY Id"),
-                 (QList<QVariantList>{{"VINOS Y LICORES"}, {"Carnicería"}}));
+                 (QList<QVariantList>{{"VINOS Y LICORES"}, {"Pescadería"}, {"Carnicería"}}));
         // The old family 1000 takes the place of the delivered one.
         QCOMPARE(leerFilas(nueva, "SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 1000"), (QList<QVariantList>{{"CARNES"}}));
         // A clear password arrives hashed; True as 1.
