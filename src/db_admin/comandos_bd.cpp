@@ -5,6 +5,8 @@
 #include "copia_seguridad.h"
 #include "nueva_bd.h"
 #include "orden_para.h"
+#include "intercambio.h"
+#include "bd_importar.h"
 #include "platform/informes/vista_previa.h"
 #include "precios.h"
 #include "platform/dialogo.h"
@@ -35,6 +37,7 @@ void registrarComandos(shell::MDI* mdi) {
     informes::registrarDialogosInforme();  // the save dialog of the backup
     if (!plataforma::hayManejador("ubicacion_fichero")) plataforma::registrarManejador("ubicacion_fichero", ubicacionFichero);
     registrarVentanaBDRed();
+    registrarVentanaBDImportar();
     mdi->registrarComando("hac_seg", Crear_copia_seguridad);
     mdi->registrarComando("rec_seg", Recuperar_Base_de_Datos);
     mdi->registrarComando("compact", Compactar);
@@ -42,6 +45,9 @@ void registrarComandos(shell::MDI* mdi) {
     mdi->registrarComando("crear_BD", Crear_BD);
     mdi->registrarComando("opcion_actualizar_precios", Actualizar_precios);
     mdi->registrarComando("adaptar_fichas", Adaptar_fichas);
+    mdi->registrarComando("importar_datos", importar_datos);
+    mdi->registrarComando("Exportar_fichas", Exportar_fichas);
+    mdi->registrarComando("Importar_fichas", Importar_fichas);
 }
 
 }  // namespace bdadmin

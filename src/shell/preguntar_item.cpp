@@ -36,14 +36,18 @@ int indiceElegido(const plataforma::Respuesta& r, const QList<ElementoLista>& li
 
 template <std::size_t N>
 void registrarTicks(const QStringList& lista, const QList<int>& marcados, int& contador,
-                    std::array<QString, N>& nombres) {
+                    std::array<QString, N>& nombres, const QList<ElementoLista>* elementos = nullptr,
+                    std::array<qint64, N>* ids = nullptr) {
     constexpr int capacidad = int(N) - 1;
     contador = 0;
     for (auto& n : nombres) n.clear();
+    if (ids) ids->fill(0);
     for (int i = 0; i < lista.size(); ++i) {
         if (!marcados.contains(i)) continue;
         ++contador;
-        if (contador <= capacidad) nombres[contador] = lista[i];
+        if (contador > capacidad) continue;
+        nombres[contador] = lista[i];
+        if (ids && elementos && (*elementos)[i].id) (*ids)[contador] = *(*elementos)[i].id;
     }
 }
 
@@ -112,10 +116,12 @@ QList<ElementoLista> aElementos(const QStringList& textos) {
     return l;
 }
 
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos) {
-    QList<ElementoLista> ordenados;
-    for (const QString& t : elementos) ordenados.append(ElementoLista(t));
-    ordenados = ordenarElementos(ordenados);
+void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos,
+                          const QList<qint64>& ids) {
+    QList<ElementoLista> conIds;
+    for (int i = 0; i < elementos.size(); ++i)
+        conIds.append(ElementoLista(elementos[i], i < ids.size() ? std::optional<qint32>(qint32(ids[i])) : std::nullopt));
+    const QList<ElementoLista> ordenados = ordenarElementos(conIds);
     plataforma::Peticion p;
     p.tipo = "Preguntar_item_check";
     p.titulo = caption;
@@ -149,7 +155,7 @@ void Preguntar_item_check(const QString& caption, const QString& pregunta, const
                                "Paso 1/1 - Imprimir Menús de Degustación");
         }
     } else if (kModosFichas.contains(caption)) {
-        registrarTicks(p.lista, marcados, Num_fichas_elegidas, Fichas_elegidas);
+        registrarTicks(p.lista, marcados, Num_fichas_elegidas, Fichas_elegidas, &ordenados, &Ids_fichas_elegidas);
         if (Num_fichas_elegidas > kCapacidadFichas)
             plataforma::MsgBox("Sólo se tendrán en cuenta las primeras 300 Fichas de Producción seleccionadas.",
                                plataforma::Icono::Informacion, plataforma::Botones::Aceptar, caption);

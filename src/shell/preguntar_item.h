@@ -37,6 +37,9 @@ inline int Num_menus_elegidos = 0;
 inline std::array<QString, kCapacidadMenus + 1> Menus_elegidos;
 inline int Num_fichas_elegidas = 0;
 inline std::array<QString, kCapacidadFichas + 1> Fichas_elegidas;
+// The ids of the ticked sheets, slot by slot with Fichas_elegidas, when the list was given ids
+// (two sheets of one name are told apart by them); 0 in every other slot.
+inline std::array<qint64, kCapacidadFichas + 1> Ids_fichas_elegidas{};
 
 // The captions that are modes.
 inline const QString kModoExplicacion = "Explicación del Test de rendimiento";
@@ -56,7 +59,10 @@ QList<ElementoLista> aElementos(const QStringList& textos);
 void Preguntar_item(const QString& caption, const QString& pregunta, const QList<ElementoLista>& elementos);
 
 // Shows the tick list and records the outcome.
-void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos);
+// `ids`, when given, holds an id for each item (in the order of `elementos`): the ticked
+// items' ids are recorded beside their names (Ids_fichas_elegidas).
+void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos,
+                          const QList<qint64>& ids = {});
 
 // True when the caption refuses an empty choice of the pick-one list; the real window asks it
 // before closing, and `avisarEleccionVacia` shows the warning (clearing the explanation in

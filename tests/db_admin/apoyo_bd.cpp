@@ -3,6 +3,8 @@
 #include "db_admin/comandos_bd.h"
 #include "platform/dialogo.h"
 
+#include <QSqlRecord>
+
 void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD) {
     shell::MDI::descargar();
     entorno.apuntarBaseDatos(rutaBD);
@@ -21,6 +23,18 @@ int contarFilas(const QString& ruta, const QString& tabla) {
     } catch (const plataforma::ErrorBD&) {
         return -1;
     }
+}
+
+QList<QVariantList> leerFilas(const QString& ruta, const QString& sql) {
+    plataforma::ConexionBD bd(ruta, true);
+    QSqlQuery q = bd.consulta(sql);
+    QList<QVariantList> l;
+    while (q.next()) {
+        QVariantList f;
+        for (int i = 0; i < q.record().count(); ++i) f << q.value(i);
+        l << f;
+    }
+    return l;
 }
 
 QByteArray leerFichero(const QString& ruta) {

@@ -18,6 +18,9 @@ void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD)
 // Number of rows of a table of the file at `ruta` (-1 when it cannot be read).
 int contarFilas(const QString& ruta, const QString& tabla);
 
+// Every row that `sql` reads from the file at `ruta`, each as its list of values.
+QList<QVariantList> leerFilas(const QString& ruta, const QString& sql);
+
 // The whole content of a file.
 QByteArray leerFichero(const QString& ruta);
 

@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The import of an edition-1 ("Trebalu V1") database into a new database of the current
+// format: a copy of the delivered Template.dll into which every table of the old file is copied
+// by column name, then brought to the current rules. The old file is read through libmdb and
+// never written; the database the program works on is not touched (every step takes its paths
+// as arguments).
+namespace bdadmin {
+
+// What the old file holds, by the names of its tables (system tables "MSys..." left out, case
+// ignored).
+struct PresenciaV1 {
+    bool requeridas = false;  // Carta_fichas, Clientes, Productos, Fichasproduccion, Fichasproducto
+    bool almacenVinos = false, provvino = false, testRendimiento = false, testRendimientoAplicacion = false,
+         controlRaciones = false, controlRacionesFichas = false, clasificacionRB = false, glosario = false,
+         unidades = false, familiasProveedores = false;
+    bool usuarios = false;
+};
+PresenciaV1 BD_Correcta(const QStringList& tablas);
+
+// The steps of the copy in order: table names as passed, and "" for the split of base-recipe
+// classifications.
+QStringList pasosCopia(const PresenciaV1& p);
+// The maximum of the total progress: one per table copy.
+int totalTablas(const PresenciaV1& p);
+
+// Progress of an import (the window shows it).
+class ProgresoImportacion {
+public:
+    virtual ~ProgresoImportacion() = default;
+    virtual void tabla(const QString& nombre, int numero) = 0;  // a table copy begins (numero from 1)
+    virtual void filas(qint64 total) = 0;                     // rows of that table
+    virtual void fila(qint64 n) = 0;                          // row n copied (or skipped)
+};
+
+// The first 12 characters of a classification name, trimmed, in any case, are "RECETAS BASE":
+// the classification of base recipes; `resto` gets the name after them, trimmed.
+bool esClasificacionRecetaBase(const QString& nombre, QString* resto = nullptr);
+
+// The product unit a written form stands for ("1 K" → "kg"), or empty when none.
+QString unidadNormalizada(const QString& unidad);
+
+// Imports the edition-1 database `origen` into the new file `destino` (which must not exist),
+// made from `plantilla` (Template.dll). False with `error` on failure: then no file is left at
+// `destino`.
+bool importarV1(const QString& origen, const QString& destino, const QString& plantilla, ProgresoImportacion* progreso,
+                QString* error);
+
+// The fix-ups, on a database already filled (used by importarV1; each inside the caller's
+// transaction).
+void Dividir_Clasificaciones(plataforma::ConexionBD& bd);
+void Pasar_Hco_menus_a_Menus(plataforma::ConexionBD& bd);
+void Traspasar_unidades_productos(plataforma::ConexionBD& bd);
+void Traspasar_familias_proveedores(plataforma::ConexionBD& bd);
+void Arreglar_paras_FP_RB(plataforma::ConexionBD& bd);
+
+}  // namespace bdadmin

@@ -1,0 +1,316 @@
+#include "apoyo_bd.h"
+#include "db_admin/intercambio.h"
+#include "prueba_main.h"
+#include "shell/preguntar_item.h"
+
+#include <QDir>
+#include <QSqlRecord>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+
+// Sheets of the exporting kitchen: two of one name (10, 11), a base recipe (20), a sheet that
+// stays home (30). Sheet 10 has an empty text, a 0 and a false, material 1 for preparation and
+// for service; banquet materials share its id. Sheet 11 lists one material twice.
+const char* kFichasOrigen = R"(
+INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (4000, 'POSTRES');
+INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (7000, 'SALSAS');
+INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB, ESTACION, PRECIOVENTA, Zanet, RUTA)
+VALUES (10, 4001, 'Tarta de queso', 4000, 0, '', 0, 0, '/fotos/tarta.jpg'),
+       (11, 4002, 'Tarta de queso', 4000, 0, 'Invierno', 12.5, 1, NULL),
+       (20, 7001, 'Salsa de tomate', 7000, 1, 'Todo el año', NULL, 1, NULL),
+       (30, 4003, 'Flan', 4000, 0, NULL, NULL, 1, NULL);
+INSERT INTO FICHASPRODUCTO (Id_fichasproducto, idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, orden)
+VALUES (100, 10, 5, 0.25, 'Base', '', 1), (101, 10, 6, 0, 'Crema', 'fresco', 2), (102, 20, 7, 1, NULL, NULL, 1),
+       (103, 30, 8, 1, 'X', NULL, 1);
+INSERT INTO FICHASPROELABORACIONES (IdElaboracion, "Paraelaboración", "Elaboración", idficha, orden)
+VALUES (200, 'Base', 'Triturar', 10, 1), (201, 'Crema', 'Montar', 10, 2), (202, NULL, 'Reducir', 20, 1);
+INSERT INTO "Materiales Restaurante" (Id, Idficha, Idmaterial, Para, Banquete)
+VALUES (300, 10, 1, 'PR', 0), (301, 10, 1, 'PA', NULL), (302, 10, 9, 'PR', 1), (303, 11, 2, 'PA', 0),
+       (304, 11, 2, 'PA', 0);
+)";
+
+
+QVariant uno(const QString& ruta, const QString& sql) {
+    ConexionBD bd(ruta, true);
+    return bd.valor(sql);
+}
+
+// Ticks the items of the pick list whose names are given (each name once per occurrence).
+plataforma::Respuesta marcarNombres(const Peticion& p, const QStringList& nombres) {
+    QVariantList v;
+    for (int i = 0; i < p.lista.size(); ++i)
+        if (nombres.contains(p.lista[i])) v << i;
+    Respuesta r;
+    r.valor = v;
+    return r;
+}
+
+}  // namespace
+
+class PruebaIntercambio : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> e_;
+    QString origen_;
+    QString destino_;
+
+    // The exchange file of sheets 10, 11 and 20, made through the export command.
+    QString exportarTres(const QString& nombre = "fichas.par") {
+        const QString par = e_->ruta(nombre);
+        Guion g;
+        g.responderCon("Preguntar_item_check",
+                       [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso", "Salsa de tomate"}); });
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "ubicacion_fichero", par);
+        g.responder("mensaje", Boton::Aceptar);
+        bdadmin::Exportar_fichas();
+        [&] { QVERIFY(!g.inesperada()); }();
+        return par;
+    }
+
+private slots:
+    void init() {
+        e_ = std::make_unique<EntornoPrueba>();
+        // The template as the build makes it: the four sheet tables, empty.
+        EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"),
+                                   "DELETE FROM FICHASPRODUCCION; DELETE FROM FICHASPRODUCTO; "
+                                   "DELETE FROM FICHASPROELABORACIONES; DELETE FROM \"Materiales Restaurante\";");
+        origen_ = e_->crearBaseDatos("Origen.mdb");
+        EntornoPrueba::ejecutarSql(origen_, kFichasOrigen);
+        destino_ = e_->crearBaseDatos("Destino.mdb");
+        shell::Ruta_base_datos = origen_;
+    }
+    void cleanup() {
+        cerrarConexionesLibres();
+        e_.reset();
+    }
+
+    void exportacion_dos_fichas_de_un_nombre_y_una_receta_base() {
+        // An existing file of the chosen name: the warning, the dialog again, the file untouched.
+        const QString ocupado = e_->ruta("ocupado.par");
+        {
+            QFile f(ocupado);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("no tocar");
+        }
+        const QString par = e_->ruta("fichas.par");
+        Guion g;
+        g.responderCon("Preguntar_item_check",
+                       [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso", "Salsa de tomate"}); });
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "ubicacion_fichero", ocupado);
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "ubicacion_fichero", par);
+        g.responder("mensaje", Boton::Aceptar);
+        bdadmin::Exportar_fichas();
+        QVERIFY(!g.inesperada());
+        const auto m = g.mensajes();
+        QCOMPARE(m.size(), 3);
+        QCOMPARE(m[1].titulo, QString("Archivo existente"));
+        QCOMPARE(m[1].texto, "El archivo '" + ocupado + "' ya existe; indique otro nombre.");
+        QCOMPARE(m[2].texto, QString("Exportación concluida con éxito."));
+        QCOMPARE(m[2].titulo, QString("Exportar Fichas de Producción"));
+        QCOMPARE(leerFichero(ocupado), QByteArray("no tocar"));
+        QCOMPARE(g.pedidas()[0].titulo, QString("Exportar Fichas de Producción"));
+        QCOMPARE(g.pedidas()[0].lista, (QStringList{"Flan", "Salsa de tomate", "Tarta de queso", "Tarta de queso"}));
+
+        // Exactly the rows of the three sheets; "" as Null, 0 and false kept.
+        QCOMPARE(leerFilas(par, "SELECT IDFICHA, NUMFICHA, RB FROM FICHASPRODUCCION ORDER BY IDFICHA"),
+                 (QList<QVariantList>{{10, 4001, 0}, {11, 4002, 0}, {20, 7001, 1}}));
+        QCOMPARE(leerFilas(par, "SELECT ESTACION IS NULL, PRECIOVENTA, Zanet, RUTA FROM FICHASPRODUCCION WHERE IDFICHA = 10"),
+                 (QList<QVariantList>{{1, 0.0, 0, "/fotos/tarta.jpg"}}));
+        QCOMPARE(leerFilas(par, "SELECT Id_fichasproducto, idficha, Cantidad, Observacionesdecompra IS NULL FROM FICHASPRODUCTO "
+                            "ORDER BY 1"),
+                 (QList<QVariantList>{{100, 10, 0.25, 1}, {101, 10, 0.0, 0}, {102, 20, 1.0, 1}}));
+        QCOMPARE(leerFilas(par, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY 1"),
+                 (QList<QVariantList>{{200}, {201}, {202}}));
+        QCOMPARE(leerFilas(par, "SELECT Id, Idficha, COALESCE(Banquete, 'Nulo') FROM \"Materiales Restaurante\" ORDER BY 1"),
+                 (QList<QVariantList>{{300, 10, 0}, {301, 10, "Nulo"}, {303, 11, 0}, {304, 11, 0}}));
+        // The working copy is gone.
+        QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+
+    void nada_marcado_no_escribe_nada() {
+        Guion g;
+        g.cancelar("Preguntar_item_check");
+        bdadmin::Exportar_fichas();
+        QVERIFY(!g.inesperada());
+        QCOMPARE(g.mensajes().size(), 0);
+        QVERIFY(QDir(e_->carpeta()).entryList({"*.par"}).isEmpty());
+    }
+
+    void hueco_llena_el_primer_numero_libre_data() {
+        QTest::addColumn<QList<int>>("numeros");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("hueco") << QList<int>{4001, 4002, 4004} << 4003;
+        QTest::newRow("seguidos") << QList<int>{4001, 4002, 4003, 4004, 4005} << 4006;
+        QTest::newRow("vacia") << QList<int>{} << 4001;
+    }
+    void hueco_llena_el_primer_numero_libre() {
+        QFETCH(QList<int>, numeros);
+        QFETCH(int, esperado);
+        ConexionBD bd(destino_);
+        int id = 500;
+        for (int n : numeros)
+            bd.ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha) VALUES (?, ?, 4000)", {id++, n});
+        QCOMPARE(bdadmin::Hueco(bd, 4000), qint64(esperado));
+    }
+
+    void importacion_con_log() {
+        const QString par = exportarTres();
+        EntornoPrueba::ejecutarSql(destino_,
+                                   "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha) VALUES "
+                                   "(1, 4001, 'Natillas', 4000), (2, 4003, 'Arroz con leche', 4000);");
+        shell::Ruta_base_datos = destino_;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "abrir_fichero", par);
+        g.responder("mensaje", Boton::No);
+        bdadmin::Importar_fichas();
+        QVERIFY(!g.inesperada());
+        const auto m = g.mensajes();
+        QCOMPARE(m.size(), 2);
+        const QString log = e_->ruta("fichas.Log");
+        QCOMPARE(m[1].titulo, QString("Importar Fichas de Producción"));
+        QCOMPARE(m[1].texto, "Importación de Fichas de Producción efectuada con éxito.\n\nSe ha generado el fichero '" + log +
+                                 "' con información referente a la importación, ¿desea verlo en este momento?");
+        QCOMPARE(m[1].botones, Botones::SiNo);
+        QCOMPARE(m[1].defecto, Boton::No);
+
+        // Sheet 10 fills the gap 4002, sheet 11 the next number; the base recipe its own block.
+        QCOMPARE(leerFilas(destino_, "SELECT IDFICHA, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA >= 10 ORDER BY IDFICHA"),
+                 (QList<QVariantList>{{10, 4002}, {11, 4004}, {20, 7001}}));
+        // Child rows get new keys; the file's identities decide what is already there.
+        QCOMPARE(leerFilas(destino_, "SELECT idficha, IDPRODUCTO, COALESCE(Para, 'Nulo') FROM FICHASPRODUCTO ORDER BY Id_fichasproducto"),
+                 (QList<QVariantList>{{10, 5, "Base"}, {10, 6, "Crema"}, {20, 7, "Nulo"}}));
+        QCOMPARE(leerFilas(destino_, "SELECT IdElaboracion FROM FICHASPROELABORACIONES ORDER BY IdElaboracion"),
+                 (QList<QVariantList>{{1}, {2}, {3}}));
+        QCOMPARE(leerFilas(destino_, "SELECT Idficha, Idmaterial, Para FROM \"Materiales Restaurante\" ORDER BY Id"),
+                 (QList<QVariantList>{{10, 1, "PR"}, {10, 1, "PA"}, {11, 2, "PA"}}));
+
+        const QByteArray b = leerFichero(log);
+        QVERIFY(!b.contains("\n\n"));  // every line ends in CR LF
+        const QStringList lineas = QString::fromUtf8(b).split("\r\n");
+        const QStringList esperado{
+            "Importando Fichas de Producción ...",
+            QString(71, '-'),
+            "",
+            "Fichero a importar: " + par,
+            "",
+            "Ubicación BD de destino: " + destino_,
+            "",
+            "+ Importando Ficha de Producción 'Tarta de queso'.",
+            "",
+            "  - Información básica de la Ficha de Producción importada con éxito.",
+            "",
+            "    · Producto con Id '5' asociado a la Ficha en el Para 'Base' importado con éxito.",
+            "    · Producto con Id '6' asociado a la Ficha en el Para 'Crema' importado con éxito.",
+            "",
+            "    · Elaboración asociada a la Ficha en el Para 'Base' importada con éxito.",
+            "    · Elaboración asociada a la Ficha en el Para 'Crema' importada con éxito.",
+            "",
+            "    · Material asociado a la Ficha de Producción con Id '1' importado con éxito.",
+            "    · Material asociado a la Ficha de Producción con Id '1' importado con éxito.",
+            "",
+            "",
+            "+ Importando Ficha de Producción 'Tarta de queso'.",
+            "",
+            "  - Información básica de la Ficha de Producción importada con éxito.",
+            "",
+            "    · La Ficha de Producción no tiene productos asociados.",
+            "",
+            "    · La Ficha de Producción no tiene elaboraciones.",
+            "",
+            "    · Material asociado a la Ficha de Producción con Id '2' importado con éxito.",
+            "    · El Material con Id '2' ya se encuentra asociado a la Ficha de Producción => Información del material no "
+            "importada.",
+            "",
+            "",
+            "+ Importando Ficha de Producción 'Salsa de tomate'.",
+            "",
+            "  - Información básica de la Ficha de Producción importada con éxito.",
+            "",
+            "    · Producto con Id '7' asociado a la Ficha en el Para '' importado con éxito.",
+            "",
+            "    · Elaboración asociada a la Ficha en el Para '' importada con éxito.",
+            "",
+            "    · La Ficha de Producción no tiene materiales asociados.",
+            "",
+            ""};
+        QCOMPARE(lineas, esperado);
+        QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+
+    void si_deja_exactamente_las_filas_del_fichero_y_no_dos_veces_no_anade_nada() {
+        const QString par = exportarTres();
+        // The database holds sheet 10 under another name, with lines, steps and materials of its own.
+        EntornoPrueba::ejecutarSql(destino_, R"(
+            INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha) VALUES (10, 4001, 'Natillas', 4000);
+            INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Para) VALUES (10, 5, 'Base'), (10, 99, 'Otra');
+            INSERT INTO FICHASPROELABORACIONES (IdElaboracion, "Paraelaboración", idficha) VALUES (50, 'Vieja', 10);
+            INSERT INTO "Materiales Restaurante" (Idficha, Idmaterial, Para, Banquete) VALUES (10, 77, 'PA', 0), (10, 78, 'PA', 1);
+        )");
+        QStringList preguntas;
+        auto r = bdadmin::importarFichas(par, destino_, [&](const QString& actual, const QString& fichero) {
+            preguntas << bdadmin::textoPreguntaReemplazo(actual, fichero);
+            return true;
+        });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(preguntas.size(), 1);
+        QVERIFY(preguntas[0].startsWith("Ya existe la Ficha de Producción ó Receta Base 'NATILLAS'."));
+        QVERIFY(preguntas[0].contains("'TARTA DE QUESO'"));
+        QCOMPARE(leerFilas(destino_, "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE idficha = 10 ORDER BY Id_fichasproducto"),
+                 (QList<QVariantList>{{5, "Base"}, {6, "Crema"}}));
+        QCOMPARE(leerFilas(destino_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 10 ORDER BY 1"),
+                 (QList<QVariantList>{{"Base"}, {"Crema"}}));
+        // The banquet sheet's material of the same id stays; material 1 as preparation and as service.
+        QCOMPARE(leerFilas(destino_, "SELECT Idmaterial, Banquete, Para FROM \"Materiales Restaurante\" WHERE Idficha = 10 "
+                                     "ORDER BY Id"),
+                 (QList<QVariantList>{{78, 1, "PA"}, {1, 0, "PR"}, {1, 0, "PA"}}));
+        QCOMPARE(uno(destino_, "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 10").toString(),
+                 QString("Tarta de queso"));
+
+        // Declining, twice: nothing is added, T6 once per sheet each time.
+        const QByteArray antes = leerFichero(destino_);
+        for (int vez = 0; vez < 2; ++vez) {
+            int preguntadas = 0;
+            r = bdadmin::importarFichas(par, destino_, [&](const QString&, const QString&) {
+                ++preguntadas;
+                return false;
+            });
+            QVERIFY(r.ok);
+            QCOMPARE(preguntadas, 3);
+            QCOMPARE(r.importadas, 0);
+            const QString log = QString::fromUtf8(leerFichero(r.rutaLog));
+            QCOMPARE(log.count("Se ha decidido NO machacar la información => Ficha de Producción no importada"), 3);
+            QVERIFY(log.contains("  - Ya existe una Ficha de Producción con el Id 20 en la Base de Datos => Se ha decidido "
+                                 "NO machacar la información => Ficha de Producción no importada\r\n"));
+            QCOMPARE(leerFichero(destino_), antes);
+        }
+    }
+
+    void fichero_sin_pasos_no_dice_exito_y_no_toca_la_base() {
+        const QString par = exportarTres();
+        EntornoPrueba::ejecutarSql(par, "DROP TABLE FICHASPROELABORACIONES;");
+        const QByteArray antes = leerFichero(destino_);
+        shell::Ruta_base_datos = destino_;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "abrir_fichero", par);
+        g.responder("mensaje", Boton::Aceptar);
+        bdadmin::Importar_fichas();
+        QVERIFY(!g.inesperada());
+        const auto m = g.mensajes();
+        QCOMPARE(m.size(), 2);
+        QVERIFY2(m[1].texto.contains("le falta la tabla FICHASPROELABORACIONES"), qPrintable(m[1].texto));
+        QVERIFY(!m[1].texto.contains("con éxito"));
+        QCOMPARE(m[1].icono, Icono::Exclamacion);
+        QCOMPARE(leerFichero(destino_), antes);
+        QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+};
+
+PRUEBA_MAIN(PruebaIntercambio)
+#include "prueba_intercambio.moc"
