@@ -1,0 +1,86 @@
+#pragma once
+// Reading back a written .xlsx workbook in the query tests: its cells and their bold fonts.
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <zip.h>
+
+namespace apoyo_libro {
+
+// A file of a .xlsx archive, as text.
+inline QString leerZip(const QString& ruta, const char* nombre) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &err);
+    if (!z) return {};
+    QByteArray datos;
+    if (zip_file_t* f = zip_fopen(z, nombre, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0) datos.append(buf, int(n));
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return QString::fromUtf8(datos);
+}
+
+inline QString desescapar(QString s) {
+    return s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
+}
+
+// The cells of the first sheet: address → (text, style index), strings resolved.
+struct Celda {
+    QString texto;
+    int estilo = 0;
+    bool formula = false;
+};
+inline QMap<QString, Celda> celdasLibro(const QString& ruta) {
+    QStringList compartidas;
+    const QString ss = leerZip(ruta, "xl/sharedStrings.xml");
+    QRegularExpression si("<si>(.*?)</si>", QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = si.globalMatch(ss); it.hasNext();) {
+        const QString cuerpo = it.next().captured(1);
+        QString t;
+        QRegularExpression tt("<t[^>]*>(.*?)</t>", QRegularExpression::DotMatchesEverythingOption);
+        for (auto j = tt.globalMatch(cuerpo); j.hasNext();) t += desescapar(j.next().captured(1));
+        compartidas << t;
+    }
+    QMap<QString, Celda> r;
+    const QString hoja = leerZip(ruta, "xl/worksheets/sheet1.xml");
+    QRegularExpression c("<c r=\"([A-Z]+[0-9]+)\"([^>]*?)(?:/>|>(.*?)</c>)", QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = c.globalMatch(hoja); it.hasNext();) {
+        const auto m = it.next();
+        Celda x;
+        const QString attrs = m.captured(2), cuerpo = m.captured(3);
+        const auto s = QRegularExpression("s=\"(\\d+)\"").match(attrs);
+        if (s.hasMatch()) x.estilo = s.captured(1).toInt();
+        x.formula = cuerpo.contains("<f>");
+        const auto v = QRegularExpression("<v>(.*?)</v>").match(cuerpo);
+        if (attrs.contains("t=\"s\"") && v.hasMatch()) x.texto = compartidas.value(v.captured(1).toInt());
+        else if (v.hasMatch()) x.texto = v.captured(1);
+        r.insert(m.captured(1), x);
+    }
+    return r;
+}
+
+// Whether cell style `estilo` of the workbook has a bold font.
+inline bool estiloNegrita(const QString& ruta, int estilo) {
+    const QString st = leerZip(ruta, "xl/styles.xml");
+    const QString fuentes = QRegularExpression("<fonts[^>]*>(.*?)</fonts>", QRegularExpression::DotMatchesEverythingOption)
+                                .match(st).captured(1);
+    QStringList listaFuentes;
+    QRegularExpression f("<font>(.*?)</font>|<font/>", QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = f.globalMatch(fuentes); it.hasNext();) listaFuentes << it.next().captured(1);
+    const QString xfs = QRegularExpression("<cellXfs[^>]*>(.*?)</cellXfs>", QRegularExpression::DotMatchesEverythingOption)
+                            .match(st).captured(1);
+    QStringList lista;
+    QRegularExpression xf("<xf ([^>]*)");
+    for (auto it = xf.globalMatch(xfs); it.hasNext();) lista << it.next().captured(1);
+    const int fuente = QRegularExpression("fontId=\"(\\d+)\"").match(lista.value(estilo)).captured(1).toInt();
+    return listaFuentes.value(fuente).contains("<b/>");
+}
+
+}  // namespace apoyo_libro
+
+using namespace apoyo_libro;
