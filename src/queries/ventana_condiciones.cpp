@@ -31,6 +31,7 @@ const char* const kCabecerasCondiciones[8] = {"",    "CAMPO A COMPARAR",    "CAM
                                               "VALOR CON EL QUE COMPARAR", "CONDICION SQL"};
 constexpr int kAltoFilaCondicion = 270;
 constexpr int kAltoFilaResultado = 600;
+constexpr int kAltoCabecera = 375;  // the heading row of the results
 
 MarcoConsulta marcoDe(const VarianteCondiciones& v) {
     MarcoConsulta m;
@@ -276,6 +277,7 @@ void Ventana_condiciones::Ejecutar_consulta() {
         return;
     }
     presentar(Destino::Fichas);
+    tabla_->setRowHeight(0, twipsAPixeles(kAltoCabecera));
 }
 
 TrabajoConsulta Ventana_condiciones::trabajoImpresion() {
