@@ -198,15 +198,19 @@ void Ventana_condiciones::escribirFila(int i) {
 
 void Ventana_condiciones::actualizarQuitar() { quitar_->setEnabled(lista_.numMarcadas() > 0); }
 
-void Ventana_condiciones::Anadir_condicion() {
-    std::optional<Condicion> c;
+std::optional<Condicion> Ventana_condiciones::asistente(const Condicion* actual) {
     try {
-        c = asistenteCondicion(variante(), nullptr, shell::Ruta_base_datos);
+        return asistenteCondicion(variante(), actual, shell::Ruta_base_datos);
     } catch (const plataforma::ErrorBD& e) {
+        // A lookup of step 3 failed: told, and the list stays as it was.
         plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
                            tituloMensajes(variante()));
-        return;
+        return std::nullopt;
     }
+}
+
+void Ventana_condiciones::Anadir_condicion() {
+    const std::optional<Condicion> c = asistente(nullptr);
     if (!c) return;
     condiciones_->setUpdatesEnabled(false);
     const int i = lista_.anadir(*c);
@@ -218,14 +222,7 @@ void Ventana_condiciones::Anadir_condicion() {
 void Ventana_condiciones::Modificar_condicion(int fila) {
     const int i = fila - 2;
     if (i < 0 || i >= lista_.filas().size() || lista_.filas()[i].quitada) return;
-    std::optional<Condicion> c;
-    try {
-        c = asistenteCondicion(variante(), &lista_.filas()[i], shell::Ruta_base_datos);
-    } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
-                           tituloMensajes(variante()));
-        return;
-    }
+    const std::optional<Condicion> c = asistente(&lista_.filas()[i]);
     if (!c) return;
     condiciones_->setUpdatesEnabled(false);
     lista_.modificar(i, *c);

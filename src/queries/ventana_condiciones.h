@@ -48,6 +48,8 @@ protected:
     }
 
 private:
+    // The wizard on `actual` (nullptr: a new row); a database failure is told.
+    std::optional<Condicion> asistente(const Condicion* actual);
     void escribirFila(int i);
     void actualizarQuitar();
 

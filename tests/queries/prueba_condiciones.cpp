@@ -1,6 +1,6 @@
 #include "../partners/apoyo_socios.h"
 #include "../shell/apoyo_informes.h"
-#include "apoyo_libro.h"
+#include "apoyo_consultas.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
@@ -36,15 +36,7 @@ class PruebaCondiciones : public QObject {
 
     void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
 
-    Ventana_condiciones* abrir(const QString& control) {
-        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
-            if (v.control == control) {
-                auto* w = qobject_cast<Ventana_condiciones*>(shell::abrirVentanaDelMenu(v));
-                if (w && w->Timer1()->isActive()) w->Timer1_Timer();
-                return w;
-            }
-        return nullptr;
-    }
+    Ventana_condiciones* abrir(const QString& control) { return abrirDelMenu<Ventana_condiciones>(control); }
     Ventana_condiciones* fichas() { return abrir("consulta_fichas_de_produccion"); }
     Ventana_condiciones* recetas() { return abrir("consulta_recetas_base"); }
 
@@ -61,12 +53,6 @@ class PruebaCondiciones : public QObject {
         const CampoCondicion* c = v.campo(campo);
         if (!c) qFatal("sin campo %s", qPrintable(campo));
         return nuevaCondicion(*c, comparacion, valor, id);
-    }
-    static informes::VistaPrevia* ultimaVista() {
-        informes::VistaPrevia* r = nullptr;
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* v = qobject_cast<informes::VistaPrevia*>(w)) r = v;
-        return r;
     }
 
 private slots:
@@ -94,13 +80,7 @@ private slots:
                  "(10, 1, 3, 'Base', 1), (10, 2, 0.5, 'Acabado', 2), (10, 3, 1, 'Base', 1), (10, 1, NULL, 'Base', 1),"
                  "(11, 4, 0.1, NULL, 1), (14, 1, 1, NULL, 1);");
     }
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<informes::VistaPrevia*>(w)) delete w;
-        shell::MDI::descargar();
-        establecerMedidorPantalla({});
-        entorno_.reset();
-    }
+    void cleanup() { terminarPrueba(entorno_); }
 
     void el_asistente_anade_cancela_y_modifica() {
         Ventana_condiciones* w = fichas();

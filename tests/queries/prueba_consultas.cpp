@@ -1,6 +1,6 @@
 #include "../partners/apoyo_socios.h"
 #include "../shell/apoyo_informes.h"
-#include "apoyo_libro.h"
+#include "apoyo_consultas.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
@@ -59,21 +59,7 @@ class PruebaConsultas : public QObject {
         if (!ejecutarConsulta(*c, m ? *m : propia, e, bd_)) e.consulta = "<cancelada>";
         return e;
     }
-    Consulta_predefinida* abrirConsulta(const QString& control) {
-        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
-            if (v.control == control) {
-                auto* w = qobject_cast<Consulta_predefinida*>(shell::abrirVentanaDelMenu(v));
-                if (w && w->Timer1()->isActive()) w->Timer1_Timer();
-                return w;
-            }
-        return nullptr;
-    }
-    static informes::VistaPrevia* ultimaVista() {
-        informes::VistaPrevia* r = nullptr;
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* v = qobject_cast<informes::VistaPrevia*>(w)) r = v;
-        return r;
-    }
+    Consulta_predefinida* abrirConsulta(const QString& control) { return abrirDelMenu<Consulta_predefinida>(control); }
     static QStringList columna(const Ejecucion& e, int c) {
         QStringList r;
         for (int f = 0; f < e.resultado.numFilas(); ++f) r << e.resultado.celda(f, c);
@@ -107,13 +93,7 @@ private slots:
                  "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1, 'Postres');"
                  "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad) VALUES (1, 3, 0.2), (4, 1, 1), (1, NULL, 1);");
     }
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<informes::VistaPrevia*>(w)) delete w;
-        shell::MDI::descargar();
-        establecerMedidorPantalla({});
-        entorno_.reset();
-    }
+    void cleanup() { terminarPrueba(entorno_); }
 
     void la_ventana_se_abre_en_su_sitio_y_conserva_lo_elegido() {
         Consulta_predefinida* w = abrirConsulta("consulta_proveedores");

@@ -1,6 +1,17 @@
 #pragma once
-// Reading back a written .xlsx workbook in the query tests: its cells and their bold fonts.
+// Helpers of the query-window tests: opening a window by its menu entry, the last preview, the
+// end of a test, and reading back a written .xlsx workbook (its cells and their bold fonts).
+#include "entorno.h"
+#include "platform/informes/vista_previa.h"
+#include "platform/ventanas.h"
+#include "queries/formulario_consulta.h"
+#include "shell/comandos.h"
+#include "shell/mdi.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <memory>
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
@@ -8,6 +19,35 @@
 #include <zip.h>
 
 namespace apoyo_libro {
+
+// The query window of menu entry `control`, after its first tick.
+template <class Ventana>
+Ventana* abrirDelMenu(const QString& control) {
+    for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
+        if (v.control == control) {
+            auto* w = qobject_cast<Ventana*>(shell::abrirVentanaDelMenu(v));
+            if (w && w->Timer1()->isActive()) w->Timer1_Timer();
+            return w;
+        }
+    return nullptr;
+}
+
+// The preview window opened last.
+inline informes::VistaPrevia* ultimaVista() {
+    informes::VistaPrevia* r = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* v = qobject_cast<informes::VistaPrevia*>(w)) r = v;
+    return r;
+}
+
+// The end of a test: previews, windows, screen and folder go.
+inline void terminarPrueba(std::unique_ptr<EntornoPrueba>& entorno) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<informes::VistaPrevia*>(w)) delete w;
+    shell::MDI::descargar();
+    plataforma::establecerMedidorPantalla({});
+    entorno.reset();
+}
 
 // A file of a .xlsx archive, as text.
 inline QString leerZip(const QString& ruta, const char* nombre) {
