@@ -9,6 +9,7 @@
 #include "products/productos.h"
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
+#include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     socios::registrarVentanaClientes();
     vinoteca::registrarVentanasBodega();
     consultas::registrarVentanasConsulta();
+    consultas::registrarVentanasCondiciones();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
     bdadmin::registrarComandos(shell::MDI::existente());

@@ -95,3 +95,75 @@ void BM_Ordenar(benchmark::State& st) {
 BENCHMARK(BM_Ordenar)->Name("consultas/ordenar_20000")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+#include "platform/formato.h"
+#include "queries/condiciones.h"
+
+#include <cmath>
+
+namespace {
+
+// The sheet query window with only its base condition: every production sheet of the sample
+// database with its raw-material cost, read through the costing module of the sheets; beside
+// it one raw join that returns the same rows and the same sums.
+const char* const kSqlFichas =
+    "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.ESTACION, f.TIPOPLATO, f.\"PUNTUACIÓNPLATO\", "
+    "f.TEMPERATURA, f.PARTIDA, f.MISEPLACE, f.PRECIOVENTA, f.\"añodiseño\", "
+    "(SELECT TOTAL(IFNULL(l.Cantidad, 0) * IFNULL(p.preciomediodecompra, 0)) FROM FICHASPRODUCTO AS l "
+    " LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = f.IDFICHA) "
+    "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
+    "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 0 ORDER BY f.NOMBREFICHA";
+
+consultas::ResultadoConsulta fichasConCoste(const QString& ruta) {
+    plataforma::ConexionBD bd(ruta, true);
+    const consultas::ListaCondiciones l(consultas::varianteFichas());
+    return consultas::rellenarFichas(bd, l.variante(), {}, l.componer(false));
+}
+
+// Rows and Σ cost of the raw join.
+std::pair<int, double> fichasCrudo(sqlite3* h) {
+    crudo::Sentencia s(h, kSqlFichas);
+    int filas = 0;
+    double suma = 0;
+    while (s.paso()) {
+        s.leerFila();
+        suma += sqlite3_column_double(s.s(), 11);
+        ++filas;
+    }
+    return {filas, suma};
+}
+
+void BM_Fichas_condiciones(benchmark::State& st) {
+    auto& e = entorno();
+    int filas = 0;
+    double suma = 0;
+    for (auto _ : st) {
+        const consultas::ResultadoConsulta r = fichasConCoste(e.ruta);
+        filas = r.numFilas();
+        suma = 0;
+        for (int f = 0; f < filas; ++f) suma += plataforma::LeerNumero(r.celda(f, 11));
+        benchmark::DoNotOptimize(r);
+    }
+    if (e.preguntado(st)) return;
+    // Both sides must give the same rows and (to the shown thousandths) the same costs.
+    crudo::Conexion c(e.ruta.toStdString().c_str());
+    plataforma::registrarFuncionesTexto(c.h());
+    const auto [filasCrudo, sumaCruda] = fichasCrudo(c.h());
+    if (filas != filasCrudo || std::abs(suma - sumaCruda) > 0.0005 * filas + 1e-6)
+        st.SkipWithError("la consulta y la lectura cruda no coinciden");
+    st.counters["filas"] = filas;
+    st.counters["coste"] = suma;
+}
+BENCHMARK(BM_Fichas_condiciones)->Name("consultas/fichas_condiciones")->Unit(benchmark::kMillisecond);
+
+void BM_Fichas_condiciones_crudo(benchmark::State& st) {
+    crudo::Conexion c(entorno().ruta.toStdString().c_str());
+    plataforma::registrarFuncionesTexto(c.h());
+    std::pair<int, double> r;
+    for (auto _ : st) r = fichasCrudo(c.h());
+    st.counters["filas"] = r.first;
+    st.counters["coste"] = r.second;
+}
+BENCHMARK(BM_Fichas_condiciones_crudo)->Name("consultas/fichas_condiciones/crudo")->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "../partners/apoyo_socios.h"
 #include "../shell/apoyo_informes.h"
+#include "apoyo_consultas.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
@@ -32,86 +33,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <zip.h>
 
 using namespace plataforma;
 using namespace consultas;
 
-namespace {
-
-// A file of a .xlsx archive, as text.
-QString leerZip(const QString& ruta, const char* nombre) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &err);
-    if (!z) return {};
-    QByteArray datos;
-    if (zip_file_t* f = zip_fopen(z, nombre, 0)) {
-        char buf[4096];
-        zip_int64_t n;
-        while ((n = zip_fread(f, buf, sizeof buf)) > 0) datos.append(buf, int(n));
-        zip_fclose(f);
-    }
-    zip_close(z);
-    return QString::fromUtf8(datos);
-}
-
-QString desescapar(QString s) {
-    return s.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'").replace("&amp;", "&");
-}
-
-// The cells of the first sheet: address → (text, style index), strings resolved.
-struct Celda {
-    QString texto;
-    int estilo = 0;
-    bool formula = false;
-};
-QMap<QString, Celda> celdasLibro(const QString& ruta) {
-    QStringList compartidas;
-    const QString ss = leerZip(ruta, "xl/sharedStrings.xml");
-    QRegularExpression si("<si>(.*?)</si>", QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = si.globalMatch(ss); it.hasNext();) {
-        const QString cuerpo = it.next().captured(1);
-        QString t;
-        QRegularExpression tt("<t[^>]*>(.*?)</t>", QRegularExpression::DotMatchesEverythingOption);
-        for (auto j = tt.globalMatch(cuerpo); j.hasNext();) t += desescapar(j.next().captured(1));
-        compartidas << t;
-    }
-    QMap<QString, Celda> r;
-    const QString hoja = leerZip(ruta, "xl/worksheets/sheet1.xml");
-    QRegularExpression c("<c r=\"([A-Z]+[0-9]+)\"([^>]*?)(?:/>|>(.*?)</c>)", QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = c.globalMatch(hoja); it.hasNext();) {
-        const auto m = it.next();
-        Celda x;
-        const QString attrs = m.captured(2), cuerpo = m.captured(3);
-        const auto s = QRegularExpression("s=\"(\\d+)\"").match(attrs);
-        if (s.hasMatch()) x.estilo = s.captured(1).toInt();
-        x.formula = cuerpo.contains("<f>");
-        const auto v = QRegularExpression("<v>(.*?)</v>").match(cuerpo);
-        if (attrs.contains("t=\"s\"") && v.hasMatch()) x.texto = compartidas.value(v.captured(1).toInt());
-        else if (v.hasMatch()) x.texto = v.captured(1);
-        r.insert(m.captured(1), x);
-    }
-    return r;
-}
-
-// Whether cell style `estilo` of the workbook has a bold font.
-bool estiloNegrita(const QString& ruta, int estilo) {
-    const QString st = leerZip(ruta, "xl/styles.xml");
-    const QString fuentes = QRegularExpression("<fonts[^>]*>(.*?)</fonts>", QRegularExpression::DotMatchesEverythingOption)
-                                .match(st).captured(1);
-    QStringList listaFuentes;
-    QRegularExpression f("<font>(.*?)</font>|<font/>", QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = f.globalMatch(fuentes); it.hasNext();) listaFuentes << it.next().captured(1);
-    const QString xfs = QRegularExpression("<cellXfs[^>]*>(.*?)</cellXfs>", QRegularExpression::DotMatchesEverythingOption)
-                            .match(st).captured(1);
-    QStringList lista;
-    QRegularExpression xf("<xf ([^>]*)");
-    for (auto it = xf.globalMatch(xfs); it.hasNext();) lista << it.next().captured(1);
-    const int fuente = QRegularExpression("fontId=\"(\\d+)\"").match(lista.value(estilo)).captured(1).toInt();
-    return listaFuentes.value(fuente).contains("<b/>");
-}
-
-}  // namespace
 
 // The six catalogue query windows: frame, catalogues, printing, export and detail.
 class PruebaConsultas : public QObject {
@@ -134,21 +59,7 @@ class PruebaConsultas : public QObject {
         if (!ejecutarConsulta(*c, m ? *m : propia, e, bd_)) e.consulta = "<cancelada>";
         return e;
     }
-    Consulta_predefinida* abrirConsulta(const QString& control) {
-        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
-            if (v.control == control) {
-                auto* w = qobject_cast<Consulta_predefinida*>(shell::abrirVentanaDelMenu(v));
-                if (w && w->Timer1()->isActive()) w->Timer1_Timer();
-                return w;
-            }
-        return nullptr;
-    }
-    static informes::VistaPrevia* ultimaVista() {
-        informes::VistaPrevia* r = nullptr;
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* v = qobject_cast<informes::VistaPrevia*>(w)) r = v;
-        return r;
-    }
+    Consulta_predefinida* abrirConsulta(const QString& control) { return abrirDelMenu<Consulta_predefinida>(control); }
     static QStringList columna(const Ejecucion& e, int c) {
         QStringList r;
         for (int f = 0; f < e.resultado.numFilas(); ++f) r << e.resultado.celda(f, c);
@@ -182,13 +93,7 @@ private slots:
                  "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1, 'Postres');"
                  "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad) VALUES (1, 3, 0.2), (4, 1, 1), (1, NULL, 1);");
     }
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<informes::VistaPrevia*>(w)) delete w;
-        shell::MDI::descargar();
-        establecerMedidorPantalla({});
-        entorno_.reset();
-    }
+    void cleanup() { terminarPrueba(entorno_); }
 
     void la_ventana_se_abre_en_su_sitio_y_conserva_lo_elegido() {
         Consulta_predefinida* w = abrirConsulta("consulta_proveedores");
