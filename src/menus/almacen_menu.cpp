@@ -125,11 +125,9 @@ qint64 AlmacenMenus::guardarComo(const QString& ruta, const QString& nuevoNombre
 }
 
 bool AlmacenMenus::borrar(plataforma::ConexionBD& bd, qint64 id) {
-    plataforma::Transaccion t(bd);
     const bool habia = bd.ejecutar("DELETE FROM Menus WHERE IdMenu = ?", {id}) > 0;
     bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {id});
     bd.ejecutar("DELETE FROM vino_ficha_SOLV WHERE idmenu = ?", {id});
-    t.confirmar();
     return habia;
 }
 

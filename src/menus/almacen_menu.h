@@ -86,8 +86,8 @@ public:
     static qint64 guardar(const QString& ruta, qint64 id, const Menu& m);
     // Save-as: a copy of the menu under `nuevoNombre` (upper-cased), as a new menu.
     static qint64 guardarComo(const QString& ruta, const QString& nuevoNombre, const Menu& m);
-    // Deletes the menu with its dishes and wines, in one transaction. False when it was no
-    // longer there.
+    // Deletes the menu with its dishes and wines (inside the caller's transaction). False when it
+    // was no longer there.
     static bool borrar(plataforma::ConexionBD& bd, qint64 id);
 
     static QList<PlatoGuardado> platos(plataforma::ConexionBD& bd, qint64 idMenu);
