@@ -152,6 +152,7 @@ Menus::Menus(QWidget* padre) : registro::Formulario_registro(descripcionMenus(),
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
     connect(this, &Formulario_registro::registroGuardado, this, [this] {
         Id_menu_actual = Id_registro().toLongLong();
+        idClienteMenu_ = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
         recargarRejillas();
     });
 
@@ -172,7 +173,8 @@ void Menus::construir() {
         auto* l = new QLineEdit(this);
         l->setObjectName(nombre);
         l->setFont(fuente);
-        l->setMaxLength(maximo);
+        // Typing stops at the length; a text the program writes is never cut.
+        shell::limitarLongitud(l, maximo);
         l->setAlignment(a);
         return l;
     };
@@ -187,7 +189,6 @@ void Menus::construir() {
     colocar(nombre_, 120, 1020, 5400, 330);
     registrarCampo(nombre_, shell::kSinApostrofo | shell::kEnterTabula);
     fecha_ = linea("Fecha", 10);
-    fecha_->setMaxLength(32767);
     fecha_->setInputMask("99/99/9999;_");
     colocar(fecha_, 5640, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);

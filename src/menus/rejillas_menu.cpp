@@ -65,7 +65,7 @@ RejillaMenu::RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QW
     shell::prepararMarcas(this, 0);
     editor_ = new QLineEdit(viewport());
     editor_->setFrame(false);
-    editor_->setMaxLength(4);
+    shell::limitarLongitud(editor_, 4);
     editor_->setAlignment(Qt::AlignRight);
     editor_->hide();
     shell::configurarTeclas(editor_, tipo == TipoEdicion::Enteros ? shell::kSoloDigitos : shell::kNumerico);
