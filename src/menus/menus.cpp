@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QToolBar>
@@ -141,7 +142,24 @@ const QString Menus::kSqlRegistros = "SELECT * FROM Menus ORDER BY Fecha DESC, I
 const QString Menus::kSqlNombre = "SELECT * FROM Menus ORDER BY nombre ASC, IdMenu";
 const QString Menus::kSqlFecha = "SELECT * FROM Menus ORDER BY Fecha ASC, IdMenu";
 
-Menus::Menus(QWidget* padre) : registro::Formulario_registro(descripcionMenus(), padre) {
+namespace {
+
+registro::IndiceRegistros::Lector claves(const QString& sql) {
+    return [sql](plataforma::ConexionBD& bd) {
+        QList<qint64> r;
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) r << q.value(0).toLongLong();
+        return r;
+    };
+}
+
+}  // namespace
+
+Menus::Menus(QWidget* padre)
+    : registro::Formulario_registro(descripcionMenus(), padre),
+      porFecha_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
+      porNombre_(claves("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
+      porFechaAsc_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
     enlazarIndicador(&Registro_modificado_Menus);
     Registro_modificado_Menus = false;
     construir();
@@ -293,6 +311,12 @@ void Menus::construir() {
         });
     }
     Activar_y_desactivar_botones();
+}
+
+registro::Formulario_registro::Situacion Menus::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
+    registro::IndiceRegistros& indice =
+        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
+    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Menus WHERE IdMenu = ?");
 }
 
 QWidget* Menus::campo(const QString& nombre) const { return findChild<QWidget*>(nombre); }

@@ -2,6 +2,7 @@
 #include "altura_menu.h"
 #include "rejillas_menu.h"
 #include "registro/formulario_registro.h"
+#include "registro/indice_registros.h"
 
 class QComboBox;
 class QLineEdit;
@@ -66,6 +67,7 @@ public:
     const QStringList& Fichas_sin_raciones() const { return sinRaciones_; }
 
 protected:
+    Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
@@ -117,6 +119,10 @@ private:
     bool jugarConPvp_ = false;
     qint64 idClienteMenu_ = 0;
     QStringList sinRaciones_;
+    // The three orders of the record query, as keys kept in memory.
+    registro::IndiceRegistros porFecha_;
+    registro::IndiceRegistros porNombre_;
+    registro::IndiceRegistros porFechaAsc_;
 };
 
 // Makes the main window's "Menús" open this window.
