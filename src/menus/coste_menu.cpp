@@ -15,6 +15,7 @@ CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
         r.motivo = MotivoCosto::NoExiste;
         return r;
     }
+    r.nombreFicha = f.cabecera.nombre;
     r.nombre = f.cabecera.nombre.toUpper();
     const QVariant& nr = f.cabecera.numRaciones;
     if (nr.isNull() || nr.toString().trimmed().isEmpty()) {

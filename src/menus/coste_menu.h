@@ -19,6 +19,7 @@ struct CostoFicha {
     double coste = 0.0;  // per portion, unrounded
     MotivoCosto motivo = MotivoCosto::Ninguno;
     QString nombre;      // the sheet's name in capitals
+    QString nombreFicha; // the sheet's name as stored (empty when it does not exist)
 };
 
 // The cost per portion of sheet `id` (Costo_ficha). Portions empty or 0 give 0 with their reason;

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -430,18 +431,23 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
     sinRaciones_.clear();
     QList<PlatoEnRejilla> platos;
     QStringList clasif;
+    // A sheet served twice in the menu is read and costed once.
+    QHash<qint64, CostoFicha> costes;
     for (const PlatoGuardado& g : AlmacenMenus::platos(bd, idMenu)) {
         PlatoEnRejilla p;
         p.idMenuFicha = g.idMenuFicha;
         p.idFicha = g.idFicha;
-        p.nombre = Nombre_Ficha(bd, g.idFicha);
         p.clasif = g.clasif;
         p.factor = plataforma::TextoNumero(g.factor);
-        const CostoFicha c = Costo_ficha(bd, g.idFicha);
-        if (c.motivo == MotivoCosto::RacionesVacias) {
+        const bool repetida = costes.contains(g.idFicha);
+        if (!repetida) costes.insert(g.idFicha, Costo_ficha(bd, g.idFicha));
+        const CostoFicha& c = costes[g.idFicha];
+        p.nombre = c.motivo == MotivoCosto::NoExiste ? Nombre_Ficha(bd, g.idFicha) : c.nombreFicha;
+        // Each sheet left out is named once, however often the menu serves it.
+        if (!repetida && c.motivo == MotivoCosto::RacionesVacias) {
             reloj.liberar();
             MsgBox(mensajeRacionesVacias(c.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
-        } else if (c.motivo == MotivoCosto::RacionesCero) {
+        } else if (!repetida && c.motivo == MotivoCosto::RacionesCero) {
             sinRaciones_ << "* " + c.nombre;
         }
         p.costeRacion = c.coste;
