@@ -13,6 +13,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/rotulos.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,6 +48,7 @@ constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
 const QString kTituloNombre = "Búsqueda por Nombre del Menú";
 const QString kTituloFecha = "Búsqueda por Fecha del Menú";
 const QString kFechaVacia = "__/__/____";
+const QString kRojo = "rgb(64, 0, 0)";
 // The characters a new name may hold (save-as): no apostrophe.
 const QString kCaracteresNombre = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZñÑ 0123456789,.;:-´`!%&/()=?¿+";
 
@@ -117,26 +119,6 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, 
     return l;
 }
 
-void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho) {
-    auto* l = etiqueta(padre, texto, x, y, ancho);
-    l->setStyleSheet("color: rgb(64, 0, 0);");
-    auto* linea = new QFrame(padre);
-    linea->setFrameShape(QFrame::HLine);
-    linea->setStyleSheet("color: rgb(64, 0, 0);");
-    linea->setGeometry(px(x), px(y + 250), px(ancho), 1);
-}
-
-QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
-                         int x, int y) {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setIcon(padre->style()->standardIcon(icono));
-    b->setIconSize(QSize(20, 20));
-    b->setGeometry(px(x), px(y), px(420), px(420));
-    return b;
-}
-
 }  // namespace
 
 const QString Menus::kSqlRegistros = "SELECT * FROM Menus ORDER BY Fecha DESC, IdMenu";
@@ -198,7 +180,7 @@ void Menus::construir() {
         return l;
     };
 
-    seccion(this, "Datos generales", 120, 480, 14595);
+    shell::seccion(this, "Datos generales", 120, 480, 14595, kRojo);
     etiqueta(this, "Nombre del Menú", 120, 780, 5400);
     etiqueta(this, "Fecha", 5640, 780, 1215);
     etiqueta(this, "PVP", 6960, 780, 975, Qt::AlignRight);
@@ -223,11 +205,11 @@ void Menus::construir() {
     cliente_->setFont(fuente);
     colocar(cliente_, 8760, 1020, 4500, 330);
     registrarCampo(cliente_, shell::kEnterTabula);
-    verCliente_ = botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
+    verCliente_ = shell::botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
     connect(verCliente_, &QToolButton::clicked, this, &Menus::Command1_Click);
 
     // Dishes.
-    seccion(this, "Composición del Menú", 120, 1440, 12225);
+    shell::seccion(this, "Composición del Menú", 120, 1440, 12225, kRojo);
     fichas_ = new RejillaPlatos(this);
     colocar(fichas_, 120, 1740, 12225, 3900);
     fichas_->setFont(fuente);
@@ -238,11 +220,11 @@ void Menus::construir() {
     clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
     clasificaciones_->setFont(fuente);
     colocar(clasificaciones_, 12480, 1740, 2220, 330);
-    anadirFicha_ = botonImagen(this, "Añadir_fichas_M", "Añadir Ficha de Producción al Menú",
+    anadirFicha_ = shell::botonImagen(this, "Añadir_fichas_M", "Añadir Ficha de Producción al Menú",
                                QStyle::SP_FileDialogNewFolder, 12480, 2160);
-    subir_ = botonImagen(this, "Subir_ficha", "Subir Ficha", QStyle::SP_ArrowUp, 12480, 2640);
-    bajar_ = botonImagen(this, "Bajar_ficha", "Bajar Ficha", QStyle::SP_ArrowDown, 12480, 3120);
-    quitarFichas_ = botonImagen(this, "Quitar_fichas", "Quitar Fichas del Menú", QStyle::SP_TrashIcon, 12480, 3600);
+    subir_ = shell::botonImagen(this, "Subir_ficha", "Subir Ficha", QStyle::SP_ArrowUp, 12480, 2640);
+    bajar_ = shell::botonImagen(this, "Bajar_ficha", "Bajar Ficha", QStyle::SP_ArrowDown, 12480, 3120);
+    quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas del Menú", QStyle::SP_TrashIcon, 12480, 3600);
     connect(subir_, &QToolButton::clicked, this, &Menus::Subir_ficha_Click);
     connect(bajar_, &QToolButton::clicked, this, &Menus::Bajar_ficha_Click);
     connect(quitarFichas_, &QToolButton::clicked, this, &Menus::Quitar_fichas_Click);
@@ -267,16 +249,16 @@ void Menus::construir() {
     bodega_ = new RejillaVinos(this);
     colocar(bodega_, 120, 5760, 9840, 2880);
     bodega_->setFont(fuente);
-    anadirVino_ = botonImagen(this, "Añadir_vino", "Añadir nuevo Vino al Menú de Degustación",
+    anadirVino_ = shell::botonImagen(this, "Añadir_vino", "Añadir nuevo Vino al Menú de Degustación",
                               QStyle::SP_FileDialogNewFolder, 10080, 5760);
-    quitarVino_ = botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
+    quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
     connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
     // Adding dishes and wines comes with the menu's add commands.
     anadirFicha_->setEnabled(false);
     anadirVino_->setEnabled(false);
 
     // Cost and what-if price.
-    seccion(this, "Coste del Menú", 10680, 5760, 4020);
+    shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);
     etiqueta(this, "Coste Menú", 10680, 6120, 1500);
     costoMenu_ = linea("Costo_menu", 32767, Qt::AlignRight);
     costoMenu_->setReadOnly(true);
@@ -716,26 +698,24 @@ void Menus::Bajar_ficha_Click() {
     establecerModificado(true);
 }
 
-void Menus::Quitar_fichas_Click() {
-    if (MsgBox("¿Está seguro de que desea quitar del Menú las Fichas seleccionadas?\n\n[Los cambios no se harán "
-               "efectivos hasta que no guarde el Menú]",
-               Icono::Pregunta, Botones::SiNo, "Quitar Fichas del Menú") != Boton::Si)
+void Menus::quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo) {
+    if (MsgBox(pregunta + "\n\n[Los cambios no se harán efectivos hasta que no guarde el Menú]", Icono::Pregunta,
+               Botones::SiNo, titulo) != Boton::Si)
         return;
-    fichas_->quitarMarcadas();
+    rejilla->quitarMarcadas();
     Activar_y_desactivar_botones();
     Calcular_coste_del_menu();
     establecerModificado(true);
 }
 
+void Menus::Quitar_fichas_Click() {
+    quitarMarcadas(fichas_, "¿Está seguro de que desea quitar del Menú las Fichas seleccionadas?",
+                   "Quitar Fichas del Menú");
+}
+
 void Menus::Quitar_vino_Click() {
-    if (MsgBox("¿Está seguro de que desea quitar del Menú los Vinos seleccionados?\n\n[Los cambios no se harán "
-               "efectivos hasta que no guarde el Menú]",
-               Icono::Pregunta, Botones::SiNo, "Quitar Vino del Menú") != Boton::Si)
-        return;
-    bodega_->quitarMarcadas();
-    Activar_y_desactivar_botones();
-    Calcular_coste_del_menu();
-    establecerModificado(true);
+    quitarMarcadas(bodega_, "¿Está seguro de que desea quitar del Menú los Vinos seleccionados?",
+                   "Quitar Vino del Menú");
 }
 
 void Menus::Calcular_coste_del_menu() {

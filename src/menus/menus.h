@@ -92,6 +92,7 @@ private:
     void cambioPvpJugar();
     void cambioPorcentajeJugar();
     void confirmarEdiciones();
+    void quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo);
     bool soloConsulta() const;
     Menu menuEnPantalla() const;
     ColumnasVisibles columnas() const;

@@ -157,6 +157,18 @@ bool RejillaMenu::eventFilter(QObject* o, QEvent* e) {
     return QTableWidget::eventFilter(o, e);
 }
 
+double RejillaMenu::costearFilas(int colNumero, int colPrecio, int colCoste) {
+    double total = 0;
+    for (int f = 1; f < rowCount(); ++f) {
+        if (shell::filaQuitada(this, f) || shell::textoCelda(this, f, colCoste).isEmpty()) continue;
+        const double linea =
+            numeroCelda(shell::textoCelda(this, f, colNumero)) * numeroCelda(shell::textoCelda(this, f, colPrecio));
+        item(f, colCoste)->setText(moneda(linea));
+        total += linea;
+    }
+    return total;
+}
+
 void RejillaMenu::borrarQuitadas() {
     for (int f = rowCount() - 1; f >= 1; --f)
         if (shell::filaQuitada(this, f)) removeRow(f);
@@ -305,17 +317,7 @@ QList<FilaComposicion> RejillaPlatos::composicion() const {
     return r;
 }
 
-double RejillaPlatos::calcularCoste() {
-    double total = 0;
-    for (int f = 1; f < rowCount(); ++f) {
-        if (shell::filaQuitada(this, f) || shell::textoCelda(this, f, kPCoste).isEmpty()) continue;
-        const double linea = numeroCelda(shell::textoCelda(this, f, kPFactor)) *
-                             numeroCelda(shell::textoCelda(this, f, kPCosteRacion));
-        item(f, kPCoste)->setText(moneda(linea));
-        total += linea;
-    }
-    return total;
-}
+double RejillaPlatos::calcularCoste() { return costearFilas(kPFactor, kPCosteRacion, kPCoste); }
 
 QStringList RejillaPlatos::clasificaciones() const {
     QStringList r;
@@ -380,16 +382,6 @@ QList<VinoMenu> RejillaVinos::vinos() const {
     return r;
 }
 
-double RejillaVinos::calcularCoste() {
-    double total = 0;
-    for (int f = 1; f < rowCount(); ++f) {
-        if (shell::filaQuitada(this, f) || shell::textoCelda(this, f, kVCoste).isEmpty()) continue;
-        const double linea =
-            numeroCelda(shell::textoCelda(this, f, kVCoef)) * numeroCelda(shell::textoCelda(this, f, kVPrecio));
-        item(f, kVCoste)->setText(moneda(linea));
-        total += linea;
-    }
-    return total;
-}
+double RejillaVinos::calcularCoste() { return costearFilas(kVCoef, kVPrecio, kVCoste); }
 
 }  // namespace menus

@@ -44,6 +44,8 @@ public:
     void confirmarEdicion();
     // The rows that stay (not removed), top-down.
     QList<int> filasVisibles() const;
+    // The ticked rows go (Quitar_fichas / Quitar_vino after their question).
+    virtual void quitarMarcadas() = 0;
 
 signals:
     void editado();         // the menu changed (an edit opened, a move, a removal)
@@ -58,6 +60,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     // Deletes the hidden rows, bottom-up.
     void borrarQuitadas();
+    // The lines of Calcular_coste_del_menu over the rows that stay and have a cost cell: the cost
+    // cell = the number column × the price column as shown. Returns their sum.
+    double costearFilas(int colNumero, int colPrecio, int colCoste);
 
     int columnaEditable_;
     QLineEdit* editor_ = nullptr;
@@ -95,7 +100,7 @@ public:
     bool bajar();
     // Quitar_fichas after the question, and Eliminar_clasificacion: the ticked dishes go, and
     // the headings they leave empty.
-    void quitarMarcadas();
+    void quitarMarcadas() override;
     // What the save writes.
     QList<FilaComposicion> composicion() const;
     // The dish lines of Calcular_coste_del_menu: column 6 = factor × cost per portion as shown.
@@ -129,7 +134,7 @@ public:
     void preparar(const ColumnasVisibles& v);
     void cargar(const QList<VinoEnRejilla>& vinos);
     int anadirVino(const VinoEnRejilla& v);
-    void quitarMarcadas();
+    void quitarMarcadas() override;
     QList<VinoMenu> vinos() const;
     double calcularCoste();
 };
