@@ -243,6 +243,59 @@ private slots:
         QCOMPARE(pct->text(), QString("2.310,00"));
     }
 
+    void navegar_con_guardado_fallido() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        linea(w.get(), "precioventa")->setText("");
+        QVERIFY(w->Registro_modificado());
+        Guion g;
+        g.responder("mensaje", Boton::Si);       // save the changes?
+        g.responder("mensaje", Boton::Aceptar);  // "Campos obligatorios"
+        w->pulsarBoton("Posterior");
+        QCOMPARE(g.mensajes().last().titulo, QString("Campos obligatorios"));
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 3"));
+        QVERIFY(w->Registro_modificado());  // the failed save keeps the changes and the flag
+        QVERIFY(menus::Registro_modificado_Menus);
+    }
+
+    void quitar_fichas_y_guardar_como() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        menus::RejillaPlatos* f = w->Fichas();
+        QVERIFY(f->alternar(2));
+        QVERIFY(w->campo("Quitar_fichas")->isEnabled());
+        QVERIFY(w->campo("Subir_ficha")->isEnabled());
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->Quitar_fichas_Click();
+        QCOMPARE(g.mensajes().last().titulo, QString("Quitar Fichas del Menú"));
+        QCOMPARE(g.mensajes().last().texto, QString("¿Está seguro de que desea quitar del Menú las Fichas "
+                                                    "seleccionadas?\n\n[Los cambios no se harán efectivos hasta que "
+                                                    "no guarde el Menú]"));
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("19,60"));
+        QVERIFY(!w->campo("Quitar_fichas")->isEnabled());
+        // Save-as after No: the copy takes the screen as it stands; a taken name is asked again.
+        g.responder("mensaje", Boton::No);
+        g.responderTexto("Preguntar_Texto", "menú otoño");
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_Texto", "Copia de primavera");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes()[2].texto, QString("Ya existe otro Menú con el mismo Nombre"));
+        QCOMPARE(g.mensajes()[2].titulo, QString("Guardar Menú como ..."));
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT IdMenu FROM Menus WHERE nombre = 'COPIA DE PRIMAVERA'").toInt(), 4);
+        QCOMPARE(bd.valor("SELECT count(*) FROM menus_fichas WHERE idmenu = 4").toInt(), 0);
+        QCOMPARE(bd.valor("SELECT count(*) FROM vino_ficha_SOLV WHERE idmenu = 4").toInt(), 1);
+        QCOMPARE(bd.valor("SELECT count(*) FROM menus_fichas WHERE idmenu = 3").toInt(), 1);  // as stored
+        QCOMPARE(texto(w.get(), "nombre"), QString("COPIA DE PRIMAVERA"));
+        QCOMPARE(menus::Id_menu_actual, 4);
+        QVERIFY(!w->Registro_modificado());
+    }
+
     void clientes() {
         ejecutar(kTresMenus);
         ejecutar("UPDATE CLIENTES SET nombre = 'Reservado' WHERE IdClientes = 0");
