@@ -3,6 +3,7 @@
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "lookup_tables/modif_tabla.h"
+#include "menus/menus.h"
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "db_admin/comandos_bd.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     productos::registrarVentanaProductos();
     fichas::registrarVentanaFichas();
     rendimiento::registrarVentanaTest();
+    menus::registrarVentanaMenus();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();
     glosario::registrarVentanaTes();

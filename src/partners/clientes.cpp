@@ -1,5 +1,7 @@
 #include "clientes.h"
 
+#include "menus/consultas_menu.h"
+
 #include "apariencia.h"
 #include "consultas.h"
 #include "enlaces.h"
@@ -502,6 +504,8 @@ QWidget* Localizar_Cliente(const QString& nombre) {
 
 void registrarVentanaClientes() {
     shell::MDI::registrarVentana("Clientes", "Clientes", [] { return new Clientes; });
+    // "Ver datos del Cliente" of the tasting-menu window.
+    menus::registrarLocalizadorCliente([](const QString& nombre) { Localizar_Cliente(nombre); });
 }
 
 }  // namespace socios

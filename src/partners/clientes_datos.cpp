@@ -1,5 +1,7 @@
 #include "clientes_datos.h"
 
+#include "menus/consultas_menu.h"
+
 #include "consultas.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -71,10 +73,7 @@ QString nombreSelector(const QString& nombre, const QString& apellido1, const QS
 }
 
 QString nombreLocalizar(const QString& nombre, const QString& apellido1, const QString& apellido2) {
-    QString r = nombre.isEmpty() ? QString() : nombre.trimmed();
-    for (const QString& a : {apellido1, apellido2})
-        if (!a.isEmpty()) r = (r + " " + a).trimmed();
-    return r;
+    return menus::nombreMostradoCliente(nombre, apellido1, apellido2);
 }
 
 qint64 idClientePorNombre(plataforma::ConexionBD& bd, const QString& nombre) {

@@ -37,21 +37,4 @@ VinoEncontrado Id_Vino(plataforma::ConexionBD& bd, const QString& nombre, const 
     return r;
 }
 
-namespace {
-
-QString nombreDe(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QString& clave,
-                 qint64 id) {
-    QSqlQuery q = bd.consulta(QString("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1").arg(columna, tabla, clave), {id});
-    if (q.next()) return q.value(0).toString();
-    return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
-}
-
-}  // namespace
-
-QString Nombre_Ficha(plataforma::ConexionBD& bd, qint64 id) {
-    return nombreDe(bd, "FICHASPRODUCCION", "NOMBREFICHA", "IDFICHA", id);
-}
-
-QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id) { return nombreDe(bd, "Vinos", "nombre", "Idvino", id); }
-
 }  // namespace socios

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "menus/consultas_menu.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -36,10 +38,9 @@ struct VinoEncontrado {
 // volume equals `volumen`; a wine without name is never found.
 VinoEncontrado Id_Vino(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen);
 
-// The name of production sheet `id`: " " when there is no such sheet, "" when there is none at
-// all.
-QString Nombre_Ficha(plataforma::ConexionBD& bd, qint64 id);
-// The name of wine `id`: " " when there is no such wine, "" when there is no wine at all.
-QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id);
+// The names of a production sheet and of a wine by key live with the tasting menus, which own
+// them (menus/consultas_menu.h).
+using menus::Nombre_Ficha;
+using menus::Nombre_Vino;
 
 }  // namespace socios

@@ -1,8 +1,11 @@
 #include "rotulos.h"
 
+#include "platform/programa.h"
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -58,6 +61,35 @@ QFrame* regla(QWidget* padre, const QColor& color, int grosor) {
     p.setColor(QPalette::WindowText, color);
     f->setPalette(p);
     return f;
+}
+
+void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color, double puntos) {
+    const auto px = [](int twips) { return plataforma::twipsAPixeles(twips); };
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    if (puntos > 0) f.setPointSizeF(puntos);
+    l->setFont(f);
+    l->setStyleSheet("color: " + color + ";");
+    l->setGeometry(px(x), px(y), px(ancho), px(240));
+    for (int i = 0; i < 2; ++i) {
+        auto* linea = new QFrame(padre);
+        linea->setFrameShape(QFrame::HLine);
+        linea->setStyleSheet("color: " + color + ";");
+        linea->setGeometry(px(x), px(y + 240) + i * 3, px(ancho), 1);
+    }
+}
+
+QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
+                         int x, int y) {
+    const auto px = [](int twips) { return plataforma::twipsAPixeles(twips); };
+    auto* b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setToolTip(ayuda);
+    b->setIcon(padre->style()->standardIcon(icono));
+    b->setIconSize(QSize(22, 22));
+    b->setGeometry(px(x), px(y), px(450), px(450));
+    return b;
 }
 
 }  // namespace shell

@@ -1,10 +1,12 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <QStyle>
 
 class QFrame;
 class QGroupBox;
 class QLabel;
+class QToolButton;
 class QWidget;
 
 // The captions and rules that windows lay out by hand.
@@ -22,6 +24,14 @@ inline const QColor kTituloMarco(0x40, 0x00, 0x00);
 QLabel* etiquetaCampo(const QString& texto);
 QGroupBox* marcoTitulado(const QString& titulo);
 QWidget* conEtiqueta(const QString& texto, QWidget* campo);
+
+// The captions and buttons of the cards laid out by hand, in twips from the parent's top left:
+// a bold section title over a double rule in `color`, and a square button (450 twips) showing a
+// standard icon.
+void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color = "rgb(0, 0, 64)",
+             double puntos = 0);
+QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
+                         int x, int y);
 
 // A horizontal rule `grosor` pixels thick in `color`.
 QFrame* regla(QWidget* padre, const QColor& color, int grosor = 1);

@@ -16,6 +16,7 @@
 #include "products/productos.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
+#include "shell/rotulos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -98,33 +99,8 @@ QLabel* rotulo(QWidget* padre, const QString& texto, int x, int y, int ancho) {
     return l;
 }
 
-void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color = "rgb(0, 0, 64)",
-             double puntos = 0) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    if (puntos > 0) f.setPointSizeF(puntos);
-    l->setFont(f);
-    l->setStyleSheet("color: " + color + ";");
-    l->setGeometry(px(x), px(y), px(ancho), px(240));
-    for (int i = 0; i < 2; ++i) {
-        auto* linea = new QFrame(padre);
-        linea->setFrameShape(QFrame::HLine);
-        linea->setStyleSheet("color: " + color + ";");
-        linea->setGeometry(px(x), px(y + 240) + i * 3, px(ancho), 1);
-    }
-}
-
-QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
-                         int x, int y) {
-    auto* b = new QToolButton(padre);
-    b->setObjectName(nombre);
-    b->setToolTip(ayuda);
-    b->setIcon(padre->style()->standardIcon(icono));
-    b->setIconSize(QSize(22, 22));
-    b->setGeometry(px(x), px(y), px(450), px(450));
-    return b;
-}
+using shell::botonImagen;
+using shell::seccion;
 
 void avisarObligatorios() {
     MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:",

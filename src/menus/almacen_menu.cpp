@@ -1,0 +1,152 @@
+#include "almacen_menu.h"
+
+#include "consultas_menu.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "shell/campos.h"
+
+#include <QDate>
+#include <QSqlQuery>
+
+namespace menus {
+
+QString AlmacenMenus::mensajeObligatorios() {
+    return shell::mensajeObligatorios("Los siguientes campos son obligatorios:",
+                                      {"Nombre del Menú", "Fecha", "Precio de Venta (PVP)"});
+}
+
+QString AlmacenMenus::mensajeObligatoriosComo() {
+    return shell::mensajeObligatorios("Los siguientes campos deben estar rellenados:",
+                                      {"Fecha", "Precio de Venta (PVP)"});
+}
+
+bool AlmacenMenus::fechaVacia(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() || t == "__/__/____";
+}
+
+bool AlmacenMenus::fechaValida(const QString& texto) {
+    return fechaVacia(texto) || plataforma::LeerFecha(texto.trimmed()).isValid();
+}
+
+AlmacenMenus::Aviso AlmacenMenus::comprobarCabecera(const CabeceraMenu& c) {
+    if (c.nombre.trimmed().isEmpty() || fechaVacia(c.fecha) || c.precio.trimmed().isEmpty())
+        return {mensajeObligatorios(), "Campos obligatorios"};
+    if (!fechaValida(c.fecha)) return {"Fecha incorrecta", "Error"};
+    return {};
+}
+
+AlmacenMenus::Aviso AlmacenMenus::comprobarCabeceraComo(const CabeceraMenu& c) {
+    if (fechaVacia(c.fecha) || c.precio.trimmed().isEmpty()) return {mensajeObligatoriosComo(), kTituloGuardarComo};
+    if (!fechaValida(c.fecha)) return {"Fecha incorrecta", "Error"};
+    return {};
+}
+
+bool AlmacenMenus::nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id) {
+    return bd.hayFilas("SELECT 1 FROM Menus WHERE upper(nombre) = ? AND IdMenu <> ? LIMIT 1",
+                       {nombre.trimmed().toUpper(), id});
+}
+
+namespace {
+
+QVariant numeroONulo(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return QVariant();
+    bool ok = false;
+    const double n = plataforma::LeerNumero(texto.trimmed(), &ok);
+    return ok ? QVariant(n) : QVariant();
+}
+
+}  // namespace
+
+qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m) {
+    const CabeceraMenu& c = m.cabecera;
+    const QDate fecha = plataforma::LeerFecha(c.fecha.trimmed());
+    const QVariant fechaBD = fecha.isValid() ? QVariant(plataforma::FechaBD(fecha)) : QVariant();
+    const QVariant pax = c.pax.trimmed().isEmpty() ? QVariant() : QVariant(c.pax.trimmed().toLongLong());
+    const QVariant cliente = c.idCliente == 0 ? QVariant() : QVariant(c.idCliente);
+    // A menu deleted meanwhile by another copy of the program is written again under its key.
+    if (id != 0 && bd.hayFilas("SELECT 1 FROM Menus WHERE IdMenu = ?", {id})) {
+        bd.ejecutar("UPDATE Menus SET nombre = ?, coste = ?, pax = ?, Fecha = ?, idclientes = ? WHERE IdMenu = ?",
+                    {c.nombre, numeroONulo(c.precio), pax, fechaBD, cliente, id});
+    } else {
+        if (id == 0) id = bd.siguienteId("Menus", "IdMenu");
+        bd.ejecutar("INSERT INTO Menus (IdMenu, nombre, coste, pax, Fecha, idclientes) VALUES (?, ?, ?, ?, ?, ?)",
+                    {id, c.nombre, numeroONulo(c.precio), pax, fechaBD, cliente});
+    }
+    escribirComposicion(bd, id, m.composicion);
+    escribirVinos(bd, id, m.vinos);
+    return id;
+}
+
+void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas) {
+    bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {idMenu});
+    QString clasif;
+    int orden = 0;
+    qint64 siguiente = 0;
+    for (const FilaComposicion& f : filas) {
+        if (f.cabecera) {
+            clasif = f.texto.toUpper();
+            ++orden;
+            continue;
+        }
+        if (f.quitada) continue;
+        if (siguiente == 0) siguiente = bd.siguienteId("menus_fichas", "idmenuficha");
+        bool ok = false;
+        const double factor = plataforma::LeerNumero(f.factor.trimmed(), &ok);
+        bd.ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
+                    "VALUES (?, ?, ?, ?, ?, ?)",
+                    {siguiente++, idMenu, f.idFicha, clasif, ok ? factor : 0.0, orden});
+    }
+}
+
+void AlmacenMenus::escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos) {
+    bd.ejecutar("DELETE FROM vino_ficha_SOLV WHERE idmenu = ?", {idMenu});
+    int orden = 0;
+    for (const VinoMenu& v : vinos) {
+        if (v.quitada) continue;
+        const qint64 coef = plataforma::CLng(plataforma::LeerNumero(v.coeficiente.trimmed()));
+        bd.ejecutar("INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (?, ?, ?, ?)",
+                    {v.idVino, idMenu, coef, ++orden});
+    }
+}
+
+qint64 AlmacenMenus::guardar(const QString& ruta, qint64 id, const Menu& m) {
+    plataforma::ConexionBD bd(ruta);
+    plataforma::Transaccion t(bd);
+    const qint64 r = escribir(bd, id, m);
+    t.confirmar();
+    return r;
+}
+
+qint64 AlmacenMenus::guardarComo(const QString& ruta, const QString& nuevoNombre, const Menu& m) {
+    Menu copia = m;
+    copia.cabecera.nombre = nuevoNombre.trimmed().toUpper();
+    return guardar(ruta, 0, copia);
+}
+
+bool AlmacenMenus::borrar(plataforma::ConexionBD& bd, qint64 id) {
+    const bool habia = bd.ejecutar("DELETE FROM Menus WHERE IdMenu = ?", {id}) > 0;
+    bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {id});
+    bd.ejecutar("DELETE FROM vino_ficha_SOLV WHERE idmenu = ?", {id});
+    return habia;
+}
+
+QList<PlatoGuardado> AlmacenMenus::platos(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<PlatoGuardado> r;
+    QSqlQuery q = bd.consulta("SELECT idmenuficha, idficha, clasif, factorescandallo FROM menus_fichas "
+                              "WHERE idmenu = ? ORDER BY orden ASC, idmenuficha ASC",
+                              {idMenu});
+    while (q.next())
+        r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble()});
+    return r;
+}
+
+QList<VinoGuardado> AlmacenMenus::vinos(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<VinoGuardado> r;
+    QSqlQuery q = bd.consulta("SELECT IDVINO, COEFICIENTE FROM vino_ficha_SOLV WHERE idmenu = ? ORDER BY ORDEN ASC",
+                              {idMenu});
+    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    return r;
+}
+
+}  // namespace menus

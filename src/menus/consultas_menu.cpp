@@ -1,0 +1,130 @@
+#include "consultas_menu.h"
+
+#include "platform/bd.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace menus {
+
+namespace {
+
+QString nombreDe(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QString& clave,
+                 qint64 id) {
+    QSqlQuery q = bd.consulta(QString("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1").arg(columna, tabla, clave), {id});
+    if (q.next()) return q.value(0).toString();
+    return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
+}
+
+LocalizadorCliente& localizador() {
+    static LocalizadorCliente l;
+    return l;
+}
+
+}  // namespace
+
+QString Nombre_Ficha(plataforma::ConexionBD& bd, qint64 id) {
+    return nombreDe(bd, "FICHASPRODUCCION", "NOMBREFICHA", "IDFICHA", id);
+}
+
+QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
+    QSqlQuery q = bd.consulta("SELECT nombre, preciocosto, volbotellas FROM Vinos WHERE Idvino = ? LIMIT 1", {id});
+    DatosVino d;
+    QString nombre;
+    if (q.next()) {
+        nombre = q.value(0).toString();
+        d.precio = q.value(1).toDouble();
+        const QString v = q.value(2).toString();
+        d.volumen = v.isEmpty() ? QString("-") : v;
+    } else {
+        nombre = bd.hayFilas("SELECT 1 FROM Vinos LIMIT 1") ? QString(" ") : QString();
+    }
+    if (datos) *datos = d;
+    return nombre;
+}
+
+QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2) {
+    QString r = nombre.trimmed();
+    for (const QString& a : {apellido1, apellido2})
+        if (!a.isEmpty()) r = (r + " " + a).trimmed();
+    return r;
+}
+
+QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id) {
+    if (id == 0) return " ";
+    QSqlQuery q = bd.consulta("SELECT nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES = ? LIMIT 1", {id});
+    if (!q.next()) return " ";
+    const QString r = nombreMostradoCliente(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    return r.isEmpty() ? QString(" ") : r;
+}
+
+QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
+    QList<QPair<qint64, QString>> r;
+    QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0 "
+                              "ORDER BY rowid");
+    while (q.next())
+        r.append({q.value(0).toLongLong(),
+                  nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
+    QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(r.begin(), r.end(), [&c](const auto& a, const auto& b) { return c.compare(a.second, b.second) < 0; });
+    return r;
+}
+
+qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre) {
+    QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0 "
+                              "ORDER BY rowid");
+    while (q.next())
+        if (nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == nombre)
+            return q.value(0).toLongLong();
+    return 0;
+}
+
+QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
+                    const QString& valor, const QString& devolver) {
+    // The tables this lookup serves; their columns are read from the file's own schema, so a
+    // name that is not one of them never reaches the SQL text.
+    static const QStringList kTablas = {"FICHASPRODUCCION", "PRODUCTOS", "Vinos", "CLIENTES", "Menus",
+                                        "menus_fichas", "vino_ficha_SOLV", "Carta", "Carta_fichas",
+                                        "CLASIFICACION", "CLASIFICACION_RB", "PROVEEDORES", "FAMILIAS", "Costos"};
+    if (valor.trimmed().isEmpty()) return QString();
+    QString t;
+    for (const QString& x : kTablas)
+        if (x.compare(tabla, Qt::CaseInsensitive) == 0) t = x;
+    if (t.isEmpty()) return QString();
+    QString c, d;
+    for (const QString& col : bd.columnas(t)) {
+        if (col.compare(campo, Qt::CaseInsensitive) == 0) c = col;
+        if (col.compare(devolver, Qt::CaseInsensitive) == 0) d = col;
+    }
+    if (c.isEmpty() || d.isEmpty()) return QString();
+    const QString base = QString("SELECT %1 FROM %2 WHERE ").arg(plataforma::nombreSql(d), plataforma::nombreSql(t));
+    const QString orden = QString(" ORDER BY %1 ASC LIMIT 1").arg(plataforma::nombreSql(c));
+    QSqlQuery q;
+    if (tipo == "N") {
+        bool ok = false;
+        const double n = valor.trimmed().toDouble(&ok);
+        if (!ok) return QString();
+        q = bd.consulta(base + plataforma::nombreSql(c) + " = ?" + orden, {n});
+    } else if (tipo == "T") {
+        q = bd.consulta(base + "trim(lower(" + plataforma::nombreSql(c) + ")) = ?" + orden, {valor.trimmed().toLower()});
+    } else {
+        return QString();
+    }
+    if (!q.next() || q.value(0).isNull()) return QString();
+    return q.value(0).toString();
+}
+
+qint64 Ultimo_Id(plataforma::ConexionBD& bd) { return bd.valor("SELECT max(idmenuficha) FROM menus_fichas").toLongLong(); }
+
+qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd) { return bd.valor("SELECT max(IdMenu) FROM Menus").toLongLong(); }
+
+void registrarLocalizadorCliente(LocalizadorCliente l) { localizador() = std::move(l); }
+
+void Ver_cliente(const QString& nombre) {
+    if (localizador()) localizador()(nombre);
+}
+
+}  // namespace menus

@@ -1,0 +1,57 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// Lookups of the tasting-menu area, which the banquet menus, the client window and the query
+// windows use too. Each reads on the connection it is given and touches no window.
+namespace menus {
+
+// The name of production sheet `id`: " " when there is no such sheet, "" when there is no sheet
+// at all.
+QString Nombre_Ficha(plataforma::ConexionBD& bd, qint64 id);
+
+// What `Nombre_Vino` found besides the name: the bottle's cost price (0 when it has none or the
+// wine is missing) and its volume ("-" when it has none or the wine is missing).
+struct DatosVino {
+    double precio = 0.0;
+    QString volumen = "-";
+};
+// The name of wine `id`: " " when there is no such wine, "" when there is no wine at all.
+QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos = nullptr);
+
+// A client's display name: name, first and second surname, the empty ones left out, joined by
+// single blanks and trimmed ("María", Null, "Pérez" → "María Pérez").
+QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2);
+// The display name of client `id` (the reserved client 0 never); " " when there is none.
+QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id);
+// The clients a menu may name (client 0 never), as (key, display name), in Spanish order of the
+// names; two clients of one name stay apart by their keys.
+QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd);
+// The key of the first client, in table order, whose display name is exactly `nombre`; 0 when
+// none is (" " included).
+qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre);
+
+// One value of a table: column `devolver` of the first row, in key order of `campo`, whose
+// column `campo` equals `valor` — as a number when `tipo` is "N", as trimmed text without regard
+// to case when it is "T". Empty when nothing matches, the value is empty, or the table or a
+// column is not one this lookup serves (names come only from its fixed list, never from input).
+QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
+                    const QString& valor, const QString& devolver);
+
+// The highest `idmenuficha` of the menus' dishes, and the highest menu key; 0 when empty.
+qint64 Ultimo_Id(plataforma::ConexionBD& bd);
+qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd);
+
+// "Ver datos del Cliente": how the client window is opened at a client by display name. The
+// client window registers it; until then the button does nothing.
+using LocalizadorCliente = std::function<void(const QString& nombre)>;
+void registrarLocalizadorCliente(LocalizadorCliente l);
+void Ver_cliente(const QString& nombre);
+
+}  // namespace menus

@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The costs of a tasting menu. A dish costs its sheet's cost per portion, which comes from the
+// one costing module of the sheets (the exact total over the stored lines ÷ the portions), times
+// its factor; a wine costs its bottle's cost times its coefficient. Lines are added as shown,
+// rounded to cents.
+namespace menus {
+
+// Why a sheet adds nothing to a menu.
+enum class MotivoCosto { Ninguno, NoExiste, RacionesVacias, RacionesCero };
+
+struct CostoFicha {
+    double coste = 0.0;  // per portion, unrounded
+    MotivoCosto motivo = MotivoCosto::Ninguno;
+    QString nombre;      // the sheet's name in capitals
+    QString nombreFicha; // the sheet's name as stored (empty when it does not exist)
+};
+
+// The cost per portion of sheet `id` (Costo_ficha). Portions empty or 0 give 0 with their reason;
+// the costing module's "1" for missing portions never applies here.
+CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id);
+
+// The message of a sheet with empty portions ("Coste del Menú"), and the one that names the sheets
+// of 0 portions after a menu's dishes are listed.
+QString mensajeRacionesVacias(const QString& nombreMayusculas);
+QString mensajeFichasSinRaciones(const QStringList& lineas);
+inline const QString kTituloCosteMenu = "Coste del Menú";
+
+// The what-if pair of the menu (PVP_jugar, Porcentaje_jugar) against the menu cost.
+struct JugarMenu {
+    // The what-if PVP changed (it drives): the new percentage text, or the percentage as it was.
+    // A lone separator counts as 1 (`pvpReescrito` then holds "1").
+    static QString desdePvp(const QString& costoMenu, const QString& pvp, const QString& porcentaje,
+                            QString* pvpReescrito = nullptr);
+    // The percentage changed (it drives): the new what-if PVP text, or the PVP as it was.
+    static QString desdePorcentaje(const QString& costoMenu, const QString& porcentaje, const QString& pvp);
+};
+
+}  // namespace menus

@@ -1,0 +1,799 @@
+#include "menus.h"
+
+#include "access/perfil.h"
+#include "consultas_menu.h"
+#include "coste_menu.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "platform/reloj_arena.h"
+#include "registro/refresco_dependientes.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/rotulos.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace menus {
+
+bool Registro_modificado_Menus = false;
+qint64 Id_menu_actual = 0;
+
+namespace {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+
+const QString kTituloNombre = "Búsqueda por Nombre del Menú";
+const QString kTituloFecha = "Búsqueda por Fecha del Menú";
+const QString kFechaVacia = "__/__/____";
+const QString kRojo = "rgb(64, 0, 0)";
+// The characters a new name may hold (save-as): no apostrophe.
+const QString kCaracteresNombre = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZñÑ 0123456789,.;:-´`!%&/()=?¿+";
+
+// The print entries, and those that need the sheets' print right first.
+const QStringList kImpresiones = {"Imprimir_menu_con_costos", "Imprimir_menu", "Imprimir_varios_menus",
+                                  "Imprimir_menu_carta", "Imprimir_fichas_menu", "Imprimir_fichas_menu_sin_costo",
+                                  "Imprimir_comanda_menu", "Imprimir_missemplace_segun_partida",
+                                  "Imprimir_missemplace_segun_clasificacion", "Pedido_menu_segun_producto",
+                                  "Pedido_menu_total", "Pedido_menu_con_proveedor", "Pedido_menu_agrupado_proveedor"};
+const QStringList kImpresionesFichas = {"Imprimir_fichas_menu", "Imprimir_fichas_menu_sin_costo"};
+
+registro::DescripcionRegistro descripcionMenus() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Menus";
+    d.titulo = "Menús";
+    d.tituloNuevo = "Menús - Nuevo menú";
+    d.mensajeVacia = "No hay ningún Menú dado de alta; se comenzará a crear uno nuevo.";
+    d.modulo = acceso::kMenus;
+    d.ayuda = "Ayuda/menus/index.htm";
+    d.sqlRegistros = Menus::kSqlRegistros;
+    d.tabla = "Menus";
+    d.columnaClave = "IdMenu";
+    d.columnaNombre = "nombre";
+    d.mensajeDuplicado = kMensajeDuplicado;
+    d.anchoTwips = 14835;
+    d.altoTwips = 8790;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable(
+                     "Imprimir", "Imprimir informes",
+                     {{"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
+                      {"Imprimir_menu", "Imprimir Menú de Degustación"},
+                      {"Imprimir_varios_menus", "Imprimir varios Menús de Degustación"},
+                      {"Imprimir_menu_carta", "Imprimir Menú de Degustación carta"},
+                      {"g2", "-"},
+                      {"Imprimir_fichas_menu", "Imprimir Fichas del Menú"},
+                      {"Imprimir_fichas_menu_sin_costo", "Imprimir Fichas del Menú sin costo"},
+                      {"g3", "-"},
+                      {"Imprimir_comanda_menu", "Imprimir Comanda del menu"},
+                      {"g4", "-"},
+                      {"Imprimir_missemplace_segun_partida", "Imprimir Missemplace del menú según Partida"},
+                      {"Imprimir_missemplace_segun_clasificacion", "Imprimir Missemplace del menú según Clasificación"},
+                      {"g1", "-"},
+                      {"Pedido_menu_segun_producto", "Imprimir Pedido del menu según producto"},
+                      {"Pedido_menu_total", "Imprimir Pedido del menu total según producto"},
+                      {"Pedido_menu_con_proveedor", "Imprimir Pedido del menu con proveedor"},
+                      {"Pedido_menu_agrupado_proveedor", "Imprimir Pedido del menú agrupado por Proveedor"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Buscar", "Buscar registro",
+                                         {{"Buscar_menu_nombre", "Buscar por Nombre del Menú"},
+                                          {"Buscar_menu_fecha", "Buscar por Fecha del Menú"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Desplegables", "Modificar menús desplegables", {{"d1", ""}})
+              << BotonBarra::separador()
+              << BotonBarra::boton("Guardar_como", "Guardar el Menú con otro nombre") << BotonBarra::hueco(60);
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
+QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, Qt::Alignment a = Qt::AlignLeft) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet("color: rgb(0, 0, 64);");
+    l->setAlignment(a | Qt::AlignVCenter);
+    l->setGeometry(px(x), px(y), px(ancho), px(240));
+    return l;
+}
+
+}  // namespace
+
+const QString Menus::kSqlRegistros = "SELECT * FROM Menus ORDER BY Fecha DESC, IdMenu";
+const QString Menus::kSqlNombre = "SELECT * FROM Menus ORDER BY nombre ASC, IdMenu";
+const QString Menus::kSqlFecha = "SELECT * FROM Menus ORDER BY Fecha ASC, IdMenu";
+
+namespace {
+
+registro::IndiceRegistros::Lector claves(const QString& sql) {
+    return [sql](plataforma::ConexionBD& bd) {
+        QList<qint64> r;
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) r << q.value(0).toLongLong();
+        return r;
+    };
+}
+
+}  // namespace
+
+Menus::Menus(QWidget* padre)
+    : registro::Formulario_registro(descripcionMenus(), padre),
+      porFecha_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
+      porNombre_(claves("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
+      porFechaAsc_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
+    enlazarIndicador(&Registro_modificado_Menus);
+    Registro_modificado_Menus = false;
+    construir();
+    // The "Desplegables" button has no use in this window.
+    if (QAction* a = boton("Desplegables")) a->setVisible(false);
+    // A click on the toolbar commits the open cell editors first.
+    Toolbar1()->installEventFilter(this);
+    connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
+    connect(this, &Formulario_registro::registroGuardado, this, [this] {
+        Id_menu_actual = Id_registro().toLongLong();
+        idClienteMenu_ = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
+        recargarRejillas();
+    });
+
+    QPointer<Menus> yo(this);
+    productos::registrarDependiente(
+        productos::Dependiente::Menus,
+        {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
+         [yo] { if (yo) yo->establecerModificado(false); },
+         [yo] { if (yo) yo->Localizar_Menu_Id(Id_menu_actual); }});
+}
+
+Menus::~Menus() { productos::quitarDependiente(productos::Dependiente::Menus); }
+
+void Menus::construir() {
+    QFont fuente("Comic Sans MS");
+    fuente.setPointSizeF(8.25);
+    auto linea = [&](const QString& nombre, int maximo, Qt::Alignment a = Qt::AlignLeft) {
+        auto* l = new QLineEdit(this);
+        l->setObjectName(nombre);
+        l->setFont(fuente);
+        // Typing stops at the length; a text the program writes is never cut.
+        shell::limitarLongitud(l, maximo);
+        l->setAlignment(a);
+        return l;
+    };
+
+    shell::seccion(this, "Datos generales", 120, 480, 14595, kRojo);
+    etiqueta(this, "Nombre del Menú", 120, 780, 5400);
+    etiqueta(this, "Fecha", 5640, 780, 1215);
+    etiqueta(this, "PVP", 6960, 780, 975, Qt::AlignRight);
+    etiqueta(this, "Pax", 8040, 780, 600, Qt::AlignRight);
+    etiqueta(this, "Cliente", 8760, 780, 4500);
+    nombre_ = linea("nombre", 50);
+    colocar(nombre_, 120, 1020, 5400, 330);
+    registrarCampo(nombre_, shell::kSinApostrofo | shell::kEnterTabula);
+    fecha_ = linea("Fecha", 10);
+    fecha_->setInputMask("99/99/9999;_");
+    colocar(fecha_, 5640, 1020, 1215, 330);
+    registrarCampo(fecha_, shell::kEnterTabula);
+    fecha_->installEventFilter(this);
+    precio_ = linea("precioventa", 7, Qt::AlignRight);
+    colocar(precio_, 6960, 1020, 975, 330);
+    registrarCampo(precio_, shell::kNumerico);
+    pax_ = linea("pax", 3, Qt::AlignRight);
+    colocar(pax_, 8040, 1020, 600, 330);
+    registrarCampo(pax_, shell::kSoloDigitos);
+    cliente_ = new QComboBox(this);
+    cliente_->setObjectName("Cliente");
+    cliente_->setFont(fuente);
+    colocar(cliente_, 8760, 1020, 4500, 330);
+    registrarCampo(cliente_, shell::kEnterTabula);
+    verCliente_ = shell::botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
+    connect(verCliente_, &QToolButton::clicked, this, &Menus::Command1_Click);
+
+    // Dishes.
+    shell::seccion(this, "Composición del Menú", 120, 1440, 12225, kRojo);
+    fichas_ = new RejillaPlatos(this);
+    colocar(fichas_, 120, 1740, 12225, 3900);
+    fichas_->setFont(fuente);
+    etiqueta(this, "Clasificación", 12480, 1440, 2220);
+    clasificaciones_ = new QComboBox(this);
+    clasificaciones_->setObjectName("Clasificaciones");
+    clasificaciones_->setEditable(true);
+    clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
+    clasificaciones_->setFont(fuente);
+    colocar(clasificaciones_, 12480, 1740, 2220, 330);
+    anadirFicha_ = shell::botonImagen(this, "Añadir_fichas_M", "Añadir Ficha de Producción al Menú",
+                               QStyle::SP_FileDialogNewFolder, 12480, 2160);
+    subir_ = shell::botonImagen(this, "Subir_ficha", "Subir Ficha", QStyle::SP_ArrowUp, 12480, 2640);
+    bajar_ = shell::botonImagen(this, "Bajar_ficha", "Bajar Ficha", QStyle::SP_ArrowDown, 12480, 3120);
+    quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas del Menú", QStyle::SP_TrashIcon, 12480, 3600);
+    connect(subir_, &QToolButton::clicked, this, &Menus::Subir_ficha_Click);
+    connect(bajar_, &QToolButton::clicked, this, &Menus::Bajar_ficha_Click);
+    connect(quitarFichas_, &QToolButton::clicked, this, &Menus::Quitar_fichas_Click);
+
+    // Visible columns.
+    etiqueta(this, "Columnas a visualizar", 12480, 4200, 2220);
+    columnas_ = new QListWidget(this);
+    columnas_->setObjectName("Columnas_visibles");
+    columnas_->setFont(fuente);
+    colocar(columnas_, 12480, 4500, 2220, 1140);
+    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+        if (!columnasCargadas_) return;
+        if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
+            MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
+            QSignalBlocker b(columnas_);
+            it->setCheckState(Qt::Checked);
+        }
+        aplicarColumnas();
+    });
+
+    // Wines.
+    bodega_ = new RejillaVinos(this);
+    colocar(bodega_, 120, 5760, 9840, 2880);
+    bodega_->setFont(fuente);
+    anadirVino_ = shell::botonImagen(this, "Añadir_vino", "Añadir nuevo Vino al Menú de Degustación",
+                              QStyle::SP_FileDialogNewFolder, 10080, 5760);
+    quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
+    connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
+    // Adding dishes and wines comes with the menu's add commands.
+    anadirFicha_->setEnabled(false);
+    anadirVino_->setEnabled(false);
+
+    // Cost and what-if price.
+    shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);
+    etiqueta(this, "Coste Menú", 10680, 6120, 1500);
+    costoMenu_ = linea("Costo_menu", 32767, Qt::AlignRight);
+    costoMenu_->setReadOnly(true);
+    colocar(costoMenu_, 12300, 6090, 1215, 330);
+    etiqueta(this, "PVP", 10680, 6540, 1500);
+    pvpJugar_ = linea("PVP_jugar", 7, Qt::AlignRight);
+    colocar(pvpJugar_, 12300, 6510, 1215, 330);
+    etiqueta(this, "% Coste MP", 10680, 6960, 1500);
+    porcentajeJugar_ = linea("Porcentaje_jugar", 7, Qt::AlignRight);
+    colocar(porcentajeJugar_, 12300, 6930, 1215, 330);
+    auto* formula = new QLabel("% Coste MP = Coste Menú / PVP x 100", this);
+    formula->setStyleSheet("color: rgb(128, 128, 128);");
+    formula->setGeometry(px(10680), px(7440), px(4020), px(300));
+    for (QLineEdit* l : {pvpJugar_, porcentajeJugar_}) {
+        shell::configurarTeclas(l, shell::kNumerico);
+        l->installEventFilter(this);
+    }
+    connect(precio_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        jugarConPvp_ = true;
+        pvpJugar_->setText(t);
+        cambioPvpJugar();
+    });
+    connect(pvpJugar_, &QLineEdit::textChanged, this, [this] { cambioPvpJugar(); });
+    connect(porcentajeJugar_, &QLineEdit::textChanged, this, [this] { cambioPorcentajeJugar(); });
+
+    // The grids' edits.
+    for (RejillaMenu* r : {static_cast<RejillaMenu*>(fichas_), static_cast<RejillaMenu*>(bodega_)}) {
+        connect(r, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
+        connect(r, &RejillaMenu::marcasCambiadas, this, &Menus::Activar_y_desactivar_botones);
+        connect(r, &RejillaMenu::confirmado, this, [this] {
+            Calcular_coste_del_menu();
+            Verificar_PVP();
+        });
+    }
+    Activar_y_desactivar_botones();
+}
+
+registro::Formulario_registro::Situacion Menus::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
+    registro::IndiceRegistros& indice =
+        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
+    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Menus WHERE IdMenu = ?");
+}
+
+QWidget* Menus::campo(const QString& nombre) const { return findChild<QWidget*>(nombre); }
+
+bool Menus::soloConsulta() const { return estado() == Estado::DetalleConsulta; }
+
+ColumnasVisibles Menus::columnas() const {
+    ColumnasVisibles v;
+    if (columnas_->count() == 3) {
+        v.factor = columnas_->item(1)->checkState() == Qt::Checked;
+        v.coste = columnas_->item(2)->checkState() == Qt::Checked;
+    }
+    return v;
+}
+
+void Menus::aplicarColumnas() {
+    fichas_->preparar(columnas());
+    bodega_->preparar(columnas());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+void Menus::llenarClientes(plataforma::ConexionBD& bd) {
+    QSignalBlocker b(cliente_);
+    cliente_->clear();
+    cliente_->addItem(" ", qint64(0));
+    for (const auto& c : clientesMenu(bd)) cliente_->addItem(c.second, c.first);
+}
+
+void Menus::elegirCliente(qint64 id) {
+    const int i = cliente_->findData(id);
+    cliente_->setCurrentIndex(i < 0 ? 0 : i);
+}
+
+void Menus::cargar_listas() {
+    const bool antes = Registro_modificado();
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        llenarClientes(bd);
+        QStringList clasif;
+        QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE clasif <> ''");
+        while (q.next()) clasif << q.value(0).toString();
+        plataforma::ordenarTextos(clasif);
+        clasificaciones_->clear();
+        clasificaciones_->addItems(clasif);
+        clasificaciones_->setCurrentIndex(-1);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+    columnasCargadas_ = false;
+    columnas_->clear();
+    for (const char* t : {"Fichas de Producción", "Factor de Escandallo", "Costo de la Ficha"}) {
+        auto* it = new QListWidgetItem(QString::fromUtf8(t), columnas_);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    columnasCargadas_ = true;
+    aplicarColumnas();
+    establecerModificado(antes);
+}
+
+void Menus::Cargar_clientes() {
+    // The client on screen stays chosen while it still exists: its key rides with its entry.
+    const bool antes = Registro_modificado();
+    const qint64 elegido = cliente_->currentData().toLongLong();
+    const QString texto = cliente_->currentText();
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        llenarClientes(bd);
+    } catch (const plataforma::ErrorBD&) {
+        return;
+    }
+    QSignalBlocker b(cliente_);
+    int i = elegido ? cliente_->findData(elegido) : -1;
+    if (i < 0 && !texto.trimmed().isEmpty()) i = cliente_->findText(texto, Qt::MatchFixedString);
+    if (i < 0) i = std::max(0, cliente_->findData(idClienteMenu_));
+    cliente_->setCurrentIndex(i);
+    establecerModificado(antes);
+}
+
+bool Menus::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && cliente_->count() > 0) Cargar_clientes();
+    return registro::Formulario_registro::event(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing a menu
+
+void Menus::limpiar_pantalla() {
+    QSignalBlocker b1(nombre_), b2(fecha_), b3(pax_), b4(cliente_);
+    nombre_->clear();
+    fecha_->clear();
+    pax_->clear();
+    {
+        QSignalBlocker b5(precio_);
+        precio_->clear();
+    }
+    cliente_->setCurrentIndex(0);
+    clasificaciones_->clear();
+    fichas_->vaciar();
+    bodega_->vaciar();
+    aplicarColumnas();
+    costoMenu_->clear();
+    sinRaciones_.clear();
+    Activar_y_desactivar_botones();
+}
+
+void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    plataforma::RelojArena reloj;
+    sinRaciones_.clear();
+    QList<PlatoEnRejilla> platos;
+    QStringList clasif;
+    // A sheet served twice in the menu is read and costed once.
+    QHash<qint64, CostoFicha> costes;
+    for (const PlatoGuardado& g : AlmacenMenus::platos(bd, idMenu)) {
+        PlatoEnRejilla p;
+        p.idMenuFicha = g.idMenuFicha;
+        p.idFicha = g.idFicha;
+        p.clasif = g.clasif;
+        p.factor = plataforma::TextoNumero(g.factor);
+        const bool repetida = costes.contains(g.idFicha);
+        if (!repetida) costes.insert(g.idFicha, Costo_ficha(bd, g.idFicha));
+        const CostoFicha& c = costes[g.idFicha];
+        p.nombre = c.motivo == MotivoCosto::NoExiste ? Nombre_Ficha(bd, g.idFicha) : c.nombreFicha;
+        // Each sheet left out is named once, however often the menu serves it.
+        if (!repetida && c.motivo == MotivoCosto::RacionesVacias) {
+            reloj.liberar();
+            MsgBox(mensajeRacionesVacias(c.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+        } else if (!repetida && c.motivo == MotivoCosto::RacionesCero) {
+            sinRaciones_ << "* " + c.nombre;
+        }
+        p.costeRacion = c.coste;
+        platos << p;
+        if (!clasif.contains(g.clasif.toUpper())) clasif << g.clasif.toUpper();
+    }
+    fichas_->cargar(platos);
+    clasificaciones_->clear();
+    plataforma::ordenarTextos(clasif);
+    clasificaciones_->addItems(clasif);
+    clasificaciones_->setCurrentIndex(-1);
+    reloj.liberar();
+    if (!sinRaciones_.isEmpty())
+        MsgBox(mensajeFichasSinRaciones(sinRaciones_), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+}
+
+void Menus::Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<VinoEnRejilla> vinos;
+    for (const VinoGuardado& g : AlmacenMenus::vinos(bd, idMenu)) {
+        DatosVino d;
+        VinoEnRejilla v;
+        v.idVino = g.idVino;
+        v.nombre = Nombre_Vino(bd, g.idVino, &d);
+        v.volumen = d.volumen;
+        v.precio = d.precio;
+        v.coeficiente = QString::number(g.coeficiente);
+        vinos << v;
+    }
+    bodega_->cargar(vinos);
+}
+
+void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    const bool consulta = soloConsulta();
+    nombre_->setText(fila.value("nombre").toString());
+    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
+    fecha_->setText(f.isValid() ? plataforma::FormatoFecha(f) : QString());
+    const QVariant coste = fila.value("coste");
+    precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::Format(coste.toDouble(), "#,##0.00"));
+    pax_->setText(fila.value("pax").isNull() ? QString() : fila.value("pax").toString());
+    idClienteMenu_ = fila.value("idclientes").toLongLong();
+    elegirCliente(idClienteMenu_);
+    const qint64 id = fila.value("IdMenu").toLongLong();
+    Id_menu_actual = id;
+    Visualizar_composicion_menu(bd, id);
+    Visualizar_vinos_menu(bd, id);
+    Calcular_coste_del_menu();
+    Verificar_PVP();
+    Activar_y_desactivar_botones();
+    // Browse-only: nothing on screen can be changed.
+    for (QLineEdit* l : {nombre_, fecha_, precio_, pax_}) l->setReadOnly(consulta);
+    cliente_->setEnabled(!consulta);
+    for (QWidget* w : {static_cast<QWidget*>(fichas_), static_cast<QWidget*>(bodega_),
+                       static_cast<QWidget*>(clasificaciones_)})
+        w->setEnabled(!consulta);
+    if (consulta) {
+        for (QToolButton* b : {subir_, bajar_, quitarFichas_, quitarVino_}) b->setEnabled(false);
+    }
+}
+
+void Menus::recargarRejillas() {
+    const qint64 id = Id_registro().toLongLong();
+    if (id == 0) return;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        Visualizar_composicion_menu(bd, id);
+        Visualizar_vinos_menu(bd, id);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    const bool antes = Registro_modificado();
+    Calcular_coste_del_menu();
+    Verificar_PVP();
+    Activar_y_desactivar_botones();
+    establecerModificado(antes);
+}
+
+QWidget* Menus::primerCampo() const { return nombre_; }
+
+void Menus::prepararNuevo() {
+    idClienteMenu_ = 0;
+    Id_menu_actual = 0;
+    for (QLineEdit* l : {nombre_, fecha_, precio_, pax_}) l->setReadOnly(false);
+    cliente_->setEnabled(true);
+    for (QWidget* w : {static_cast<QWidget*>(fichas_), static_cast<QWidget*>(bodega_),
+                       static_cast<QWidget*>(clasificaciones_)})
+        w->setEnabled(true);
+}
+
+bool Menus::Localizar_Menu_Id(qint64 id) { return localizarId(id, kSqlNombre); }
+
+void Menus::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+Menu Menus::menuEnPantalla() const {
+    Menu m;
+    m.cabecera.nombre = nombre_->text();
+    m.cabecera.fecha = fecha_->text();
+    m.cabecera.precio = precio_->text();
+    m.cabecera.pax = pax_->text();
+    m.cabecera.idCliente = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
+    m.composicion = fichas_->composicion();
+    m.vinos = bodega_->vinos();
+    return m;
+}
+
+bool Menus::validarGuardado() {
+    const AlmacenMenus::Aviso a = AlmacenMenus::comprobarCabecera(menuEnPantalla().cabecera);
+    if (!a.vacio()) {
+        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
+        QLineEdit* foco = a.titulo == "Error" ? fecha_ : nombre_;
+        foco->setFocus();
+        foco->selectAll();
+        return false;
+    }
+    for (RejillaMenu* r : {static_cast<RejillaMenu*>(fichas_), static_cast<RejillaMenu*>(bodega_)}) {
+        if (r->editando() && r->editor()->text().isEmpty()) {
+            MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
+            r->editor()->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Menus::nombreTecleado() const { return nombre_->text(); }
+
+QVariant Menus::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    return AlmacenMenus::escribir(bd, id.toLongLong(), menuEnPantalla());
+}
+
+void Menus::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { AlmacenMenus::borrar(bd, id.toLongLong()); }
+
+void Menus::Guardar_como() {
+    Menu m = menuEnPantalla();
+    const AlmacenMenus::Aviso a = AlmacenMenus::comprobarCabeceraComo(m.cabecera);
+    if (!a.vacio()) {
+        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
+        return;
+    }
+    if (fichas_->editando() && fichas_->editor()->text().isEmpty()) {
+        MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
+        fichas_->editor()->setFocus();
+        return;
+    }
+    confirmarEdiciones();
+    m = menuEnPantalla();
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            kTituloGuardarComo,
+            "Mediante esta opción, se generará una copia exacta del Menú que se está visualizando en pantalla.\n\n"
+            "Introduzca el nombre del Menú de Degustación que se va a generar:",
+            50, kCaracteresNombre);
+        if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
+        const QString nuevo = r.texto.trimmed().toUpper();
+        try {
+            qint64 id = 0;
+            {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos);
+                plataforma::Transaccion t(bd);
+                if (AlmacenMenus::nombreOcupado(bd, nuevo, 0)) {
+                    MsgBox(kMensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, kTituloGuardarComo);
+                    continue;
+                }
+                Menu copia = m;
+                copia.cabecera.nombre = nuevo;
+                id = AlmacenMenus::escribir(bd, 0, copia);
+                t.confirmar();
+            }
+            Id_menu_actual = id;
+            localizarId(id);
+            MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloGuardarComo);
+            return;
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar
+
+void Menus::confirmarEdiciones() {
+    fichas_->confirmarEdicion();
+    bodega_->confirmarEdicion();
+}
+
+void Menus::botonPropio(const QString& clave) {
+    if (clave != "Guardar_como") return;
+    if (Registro_modificado() && !tienePermiso('M')) {
+        MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que "
+               "no se guardarán los cambios realizados.",
+               Icono::Informacion, Botones::Aceptar, "Modificar registro");
+        establecerModificado(false);
+    }
+    if (!Preguntar_guardar_cambios(false)) return;
+    if (!tienePermiso('A')) {
+        MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
+        return;
+    }
+    Guardar_como();
+}
+
+void Menus::menuPropio(const QString& clave) {
+    if (clave == "Buscar_menu_nombre") return Buscar_menu_nombre();
+    if (clave == "Buscar_menu_fecha") return Buscar_menu_fecha();
+    if (!kImpresiones.contains(clave)) return;
+    if (kImpresionesFichas.contains(clave) && !acceso::Permisos_I[acceso::kFichas]) {
+        MsgBox("No tiene permiso para imprimir informes de Fichas de Producción.", Icono::Informacion,
+               Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    if (!tienePermiso('I')) {
+        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    imprimir(clave);
+}
+
+void Menus::imprimir(const QString&) {
+    MsgBox("Los informes de los Menús de Degustación todavía no están disponibles en esta versión.",
+           Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+}
+
+void Menus::Buscar_menu_nombre() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        kTituloNombre, "Introduzca el nombre del Menú a localizar (basta con introducir las primeras letras):",
+        QString(), "SELECT * FROM [Menus] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    buscarRegistro(kSqlNombre, "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
+                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, kTituloNombre);
+}
+
+void Menus::Buscar_menu_fecha() {
+    const plataforma::Respuesta r = shell::Preguntar_Fecha(
+        kTituloFecha, "Introduzca la Fecha del Menú a localizar (en formato DD/MM/AAAA):", "##/##/####", kFechaVacia);
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const QDate f = plataforma::LeerFecha(r.texto.trimmed());
+    // A date compares as a date: the stored day, whatever the time part.
+    buscarRegistro(kSqlFecha, "substr(Fecha, 1, 10) = ?", {f.isValid() ? plataforma::FechaBD(f) : QString("-")},
+                   kTituloFecha);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grids, cost and what-if
+
+void Menus::Activar_y_desactivar_botones() {
+    const int platos = fichas_->marcadas();
+    const bool consulta = soloConsulta();
+    quitarFichas_->setEnabled(!consulta && platos != 0);
+    subir_->setEnabled(!consulta && platos == 1);
+    bajar_->setEnabled(!consulta && platos == 1);
+    quitarVino_->setEnabled(!consulta && bodega_->marcadas() != 0);
+}
+
+void Menus::Subir_ficha_Click() {
+    fichas_->subir();
+    establecerModificado(true);
+}
+
+void Menus::Bajar_ficha_Click() {
+    fichas_->bajar();
+    establecerModificado(true);
+}
+
+void Menus::quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo) {
+    if (MsgBox(pregunta + "\n\n[Los cambios no se harán efectivos hasta que no guarde el Menú]", Icono::Pregunta,
+               Botones::SiNo, titulo) != Boton::Si)
+        return;
+    rejilla->quitarMarcadas();
+    Activar_y_desactivar_botones();
+    Calcular_coste_del_menu();
+    establecerModificado(true);
+}
+
+void Menus::Quitar_fichas_Click() {
+    quitarMarcadas(fichas_, "¿Está seguro de que desea quitar del Menú las Fichas seleccionadas?",
+                   "Quitar Fichas del Menú");
+}
+
+void Menus::Quitar_vino_Click() {
+    quitarMarcadas(bodega_, "¿Está seguro de que desea quitar del Menú los Vinos seleccionados?",
+                   "Quitar Vino del Menú");
+}
+
+void Menus::Calcular_coste_del_menu() {
+    const double total = fichas_->calcularCoste() + bodega_->calcularCoste();
+    costoMenu_->setText(plataforma::Format(total, "#,##0.00"));
+}
+
+void Menus::cambioPvpJugar() {
+    if (!jugarConPvp_) return;
+    QString reescrito;
+    const QString pct =
+        JugarMenu::desdePvp(costoMenu_->text(), pvpJugar_->text(), porcentajeJugar_->text(), &reescrito);
+    if (!reescrito.isEmpty()) {
+        // A lone separator counts as 1: in the PVP field too when it was typed there.
+        if (precio_->text().trimmed() == pvpJugar_->text().trimmed()) precio_->setText(reescrito);
+        else pvpJugar_->setText(reescrito);
+        return;
+    }
+    QSignalBlocker b(porcentajeJugar_);
+    porcentajeJugar_->setText(pct);
+}
+
+void Menus::cambioPorcentajeJugar() {
+    if (jugarConPvp_) return;
+    const QString pvp = JugarMenu::desdePorcentaje(costoMenu_->text(), porcentajeJugar_->text(), pvpJugar_->text());
+    QSignalBlocker b(pvpJugar_);
+    pvpJugar_->setText(pvp);
+}
+
+void Menus::Verificar_PVP() {
+    jugarConPvp_ = true;
+    cambioPvpJugar();
+    jugarConPvp_ = false;
+}
+
+bool Menus::Fecha_LostFocus() {
+    if (AlmacenMenus::fechaValida(fecha_->text())) return true;
+    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+    fecha_->setFocus();
+    fecha_->selectAll();
+    return false;
+}
+
+void Menus::Command1_Click() {
+    if (cliente_->currentText().trimmed().isEmpty()) {
+        // Without a client the button only checks the right.
+        if (shell::MDI* mdi = shell::MDI::existente())
+            if (QAction* it = mdi->item("menu_clientes"); it && !it->isEnabled())
+                MsgBox("No tiene permiso para acceder al módulo de Clientes.", Icono::Informacion, Botones::Aceptar,
+                       "Ver detalle");
+        return;
+    }
+    Ver_cliente(cliente_->currentText());
+}
+
+long Menus::Mirar_Altura(const MedidaTexto& medir) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        return menus::Mirar_Altura(bd, Id_registro().toLongLong(), medir);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return shell::Altura_menu;
+    }
+}
+
+bool Menus::eventFilter(QObject* o, QEvent* e) {
+    if (o == Toolbar1() && e->type() == QEvent::MouseButtonPress) confirmarEdiciones();
+    if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {
+        const auto razon = static_cast<QFocusEvent*>(e)->reason();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) Fecha_LostFocus();
+    }
+    if (o == pvpJugar_ && e->type() == QEvent::FocusIn) jugarConPvp_ = true;
+    if (o == porcentajeJugar_ && e->type() == QEvent::FocusIn) jugarConPvp_ = false;
+    return registro::Formulario_registro::eventFilter(o, e);
+}
+
+void registrarVentanaMenus() {
+    shell::MDI::registrarVentana("Menus", "Menús", [] { return new Menus; });
+}
+
+}  // namespace menus

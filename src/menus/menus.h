@@ -1,0 +1,132 @@
+#pragma once
+#include "altura_menu.h"
+#include "rejillas_menu.h"
+#include "registro/formulario_registro.h"
+#include "registro/indice_registros.h"
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QToolButton;
+
+// The tasting-menu window: menus (name, date, sale price, persons, client), one at a time, with
+// their dishes under classifications and their wines, the menu cost and a what-if price.
+namespace menus {
+
+// The window's unsaved-changes flag and the menu it showed last, which the sheet windows consult
+// after a sheet was corrected from here. The banquet-menu window keeps its own pair.
+extern bool Registro_modificado_Menus;
+extern qint64 Id_menu_actual;
+
+class Menus : public registro::Formulario_registro {
+    Q_OBJECT
+public:
+    explicit Menus(QWidget* padre = nullptr);
+    ~Menus() override;
+
+    // The record queries: by date (at load), by name (after a search by name and a lookup by
+    // key), by date ascending (after a search by date).
+    static const QString kSqlRegistros;
+    static const QString kSqlNombre;
+    static const QString kSqlFecha;
+
+    void cargar_listas() override;
+    // Shows the menu with that key, browsing by name; nothing changes when there is none.
+    bool Localizar_Menu_Id(qint64 id);
+    // The sheet windows' steps after a sheet was corrected from this window.
+    void Guardar_datos_para_ver_detalle();
+    void No_guardar_datos_para_ver_detalle() {}
+
+    // The activation refresh of the client list (the unsaved state stays).
+    void Cargar_clientes();
+    void Buscar_menu_nombre();
+    void Buscar_menu_fecha();
+    void Guardar_como();
+    void Calcular_coste_del_menu();
+    void Verificar_PVP();
+    void Activar_y_desactivar_botones();
+    // The grid buttons.
+    void Subir_ficha_Click();
+    void Bajar_ficha_Click();
+    void Quitar_fichas_Click();
+    void Quitar_vino_Click();
+    void Command1_Click();
+    // The date box left: "Fecha incorrecta" for a text that is not a date. False then.
+    bool Fecha_LostFocus();
+    // Mirar_Altura for the menu on screen (the single-menu print).
+    long Mirar_Altura(const MedidaTexto& medir = medidaMenuImpreso());
+
+    // The print entries after the unsaved-changes question and the rights. The prints come later:
+    // until then each says so.
+    void imprimir(const QString& clave);
+
+    RejillaPlatos* Fichas() const { return fichas_; }
+    RejillaVinos* Bodega() const { return bodega_; }
+    QWidget* campo(const QString& nombre) const;
+    qint64 Id_cliente_menu() const { return idClienteMenu_; }
+    const QStringList& Fichas_sin_raciones() const { return sinRaciones_; }
+
+protected:
+    Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
+    void limpiar_pantalla() override;
+    void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
+    QWidget* primerCampo() const override;
+    void prepararNuevo() override;
+    bool validarGuardado() override;
+    QString nombreTecleado() const override;
+    QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void botonPropio(const QString& clave) override;
+    void menuPropio(const QString& clave) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    bool event(QEvent* e) override;
+
+private:
+    void construir();
+    void Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMenu);
+    void Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu);
+    void recargarRejillas();
+    void llenarClientes(plataforma::ConexionBD& bd);
+    void elegirCliente(qint64 id);
+    void aplicarColumnas();
+    void cambioPvpJugar();
+    void cambioPorcentajeJugar();
+    void confirmarEdiciones();
+    void quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo);
+    bool soloConsulta() const;
+    Menu menuEnPantalla() const;
+    ColumnasVisibles columnas() const;
+
+    QLineEdit* nombre_ = nullptr;
+    QLineEdit* fecha_ = nullptr;
+    QLineEdit* precio_ = nullptr;
+    QLineEdit* pax_ = nullptr;
+    QComboBox* cliente_ = nullptr;
+    QToolButton* verCliente_ = nullptr;
+    RejillaPlatos* fichas_ = nullptr;
+    RejillaVinos* bodega_ = nullptr;
+    QComboBox* clasificaciones_ = nullptr;
+    QToolButton* anadirFicha_ = nullptr;
+    QToolButton* subir_ = nullptr;
+    QToolButton* bajar_ = nullptr;
+    QToolButton* quitarFichas_ = nullptr;
+    QToolButton* anadirVino_ = nullptr;
+    QToolButton* quitarVino_ = nullptr;
+    QLineEdit* costoMenu_ = nullptr;
+    QLineEdit* pvpJugar_ = nullptr;
+    QLineEdit* porcentajeJugar_ = nullptr;
+    QListWidget* columnas_ = nullptr;
+    bool columnasCargadas_ = false;
+    bool jugarConPvp_ = false;
+    qint64 idClienteMenu_ = 0;
+    QStringList sinRaciones_;
+    // The three orders of the record query, as keys kept in memory.
+    registro::IndiceRegistros porFecha_;
+    registro::IndiceRegistros porNombre_;
+    registro::IndiceRegistros porFechaAsc_;
+};
+
+// Makes the main window's "Menús" open this window.
+void registrarVentanaMenus();
+
+}  // namespace menus

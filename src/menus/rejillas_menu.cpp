@@ -1,0 +1,387 @@
+#include "rejillas_menu.h"
+
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "shell/campos.h"
+#include "shell/globales.h"
+#include "shell/rejilla.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace menus {
+
+namespace {
+
+const QString kPatron = "#,##0.00";
+
+QString moneda(double v) { return plataforma::FormatoMoneda(v, shell::Simbolo_moneda); }
+
+QTableWidgetItem* centrada(const QString& t) {
+    QTableWidgetItem* c = shell::celdaTexto(t);
+    c->setTextAlignment(Qt::AlignCenter);
+    return c;
+}
+
+QTableWidgetItem* derecha(const QString& t) {
+    QTableWidgetItem* c = shell::celdaTexto(t);
+    c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return c;
+}
+
+void anchos(QTableWidget* t, const QList<int>& twips) {
+    for (int c = 0; c < twips.size(); ++c) {
+        t->setColumnHidden(c, twips[c] == 0);
+        if (twips[c] > 0) t->setColumnWidth(c, plataforma::twipsAPixeles(twips[c]));
+    }
+}
+
+// A number cell read back ("1,67", "3,50 €"): 0 when empty or unreadable.
+double numeroCelda(const QString& t) {
+    QString s = t;
+    s.remove(shell::Simbolo_moneda);
+    bool ok = false;
+    const double v = plataforma::LeerNumero(s.trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+}  // namespace
+
+QString textoConfirmado(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QString(plataforma::separadorDecimal()) || t == QString(plataforma::separadorMiles()))
+        return "0";
+    bool ok = false;
+    const double v = plataforma::LeerNumero(t, &ok);
+    return ok ? plataforma::TextoNumero(v) : QString("0");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RejillaMenu::RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre)
+    : QTableWidget(1, columnas, padre), columnaEditable_(columnaEditable) {
+    shell::prepararRejilla(this);
+    shell::prepararMarcas(this, 0);
+    editor_ = new QLineEdit(viewport());
+    editor_->setFrame(false);
+    shell::limitarLongitud(editor_, 4);
+    editor_->setAlignment(Qt::AlignRight);
+    editor_->hide();
+    shell::configurarTeclas(editor_, tipo == TipoEdicion::Enteros ? shell::kSoloDigitos : shell::kNumerico);
+    editor_->installEventFilter(this);
+    connect(this, &QTableWidget::cellClicked, this, &RejillaMenu::clicCelda);
+}
+
+void RejillaMenu::vaciar() {
+    if (editando()) {
+        editor_->hide();
+        filaEditada_ = 0;
+    }
+    setRowCount(1);
+}
+
+bool RejillaMenu::esFilaDatos(int fila) const {
+    const QString m = shell::textoCelda(this, fila, 0);
+    return fila >= 1 && (m == "0" || m == "1");
+}
+
+bool RejillaMenu::alternar(int fila) {
+    const bool r = shell::alternarMarca(this, fila, 0);
+    if (r) emit marcasCambiadas();
+    return r;
+}
+
+int RejillaMenu::marcadas() const { return shell::numMarcadas(this, 0); }
+
+bool RejillaMenu::abrirEditor(int fila) {
+    if (!esFilaDatos(fila) || shell::filaQuitada(this, fila)) return false;
+    if (editando()) confirmarEdicion();
+    QTableWidgetItem* it = item(fila, columnaEditable_);
+    filaEditada_ = fila;
+    QPalette p = editor_->palette();
+    p.setColor(QPalette::Base, it ? it->background().color() : Qt::white);
+    editor_->setPalette(p);
+    editor_->setText(it ? it->text() : QString());
+    editor_->setGeometry(visualRect(model()->index(fila, columnaEditable_)));
+    editor_->show();
+    editor_->setFocus();
+    editor_->selectAll();
+    emit editado();
+    return true;
+}
+
+bool RejillaMenu::editando() const { return filaEditada_ > 0; }
+
+void RejillaMenu::confirmarEdicion() {
+    if (!editando()) return;
+    const int fila = filaEditada_;
+    filaEditada_ = 0;
+    editor_->hide();
+    if (fila < rowCount()) {
+        QTableWidgetItem* it = item(fila, columnaEditable_);
+        if (!it) setItem(fila, columnaEditable_, it = derecha(QString()));
+        it->setText(textoConfirmado(editor_->text()));
+    }
+    emit confirmado();
+}
+
+QList<int> RejillaMenu::filasVisibles() const {
+    QList<int> r;
+    for (int f = 1; f < rowCount(); ++f)
+        if (!shell::filaQuitada(this, f)) r << f;
+    return r;
+}
+
+void RejillaMenu::clicCelda(int fila, int columna) {
+    if (fila < 1) return;
+    if (columna == 0) alternar(fila);
+    else if (columna == columnaEditable_) abrirEditor(fila);
+}
+
+void RejillaMenu::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && currentColumn() == 0) {
+        alternar(currentRow());
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+void RejillaMenu::scrollContentsBy(int dx, int dy) {
+    confirmarEdicion();
+    QTableWidget::scrollContentsBy(dx, dy);
+}
+
+bool RejillaMenu::eventFilter(QObject* o, QEvent* e) {
+    if (o == editor_ && e->type() == QEvent::FocusOut) confirmarEdicion();
+    return QTableWidget::eventFilter(o, e);
+}
+
+double RejillaMenu::costearFilas(int colNumero, int colPrecio, int colCoste) {
+    double total = 0;
+    for (int f = 1; f < rowCount(); ++f) {
+        if (shell::filaQuitada(this, f) || shell::textoCelda(this, f, colCoste).isEmpty()) continue;
+        const double linea =
+            numeroCelda(shell::textoCelda(this, f, colNumero)) * numeroCelda(shell::textoCelda(this, f, colPrecio));
+        item(f, colCoste)->setText(moneda(linea));
+        total += linea;
+    }
+    return total;
+}
+
+void RejillaMenu::borrarQuitadas() {
+    for (int f = rowCount() - 1; f >= 1; --f)
+        if (shell::filaQuitada(this, f)) removeRow(f);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RejillaPlatos::RejillaPlatos(QWidget* padre) : RejillaMenu(kPColumnas, kPFactor, TipoEdicion::Decimales, padre) {
+    setObjectName("Fichas");
+    editor_->setObjectName("Txt_Cambiar");
+    preparar({});
+}
+
+void RejillaPlatos::preparar(const ColumnasVisibles& v) {
+    setItem(0, kPNombre, shell::celdaTitulo(this, "Fichas de Producción"));
+    setItem(0, kPFactor, shell::celdaTitulo(this, "Coef."));
+    setItem(0, kPCoste, shell::celdaTitulo(this, "Costo (" + shell::Simbolo_moneda + ")"));
+    for (int c : {kPNombre, kPFactor, kPCoste}) item(0, c)->setTextAlignment(Qt::AlignCenter);
+    anchos(this, {300, 0, 0, 9800 + (v.factor ? 0 : 700) + (v.coste ? 0 : 1000), 0, v.factor ? 700 : 0,
+                  v.coste ? 1000 : 0, 0});
+}
+
+bool RejillaPlatos::esCabecera(int fila) const {
+    return fila >= 1 && fila < rowCount() && shell::textoCelda(this, fila, kPClasif).isEmpty();
+}
+
+bool RejillaPlatos::esFilaDatos(int fila) const { return !esCabecera(fila) && RejillaMenu::esFilaDatos(fila); }
+
+void RejillaPlatos::hacerCabecera(int fila, const QString& clasif) {
+    for (int c = 0; c < kPColumnas; ++c) setItem(fila, c, shell::celdaTexto(QString()));
+    setItem(fila, kPNombre, centrada(clasif.trimmed().toUpper()));
+    shell::pintarCabecera(this, fila);
+}
+
+void RejillaPlatos::llenarPlato(int fila, const PlatoEnRejilla& p) {
+    setItem(fila, kPMarca, shell::celdaMarca());
+    setItem(fila, kPIdMenuFicha, shell::celdaTexto(p.idMenuFicha ? QString::number(p.idMenuFicha) : QString()));
+    setItem(fila, kPIdFicha, shell::celdaTexto(QString::number(p.idFicha)));
+    setItem(fila, kPNombre, centrada(p.nombre));
+    setItem(fila, kPClasif, shell::celdaTexto(p.clasif.trimmed().toUpper()));
+    setItem(fila, kPFactor, derecha(p.factor));
+    setItem(fila, kPCoste, derecha(moneda(p.costeRacion)));
+    setItem(fila, kPCosteRacion, shell::celdaTexto(plataforma::Format(p.costeRacion, kPatron)));
+    shell::pintarFila(this, fila, false);
+}
+
+void RejillaPlatos::cargar(const QList<PlatoEnRejilla>& platos) {
+    vaciar();
+    QString anterior = "-XCX8953543138183-";
+    bool primero = true;
+    for (const PlatoEnRejilla& p : platos) {
+        if (primero || p.clasif != anterior) {
+            const int f = rowCount();
+            insertRow(f);
+            hacerCabecera(f, p.clasif);
+        }
+        primero = false;
+        anterior = p.clasif;
+        const int f = rowCount();
+        insertRow(f);
+        llenarPlato(f, p);
+    }
+}
+
+int RejillaPlatos::anadirPlato(const PlatoEnRejilla& p) {
+    const QString clasif = p.clasif.trimmed().toUpper();
+    int cabecera = -1;
+    for (int f = 1; f < rowCount(); ++f)
+        if (esCabecera(f) && !shell::filaQuitada(this, f) && shell::textoCelda(this, f, kPNombre) == clasif) cabecera = f;
+    int fila;
+    if (cabecera < 0) {
+        cabecera = rowCount();
+        insertRow(cabecera);
+        hacerCabecera(cabecera, clasif);
+        fila = cabecera + 1;
+    } else {
+        fila = cabecera + 1;
+        while (fila < rowCount() && !esCabecera(fila)) ++fila;
+    }
+    insertRow(fila);
+    PlatoEnRejilla q = p;
+    q.clasif = clasif;
+    llenarPlato(fila, q);
+    emit editado();
+    return fila;
+}
+
+bool RejillaPlatos::mover(int paso) {
+    const QList<int> m = shell::filasMarcadas(this, 0);
+    emit editado();
+    if (m.size() != 1) return false;
+    const int fila = m.first();
+    int otra = fila + paso;
+    while (otra >= 1 && otra < rowCount() && shell::filaQuitada(this, otra)) otra += paso;
+    if (otra < 1 || otra >= rowCount() || esCabecera(otra)) return false;
+    for (int c = 1; c < kPColumnas; ++c) {
+        QTableWidgetItem* a = takeItem(fila, c);
+        QTableWidgetItem* b = takeItem(otra, c);
+        setItem(fila, c, b);
+        setItem(otra, c, a);
+    }
+    shell::marcar(this, otra, 0, true);
+    shell::marcar(this, fila, 0, false);
+    emit marcasCambiadas();
+    return true;
+}
+
+bool RejillaPlatos::subir() { return mover(-1); }
+bool RejillaPlatos::bajar() { return mover(1); }
+
+void RejillaPlatos::quitarMarcadas() {
+    confirmarEdicion();
+    for (int f : shell::filasMarcadas(this, 0)) {
+        shell::quitarFila(this, f);
+        shell::marcar(this, f, 0, false);
+        // The heading goes with its last dish.
+        const QString clasif = shell::textoCelda(this, f, kPClasif);
+        for (int h = 1; h < rowCount(); ++h) {
+            if (!esCabecera(h) || shell::textoCelda(this, h, kPNombre) != clasif) continue;
+            bool queda = false;
+            for (int r = h + 1; r < rowCount() && !esCabecera(r); ++r)
+                if (!shell::filaQuitada(this, r) && shell::textoCelda(this, r, kPClasif) == clasif) queda = true;
+            if (!queda) shell::quitarFila(this, h);
+            break;
+        }
+    }
+    borrarQuitadas();
+    emit marcasCambiadas();
+    emit editado();
+}
+
+QList<FilaComposicion> RejillaPlatos::composicion() const {
+    QList<FilaComposicion> r;
+    for (int f = 1; f < rowCount(); ++f) {
+        FilaComposicion x;
+        x.quitada = shell::filaQuitada(this, f);
+        if (esCabecera(f)) {
+            x.cabecera = true;
+            x.texto = shell::textoCelda(this, f, kPNombre);
+        } else {
+            x.idFicha = shell::textoCelda(this, f, kPIdFicha).toLongLong();
+            x.factor = shell::textoCelda(this, f, kPFactor);
+        }
+        r << x;
+    }
+    return r;
+}
+
+double RejillaPlatos::calcularCoste() { return costearFilas(kPFactor, kPCosteRacion, kPCoste); }
+
+QStringList RejillaPlatos::clasificaciones() const {
+    QStringList r;
+    for (int f = 1; f < rowCount(); ++f)
+        if (esCabecera(f) && !shell::filaQuitada(this, f)) r << shell::textoCelda(this, f, kPNombre);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+RejillaVinos::RejillaVinos(QWidget* padre) : RejillaMenu(kVColumnas, kVCoef, TipoEdicion::Enteros, padre) {
+    setObjectName("Bodega");
+    editor_->setObjectName("Txt_Cambiar_vino");
+    preparar({});
+}
+
+void RejillaVinos::preparar(const ColumnasVisibles& v) {
+    setItem(0, kVNombre, shell::celdaTitulo(this, "Vinos"));
+    setItem(0, kVVolumen, shell::celdaTitulo(this, "Vol.Botella"));
+    setItem(0, kVCoef, shell::celdaTitulo(this, "Coef."));
+    setItem(0, kVCoste, shell::celdaTitulo(this, "Costo (" + shell::Simbolo_moneda + ")"));
+    for (int c : {kVNombre, kVVolumen, kVCoef, kVCoste}) item(0, c)->setTextAlignment(Qt::AlignCenter);
+    anchos(this, {300, 0, 6520 + (v.factor ? 0 : 700) + (v.coste ? 0 : 1000), 1000, v.factor ? 700 : 0,
+                  v.coste ? 1000 : 0, 0});
+}
+
+int RejillaVinos::anadirVino(const VinoEnRejilla& v) {
+    const int f = rowCount();
+    insertRow(f);
+    setItem(f, kVMarca, shell::celdaMarca());
+    setItem(f, kVIdVino, shell::celdaTexto(QString::number(v.idVino)));
+    setItem(f, kVNombre, centrada(v.nombre));
+    setItem(f, kVVolumen, centrada(v.volumen));
+    setItem(f, kVCoef, derecha(v.coeficiente));
+    setItem(f, kVCoste, derecha(moneda(v.precio)));
+    setItem(f, kVPrecio, shell::celdaTexto(plataforma::Format(v.precio, kPatron)));
+    shell::pintarFila(this, f, false);
+    return f;
+}
+
+void RejillaVinos::cargar(const QList<VinoEnRejilla>& vinos) {
+    vaciar();
+    for (const VinoEnRejilla& v : vinos) anadirVino(v);
+}
+
+void RejillaVinos::quitarMarcadas() {
+    confirmarEdicion();
+    for (int f : shell::filasMarcadas(this, 0)) {
+        shell::quitarFila(this, f);
+        shell::marcar(this, f, 0, false);
+    }
+    borrarQuitadas();
+    emit marcasCambiadas();
+    emit editado();
+}
+
+QList<VinoMenu> RejillaVinos::vinos() const {
+    QList<VinoMenu> r;
+    for (int f = 1; f < rowCount(); ++f)
+        r.append({shell::textoCelda(this, f, kVIdVino).toLongLong(), shell::textoCelda(this, f, kVCoef),
+                  shell::filaQuitada(this, f)});
+    return r;
+}
+
+double RejillaVinos::calcularCoste() { return costearFilas(kVCoef, kVPrecio, kVCoste); }
+
+}  // namespace menus

@@ -1,0 +1,142 @@
+#pragma once
+#include "almacen_menu.h"
+
+#include <QTableWidget>
+
+class QLineEdit;
+
+// The two grids of the tasting-menu window: the dishes grouped under classifications (`Fichas`)
+// and the wines (`Bodega`). Row 0 is the heading; ticks, heading rows and removed rows follow
+// the program's cell conventions (shell/rejilla.h). Each grid edits its one number column (the
+// dish's factor, the wine's coefficient) with an editor laid over the cell, committed when it
+// loses the focus or the grid scrolls. Nothing reaches the database until the menu is saved.
+namespace menus {
+
+// The visible-columns list: the factor/coefficient and the cost columns of both grids.
+struct ColumnasVisibles {
+    bool factor = true;
+    bool coste = true;
+};
+
+// The in-cell editor's rules. `Enteros`: digits only (the wine coefficient, a whole column);
+// `Decimales`: digits and one decimal separator (either separator key types it).
+enum class TipoEdicion { Decimales, Enteros };
+// The text a commit writes: a lone separator or nothing gives "0"; otherwise the number in the
+// locale's plain form ("2,50" → "2,5").
+QString textoConfirmado(const QString& texto);
+
+class RejillaMenu : public QTableWidget {
+    Q_OBJECT
+public:
+    RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre = nullptr);
+
+    // Back to the heading row alone.
+    void vaciar();
+    // Ticks: a click on column 0 or the space key there.
+    bool alternar(int fila);
+    int marcadas() const;
+    // The editor over the editable cell of data row `fila` (a click there); false on a heading.
+    bool abrirEditor(int fila);
+    bool editando() const;
+    QLineEdit* editor() const { return editor_; }
+    int filaEditada() const { return filaEditada_; }
+    // Commits the open edit (`Cambiar_valor_de_la_celda`); nothing when none is open.
+    void confirmarEdicion();
+    // The rows that stay (not removed), top-down.
+    QList<int> filasVisibles() const;
+    // The ticked rows go (Quitar_fichas / Quitar_vino after their question).
+    virtual void quitarMarcadas() = 0;
+
+signals:
+    void editado();         // the menu changed (an edit opened, a move, a removal)
+    void confirmado();      // an edit was committed: the costs and the what-if follow
+    void marcasCambiadas();
+
+protected:
+    virtual bool esFilaDatos(int fila) const;
+    void clicCelda(int fila, int columna);
+    void keyPressEvent(QKeyEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    // Deletes the hidden rows, bottom-up.
+    void borrarQuitadas();
+    // The lines of Calcular_coste_del_menu over the rows that stay and have a cost cell: the cost
+    // cell = the number column × the price column as shown. Returns their sum.
+    double costearFilas(int colNumero, int colPrecio, int colCoste);
+
+    int columnaEditable_;
+    QLineEdit* editor_ = nullptr;
+    int filaEditada_ = 0;
+};
+
+// Dishes grid columns.
+enum ColPlato { kPMarca = 0, kPIdMenuFicha, kPIdFicha, kPNombre, kPClasif, kPFactor, kPCoste, kPCosteRacion, kPColumnas };
+
+struct PlatoEnRejilla {
+    qint64 idMenuFicha = 0;  // 0: added on screen, not yet saved
+    qint64 idFicha = 0;
+    QString nombre;
+    QString clasif;
+    QString factor;
+    double costeRacion = 0;
+};
+
+class RejillaPlatos : public RejillaMenu {
+    Q_OBJECT
+public:
+    explicit RejillaPlatos(QWidget* padre = nullptr);
+
+    // Preparar_tabla_fichas: headings and widths; the rows stay.
+    void preparar(const ColumnasVisibles& v);
+    // Visualizar_composicion_menu's filling: a heading above each run of one classification.
+    void cargar(const QList<PlatoEnRejilla>& platos);
+    // Añadir_clasificacion / Meter_ficha_en_fila: a dish under its classification (the heading
+    // made when missing), after that classification's last dish. Returns the dish's row.
+    int anadirPlato(const PlatoEnRejilla& p);
+    bool esCabecera(int fila) const;
+    // Subir_ficha / Bajar_ficha: the one ticked dish swaps with its neighbour of the same
+    // classification. False when it is already first / last of it.
+    bool subir();
+    bool bajar();
+    // Quitar_fichas after the question, and Eliminar_clasificacion: the ticked dishes go, and
+    // the headings they leave empty.
+    void quitarMarcadas() override;
+    // What the save writes.
+    QList<FilaComposicion> composicion() const;
+    // The dish lines of Calcular_coste_del_menu: column 6 = factor × cost per portion as shown.
+    double calcularCoste();
+    QStringList clasificaciones() const;
+
+protected:
+    bool esFilaDatos(int fila) const override;
+
+private:
+    void llenarPlato(int fila, const PlatoEnRejilla& p);
+    void hacerCabecera(int fila, const QString& clasif);
+    bool mover(int paso);
+};
+
+// Wines grid columns.
+enum ColVino { kVMarca = 0, kVIdVino, kVNombre, kVVolumen, kVCoef, kVCoste, kVPrecio, kVColumnas };
+
+struct VinoEnRejilla {
+    qint64 idVino = 0;
+    QString nombre;
+    QString volumen;
+    QString coeficiente;
+    double precio = 0;
+};
+
+class RejillaVinos : public RejillaMenu {
+    Q_OBJECT
+public:
+    explicit RejillaVinos(QWidget* padre = nullptr);
+    void preparar(const ColumnasVisibles& v);
+    void cargar(const QList<VinoEnRejilla>& vinos);
+    int anadirVino(const VinoEnRejilla& v);
+    void quitarMarcadas() override;
+    QList<VinoMenu> vinos() const;
+    double calcularCoste();
+};
+
+}  // namespace menus

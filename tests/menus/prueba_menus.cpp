@@ -1,0 +1,382 @@
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "menus/consultas_menu.h"
+#include "menus/menus.h"
+#include "platform/bd.h"
+#include "prueba_main.h"
+#include "registro/refresco_dependientes.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace plataforma;
+using menus::Menus;
+
+namespace {
+
+// Sheets 10 (7,00 for 4 portions) and 11 (5,00 for 3), 12 with 0 portions; wine 5 at 9,80;
+// clients María Pérez and two Ana Gil.
+const QString kDatos =
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(1, 'P1', 'kg', 7, 1), (2, 'P2', 'kg', 5, 2);"
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, RB) VALUES "
+    "(10, 1001, 'Crema de calabaza', 4, 0), (11, 1002, 'Lubina', 3, 0), (12, 1003, 'Sin raciones', 0, 0);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+    "(10, 1, 1, '', 1), (11, 2, 1, '', 1), (12, 1, 1, '', 1);"
+    "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto) VALUES (5, 'Rioja', '75 cl', 9.8);"
+    "INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2) VALUES "
+    "(1, 'María', NULL, 'Pérez'), (2, 'Ana', 'Gil', NULL), (3, 'Ana', 'Gil', NULL);";
+
+const QString kTresMenus =
+    "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax, idclientes) VALUES "
+    "(1, 'Menú otoño', '2024-09-30', 60, 10, NULL), (2, 'Menú invierno', '2025-01-19', 70, NULL, 1), "
+    "(3, 'Menú primavera', '2025-04-07', 120, 4, NULL);"
+    "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+    "(1, 3, 10, 'ENTRANTES', 2, 1);"
+    "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (5, 3, 2, 1);";
+
+QString texto(Menus* w, const char* campo) {
+    QWidget* c = w->campo(campo);
+    if (auto* l = qobject_cast<QLineEdit*>(c)) return l->text();
+    if (auto* b = qobject_cast<QComboBox*>(c)) return b->currentText();
+    return "(sin campo)";
+}
+
+QLineEdit* linea(Menus* w, const char* campo) { return qobject_cast<QLineEdit*>(w->campo(campo)); }
+
+}  // namespace
+
+// The tasting-menu window: its first load, browsing and searches, the save's checks, the costs
+// shown, the what-if pair, the client list and the unsaved state.
+class PruebaMenus : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;
+    QString bd_;
+
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+
+    std::unique_ptr<Menus> abrir() {
+        auto w = std::make_unique<Menus>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        return w;
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatos();
+        ejecutar(kDatos);
+        shell::Ruta_base_datos = bd_;
+        shell::Simbolo_moneda = "€";
+        shell::Separador_decimal = ",";
+        shell::Separador_miles = ".";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void cleanup() {
+        sinPreguntas_.reset();
+        menus::Registro_modificado_Menus = false;
+    }
+
+    void tabla_vacia() {
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        auto w = abrir();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas()[0].titulo, QString("Menús - No hay registros"));
+        QCOMPARE(g.pedidas()[0].texto, QString("No hay ningún Menú dado de alta; se comenzará a crear uno nuevo."));
+        QCOMPARE(w->Caption(), QString("Menús - Nuevo menú"));
+        linea(w.get(), "nombre")->setText("Menú de prueba");
+        linea(w.get(), "Fecha")->setText("07/04/2025");
+        linea(w.get(), "precioventa")->setText("45");
+        // A stored key would be asked; a new menu asks none.
+        acceso::Clave_modificar = "no se pregunta";
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.pedidas().size(), 2);
+        QCOMPARE(g.pedidas()[1].texto, QString("Información guardada correctamente."));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT IdMenu FROM Menus").toInt(), 1);
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 1"));
+        QCOMPARE(menus::Id_menu_actual, 1);
+    }
+
+    void navegacion_y_busquedas() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 3"));
+        QCOMPARE(texto(w.get(), "Fecha"), QString("07/04/2025"));
+        QCOMPARE(texto(w.get(), "precioventa"), QString("120,00"));
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 3"));
+        w->pulsarBoton("Ultimo");
+        QCOMPARE(w->Caption(), QString("Menús - 3 / 3"));
+        QCOMPARE(texto(w.get(), "Fecha"), QString("30/09/2024"));
+        QCOMPARE(texto(w.get(), "pax"), QString("10"));
+        Guion g;
+        g.responderTexto("Preguntar_Fecha", "19/01/2025");
+        w->pulsarMenu("Buscar_menu_fecha");
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú invierno"));
+        QCOMPARE(texto(w.get(), "Cliente"), QString("María Pérez"));
+        QCOMPARE(w->Caption(), QString("Menús - 2 / 3"));
+        // By name: a literal prefix, bound.
+        g.responderTexto("Preguntar_ListBox_RS", "menú p");
+        w->pulsarMenu("Buscar_menu_nombre");
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú primavera"));
+        QCOMPARE(w->SQL_registros(), Menus::kSqlNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "%");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Buscar_menu_nombre");
+        QCOMPARE(g.mensajes().last().texto, QString("No se ha encontrado ningún registro coincidente."));
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú primavera"));
+        // Another window asks for a menu by key.
+        QVERIFY(w->Localizar_Menu_Id(1));
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú otoño"));
+        QVERIFY(!w->Localizar_Menu_Id(99));
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú otoño"));
+    }
+
+    void comprobaciones_al_guardar() {
+        ejecutar(kTresMenus);
+        ejecutar("UPDATE Menus SET nombre = 'MENÚ OTOÑO' WHERE IdMenu = 1");
+        auto w = abrir();  // Menú primavera
+        Guion g;
+        linea(w.get(), "precioventa")->setText("");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().titulo, QString("Campos obligatorios"));
+        QCOMPARE(g.mensajes().last().texto, QString("Los siguientes campos son obligatorios:\n\n   - Nombre del Menú\n"
+                                                    "   - Fecha\n   - Precio de Venta (PVP)"));
+        QVERIFY(w->Fallo_al_guardar());
+        linea(w.get(), "precioventa")->setText("99");
+        linea(w.get(), "nombre")->setText("menú otoño");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Menú con el mismo Nombre"));
+        QCOMPARE(g.mensajes().last().titulo, QString("Guardar datos"));
+        linea(w.get(), "nombre")->setText("Menú primavera");
+        linea(w.get(), "Fecha")->setText("31/02/2025");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Fecha incorrecta"));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT coste FROM Menus WHERE IdMenu = 3").toDouble(), 120.0);
+        QVERIFY(w->Registro_modificado());
+    }
+
+    void costes_mostrados() {
+        ejecutar(kTresMenus);
+        ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+                 "(2, 2, 11, 'CARNES', 3, 1), (3, 2, 12, 'CARNES', 1, 1)");
+        auto w = abrir();
+        menus::RejillaPlatos* f = w->Fichas();
+        QCOMPARE(f->item(1, menus::kPNombre)->text(), QString("ENTRANTES"));
+        QCOMPARE(f->item(2, menus::kPCosteRacion)->text(), QString("1,75"));
+        QCOMPARE(f->item(2, menus::kPCoste)->text(), QString("3,50 €"));
+        QCOMPARE(w->Bodega()->item(1, menus::kVCoste)->text(), QString("19,60 €"));
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("23,10"));
+        QCOMPARE(texto(w.get(), "Porcentaje_jugar"), QString("19,25"));
+        // The 0-portion sheet is named once, after the dishes are listed.
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Posterior");
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes()[0].titulo, QString("Coste del Menú"));
+        QCOMPARE(g.mensajes()[0].texto,
+                 QString("Las siguientes Fichas no se tendrá en cuenta en el Coste Total del menú ya que el Nº de "
+                         "raciones de éstas es 0:\n\n* SIN RACIONES"));
+        QCOMPARE(f->item(2, menus::kPCoste)->text(), QString("5,01 €"));
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("5,01"));
+        // A factor edit: "2,50" commits as "2,5" and the cost follows.
+        QVERIFY(f->abrirEditor(2));
+        QVERIFY(w->Registro_modificado());
+        f->editor()->setText("2,50");
+        f->confirmarEdicion();
+        QCOMPARE(f->item(2, menus::kPFactor)->text(), QString("2,5"));
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("4,18"));
+        // Saving writes it back; the grid shows the stored rows again.
+        g.responder("mensaje", Boton::Aceptar);  // "Información guardada correctamente."
+        g.responder("mensaje", Boton::Aceptar);  // the 0-portion sheet again, as the grid reloads
+        w->pulsarBoton("Guardar");
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT factorescandallo FROM menus_fichas WHERE idmenu = 2 AND idficha = 11").toDouble(), 2.5);
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void jugar_y_modificado() {
+        ejecutar(kTresMenus);
+        auto w = abrir();  // cost 23,10, PVP 120
+        QVERIFY(!w->Registro_modificado());
+        QLineEdit* pvp = linea(w.get(), "PVP_jugar");
+        QLineEdit* pct = linea(w.get(), "Porcentaje_jugar");
+        QCOMPARE(pvp->text(), QString("120,00"));
+        QFocusEvent entra(QEvent::FocusIn);
+        QCoreApplication::sendEvent(pvp, &entra);
+        pvp->setText("231");
+        QCOMPARE(pct->text(), QString("10,00"));
+        QCoreApplication::sendEvent(pct, &entra);
+        pct->setText("50");
+        QCOMPARE(pvp->text(), QString("46,20"));
+        QVERIFY(!w->Registro_modificado());
+        // Only the PVP field marks the menu; it drives the what-if PVP.
+        linea(w.get(), "precioventa")->setText("46,2");
+        QVERIFY(w->Registro_modificado());
+        QCOMPARE(pvp->text(), QString("46,2"));
+        QCOMPARE(pct->text(), QString("50,00"));
+        // A lone separator typed as the PVP becomes 1.
+        linea(w.get(), "precioventa")->setText(",");
+        QCOMPARE(texto(w.get(), "precioventa"), QString("1"));
+        QCOMPARE(pct->text(), QString("2.310,00"));
+    }
+
+    void navegar_con_guardado_fallido() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        linea(w.get(), "precioventa")->setText("");
+        QVERIFY(w->Registro_modificado());
+        Guion g;
+        g.responder("mensaje", Boton::Si);       // save the changes?
+        g.responder("mensaje", Boton::Aceptar);  // "Campos obligatorios"
+        w->pulsarBoton("Posterior");
+        QCOMPARE(g.mensajes().last().titulo, QString("Campos obligatorios"));
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 3"));
+        QVERIFY(w->Registro_modificado());  // the failed save keeps the changes and the flag
+        QVERIFY(menus::Registro_modificado_Menus);
+    }
+
+    void quitar_fichas_y_guardar_como() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        menus::RejillaPlatos* f = w->Fichas();
+        QVERIFY(f->alternar(2));
+        QVERIFY(w->campo("Quitar_fichas")->isEnabled());
+        QVERIFY(w->campo("Subir_ficha")->isEnabled());
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->Quitar_fichas_Click();
+        QCOMPARE(g.mensajes().last().titulo, QString("Quitar Fichas del Menú"));
+        QCOMPARE(g.mensajes().last().texto, QString("¿Está seguro de que desea quitar del Menú las Fichas "
+                                                    "seleccionadas?\n\n[Los cambios no se harán efectivos hasta que "
+                                                    "no guarde el Menú]"));
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("19,60"));
+        QVERIFY(!w->campo("Quitar_fichas")->isEnabled());
+        // Save-as after No: the copy takes the screen as it stands; a taken name is asked again.
+        g.responder("mensaje", Boton::No);
+        g.responderTexto("Preguntar_Texto", "menú otoño");
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_Texto", "Copia de primavera");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes()[2].texto, QString("Ya existe otro Menú con el mismo Nombre"));
+        QCOMPARE(g.mensajes()[2].titulo, QString("Guardar Menú como ..."));
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT IdMenu FROM Menus WHERE nombre = 'COPIA DE PRIMAVERA'").toInt(), 4);
+        QCOMPARE(bd.valor("SELECT count(*) FROM menus_fichas WHERE idmenu = 4").toInt(), 0);
+        QCOMPARE(bd.valor("SELECT count(*) FROM vino_ficha_SOLV WHERE idmenu = 4").toInt(), 1);
+        QCOMPARE(bd.valor("SELECT count(*) FROM menus_fichas WHERE idmenu = 3").toInt(), 1);  // as stored
+        QCOMPARE(texto(w.get(), "nombre"), QString("COPIA DE PRIMAVERA"));
+        QCOMPARE(menus::Id_menu_actual, 4);
+        QVERIFY(!w->Registro_modificado());
+    }
+
+    void clientes() {
+        ejecutar(kTresMenus);
+        ejecutar("UPDATE CLIENTES SET nombre = 'Reservado' WHERE IdClientes = 0");
+        auto w = abrir();
+        auto* c = qobject_cast<QComboBox*>(w->campo("Cliente"));
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        QCOMPARE(items, QStringList({" ", "Ana Gil", "Ana Gil", "María Pérez"}));
+        // Of two same-named clients, the chosen one's key is stored.
+        c->setCurrentIndex(2);
+        const qint64 elegido = c->currentData().toLongLong();
+        QVERIFY(w->Registro_modificado());
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT idclientes FROM Menus WHERE IdMenu = 3").toLongLong(), elegido);
+        QCOMPARE(w->Id_cliente_menu(), elegido);
+        // Switching windows keeps the client and the unsaved state, so closing asks.
+        c->setCurrentIndex(3);
+        QVERIFY(w->Registro_modificado());
+        w->Cargar_clientes();
+        QCOMPARE(c->currentText(), QString("María Pérez"));
+        QVERIFY(w->Registro_modificado());
+        g.responder("mensaje", Boton::Cancelar);
+        QVERIFY(!w->close());
+        QCOMPARE(g.mensajes().last().texto, QString("El registro se ha visto modificado.\n\n¿Desea guardar los cambios?"));
+    }
+
+    void borrar_y_ganchos() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        // The sheet window's detail save reaches this window through the registry.
+        QCOMPARE(productos::nombreDependiente(productos::Dependiente::Menus), QString("Menus"));
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->pulsarBoton("Borrar");
+        ConexionBD bd(bd_);
+        for (const char* t : {"Menus WHERE IdMenu", "menus_fichas WHERE idmenu", "vino_ficha_SOLV WHERE idmenu"})
+            QCOMPARE(bd.valor(QString("SELECT count(*) FROM %1 = 3").arg(t)).toInt(), 0);
+        QCOMPARE(w->Caption(), QString("Menús - 1 / 2"));
+        // A menu deleted elsewhere is reported, and nothing else is deleted.
+        ejecutar("DELETE FROM Menus WHERE IdMenu = 2");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().last().texto, QString("El registro ya no se encuentra en la base de datos."));
+        QCOMPARE(bd.valor("SELECT count(*) FROM Menus").toInt(), 1);
+    }
+
+    void imprimir_derechos() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        acceso::Permisos_I[acceso::kFichas] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_fichas_menu");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes de Fichas de Producción."));
+        acceso::Permisos_I[acceso::kMenus] = false;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_menu");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
+        // The unsaved-changes question comes first; Cancel prints nothing.
+        linea(w.get(), "pax")->setText("12");
+        g.responder("mensaje", Boton::Cancelar);
+        w->pulsarMenu("Imprimir_menu");
+        QCOMPARE(g.mensajes().last().texto, QString("El registro se ha visto modificado.\n\n¿Desea guardar los cambios?"));
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    void solo_consulta() {
+        ejecutar(kTresMenus);
+        auto w = std::make_unique<Menus>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->cargar_listas();
+        QVERIFY(w->abrirDetalle(3, false, Menus::kSqlNombre));
+        QVERIFY(linea(w.get(), "nombre")->isReadOnly());
+        QVERIFY(!w->Fichas()->isEnabled());
+        QVERIFY(!w->Fichas()->abrirEditor(2) || !w->Fichas()->isEnabled());
+        QCOMPARE(qobject_cast<QListWidget*>(w->campo("Columnas_visibles"))->count(), 3);
+    }
+};
+
+PRUEBA_MAIN(PruebaMenus)
+#include "prueba_menus.moc"
