@@ -541,6 +541,7 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
 
 void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
     Recargar_clasificaciones(bd);
+    materiales_->recargarCatalogo(bd);
     for (const auto& [control, columna] :
          {std::pair{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"},
           {"Estacion", "ESTACION"}}) {
@@ -617,8 +618,8 @@ void EditorFicha::limpiar_pantalla() {
     }
     composicion_.vaciar();
     elaboracionesModelo_.vaciar();
+    // The catalogue lists are filled again by the next showing or by the lists of a new sheet.
     materiales_->vaciarElegidos();
-    materiales_->Cargar_materiales(false);
     productos_->mostrar();
     elaboraciones_->mostrar();
     productos_->aplicarAnchos(anchos_);

@@ -223,12 +223,14 @@ void PanelMateriales::vaciarElegidos() {
     }
 }
 
-void PanelMateriales::Cargar_materiales(bool avisar) {
+void PanelMateriales::recargarCatalogo(plataforma::ConexionBD& bd) { llenarCatalogo(leerCatalogoMateriales(bd)); }
+
+void PanelMateriales::Cargar_materiales() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        llenarCatalogo(leerCatalogoMateriales(bd));
+        recargarCatalogo(bd);
     } catch (const plataforma::ErrorBD& e) {
-        if (avisar) MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
     }
 }
 
@@ -256,40 +258,32 @@ void PanelMateriales::elegir(const QList<MaterialElegido>& materiales) {
     }
 }
 
-void PanelMateriales::Pasar_Materiales(Uso u) {
-    for (QListWidget* l : listas_[u]) {
-        for (int i = 0; i < l->count();) {
-            if (l->item(i)->checkState() != Qt::Checked) {
-                ++i;
-                continue;
-            }
-            QListWidgetItem* it;
-            {
-                const QSignalBlocker b(l);
-                it = l->takeItem(i);
-            }
-            it->setCheckState(Qt::Unchecked);
-            insertarOrdenado(elegidosLista_[u], it);
-        }
-    }
-}
-
-void PanelMateriales::Descartar(Uso u) {
-    QListWidget* l = elegidosLista_[u];
-    for (int i = 0; i < l->count();) {
-        if (l->item(i)->checkState() != Qt::Checked) {
+void PanelMateriales::moverMarcados(QListWidget* de, const std::function<QListWidget*(QListWidgetItem*)>& a) {
+    for (int i = 0; i < de->count();) {
+        if (de->item(i)->checkState() != Qt::Checked) {
             ++i;
             continue;
         }
         QListWidgetItem* it;
         {
-            const QSignalBlocker b(l);
-            it = l->takeItem(i);
+            const QSignalBlocker b(de);
+            it = de->takeItem(i);
         }
         it->setCheckState(Qt::Unchecked);
-        const int c = int(QString("LCV").indexOf(it->data(kRolCodigo).toString().right(1)));
-        insertarOrdenado(listas_[u][std::clamp(c, 0, 2)], it);
+        insertarOrdenado(a(it), it);
     }
+}
+
+void PanelMateriales::Pasar_Materiales(Uso u) {
+    for (QListWidget* l : listas_[u]) moverMarcados(l, [this, u](QListWidgetItem*) { return elegidosLista_[u]; });
+}
+
+void PanelMateriales::Descartar(Uso u) {
+    // Back to the catalogue list of its category.
+    moverMarcados(elegidosLista_[u], [this, u](QListWidgetItem* it) {
+        const int c = int(QString("LCV").indexOf(it->data(kRolCodigo).toString().right(1)));
+        return listas_[u][std::clamp(c, 0, 2)];
+    });
 }
 
 QList<QPair<QListWidgetItem*, PanelMateriales::Categoria>> PanelMateriales::marcadosCatalogo(Uso u) const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -59,8 +60,10 @@ public:
     // Shows the catalogue and, chosen, the materials given (the sheet's, as stored).
     void cargar(plataforma::ConexionBD& bd, const QList<MaterialElegido>& elegidos);
     // The catalogue read again (`Cargar_materiales`), the chosen lists kept; opens the program's
-    // database. A failure is told only when `avisar`.
-    void Cargar_materiales(bool avisar = true);
+    // database.
+    void Cargar_materiales();
+    // The same on an open connection.
+    void recargarCatalogo(plataforma::ConexionBD& bd);
     void vaciarElegidos();
     // The materials chosen, pase first, each list in its (name) order.
     QList<MaterialElegido> materialesElegidos() const;
@@ -84,6 +87,8 @@ private:
     QWidget* construirMarco(Uso u);
     void llenarCatalogo(const QList<MaterialCatalogo>& catalogo);
     static void insertarOrdenado(QListWidget* l, QListWidgetItem* item);
+    // Moves every ticked item of `de`, unticked, to the list `a` gives for it, in its order.
+    static void moverMarcados(QListWidget* de, const std::function<QListWidget*(QListWidgetItem*)>& a);
     QList<QPair<QListWidgetItem*, Categoria>> marcadosCatalogo(Uso u) const;
 
     std::array<std::array<QListWidget*, 3>, 2> listas_{};

@@ -334,6 +334,11 @@ private slots:
         w->pulsarBoton("Nuevo");
         QVERIFY(w->esNuevo());
         fichas::EditorFicha* e = w->editor();
+        // A new sheet has every catalogue material to choose from, and none chosen.
+        using P = fichas::PanelMateriales;
+        QCOMPARE(textos(e->materialesPanel()->catalogo(P::Pase, P::Cuchillos)),
+                 QStringList({"Plato hondo", "Plato llano 28 cm"}));
+        QCOMPARE(e->materialesPanel()->elegidos(P::Pase)->count(), 0);
         e->escribir("nombre", "SOPA DE AJO");
         e->escribir("Clasificacion", "SOPAS");
         e->escribir("num_raciones", "4");
