@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "registro/indice_registros.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/rotulos.h"
@@ -183,47 +184,67 @@ void PanelMateriales::insertarOrdenado(QListWidget* l, QListWidgetItem* item) {
     l->insertItem(fila, item);
 }
 
+void PanelMateriales::llenarLista(QListWidget* l, const QList<const MaterialCatalogo*>& materiales) {
+    // A list that already shows these materials, unticked, is left alone (showing another
+    // sheet usually changes few of them).
+    bool igual = l->count() == materiales.size();
+    for (int i = 0; igual && i < l->count(); ++i) {
+        const QListWidgetItem* it = l->item(i);
+        igual = it->data(kRolId).toLongLong() == materiales[i]->id && it->text() == materiales[i]->nombre &&
+                it->checkState() == Qt::Unchecked;
+    }
+    if (igual) return;
+    const QSignalBlocker b(l);
+    l->clear();
+    for (const MaterialCatalogo* m : materiales) l->addItem(nuevoItem(m->nombre, m->id, m->codigo));
+}
+
 void PanelMateriales::llenarCatalogo(const QList<MaterialCatalogo>& catalogo) {
     QSet<qint64> elegidosIds;
     for (int u = 0; u < 2; ++u)
         for (int i = 0; i < elegidosLista_[u]->count(); ++i)
             elegidosIds.insert(elegidosLista_[u]->item(i)->data(kRolId).toLongLong());
-    for (auto& uso : listas_)
-        for (QListWidget* l : uso) {
-            const QSignalBlocker b(l);
-            l->clear();
-        }
+    std::array<std::array<QList<const MaterialCatalogo*>, 3>, 2> porLista;
     for (const MaterialCatalogo& m : catalogo) {
         if (elegidosIds.contains(m.id)) continue;
-        const int u = m.codigo[0] == 'P' ? 0 : 1;
-        const int c = int(QString("LCV").indexOf(m.codigo[1]));
-        const QSignalBlocker b(listas_[u][c]);
-        listas_[u][c]->addItem(nuevoItem(m.nombre, m.id, m.codigo));  // already in name order
+        porLista[m.codigo[0] == 'P' ? 0 : 1][int(QString("LCV").indexOf(m.codigo[1]))] << &m;  // in name order
     }
+    for (int u = 0; u < 2; ++u)
+        for (int c = 0; c < 3; ++c) llenarLista(listas_[u][c], porLista[u][c]);
     Activar_y_desactivar_botones(Pase);
     Activar_y_desactivar_botones(Preparacion);
 }
 
 void PanelMateriales::cargar(plataforma::ConexionBD& bd, const QList<MaterialElegido>& elegidos) {
-    const QList<MaterialCatalogo> catalogo = leerCatalogoMateriales(bd);
-    vaciarElegidos();
-    for (const MaterialElegido& e : elegidos) {
-        const auto m = std::find_if(catalogo.begin(), catalogo.end(), [&](const MaterialCatalogo& c) { return c.id == e.id; });
-        if (m == catalogo.end()) continue;
-        const int u = e.para.compare("PA", Qt::CaseInsensitive) == 0 ? 0 : 1;
-        insertarOrdenado(elegidosLista_[u], nuevoItem(m->nombre, m->id, m->codigo));
-    }
+    const QList<MaterialCatalogo>& catalogo = catalogoActual(bd);
+    std::array<QList<const MaterialCatalogo*>, 2> porUso;
+    for (const MaterialCatalogo& m : catalogo)  // name order
+        for (const MaterialElegido& e : elegidos)
+            if (e.id == m.id) {
+                const int u = e.para.compare("PA", Qt::CaseInsensitive) == 0 ? 0 : 1;
+                if (!porUso[u].contains(&m)) porUso[u] << &m;
+            }
+    for (int u = 0; u < 2; ++u) llenarLista(elegidosLista_[u], porUso[u]);
     llenarCatalogo(catalogo);
 }
 
 void PanelMateriales::vaciarElegidos() {
-    for (QListWidget* l : elegidosLista_) {
-        const QSignalBlocker b(l);
-        l->clear();
-    }
+    for (QListWidget* l : elegidosLista_) llenarLista(l, {});
 }
 
-void PanelMateriales::recargarCatalogo(plataforma::ConexionBD& bd) { llenarCatalogo(leerCatalogoMateriales(bd)); }
+const QList<MaterialCatalogo>& PanelMateriales::catalogoActual(plataforma::ConexionBD& bd) {
+    // Read again only when the file has changed since (any write moves its change counter).
+    registro::LecturaConsistente lectura(bd);
+    const std::optional<quint64> version = registro::versionFichero(bd);
+    if (!version || !versionCatalogo_ || *version != *versionCatalogo_ || rutaCatalogo_ != bd.ruta()) {
+        catalogo_ = leerCatalogoMateriales(bd);
+        versionCatalogo_ = version;
+        rutaCatalogo_ = bd.ruta();
+    }
+    return catalogo_;
+}
+
+void PanelMateriales::recargarCatalogo(plataforma::ConexionBD& bd) { llenarCatalogo(catalogoActual(bd)); }
 
 void PanelMateriales::Cargar_materiales() {
     try {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -86,11 +87,17 @@ signals:
 private:
     QWidget* construirMarco(Uso u);
     void llenarCatalogo(const QList<MaterialCatalogo>& catalogo);
+    static void llenarLista(QListWidget* l, const QList<const MaterialCatalogo*>& materiales);
     static void insertarOrdenado(QListWidget* l, QListWidgetItem* item);
     // Moves every ticked item of `de`, unticked, to the list `a` gives for it, in its order.
     static void moverMarcados(QListWidget* de, const std::function<QListWidget*(QListWidgetItem*)>& a);
     QList<QPair<QListWidgetItem*, Categoria>> marcadosCatalogo(Uso u) const;
 
+    const QList<MaterialCatalogo>& catalogoActual(plataforma::ConexionBD& bd);
+
+    QList<MaterialCatalogo> catalogo_;  // as last read, with the file's version then
+    std::optional<quint64> versionCatalogo_;
+    QString rutaCatalogo_;
     std::array<std::array<QListWidget*, 3>, 2> listas_{};
     std::array<QListWidget*, 2> elegidosLista_{};
     QHash<QString, QPushButton*> botones_;
