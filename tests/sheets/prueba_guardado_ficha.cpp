@@ -541,6 +541,20 @@ private slots:
                  QStringList({"2PA", "7PA", "1PA", "4PR", "5PR"}));
     }
 
+    // A chosen material deleted from the catalogue meanwhile is left out, with a message, and no
+    // other material is stored in its place.
+    void material_desaparecido() {
+        auto w = abrir();
+        ejecutar("DELETE FROM Material WHERE Id = 1");
+        w->editor()->escribir("Partida", "Fría");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(g.mensajes().size(), 2);
+        QVERIFY(g.mensajes()[1].texto.startsWith("Algunos materiales de cocina elegidos ya no existen"));
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 6"), 0);
+    }
+
     void catalogo_de_materiales() {
         auto w = abrir();
         fichas::PanelMateriales* p = w->editor()->materialesPanel();
