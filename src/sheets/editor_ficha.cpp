@@ -759,15 +759,17 @@ bool EditorFicha::comprobarCampos() {
         campo("num_raciones")->setFocus();
         return false;
     }
+    return comprobarAnio();
+}
+
+bool EditorFicha::comprobarAnio() {
     bool decimales = false;
     numeroEntero(texto("Año_diseño"), &decimales);
-    if (decimales) {
-        plataforma::MsgBox("El Año de diseño debe ser un año sin decimales (por ejemplo, 2024).", Icono::Exclamacion,
-                           Botones::Aceptar, "Año de diseño");
-        campo("Año_diseño")->setFocus();
-        return false;
-    }
-    return true;
+    if (!decimales) return true;
+    plataforma::MsgBox("El Año de diseño debe ser un año sin decimales (por ejemplo, 2024).",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Año de diseño");
+    campo("Año_diseño")->setFocus();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

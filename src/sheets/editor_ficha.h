@@ -103,6 +103,8 @@ public:
     // The field checks of a save, in order, each with its message: the four mandatory fields,
     // portions that round to 0, a design year with decimals. False at the first that fails.
     bool comprobarCampos();
+    // The design year holds no decimals; otherwise says so: false.
+    bool comprobarAnio();
 
     // ---- Editing --------------------------------------------------------------------------------
     void Calcular_coste_de_la_ficha();

@@ -328,9 +328,7 @@ void Fichas_de_Produccion::Guardar_como() {
                Icono::Exclamacion, Botones::Aceptar, kTituloComo);
         return;
     }
-    bool decimales = false;
-    numeroEntero(editor_->texto("Año_diseño"), &decimales);
-    if (decimales && !editor_->comprobarCampos()) return;
+    if (!editor_->comprobarAnio()) return;
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
             kTituloComo,
