@@ -439,7 +439,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         plataforma::Transaccion t(bd);
         if (!d_.columnaNombre.isEmpty()) {
-            QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+            QString sql = QString("SELECT 1 FROM %1 WHERE upper(trim(%2)) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
                               .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
                                    plataforma::nombreSql(d_.columnaClave));
             if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";

@@ -74,6 +74,9 @@ void refrescar(std::initializer_list<Dependiente> ventanas) {
                                                plataforma::Icono::Informacion, plataforma::Botones::SiNo, titulo);
             if (r == Boton::Si) {
                 if (e.guardar) e.guardar();
+                // A save that failed (its own message said why) leaves the window as it is:
+                // reading its record again would lose the changes.
+                if (e.modificada()) continue;
             } else if (e.descartar) {
                 e.descartar();
             }

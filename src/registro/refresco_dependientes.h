@@ -14,7 +14,9 @@ enum class Dependiente { Fichas, FichasBanquetes, RecetasBase, TestRendimiento, 
 
 struct EnganchesDependiente {
     std::function<bool()> modificada;    // its unsaved-changes flag
-    std::function<void()> guardar;       // its own save step, with its own checks and messages
+    // Its own save step, with its own checks and messages. A save that fails leaves `modificada`
+    // true, and the window is then left as it is (not read again).
+    std::function<void()> guardar;
     std::function<void()> descartar;     // drops its unsaved changes (the flag becomes false)
     std::function<void()> reposicionar;  // reads its current record again from the database
 };

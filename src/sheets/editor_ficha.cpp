@@ -153,6 +153,7 @@ void EditorFicha::construir() {
     connect(productos_, &VistaComposicion::editado, this, [this] { marcar(); });
     connect(productos_, &VistaComposicion::lineasCambiadas, this, [this] { Calcular_coste_de_la_ficha(); });
     connect(productos_, &VistaComposicion::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
+    connect(productos_, &VistaComposicion::menuFila, this, &EditorFicha::mostrarMenuFila);
     connect(elaboraciones_, &VistaElaboraciones::editado, this, [this] { marcar(); });
     connect(elaboraciones_, &VistaElaboraciones::marcasCambiadas, this,
             [this] { Activar_y_desactivar_botones_elaboraciones(); });
@@ -292,19 +293,12 @@ QWidget* EditorFicha::construirElaboraciones() {
 }
 
 QWidget* EditorFicha::construirMateriales() {
-    auto* pagina = new QWidget;
-    auto* h = new QHBoxLayout(pagina);
-    h->setContentsMargins(6, 6, 6, 6);
-    for (const QString& t : {QString("Materiales de Preparación"), QString("Materiales de Pase ")}) {
-        QGroupBox* g = marco(t);
-        auto* v = new QVBoxLayout(g);
-        auto* l = new QListWidget;
-        l->setObjectName(t.startsWith("Materiales de Prep") ? "Materiales_Preparacion_Selecc" : "Materiales_Pase_Selecc");
-        v->addWidget(l);
-        h->addWidget(g, 1);
-    }
-    return pagina;
+    materiales_ = new PanelMateriales;
+    connect(materiales_, &PanelMateriales::modificado, this, [this] { marcar(); });
+    return materiales_;
 }
+
+QList<MaterialElegido> EditorFicha::materiales() const { return materiales_->materialesElegidos(); }
 
 QWidget* EditorFicha::construirAcabado() {
     auto* pagina = new QWidget;
@@ -496,9 +490,9 @@ QWidget* EditorFicha::construirHerramientas() {
     connect(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_productos_Click);
     connect(subir, &QPushButton::clicked, this, &EditorFicha::Subir_producto_Click);
     connect(bajar, &QPushButton::clicked, this, &EditorFicha::Bajar_producto_Click);
-    // Adding products and base recipes, and ordering the paras, come with the sheet's saving.
-    anadir->setEnabled(false);
-    receta->setEnabled(false);
+    connect(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_producto_Click);
+    connect(receta, &QPushButton::clicked, this, &EditorFicha::Anadir_receta_base_Click);
+    // Ordering the paras comes later.
 
     grupoOrdenar_ = botonHerramienta("Ordenar_paras", "Ordenar Paras", "Ordenar los Paras de la Composición");
     grupoOrdenar_->setEnabled(false);
@@ -547,6 +541,7 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
 
 void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
     Recargar_clasificaciones(bd);
+    materiales_->recargarCatalogo(bd);
     for (const auto& [control, columna] :
          {std::pair{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"},
           {"Estacion", "ESTACION"}}) {
@@ -623,6 +618,8 @@ void EditorFicha::limpiar_pantalla() {
     }
     composicion_.vaciar();
     elaboracionesModelo_.vaciar();
+    // The catalogue lists are filled again by the next showing or by the lists of a new sheet.
+    materiales_->vaciarElegidos();
     productos_->mostrar();
     elaboraciones_->mostrar();
     productos_->aplicarAnchos(anchos_);
@@ -694,9 +691,85 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
     Calcular_coste_de_la_ficha();
     elaboracionesModelo_.cargar(LecturaFicha::elaboraciones(bd, juego_, id));
     elaboraciones_->mostrar();
+    materiales_->cargar(bd, leerMateriales(bd, juego_, id));
     Activar_y_desactivar_botones();
     Activar_y_desactivar_botones_elaboraciones();
     mostrando_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+QList<ValorColumna> EditorFicha::valoresCabecera() const {
+    QList<ValorColumna> r;
+    auto textoONulo = [this](const char* control, bool recortar) -> QVariant {
+        const QString t = texto(control);
+        return (recortar ? t.trimmed() : t).isEmpty() ? QVariant() : QVariant(t);
+    };
+    auto entero = [this](const char* control) -> QVariant {
+        const auto n = numeroEntero(texto(control));
+        return n ? QVariant(*n) : QVariant();
+    };
+    r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", false)}
+      << ValorColumna{"ingles", textoONulo("Nombre_ingles", false)}
+      << ValorColumna{"frances", textoONulo("Nombre_frances", false)}
+      << ValorColumna{"italiano", textoONulo("Nombre_italiano", false)}
+      << ValorColumna{"NUMRACIONES", entero("num_raciones")}
+      << ValorColumna{"TEMPERATURA", textoONulo("Temperatura", false)}
+      << ValorColumna{"PARTIDA", textoONulo("Partida", false)}
+      << ValorColumna{"TIPOPLATO", textoONulo("Tipo_de_plato", false)}
+      << ValorColumna{"ESTACION", textoONulo("Estacion", false)}
+      << ValorColumna{"PUNTUACIÓNPLATO", textoONulo("Calificacion", false)}
+      << ValorColumna{"añodiseño", entero("Año_diseño")};
+    const QString pvp = texto("precioventa").trimmed();
+    r << ValorColumna{juego_.colPrecioVenta, pvp.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(pvp))}
+      << ValorColumna{"MISEPLACE", textoONulo("Preparaciones", false)}
+      << ValorColumna{"PRESENTACION", textoONulo("Presentacion", false)}
+      << ValorColumna{"explicacion", textoONulo("Explicacion", false)}
+      << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
+      << ValorColumna{"CAMBIOS", textoONulo("Cambios", false)}
+      << ValorColumna{"RUTA", textoONulo("Ruta", false)}
+      << ValorColumna{"CARTA", textoONulo("Envasado", true)}
+      << ValorColumna{"tecnicas", textoONulo("Tipobolsa", true)}
+      << ValorColumna{"NºRACESCAND", entero("Ancho_bolsa")}
+      << ValorColumna{"Trebalu", entero("Alto_bolsa")}
+      << ValorColumna{"cantidad", entero("Temperatura_cor_prod")}
+      << ValorColumna{"aleman", textoONulo("Tiempo_coccion", true)};
+    const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
+    const QString prioridad = QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +
+                              (coc == "Cocción directa" ? "DI" : coc == "Cocción indirecta" ? "IN" : "NA");
+    r << ValorColumna{"prioridad", prioridad} << ValorColumna{"Zanet", 1};
+    return r;
+}
+
+bool EditorFicha::comprobarCampos() {
+    using plataforma::Botones;
+    using plataforma::Icono;
+    for (const char* c : {"nombre", "precioventa", "Clasificacion", "num_raciones"}) {
+        if (!texto(c).trimmed().isEmpty()) continue;
+        plataforma::MsgBox("Los siguientes campos son obligatorios:\n\n   - Nombre de la " + textos_.registro +
+                               "\n   - Clasificación\n   - Precio de Venta (PVP)\n   - Número de raciones",
+                           Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        return false;
+    }
+    if (numeroEntero(texto("num_raciones")).value_or(0) == 0) {
+        plataforma::MsgBox("Debe de poner el Número de raciones para el cual está escandallando la " + textos_.registro +
+                               ".",
+                           Icono::Exclamacion, Botones::Aceptar, "Nº de raciones");
+        campo("num_raciones")->setFocus();
+        return false;
+    }
+    return comprobarAnio();
+}
+
+bool EditorFicha::comprobarAnio() {
+    bool decimales = false;
+    numeroEntero(texto("Año_diseño"), &decimales);
+    if (!decimales) return true;
+    plataforma::MsgBox("El Año de diseño debe ser un año sin decimales (por ejemplo, 2024).",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Año de diseño");
+    campo("Año_diseño")->setFocus();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -747,6 +820,7 @@ void EditorFicha::establecerDetalle(bool si) {
             boton(b)->setEnabled(false);
     else
         Activar_y_desactivar_botones();
+    boton("Añadir_producto")->setEnabled(!si);
 }
 
 void EditorFicha::Quitar_productos_Click() {

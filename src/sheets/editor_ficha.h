@@ -2,10 +2,13 @@
 #include "modelo_ficha.h"
 #include "vistas_ficha.h"
 #include "tablas_ficha.h"
+#include "guardado_ficha.h"
+#include "materiales_ficha.h"
 
 #include <QHash>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -88,6 +91,20 @@ public:
     bool mostrando() const { return mostrando_; }
     qint64 numFicha() const { return numFicha_; }
     bool ordenado() const { return zanet_; }
+    // The kitchen materials chosen for the sheet (pase first), by the catalogue's Id.
+    QList<MaterialElegido> materiales() const;
+    PanelMateriales* materialesPanel() const { return materiales_; }
+
+    // ---- Saving ---------------------------------------------------------------------------------
+    // The header columns the save writes from the fields, as the engine stores them (an empty
+    // field stores Null): names, portions, texts, year, sale price, packing and cooking data,
+    // the photo path, and `prioridad` and Zanet. Neither the classification nor the keys.
+    QList<ValorColumna> valoresCabecera() const;
+    // The field checks of a save, in order, each with its message: the four mandatory fields,
+    // portions that round to 0, a design year with decimals. False at the first that fails.
+    bool comprobarCampos();
+    // The design year holds no decimals; otherwise says so: false.
+    bool comprobarAnio();
 
     // ---- Editing --------------------------------------------------------------------------------
     void Calcular_coste_de_la_ficha();
@@ -111,6 +128,33 @@ public:
     void Envasado_Click();
     // A click on the toolbar: commits the open cell editors.
     void confirmarEdiciones();
+
+    // ---- Adding products and base recipes, the grid's pop-up commands (composicion_ficha.cpp) --
+    // The add-product wizard for the para typed in `Paras`.
+    void Anadir_producto_Click();
+    // A product created from the sheet: its name as stored, its unit as chosen, its key and price.
+    struct ProductoCreado {
+        DatosProducto producto;
+        QString unidad;
+    };
+    // The four-step creation of a product (family, name, unit, price), written at once with the
+    // catalogue's key and the next number of its family's block. The replace command's variant
+    // (`desdeReemplazo`) asks the unit among the catalogue's and the price without the unit
+    // line. Nothing on a missing right, a full block or a cancel.
+    std::optional<ProductoCreado> Crear_nuevo_producto(bool desdeReemplazo = false);
+    // The pop-up menu of the name cell of model row `fila` (`opciones_fichas` on a line,
+    // `opciones_fichas_paras` on a para header) and its four commands on that row.
+    void mostrarMenuFila(int fila);
+    int filaMenu() const { return filaMenu_; }
+    void ver_detalle_producto(int fila);
+    void cambiar_producto(int fila);
+    void fichas_modificar_nombre_para(int fila);
+    void fichas_eliminar_para(int fila);
+    // The base-recipe merge: the choice of the recipe (`Preguntar_RB`) and the merge itself.
+    void Anadir_receta_base_Click();
+    void Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qint64 racionesReceta);
+    // The sheet's portions are given (not blank, not 0); otherwise says so: false.
+    bool comprobarRaciones();
 
 signals:
     void modificado();
@@ -164,8 +208,10 @@ private:
     bool calculando_ = false;
     bool jugarConPvp_ = false;
     bool detalle_ = false;
+    int filaMenu_ = -1;
     bool zanet_ = false;
     qint64 numFicha_ = 0;
+    PanelMateriales* materiales_ = nullptr;
 };
 
 }  // namespace fichas

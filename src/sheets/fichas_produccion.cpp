@@ -6,6 +6,7 @@
 #include "platform/programa.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
+#include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/recarga_listas.h"
@@ -29,8 +30,11 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-const QString kSinGuardado = "El guardado de las Fichas de Producción todavía no está disponible en esta versión; "
-                             "los cambios hechos en pantalla no se guardarán.";
+const QString kTituloBusqueda = "Búsqueda por Nombre de la Ficha de Producción";
+const QString kTituloComo = "Guardar Ficha como ...";
+const QString kFichaDesaparecida =
+    "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
+    "puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar como\".";
 
 registro::DescripcionRegistro descripcionFichas() {
     using registro::BotonBarra;
@@ -128,13 +132,11 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     Toolbar1()->installEventFilter(this);
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
-    // Printouts, the search and the save under a new name come with the sheet's saving.
-    for (QAction* a : Toolbar1()->actions())
-        if (a->objectName() == "Guardar_como") a->setEnabled(false);
+    // The printouts come later.
     for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
                           "Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_listado_Ficha_de_Produccion",
                           "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_ficha_blanco",
-                          "Imprimir_escandallo", "imprimir_etiquetas", "Imprimir_fotos", "Buscar_ficha_nombre"})
+                          "Imprimir_escandallo", "imprimir_etiquetas", "Imprimir_fotos"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(false);
 
     shell::registrarRecargaLista("Clasificaciones", this, [this] {
@@ -148,7 +150,23 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
         }
     });
 
+    // After a save the stored sheet is shown again, as it was written.
+    connect(this, &registro::Formulario_registro::registroGuardado, this, [this] { mostrarGuardada(); });
+
     QPointer<Fichas_de_Produccion> yo(this);
+    // The main window's pop-up menus of the name cells act on the row clicked last.
+    if (shell::MDI* mdi = shell::MDI::existente()) {
+        using Orden = void (EditorFicha::*)(int);
+        const std::pair<const char*, Orden> kOrdenes[] = {
+            {"ver_detalle_producto", &EditorFicha::ver_detalle_producto},
+            {"cambiar_producto", &EditorFicha::cambiar_producto},
+            {"fichas_modificar_nombre_para", &EditorFicha::fichas_modificar_nombre_para},
+            {"fichas_eliminar_para", &EditorFicha::fichas_eliminar_para}};
+        for (const auto& [control, orden] : kOrdenes)
+            mdi->registrarComando(control, [yo, orden] {
+                if (yo) (yo->editor_->*orden)(yo->editor_->filaMenu());
+            });
+    }
     productos::registrarDependiente(
         productos::Dependiente::Fichas,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
@@ -197,23 +215,166 @@ void Fichas_de_Produccion::prepararNuevo() {
 }
 
 bool Fichas_de_Produccion::validarGuardado() {
-    MsgBox(kSinGuardado, Icono::Informacion, Botones::Aceptar, "Guardar datos");
-    return false;
+    if (!editor_->comprobarCampos()) return false;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        if (!esNuevo() && !bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ? AND RB = 0", {Id_registro()})) {
+            MsgBox(kFichaDesaparecida, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+            return false;
+        }
+        if (cambiaClasificacion()) {
+            const qint64 idClasi = Id_Clasificacion(bd, kFichasProduccion, editor_->texto("Clasificacion")).toLongLong();
+            if (!siguienteNumFicha(bd, kFichasProduccion, idClasi)) {
+                MsgBox(mensajeBloqueCompleto(bd, kFichasProduccion, idClasi), Icono::Exclamacion, Botones::Aceptar,
+                       "Guardar datos");
+                return false;
+            }
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    return true;
 }
 
 QString Fichas_de_Produccion::nombreTecleado() const { return editor_->texto("nombre"); }
 
-QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD&, const QVariant& id) { return id; }
+bool Fichas_de_Produccion::cambiaClasificacion() const {
+    return esNuevo() ||
+           editor_->texto("Clasificacion").trimmed().toUpper() != clasificacionAnterior_.trimmed().toUpper();
+}
 
-bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD&) {
-    MsgBox("El borrado de las Fichas de Producción todavía no está disponible en esta versión.", Icono::Informacion,
-           Botones::Aceptar, "Eliminar registro");
-    return false;
+qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id, bool nueva, bool cambiaClasi,
+                                          const QString& nombre) {
+    QList<ValorColumna> columnas = editor_->valoresCabecera();
+    if (!nombre.isNull()) columnas[0].valor = nombre;
+    if (cambiaClasi) {
+        const qint64 idClasi = Id_Clasificacion(bd, kFichasProduccion, editor_->texto("Clasificacion")).toLongLong();
+        const std::optional<qint64> num = siguienteNumFicha(bd, kFichasProduccion, idClasi);
+        if (!num) throw plataforma::ErrorBD(mensajeBloqueCompleto(bd, kFichasProduccion, idClasi));
+        columnas << ValorColumna{"idclasi_ficha", idClasi} << ValorColumna{"NUMFICHA", *num};
+    }
+    if (nueva) id = siguienteIdFicha(bd, kFichasProduccion);
+    if (escribirCabeceraFicha(bd, kFichasProduccion, id, nueva, columnas) != 1)
+        throw plataforma::ErrorBD(kFichaDesaparecida);
+    Guardar_composicion_ficha(bd, kFichasProduccion, id, editor_->composicion());
+    Guardar_elaboraciones_ficha(bd, kFichasProduccion, id, editor_->elaboraciones());
+    QStringList omitidos;
+    Guardar_Materiales(bd, kFichasProduccion, id, editor_->materiales(), &omitidos);
+    materialesOmitidos_ = omitidos.size();
+    return id;
+}
+
+QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    const bool nueva = id.isNull() || id.toLongLong() == 0;
+    return escribirFicha(bd, nueva ? 0 : id.toLongLong(), nueva, cambiaClasificacion(), QString());
+}
+
+void Fichas_de_Produccion::mostrarGuardada() {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const Situacion s = situar(bd, Paso::Actual, Id_registro());
+        if (!s.hallada) return;
+        limpiar_pantalla();
+        mostrarRegistro(bd, s.fila, s.posicion, s.total);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+    if (materialesOmitidos_ > 0)
+        MsgBox("Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales (se han eliminado "
+               "desde otro puesto) y no se han guardado con la ficha.",
+               Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
+    materialesOmitidos_ = 0;
+}
+
+void Fichas_de_Produccion::guardadoEnDetalle() {
+    // Corrected for a menu or a carta: the window closes, and those windows show it again.
+    registro::Formulario_registro::guardadoEnDetalle();
+    productos::Refrescar_ventanas_de_fichas();
+}
+
+bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD& bd) {
+    static const char* const kPreguntas[] = {"Menús", "Cartas", "Controles de raciones"};
+    const QList<TablaRelacionada>& tablas = relacionadasFichaProduccion();
+    for (int i = 0; i < tablas.size(); ++i) {
+        if (!registro::Registro_relacionado(bd, Id_registro(), tablas[i].tabla, tablas[i].columna)) continue;
+        if (MsgBox(QString("Actualmente hay %1 con la Ficha de Producción que está intentando eliminar; ¿está seguro "
+                           "de que desea eliminarla?.")
+                       .arg(QString::fromUtf8(kPreguntas[i])),
+                   Icono::Exclamacion, Botones::SiNo, "Eliminar registro") != plataforma::Boton::Si)
+            return false;
+    }
+    return true;
+}
+
+void Fichas_de_Produccion::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
+    borrarFicha(bd, kFichasProduccion, id.toLongLong(), relacionadasFichaProduccion());
+}
+
+void Fichas_de_Produccion::Buscar_ficha_nombre() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        kTituloBusqueda,
+        "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir las primeras letras):",
+        QString(), "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0", "NOMBREFICHA",
+        shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
+    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
+    buscarRegistro(kSqlNumero, "NOMBREFICHA <> '' AND RB = 0 AND lower(trim(NOMBREFICHA)) = ?",
+                   {r.texto.trimmed().toLower()}, kTituloBusqueda);
+}
+
+void Fichas_de_Produccion::Guardar_como() {
+    if (editor_->texto("precioventa").trimmed().isEmpty() || editor_->texto("Clasificacion").trimmed().isEmpty()) {
+        MsgBox("Los siguientes campos deben estar rellenados:\n\n   - Clasificación\n   - Precio de Venta (PVP)",
+               Icono::Exclamacion, Botones::Aceptar, kTituloComo);
+        return;
+    }
+    if (!editor_->comprobarAnio()) return;
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            kTituloComo,
+            "Mediante esta opción, se generará una copia exacta de la Ficha de Producción que se está visualizando en "
+            "pantalla.\n\nIntroduzca el nombre de la Ficha de Producción que se va a generar:",
+            150, "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+");
+        if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
+        const QString nombre = r.texto.trimmed().toUpper();
+        qint64 id = 0;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            plataforma::Transaccion t(bd);
+            if (bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE RB = 0 AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
+                            {nombre})) {
+                MsgBox("Ya existe otra Ficha de Producción con el mismo Nombre", Icono::Exclamacion,
+                       Botones::Aceptar, kTituloComo);
+                continue;
+            }
+            id = escribirFicha(bd, 0, true, true, nombre);
+            t.confirmar();
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            return;
+        }
+        if (esNuevo()) aplicarEstado(Estado::Navegar);
+        localizarId(id);
+        MsgBox("Ficha de Producción duplicada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloComo);
+        return;
+    }
+}
+
+void Fichas_de_Produccion::botonPropio(const QString& clave) {
+    if (clave != "Guardar_como") return;
+    if (!Preguntar_guardar_cambios(false)) return;
+    if (!tienePermiso('A')) {
+        MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
+        return;
+    }
+    Guardar_como();
 }
 
 void Fichas_de_Produccion::menuPropio(const QString& clave) {
     if (clave.compare("Clasificaciones", Qt::CaseInsensitive) == 0)
         shell::ejecutarDesplegable("Desplegable_clasificacion_fichas");
+    else if (clave.compare("Buscar_ficha_nombre", Qt::CaseInsensitive) == 0)
+        Buscar_ficha_nombre();
 }
 
 bool Fichas_de_Produccion::eventFilter(QObject* o, QEvent* e) {

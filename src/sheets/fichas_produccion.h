@@ -46,6 +46,10 @@ public:
     // The products window's steps after a product was corrected (dependent-refresh registry).
     void Guardar_datos_para_ver_detalle();
 
+    // The sheet on screen, unsaved edits included, stored as a new sheet under a name asked for.
+    void Guardar_como();
+    void Buscar_ficha_nombre();
+
 protected:
     Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
@@ -56,12 +60,22 @@ protected:
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
+    void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void guardadoEnDetalle() override;
+    void botonPropio(const QString& clave) override;
     void menuPropio(const QString& clave) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    bool cambiaClasificacion() const;
+    // Writes the screen as sheet `id` (a new key when `nueva`) with its lines, steps and
+    // materials, inside the caller's transaction; `nombre`, when not null, replaces the name.
+    qint64 escribirFicha(plataforma::ConexionBD& bd, qint64 id, bool nueva, bool cambiaClasi, const QString& nombre);
+    void mostrarGuardada();
+
     EditorFicha* editor_ = nullptr;
+    int materialesOmitidos_ = 0;
     registro::IndiceRegistros porClasificacion_;
     registro::IndiceRegistros porNumero_;
     qint64 idFichaActual_ = 0;

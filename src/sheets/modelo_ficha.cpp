@@ -117,6 +117,102 @@ void ModeloComposicion::marcarPara(int cabecera) {
     for (int i = cabecera + 1; i < filas_.size() && !filas_[i].cabecera; ++i) escribirMarca(i, true);
 }
 
+void ModeloComposicion::marcarLineasDePara(const QString& para) {
+    const QString clave = para.trimmed().toUpper();
+    for (int i = 0; i < filas_.size(); ++i)
+        if (!filas_[i].cabecera && filas_[i].texto(kColPara).trimmed().toUpper() == clave) escribirMarca(i, true);
+}
+
+bool ModeloComposicion::contieneProducto(const QString& para, const QString& nombre) const {
+    const QString p = para.trimmed().toUpper(), n = nombre.trimmed().toUpper();
+    for (const FilaComposicion& f : filas_)
+        if (!f.cabecera && !f.quitada && f.texto(kColPara).trimmed().toUpper() == p &&
+            f.texto(kColNombre).trimmed().toUpper() == n)
+            return true;
+    return false;
+}
+
+int ModeloComposicion::filaNuevaLinea(const QString& para) const {
+    const QString p = para.trimmed().toUpper();
+    int ultima = -1;
+    for (int i = 0; i < filas_.size(); ++i) {
+        const FilaComposicion& f = filas_[i];
+        if (f.quitada) continue;
+        if ((!f.cabecera && f.texto(kColPara).trimmed().toUpper() == p) ||
+            (f.cabecera && f.texto(kColNombre).trimmed().toUpper() == p))
+            ultima = i;
+    }
+    return ultima < 0 ? -1 : ultima + 1;
+}
+
+void ModeloComposicion::reemplazarProducto(int fila, const DatosProducto& producto, const QString& nombre,
+                                           const QString& cantidad, const QString& simbolo) {
+    if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return;
+    escribirMarca(fila, false);
+    FilaComposicion& f = filas_[fila];
+    f.celdas[kColIdProducto] = producto.idTexto();
+    f.celdas[kColNombre] = nombre.toUpper();
+    const QString q = textoCantidad(cantidad).value_or("0");
+    f.celdas[kColCantidad] = q;
+    f.celdas[kColCantidadEsc] = q;
+    f.celdas[kColUnidad] = producto.unidad;
+    f.celdas[kColPrecio] = CosteFicha::textoPrecio(producto.precio, simbolo);
+    f.celdas[kColObservaciones].clear();
+    f.precio = producto.precio;
+}
+
+bool ModeloComposicion::renombrarPara(int cabecera, const QString& nuevo) {
+    if (cabecera < 0 || cabecera >= filas_.size() || !filas_[cabecera].cabecera) return false;
+    const QString n = nuevo.trimmed().toUpper();
+    if (n.isEmpty()) return false;
+    for (int i = 0; i < filas_.size(); ++i)
+        if (i != cabecera && filas_[i].cabecera && filas_[i].texto(kColNombre).trimmed().toUpper() == n) return false;
+    const QString viejo = filas_[cabecera].texto(kColNombre).trimmed().toUpper();
+    filas_[cabecera].celdas[kColNombre] = n;
+    for (FilaComposicion& f : filas_)
+        if (!f.cabecera && f.texto(kColPara).trimmed().toUpper() == viejo) f.celdas[kColPara] = n;
+    return true;
+}
+
+bool ModeloComposicion::paraPresente(const QString& para) const {
+    const QString p = para.trimmed().toUpper();
+    bool listado = false;
+    for (const QString& x : paras_) listado = listado || x.trimmed().toUpper() == p;
+    if (!listado) return false;
+    for (const FilaComposicion& f : filas_)
+        if (!f.cabecera && !f.quitada && f.texto(kColPara).trimmed().toUpper() == p) return true;
+    return false;
+}
+
+void ModeloComposicion::quitarPara(const QString& para) {
+    const QString p = para.trimmed().toUpper();
+    for (int i = int(filas_.size()) - 1; i >= 0; --i) {
+        const FilaComposicion& f = filas_[i];
+        const bool suya = f.cabecera ? f.texto(kColNombre).trimmed().toUpper() == p
+                                     : f.texto(kColPara).trimmed().toUpper() == p;
+        if (!suya) continue;
+        if (f.marcada) --marcadas_;
+        filas_.removeAt(i);
+    }
+}
+
+void ModeloComposicion::anadirLineaReceta(const DatosProducto& producto, const QString& para, const QString& cantidad,
+                                          const QString& observaciones, int posicion, const QString& simbolo) {
+    FilaComposicion f;
+    f.celdas[kColMarca] = "0";
+    f.celdas[kColIdProducto] = producto.idTexto();
+    f.celdas[kColNombre] = producto.nombre;
+    f.celdas[kColPara] = para;
+    f.celdas[kColCantidad] = cantidad;
+    f.celdas[kColCantidadEsc] = cantidad;
+    f.celdas[kColUnidad] = producto.unidad;
+    f.celdas[kColPrecio] = CosteFicha::textoPrecio(producto.precio, simbolo);
+    f.celdas[kColObservaciones] = observaciones;
+    f.celdas[kColPosicion] = QString::number(posicion);
+    f.precio = producto.precio;
+    filas_ << f;
+}
+
 namespace {
 // Exchanges the cells of two lines, all but the tick; the tick then moves from `de` to `a`.
 void intercambiar(FilaComposicion& de, FilaComposicion& a) {
@@ -333,6 +429,65 @@ DisposicionEscandallo disposicionEscandallo(const MarcasColumnas& m) {
         if (!m[size_t(i)]) ancho += kSuma[i];
     d.columnas.anchos[kColNombre] = ancho;
     return d;
+}
+
+}  // namespace fichas
+
+namespace fichas {
+
+namespace {
+// The composition para that an elaboration header stands for: its text, less a leading "PARA ".
+QString paraDeCabecera(const QString& texto) {
+    const QString t = texto.trimmed().toUpper();
+    return t.startsWith("PARA ") ? t.mid(5).trimmed() : t;
+}
+}  // namespace
+
+void ModeloElaboraciones::renombrarParaComposicion(const QString& viejo, const QString& nuevo) {
+    const QString v = viejo.trimmed().toUpper(), n = nuevo.trimmed().toUpper();
+    for (FilaElaboracion& f : filas_) {
+        if (!f.cabecera) continue;
+        const QString t = f.texto.trimmed().toUpper();
+        if (t == v) f.texto = n;
+        else if (paraDeCabecera(t) == v) f.texto = f.texto.trimmed().left(5) + n;
+    }
+}
+
+int ModeloElaboraciones::buscarCabecera(const QString& para) const {
+    const QString p = para.trimmed().toUpper();
+    for (int i = 0; i < filas_.size(); ++i)
+        if (filas_[i].cabecera && filas_[i].texto.trimmed().toUpper() == p) return i;
+    return -1;
+}
+
+void ModeloElaboraciones::marcarCabeceras(const QString& para, const QString& marca) {
+    const QString p = para.trimmed().toUpper();
+    for (FilaElaboracion& f : filas_)
+        if (f.cabecera && (f.texto.trimmed().toUpper() == p || f.texto.trimmed().toUpper() == "PARA " + p ||
+                           paraDeCabecera(f.texto) == p))
+            f.marca = marca;
+}
+
+void ModeloElaboraciones::borrarMarcas() {
+    for (FilaElaboracion& f : filas_) f.marca.clear();
+}
+
+void ModeloElaboraciones::escribirPaso(int fila, const QString& id, const QVariant& texto, const QString& para) {
+    if (fila < 0 || fila >= filas_.size()) return;
+    FilaElaboracion& f = filas_[fila];
+    if (f.marcada) {
+        f.marcada = false;
+        --marcadas_;
+    }
+    f.id = id;
+    if (!texto.isNull() && !texto.toString().isEmpty()) f.texto = texto.toString();
+    f.para = para;
+}
+
+int ModeloElaboraciones::anadirParReceta(const QString& id, const QString& cabecera) {
+    const int paso = anadirPar(cabecera);
+    filas_[paso - 1].id = id;
+    return paso;
 }
 
 }  // namespace fichas

@@ -78,6 +78,31 @@ public:
     int Eliminar_para();
     // Ticks every line of the para whose header is row `cabecera` (the pop-up's delete para).
     void marcarPara(int cabecera);
+    // Ticks every line whose para is `para` (trimmed, in capitals), wherever it stands.
+    void marcarLineasDePara(const QString& para);
+
+    // ---- Adding, replacing, renaming, merging ---------------------------------------------------
+    // Whether a line of `para` holds the product `nombre` (both trimmed, in capitals).
+    bool contieneProducto(const QString& para, const QString& nombre) const;
+    // The row a new line of `para` goes to: right after the para's last line; -1 when the para
+    // has no row yet (the caller adds its header, then appends the line).
+    int filaNuevaLinea(const QString& para) const;
+    // Refills line `fila` with another product and quantity in place: para and position kept,
+    // notes emptied, unticked.
+    void reemplazarProducto(int fila, const DatosProducto& producto, const QString& nombre, const QString& cantidad,
+                            const QString& simbolo);
+    // Renames the para of header `cabecera` to `nuevo` (trimmed, in capitals), its lines too.
+    // False, nothing changed, when another header already holds the name or it is blank.
+    bool renombrarPara(int cabecera, const QString& nuevo);
+    // Whether `para` stands in the para list and some line of the grid is of it (the merge's
+    // question is asked only then).
+    bool paraPresente(const QString& para) const;
+    // Removes the lines of `para` and its header rows (the merge's replace).
+    void quitarPara(const QString& para);
+    // Appends a line as the merge takes it from a base recipe: the product's name as stored,
+    // the quantity already scaled and formatted, its notes and its place in its para.
+    void anadirLineaReceta(const DatosProducto& producto, const QString& para, const QString& cantidad,
+                           const QString& observaciones, int posicion, const QString& simbolo);
 
     // Moves the single ticked line one place up or down inside its para; the tick goes with it.
     // False when it cannot move (first or last line of its para, nothing ticked).
@@ -141,6 +166,21 @@ public:
     bool confirmarTexto(int fila, const QString& texto);
     // Removes every ticked step with its header row; returns how many went.
     int quitarMarcadas();
+
+    // A para of the composition renamed: every header equal to the old name, or to "Para " and
+    // the old name (trimmed, in capitals), takes the new name in capitals (keeping its "Para ").
+    void renombrarParaComposicion(const QString& viejo, const QString& nuevo);
+    // The first header equal to `para` (trimmed, in capitals); -1 when none.
+    int buscarCabecera(const QString& para) const;
+    // The merge's marks: "C" or "N" on the headers of composition para `para` (the header equal
+    // to it or to "Para " and it).
+    void marcarCabeceras(const QString& para, const QString& marca);
+    void borrarMarcas();
+    // Writes the step row `fila` (a base recipe's step): key, text (kept when the recipe has
+    // none and the row had one) and para; unticked.
+    void escribirPaso(int fila, const QString& id, const QVariant& texto, const QString& para);
+    // Appends a pair from a base recipe's step; returns the step row.
+    int anadirParReceta(const QString& id, const QString& cabecera);
 
 private:
     QList<FilaElaboracion> filas_;

@@ -142,6 +142,10 @@ void VistaComposicion::clicCelda(int fila, int columna) {
         emit marcasCambiadas();
         return;
     }
+    if (columna == kColNombre) {
+        emit menuFila(fila - 1);
+        return;
+    }
     if (modelo_.fila(fila - 1).cabecera) return;  // a para header opens nothing
     if (columna == kColCantidad || columna == kColObservaciones) abrirEditor(fila, columna);
 }

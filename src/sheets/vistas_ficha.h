@@ -42,6 +42,8 @@ signals:
     void editado();
     void lineasCambiadas();
     void marcasCambiadas();
+    // A click on the name column of a line or a para header (model row): its pop-up menu.
+    void menuFila(int fila);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

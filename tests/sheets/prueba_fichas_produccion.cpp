@@ -534,14 +534,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, registro::leerFilaPorClave(bd, "SELECT * FROM NO_EXISTE WHERE ID = ?", 1));
     }
 
-    void sin_guardado_todavia() {
+    // A header field saved: stored, the sheet shown again, nothing left unsaved.
+    void guardar_cabecera() {
         auto w = enFicha();
         w->editor()->escribir("Partida", "Caliente");
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        QVERIFY(!w->guardarConPermiso());
-        QVERIFY(w->Registro_modificado());
+        QVERIFY(w->guardarConPermiso());
+        QVERIFY(!w->Registro_modificado());
         QCOMPARE(w->editor()->texto("Partida"), QString("Caliente"));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT PARTIDA FROM FICHASPRODUCCION WHERE IDFICHA = 6").toString(), QString("Caliente"));
+        QCOMPARE(bd.valor("SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 6").toInt(), 3);
     }
 };
 

@@ -1,0 +1,463 @@
+// The sheet editor's commands that add to the composition: the add-product wizard with the
+// creation of a product on the way, the pop-up commands of the name cells (open the product,
+// replace it, rename or delete a para) and the merge of a base recipe.
+#include "editor_ficha.h"
+
+#include "access/perfil.h"
+#include "consultas_ficha.h"
+#include "lectura_ficha.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/reloj_arena.h"
+#include "products/catalogo.h"
+#include "products/productos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/preguntar_item.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCursor>
+#include <QMenu>
+#include <QSqlQuery>
+
+namespace fichas {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace {
+
+const QString kTituloAnadir = "Añadir producto a la Ficha de Producción";
+const QString kTituloReceta = "Añadir receta base a la Ficha de Producción";
+const QString kSqlProductos = "SELECT * FROM PRODUCTOS WHERE NUMPRODUCTO <> 0";
+
+bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
+
+// "El producto seleccionado (X) ya se encuentra en la Ficha de Producción dentro de 'P'."
+void avisarDuplicado(const QString& producto, const QString& para) {
+    MsgBox("El producto seleccionado (" + producto.trimmed().toUpper() +
+               ") ya se encuentra en la Ficha de Producción dentro de '" + para.trimmed().toUpper() + "'.",
+           Icono::Informacion, Botones::Aceptar, kTituloAnadir);
+}
+
+// The quantity prompt of the wizard: nothing on a cancel, "" on an empty answer.
+std::optional<QString> preguntarCantidad(const QString& producto, const QString& unidad, bool conNota) {
+    QString texto = "A continuación, indique la cantidad del producto '" + producto.toUpper() + "' que necesita:";
+    if (conNota) texto += "\r\n\r\n[Nota: La cantidad debe ir expresada en '" + unidad + "']";
+    const plataforma::Respuesta r = shell::Preguntar_Importe("Paso 2/2 - Añadir producto a la Ficha de Producción",
+                                                             texto, "#,##0.0000", "0");
+    if (cancelada(r)) return std::nullopt;
+    return r.texto.trimmed();
+}
+
+}  // namespace
+
+// ---- Creating a product ---------------------------------------------------------------------
+
+std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(bool desdeReemplazo) {
+    if (!acceso::Permisos_A[acceso::kProductos]) {
+        MsgBox("No tiene permiso para crear nuevos productos.", Icono::Informacion, Botones::Aceptar,
+               "Añadir nuevo producto");
+        return std::nullopt;
+    }
+    const plataforma::Respuesta familia = shell::Preguntar_ListBox_RS(
+        "Paso 1/4 - Crear nuevo Producto",
+        "A continuación, seleccione la Familia a la cual pertenece el nuevo producto:\r\n\r\n[Si no selecciona nada, "
+        "automáticamente se asignará a la familia VARIOS]",
+        QString(), "SELECT * FROM FAMILIA", "FAMILIA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
+    if (cancelada(familia)) return std::nullopt;
+    const QString nombreFamilia = familia.texto.trimmed().isEmpty() ? QString("VARIOS") : familia.texto;
+
+    QString nombre;
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_Texto("Paso 2/4 - Crear nuevo Producto",
+                                                               "A continuación, introduzca el Nombre del Producto:", 40);
+        if (cancelada(r) || r.texto.trimmed().isEmpty()) return std::nullopt;
+        bool existe = false;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            existe = Producto_existe(bd, r.texto);
+        } catch (const plataforma::ErrorBD& e) {
+            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+            return std::nullopt;
+        }
+        if (!existe) {
+            nombre = r.texto.trimmed().toUpper();
+            break;
+        }
+        MsgBox("Ya existe un Producto con ese mismo nombre.", Icono::Exclamacion, Botones::Aceptar,
+               "Crear nuevo Producto");
+    }
+
+    const plataforma::Respuesta unidad =
+        desdeReemplazo
+            ? shell::Preguntar_ListBox_RS(
+                  "Paso 3/4 - Crear nuevo Producto",
+                  "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
+                  "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",
+                  QString(), "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0",
+                  "UNIDADES")
+            : shell::Preguntar_ListBox_RS("Paso 3/4 - Crear nuevo Producto",
+                                          "Seleccione la Unidad en la que se expresa el nuevo Producto:", QString(),
+                                          "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> ''", "UNIDAD");
+    if (cancelada(unidad) || unidad.texto.trimmed().isEmpty()) return std::nullopt;
+    const QString textoUnidad = unidad.texto.left(10);
+
+    const QString preguntaPrecio =
+        desdeReemplazo ? QString("A continuación, introduzca el Precio medio de Compra:")
+                       : "A continuación, introduzca el Precio medio de Compra:\r\n\r\n[ " + textoUnidad + " = ... " +
+                             shell::Simbolo_moneda + " ]";
+    const plataforma::Respuesta precio =
+        shell::Preguntar_Importe("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, "#,##0.00", "0,00");
+    if (cancelada(precio) || precio.texto.trimmed().isEmpty()) return std::nullopt;
+
+    ProductoCreado creado;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        plataforma::Transaccion t(bd);
+        const qint64 f = productos::Id_Familia(bd, nombreFamilia).toLongLong();
+        const std::optional<qint64> numero = productos::siguienteNumero(bd, f);
+        if (!numero) {
+            MsgBox(productos::mensajeBloqueCompleto(nombreFamilia.trimmed().toUpper(), f), Icono::Exclamacion,
+                   Botones::Aceptar, "Crear nuevo Producto");
+            return std::nullopt;
+        }
+        const qint64 id = productos::Ultimo_Id_Producto(bd) + 1;
+        const double importe = plataforma::redondear(plataforma::LeerNumero(precio.texto), 2);
+        bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {id, *numero, nombre, textoUnidad.trimmed(), importe});
+        t.confirmar();
+        creado.producto = DatosProducto{true, id, nombre, textoUnidad.trimmed(), importe};
+        creado.unidad = textoUnidad;
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+        return std::nullopt;
+    }
+    return creado;
+}
+
+// ---- The add-product wizard -------------------------------------------------------------------
+
+bool EditorFicha::comprobarRaciones() {
+    const QString t = texto("num_raciones");
+    if (!t.trimmed().isEmpty() && plataforma::LeerNumero(t) != 0) return true;
+    MsgBox("Debe indicar el número de raciones que saldrán de la Ficha de Producción.", Icono::Exclamacion,
+           Botones::Aceptar, kTituloAnadir);
+    campo("num_raciones")->setFocus();
+    return false;
+}
+
+void EditorFicha::Anadir_producto_Click() {
+    productos_->Cambiar_valor_de_la_celda();
+    const QString para = texto("Paras");
+    if (para.trimmed().isEmpty()) {
+        MsgBox("Selecciona de la lista para qué quieres el producto o introduce un nuevo 'para'.", Icono::Exclamacion,
+               Botones::Aceptar, kTituloAnadir);
+        combo("Paras")->setFocus();
+        if (combo("Paras")->count() > 0 && isVisible()) combo("Paras")->showPopup();
+        return;
+    }
+    if (!comprobarRaciones()) return;
+    for (;;) {
+        const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
+            "Paso 1/2 - Añadir producto a la Ficha de Producción",
+            "A continuación, seleccione el producto que desea añadir a la Ficha de Producción para '" + para +
+                "':\r\n\r\n[Si desea añadir un nuevo Producto, no seleccione nada]",
+            QString(), kSqlProductos, "PRODUCTO");
+        if (cancelada(elegido)) return;
+        if (composicion_.contieneProducto(para, elegido.texto)) {
+            avisarDuplicado(elegido.texto, para);
+            return;
+        }
+        DatosProducto producto;
+        QString unidad;
+        const bool nuevo = elegido.texto.trimmed().isEmpty();
+        if (nuevo) {
+            const std::optional<ProductoCreado> creado = Crear_nuevo_producto();
+            if (!creado) return;
+            producto = creado->producto;
+            unidad = creado->unidad;
+        } else {
+            try {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos);
+                producto = Id_producto(bd, elegido.texto);
+                unidad = Unidad_Producto(bd, elegido.texto);
+            } catch (const plataforma::ErrorBD& e) {
+                MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloAnadir);
+                return;
+            }
+        }
+        const QString nombre = nuevo ? producto.nombre : elegido.texto;
+        std::optional<QString> cantidad;
+        do {
+            cantidad = preguntarCantidad(nombre, unidad, true);
+            if (!cantidad) return;  // a product created on the way stays in the catalogue
+        } while (cantidad->isEmpty());
+
+        int fila = composicion_.filaNuevaLinea(para);
+        if (fila < 0) {
+            Anadir_para(para);
+            fila = composicion_.numFilas();
+        }
+        composicion_.Meter_producto_en_fila(producto, nombre, *cantidad, para, fila, shell::Simbolo_moneda);
+        productos_->mostrar();
+        Calcular_coste_de_la_ficha();
+        emit modificado();
+        if (MsgBox("¿Desea añadir otro producto a la Ficha de Producción dentro del para '" + para + "'?",
+                   Icono::Pregunta, Botones::SiNo, kTituloAnadir) != Boton::Si)
+            return;
+    }
+}
+
+// ---- Pop-up commands of the name cells --------------------------------------------------------
+
+void EditorFicha::mostrarMenuFila(int fila) {
+    if (fila < 0 || fila >= composicion_.numFilas()) return;
+    filaMenu_ = fila;
+    shell::MDI* mdi = shell::MDI::existente();
+    QMenu* menu = mdi ? mdi->menuEmergente(composicion_.fila(fila).cabecera ? "opciones_fichas_paras" : "opciones_fichas")
+                      : nullptr;
+    if (menu) menu->popup(QCursor::pos());
+}
+
+void EditorFicha::ver_detalle_producto(int fila) {
+    if (fila < 0 || fila >= composicion_.numFilas() || composicion_.fila(fila).cabecera) return;
+    const QString clave = composicion_.fila(fila).texto(kColIdProducto).trimmed();
+    if (clave.isEmpty()) return;
+    plataforma::RelojArena espera;
+    productos::Productos::Ver_detalle_producto(clave.toLongLong(), true);
+}
+
+void EditorFicha::cambiar_producto(int fila) {
+    if (fila < 0 || fila >= composicion_.numFilas() || composicion_.fila(fila).cabecera) return;
+    productos_->Cambiar_valor_de_la_celda();
+    // The new line is costed by the sheet's portions, as the wizard's lines are.
+    if (!comprobarRaciones()) return;
+    const QString para = composicion_.fila(fila).texto(kColPara).trimmed().toUpper();
+    const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
+        "Modificar Producto",
+        "A continuación, seleccione el producto que desea añadir a la Ficha de Producción:\r\n\r\n[Si desea añadir un "
+        "nuevo Producto, no seleccione nada]",
+        QString(), kSqlProductos, "PRODUCTO");
+    if (cancelada(elegido)) return;
+    DatosProducto producto;
+    QString nombre;
+    if (elegido.texto.trimmed().isEmpty()) {
+        // Creating a product needs the right to add products, as in the wizard.
+        const std::optional<ProductoCreado> creado = Crear_nuevo_producto(true);
+        if (!creado) return;
+        producto = creado->producto;
+        nombre = producto.nombre;
+    } else {
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            producto = Id_producto(bd, elegido.texto);
+        } catch (const plataforma::ErrorBD& e) {
+            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Modificar Producto");
+            return;
+        }
+        nombre = elegido.texto;
+    }
+    std::optional<QString> cantidad;
+    do {
+        cantidad = preguntarCantidad(nombre, producto.unidad, true);
+        if (!cantidad) return;
+    } while (cantidad->isEmpty());
+    if (composicion_.contieneProducto(para, nombre)) {
+        avisarDuplicado(nombre, para);
+        return;
+    }
+    composicion_.reemplazarProducto(fila, producto, nombre, *cantidad, shell::Simbolo_moneda);
+    productos_->mostrar();
+    Activar_y_desactivar_botones();
+    Calcular_coste_de_la_ficha();
+    emit modificado();
+}
+
+void EditorFicha::fichas_modificar_nombre_para(int fila) {
+    if (fila < 0 || fila >= composicion_.numFilas() || !composicion_.fila(fila).cabecera) return;
+    productos_->Cambiar_valor_de_la_celda();
+    const QString viejo = composicion_.fila(fila).texto(kColNombre);
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            "Modificar el Para", "A continuación, introduzca el nuevo texto del 'Para':", 50, QString(), viejo);
+        if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+        if (composicion_.renombrarPara(fila, r.texto)) {
+            elaboracionesModelo_.renombrarParaComposicion(viejo, r.texto);
+            productos_->mostrar();
+            elaboraciones_->mostrar();
+            emit modificado();
+            return;
+        }
+        MsgBox("Ya existe ese mismo 'Para' en la Ficha de Producción.", Icono::Informacion, Botones::Aceptar,
+               "Modificar el Para");
+    }
+}
+
+void EditorFicha::fichas_eliminar_para(int fila) {
+    if (fila < 0 || fila >= composicion_.numFilas() || !composicion_.fila(fila).cabecera) return;
+    productos_->Cambiar_valor_de_la_celda();
+    const QString para = composicion_.fila(fila).texto(kColNombre);
+    if (MsgBox("¿Está seguro de que desea eliminar de la Ficha de Producción el Para '" + para + "' ?",
+               Icono::Pregunta, Botones::SiNo, "Eliminar el Para") != Boton::Si)
+        return;
+    composicion_.marcarLineasDePara(para);
+    // A header whose lines are all gone already goes as well.
+    composicion_.Quitar_si_para_vacio(para);
+    composicion_.Eliminar_para();
+    productos_->mostrar();
+    Activar_y_desactivar_botones();
+    Calcular_coste_de_la_ficha();
+    emit modificado();
+}
+
+// ---- Adding a base recipe ---------------------------------------------------------------------
+
+void EditorFicha::Anadir_receta_base_Click() {
+    productos_->Cambiar_valor_de_la_celda();
+    if (texto("num_raciones").trimmed().isEmpty()) {
+        MsgBox("Para poder añadir una Receta base es necesario que primero rellene el campo 'número de raciones'.",
+               Icono::Informacion, Botones::Aceptar, "Añadir Receta base");
+        campo("num_raciones")->setFocus();
+        return;
+    }
+    QList<shell::ElementoLista> clasificaciones{shell::ElementoLista(QString(" "))};
+    QList<QPair<QString, qint64>> filas;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        if (!bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 LIMIT 1")) {
+            MsgBox("No hay ninguna Receta Base dada de alta.", Icono::Informacion, Botones::Aceptar,
+                   "Añadir receta base");
+            return;
+        }
+        QSqlQuery q = bd.consulta("SELECT CLASIFICACION, NUMCLASI FROM CLASIFICACION_RB");
+        while (q.next()) {
+            filas << qMakePair(q.value(0).toString(), q.value(1).toLongLong());
+            if (!q.value(0).toString().isEmpty()) clasificaciones << shell::ElementoLista(q.value(0).toString());
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+        return;
+    }
+    // Preguntar_RB
+    shell::Preguntar_item(shell::kModoRecetaBase,
+                          "Seleccione la clasificación dentro de la cual se encuentra la receta base que desea "
+                          "añadir:\r\n\r\n[Nota: Si no selecciona ninguna se tendrán en cuenta todas las "
+                          "clasificaciones]",
+                          clasificaciones);
+    if (shell::Id_elegido == 0) return;
+    // The classification filter: keys read from the table, written as numbers.
+    QStringList numeros;
+    const QString elegida = shell::Elemento_elegido.trimmed().toUpper();
+    for (const auto& [nombre, numero] : filas)
+        if (elegida.isEmpty() || nombre.trimmed().toUpper() == elegida) numeros << QString::number(numero);
+    const QString sql = "SELECT * FROM FICHASPRODUCCION WHERE RB = 1 AND NOMBREFICHA <> '' AND " +
+                        (numeros.isEmpty() ? QString("0") : "idclasi_ficha IN (" + numeros.join(", ") + ")");
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Paso 2/2 - Añadir receta base",
+        "A continuación, seleccione la receta base que desea añadir a la Ficha de Producción:", QString(), sql,
+        "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
+    if (cancelada(r) || r.texto.isEmpty()) return;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        const RecetaHallada receta = Id_Receta(bd, kRecetasBase, r.texto);
+        if (!receta.hallada()) return;
+        Anadir_receta(bd, receta.id.toLongLong(), receta.raciones);
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+    }
+}
+
+void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qint64 racionesReceta) {
+    productos_->Cambiar_valor_de_la_celda();
+    std::optional<plataforma::RelojArena> espera;
+    espera.emplace();
+    // M1: the scale from the recipe's portions to the sheet's.
+    const qint64 p = plataforma::CLng(plataforma::LeerNumero(texto("num_raciones")));
+    const double f = (p != 0 && racionesReceta != 0) ? double(p) / double(racionesReceta) : 0.0;
+
+    // M2: the lines, para group by para group.
+    const QList<TramoPara> tramos = LecturaFicha::composicion(bd, kRecetasBase, idReceta);
+    QList<QString> decididos;  // paras already asked about in this merge
+    for (const TramoPara& t : tramos) {
+        const QString P = t.para;
+        bool tomar = true;
+        if (!decididos.contains(P) && composicion_.paraPresente(P)) {
+            espera.reset();
+            const Boton b = MsgBox("Ya existe el para '" + P +
+                                       "' en la composición de la Ficha de Producción.\r\n\r\n¿Desea cambiar la "
+                                       "composición actual de dicho para por la composición existente en la Receta Base?",
+                                   Icono::Pregunta, Botones::SiNo, kTituloReceta);
+            espera.emplace();
+            if (b == Boton::Si) {
+                composicion_.quitarPara(P);
+                elaboracionesModelo_.marcarCabeceras(P, "C");
+            } else {
+                elaboracionesModelo_.marcarCabeceras(P, "N");
+                tomar = false;
+            }
+        }
+        decididos << P;
+        if (!tomar) continue;
+        composicion_.Anadir_para(P);
+        int posicion = 0;
+        for (const LineaFicha& l : t.lineas) {
+            const DatosProducto producto = Nombre_Producto(bd, l.idProducto);
+            const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
+            composicion_.anadirLineaReceta(producto, P, cantidad, l.observaciones, ++posicion, shell::Simbolo_moneda);
+        }
+    }
+    {
+        QComboBox* c = combo("Paras");
+        const QSignalBlocker b(c);
+        const QString tecleado = c->currentText();
+        c->clear();
+        c->addItems(composicion_.paras());
+        c->setEditText(tecleado);
+    }
+    productos_->mostrar();
+    // M3: the costs (the scaled column follows the portions to make, as for any line).
+    Calcular_coste_de_la_ficha();
+    Activar_y_desactivar_botones();
+
+    // M4: the steps.
+    for (const PasoFicha& paso : LecturaFicha::elaboraciones(bd, kRecetasBase, idReceta)) {
+        const int cab = elaboracionesModelo_.buscarCabecera(paso.para);
+        const QString id = QString::number(paso.id);
+        if (cab < 0) {
+            const int fila = elaboracionesModelo_.anadirParReceta(id, paso.para);
+            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, paso.para);
+            continue;
+        }
+        const QString marca = elaboracionesModelo_.fila(cab).marca;
+        if (marca == "N") continue;
+        if (marca != "C") {
+            espera.reset();
+            const Boton b = MsgBox("Ya existe el para '" + paso.para.trimmed().toUpper() +
+                                       "' en las elaboraciones de la Ficha de Producción.\r\n\r\n¿Desea cambiar la "
+                                       "elaboración actual de dicho para por la elaboración existente en la Receta Base?",
+                                   Icono::Pregunta, Botones::SiNo, kTituloReceta);
+            espera.emplace();
+            if (b != Boton::Si) continue;
+        }
+        if (cab + 1 < elaboracionesModelo_.numFilas())
+            elaboracionesModelo_.escribirPaso(cab + 1, id, paso.texto, paso.para);
+    }
+    // The marks serve this merge only.
+    elaboracionesModelo_.borrarMarcas();
+    elaboraciones_->mostrar();
+    Activar_y_desactivar_botones_elaboraciones();
+
+    // M5: the materials (a material already chosen is not added twice).
+    materiales_->elegir(leerMateriales(bd, kRecetasBase, idReceta));
+    espera.reset();
+    emit modificado();
+}
+
+}  // namespace fichas
