@@ -278,7 +278,9 @@ private slots:
                  "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (1, 'Verano', '2025-06-01'), (2, 'Otoño', NULL);"
                  "INSERT INTO Carta_fichas (IdMenu, idficha, clasif) VALUES (1, 1, 'Postres'), (1, 3, 'Bases');");
         const Ejecucion c = correr(catalogoClientes(), "Todos los Clientes");
-        QCOMPARE(columna(c, 1), (QStringList{"", "Ana Sanz", "Zoe Abad", " Ruiz"}));
+        // The reserved row 0 is not listed.
+        QCOMPARE(columna(c, 1), (QStringList{"Ana Sanz", "Zoe Abad", " Ruiz"}));
+        QCOMPARE(columna(c, 0), (QStringList{"2", "1", "3"}));
         QCOMPARE(columna(correr(catalogoCartas(), "Todas las Cartas"), 2), (QStringList{"__/__/____", "01/06/2025"}));
         const Ejecucion p = correr(catalogoCartas(), "Platos no usados en la elaboración de cartas");
         QCOMPARE(columna(p, 1), (QStringList{"Crema d'estiu", "Gazpacho"}));
@@ -469,8 +471,9 @@ private slots:
         Consulta_predefinida* c = abrirConsulta("consulta_clientes");
         c->Consulta()->setCurrentText("Todos los Clientes");
         c->Ejecutar();
-        QCOMPARE(c->ejecucion().resultado.clave(2), QString("6"));
-        auto* cl = qobject_cast<registro::Formulario_registro*>(c->abrirFila(3));
+        QCOMPARE(c->ejecucion().resultado.numFilas(), 2);  // the reserved row 0 is not listed
+        QCOMPARE(c->ejecucion().resultado.clave(1), QString("6"));
+        auto* cl = qobject_cast<registro::Formulario_registro*>(c->abrirFila(2));
         QVERIFY(cl);
         QCOMPARE(cl->Id_registro().toLongLong(), qint64(6));
         const QList<QAction*> b = cl->Toolbar1()->actions();
