@@ -692,7 +692,9 @@ struct Generador {
                                                      "POLEO MENTA", "TILA", "ROOIBOS", "HIERBALUISA", "TÉ CHAI"};
         for (int t = 1; t <= n.tes; ++t) {
             ++id;
-            producto(id, std::string(tes[size_t(t - 1) % tes.size()]) + " " + std::to_string((t - 1) / 10 + 1),
+            // A tea row stores its name followed by "TEINF", as the teas window writes it.
+            producto(id,
+                     std::string(tes[size_t(t - 1) % tes.size()]) + " " + std::to_string((t - 1) / 10 + 1) + "TEINF",
                      "unid.", redondear(azar.real(0.05, 0.6), 2), 0, azar.de(kOrigenes), "Lugar seco", 0, 0, 0, 0,
                      0, 0, 0, 0, 0, 0, 0, 0);
         }

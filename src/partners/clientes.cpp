@@ -21,7 +21,10 @@
 #include "shell/preguntar_item.h"
 #include "shell/rejilla.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -119,6 +122,18 @@ registro::Formulario_registro::Situacion Clientes::situar(plataforma::ConexionBD
                            "SELECT * FROM CLIENTES WHERE IdClientes = ?");
 }
 
+namespace {
+
+// Shrinks a caption's letters until its text fits `ancho` pixels (down to 6 points).
+void ajustarRotulo(QLabel* l, int ancho) {
+    QFont f = l->font();
+    while (QFontMetrics(f).horizontalAdvance(l->text()) > ancho && f.pointSizeF() > 6.0)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    l->setFont(f);
+}
+
+}  // namespace
+
 void Clientes::construir() {
     struct Sitio {
         const char* control;
@@ -173,8 +188,13 @@ void Clientes::construir() {
         orden_ << w;
         QLabel* l = etiqueta(this, QString::fromUtf8(c.titulo));
         l->setBuddy(w);
-        // A caption may run past a narrow field's width (labels draw no background).
-        colocar(l, s.x, s.y - 240, s.ancho + 400, 240);
+        // A caption may run past a narrow field's width (labels draw no background), but never
+        // into the caption of the next field on its row: there its letters shrink to fit.
+        int ancho = s.ancho + 400;
+        for (const Sitio& otro : sitios)
+            if (otro.y == s.y && otro.x > s.x) ancho = std::min(ancho, otro.x - s.x - 60);
+        ajustarRotulo(l, plataforma::twipsAPixeles(ancho));
+        colocar(l, s.x, s.y - 240, ancho, 240);
     }
     for (int i = 1; i < orden_.size(); ++i) setTabOrder(orden_[i - 1], orden_[i]);
     construirPanel();

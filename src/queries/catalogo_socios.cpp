@@ -122,8 +122,9 @@ Catalogo construirClientes() {
     EntradaCatalogo c1;
     c1.nombre = "Todos los Clientes";
     c1.preparar = [](Ejecucion& e, MemoriaVentana&) {
+        // The reserved client row (key 0) is never listed.
         e.sql = "SELECT IdClientes, nombre, apellido1, apellido2, telefono, ciudad FROM CLIENTES "
-                "ORDER BY apellido1, apellido2, nombre";
+                "WHERE IdClientes <> 0 ORDER BY apellido1, apellido2, nombre";
         e.informe = "Consultas_Clientes_3Col.rpt";
         e.titulo = "CLIENTES DEL RESTAURANTE";
         return true;

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -152,6 +153,23 @@ private slots:
             w->pulsarBoton("Guardar");
             QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
         }
+    }
+
+    // No caption runs into the caption of the next field on its row ("Segundo apellido" beside
+    // "Razón comercial").
+    void los_rotulos_no_se_montan() {
+        auto w = abrir();
+        const QList<QLabel*> rotulos = w->findChildren<QLabel*>();
+        int vistos = 0;
+        for (QLabel* a : rotulos) {
+            if (!a->buddy()) continue;
+            ++vistos;
+            const int fin = a->x() + QFontMetrics(a->font()).horizontalAdvance(a->text());
+            for (QLabel* b : rotulos)
+                if (b != a && b->buddy() && b->y() == a->y() && b->x() > a->x())
+                    QVERIFY2(fin < b->x(), qPrintable(a->text() + " / " + b->text()));
+        }
+        QCOMPARE(vistos, 16);
     }
 
     void nombre_obligatorio() {

@@ -87,6 +87,9 @@ private slots:
             << "SELECT COUNT(*) FROM PRODUCTOS AS p WHERE NUMPRODUCTO <> 0 AND "
                "(SELECT COUNT(DISTINCT IDPROVEEDOR) FROM PRODPRO AS pp WHERE pp.IDPRODUCTO = p.IDPRODUCTO) "
                "NOT BETWEEN 1 AND 4";
+        QTest::newRow("té sin la marca TEINF tras su nombre")
+            << "SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND (substr(PRODUCTO, -5) <> 'TEINF' COLLATE BINARY "
+               "OR length(PRODUCTO) <= 5)";
         QTest::newRow("proveedor repetido en un producto")
             << "SELECT COUNT(*) FROM (SELECT 1 FROM PRODPRO GROUP BY IDPRODUCTO, IDPROVEEDOR HAVING COUNT(*) > 1)";
         QTest::newRow("precio de un proveedor inexistente")

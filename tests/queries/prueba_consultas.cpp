@@ -257,13 +257,30 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
     }
 
+    // The entry and the title of its prompt read "distribuye", like the printed title.
+    void vinos_que_distribuye_un_proveedor() {
+        ejecutar("INSERT INTO Vinos (Idvino, nombre) VALUES (1, 'VIÑA ARDANZA'), (2, 'PESQUERA CRIANZA'), (3, 'TXOMIN');"
+                 "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (3, 1, 18), (3, 2, 22.5), (1, 3, 9);");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "Vinos Sur");
+        const Ejecucion e = correr(catalogoVinos(), "Vinos que distribuye un Proveedor");
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas()[0].titulo, QString("Vinos que distribuye un Proveedor"));
+        QCOMPARE(columna(e, 1), (QStringList{"PESQUERA CRIANZA", "VIÑA ARDANZA"}));
+        QCOMPARE(e.titulo, QString("VINOS QUE DISTRIBUYE EL PROVEEDOR 'VINOS SUR'"));
+        for (const EntradaCatalogo& c : catalogoVinos().consultas)
+            QVERIFY2(!c.nombre.contains("distruye"), qPrintable(c.nombre));
+    }
+
     void clientes_y_cartas() {
         ejecutar("INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2, ciudad) VALUES (0, NULL, NULL, NULL, NULL),"
                  "(1, 'Zoe', 'Abad', NULL, 'Vigo'), (2, 'Ana', NULL, 'Sanz', NULL), (3, '', 'Ruiz', NULL, NULL);"
                  "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (1, 'Verano', '2025-06-01'), (2, 'Otoño', NULL);"
                  "INSERT INTO Carta_fichas (IdMenu, idficha, clasif) VALUES (1, 1, 'Postres'), (1, 3, 'Bases');");
         const Ejecucion c = correr(catalogoClientes(), "Todos los Clientes");
-        QCOMPARE(columna(c, 1), (QStringList{"", "Ana Sanz", "Zoe Abad", " Ruiz"}));
+        // The reserved row 0 is not listed.
+        QCOMPARE(columna(c, 1), (QStringList{"Ana Sanz", "Zoe Abad", " Ruiz"}));
+        QCOMPARE(columna(c, 0), (QStringList{"2", "1", "3"}));
         QCOMPARE(columna(correr(catalogoCartas(), "Todas las Cartas"), 2), (QStringList{"__/__/____", "01/06/2025"}));
         const Ejecucion p = correr(catalogoCartas(), "Platos no usados en la elaboración de cartas");
         QCOMPARE(columna(p, 1), (QStringList{"Crema d'estiu", "Gazpacho"}));
@@ -454,8 +471,9 @@ private slots:
         Consulta_predefinida* c = abrirConsulta("consulta_clientes");
         c->Consulta()->setCurrentText("Todos los Clientes");
         c->Ejecutar();
-        QCOMPARE(c->ejecucion().resultado.clave(2), QString("6"));
-        auto* cl = qobject_cast<registro::Formulario_registro*>(c->abrirFila(3));
+        QCOMPARE(c->ejecucion().resultado.numFilas(), 2);  // the reserved row 0 is not listed
+        QCOMPARE(c->ejecucion().resultado.clave(1), QString("6"));
+        auto* cl = qobject_cast<registro::Formulario_registro*>(c->abrirFila(2));
         QVERIFY(cl);
         QCOMPARE(cl->Id_registro().toLongLong(), qint64(6));
         const QList<QAction*> b = cl->Toolbar1()->actions();
