@@ -234,7 +234,7 @@ CompactarBD* CompactarBD::mostrar() {
 }
 
 void Compactar() {
-    if (!sinVentanasAbiertas({"Está utilizando el formulario ",
+    if (!sinVentanasAbiertas({"Esta Utilizando el Formulario ",
                               ". Si desea compactar y reparar la base de datos ha de cerrar todos los formularios "
                               "abiertos.",
                               "Imposible Compactar / Reparar la base de datos", false}))

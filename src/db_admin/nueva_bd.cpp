@@ -74,7 +74,7 @@ void Crear_BD() {
     using namespace plataforma;
     if (MsgBox("Mediante esta opción se creará una nueva Base de Datos semejante a la que actualmente se está usando, "
                "la cual únicamente contendrá información de Productos, Tes e Infusiones, Proveedores, Glosario de "
-               "términos, Vinos y Bodegas. La información de las Fichas de Producción y Recetas Base, Clientes, Menús, "
+               "términos, Vinos y Bodegas. Las información de las Fichas de Producción y Recetas Base, Clientes, Menús, "
                "Cartas, Controles de cubiertos y Controles de raciones no se copiará.\n\n"
                "¿Está seguro de que desea crear la nueva Base de Datos?",
                Icono::Pregunta, Botones::SiNo, kTitulo) != Boton::Si)

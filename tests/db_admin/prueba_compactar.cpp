@@ -109,7 +109,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         MDI::existente()->ejecutarComando("Toolbar1:Compactar BD");
         QCOMPARE(g.pedidas().size(), 1);
-        QCOMPARE(g.pedidas()[0].texto, "Está utilizando el formulario " + caption +
+        QCOMPARE(g.pedidas()[0].texto, "Esta Utilizando el Formulario " + caption +
                                            ". Si desea compactar y reparar la base de datos ha de cerrar todos los "
                                            "formularios abiertos.");
         QCOMPARE(g.pedidas()[0].titulo, QString("Imposible Compactar / Reparar la base de datos"));

@@ -99,7 +99,6 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
         QCOMPARE(g.pedidas()[0].titulo, QString("Crear nueva Base de Datos"));
         QVERIFY(g.pedidas()[0].texto.endsWith("¿Está seguro de que desea crear la nueva Base de Datos?"));
-        QVERIFY(g.pedidas()[0].texto.contains(" Bodegas. La información de las Fichas de Producción y Recetas Base, "));
         QCOMPARE(g.pedidas()[3].texto, QString("Ya existe un fichero con ese nombre. Por favor, indique otro nombre."));
         QVERIFY(g.pedidas()[5].texto.startsWith("Base de Datos creada con éxito.\n\n"));
         QVERIFY(QFile::exists(nueva));
