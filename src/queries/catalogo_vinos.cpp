@@ -82,7 +82,7 @@ Catalogo construir() {
                              "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
                              "Vinos\" WHERE nombre <> '' AND upper(nombrebodega) = upper(?) ORDER BY nombre",
                              "VINOS DE LA BODEGA");
-    k.consultas << porNombre("Vinos que distribuye un Proveedor",
+    k.consultas << porNombre("Vinos que distruye un Proveedor",
                              "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",
                              "SELECT Proveedor FROM [Proveedores] WHERE [Proveedor]<>''", "Proveedor",
                              "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM "

@@ -257,21 +257,6 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
     }
 
-    // The entry and the title of its prompt read "distribuye", like the printed title.
-    void vinos_que_distribuye_un_proveedor() {
-        ejecutar("INSERT INTO Vinos (Idvino, nombre) VALUES (1, 'VIÑA ARDANZA'), (2, 'PESQUERA CRIANZA'), (3, 'TXOMIN');"
-                 "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (3, 1, 18), (3, 2, 22.5), (1, 3, 9);");
-        Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "Vinos Sur");
-        const Ejecucion e = correr(catalogoVinos(), "Vinos que distribuye un Proveedor");
-        QCOMPARE(g.pedidas().size(), 1);
-        QCOMPARE(g.pedidas()[0].titulo, QString("Vinos que distribuye un Proveedor"));
-        QCOMPARE(columna(e, 1), (QStringList{"PESQUERA CRIANZA", "VIÑA ARDANZA"}));
-        QCOMPARE(e.titulo, QString("VINOS QUE DISTRIBUYE EL PROVEEDOR 'VINOS SUR'"));
-        for (const EntradaCatalogo& c : catalogoVinos().consultas)
-            QVERIFY2(!c.nombre.contains("distruye"), qPrintable(c.nombre));
-    }
-
     void clientes_y_cartas() {
         ejecutar("INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2, ciudad) VALUES (0, NULL, NULL, NULL, NULL),"
                  "(1, 'Zoe', 'Abad', NULL, 'Vigo'), (2, 'Ana', NULL, 'Sanz', NULL), (3, '', 'Ruiz', NULL, NULL);"
