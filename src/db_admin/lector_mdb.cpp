@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <clocale>
 #include <locale.h>
 #include <mdbtools.h>
@@ -110,7 +111,14 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
     LocaleC localeC;
     MdbTableDef* t = mdb_read_table(entrada);
     if (!t) throw plataforma::ErrorBD(QString("No se ha podido leer la tabla '%1'.").arg(nombre));
-    mdb_read_columns(t);
+    struct Liberar {
+        MdbTableDef* t;
+        ~Liberar() { mdb_free_tabledef(t); }
+    } liberar{t};
+    // A damaged definition can claim any number of columns: a Jet table has at most 255, and
+    // only the columns actually read are bound.
+    if (t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns || t->columns->len != t->num_cols)
+        throw plataforma::ErrorBD(QString("La tabla '%1' de la Base de Datos a importar está dañada.").arg(nombre));
     TablaMdb r;
     r.nombre = QString::fromUtf8(entrada->object_name);
     const int n = int(t->num_cols);
@@ -127,7 +135,8 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
         QVariantList fila;
         fila.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const QString texto = QString::fromUtf8(buffers[i].data(), largos[i] > 0 ? largos[i] : 0);
+            const QString texto =
+                QString::fromUtf8(buffers[i].data(), std::clamp<qsizetype>(largos[i], 0, qsizetype(kTamanoEnlace)));
             if (texto.isEmpty()) {
                 fila << QVariant();
                 continue;
@@ -147,7 +156,6 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
         }
         r.filas << fila;
     }
-    mdb_free_tabledef(t);
     return r;
 }
 
