@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <locale.h>
 #include <mdbtools.h>
 #include <vector>
@@ -63,6 +64,26 @@ QVariant numero(QString t, bool entero) {
     return t;
 }
 
+// libmdb trusts a table's page-usage map: a damaged file whose map is missing or shorter than
+// its header ends the program inside the library. Such a table is refused before any row is
+// read (a map is its kind, one byte, and at least one 4-byte page number).
+bool mapaSano(const MdbTableDef* t) { return t->usage_map && t->map_sz >= 5; }
+
+// The catalogue (MSysObjects, always on page 2) is read by libmdb itself: its map is checked
+// first the same way.
+bool catalogoSano(MdbHandle* mdb) {
+    MdbCatalogEntry e{};
+    e.mdb = mdb;
+    e.object_type = MDB_TABLE;
+    e.table_pg = 2;
+    std::strcpy(e.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&e);
+    if (!t) return false;
+    const bool sano = mapaSano(t);
+    mdb_free_tabledef(t);
+    return sano;
+}
+
 }  // namespace
 
 struct LectorMdb::Impl {
@@ -82,7 +103,7 @@ LectorMdb::LectorMdb(const QString& ruta) : d_(std::make_unique<Impl>()) {
     mdb_set_date_fmt(d_->mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_bind_size(d_->mdb, kTamanoEnlace);
     mdb_set_boolean_fmt_numbers(d_->mdb);
-    if (!mdb_read_catalog(d_->mdb, MDB_TABLE)) {
+    if (!catalogoSano(d_->mdb) || !mdb_read_catalog(d_->mdb, MDB_TABLE)) {
         error_ = QString("No se ha podido leer el catálogo de '%1'.").arg(ruta);
         return;
     }
@@ -117,7 +138,7 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
     } liberar{t};
     // A damaged definition can claim any number of columns: a Jet table has at most 255, and
     // only the columns actually read are bound.
-    if (t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns || t->columns->len != t->num_cols)
+    if (!mapaSano(t) || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns || t->columns->len != t->num_cols)
         throw plataforma::ErrorBD(QString("La tabla '%1' de la Base de Datos a importar está dañada.").arg(nombre));
     TablaMdb r;
     r.nombre = QString::fromUtf8(entrada->object_name);

@@ -4,6 +4,7 @@
 #include "prueba_main.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 using bdadmin::TipoColumnaMdb;
@@ -84,6 +85,8 @@ private slots:
     // A damaged table definition claiming tens of thousands of columns is refused with a
     // message (it used to take gigabytes of memory and end the program).
     void una_definicion_danada_se_rechaza_con_mensaje() {
+        const int posicion = 45;  // the column count
+        const QByteArray bytes("\x7e\x7d", 2);
         jet::Tabla a{"CLASIFICACION", {{"NUMCLASI", Tipo::Largo}, {"CLASIFICACION", Tipo::Texto}}, {{4000, "POSTRES"}}};
         const QString ruta = e_->ruta("v1.mdb");
         QString error;
@@ -91,12 +94,11 @@ private slots:
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadWrite));
         QByteArray datos = f.readAll();
-        // The table's definition page (the first after the catalogue's): column counts at 41 and 45.
+        // The table's definition page: the first after the catalogue's (page 2).
         int danadas = 0;
         for (qsizetype p = 3 * 4096; p + 4096 <= datos.size(); p += 4096) {
             if (datos[p] != 0x02 || datos[p + 1] != 0x01) continue;
-            datos[p + 45] = char(0x7e);
-            datos[p + 46] = char(0x7d);
+            datos.replace(p + posicion, bytes.size(), bytes);
             ++danadas;
         }
         QCOMPARE(danadas, 1);
@@ -112,6 +114,28 @@ private slots:
         } catch (const plataforma::ErrorBD& e) {
             QCOMPARE(QString::fromUtf8(e.what()),
                      QString("La tabla 'CLASIFICACION' de la Base de Datos a importar está dañada."));
+        }
+    }
+
+    // The damaged files the fuzzer found (fuzz/corpus/jet/fallo_*: a missing page-usage map
+    // ended the program inside libmdb, ...) open with a message or read table by table, each
+    // table read or refused with a message.
+    void los_ficheros_danados_del_fuzzer_no_tumban_el_programa() {
+        const QFileInfoList ficheros = QDir(RESTAURANTE_CORPUS_JET).entryInfoList({"fallo_*"}, QDir::Files);
+        QVERIFY(ficheros.size() >= 2);
+        for (const QFileInfo& fi : ficheros) {
+            bdadmin::LectorMdb l(fi.absoluteFilePath());
+            if (!l.ok()) {
+                QVERIFY2(!l.error().isEmpty(), qPrintable(fi.fileName()));
+                continue;
+            }
+            for (const QString& t : l.tablas()) {
+                try {
+                    l.leer(t);
+                } catch (const plataforma::ErrorBD& e) {
+                    QVERIFY2(QString::fromUtf8(e.what()).contains(t), qPrintable(fi.fileName()));
+                }
+            }
         }
     }
 };
