@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QLocale>
 #include <QString>
 #include <cstddef>
@@ -21,6 +22,14 @@ inline QString texto(const uint8_t* datos, size_t n) {
 [[noreturn]] inline void fallo(const char* que, const QString& detalle = QString()) {
     std::fprintf(stderr, "FALLO: %s %s\n", que, detalle.toUtf8().constData());
     std::abort();
+}
+
+// Writes the input as the file `ruta` (replacing it), as a user would hand it to the program.
+inline void escribirFichero(const QString& ruta, const uint8_t* datos, size_t n) {
+    QFile::remove(ruta);
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(datos), qint64(n)) != qint64(n))
+        fallo("no se escribe el fichero", ruta);
 }
 
 // Reads the input piece by piece: a byte, a number, a text up to the next NUL.

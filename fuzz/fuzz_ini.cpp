@@ -20,12 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     using namespace plataforma;
     const QString ruta = g_dir->filePath("Fichero.INI");
-    QFile::remove(ruta);
-    {
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly)) fuzz::fallo("no se escribe el fichero");
-        f.write(reinterpret_cast<const char*>(datos), qint64(n));
-    }
+    fuzz::escribirFichero(ruta, datos, n);
     // The keys the program reads, and a section and key named by the file's own first line.
     const QByteArray bytes(reinterpret_cast<const char*>(datos), qsizetype(n));
     const QString texto = decodificarTextoWindows(bytes);

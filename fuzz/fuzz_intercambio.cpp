@@ -1,8 +1,9 @@
 // The sheet exchange file (.par) import: any bytes given as the exchange file either import or
 // end in a Spanish message; the database keeps working either way.
 //
-// FUZZ_SEMILLAS=<folder> writes the seed files (exchange files made by the export itself, with
-// every other table of the template dropped and small pages, so that they stay small) and ends.
+// FUZZ_SEMILLAS=<folder> writes the seed files (exchange files of the shared test kitchen made by
+// the export itself, with every other table of the template dropped and small pages, so that
+// they stay small) and ends.
 #include "comun_fuzz.h"
 #include "entorno.h"
 #include "db_admin/intercambio.h"
@@ -17,20 +18,6 @@ namespace {
 EntornoPrueba* g_entorno = nullptr;
 QString g_limpia, g_trabajo, g_par;
 
-const char* kFichas = R"(
-INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (4000, 'POSTRES');
-INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (7000, 'SALSAS');
-INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB, ESTACION, PRECIOVENTA, Zanet, RUTA)
-VALUES (10, 4001, 'Tarta de queso', 4000, 0, '', 0, 0, '/fotos/tarta.jpg'),
-       (11, 4002, 'Tarta de queso', 4000, 0, 'Invierno', 12.5, 1, NULL),
-       (20, 7001, 'Salsa de tomate', 7000, 1, 'Todo el año', NULL, 1, NULL);
-INSERT INTO FICHASPRODUCTO (Id_fichasproducto, idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, orden)
-VALUES (100, 10, 5, 0.25, 'Base', '', 1), (101, 10, 6, 0, 'Crema', 'fresco', 2), (102, 20, 7, 1, NULL, NULL, 1);
-INSERT INTO FICHASPROELABORACIONES (IdElaboracion, "Paraelaboración", "Elaboración", idficha, orden)
-VALUES (200, 'Base', 'Triturar', 10, 1), (201, 'Crema', 'Montar', 10, 2), (202, NULL, 'Reducir', 20, 1);
-INSERT INTO "Materiales Restaurante" (Id, Idficha, Idmaterial, Para, Banquete)
-VALUES (300, 10, 1, 'PR', 0), (301, 10, 1, 'PA', NULL), (303, 11, 2, 'PA', 0), (304, 11, 2, 'PA', 0);
-)";
 
 // Drops every table but the four of the exchange, with pages of 512 bytes.
 void reducir(const QString& ruta) {
@@ -57,9 +44,10 @@ void semillas(const QString& carpeta) {
     const QString plantilla = g_entorno->crearBaseDatos("Export.dll");
     EntornoPrueba::ejecutarSql(plantilla, "DELETE FROM FICHASPRODUCCION; DELETE FROM FICHASPRODUCTO; "
                                           "DELETE FROM FICHASPROELABORACIONES; DELETE FROM \"Materiales Restaurante\";");
-    const QString origen = g_entorno->crearBaseDatos("Origen.mdb");
-    EntornoPrueba::ejecutarSql(origen, kFichas);
-    const QList<QList<qint64>> juegos{{10, 11, 20}, {10}, {20}, {}};
+    // The shared test kitchen: sheets 1, 2 and 4, base recipe 3; they are in the importing
+    // database too, so an import asks to replace them.
+    const QString origen = g_entorno->crearBaseDatosConDatos("Origen.mdb");
+    const QList<QList<qint64>> juegos{{1, 2, 3, 4}, {1}, {3}, {}};
     int i = 0;
     for (const auto& ids : juegos) {
         const QString destino = QDir(carpeta).filePath(QString("fichas%1.par").arg(++i));
@@ -89,18 +77,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     plataforma::cerrarConexionesLibres();
     QFile::remove(g_trabajo);
-    QFile::remove(g_par);
     if (!QFile::copy(g_limpia, g_trabajo)) fuzz::fallo("no se copia la base de datos");
-    {
-        QFile f(g_par);
-        if (!f.open(QIODevice::WriteOnly)) fuzz::fallo("no se escribe el fichero");
-        f.write(reinterpret_cast<const char*>(datos), qint64(n));
-    }
+    fuzz::escribirFichero(g_par, datos, n);
     int preguntas = 0;
     const auto r = bdadmin::importarFichas(g_par, g_trabajo, [&](const QString&, const QString&) {
         return (++preguntas + (n ? datos[n - 1] : 0)) % 2 == 0;
     });
     if (!r.ok && r.error.trimmed().isEmpty()) fuzz::fallo("importación fallida sin mensaje");
+    if (qEnvironmentVariableIsSet("FUZZ_VER"))  // to look at what one input does
+        std::fprintf(stderr, "importadas %d, rechazadas %d, %s\n", r.importadas, r.rechazadas,
+                     r.ok ? "bien" : r.error.toUtf8().constData());
     // The database is still whole.
     try {
         plataforma::ConexionBD bd(g_trabajo, true);

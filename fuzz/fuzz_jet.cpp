@@ -56,12 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
     const QString ruta = g_dir->filePath("Restaurante_v1.mdb");
-    QFile::remove(ruta);
-    {
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly)) fuzz::fallo("no se escribe el fichero");
-        f.write(reinterpret_cast<const char*>(datos), qint64(n));
-    }
+    fuzz::escribirFichero(ruta, datos, n);
     bdadmin::LectorMdb lector(ruta);
     if (!lector.ok()) {
         if (lector.error().trimmed().isEmpty()) fuzz::fallo("fichero rechazado sin mensaje");
