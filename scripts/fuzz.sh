@@ -63,14 +63,17 @@ ejecutar() {
 }
 
 estado=0
-pids=()
+activos=0
 for o in "${objetivos[@]}"; do
-  ejecutar "$o" &
-  pids+=($!)
-  if [ ${#pids[@]} -ge "$paralelo" ]; then
-    wait "${pids[0]}" || estado=1
-    pids=("${pids[@]:1}")
+  if [ "$activos" -ge "$paralelo" ]; then
+    wait -n || estado=1
+    activos=$((activos - 1))
   fi
+  ejecutar "$o" &
+  activos=$((activos + 1))
 done
-for p in "${pids[@]}"; do wait "$p" || estado=1; done
+while [ "$activos" -gt 0 ]; do
+  wait -n || estado=1
+  activos=$((activos - 1))
+done
 exit $estado
