@@ -4,7 +4,9 @@
 #include "platform/bd.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <locale.h>
 #include <mdbtools.h>
 #include <vector>
@@ -62,6 +64,26 @@ QVariant numero(QString t, bool entero) {
     return t;
 }
 
+// libmdb trusts a table's page-usage map: a damaged file whose map is missing or shorter than
+// its header ends the program inside the library. Such a table is refused before any row is
+// read (a map is its kind, one byte, and at least one 4-byte page number).
+bool mapaSano(const MdbTableDef* t) { return t->usage_map && t->map_sz >= 5; }
+
+// The catalogue (MSysObjects, always on page 2) is read by libmdb itself: its map is checked
+// first the same way.
+bool catalogoSano(MdbHandle* mdb) {
+    MdbCatalogEntry e{};
+    e.mdb = mdb;
+    e.object_type = MDB_TABLE;
+    e.table_pg = 2;
+    std::strcpy(e.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&e);
+    if (!t) return false;
+    const bool sano = mapaSano(t);
+    mdb_free_tabledef(t);
+    return sano;
+}
+
 }  // namespace
 
 struct LectorMdb::Impl {
@@ -81,7 +103,7 @@ LectorMdb::LectorMdb(const QString& ruta) : d_(std::make_unique<Impl>()) {
     mdb_set_date_fmt(d_->mdb, "%Y-%m-%d %H:%M:%S");
     mdb_set_bind_size(d_->mdb, kTamanoEnlace);
     mdb_set_boolean_fmt_numbers(d_->mdb);
-    if (!mdb_read_catalog(d_->mdb, MDB_TABLE)) {
+    if (!catalogoSano(d_->mdb) || !mdb_read_catalog(d_->mdb, MDB_TABLE)) {
         error_ = QString("No se ha podido leer el catálogo de '%1'.").arg(ruta);
         return;
     }
@@ -110,7 +132,14 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
     LocaleC localeC;
     MdbTableDef* t = mdb_read_table(entrada);
     if (!t) throw plataforma::ErrorBD(QString("No se ha podido leer la tabla '%1'.").arg(nombre));
-    mdb_read_columns(t);
+    struct Liberar {
+        MdbTableDef* t;
+        ~Liberar() { mdb_free_tabledef(t); }
+    } liberar{t};
+    // A damaged definition can claim any number of columns: a Jet table has at most 255, and
+    // only the columns actually read are bound.
+    if (!mapaSano(t) || t->num_cols > MDB_MAX_COLS || !mdb_read_columns(t) || !t->columns || t->columns->len != t->num_cols)
+        throw plataforma::ErrorBD(QString("La tabla '%1' de la Base de Datos a importar está dañada.").arg(nombre));
     TablaMdb r;
     r.nombre = QString::fromUtf8(entrada->object_name);
     const int n = int(t->num_cols);
@@ -127,7 +156,8 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
         QVariantList fila;
         fila.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const QString texto = QString::fromUtf8(buffers[i].data(), largos[i] > 0 ? largos[i] : 0);
+            const QString texto =
+                QString::fromUtf8(buffers[i].data(), std::clamp<qsizetype>(largos[i], 0, qsizetype(kTamanoEnlace)));
             if (texto.isEmpty()) {
                 fila << QVariant();
                 continue;
@@ -147,7 +177,6 @@ TablaMdb LectorMdb::leer(const QString& nombre) {
         }
         r.filas << fila;
     }
-    mdb_free_tabledef(t);
     return r;
 }
 

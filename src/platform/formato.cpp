@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace plataforma {
@@ -138,7 +139,14 @@ QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado) {
     return formatear(valor, kPatron, &simbolo, mostrado);
 }
 
-qint64 CLng(double valor) { return static_cast<qint64>(std::nearbyint(valor)); }
+qint64 CLng(double valor) {
+    // Out of range (a number typed as 1E+300) stays at the nearest end instead of wrapping.
+    if (std::isnan(valor)) return 0;
+    const double r = std::nearbyint(valor);
+    if (r >= 9223372036854775807.0) return std::numeric_limits<qint64>::max();
+    if (r <= -9223372036854775808.0) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(r);
+}
 
 QString TextoNumero(double valor) {
     if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");

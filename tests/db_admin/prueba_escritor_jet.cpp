@@ -4,6 +4,8 @@
 #include "prueba_main.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 
 using bdadmin::TipoColumnaMdb;
 using jet::Tipo;
@@ -78,6 +80,63 @@ private slots:
         QCOMPARE(tb.filas.size(), 400);
         QCOMPARE(tb.filas[399][1].toString(), QString("Cliente número 399"));
         QCOMPARE(l.leer("MSysACEs").filas.size(), 1);
+    }
+
+    // A damaged table definition claiming tens of thousands of columns is refused with a
+    // message (it used to take gigabytes of memory and end the program).
+    void una_definicion_danada_se_rechaza_con_mensaje() {
+        const int posicion = 45;  // the column count
+        const QByteArray bytes("\x7e\x7d", 2);
+        jet::Tabla a{"CLASIFICACION", {{"NUMCLASI", Tipo::Largo}, {"CLASIFICACION", Tipo::Texto}}, {{4000, "POSTRES"}}};
+        const QString ruta = e_->ruta("v1.mdb");
+        QString error;
+        QVERIFY2(jet::escribir(ruta, {a}, &error), qPrintable(error));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray datos = f.readAll();
+        // The table's definition page: the first after the catalogue's (page 2).
+        int danadas = 0;
+        for (qsizetype p = 3 * 4096; p + 4096 <= datos.size(); p += 4096) {
+            if (datos[p] != 0x02 || datos[p + 1] != 0x01) continue;
+            datos.replace(p + posicion, bytes.size(), bytes);
+            ++danadas;
+        }
+        QCOMPARE(danadas, 1);
+        f.seek(0);
+        f.write(datos);
+        f.close();
+
+        bdadmin::LectorMdb l(ruta);
+        QVERIFY2(l.ok(), qPrintable(l.error()));
+        try {
+            l.leer("CLASIFICACION");
+            QFAIL("la tabla dañada se ha leído");
+        } catch (const plataforma::ErrorBD& e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                     QString("La tabla 'CLASIFICACION' de la Base de Datos a importar está dañada."));
+        }
+    }
+
+    // The damaged files the fuzzer found (fuzz/corpus/jet/fallo_*: a missing page-usage map
+    // ended the program inside libmdb, ...) open with a message or read table by table, each
+    // table read or refused with a message.
+    void los_ficheros_danados_del_fuzzer_no_tumban_el_programa() {
+        const QFileInfoList ficheros = QDir(RESTAURANTE_CORPUS_JET).entryInfoList({"fallo_*"}, QDir::Files);
+        QVERIFY(ficheros.size() >= 2);
+        for (const QFileInfo& fi : ficheros) {
+            bdadmin::LectorMdb l(fi.absoluteFilePath());
+            if (!l.ok()) {
+                QVERIFY2(!l.error().isEmpty(), qPrintable(fi.fileName()));
+                continue;
+            }
+            for (const QString& t : l.tablas()) {
+                try {
+                    l.leer(t);
+                } catch (const plataforma::ErrorBD& e) {
+                    QVERIFY2(QString::fromUtf8(e.what()).contains(t), qPrintable(fi.fileName()));
+                }
+            }
+        }
     }
 };
 

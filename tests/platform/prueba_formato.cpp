@@ -1,6 +1,9 @@
 #include "platform/formato.h"
 #include "prueba_main.h"
 
+#include <cmath>
+#include <limits>
+
 using namespace plataforma;
 
 class PruebaFormato : public QObject {
@@ -52,6 +55,10 @@ private slots:
         QCOMPARE(CLng(3.5), qint64(4));
         QCOMPARE(CLng(-2.5), qint64(-2));
         QCOMPARE(CLng(2.51), qint64(3));
+        // Out of range stays at the ends, a NaN is 0 (they used to be undefined).
+        QCOMPARE(CLng(9.3844e252), std::numeric_limits<qint64>::max());
+        QCOMPARE(CLng(-1e19), std::numeric_limits<qint64>::min());
+        QCOMPARE(CLng(std::nan("")), qint64(0));
     }
 
     // The plain text of a quantity: 15 significant digits, no grouping, no trailing zeros.

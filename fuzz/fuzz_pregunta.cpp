@@ -1,0 +1,79 @@
+// The question window of the dialog library: its date box (with any input mask), its amount
+// box (typed text through its validator, shown in a caller's format) and its text box with
+// allowed characters. Accepting any of them either stores an answer or shows "Fecha
+// incorrecta."; nothing crashes.
+#include "comun_fuzz.h"
+#include "dialogs/formulario_pregunta.h"
+#include "dialogs/quorvel.h"
+#include "platform/formato.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace quorvel {
+void establecerObservador(QuorvelObservador o, void* contexto);
+}
+
+namespace {
+quorvel::Formulario_pregunta* g_ventana = nullptr;
+int g_avisos = 0;
+
+// The library's own message boxes are answered at once.
+void observador(QWidget* w, void*) {
+    if (auto* caja = qobject_cast<QMessageBox*>(w)) {
+        if (caja->text() != "Fecha incorrecta.") fuzz::fallo("aviso inesperado", caja->text());
+        ++g_avisos;
+        caja->done(QMessageBox::Ok);
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(*argc, *argv);
+    fuzz::localeEspanol();
+    quorvel::establecerObservador(observador, nullptr);
+    g_ventana = new quorvel::Formulario_pregunta;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
+    using E = quorvel::Formulario_pregunta::Entrada;
+    static const QString formatos[] = {"#,##0.00", "#,##0.000", "#,##0.0000", "#,##", "0.00", "0", ""};
+    fuzz::Lector l(datos, n);
+    const uint8_t modo = l.byte();
+    const QString ajuste = l.texto();
+    const QString texto = l.texto();
+    auto* v = g_ventana;
+    switch (modo % 3) {
+    case 0: {
+        v->mostrarEntrada(E::Fecha);
+        v->ponerMascara((modo & 8) ? ajuste : QString("##/##/####"));
+        v->Caja_de_texto->clear();
+        if (modo & 16) v->Caja_de_texto->insert(texto);
+        else v->ponerTexto(texto);
+        const int antes = g_avisos;
+        v->Aceptar();
+        if (g_avisos == antes && !plataforma::LeerFecha(v->respuesta()).isValid())
+            fuzz::fallo("fecha aceptada que no es una fecha", v->respuesta());
+        break;
+    }
+    case 1:
+        v->mostrarEntrada(E::Importe);
+        v->ponerFormato((modo & 8) ? ajuste : formatos[(modo >> 4) % 7]);
+        v->Caja_de_texto_importe->clear();
+        v->Caja_de_texto_importe->insert(texto);
+        v->Aceptar();
+        break;
+    default:
+        v->mostrarEntrada(E::Texto);
+        v->ponerCaracteresPermitidos(ajuste);
+        v->Caja_de_texto_texto->clear();
+        v->Caja_de_texto_texto->insert(texto);
+        v->Aceptar();
+        break;
+    }
+    (void)v->respuesta();
+    return 0;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/) with clang into build-fuzz/ and runs each for a given time.
+#
+#   scripts/fuzz.sh [--breve] [-j N] [SEGUNDOS] [objetivo ...]
+#
+# SEGUNDOS (default 60) is the time of each target; objetivos are names such as fuzz_ini
+# (default: all). -j N runs N targets at once (default 1). --breve is the round of the test
+# command: 5 seconds each, and nothing at all (but a note) when clang is not installed.
+# Each target starts from its seed corpus in fuzz/corpus/<name>/ and keeps what it finds in
+# build-fuzz/corpus/<name>/; a crash or hang leaves its input in build-fuzz/fallos/<name>/ and
+# the script ends with an error. A fixed crash's input goes into fuzz/corpus/<name>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+breve=0
+paralelo=1
+segundos=60
+objetivos=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --breve) breve=1; segundos=5 ;;
+    -j) paralelo="$2"; shift ;;
+    -j*) paralelo="${1#-j}" ;;
+    [0-9]*) segundos="$1" ;;
+    *) objetivos+=("$1") ;;
+  esac
+  shift
+done
+if ! command -v clang++ >/dev/null; then
+  if [ "$breve" = 1 ]; then
+    echo "fuzz: clang++ no está instalado; se omite la ronda breve de fuzzing."
+    exit 0
+  fi
+  echo "fuzz: hace falta clang++ (apt-get install clang)." >&2
+  exit 1
+fi
+todos=(fuzz_seleccion fuzz_ini fuzz_formato fuzz_condiciones fuzz_intercambio fuzz_jet fuzz_pregunta)
+[ ${#objetivos[@]} -eq 0 ] && objetivos=("${todos[@]}")
+
+lanzador=()
+command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DRESTAURANTE_FUZZ=ON "${lanzador[@]}" >/dev/null
+cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-$(nproc)}" --target "${objetivos[@]}"
+
+ejecutar() {
+  local o="$1" nombre="${1#fuzz_}"
+  local trabajo="build-fuzz/corpus/$nombre" fallos="build-fuzz/fallos/$nombre" r=0
+  mkdir -p "$trabajo" "$fallos"
+  # Leaks of Qt's process-wide caches are not faults of the parsers.
+  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 QT_QPA_PLATFORM=offscreen \
+    build-fuzz/fuzz/"$o" "$trabajo" "fuzz/corpus/$nombre" -max_total_time="$segundos" -timeout=10 \
+    -rss_limit_mb=2048 -artifact_prefix="$fallos/" -print_final_stats=1 >"build-fuzz/fuzz/$o.log" 2>&1 || r=$?
+  local cov execs
+  cov=$(grep -o 'cov: [0-9]*' "build-fuzz/fuzz/$o.log" | tail -1 || true)
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/fuzz/$o.log" | grep -o '[0-9]*$' || true)
+  if [ $r -eq 0 ]; then
+    echo "fuzz: $o  ${segundos} s  ${execs:-?} ejecuciones  ${cov:-}  sin fallos"
+  else
+    echo "fuzz: $o FALLA (véanse build-fuzz/fuzz/$o.log y $fallos/)" >&2
+    tail -40 "build-fuzz/fuzz/$o.log" >&2
+  fi
+  return $r
+}
+
+estado=0
+activos=0
+for o in "${objetivos[@]}"; do
+  if [ "$activos" -ge "$paralelo" ]; then
+    wait -n || estado=1
+    activos=$((activos - 1))
+  fi
+  ejecutar "$o" &
+  activos=$((activos + 1))
+done
+while [ "$activos" -gt 0 ]; do
+  wait -n || estado=1
+  activos=$((activos - 1))
+done
+exit $estado
