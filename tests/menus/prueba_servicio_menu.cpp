@@ -1,5 +1,7 @@
 #include "entorno.h"
+#include "menus/impresion_menu.h"
 #include "menus/servicio_menu.h"
+#include "shell/globales.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
 
@@ -182,6 +184,57 @@ private slots:
         QCOMPARE(seleccionFichas({5, 9}), QString("{FICHASPRODUCCION.IDFICHA}=5 Or {FICHASPRODUCCION.IDFICHA}=9"));
         QCOMPARE(seleccionFichas({}), QString());
         QCOMPARE(fechaComanda(QDate(2025, 6, 2)), QString("Lunes, 2 de junio de 2025"));
+    }
+
+    void trabajo_menu_data() {
+        QTest::addColumn<QString>("idioma");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("chef");
+        QTest::newRow("español") << "Español" << "ESP" << "Chef de Cocina: Ana O'Neill";
+        QTest::newRow("inglés") << "Inglés" << "ING" << "Chef: Ana O'Neill";
+        QTest::newRow("francés") << "Francés" << "FRA" << "Chef: Ana O'Neill";
+        QTest::newRow("italiano") << "Italiano" << "ITA" << "Chef: Ana O'Neill";
+    }
+    void trabajo_menu() {
+        QFETCH(QString, idioma);
+        QFETCH(QString, codigo);
+        QFETCH(QString, chef);
+        QCOMPARE(codigoIdioma(idioma), codigo);
+        const informes::TrabajoImpresion t = trabajoMenu(4, codigo, "Ana O'Neill", "Sabor ' y \"temporada\"");
+        QCOMPARE(t.informe, QString("Dsr_Menu"));
+        QCOMPARE(t.titulo, QString("Menú de Degustación"));
+        QCOMPARE(t.seleccion, QString("{Menus.Idmenu}=4"));
+        QCOMPARE(t.formulas.value(15), chef);
+        QCOMPARE(t.formulas.value(16), codigo);
+        QCOMPARE(t.formulas.value(2), QString("Sabor ' y \"temporada\""));
+    }
+
+    void trabajos_de_informe() {
+        shell::Nombre_del_centro = "Escuela";
+        shell::Nombre_restaurante = "El Fogón";
+        const informes::TrabajoImpresion c = trabajoComanda(7, "12", "Luis", "4", QDate(2025, 6, 2));
+        QCOMPARE(c.informe, QString("Comanda.rpt"));
+        QCOMPARE(c.subinformes.size(), 4);
+        for (const auto& s : c.subinformes) {
+            QCOMPARE(s.valores.size(), 5);
+            QCOMPARE(s.valores.at(4).nombre, QString("fecha"));
+            QCOMPARE(s.valores.at(4).valor, QString("Lunes, 2 de junio de 2025"));
+        }
+        const informes::TrabajoImpresion v = trabajoVariosMenus({"OTOÑO", "INVIERNO"});
+        QCOMPARE(v.subinformes.size(), 4);
+        QCOMPARE(v.subinformes.at(1).valores.at(0).valor, QString("INVIERNO"));
+        QCOMPARE(v.subinformes.at(3).valores.at(0).valor, QString());
+        const informes::TrabajoImpresion p = trabajoPedido(PedidoMenu::AgrupadoProveedor, 7, "Menú 'otoño'");
+        QCOMPARE(p.informe, QString("Pedido_proveedor.rpt"));
+        QCOMPARE(p.buscarValor("menu")->valor, QString("Menú 'otoño'"));
+        QCOMPARE(p.buscarValor("nombre_rte")->valor, QString("El Fogón"));
+        QVERIFY(trabajoPedido(PedidoMenu::ConProveedor, 7).buscarSubinforme("Proveedores"));
+        const informes::TrabajoImpresion k = trabajoMenuCostos(7, 45.5);
+        QCOMPARE(k.buscarValor("PVP")->valor, QString("45,50"));
+        const informes::TrabajoImpresion f = trabajoFichasMenu(true, {5, 9});
+        QCOMPARE(f.seleccion, QString("{FICHASPRODUCCION.IDFICHA}=5 Or {FICHASPRODUCCION.IDFICHA}=9"));
+        QCOMPARE(f.formulas.value(21), QString("Escuela"));
+        QCOMPARE(trabajoMiseEnPlace(true, {3}).formulas.value(9), QString("El Fogón"));
     }
 };
 
