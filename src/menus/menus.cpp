@@ -3,6 +3,9 @@
 #include "access/perfil.h"
 #include "consultas_menu.h"
 #include "coste_menu.h"
+#include "impresion_menu.h"
+#include "servicio_menu.h"
+#include "shell/informe.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -652,8 +655,107 @@ void Menus::menuPropio(const QString& clave) {
     imprimir(clave);
 }
 
-void Menus::imprimir(const QString&) {
-    MsgBox("Los informes de los Menús de Degustación todavía no están disponibles en esta versión.",
+namespace {
+
+// The language question of the menu card and the carte; empty when cancelled.
+QString preguntarIdioma() {
+    const plataforma::Respuesta r =
+        shell::Preguntar_ListBox("Paso 1/3 - Imprimir Menú de Degustación",
+                                 "Seleccione el idioma en el que desea mostrar el Menú:", "Español",
+                                 shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, idiomasMenu());
+    if (r.cancelada || r.texto == "|") return {};
+    return codigoIdioma(r.texto);
+}
+
+// A text step of the menu prints; false when cancelled.
+bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& texto) {
+    const plataforma::Respuesta r = shell::Preguntar_Texto(titulo, pregunta, 100);
+    if (r.cancelada || r.texto == "|") return false;
+    texto = r.texto;
+    return true;
+}
+
+}  // namespace
+
+void Menus::imprimir(const QString& clave) {
+    const qint64 idMenu = Id_registro().toLongLong();
+    if (clave == "Imprimir_menu") {
+        const QString codigo = preguntarIdioma();
+        if (codigo.isEmpty()) return;
+        Mirar_Altura();
+        QString chef, slogan;
+        if (!preguntarPaso("Paso 2/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca el nombre del Chef de Cocina:", chef))
+            return;
+        if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación", "A continuación, introduzca el 'Slogan':", slogan))
+            return;
+        shell::Lanzar_DSR(trabajoMenu(idMenu, codigo, chef, slogan));
+        return;
+    }
+    if (clave == "Imprimir_menu_carta") {
+        const QString codigo = preguntarIdioma();
+        if (codigo.isEmpty()) return;
+        QString s1, s2;
+        if (!preguntarPaso("Paso 2/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca la fila 1 del 'Slogan':", s1))
+            return;
+        if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca la fila 2 del 'Slogan':", s2))
+            return;
+        shell::Lanzar_informe(trabajoMenuCarta(idMenu, codigo, s1, s2));
+        return;
+    }
+    if (clave == "Imprimir_menu_con_costos") {
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            Calcular_Costos(bd, fichasDelMenu(bd, idMenu));
+        }
+        shell::Lanzar_informe(trabajoMenuCostos(idMenu, plataforma::LeerNumero(precio_->text())));
+        return;
+    }
+    if (clave == "Pedido_menu_segun_producto" || clave == "Pedido_menu_total" || clave == "Pedido_menu_con_proveedor") {
+        const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
+                                : clave == "Pedido_menu_total"        ? PedidoMenu::Total
+                                                                      : PedidoMenu::ConProveedor;
+        shell::Lanzar_informe(trabajoPedido(tipo, idMenu));
+        return;
+    }
+    if (clave == "Pedido_menu_agrupado_proveedor") {
+        PedidoAgrupado p;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
+        }
+        if (!p.preparado) {
+            MsgBox(kPaxVacio, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+            pax_->setFocus();
+            return;
+        }
+        if (p.pax != pax_->text()) pax_->setText(p.pax);  // 0 diners become 1, a change like any other
+        shell::Lanzar_informe(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()));
+        MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
+        return;
+    }
+    const bool fichasMenu = clave == "Imprimir_fichas_menu" || clave == "Imprimir_fichas_menu_sin_costo";
+    const bool mise = clave == "Imprimir_missemplace_segun_partida" || clave == "Imprimir_missemplace_segun_clasificacion";
+    if (fichasMenu || mise) {
+        QList<qint64> ids;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            if (fichasMenu) bd.ejecutar("DELETE FROM Costos");
+            ids = fichasDelMenu(bd, idMenu);
+        }
+        // An empty selection would print every sheet of the file: a menu without dishes prints none.
+        if (ids.isEmpty()) {
+            MsgBox("El Menú no tiene ninguna Ficha de Producción.", Icono::Informacion, Botones::Aceptar,
+                   "Imprimir informes");
+            return;
+        }
+        shell::Lanzar_DSR(fichasMenu ? trabajoFichasMenu(clave == "Imprimir_fichas_menu", ids)
+                                     : trabajoMiseEnPlace(clave == "Imprimir_missemplace_segun_partida", ids));
+        return;
+    }
+    MsgBox("Este informe de los Menús de Degustación todavía no está disponible en esta versión.",
            Icono::Informacion, Botones::Aceptar, "Imprimir informes");
 }
 

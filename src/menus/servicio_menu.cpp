@@ -12,7 +12,7 @@ using plataforma::ConexionBD;
 
 namespace menus {
 
-VinoMenu Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString& volumen) {
+VinoHallado Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString& volumen) {
     QString sql = "SELECT Idvino, preciocosto FROM Vinos WHERE upper(nombre) = ?";
     QVariantList valores{nombre.toUpper()};
     if (volumen != "-") {
@@ -21,7 +21,7 @@ VinoMenu Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString& vo
     }
     sql += " ORDER BY (COALESCE(corcho, 0) <> 0), Idvino LIMIT 1";
     QSqlQuery q = bd.consulta(sql, valores);
-    VinoMenu v;
+    VinoHallado v;
     if (q.next()) {
         v.idVino = q.value(0).toLongLong();
         if (!q.value(1).isNull()) v.precio = q.value(1).toDouble();

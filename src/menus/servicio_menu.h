@@ -17,14 +17,14 @@ class ConexionBD;
 // connection they are given; no window, no prompt.
 //
 //   plataforma::ConexionBD bd(ruta);
-//   const menus::VinoMenu v = menus::Costo_del_Vino(bd, "Viña alta", "75 cl");
+//   const menus::VinoHallado v = menus::Costo_del_Vino(bd, "Viña alta", "75 cl");
 //   menus::Calcular_Costos(bd, menus::fichasDelMenu(bd, idMenu));
 namespace menus {
 
 // ---- Wines ---------------------------------------------------------------------------------
 
 // What Costo_del_Vino found: the wine's key (0 when none) and the cost of one bottle.
-struct VinoMenu {
+struct VinoHallado {
     qint64 idVino = 0;
     double precio = 0;
     bool hallado() const { return idVino != 0; }
@@ -33,7 +33,7 @@ struct VinoMenu {
 // `volumen` is "-", whose bottle volume in capitals is `volumen` in capitals. Among the rows
 // that match, a cellar row (CORCHO 0) is preferred to a corkage row, so a bottle's cost is
 // its purchase cost. A wine without a cost price costs 0.
-VinoMenu Costo_del_Vino(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen);
+VinoHallado Costo_del_Vino(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen);
 
 // ---- Costs for the printouts ------------------------------------------------------------------
 

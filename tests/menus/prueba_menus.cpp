@@ -365,6 +365,26 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
     }
 
+    void imprimir_pedido_sin_comensales_y_cancelar() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú primavera"));
+        linea(w.get(), "pax")->setText("  ");
+        Guion g;
+        g.responder("mensaje", Boton::No);       // print without saving
+        g.responder("mensaje", Boton::Aceptar);  // no diners
+        w->pulsarMenu("Pedido_menu_agrupado_proveedor");
+        QCOMPARE(g.mensajes().last().texto, QString("Debe indicar el número de comensales del menú."));
+        QCOMPARE(g.mensajes().last().titulo, QString("Imprimir pedido del menú agrupado por proveedor"));
+        // The language question cancelled: nothing else is asked.
+        g.responder("mensaje", Boton::No);
+        g.cancelar("Preguntar_ListBox");
+        w->pulsarMenu("Imprimir_menu");
+        QCOMPARE(g.pedidas().last().titulo, QString("Paso 1/3 - Imprimir Menú de Degustación"));
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
     void solo_consulta() {
         ejecutar(kTresMenus);
         auto w = std::make_unique<Menus>();

@@ -62,7 +62,7 @@ private slots:
                                         "(23, 'ÑANDÚ', NULL, NULL, 0), (24, 'TINTO CASA', '75 cl', 2, 1), "
                                         "(25, 'TINTO CASA', '75 cl', 6, 0)");
         ConexionBD bd(bd_);
-        const VinoMenu v = Costo_del_Vino(bd, nombre, volumen);
+        const VinoHallado v = Costo_del_Vino(bd, nombre, volumen);
         QCOMPARE(v.idVino, id);
         QCOMPARE(v.precio, precio);
     }
