@@ -11,6 +11,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "sheets/consultas_ficha.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -256,9 +257,8 @@ void Menus::construir() {
                               QStyle::SP_FileDialogNewFolder, 10080, 5760);
     quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
     connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
-    // Adding dishes and wines comes with the menu's add commands.
-    anadirFicha_->setEnabled(false);
-    anadirVino_->setEnabled(false);
+    connect(anadirFicha_, &QToolButton::clicked, this, &Menus::Anadir_fichas_M_Click);
+    connect(anadirVino_, &QToolButton::clicked, this, &Menus::Anadir_vino_Click);
 
     // Cost and what-if price.
     shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);
@@ -490,6 +490,8 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     if (consulta) {
         for (QToolButton* b : {subir_, bajar_, quitarFichas_, quitarVino_}) b->setEnabled(false);
     }
+    anadirFicha_->setEnabled(!consulta);
+    anadirVino_->setEnabled(!consulta);
 }
 
 void Menus::recargarRejillas() {
@@ -788,6 +790,168 @@ void Menus::Activar_y_desactivar_botones() {
     subir_->setEnabled(!consulta && platos == 1);
     bajar_->setEnabled(!consulta && platos == 1);
     quitarVino_->setEnabled(!consulta && bodega_->marcadas() != 0);
+}
+
+void Menus::Anadir_fichas_M_Click() {
+    const QString c = clasificaciones_->currentText();
+    const QString c2 = c.trimmed().toUpper();
+    const QString titulo = "Añadir Ficha de Producción al Menú";
+    if (c2.isEmpty()) {
+        MsgBox("Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir al Menú de "
+               "Degustación o añade una nueva 'Clasificación'",
+               Icono::Exclamacion, Botones::Aceptar, titulo);
+        clasificaciones_->setFocus();
+        return;
+    }
+    const QString saltos = "\r\n\r\n";
+    for (;;) {
+        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+            "Paso 1/2 - Añadir Ficha de Producción al Menú",
+            "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir al menú:" + saltos +
+                "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
+            QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
+        if (r.cancelada || r.texto == "|") return;
+        qint64 clasi = -1;
+        if (!r.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            clasi = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
+        }
+        // The classification's number comes from the file, never from what was typed.
+        const QString sql = clasi == -1 ? QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
+                                                  "[RB]=False ORDER BY [NOMBREFICHA]ASC")
+                                        : QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
+                                                  "IDCLASI_FICHA=%1 ORDER BY [NOMBREFICHA]ASC")
+                                              .arg(clasi);
+        r = shell::Preguntar_ListBox_RS(
+            "Paso 2/2 - Añadir Ficha de Producción al Menú",
+            QString(clasi == -1 ? "A continuación, seleccione la Ficha de Producción a añadir al Menú:"
+                                : "A continuación, seleccione la Ficha de Producción a añadir al menú:") +
+                saltos + "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]",
+            QString(), sql, "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 9000);
+        if (r.cancelada || r.texto == "|") return;
+        QString nombre;
+        qint64 idFicha = 0;
+        if (!r.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            idFicha = Ficha_existe(bd, r.texto);
+            if (idFicha == 0) return;
+            nombre = r.texto;
+        } else {
+            if (!acceso::Permisos_A[acceso::kFichas]) {
+                MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
+                return;
+            }
+            QString clasNueva;
+            do {
+                r = shell::Preguntar_ListBox_RS(
+                    "Paso 1/2 - Crear nueva Ficha",
+                    "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+                    QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
+                if (r.cancelada || r.texto == "|") return;
+                clasNueva = r.texto;
+            } while (clasNueva.isEmpty());
+            for (;;) {
+                r = shell::Preguntar_Texto("Paso 2/2 - Crear nueva Ficha",
+                                           "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
+                if (r.cancelada || r.texto == "|") return;
+                FichaCreada f;
+                {
+                    plataforma::ConexionBD bd(shell::Ruta_base_datos);
+                    const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
+                    f = crearFichaBasica(bd, r.texto, n);
+                }
+                if (f.vacia) continue;
+                if (f.repetida) {
+                    MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+                    continue;
+                }
+                if (!f) {
+                    MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+                    return;
+                }
+                idFicha = f.alta.idFicha;
+                nombre = r.texto;
+                break;
+            }
+        }
+        if (fichas_->contienePlato(nombre, c2)) {
+            MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" +
+                       c2 + "'.",
+                   Icono::Informacion, Botones::Aceptar, titulo);
+            return;
+        }
+        CostoFicha coste;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            coste = Costo_ficha(bd, idFicha);
+        }
+        if (coste.motivo == MotivoCosto::RacionesVacias)
+            MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+        PlatoEnRejilla p;
+        p.idFicha = idFicha;
+        p.nombre = nombre;
+        p.clasif = c;
+        p.factor = "1";
+        p.costeRacion = coste.coste;
+        fichas_->anadirPlato(p);
+        if (clasificaciones_->findText(c2, Qt::MatchFixedString) < 0) clasificaciones_->addItem(c2);
+        clasificaciones_->setCurrentText(c);
+        Calcular_coste_del_menu();
+        establecerModificado(true);
+        Activar_y_desactivar_botones();
+        if (MsgBox("¿Desea añadir otra ficha de producción al Menú dentro de la clasificación '" + c + "'?",
+                   Icono::Pregunta, Botones::SiNo, "Añadir ficha de producción al Menú") != plataforma::Boton::Si)
+            return;
+    }
+}
+
+void Menus::Anadir_vino_Click() {
+    plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Paso 1/2 - Añadir Vino al Menú", "A continuación, seleccione el Vino a añadir al menú:", QString(),
+        "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC", "NOMBRE");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const QString v = r.texto;
+    // The volumes of the chosen wine, read with the name bound, offered as a plain list.
+    QStringList volumenes;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT volbotellas FROM Vinos WHERE upper(trim(nombre)) = ? AND corcho = 0 "
+                                  "ORDER BY volbotellas",
+                                  {v.trimmed().toUpper()});
+        while (q.next()) volumenes << q.value(0).toString();
+    }
+    r = shell::Preguntar_ListBox("Paso 2/2 - Añadir Vino al Menú",
+                                 "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
+                                 QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
+    if (r.cancelada || r.texto == "|") return;
+    const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
+    VinoHallado hallado;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        hallado = Costo_del_Vino(bd, v, l);
+    }
+    const QString titulo = "Añadir Vino al Menú";
+    if (!hallado.hallado()) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
+               Icono::Exclamacion, Botones::Aceptar, titulo);
+        return;
+    }
+    if (bodega_->contieneVino(v, l)) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
+                   ") ya se encuentra en el Menú.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    VinoEnRejilla nuevo;
+    nuevo.idVino = hallado.idVino;
+    nuevo.nombre = v;
+    nuevo.volumen = l;
+    nuevo.coeficiente = "1";
+    nuevo.precio = hallado.precio;
+    bodega_->anadirVino(nuevo);
+    Calcular_coste_del_menu();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
 }
 
 void Menus::Subir_ficha_Click() {
