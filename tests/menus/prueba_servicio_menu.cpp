@@ -1,3 +1,4 @@
+#include "../shell/apoyo_informes.h"
 #include "entorno.h"
 #include "menus/impresion_menu.h"
 #include "menus/servicio_menu.h"
@@ -178,6 +179,36 @@ private slots:
         p = prepararPedidoProveedor(bd, {}, "12");
         QCOMPARE(p.pax, QString("12"));
         QCOMPARE(bd.valor("SELECT count(*) FROM Rdos_consultas").toInt(), 0);
+    }
+
+    void informes_en_pdf() {
+        apoyo::copiarInformes(entorno_->carpeta());
+        bd_ = entorno_->crearBaseDatosConDatos("Informes.mdb");
+        EntornoPrueba::ejecutarSql(
+            bd_,
+            "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, RB) VALUES "
+            "(60, 1060, 'ARROZ NEGRO', 4, 0);"
+            "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES (60, 1, 2, '', 1);"
+            "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (9, 'MENÚ DEL MAR', '2025-06-02', 45.5, 4);"
+            "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+            "(901, 9, 60, 'ARROCES', 1, 1), (902, 9, 2, 'PESCADOS', 2, 2)");
+        shell::Nombre_del_centro = "Escuela";
+        shell::Nombre_restaurante = "El Fogón";
+        {
+            ConexionBD bd(bd_);
+            QVERIFY(prepararPedidoProveedor(bd, platosDelMenu(bd, 9), "4").preparado);
+            Calcular_Costos(bd, fichasDelMenu(bd, 9));
+        }
+        const informes::Documento p = apoyo::componerPdf(trabajoPedido(PedidoMenu::AgrupadoProveedor, 9, "MENÚ DEL MAR"),
+                                                         bd_, entorno_->carpeta() + "/pedido.pdf");
+        for (const char* t : {"PEDIDO POR PROVEEDOR", "MENÚ DEL MAR", "ARROZ NEGRO", "QUESO MANCHEGO",
+                              "LÁCTEOS MUÑOZ", "MERLUZA EN SALSA VERDE", "El Fogón"})
+            QVERIFY2(p.contiene(QString::fromUtf8(t)), t);
+        informes::TrabajoImpresion c = trabajoMenuCostos(9, 45.5);
+        const informes::Documento d = apoyo::componerPdf(c, bd_, entorno_->carpeta() + "/costos.pdf");
+        for (const char* t : {"MENÚ CON COSTOS", "MENÚ DEL MAR", "ARROCES", "ARROZ NEGRO", "PESCADOS",
+                              "MERLUZA EN SALSA VERDE", "45,50 €"})
+            QVERIFY2(d.contiene(QString::fromUtf8(t)), t);
     }
 
     void textos_de_impresion() {
