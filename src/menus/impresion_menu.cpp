@@ -85,21 +85,28 @@ TrabajoImpresion trabajoPedido(PedidoMenu tipo, qint64 idMenu, const QString& no
     return t;
 }
 
-TrabajoImpresion trabajoMiseEnPlace(bool porPartida, const QList<qint64>& fichas) {
-    TrabajoImpresion t(porPartida ? "Dsr_Missemplace_partida" : "Dsr_Missemplace_clasificacion",
-                       "Preparación de las Fichas de Producción del Menú");
+namespace {
+// A layout over the menu's sheets, with the centre's and the restaurant's names in its fields.
+TrabajoImpresion trabajoSobreFichas(const QString& diseno, const QString& titulo, const QList<qint64>& fichas,
+                                    int campoCentro, int campoRestaurante) {
+    TrabajoImpresion t(diseno, titulo);
     t.seleccion = seleccionFichas(fichas);
-    t.formula(porPartida ? 10 : 9, shell::Nombre_del_centro);
-    t.formula(porPartida ? 9 : 10, shell::Nombre_restaurante);
+    t.formula(campoCentro, shell::Nombre_del_centro);
+    t.formula(campoRestaurante, shell::Nombre_restaurante);
     return t;
+}
+}  // namespace
+
+TrabajoImpresion trabajoMiseEnPlace(bool porPartida, const QList<qint64>& fichas) {
+    return trabajoSobreFichas(porPartida ? "Dsr_Missemplace_partida" : "Dsr_Missemplace_clasificacion",
+                              "Preparación de las Fichas de Producción del Menú", fichas, porPartida ? 10 : 9,
+                              porPartida ? 9 : 10);
 }
 
 TrabajoImpresion trabajoFichasMenu(bool conCostos, const QList<qint64>& fichas) {
-    TrabajoImpresion t(conCostos ? "Dsr_Ficha_produccion_Vertical" : "Dsr_Ficha_produccion_sin_costos",
-                       "Fichas del Menú de Degustación");
-    t.seleccion = seleccionFichas(fichas);
-    t.formula(conCostos ? 21 : 10, shell::Nombre_del_centro);
-    t.formula(conCostos ? 22 : 9, shell::Nombre_restaurante);
+    TrabajoImpresion t = trabajoSobreFichas(conCostos ? "Dsr_Ficha_produccion_Vertical" : "Dsr_Ficha_produccion_sin_costos",
+                                            "Fichas del Menú de Degustación", fichas, conCostos ? 21 : 10,
+                                            conCostos ? 22 : 9);
     t.subinforme("Productos.rpt");
     if (conCostos) t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
     t.subinforme("Elaboraciones");
