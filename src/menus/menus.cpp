@@ -738,6 +738,26 @@ void Menus::imprimir(const QString& clave) {
         MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
         return;
     }
+    if (clave == "Imprimir_comanda_menu") {
+        const QString titulo = "Comanda del Menú de Degustación";
+        plataforma::Respuesta r =
+            shell::Preguntar_Texto("Paso 1/4 - " + titulo, "Introduzca el Nombre del comensal:", 50);
+        if (r.cancelada || r.texto == "|") return;
+        const QString comensal = r.texto;
+        r = shell::Preguntar_Texto("Paso 2/4 - " + titulo, "Introduzca el Nº de la mesa:", 5, "0123456789");
+        if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        const QString mesa = r.texto;
+        r = shell::Preguntar_Texto("Paso 3/4 - " + titulo, "Introduzca el Nº de comensales:", 5, "0123456789");
+        if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        const QString comensales = r.texto;
+        r = shell::Preguntar_Fecha("Paso 4/4 - " + titulo, "Introduzca la fecha:", "##/##/####",
+                                   plataforma::FormatoFecha(QDate::currentDate()));
+        if (r.cancelada || r.texto == "|") return;
+        const QDate fecha = plataforma::LeerFecha(r.texto.trimmed());
+        if (!fecha.isValid()) return;
+        shell::Lanzar_informe(trabajoComanda(idMenu, mesa, comensal, comensales, fecha));
+        return;
+    }
     const bool fichasMenu = clave == "Imprimir_fichas_menu" || clave == "Imprimir_fichas_menu_sin_costo";
     const bool mise = clave == "Imprimir_missemplace_segun_partida" || clave == "Imprimir_missemplace_segun_clasificacion";
     if (fichasMenu || mise) {
