@@ -209,6 +209,16 @@ private slots:
         for (const char* t : {"MENÚ CON COSTOS", "MENÚ DEL MAR", "ARROCES", "ARROZ NEGRO", "PESCADOS",
                               "MERLUZA EN SALSA VERDE", "45,50 €"})
             QVERIFY2(d.contiene(QString::fromUtf8(t)), t);
+        const informes::Documento k =
+            apoyo::componerPdf(trabajoComanda(9, "12", "Luis Gil", "4", QDate(2025, 6, 2)), bd_, entorno_->carpeta() + "/comanda.pdf");
+        for (const char* t : {"MENÚ DEL MAR", "COMANDA · Mesa 12", "Luis Gil", "4 comensales · Lunes, 2 de junio de 2025",
+                              "ARROCES", "ARROZ NEGRO", "MERLUZA EN SALSA VERDE"})
+            QVERIFY2(k.contiene(QString::fromUtf8(t)), t);
+        QCOMPARE(k.textos().count("ARROZ NEGRO"), 4);  // four tickets
+        const informes::Documento ca = apoyo::componerPdf(trabajoMenuCarta(9, "ESP", "Cocina de mar", "Temporada 2025"),
+                                                         bd_, entorno_->carpeta() + "/carta.pdf");
+        for (const char* t : {"MENÚ DEL MAR", "Cocina de mar", "Temporada 2025", "ARROCES", "ARROZ NEGRO"})
+            QVERIFY2(ca.contiene(QString::fromUtf8(t)), t);
     }
 
     void textos_de_impresion() {
