@@ -219,6 +219,21 @@ private slots:
                                                          bd_, entorno_->carpeta() + "/carta.pdf");
         for (const char* t : {"MENÚ DEL MAR", "Cocina de mar", "Temporada 2025", "ARROCES", "ARROZ NEGRO"})
             QVERIFY2(ca.contiene(QString::fromUtf8(t)), t);
+        // The three product orders: quantities for the menu's 4 diners (2 of sheet 60's 4 portions
+        // → 2,000 kg of QUESO MANCHEGO).
+        const struct {
+            PedidoMenu tipo;
+            const char* pdf;
+            const char* titulo;
+        } pedidos[] = {{PedidoMenu::Total, "total.pdf", "PEDIDO DEL MENÚ"},
+                       {PedidoMenu::SegunProducto, "producto.pdf", "PEDIDO DEL MENÚ POR PRODUCTO"},
+                       {PedidoMenu::ConProveedor, "con_proveedor.pdf", "PEDIDO CON PROVEEDORES"}};
+        for (const auto& caso : pedidos) {
+            const informes::Documento o =
+                apoyo::componerPdf(trabajoPedido(caso.tipo, 9), bd_, entorno_->carpeta() + "/" + caso.pdf);
+            for (const char* t : {caso.titulo, "MENÚ DEL MAR · 4 comensales", "QUESO MANCHEGO", "2,000 kg"})
+                QVERIFY2(o.contiene(QString::fromUtf8(t)), t);
+        }
     }
 
     void textos_de_impresion() {
