@@ -3,11 +3,15 @@
 #include "access/perfil.h"
 #include "consultas_menu.h"
 #include "coste_menu.h"
+#include "impresion_menu.h"
+#include "servicio_menu.h"
+#include "shell/informe.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "sheets/consultas_ficha.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -253,9 +257,8 @@ void Menus::construir() {
                               QStyle::SP_FileDialogNewFolder, 10080, 5760);
     quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
     connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
-    // Adding dishes and wines comes with the menu's add commands.
-    anadirFicha_->setEnabled(false);
-    anadirVino_->setEnabled(false);
+    connect(anadirFicha_, &QToolButton::clicked, this, &Menus::Anadir_fichas_M_Click);
+    connect(anadirVino_, &QToolButton::clicked, this, &Menus::Anadir_vino_Click);
 
     // Cost and what-if price.
     shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);
@@ -487,6 +490,8 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     if (consulta) {
         for (QToolButton* b : {subir_, bajar_, quitarFichas_, quitarVino_}) b->setEnabled(false);
     }
+    anadirFicha_->setEnabled(!consulta);
+    anadirVino_->setEnabled(!consulta);
 }
 
 void Menus::recargarRejillas() {
@@ -652,8 +657,127 @@ void Menus::menuPropio(const QString& clave) {
     imprimir(clave);
 }
 
-void Menus::imprimir(const QString&) {
-    MsgBox("Los informes de los Menús de Degustación todavía no están disponibles en esta versión.",
+namespace {
+
+// The language question of the menu card and the carte; empty when cancelled.
+QString preguntarIdioma() {
+    const plataforma::Respuesta r =
+        shell::Preguntar_ListBox("Paso 1/3 - Imprimir Menú de Degustación",
+                                 "Seleccione el idioma en el que desea mostrar el Menú:", "Español",
+                                 shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, idiomasMenu());
+    if (r.cancelada || r.texto == "|") return {};
+    return codigoIdioma(r.texto);
+}
+
+// A text step of the menu prints; false when cancelled.
+bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& texto) {
+    const plataforma::Respuesta r = shell::Preguntar_Texto(titulo, pregunta, 100);
+    if (r.cancelada || r.texto == "|") return false;
+    texto = r.texto;
+    return true;
+}
+
+}  // namespace
+
+void Menus::imprimir(const QString& clave) {
+    const qint64 idMenu = Id_registro().toLongLong();
+    if (clave == "Imprimir_menu") {
+        const QString codigo = preguntarIdioma();
+        if (codigo.isEmpty()) return;
+        Mirar_Altura();
+        QString chef, slogan;
+        if (!preguntarPaso("Paso 2/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca el nombre del Chef de Cocina:", chef))
+            return;
+        if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación", "A continuación, introduzca el 'Slogan':", slogan))
+            return;
+        shell::Lanzar_DSR(trabajoMenu(idMenu, codigo, chef, slogan));
+        return;
+    }
+    if (clave == "Imprimir_menu_carta") {
+        const QString codigo = preguntarIdioma();
+        if (codigo.isEmpty()) return;
+        QString s1, s2;
+        if (!preguntarPaso("Paso 2/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca la fila 1 del 'Slogan':", s1))
+            return;
+        if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación",
+                           "A continuación, introduzca la fila 2 del 'Slogan':", s2))
+            return;
+        shell::Lanzar_informe(trabajoMenuCarta(idMenu, codigo, s1, s2));
+        return;
+    }
+    if (clave == "Imprimir_menu_con_costos") {
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            Calcular_Costos(bd, fichasDelMenu(bd, idMenu));
+        }
+        shell::Lanzar_informe(trabajoMenuCostos(idMenu, plataforma::LeerNumero(precio_->text())));
+        return;
+    }
+    if (clave == "Pedido_menu_segun_producto" || clave == "Pedido_menu_total" || clave == "Pedido_menu_con_proveedor") {
+        const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
+                                : clave == "Pedido_menu_total"        ? PedidoMenu::Total
+                                                                      : PedidoMenu::ConProveedor;
+        shell::Lanzar_informe(trabajoPedido(tipo, idMenu));
+        return;
+    }
+    if (clave == "Pedido_menu_agrupado_proveedor") {
+        PedidoAgrupado p;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            p = prepararPedidoProveedor(bd, platosDelMenu(bd, idMenu), pax_->text());
+        }
+        if (!p.preparado) {
+            MsgBox(kPaxVacio, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+            pax_->setFocus();
+            return;
+        }
+        if (p.pax != pax_->text()) pax_->setText(p.pax);  // 0 diners become 1, a change like any other
+        shell::Lanzar_informe(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()));
+        MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
+        return;
+    }
+    if (clave == "Imprimir_comanda_menu") {
+        const QString titulo = "Comanda del Menú de Degustación";
+        plataforma::Respuesta r =
+            shell::Preguntar_Texto("Paso 1/4 - " + titulo, "Introduzca el Nombre del comensal:", 50);
+        if (r.cancelada || r.texto == "|") return;
+        const QString comensal = r.texto;
+        r = shell::Preguntar_Texto("Paso 2/4 - " + titulo, "Introduzca el Nº de la mesa:", 5, "0123456789");
+        if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        const QString mesa = r.texto;
+        r = shell::Preguntar_Texto("Paso 3/4 - " + titulo, "Introduzca el Nº de comensales:", 5, "0123456789");
+        if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        const QString comensales = r.texto;
+        r = shell::Preguntar_Fecha("Paso 4/4 - " + titulo, "Introduzca la fecha:", "##/##/####",
+                                   plataforma::FormatoFecha(QDate::currentDate()));
+        if (r.cancelada || r.texto == "|") return;
+        const QDate fecha = plataforma::LeerFecha(r.texto.trimmed());
+        if (!fecha.isValid()) return;
+        shell::Lanzar_informe(trabajoComanda(idMenu, mesa, comensal, comensales, fecha));
+        return;
+    }
+    const bool fichasMenu = clave == "Imprimir_fichas_menu" || clave == "Imprimir_fichas_menu_sin_costo";
+    const bool mise = clave == "Imprimir_missemplace_segun_partida" || clave == "Imprimir_missemplace_segun_clasificacion";
+    if (fichasMenu || mise) {
+        QList<qint64> ids;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            if (fichasMenu) bd.ejecutar("DELETE FROM Costos");
+            ids = fichasDelMenu(bd, idMenu);
+        }
+        // An empty selection would print every sheet of the file: a menu without dishes prints none.
+        if (ids.isEmpty()) {
+            MsgBox("El Menú no tiene ninguna Ficha de Producción.", Icono::Informacion, Botones::Aceptar,
+                   "Imprimir informes");
+            return;
+        }
+        shell::Lanzar_DSR(fichasMenu ? trabajoFichasMenu(clave == "Imprimir_fichas_menu", ids)
+                                     : trabajoMiseEnPlace(clave == "Imprimir_missemplace_segun_partida", ids));
+        return;
+    }
+    MsgBox("Este informe de los Menús de Degustación todavía no está disponible en esta versión.",
            Icono::Informacion, Botones::Aceptar, "Imprimir informes");
 }
 
@@ -686,6 +810,168 @@ void Menus::Activar_y_desactivar_botones() {
     subir_->setEnabled(!consulta && platos == 1);
     bajar_->setEnabled(!consulta && platos == 1);
     quitarVino_->setEnabled(!consulta && bodega_->marcadas() != 0);
+}
+
+void Menus::Anadir_fichas_M_Click() {
+    const QString c = clasificaciones_->currentText();
+    const QString c2 = c.trimmed().toUpper();
+    const QString titulo = "Añadir Ficha de Producción al Menú";
+    if (c2.isEmpty()) {
+        MsgBox("Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir al Menú de "
+               "Degustación o añade una nueva 'Clasificación'",
+               Icono::Exclamacion, Botones::Aceptar, titulo);
+        clasificaciones_->setFocus();
+        return;
+    }
+    const QString saltos = "\r\n\r\n";
+    for (;;) {
+        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+            "Paso 1/2 - Añadir Ficha de Producción al Menú",
+            "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir al menú:" + saltos +
+                "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
+            QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
+        if (r.cancelada || r.texto == "|") return;
+        qint64 clasi = -1;
+        if (!r.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            clasi = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
+        }
+        // The classification's number comes from the file, never from what was typed.
+        const QString sql = clasi == -1 ? QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
+                                                  "[RB]=False ORDER BY [NOMBREFICHA]ASC")
+                                        : QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
+                                                  "IDCLASI_FICHA=%1 ORDER BY [NOMBREFICHA]ASC")
+                                              .arg(clasi);
+        r = shell::Preguntar_ListBox_RS(
+            "Paso 2/2 - Añadir Ficha de Producción al Menú",
+            QString(clasi == -1 ? "A continuación, seleccione la Ficha de Producción a añadir al Menú:"
+                                : "A continuación, seleccione la Ficha de Producción a añadir al menú:") +
+                saltos + "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]",
+            QString(), sql, "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 9000);
+        if (r.cancelada || r.texto == "|") return;
+        QString nombre;
+        qint64 idFicha = 0;
+        if (!r.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            idFicha = Ficha_existe(bd, r.texto);
+            if (idFicha == 0) return;
+            nombre = r.texto;
+        } else {
+            if (!acceso::Permisos_A[acceso::kFichas]) {
+                MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
+                return;
+            }
+            QString clasNueva;
+            do {
+                r = shell::Preguntar_ListBox_RS(
+                    "Paso 1/2 - Crear nueva Ficha",
+                    "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+                    QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
+                if (r.cancelada || r.texto == "|") return;
+                clasNueva = r.texto;
+            } while (clasNueva.isEmpty());
+            for (;;) {
+                r = shell::Preguntar_Texto("Paso 2/2 - Crear nueva Ficha",
+                                           "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
+                if (r.cancelada || r.texto == "|") return;
+                FichaCreada f;
+                {
+                    plataforma::ConexionBD bd(shell::Ruta_base_datos);
+                    const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
+                    f = crearFichaBasica(bd, r.texto, n);
+                }
+                if (f.vacia) continue;
+                if (f.repetida) {
+                    MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+                    continue;
+                }
+                if (!f) {
+                    MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+                    return;
+                }
+                idFicha = f.alta.idFicha;
+                nombre = r.texto;
+                break;
+            }
+        }
+        if (fichas_->contienePlato(nombre, c2)) {
+            MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" +
+                       c2 + "'.",
+                   Icono::Informacion, Botones::Aceptar, titulo);
+            return;
+        }
+        CostoFicha coste;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            coste = Costo_ficha(bd, idFicha);
+        }
+        if (coste.motivo == MotivoCosto::RacionesVacias)
+            MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+        PlatoEnRejilla p;
+        p.idFicha = idFicha;
+        p.nombre = nombre;
+        p.clasif = c;
+        p.factor = "1";
+        p.costeRacion = coste.coste;
+        fichas_->anadirPlato(p);
+        if (clasificaciones_->findText(c2, Qt::MatchFixedString) < 0) clasificaciones_->addItem(c2);
+        clasificaciones_->setCurrentText(c);
+        Calcular_coste_del_menu();
+        establecerModificado(true);
+        Activar_y_desactivar_botones();
+        if (MsgBox("¿Desea añadir otra ficha de producción al Menú dentro de la clasificación '" + c + "'?",
+                   Icono::Pregunta, Botones::SiNo, "Añadir ficha de producción al Menú") != plataforma::Boton::Si)
+            return;
+    }
+}
+
+void Menus::Anadir_vino_Click() {
+    plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Paso 1/2 - Añadir Vino al Menú", "A continuación, seleccione el Vino a añadir al menú:", QString(),
+        "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC", "NOMBRE");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const QString v = r.texto;
+    // The volumes of the chosen wine, read with the name bound, offered as a plain list.
+    QStringList volumenes;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT volbotellas FROM Vinos WHERE upper(trim(nombre)) = ? AND corcho = 0 "
+                                  "ORDER BY volbotellas",
+                                  {v.trimmed().toUpper()});
+        while (q.next()) volumenes << q.value(0).toString();
+    }
+    r = shell::Preguntar_ListBox("Paso 2/2 - Añadir Vino al Menú",
+                                 "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
+                                 QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
+    if (r.cancelada || r.texto == "|") return;
+    const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
+    VinoHallado hallado;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        hallado = Costo_del_Vino(bd, v, l);
+    }
+    const QString titulo = "Añadir Vino al Menú";
+    if (!hallado.hallado()) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
+               Icono::Exclamacion, Botones::Aceptar, titulo);
+        return;
+    }
+    if (bodega_->contieneVino(v, l)) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
+                   ") ya se encuentra en el Menú.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    VinoEnRejilla nuevo;
+    nuevo.idVino = hallado.idVino;
+    nuevo.nombre = v;
+    nuevo.volumen = l;
+    nuevo.coeficiente = "1";
+    nuevo.precio = hallado.precio;
+    bodega_->anadirVino(nuevo);
+    Calcular_coste_del_menu();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
 }
 
 void Menus::Subir_ficha_Click() {

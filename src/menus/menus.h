@@ -50,6 +50,9 @@ public:
     void Bajar_ficha_Click();
     void Quitar_fichas_Click();
     void Quitar_vino_Click();
+    // The dish wizard (Añadir_fichas_M) and the wine wizard (Añadir_vino).
+    void Anadir_fichas_M_Click();
+    void Anadir_vino_Click();
     void Command1_Click();
     // The date box left: "Fecha incorrecta" for a text that is not a date. False then.
     bool Fecha_LostFocus();

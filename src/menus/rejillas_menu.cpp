@@ -233,6 +233,26 @@ void RejillaPlatos::cargar(const QList<PlatoEnRejilla>& platos) {
     }
 }
 
+namespace {
+bool mismoTexto(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+}  // namespace
+
+bool RejillaPlatos::contienePlato(const QString& nombre, const QString& clasif) const {
+    for (int f = 1; f < rowCount(); ++f)
+        if (!esCabecera(f) && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kPNombre), nombre) &&
+            mismoTexto(shell::textoCelda(this, f, kPClasif), clasif))
+            return true;
+    return false;
+}
+
+bool RejillaVinos::contieneVino(const QString& nombre, const QString& volumen) const {
+    for (int f = 1; f < rowCount(); ++f)
+        if (!shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kVNombre), nombre) &&
+            mismoTexto(shell::textoCelda(this, f, kVVolumen), volumen))
+            return true;
+    return false;
+}
+
 int RejillaPlatos::anadirPlato(const PlatoEnRejilla& p) {
     const QString clasif = p.clasif.trimmed().toUpper();
     int cabecera = -1;

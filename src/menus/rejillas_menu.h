@@ -94,6 +94,9 @@ public:
     // made when missing), after that classification's last dish. Returns the dish's row.
     int anadirPlato(const PlatoEnRejilla& p);
     bool esCabecera(int fila) const;
+    // Whether a dish row still in the grid holds that sheet name under that classification
+    // (both trimmed, in capitals).
+    bool contienePlato(const QString& nombre, const QString& clasif) const;
     // Subir_ficha / Bajar_ficha: the one ticked dish swaps with its neighbour of the same
     // classification. False when it is already first / last of it.
     bool subir();
@@ -134,6 +137,8 @@ public:
     void preparar(const ColumnasVisibles& v);
     void cargar(const QList<VinoEnRejilla>& vinos);
     int anadirVino(const VinoEnRejilla& v);
+    // Whether a row still in the grid holds that wine and bottle volume (trimmed, in capitals).
+    bool contieneVino(const QString& nombre, const QString& volumen) const;
     void quitarMarcadas() override;
     QList<VinoMenu> vinos() const;
     double calcularCoste();

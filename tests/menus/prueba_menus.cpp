@@ -365,6 +365,98 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
     }
 
+    void imprimir_pedido_sin_comensales_y_cancelar() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú primavera"));
+        linea(w.get(), "pax")->setText("  ");
+        Guion g;
+        g.responder("mensaje", Boton::No);       // print without saving
+        g.responder("mensaje", Boton::Aceptar);  // no diners
+        w->pulsarMenu("Pedido_menu_agrupado_proveedor");
+        QCOMPARE(g.mensajes().last().texto, QString("Debe indicar el número de comensales del menú."));
+        QCOMPARE(g.mensajes().last().titulo, QString("Imprimir pedido del menú agrupado por proveedor"));
+        // The kitchen order: an empty table number ends it.
+        g.responder("mensaje", Boton::No);
+        g.responderTexto("Preguntar_Texto", "Luis");
+        g.responderTexto("Preguntar_Texto", "");
+        w->pulsarMenu("Imprimir_comanda_menu");
+        QCOMPARE(g.pedidas().last().titulo, QString("Paso 2/4 - Comanda del Menú de Degustación"));
+        // The language question cancelled: nothing else is asked.
+        g.responder("mensaje", Boton::No);
+        g.cancelar("Preguntar_ListBox");
+        w->pulsarMenu("Imprimir_menu");
+        QCOMPARE(g.pedidas().last().titulo, QString("Paso 1/3 - Imprimir Menú de Degustación"));
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    void anadir_fichas_y_vinos() {
+        ejecutar(kTresMenus);
+        ejecutar("INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1000, 'ENTRANTES');"
+                 "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto) VALUES (6, 'Rioja', '150 cl', 19)");
+        auto w = abrir();
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú primavera"));
+        auto* clas = qobject_cast<QComboBox*>(w->campo("Clasificaciones"));
+        QVERIFY(clas);
+        Guion g;
+        // The same sheet under the same classification (case and blanks aside): refused.
+        clas->setCurrentText(" entrantes ");
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "Crema de calabaza");
+        g.responder("mensaje", Boton::Aceptar);
+        w->Anadir_fichas_M_Click();
+        QCOMPARE(g.mensajes().last().texto,
+                 QString("La ficha seleccionada (CREMA DE CALABAZA) ya se encuentra en el Menú dentro de 'ENTRANTES'."));
+        // A new classification opens a group at the bottom; a new bare sheet without the right: refused.
+        clas->setCurrentText("Postres");
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "Lubina");
+        g.responder("mensaje", Boton::No);
+        w->Anadir_fichas_M_Click();
+        const int ultima = w->Fichas()->rowCount() - 1;
+        QCOMPARE(w->Fichas()->item(ultima, menus::kPNombre)->text(), QString("Lubina"));
+        QCOMPARE(w->Fichas()->item(ultima - 1, menus::kPNombre)->text(), QString("POSTRES"));
+        QVERIFY(menus::Registro_modificado_Menus);
+        acceso::Permisos_A[acceso::kFichas] = false;
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responder("mensaje", Boton::Aceptar);
+        w->Anadir_fichas_M_Click();
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
+        // With the right: a name in use is asked again, then a bare sheet is written and placed.
+        acceso::Permisos_A[acceso::kFichas] = true;
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "ENTRANTES");
+        g.responderTexto("Preguntar_Texto", " lubina ");
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_Texto", "Tarta fina");
+        g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
+        g.responder("mensaje", Boton::No);
+        w->Anadir_fichas_M_Click();
+        QVERIFY(!g.inesperada());
+        {
+            ConexionBD bd(bd_);
+            QCOMPARE(bd.valor("SELECT NUMFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'Tarta fina'").toInt(), 1004);
+        }
+        QCOMPARE(w->Fichas()->item(w->Fichas()->rowCount() - 1, menus::kPNombre)->text(), QString("Tarta fina"));
+
+        // Wines: the same wine and volume refused, another volume accepted.
+        g.responderTexto("Preguntar_ListBox_RS", "Rioja");
+        g.responderTexto("Preguntar_ListBox", "75 cl");
+        g.responder("mensaje", Boton::Aceptar);
+        w->Anadir_vino_Click();
+        QCOMPARE(g.mensajes().last().texto, QString("El vino seleccionado (RIOJA [75 cl] ) ya se encuentra en el Menú."));
+        g.responderTexto("Preguntar_ListBox_RS", "Rioja");
+        g.responderTexto("Preguntar_ListBox", "150 cl");
+        const int vinos = w->Bodega()->rowCount();
+        w->Anadir_vino_Click();
+        QCOMPARE(w->Bodega()->rowCount(), vinos + 1);
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
     void solo_consulta() {
         ejecutar(kTresMenus);
         auto w = std::make_unique<Menus>();

@@ -1,0 +1,120 @@
+#include "impresion_menu.h"
+
+#include "platform/formato.h"
+#include "servicio_menu.h"
+#include "shell/globales.h"
+
+namespace menus {
+
+using informes::TrabajoImpresion;
+
+QStringList idiomasMenu() { return {"Español", "Inglés", "Francés", "Italiano"}; }
+
+QString codigoIdioma(const QString& idioma) {
+    static const QStringList codigos{"ESP", "ING", "FRA", "ITA"};
+    const int i = idiomasMenu().indexOf(idioma);
+    return i < 0 ? QString() : codigos.at(i);
+}
+
+TrabajoImpresion trabajoMenu(qint64 idMenu, const QString& codigo, const QString& chef, const QString& slogan) {
+    TrabajoImpresion t("Dsr_Menu", "Menú de Degustación");
+    t.seleccion = "{Menus.Idmenu}=" + QString::number(idMenu);
+    t.formula(2, slogan);
+    t.formula(15, (codigo == "ESP" ? "Chef de Cocina: " : "Chef: ") + chef);
+    t.formula(16, codigo);
+    return t;
+}
+
+TrabajoImpresion trabajoVariosMenus(const QStringList& nombres) {
+    TrabajoImpresion t("Menu degustacion_i.rpt", "MENU DE DEGUSTACION");
+    static const QStringList copias{"Menu degustacion_i1.rpt", "Menu degustacion_i1.rpt - 01",
+                                    "Menu degustacion_i1.rpt - 02", "Menu degustacion_i1.rpt - 03"};
+    for (int k = 0; k < copias.size(); ++k) t.subinforme(copias.at(k)).valor("Nombre", nombres.value(k));
+    return t;
+}
+
+namespace {
+TrabajoImpresion& centroYRestaurante(TrabajoImpresion& t) {
+    return t.valor("nombre_centro", shell::Nombre_del_centro).valor("nombre_rte", shell::Nombre_restaurante);
+}
+}  // namespace
+
+TrabajoImpresion trabajoMenuCostos(qint64 idMenu, double precioVenta) {
+    TrabajoImpresion t("Menu degustacion_costos.rpt", "Menú de Degustación");
+    t.valorNumero("num_menu", idMenu).valor("PVP", plataforma::Format(precioVenta, "#,##0.00"));
+    return centroYRestaurante(t);
+}
+
+TrabajoImpresion trabajoMenuCarta(qint64 idMenu, const QString& codigo, const QString& slogan1,
+                                  const QString& slogan2) {
+    TrabajoImpresion t("menu_degust_carta.rpt", "Menú de Degustación");
+    t.valorNumero("num_menu", idMenu).valor("slogan", slogan1).valor("slogan1", slogan2).valor("Idioma", codigo);
+    return t;
+}
+
+TrabajoImpresion trabajoComanda(qint64 idMenu, const QString& mesa, const QString& comensal, const QString& pax,
+                                const QDate& fecha) {
+    TrabajoImpresion t("Comanda.rpt", "Comanda del Menú de Degustación");
+    t.valorNumero("num_menu", idMenu);
+    static const QStringList copias{"Sub_Comanda.rpt", "Sub_Comanda.rpt - 01", "Sub_Comanda.rpt - 02",
+                                    "Sub_Comanda.rpt - 03"};
+    for (const QString& c : copias)
+        t.subinforme(c)
+            .valor("num_menu", QString::number(idMenu))
+            .valor("mesa", mesa)
+            .valor("nombre_comensal", comensal)
+            .valor("num_pax", pax)
+            .valor("fecha", fechaComanda(fecha));
+    return t;
+}
+
+TrabajoImpresion trabajoPedido(PedidoMenu tipo, qint64 idMenu, const QString& nombreMenu) {
+    TrabajoImpresion t;
+    switch (tipo) {
+    case PedidoMenu::AgrupadoProveedor: t = TrabajoImpresion("Pedido_proveedor.rpt", "Pedido del Menú según Proveedor"); break;
+    case PedidoMenu::SegunProducto: t = TrabajoImpresion("Pedido_menu_Solvar_Prod.rpt", "Pedido del Menú"); break;
+    case PedidoMenu::Total: t = TrabajoImpresion("Pedido_menu_Solvar.rpt", "Pedido del Menú"); break;
+    case PedidoMenu::ConProveedor:
+        t = TrabajoImpresion("Pedido_proveedor_menu_Solvar.rpt", "Pedido del Menú según Proveedor");
+        t.subinforme("Proveedores").valor("moneda", shell::Simbolo_moneda);
+        break;
+    }
+    t.valorNumero("Cod_menu", idMenu).valor("moneda", shell::Simbolo_moneda);
+    centroYRestaurante(t);
+    if (tipo == PedidoMenu::AgrupadoProveedor) t.valor("menu", nombreMenu);
+    return t;
+}
+
+namespace {
+// A layout over the menu's sheets, with the centre's and the restaurant's names in its fields.
+TrabajoImpresion trabajoSobreFichas(const QString& diseno, const QString& titulo, const QList<qint64>& fichas,
+                                    int campoCentro, int campoRestaurante) {
+    TrabajoImpresion t(diseno, titulo);
+    t.seleccion = seleccionFichas(fichas);
+    t.formula(campoCentro, shell::Nombre_del_centro);
+    t.formula(campoRestaurante, shell::Nombre_restaurante);
+    return t;
+}
+}  // namespace
+
+TrabajoImpresion trabajoMiseEnPlace(bool porPartida, const QList<qint64>& fichas) {
+    return trabajoSobreFichas(porPartida ? "Dsr_Missemplace_partida" : "Dsr_Missemplace_clasificacion",
+                              "Preparación de las Fichas de Producción del Menú", fichas, porPartida ? 10 : 9,
+                              porPartida ? 9 : 10);
+}
+
+TrabajoImpresion trabajoFichasMenu(bool conCostos, const QList<qint64>& fichas) {
+    TrabajoImpresion t = trabajoSobreFichas(conCostos ? "Dsr_Ficha_produccion_Vertical" : "Dsr_Ficha_produccion_sin_costos",
+                                            "Fichas del Menú de Degustación", fichas, conCostos ? 21 : 10,
+                                            conCostos ? 22 : 9);
+    t.subinforme("Productos.rpt");
+    if (conCostos) t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
+    t.subinforme("Elaboraciones");
+    if (conCostos) {
+        t.subinforme("MaterialPrep");
+        t.subinforme("MaterialPase");
+    }
+    return t;
+}
+
+}  // namespace menus

@@ -1,0 +1,158 @@
+#include "servicio_menu.h"
+
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "sheets/lectura_ficha.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <cmath>
+
+using plataforma::ConexionBD;
+
+namespace menus {
+
+VinoHallado Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString& volumen) {
+    QString sql = "SELECT Idvino, preciocosto FROM Vinos WHERE upper(nombre) = ?";
+    QVariantList valores{nombre.toUpper()};
+    if (volumen != "-") {
+        sql += " AND upper(volbotellas) = ?";
+        valores << volumen.toUpper();
+    }
+    sql += " ORDER BY (COALESCE(corcho, 0) <> 0), Idvino LIMIT 1";
+    QSqlQuery q = bd.consulta(sql, valores);
+    VinoHallado v;
+    if (q.next()) {
+        v.idVino = q.value(0).toLongLong();
+        if (!q.value(1).isNull()) v.precio = q.value(1).toDouble();
+    }
+    return v;
+}
+
+QList<qint64> fichasDelMenu(ConexionBD& bd, qint64 idMenu) {
+    QList<qint64> r;
+    for (const PlatoPedido& p : platosDelMenu(bd, idMenu)) r << p.idFicha;
+    return r;
+}
+
+double redondearPar(double valor, int decimales) {
+    const double escala = std::pow(10.0, decimales);
+    // The 15-significant-digit form first, so that 0,625 × 100 is read as the 62,5 it shows.
+    const double x = QString::number(valor * escala, 'g', 15).toDouble();
+    return std::nearbyint(x) / escala;  // the default rounding mode: half to even
+}
+
+void Calcular_Costos(ConexionBD& bd, const QList<qint64>& fichasMenu) {
+    plataforma::Transaccion t(bd);
+    bd.ejecutar("DELETE FROM Costos");
+    QSet<qint64> hechas;
+    for (qint64 id : fichasMenu) {
+        if (hechas.contains(id)) continue;  // a sheet on two dishes keeps its first row
+        hechas.insert(id);
+        const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id);
+        const double raciones = f.cabecera.numRaciones.isNull() ? 0 : f.cabecera.numRaciones.toDouble();
+        const double coste = (f.cabecera.hallada && raciones != 0) ? redondearPar(f.coste.sumaExacta, 2) / raciones : 0;
+        bd.ejecutar("INSERT INTO Costos (IdFicha, Costo) VALUES (?, ?)", {id, coste});
+    }
+    t.confirmar();
+}
+
+qint64 Ficha_existe(ConexionBD& bd, const QString& nombre) {
+    return bd
+        .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE upper(trim(NOMBREFICHA)) = ? ORDER BY IDFICHA LIMIT 1",
+               {nombre.trimmed().toUpper()})
+        .toLongLong();
+}
+
+FichaCreada crearFichaBasica(ConexionBD& bd, const QString& nombre, qint64 idClasi) {
+    FichaCreada r;
+    if (nombre.trimmed().isEmpty()) {
+        r.vacia = true;
+        return r;
+    }
+    plataforma::Transaccion t(bd);
+    if (Ficha_existe(bd, nombre) != 0) {
+        r.repetida = true;
+        return r;
+    }
+    r.alta = fichas::altaFichaBasica(bd, fichas::kFichasProduccion, nombre, idClasi, 0.0);
+    if (r.alta) t.confirmar();
+    return r;
+}
+
+QList<PlatoPedido> platosDelMenu(ConexionBD& bd, qint64 idMenu) {
+    QList<PlatoPedido> r;
+    QSqlQuery q = bd.consulta("SELECT idficha, factorescandallo FROM menus_fichas WHERE idmenu = ? ORDER BY rowid",
+                              {idMenu});
+    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toDouble()});
+    return r;
+}
+
+QString escalado(double valor) {
+    return QString::number(static_cast<qint64>(redondearPar(valor * 100000.0, 0)));
+}
+
+PedidoAgrupado prepararPedidoProveedor(ConexionBD& bd, const QList<PlatoPedido>& platos, const QString& pax) {
+    PedidoAgrupado r;
+    if (pax.trimmed().isEmpty()) return r;
+    double comensales = plataforma::LeerNumero(pax);
+    r.pax = pax;
+    if (comensales == 0) {
+        comensales = 1;
+        r.pax = "1";
+    }
+    const QString textoComensales = plataforma::TextoNumero(comensales);
+
+    plataforma::Transaccion t(bd);
+    bd.ejecutar("DELETE FROM Rdos_consultas");
+    for (const PlatoPedido& p : platos) {
+        QString nombreFicha;
+        double raciones = 0;
+        {
+            QSqlQuery c = bd.consulta("SELECT NOMBREFICHA, NUMRACIONES FROM FICHASPRODUCCION WHERE IDFICHA = ? LIMIT 1",
+                                      {p.idFicha});
+            if (c.next()) {
+                nombreFicha = c.value(0).toString();
+                raciones = c.value(1).toDouble();
+            }
+        }
+        QSqlQuery l = bd.consulta(
+            "SELECT l.IDPRODUCTO, l.Cantidad, "
+            "  (SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1), "
+            "  (SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1) "
+            "FROM FICHASPRODUCTO l WHERE l.idficha = ? ORDER BY l.rowid",
+            {p.idFicha});
+        while (l.next()) {
+            const QVariant idProducto = l.value(0);
+            double precio = 0;
+            QString proveedor = kSinProveedor;
+            QSqlQuery s = bd.consulta(
+                "SELECT pp.costo, (SELECT PROVEEDOR FROM PROVEEDORES WHERE IDPROVEEDOR = pp.IDPROVEEDOR LIMIT 1) "
+                "FROM PRODPRO pp WHERE pp.IDPRODUCTO = ? ORDER BY pp.costo ASC, pp.rowid LIMIT 1",
+                {idProducto});
+            if (s.next()) {
+                precio = s.value(0).toDouble();
+                proveedor = s.value(1).toString();
+            }
+            bd.ejecutar("INSERT INTO Rdos_consultas (Columna_1, Columna_2, Columna_3, Columna_4, Columna_5, "
+                        "Columna_6, Columna_7, Columna_8, Columna_9, Columna_10) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?)",
+                        {nombreFicha, escalado(p.factor), escalado(precio), escalado(l.value(1).toDouble()),
+                         l.value(2).toString(), l.value(3).toString(), proveedor, escalado(raciones),
+                         textoComensales});
+            ++r.filas;
+        }
+    }
+    t.confirmar();
+    r.preparado = true;
+    return r;
+}
+
+QString seleccionFichas(const QList<qint64>& ids) {
+    QStringList partes;
+    for (qint64 id : ids) partes << QString("{FICHASPRODUCCION.IDFICHA}=%1").arg(id);
+    return partes.join(" Or ");
+}
+
+QString fechaComanda(const QDate& fecha) { return plataforma::FechaLarga(fecha); }
+
+}  // namespace menus
