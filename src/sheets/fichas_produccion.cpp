@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "ordenar_paras.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -16,6 +17,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolBar>
@@ -149,6 +151,8 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
             avisarErrorBD(e);
         }
     });
+
+    connect(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this, [this] { Ordenar_paras_Click(); });
 
     // After a save the stored sheet is shown again, as it was written.
     connect(this, &registro::Formulario_registro::registroGuardado, this, [this] { mostrarGuardada(); });
@@ -288,6 +292,8 @@ void Fichas_de_Produccion::mostrarGuardada() {
 }
 
 void Fichas_de_Produccion::guardadoEnDetalle() {
+    // The save before a para ordering leaves the window open and refreshes no other window.
+    if (guardandoParaOrdenar_) return;
     // Corrected for a menu or a carta: the window closes, and those windows show it again.
     registro::Formulario_registro::guardadoEnDetalle();
     productos::Refrescar_ventanas_de_fichas();
@@ -386,6 +392,18 @@ void Fichas_de_Produccion::resizeEvent(QResizeEvent* e) {
     registro::Formulario_registro::resizeEvent(e);
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
+}
+
+void Fichas_de_Produccion::Ordenar_paras_Click() {
+    Ordenar_paras_fichas(
+        kFichasProduccion, *editor_,
+        [this] {
+            guardandoParaOrdenar_ = true;
+            const bool guardada = guardarConPermiso(true);
+            guardandoParaOrdenar_ = false;
+            return guardada;
+        },
+        [this] { return Id_ficha_actual(); });
 }
 
 void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
