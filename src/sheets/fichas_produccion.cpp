@@ -4,7 +4,9 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "impresion_fichas.h"
 #include "ordenar_paras.h"
+#include "shell/informe.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -134,11 +136,10 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     Toolbar1()->installEventFilter(this);
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
-    // The printouts come later.
-    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
-                          "Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_listado_Ficha_de_Produccion",
-                          "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_ficha_blanco",
-                          "Imprimir_escandallo", "imprimir_etiquetas", "Imprimir_fotos"})
+    // The printouts not built yet stay off.
+    for (const char* k : {"Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_listado_Ficha_de_Produccion",
+                          "Imprimir_Ficha_Tecnica", "Imprimir_ficha_blanco", "Imprimir_escandallo", "imprimir_etiquetas",
+                          "Imprimir_fotos"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(false);
 
     shell::registrarRecargaLista("Clasificaciones", this, [this] {
@@ -377,6 +378,10 @@ void Fichas_de_Produccion::botonPropio(const QString& clave) {
 }
 
 void Fichas_de_Produccion::menuPropio(const QString& clave) {
+    if (clave.startsWith("Imprimir", Qt::CaseInsensitive)) {
+        Imprimir(clave);
+        return;
+    }
     if (clave.compare("Clasificaciones", Qt::CaseInsensitive) == 0)
         shell::ejecutarDesplegable("Desplegable_clasificacion_fichas");
     else if (clave.compare("Buscar_ficha_nombre", Qt::CaseInsensitive) == 0)
@@ -392,6 +397,22 @@ void Fichas_de_Produccion::resizeEvent(QResizeEvent* e) {
     registro::Formulario_registro::resizeEvent(e);
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
+}
+
+void Fichas_de_Produccion::Imprimir(const QString& clave) {
+    if (!tienePermiso('I')) {
+        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    // The prints show what is stored: a sheet not saved yet has nothing to print.
+    const bool hayFicha = !esNuevo() && Id_ficha_actual() > 0;
+    if (clave == "Imprimir_Ficha_de_Produccion") {
+        if (hayFicha) shell::Lanzar_DSR(trabajoFichaActual(Id_ficha_actual()), {.maximizar = true, .alFrente = true});
+    } else if (clave == "Imprimir_varias_Ficha_de_Produccion") {
+        Imprimir_varias_Ficha_de_Produccion();
+    } else if (clave == "Imprimir_clasificacion_precio_coste") {
+        shell::Lanzar_DSR(trabajoClasificacionPrecioCoste());
+    }
 }
 
 void Fichas_de_Produccion::Ordenar_paras_Click() {

@@ -51,6 +51,8 @@ public:
     void Buscar_ficha_nombre();
     // The click on `Ordenar_paras`: the silent save, then the para-ordering dialog.
     void Ordenar_paras_Click();
+    // An entry of the Imprimir menu, after the print right.
+    void Imprimir(const QString& clave);
     // Set only around the save that the para ordering runs (`Guardando_para_ordenar`).
     bool Guardando_para_ordenar() const { return guardandoParaOrdenar_; }
 

@@ -1,0 +1,139 @@
+#include "impresion_fichas.h"
+
+#include "platform/bd.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/preguntar_item.h"
+
+#include <QSqlQuery>
+
+namespace fichas {
+
+namespace {
+
+void subinformesProduccion(informes::TrabajoImpresion& t, int campoMoneda) {
+    t.subinforme("Productos.rpt").formula(campoMoneda, shell::Simbolo_moneda);
+    t.subinforme("Elaboraciones");
+    t.subinforme("MaterialPrep");
+    t.subinforme("MaterialPase");
+}
+
+// The tick list filled from `sql`: column 0 the key, column 1 the text.
+void rellenarLista(const QString& titulo, const QString& pregunta, const QString& sql, const QVariantList& valores) {
+    QStringList nombres;
+    QList<qint64> ids;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta(sql, valores);
+        while (q.next()) {
+            const QString n = q.value(1).toString();
+            if (n.isEmpty()) continue;
+            ids << q.value(0).toLongLong();
+            nombres << n;
+        }
+    }
+    shell::Preguntar_item_check(titulo, pregunta, nombres, ids);
+}
+
+}  // namespace
+
+QString seleccionPorIds(const QList<qint64>& ids) {
+    QStringList t;
+    for (qint64 id : ids) t << "{FICHASPRODUCCION.IDFICHA}=" + QString::number(id);
+    return t.isEmpty() ? QString("False") : t.join(" Or ");
+}
+
+informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha) {
+    informes::TrabajoImpresion t("Dsr_Ficha_produccion_Vertical", "Imprimir Ficha de Producción");
+    t.seleccion = seleccionPorIds({idFicha});
+    t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
+    subinformesProduccion(t, 16);
+    return t;
+}
+
+informes::TrabajoImpresion trabajoFichasProduccion(const QList<qint64>& ids, bool vertical) {
+    informes::TrabajoImpresion t(vertical ? "Dsr_Ficha_produccion_Vertical" : "Dsr_Ficha_produccion_Horizontal",
+                                 "Fichas de Producción");
+    t.seleccion = seleccionPorIds(ids);
+    t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
+    subinformesProduccion(t, vertical ? 16 : 3);
+    return t;
+}
+
+informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool vertical) {
+    informes::TrabajoImpresion t(vertical ? "Dsr_Ficha_tecnica_Vertical" : "Dsr_Ficha_tecnica_Horizontal",
+                                 "Fichas de Producción");
+    t.seleccion = seleccion;
+    // The two layouts number the centre and the restaurant the other way round.
+    if (vertical) t.formula(9, shell::Nombre_restaurante).formula(10, shell::Nombre_del_centro);
+    else t.formula(9, shell::Nombre_del_centro).formula(10, shell::Nombre_restaurante);
+    t.subinforme("Productos.rpt");
+    t.subinforme("Elaboraciones");
+    return t;
+}
+
+informes::TrabajoImpresion trabajoClasificacionPrecioCoste() {
+    informes::TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", "Fichas de Producción");
+    t.seleccion = "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=1000000 And "
+                  "{FICHASPRODUCCION.RB} = False And {FICHASPRODUCCION.IDFICHA}>0";
+    t.formula(22, shell::Nombre_restaurante).formula(21, shell::Nombre_del_centro).formula(23, shell::Simbolo_moneda);
+    t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    return t;
+}
+
+void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo) {
+    rellenarLista(titulo, pregunta,
+                  "SELECT DISTINCT p.IDPRODUCTO, p.PRODUCTO FROM FICHASPRODUCTO AS l JOIN PRODUCTOS AS p "
+                  "ON p.IDPRODUCTO = l.IDPRODUCTO WHERE l.IDFICHA = ?",
+                  {idFicha});
+}
+
+void Preguntar_fichas(const QString& pregunta, const QString& titulo) {
+    rellenarLista(titulo, pregunta,
+                  "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 "
+                  "ORDER BY NOMBREFICHA",
+                  {});
+}
+
+void Preguntar_fichas_RB(const QString& pregunta, const QString& titulo) {
+    rellenarLista(titulo, pregunta, "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION ORDER BY NOMBREFICHA", {});
+}
+
+QList<qint64> fichasElegidas() {
+    QList<qint64> r;
+    const int n = std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas);
+    for (int i = 1; i <= n; ++i)
+        if (!shell::Fichas_elegidas[size_t(i)].isEmpty()) r << shell::Ids_fichas_elegidas[size_t(i)];
+    return r;
+}
+
+std::optional<informes::TrabajoImpresion> trabajoVariasFichas() {
+    shell::Num_fichas_elegidas = 0;
+    try {
+        Preguntar_fichas("Seleccione las Fichas de Producción a imprimir:",
+                         "Paso 1/3 - Imprimir varias Fichas de Producción");
+    } catch (const plataforma::ErrorBD& e) {
+        plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir informes");
+        return std::nullopt;
+    }
+    if (shell::Num_fichas_elegidas == 0) return std::nullopt;
+    const QList<qint64> ids = fichasElegidas();
+    const plataforma::Respuesta tipo = shell::Preguntar_ListBox(
+        "Paso 2/3 - Imprimir varias Fichas de Producción", "A continuación, seleccione el tipo de ficha a imprimir:",
+        QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Ficha de Producción", "Ficha Técnica"});
+    if (tipo.cancelada || tipo.texto.isEmpty() || tipo.texto == "|") return std::nullopt;
+    const plataforma::Respuesta orientacion = shell::Preguntar_ListBox(
+        "Paso 3/3 - Imprimir varias Fichas de Producción", "A continuación, seleccione la orientación de las fichas:",
+        QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Horizontal", "Vertical"});
+    if (orientacion.cancelada || orientacion.texto.isEmpty() || orientacion.texto == "|") return std::nullopt;
+    const bool vertical = orientacion.texto == "Vertical";
+    if (tipo.texto == "Ficha Técnica") return trabajoFichaTecnica(seleccionPorIds(ids), vertical);
+    return trabajoFichasProduccion(ids, vertical);
+}
+
+void Imprimir_varias_Ficha_de_Produccion() {
+    if (const auto t = trabajoVariasFichas()) shell::Lanzar_DSR(*t);
+}
+
+}  // namespace fichas

@@ -1,0 +1,155 @@
+#include "../shell/apoyo_informes.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "prueba_main.h"
+#include "sheets/impresion_fichas.h"
+#include "sheets/lectura_ficha.h"
+#include "shell/globales.h"
+#include "shell/preguntar_item.h"
+
+#include <QDir>
+#include <memory>
+
+using namespace plataforma;
+
+namespace {
+
+// Production sheet 6 "SALSA VERDE" and base recipe 7 of the same name; sheet 6 takes 1,5 of
+// a product at 2,00.
+const QString kFichas =
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB) VALUES "
+    "(6, 1002, 'SALSA VERDE', 4, 12, 1000, 0), (7, 4002, 'SALSA VERDE', 8, NULL, 4000, 1);"
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(41, 'PEREJIL FRESCO', 'kg', 2, 99001);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES (6, 41, 1.5, 'SALSA', 1),"
+    "(7, 41, 3, 'SALSA', 1);";
+
+// Ticks the items named, remembering the list offered.
+std::function<Respuesta(const Peticion&)> marcar(QStringList nombres, QStringList* ofrecidos) {
+    return [nombres, ofrecidos](const Peticion& p) {
+        *ofrecidos = p.lista;
+        Respuesta r;
+        QVariantList v;
+        for (int i = 0; i < p.lista.size(); ++i)
+            if (nombres.contains(p.lista[i])) v << i;
+        r.valor = v;
+        return r;
+    };
+}
+
+bool contiene(const informes::Documento& d, const QString& texto) { return d.contiene(texto); }
+
+}  // namespace
+
+// The sheet window's printouts: the pickers, the chosen-sheets wizard and the jobs of the
+// designer layouts, laid out from the fixture.
+class PruebaImpresionFichas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        apoyo::copiarInformes(entorno_->carpeta());
+        bd_ = entorno_->crearBaseDatosConDatos();
+        EntornoPrueba::ejecutarSql(bd_, kFichas);
+        shell::Ruta_base_datos = bd_;
+        shell::Simbolo_moneda = "€";
+        shell::Nombre_del_centro = "Escuela de Cocina";
+        shell::Nombre_restaurante = "Restaurante Arbola";
+    }
+
+    void selectores() {
+        Guion g;
+        QStringList fichas, todas, productos;
+        g.responderCon("Preguntar_item_check", marcar({}, &fichas))
+            .responderCon("Preguntar_item_check", marcar({}, &todas))
+            .responderCon("Preguntar_item_check", marcar({}, &productos));
+        fichas::Preguntar_fichas("¿Cuáles?", "Paso 1/3 - Imprimir varias Fichas de Producción");
+        fichas::Preguntar_fichas_RB("¿Cuáles?", "Exportar Fichas de Producción");
+        fichas::Preguntar_productos(6, "¿Cuáles?", "Paso 1/5 - Imprimir etiquetas");
+        QCOMPARE(fichas.count("SALSA VERDE"), 1);
+        QVERIFY(!fichas.contains("SALSA DE ÑORAS"));
+        QCOMPARE(todas.count("SALSA VERDE"), 2);
+        QVERIFY(todas.contains("SALSA DE ÑORAS"));
+        QCOMPARE(productos, QStringList({"PEREJIL FRESCO"}));
+    }
+
+    // The chosen name maps to the production sheet, never to the base recipe of that name.
+    void varias_fichas() {
+        Guion g;
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_item_check", marcar({"SALSA VERDE", "Arroz con leche"}, &ofrecidas))
+            .responderTexto("Preguntar_ListBox", "Ficha de Producción")
+            .responderTexto("Preguntar_ListBox", "Vertical");
+        const auto t = fichas::trabajoVariasFichas();
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(t);
+        QCOMPARE(t->informe, QString("Dsr_Ficha_produccion_Vertical"));
+        QCOMPARE(t->seleccion, QString("{FICHASPRODUCCION.IDFICHA}=4 Or {FICHASPRODUCCION.IDFICHA}=6"));
+        QCOMPARE(g.pedidas()[1].titulo, QString("Paso 2/3 - Imprimir varias Fichas de Producción"));
+        QCOMPARE(g.pedidas()[2].titulo, QString("Paso 3/3 - Imprimir varias Fichas de Producción"));
+        const informes::Documento d = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/varias.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+        QVERIFY(contiene(d, "Arroz con leche"));
+    }
+
+    void varias_fichas_cancelada_data() {
+        QTest::addColumn<int>("paso");
+        QTest::newRow("nada marcado") << 1;
+        QTest::newRow("tipo") << 2;
+        QTest::newRow("orientacion") << 3;
+    }
+    void varias_fichas_cancelada() {
+        QFETCH(int, paso);
+        Guion g;
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_item_check", marcar(paso == 1 ? QStringList() : QStringList{"SALSA VERDE"}, &ofrecidas));
+        if (paso >= 2) g.responderTexto("Preguntar_ListBox", paso == 2 ? "|" : "Ficha Técnica");
+        if (paso >= 3) g.cancelar("Preguntar_ListBox");
+        QVERIFY(!fichas::trabajoVariasFichas());
+        QCOMPARE(g.pendientes(), 0);
+    }
+
+    void tecnica() {
+        Guion g;
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_item_check", marcar({"SALSA VERDE"}, &ofrecidas))
+            .responderTexto("Preguntar_ListBox", "Ficha Técnica")
+            .responderTexto("Preguntar_ListBox", "Horizontal");
+        const auto t = fichas::trabajoVariasFichas();
+        QVERIFY(t);
+        QCOMPARE(t->informe, QString("Dsr_Ficha_tecnica_Horizontal"));
+        QCOMPARE(t->formulas.value(9), QString("Escuela de Cocina"));
+        QCOMPARE(t->seleccion, QString("{FICHASPRODUCCION.IDFICHA}=6"));
+        const informes::Documento d = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/tecnica.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+    }
+
+    // The sheet on screen by its key; the line's cost as the window shows it.
+    void ficha_actual() {
+        const informes::TrabajoImpresion t = fichas::trabajoFichaActual(6);
+        QCOMPARE(t.seleccion, QString("{FICHASPRODUCCION.IDFICHA}=6"));
+        QCOMPARE(t.titulo, QString("Imprimir Ficha de Producción"));
+        ConexionBD bd(bd_);
+        const fichas::FichaCosteada c = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, 6, "€");
+        QCOMPARE(c.coste.lineas.value(0).coste, QString("3,00 €"));
+        const informes::Documento d = apoyo::componerPdf(t, bd_, entorno_->carpeta() + "/actual.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+        QVERIFY(contiene(d, c.coste.lineas.value(0).coste));
+        QVERIFY(!contiene(d, "Arroz con leche"));
+    }
+
+    void clasificacion_precio_coste() {
+        const informes::TrabajoImpresion t = fichas::trabajoClasificacionPrecioCoste();
+        const informes::Documento d = apoyo::componerPdf(t, bd_, entorno_->carpeta() + "/clasif.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+        QVERIFY(contiene(d, "Arroz con leche"));
+        QVERIFY(!contiene(d, "SALSA DE ÑORAS"));
+    }
+};
+
+PRUEBA_MAIN(PruebaImpresionFichas)
+#include "prueba_impresion_fichas.moc"
