@@ -137,9 +137,7 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
     // The printouts not built yet stay off.
-    for (const char* k : {"Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_listado_Ficha_de_Produccion",
-                          "Imprimir_Ficha_Tecnica", "Imprimir_ficha_blanco", "Imprimir_escandallo", "imprimir_etiquetas",
-                          "Imprimir_fotos"})
+    for (const char* k : {"imprimir_etiquetas"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(false);
 
     shell::registrarRecargaLista("Clasificaciones", this, [this] {
@@ -412,6 +410,21 @@ void Fichas_de_Produccion::Imprimir(const QString& clave) {
         Imprimir_varias_Ficha_de_Produccion();
     } else if (clave == "Imprimir_clasificacion_precio_coste") {
         shell::Lanzar_DSR(trabajoClasificacionPrecioCoste());
+    } else if (clave == "Imprimir_Ficha_Tecnica") {
+        if (hayFicha)
+            shell::Lanzar_informe(trabajoFichaRevista(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion")));
+    } else if (clave == "Imprimir_ficha_blanco") {
+        if (const auto t = trabajoFichaBlancoPreguntado()) shell::Lanzar_informe(*t);
+    } else if (clave == "Imprimir_escandallo") {
+        if (hayFicha)
+            shell::Lanzar_informe(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion"),
+                                                    editor_->texto("num_raciones"), editor_->texto("Raciones_a_elaborar")));
+    } else if (clave == "Imprimir_listado_Ficha_de_Produccion") {
+        if (const auto t = trabajoListadoFichas()) shell::Lanzar_DSR(*t);
+    } else if (clave == "Imprimir_Ficha_de_Produccion_clasificacion") {
+        if (const auto t = trabajoFichasClasificacion()) shell::Lanzar_DSR(*t);
+    } else if (clave == "Imprimir_fotos") {
+        shell::Lanzar_DSR(trabajoFotos());
     }
 }
 

@@ -19,7 +19,7 @@ QString seleccionPorIds(const QList<qint64>& ids);
 // The sheet on screen, portrait production sheet.
 informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha);
 // Chosen sheets as production sheets ("Vertical" portrait, anything else landscape).
-informes::TrabajoImpresion trabajoFichasProduccion(const QList<qint64>& ids, bool vertical);
+informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, bool vertical);
 // Technical sheets of a selection.
 informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool vertical);
 // Every production sheet by classification, with cost and price.
@@ -37,6 +37,23 @@ QList<qint64> fichasElegidas();
 
 // The three steps that ask which sheets and how: the job, or nothing on a cancel at any step.
 std::optional<informes::TrabajoImpresion> trabajoVariasFichas();
+// Every production sheet, and those of one classification chosen, after the kind and
+// orientation questions; nothing on a cancel.
+std::optional<informes::TrabajoImpresion> trabajoListadoFichas();
+std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion();
+// The photo sheet of every production sheet.
+informes::TrabajoImpresion trabajoFotos();
+
+// The report-file printouts: the blank sheet ("Corto" / "Largo"), the technical sheet and the
+// cost breakdown of the sheet on screen, which take the classification, the portions and
+// the portions to make as the window shows them.
+informes::TrabajoImpresion trabajoFichaBlanco(bool largo);
+informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, const QString& clasificacion);
+informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
+                                             const QString& numRaciones, const QString& racionesElaborar);
+// The format question of the blank sheet; nothing on a cancel.
+std::optional<informes::TrabajoImpresion> trabajoFichaBlancoPreguntado();
+
 // The three steps and the print; nothing is shown on a cancel at any step.
 void Imprimir_varias_Ficha_de_Produccion();
 

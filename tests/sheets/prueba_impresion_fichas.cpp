@@ -149,6 +149,83 @@ private slots:
         QVERIFY(contiene(d, "Arroz con leche"));
         QVERIFY(!contiene(d, "SALSA DE ÑORAS"));
     }
+
+    void blanco_data() {
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<QString>("informe");
+        QTest::newRow("corto") << "Corto" << "FichasSolvar_blanco.rpt";
+        QTest::newRow("largo") << "Largo" << "FichasSolvar_blanco_largo.rpt";
+        QTest::newRow("cancelado") << "|" << "";
+    }
+    void blanco() {
+        QFETCH(QString, respuesta);
+        QFETCH(QString, informe);
+        Guion g;
+        g.responderTexto("Preguntar_ListBox", respuesta);
+        const auto t = fichas::trabajoFichaBlancoPreguntado();
+        QCOMPARE(g.pedidas()[0].titulo, QString("Imprimir Ficha en blanco"));
+        if (informe.isEmpty()) {
+            QVERIFY(!t);
+            return;
+        }
+        QVERIFY(t);
+        QCOMPARE(t->informe, informe);
+        QCOMPARE(apoyo::valorNombrado(*t, "nombre_rte"), QString("Restaurante Arbola"));
+        const informes::Documento d = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/blanco.pdf");
+        QCOMPARE(d.numPaginas(), respuesta == "Largo" ? 2 : 1);  // the long one gives the steps a page
+        QVERIFY(contiene(d, "Restaurante Arbola"));
+        QVERIFY(contiene(d, "ELABORACIÓN"));
+        QVERIFY(contiene(d, "INGREDIENTES"));
+    }
+
+    void revista() {
+        const informes::TrabajoImpresion t = fichas::trabajoFichaRevista(6, 1002, "ENTRANTES NUEVOS");
+        QCOMPARE(t.titulo, QString("Imprimir Ficha Técnica"));
+        QCOMPARE(apoyo::valorNombrado(t, "Seleccion_Ini"), QString("1002"));
+        QCOMPARE(apoyo::valorNombrado(t, "Seleccion_Fin"), QString("1002"));
+        const informes::Documento d = apoyo::componerPdf(t, bd_, entorno_->carpeta() + "/revista.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+        QVERIFY(contiene(d, "ENTRANTES NUEVOS"));
+        QVERIFY(!contiene(d, "Arroz con leche"));
+    }
+
+    // The portions to make as on screen (15), the sheet's own portions (4).
+    void escandallo() {
+        const informes::TrabajoImpresion t = fichas::trabajoEscandallo(6, 1002, "ENTRANTES", "4", "15");
+        QCOMPARE(t.titulo, QString("Escandallo de Fichas de Producción"));
+        QCOMPARE(apoyo::valorNombrado(t, "Nu_rac"), QString("15"));
+        const informes::TrabajoSubinforme* p = t.buscarSubinforme("Productos.rpt");
+        QVERIFY(p);
+        QCOMPARE(p->valores.size(), 3);
+        QCOMPARE(p->valores[0].nombre, QString("Num_rac"));
+        QCOMPARE(p->valores[0].valor, QString("4"));
+        QCOMPARE(p->valores[1].nombre, QString("Num_rac_elab"));
+        QCOMPARE(p->valores[1].valor, QString("15"));
+        const informes::Documento d = apoyo::componerPdf(t, bd_, entorno_->carpeta() + "/escandallo.pdf");
+        QVERIFY(contiene(d, "SALSA VERDE"));
+        QVERIFY(contiene(d, "PEREJIL FRESCO"));
+        QVERIFY(contiene(d, "3,00 €"));   // 1,5 × 2,00 for the sheet's 4 portions
+        QVERIFY(contiene(d, "11,25 €"));  // for 15 portions
+        QVERIFY(!contiene(d, "6,00 €"));  // the base recipe's line is not there
+    }
+
+    void fotos_y_listado() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
+                                        "idclasi_ficha, RB) VALUES (8, 12001, 'SORBETE DE LIMÓN', 1, 12000, 0);");
+        const informes::TrabajoImpresion f = fichas::trabajoFotos();
+        QCOMPARE(f.titulo, QString("Fotos de las Fichas de Producción"));
+        const informes::Documento d = apoyo::componerPdf(f, bd_, entorno_->carpeta() + "/fotos.pdf");
+        QVERIFY(contiene(d, "SORBETE DE LIMÓN"));
+        QVERIFY(!contiene(d, "SALSA DE ÑORAS"));
+        Guion g;
+        g.responderTexto("Preguntar_ListBox", "Ficha de Producción").responderTexto("Preguntar_ListBox", "Vertical");
+        const auto t = fichas::trabajoListadoFichas();
+        QVERIFY(t);
+        QCOMPARE(g.pedidas()[0].titulo, QString("Paso 1/2 - Imprimir Fichas de Producción"));
+        const informes::Documento l = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/listado.pdf");
+        QVERIFY(contiene(l, "SORBETE DE LIMÓN"));
+        QVERIFY(!contiene(l, "SALSA DE ÑORAS"));
+    }
 };
 
 PRUEBA_MAIN(PruebaImpresionFichas)
