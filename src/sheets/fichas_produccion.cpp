@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "etiquetas_ficha.h"
 #include "impresion_fichas.h"
 #include "ordenar_paras.h"
 #include "shell/informe.h"
@@ -136,9 +137,6 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     Toolbar1()->installEventFilter(this);
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
-    // The printouts not built yet stay off.
-    for (const char* k : {"imprimir_etiquetas"})
-        if (QAction* a = entradaMenu(k)) a->setEnabled(false);
 
     shell::registrarRecargaLista("Clasificaciones", this, [this] {
         try {
@@ -423,6 +421,10 @@ void Fichas_de_Produccion::Imprimir(const QString& clave) {
         if (const auto t = trabajoListadoFichas()) shell::Lanzar_DSR(*t);
     } else if (clave == "Imprimir_Ficha_de_Produccion_clasificacion") {
         if (const auto t = trabajoFichasClasificacion()) shell::Lanzar_DSR(*t);
+    } else if (clave.compare("imprimir_etiquetas", Qt::CaseInsensitive) == 0) {
+        if (!hayFicha) return;
+        if (const auto t = Imprimir_etiquetas(Id_ficha_actual(), editor_->texto("nombre"), editor_->texto("Ruta")))
+            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
     } else if (clave == "Imprimir_fotos") {
         shell::Lanzar_DSR(trabajoFotos());
     }

@@ -3,12 +3,15 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
+#include "sheets/etiquetas_ficha.h"
 #include "sheets/impresion_fichas.h"
 #include "sheets/lectura_ficha.h"
 #include "shell/globales.h"
+#include "shell/informe.h"
 #include "shell/preguntar_item.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <memory>
 
 using namespace plataforma;
@@ -225,6 +228,85 @@ private slots:
         const informes::Documento l = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/listado.pdf");
         QVERIFY(contiene(l, "SORBETE DE LIMÓN"));
         QVERIFY(!contiene(l, "SALSA DE ÑORAS"));
+    }
+
+    // ---- Labels ---------------------------------------------------------------------------------
+
+    void etiquetas() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) "
+                                        "VALUES (6, 10, 1, 'SALSA', 1), (6, 11, 1, 'SALSA', 1);"
+                                        "INSERT INTO ETIQUETAS (Producto) VALUES ('de antes');");
+        Guion g;
+        QStringList ofrecidos;
+        g.responderCon("Preguntar_item_check", marcar({"CEBOLLA", "AJO", "PEREJIL FRESCO"}, &ofrecidos))
+            .responderTexto("Preguntar_ListBox", "3 x 8")
+            .responderTexto("Preguntar_Importe", "1")
+            .responderTexto("Preguntar_Importe", "2")   // AJO
+            .responderTexto("Preguntar_Texto", "Ajo picado")
+            .responderTexto("Preguntar_Importe", "3")   // CEBOLLA
+            .responderTexto("Preguntar_Texto", "CEBOLLA")
+            .responderTexto("Preguntar_Importe", "5")   // PEREJIL FRESCO: no text, no labels
+            .responderTexto("Preguntar_Texto", "");
+        const auto t = fichas::Imprimir_etiquetas(6, "Salsa nueva", entorno_->carpeta() + "/no_existe.jpg");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(t);
+        QCOMPARE(t->informe, QString("Dsr_Ficha_produccion_Etiquetas_3x8"));
+        QCOMPARE(t->titulo, QString("Imprimir etiquetas - 3 x 8"));
+        QCOMPARE(g.pedidas()[0].titulo, QString("Paso 1/5 - Imprimir etiquetas"));
+        QCOMPARE(g.pedidas()[1].titulo, QString("Paso 2/5 - Imprimir etiquetas"));
+        QCOMPARE(g.pedidas()[3].texto, QString("Indique la cantidad de etiquetas a imprimir del producto 'AJO':"));
+        ConexionBD c(bd_);
+        QSqlQuery q = c.consulta("SELECT Producto, Ficha_Produccion, Path IS NULL FROM ETIQUETAS ORDER BY Id");
+        QStringList filas;
+        while (q.next()) filas << q.value(0).toString() + "|" + q.value(1).toString() + "|" + q.value(2).toString();
+        QCOMPARE(filas, QStringList({"|Salsa nueva|1", "Ajo picado|Salsa nueva|1", "Ajo picado|Salsa nueva|1",
+                                     "CEBOLLA|Salsa nueva|1", "CEBOLLA|Salsa nueva|1", "CEBOLLA|Salsa nueva|1"}));
+        shell::Margen_sup_3x8 = "1,5";
+        shell::registrarDisenos();
+        const informes::Documento d = apoyo::componerPdf(*t, bd_, entorno_->carpeta() + "/etiquetas.pdf");
+        QVERIFY(contiene(d, "CEBOLLA"));
+        QVERIFY(contiene(d, "Salsa nueva"));
+        QCOMPARE(d.papel, QSizeF(11906, 16838));  // A4
+        QCOMPARE(int(d.margenSup), shell::margenEtiquetaTwips("1,5"));
+    }
+
+    void etiquetas_con_foto_y_separadores() {
+        const QString foto = apoyo::crearFoto(entorno_->carpeta() + "/foto.jpg", Qt::red);
+        Guion g;
+        g.responderTexto("Preguntar_ListBox", "2 x 7")
+            .responderTexto("Preguntar_Importe", "")
+            .responderTexto("Preguntar_Importe", "1.400")   // 100 pages of 14: allowed
+            .responderTexto("Preguntar_Texto", "AJO");
+        const auto p = fichas::preguntarEtiquetas({"AJO"}, "Salsa", foto);
+        QVERIFY(p);
+        QCOMPARE(p->filas.size(), 1400);
+        QCOMPARE(p->filas[0].path.toString(), foto);
+    }
+
+    void etiquetas_demasiadas() {
+        Guion g;
+        g.responderTexto("Preguntar_ListBox", "2 x 7")
+            .responderTexto("Preguntar_Importe", "1")
+            .responderTexto("Preguntar_Importe", "1.400")
+            .responderTexto("Preguntar_Texto", "AJO")
+            .responder("mensaje", Boton::Aceptar);
+        QVERIFY(!fichas::preguntarEtiquetas({"AJO"}, "Salsa", QString()));
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.mensajes().value(0).texto.startsWith("Son demasiadas etiquetas"));
+    }
+
+    void etiquetas_canceladas() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO ETIQUETAS (Producto) VALUES ('de antes');");
+        Guion g;
+        QStringList ofrecidos;
+        g.responderCon("Preguntar_item_check", marcar({"PEREJIL FRESCO"}, &ofrecidos))
+            .responderTexto("Preguntar_ListBox", "2 x 7")
+            .responderTexto("Preguntar_Importe", "0")
+            .cancelar("Preguntar_Importe");
+        QVERIFY(!fichas::Imprimir_etiquetas(6, "Salsa", QString()));
+        QCOMPARE(g.pendientes(), 0);
+        ConexionBD c(bd_);
+        QCOMPARE(c.valor("SELECT COUNT(*) FROM ETIQUETAS").toInt(), 1);  // nothing written
     }
 };
 
