@@ -85,7 +85,7 @@ informes::TrabajoImpresion trabajoClasificacionPrecioCoste() {
 void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo) {
     rellenarLista(titulo, pregunta,
                   "SELECT DISTINCT p.IDPRODUCTO, p.PRODUCTO FROM FICHASPRODUCTO AS l JOIN PRODUCTOS AS p "
-                  "ON p.IDPRODUCTO = l.IDPRODUCTO WHERE l.IDFICHA = ?",
+                  "ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = ?",
                   {idFicha});
 }
 

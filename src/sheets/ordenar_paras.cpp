@@ -166,6 +166,23 @@ std::optional<QList<int>> preguntarOrden(const QString& titulo, const QString& p
     return orden;
 }
 
+// Lists the paras of a grid model, asks for their order and rebuilds the model; false on a
+// cancel. The list's entries point at header rows, so two headers of one name keep their own
+// rows.
+template <typename Modelo, typename Texto>
+bool ordenarModelo(Modelo& m, const QString& titulo, const QString& pregunta, Texto texto) {
+    const QList<int> cabs = m.cabeceras();
+    QStringList paras;
+    for (int f : cabs) paras << texto(f);
+    const auto orden = preguntarOrden(titulo, pregunta, paras);
+    if (!orden) return false;
+    QList<int> filas;
+    for (int i : *orden)
+        if (i >= 0 && i < cabs.size()) filas << cabs[i];
+    m.reordenarParas(filas);
+    return true;
+}
+
 }  // namespace
 
 bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, const std::function<bool()>& guardarSilencioso,
@@ -176,21 +193,11 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
     bool aceptado = false;
     if (tab == 1) {
         ModeloElaboraciones& m = editor.elaboraciones();
-        const QList<int> cabs = m.cabeceras();
-        QStringList paras;
-        for (int f : cabs) paras << m.fila(f).texto;
-        const auto orden = preguntarOrden("Ordenar elaboraciones de la ficha",
-                                          "Indique el orden que quiere dar a los distintos 'Paras' que hay en las "
-                                          "elaboraciones de la Ficha de Producción:",
-                                          paras);
-        if (orden) {
-            QList<int> filas;
-            for (int i : *orden)
-                if (i >= 0 && i < cabs.size()) filas << cabs[i];
-            m.reordenarParas(filas);
-            editor.Elaboraciones()->mostrar();
-            aceptado = true;
-        }
+        aceptado = ordenarModelo(m, "Ordenar elaboraciones de la ficha",
+                                 "Indique el orden que quiere dar a los distintos 'Paras' que hay en las "
+                                 "elaboraciones de la Ficha de Producción:",
+                                 [&m](int f) { return m.fila(f).texto; });
+        if (aceptado) editor.Elaboraciones()->mostrar();
         editor.Activar_y_desactivar_botones_elaboraciones();
     } else if (tab == 0) {
         ModeloComposicion& m = editor.composicion();
@@ -213,21 +220,11 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
             if (!reparada || m.hayParasRepetidos()) m.unirParasRepetidos();
             editor.Calcular_coste_de_la_ficha();
         }
-        const QList<int> cabs = m.cabeceras();
-        QStringList paras;
-        for (int f : cabs) paras << m.fila(f).texto(kColNombre).toUpper();
-        const auto orden = preguntarOrden("Ordenar composición de la ficha",
-                                          "Indique el orden que quiere dar a los distintos 'Paras' que hay en la "
-                                          "composición de la Ficha de Producción:",
-                                          paras);
-        if (orden) {
-            QList<int> filas;
-            for (int i : *orden)
-                if (i >= 0 && i < cabs.size()) filas << cabs[i];
-            m.reordenarParas(filas);
-            editor.Productos()->mostrar();
-            aceptado = true;
-        }
+        aceptado = ordenarModelo(m, "Ordenar composición de la ficha",
+                                 "Indique el orden que quiere dar a los distintos 'Paras' que hay en la "
+                                 "composición de la Ficha de Producción:",
+                                 [&m](int f) { return m.fila(f).texto(kColNombre).toUpper(); });
+        if (aceptado) editor.Productos()->mostrar();
         editor.Activar_y_desactivar_botones();
     } else {
         return false;

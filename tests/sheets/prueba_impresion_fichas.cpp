@@ -26,7 +26,10 @@ const QString kFichas =
     "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
     "(41, 'PEREJIL FRESCO', 'kg', 2, 99001);"
     "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES (6, 41, 1.5, 'SALSA', 1),"
-    "(7, 41, 3, 'SALSA', 1);";
+    "(7, 41, 3, 'SALSA', 1);"
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(45, 'TÉ ROJO', 'ud', 1, 0);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES (6, 45, 1, 'SALSA', 1);";
 
 // Ticks the items named, remembering the list offered.
 std::function<Respuesta(const Peticion&)> marcar(QStringList nombres, QStringList* ofrecidos) {
@@ -77,7 +80,7 @@ private slots:
         QVERIFY(!fichas.contains("SALSA DE ÑORAS"));
         QCOMPARE(todas.count("SALSA VERDE"), 2);
         QVERIFY(todas.contains("SALSA DE ÑORAS"));
-        QCOMPARE(productos, QStringList({"PEREJIL FRESCO"}));
+        QCOMPARE(productos, QStringList({"PEREJIL FRESCO"}));  // the tea of the sheet is left out
     }
 
     // The chosen name maps to the production sheet, never to the base recipe of that name.
