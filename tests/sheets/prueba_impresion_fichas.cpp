@@ -213,6 +213,7 @@ private slots:
         QVERIFY(contiene(d, "3,00 €"));   // 1,5 × 2,00 for the sheet's 4 portions
         QVERIFY(contiene(d, "11,25 €"));  // for 15 portions
         QVERIFY(!contiene(d, "6,00 €"));  // the base recipe's line is not there
+        QVERIFY(!contiene(d, "TÉ ROJO"));  // a tea shows no name, as on screen
     }
 
     void fotos_y_listado() {
