@@ -495,7 +495,6 @@ QWidget* EditorFicha::construirHerramientas() {
     // Ordering the paras comes later.
 
     grupoOrdenar_ = botonHerramienta("Ordenar_paras", "Ordenar Paras", "Ordenar los Paras de la Composición");
-    grupoOrdenar_->setEnabled(false);
     v->addWidget(grupoOrdenar_);
 
     columnas_ = new QListWidget;
@@ -941,6 +940,8 @@ void EditorFicha::Solapas_Click(int tab) {
     // The composition tools belong to the first tab.
     const bool composicion = tab == 0;
     campo("Paras")->setEnabled(composicion);
+    // The paras are put in order on the composition and on the elaborations.
+    grupoOrdenar_->setEnabled(tab == 0 || tab == 1);
     boton("Ayuda_añadir_receta_base")->setEnabled(composicion);
     columnas_->setEnabled(composicion);
     if (composicion) Activar_y_desactivar_botones();

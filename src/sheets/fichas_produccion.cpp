@@ -4,6 +4,10 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "etiquetas_ficha.h"
+#include "impresion_fichas.h"
+#include "ordenar_paras.h"
+#include "shell/informe.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -16,6 +20,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolBar>
@@ -132,12 +137,6 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     Toolbar1()->installEventFilter(this);
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
-    // The printouts come later.
-    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
-                          "Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_listado_Ficha_de_Produccion",
-                          "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_ficha_blanco",
-                          "Imprimir_escandallo", "imprimir_etiquetas", "Imprimir_fotos"})
-        if (QAction* a = entradaMenu(k)) a->setEnabled(false);
 
     shell::registrarRecargaLista("Clasificaciones", this, [this] {
         try {
@@ -149,6 +148,8 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
             avisarErrorBD(e);
         }
     });
+
+    connect(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this, [this] { Ordenar_paras_Click(); });
 
     // After a save the stored sheet is shown again, as it was written.
     connect(this, &registro::Formulario_registro::registroGuardado, this, [this] { mostrarGuardada(); });
@@ -288,6 +289,8 @@ void Fichas_de_Produccion::mostrarGuardada() {
 }
 
 void Fichas_de_Produccion::guardadoEnDetalle() {
+    // The save before a para ordering leaves the window open and refreshes no other window.
+    if (guardandoParaOrdenar_) return;
     // Corrected for a menu or a carta: the window closes, and those windows show it again.
     registro::Formulario_registro::guardadoEnDetalle();
     productos::Refrescar_ventanas_de_fichas();
@@ -371,6 +374,10 @@ void Fichas_de_Produccion::botonPropio(const QString& clave) {
 }
 
 void Fichas_de_Produccion::menuPropio(const QString& clave) {
+    if (clave.startsWith("Imprimir", Qt::CaseInsensitive)) {
+        Imprimir(clave);
+        return;
+    }
     if (clave.compare("Clasificaciones", Qt::CaseInsensitive) == 0)
         shell::ejecutarDesplegable("Desplegable_clasificacion_fichas");
     else if (clave.compare("Buscar_ficha_nombre", Qt::CaseInsensitive) == 0)
@@ -386,6 +393,53 @@ void Fichas_de_Produccion::resizeEvent(QResizeEvent* e) {
     registro::Formulario_registro::resizeEvent(e);
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
+}
+
+void Fichas_de_Produccion::Imprimir(const QString& clave) {
+    if (!tienePermiso('I')) {
+        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    // The prints show what is stored: a sheet not saved yet has nothing to print.
+    const bool hayFicha = !esNuevo() && Id_ficha_actual() > 0;
+    if (clave == "Imprimir_Ficha_de_Produccion") {
+        if (hayFicha) shell::Lanzar_DSR(trabajoFichaActual(Id_ficha_actual()), {.maximizar = true, .alFrente = true});
+    } else if (clave == "Imprimir_varias_Ficha_de_Produccion") {
+        Imprimir_varias_Ficha_de_Produccion();
+    } else if (clave == "Imprimir_clasificacion_precio_coste") {
+        shell::Lanzar_DSR(trabajoClasificacionPrecioCoste());
+    } else if (clave == "Imprimir_Ficha_Tecnica") {
+        if (hayFicha)
+            shell::Lanzar_informe(trabajoFichaRevista(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion")));
+    } else if (clave == "Imprimir_ficha_blanco") {
+        if (const auto t = trabajoFichaBlancoPreguntado()) shell::Lanzar_informe(*t);
+    } else if (clave == "Imprimir_escandallo") {
+        if (hayFicha)
+            shell::Lanzar_informe(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion"),
+                                                    editor_->texto("num_raciones"), editor_->texto("Raciones_a_elaborar")));
+    } else if (clave == "Imprimir_listado_Ficha_de_Produccion") {
+        if (const auto t = trabajoListadoFichas()) shell::Lanzar_DSR(*t);
+    } else if (clave == "Imprimir_Ficha_de_Produccion_clasificacion") {
+        if (const auto t = trabajoFichasClasificacion()) shell::Lanzar_DSR(*t);
+    } else if (clave.compare("imprimir_etiquetas", Qt::CaseInsensitive) == 0) {
+        if (!hayFicha) return;
+        if (const auto t = Imprimir_etiquetas(Id_ficha_actual(), editor_->texto("nombre"), editor_->texto("Ruta")))
+            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
+    } else if (clave == "Imprimir_fotos") {
+        shell::Lanzar_DSR(trabajoFotos());
+    }
+}
+
+void Fichas_de_Produccion::Ordenar_paras_Click() {
+    Ordenar_paras_fichas(
+        kFichasProduccion, *editor_,
+        [this] {
+            guardandoParaOrdenar_ = true;
+            const bool guardada = guardarConPermiso(true);
+            guardandoParaOrdenar_ = false;
+            return guardada;
+        },
+        [this] { return Id_ficha_actual(); });
 }
 
 void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }

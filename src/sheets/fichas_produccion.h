@@ -49,6 +49,12 @@ public:
     // The sheet on screen, unsaved edits included, stored as a new sheet under a name asked for.
     void Guardar_como();
     void Buscar_ficha_nombre();
+    // The click on `Ordenar_paras`: the silent save, then the para-ordering dialog.
+    void Ordenar_paras_Click();
+    // An entry of the Imprimir menu, after the print right.
+    void Imprimir(const QString& clave);
+    // Set only around the save that the para ordering runs (`Guardando_para_ordenar`).
+    bool Guardando_para_ordenar() const { return guardandoParaOrdenar_; }
 
 protected:
     Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
@@ -80,6 +86,7 @@ private:
     registro::IndiceRegistros porNumero_;
     qint64 idFichaActual_ = 0;
     QString clasificacionAnterior_;
+    bool guardandoParaOrdenar_ = false;
 };
 
 // Makes the main window's "Fichas de Producción" open this window.

@@ -109,6 +109,19 @@ public:
     bool Subir_dentro_para();
     bool Bajar_dentro_para();
 
+    // ---- Para ordering (ordenar_paras.cpp) -----------------------------------------------------
+    // The rows of the para headers, in grid order.
+    QList<int> cabeceras() const;
+    // Puts the para blocks (a header and the lines below it up to the next header) in the order
+    // of `orden`, header rows given by their present row; each row moves whole, with its cells
+    // and tick. A block left out of `orden` keeps its place after the ones given.
+    void reordenarParas(const QList<int>& orden);
+    // Whether two headers show the same para (exact text).
+    bool hayParasRepetidos() const;
+    // Joins the blocks of a para held in several places into one, on screen only: the paras in
+    // ascending order of their text (case aside), each line keeping its order within its para.
+    void unirParasRepetidos();
+
     // Commits an edit of a quantity (column 4) or purchase note (column 10). A blank text
     // gives "0"; a lone decimal or group separator gives "0"; a quantity is written in its
     // plain form ("3,50" → "3,5", "007" → "7"). A quantity that is not a number (pasted text)
@@ -181,6 +194,10 @@ public:
     void escribirPaso(int fila, const QString& id, const QVariant& texto, const QString& para);
     // Appends a pair from a base recipe's step; returns the step row.
     int anadirParReceta(const QString& id, const QString& cabecera);
+
+    // Para ordering: as the composition's, a block being a header and its step row.
+    QList<int> cabeceras() const;
+    void reordenarParas(const QList<int>& orden);
 
 private:
     QList<FilaElaboracion> filas_;
