@@ -1,0 +1,29 @@
+#pragma once
+#include "sheets/fichas_produccion.h"
+
+// The base-recipe window: the kitchen's base recipes (stocks, sauces, doughs), kept as
+// FICHASPRODUCCION rows with RB 1 and written and costed as production sheets. It is the sheet
+// window and editor given the base-recipe table set (`fichas::kRecetasBase`) and the variant
+// below: its captions and toolbar, its texts, no sale price, three tabs, a delete refused while a
+// menu or a carta names the recipe, and its own unsaved-changes flag and product-refresh hooks.
+namespace recetas {
+
+extern bool Registro_modificado_Recetas_Base;
+
+// The variant of the sheet window that makes it the base-recipe window.
+fichas::VarianteFichas varianteRecetasBase();
+
+class Recetas_Base : public fichas::Fichas_de_Produccion {
+    Q_OBJECT
+public:
+    explicit Recetas_Base(QWidget* padre = nullptr);
+
+    // A query window or a menu opens it at one recipe; null when the main window is not loaded.
+    static Recetas_Base* Ver_detalle_receta(qint64 id, Origen origen);
+    void Buscar_receta_base_nombre() { Buscar_ficha_nombre(); }
+};
+
+// Makes the main window's "Recetas Base" open this window.
+void registrarVentanaRecetasBase();
+
+}  // namespace recetas
