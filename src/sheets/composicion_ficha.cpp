@@ -306,10 +306,26 @@ void EditorFicha::fichas_eliminar_para(int fila) {
     if (MsgBox("¿Está seguro de que desea eliminar de la " + textos_.registro + " el Para '" + para + "' ?",
                Icono::Pregunta, Botones::SiNo, "Eliminar el Para") != Boton::Si)
         return;
+    // A base recipe removes that para's rows only: lines ticked in other paras stay, ticked.
+    const QString clave = para.trimmed().toUpper();
+    QList<int> otras;
+    if (textos_.recetaBase) {
+        int quitadasAntes = 0;
+        for (int i = 0; i < composicion_.numFilas(); ++i) {
+            const FilaComposicion& f = composicion_.fila(i);
+            const bool delPara = (f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)).trimmed().toUpper() == clave;
+            if (delPara) ++quitadasAntes;
+            else if (f.marcada) {
+                otras << i - quitadasAntes;
+                composicion_.alternarMarca(i);
+            }
+        }
+    }
     composicion_.marcarLineasDePara(para);
     // A header whose lines are all gone already goes as well.
     composicion_.Quitar_si_para_vacio(para);
     composicion_.Eliminar_para();
+    for (int i : otras) composicion_.alternarMarca(i);
     productos_->mostrar();
     Activar_y_desactivar_botones();
     Calcular_coste_de_la_ficha();

@@ -172,12 +172,16 @@ private slots:
         e->fichas_modificar_nombre_para(0);
         QCOMPARE(r.mensajes().value(0).texto, QString("Ya existe ese mismo 'Para' en la Receta Base."));
         // Deleting para FONDO keeps a line of SALSA that is ticked.
+        QCOMPARE(nombres(e), QStringList({"#FONDO", "B1", "B2", "#SALSA", "G1"}));
+        e->composicion().alternarMarca(4);
         Guion b;
         b.responder("mensaje", Boton::Si);
         e->fichas_eliminar_para(0);
         QCOMPARE(b.mensajes().value(0).texto,
                  QString("¿Está seguro de que desea eliminar de la Receta Base el Para 'FONDO' ?"));
         QCOMPARE(nombres(e), QStringList({"#SALSA", "G1"}));
+        QVERIFY(e->composicion().fila(1).marcada);
+        QCOMPARE(e->composicion().numMarcadas(), 1);
     }
 
     // ---- Saving ---------------------------------------------------------------------------------
