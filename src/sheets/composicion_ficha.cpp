@@ -95,7 +95,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
 
     const plataforma::Respuesta unidad =
         desdeReemplazo
-            ? shell::Preguntar_ListBox_RS(
+            ? shell::Preguntar_ListBox_RS_Libre(
                   "Paso 3/4 - Crear nuevo Producto",
                   "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
                   "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",

@@ -184,6 +184,29 @@ private slots:
         QCOMPARE(e->composicion().numMarcadas(), 1);
     }
 
+    void reemplazar_con_producto_nuevo() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "")            // a new product
+            .responderTexto("Preguntar_ListBox_RS", "")         // no family
+            .responderTexto("Preguntar_Texto", "fumet")
+            .responderTexto("Preguntar_ListBox_RS_Libre", "BANDEJA   GRANDE")
+            .responderTexto("Preguntar_Importe", "3")
+            .responderTexto("Preguntar_Importe", "2");          // the quantity
+        e->cambiar_producto(1);
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(columna(bd_, "SELECT UNIDADES FROM PRODUCTOS WHERE PRODUCTO = 'FUMET'"), QStringList({"BANDEJA"}));
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColNombre), QString("FUMET"));
+        // Without the products add right nothing is created.
+        acceso::Permisos_A[acceso::kProductos] = false;
+        Guion s;
+        s.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        e->cambiar_producto(2);
+        QCOMPARE(s.mensajes().value(0).texto, QString("No tiene permiso para crear nuevos productos."));
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM PRODUCTOS WHERE PRODUCTO = 'FUMET'"), 1);
+    }
+
     // ---- Saving ---------------------------------------------------------------------------------
 
     void primera_receta() {
