@@ -184,6 +184,14 @@ private slots:
         QCOMPARE(e->composicion().numMarcadas(), 1);
     }
 
+    void para_largo() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        const QString largo = QString(50, QChar('x'));
+        e->Anadir_para(largo);
+        QCOMPARE(e->elaboraciones().fila(e->elaboraciones().numFilas() - 2).texto, ("Para " + largo).left(50));
+    }
+
     void reemplazar_con_producto_nuevo() {
         auto w = abrirEn(7);
         fichas::EditorFicha* e = w->editor();
