@@ -1,7 +1,15 @@
 #include "recetas_base.h"
 
 #include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "registro/formulario_registro.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
 #include "shell/mdi.h"
+
+#include <QSqlQuery>
 
 #include <QAction>
 
@@ -90,12 +98,97 @@ fichas::VarianteFichas varianteRecetasBase() {
 }
 
 Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varianteRecetasBase(), padre) {
-    // The printouts come later.
-    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
-                          "Imprimir_Recetas_base_clasificacion", "Imprimir_listado_Recetas_base",
-                          "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_escandallo",
+    // The printouts that come later: several recipes, the technical sheet, the escandallo and
+    // the labels.
+    for (const char* k : {"Imprimir_varias_Ficha_de_Produccion", "Imprimir_Ficha_Tecnica", "Imprimir_escandallo",
                           "imprimir_etiquetas"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(false);
+    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
+                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"})
+        if (QAction* a = entradaMenu(k)) a->setEnabled(true);
+}
+
+std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::impresora() {
+    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
+        return shell::Lanzar_DSR(t);
+    };
+    return f;
+}
+
+informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const QString& titulo, bool clasificacion) {
+    informes::TrabajoImpresion t(disenio, titulo);
+    t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
+    if (clasificacion) {
+        t.formula(23, shell::Simbolo_moneda);
+        t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    } else {
+        t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
+        for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
+    }
+    return t;
+}
+
+void Recetas_Base::Imprimir_Ficha_actual() {
+    // The recipe as last shown or saved, by its key.
+    if (Id_ficha_actual() <= 0) return;
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Imprimir Receta Base", false);
+    t.seleccion = "{FICHASPRODUCCION.IDFICHA}=" + QString::number(Id_ficha_actual());
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Imprimir Recetas base", "A continuación, seleccione la Clasificación cuyas recetas base desea imprimir:",
+        QString(), "SELECT * FROM CLASIFICACION_RB", "CLASIFICACION", shell::PosX_dialogos,
+        int(shell::PosY_dialogos), 0, 7500, 1);
+    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
+    QStringList terminos;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta("SELECT NUMCLASI FROM CLASIFICACION_RB WHERE CLASIFICACION = ? ORDER BY CLASIFICACION",
+                                  {r.texto});
+        while (q.next()) terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    // Only base recipes, also when a sheet classification shares the number.
+    t.seleccion = (terminos.isEmpty() ? QString("{FICHASPRODUCCION.IDFICHA} = 0") : "(" + terminos.join(" OR ") + ")") +
+                  " And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_listado_Ficha_de_Produccion() {
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    t.seleccion = "({FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=10000000) And "
+                  "{FICHASPRODUCCION.IDFICHA}<>-1 And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_clasificacion_precio_coste() {
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_clasif_Vertical_RB", "Recetas Base", true);
+    t.seleccion = "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=1000000 And "
+                  "{FICHASPRODUCCION.IDFICHA}<>-1 And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::menuPropio(const QString& clave) {
+    static const QStringList kImpresiones{"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
+                                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"};
+    if (!kImpresiones.contains(clave, Qt::CaseInsensitive)) {
+        fichas::Fichas_de_Produccion::menuPropio(clave);
+        return;
+    }
+    if (!tienePermiso('I')) {
+        plataforma::MsgBox("No tiene permiso para imprimir informes.", plataforma::Icono::Informacion,
+                           plataforma::Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    if (clave.compare(kImpresiones[0], Qt::CaseInsensitive) == 0) Imprimir_Ficha_actual();
+    else if (clave.compare(kImpresiones[1], Qt::CaseInsensitive) == 0) Imprimir_Ficha_de_Produccion_clasificacion();
+    else if (clave.compare(kImpresiones[2], Qt::CaseInsensitive) == 0) Imprimir_listado_Ficha_de_Produccion();
+    else Imprimir_clasificacion_precio_coste();
 }
 
 Recetas_Base* Recetas_Base::Ver_detalle_receta(qint64 id, Origen origen) {

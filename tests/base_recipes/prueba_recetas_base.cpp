@@ -1,4 +1,7 @@
+#include "../shell/apoyo_informes.h"
 #include "access/perfil.h"
+#include "platform/programa.h"
+#include "shell/informe.h"
 #include "base_recipes/recetas_base.h"
 #include "entorno.h"
 #include "guion.h"
@@ -412,6 +415,54 @@ private slots:
         w->pulsarMenu("Buscar_receta_base_nombre");
         QCOMPARE(g.mensajes().value(0).texto, QString("No se ha encontrado ningún registro coincidente."));
         QCOMPARE(g.mensajes().value(0).titulo, QString("Búsqueda por Nombre de la Receta base"));
+    }
+
+    // ---- Printing -------------------------------------------------------------------------------
+
+    void impresiones() {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        QList<informes::TrabajoImpresion> trabajos;
+        auto anterior = Recetas_Base::impresora();
+        Recetas_Base::impresora() = [&](const informes::TrabajoImpresion& t) {
+            trabajos << t;
+            return nullptr;
+        };
+        // A production sheet that shares the recipe's number never prints with it.
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        auto w = abrirEn(7);
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "SALSAS Y FONDOS");
+        w->pulsarMenu("Imprimir_Recetas_base_clasificacion");
+        w->pulsarMenu("Imprimir_listado_Recetas_base");
+        w->pulsarMenu("Imprimir_clasificacion_precio_coste");
+        QCOMPARE(trabajos.size(), 4);
+        QCOMPARE(trabajos[0].informe, QString("Dsr_Ficha_produccion_Vertical_RB"));
+        QCOMPARE(trabajos[0].titulo, QString("Imprimir Receta Base"));
+        QCOMPARE(trabajos[0].seleccion, QString("{FICHASPRODUCCION.IDFICHA}=7"));
+        QCOMPARE(trabajos[1].seleccion,
+                 QString("({FICHASPRODUCCION.IDCLASI_FICHA} = 4000) And {FICHASPRODUCCION.RB} = True"));
+        QCOMPARE(trabajos[3].informe, QString("Dsr_Ficha_produccion_clasif_Vertical_RB"));
+        const informes::Documento actual = apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta("actual.pdf"));
+        QVERIFY(actual.contiene("CALDO OSCURO"));
+        QVERIFY(!actual.contiene("SOPA DE LA CASA"));
+        const informes::Documento todas = apoyo::componerPdf(trabajos[2], bd_, entorno_->ruta("todas.pdf"));
+        QVERIFY(todas.contiene("CALDO OSCURO"));
+        QVERIFY(todas.contiene("SALSA DE ÑORAS"));
+        QVERIFY(!todas.contiene("SOPA DE LA CASA"));
+        QVERIFY(!todas.contiene("MERLUZA"));
+        const informes::Documento clasif = apoyo::componerPdf(trabajos[3], bd_, entorno_->ruta("clasif.pdf"));
+        QVERIFY(clasif.contiene("CALDO OSCURO"));
+        // Without the print right: a message and no print.
+        acceso::Permisos_I.fill(false);
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(trabajos.size(), 4);
+        Recetas_Base::impresora() = anterior;
     }
 
     // ---- Materials ------------------------------------------------------------------------------
