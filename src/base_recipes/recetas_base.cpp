@@ -8,6 +8,7 @@
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
+#include "shell/preguntar_item.h"
 
 #include <QSqlQuery>
 
@@ -100,10 +101,10 @@ fichas::VarianteFichas varianteRecetasBase() {
 Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varianteRecetasBase(), padre) {
     // The printouts that come later: several recipes, the technical sheet, the escandallo and
     // the labels.
-    for (const char* k : {"Imprimir_varias_Ficha_de_Produccion", "Imprimir_Ficha_Tecnica", "Imprimir_escandallo",
-                          "imprimir_etiquetas"})
+    for (const char* k : {"Imprimir_Ficha_Tecnica", "Imprimir_escandallo", "imprimir_etiquetas"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(false);
-    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
+    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
+                          "Imprimir_Recetas_base_clasificacion",
                           "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(true);
 }
@@ -133,6 +134,36 @@ void Recetas_Base::Imprimir_Ficha_actual() {
     if (Id_ficha_actual() <= 0) return;
     informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Imprimir Receta Base", false);
     t.seleccion = "{FICHASPRODUCCION.IDFICHA}=" + QString::number(Id_ficha_actual());
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_varias_Ficha_de_Produccion() {
+    // The base recipes by name, each with its key: a name shared with a production sheet
+    // resolves to the recipe.
+    QStringList nombres;
+    QList<qint64> ids;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta("SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 1 AND NOMBREFICHA <> '' "
+                                  "AND IDFICHA <> -1 ORDER BY NOMBREFICHA");
+        while (q.next()) {
+            ids << q.value(0).toLongLong();
+            nombres << q.value(1).toString();
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    shell::Preguntar_item_check("Paso 1/3 - Imprimir varias Recetas Base", "Seleccione las Recetas Base a imprimir:",
+                                nombres, ids);
+    if (shell::Num_fichas_elegidas == 0) return;
+    QStringList terminos;
+    for (int i = 1; i <= std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas); ++i)
+        if (shell::Ids_fichas_elegidas[size_t(i)] != 0)
+            terminos << "{FICHASPRODUCCION.IDFICHA}=" + QString::number(shell::Ids_fichas_elegidas[size_t(i)]);
+    if (terminos.isEmpty()) return;
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    t.seleccion = terminos.join(" Or ");
     impresora()(t);
 }
 
@@ -175,7 +206,8 @@ void Recetas_Base::Imprimir_clasificacion_precio_coste() {
 
 void Recetas_Base::menuPropio(const QString& clave) {
     static const QStringList kImpresiones{"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
-                                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"};
+                                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste",
+                                          "Imprimir_varias_Ficha_de_Produccion"};
     if (!kImpresiones.contains(clave, Qt::CaseInsensitive)) {
         fichas::Fichas_de_Produccion::menuPropio(clave);
         return;
@@ -188,7 +220,8 @@ void Recetas_Base::menuPropio(const QString& clave) {
     if (clave.compare(kImpresiones[0], Qt::CaseInsensitive) == 0) Imprimir_Ficha_actual();
     else if (clave.compare(kImpresiones[1], Qt::CaseInsensitive) == 0) Imprimir_Ficha_de_Produccion_clasificacion();
     else if (clave.compare(kImpresiones[2], Qt::CaseInsensitive) == 0) Imprimir_listado_Ficha_de_Produccion();
-    else Imprimir_clasificacion_precio_coste();
+    else if (clave.compare(kImpresiones[3], Qt::CaseInsensitive) == 0) Imprimir_clasificacion_precio_coste();
+    else Imprimir_varias_Ficha_de_Produccion();
 }
 
 Recetas_Base* Recetas_Base::Ver_detalle_receta(qint64 id, Origen origen) {

@@ -29,6 +29,7 @@ public:
     // (shell::Lanzar_DSR; tests put their own). Every one selects by key or by number, never by
     // a name pasted into the formula.
     void Imprimir_Ficha_actual();
+    void Imprimir_varias_Ficha_de_Produccion();
     void Imprimir_Ficha_de_Produccion_clasificacion();
     void Imprimir_listado_Ficha_de_Produccion();
     void Imprimir_clasificacion_precio_coste();

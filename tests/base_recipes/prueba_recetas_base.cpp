@@ -439,6 +439,19 @@ private slots:
         w->pulsarMenu("Imprimir_Recetas_base_clasificacion");
         w->pulsarMenu("Imprimir_listado_Recetas_base");
         w->pulsarMenu("Imprimir_clasificacion_precio_coste");
+        // Several: the recipe list only (not the sheet of the same number), by key.
+        QStringList lista;
+        g.responderCon("Preguntar_item_check", [&lista](const Peticion& p) {
+            lista = p.lista;
+            Respuesta r;
+            r.valor = QVariantList{0, 1};
+            return r;
+        });
+        w->pulsarMenu("Imprimir_varias_Ficha_de_Produccion");
+        QCOMPARE(lista, QStringList({"CALDO OSCURO", "SALSA DE ÑORAS"}));
+        QCOMPARE(trabajos.size(), 5);
+        QCOMPARE(trabajos[4].seleccion, QString("{FICHASPRODUCCION.IDFICHA}=7 Or {FICHASPRODUCCION.IDFICHA}=3"));
+        trabajos.removeLast();
         QCOMPARE(trabajos.size(), 4);
         QCOMPARE(trabajos[0].informe, QString("Dsr_Ficha_produccion_Vertical_RB"));
         QCOMPARE(trabajos[0].titulo, QString("Imprimir Receta Base"));
