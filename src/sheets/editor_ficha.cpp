@@ -781,20 +781,17 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
 bool EditorFicha::comprobarCampos() {
     using plataforma::Botones;
     using plataforma::Icono;
-    if (textos_.recetaBase) {
-        for (const char* c : {"nombre", "Clasificacion", "num_raciones"}) {
-            if (!texto(c).trimmed().isEmpty()) continue;
-            plataforma::MsgBox("Los siguientes campos son obligatorios:\n\n   - Nombre de la Receta base\n   - "
-                               "Clasificación\n   - Número de raciones",
-                               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
-            return false;
-        }
-    }
-    for (const char* c : {"nombre", "precioventa", "Clasificacion", "num_raciones"}) {
-        if (textos_.recetaBase) break;
+    // A base recipe has no sale price.
+    const QStringList obligatorios = textos_.recetaBase
+                                         ? QStringList{"nombre", "Clasificacion", "num_raciones"}
+                                         : QStringList{"nombre", "precioventa", "Clasificacion", "num_raciones"};
+    for (const QString& c : obligatorios) {
         if (!texto(c).trimmed().isEmpty()) continue;
-        plataforma::MsgBox("Los siguientes campos son obligatorios:\n\n   - Nombre de la " + textos_.registro +
-                               "\n   - Clasificación\n   - Precio de Venta (PVP)\n   - Número de raciones",
+        plataforma::MsgBox(textos_.recetaBase
+                               ? QString("Los siguientes campos son obligatorios:\n\n   - Nombre de la Receta base\n   - "
+                                         "Clasificación\n   - Número de raciones")
+                               : "Los siguientes campos son obligatorios:\n\n   - Nombre de la " + textos_.registro +
+                                     "\n   - Clasificación\n   - Precio de Venta (PVP)\n   - Número de raciones",
                            Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
         return false;
     }
