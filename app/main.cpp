@@ -10,6 +10,7 @@
 #include "products/productos.h"
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
+#include "base_recipes/recetas_base.h"
 #include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
     fichas::registrarVentanaFichas();
+    recetas::registrarVentanaRecetasBase();
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
     tablas::instalarModifTabla();

@@ -32,25 +32,24 @@ using plataforma::MsgBox;
 
 namespace {
 
-const QString kTituloAnadir = "Añadir producto a la Ficha de Producción";
-const QString kTituloReceta = "Añadir receta base a la Ficha de Producción";
+QString tituloAnadir(const QString& registro) { return "Añadir producto a la " + registro; }
 const QString kSqlProductos = "SELECT * FROM PRODUCTOS WHERE NUMPRODUCTO <> 0";
 
 bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
 
 // "El producto seleccionado (X) ya se encuentra en la Ficha de Producción dentro de 'P'."
-void avisarDuplicado(const QString& producto, const QString& para) {
-    MsgBox("El producto seleccionado (" + producto.trimmed().toUpper() +
-               ") ya se encuentra en la Ficha de Producción dentro de '" + para.trimmed().toUpper() + "'.",
-           Icono::Informacion, Botones::Aceptar, kTituloAnadir);
+void avisarDuplicado(const QString& registro, const QString& producto, const QString& para) {
+    MsgBox("El producto seleccionado (" + producto.trimmed().toUpper() + ") ya se encuentra en la " + registro +
+               " dentro de '" + para.trimmed().toUpper() + "'.",
+           Icono::Informacion, Botones::Aceptar, tituloAnadir(registro));
 }
 
 // The quantity prompt of the wizard: nothing on a cancel, "" on an empty answer.
-std::optional<QString> preguntarCantidad(const QString& producto, const QString& unidad, bool conNota) {
+std::optional<QString> preguntarCantidad(const QString& registro, const QString& producto, const QString& unidad,
+                                         bool conNota) {
     QString texto = "A continuación, indique la cantidad del producto '" + producto.toUpper() + "' que necesita:";
     if (conNota) texto += "\r\n\r\n[Nota: La cantidad debe ir expresada en '" + unidad + "']";
-    const plataforma::Respuesta r = shell::Preguntar_Importe("Paso 2/2 - Añadir producto a la Ficha de Producción",
-                                                             texto, "#,##0.0000", "0");
+    const plataforma::Respuesta r = shell::Preguntar_Importe("Paso 2/2 - " + tituloAnadir(registro), texto, "#,##0.0000", "0");
     if (cancelada(r)) return std::nullopt;
     return r.texto.trimmed();
 }
@@ -96,7 +95,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
 
     const plataforma::Respuesta unidad =
         desdeReemplazo
-            ? shell::Preguntar_ListBox_RS(
+            ? shell::Preguntar_ListBox_RS_Libre(
                   "Paso 3/4 - Crear nuevo Producto",
                   "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
                   "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",
@@ -147,8 +146,8 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
 bool EditorFicha::comprobarRaciones() {
     const QString t = texto("num_raciones");
     if (!t.trimmed().isEmpty() && plataforma::LeerNumero(t) != 0) return true;
-    MsgBox("Debe indicar el número de raciones que saldrán de la Ficha de Producción.", Icono::Exclamacion,
-           Botones::Aceptar, kTituloAnadir);
+    MsgBox("Debe indicar el número de raciones que saldrán de la " + textos_.registro + ".", Icono::Exclamacion,
+           Botones::Aceptar, tituloAnadir(textos_.registro));
     campo("num_raciones")->setFocus();
     return false;
 }
@@ -158,7 +157,7 @@ void EditorFicha::Anadir_producto_Click() {
     const QString para = texto("Paras");
     if (para.trimmed().isEmpty()) {
         MsgBox("Selecciona de la lista para qué quieres el producto o introduce un nuevo 'para'.", Icono::Exclamacion,
-               Botones::Aceptar, kTituloAnadir);
+               Botones::Aceptar, tituloAnadir(textos_.registro));
         combo("Paras")->setFocus();
         if (combo("Paras")->count() > 0 && isVisible()) combo("Paras")->showPopup();
         return;
@@ -166,13 +165,13 @@ void EditorFicha::Anadir_producto_Click() {
     if (!comprobarRaciones()) return;
     for (;;) {
         const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
-            "Paso 1/2 - Añadir producto a la Ficha de Producción",
-            "A continuación, seleccione el producto que desea añadir a la Ficha de Producción para '" + para +
+            "Paso 1/2 - Añadir producto a la " + textos_.registro,
+            "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + " para '" + para +
                 "':\r\n\r\n[Si desea añadir un nuevo Producto, no seleccione nada]",
             QString(), kSqlProductos, "PRODUCTO");
         if (cancelada(elegido)) return;
         if (composicion_.contieneProducto(para, elegido.texto)) {
-            avisarDuplicado(elegido.texto, para);
+            avisarDuplicado(textos_.registro, elegido.texto, para);
             return;
         }
         DatosProducto producto;
@@ -189,14 +188,14 @@ void EditorFicha::Anadir_producto_Click() {
                 producto = Id_producto(bd, elegido.texto);
                 unidad = Unidad_Producto(bd, elegido.texto);
             } catch (const plataforma::ErrorBD& e) {
-                MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloAnadir);
+                MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, tituloAnadir(textos_.registro));
                 return;
             }
         }
         const QString nombre = nuevo ? producto.nombre : elegido.texto;
         std::optional<QString> cantidad;
         do {
-            cantidad = preguntarCantidad(nombre, unidad, true);
+            cantidad = preguntarCantidad(textos_.registro, nombre, unidad, true);
             if (!cantidad) return;  // a product created on the way stays in the catalogue
         } while (cantidad->isEmpty());
 
@@ -209,8 +208,8 @@ void EditorFicha::Anadir_producto_Click() {
         productos_->mostrar();
         Calcular_coste_de_la_ficha();
         emit modificado();
-        if (MsgBox("¿Desea añadir otro producto a la Ficha de Producción dentro del para '" + para + "'?",
-                   Icono::Pregunta, Botones::SiNo, kTituloAnadir) != Boton::Si)
+        if (MsgBox("¿Desea añadir otro producto a la " + textos_.registro + " dentro del para '" + para + "'?",
+                   Icono::Pregunta, Botones::SiNo, tituloAnadir(textos_.registro)) != Boton::Si)
             return;
     }
 }
@@ -242,7 +241,7 @@ void EditorFicha::cambiar_producto(int fila) {
     const QString para = composicion_.fila(fila).texto(kColPara).trimmed().toUpper();
     const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
         "Modificar Producto",
-        "A continuación, seleccione el producto que desea añadir a la Ficha de Producción:\r\n\r\n[Si desea añadir un "
+        "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + ":\r\n\r\n[Si desea añadir un "
         "nuevo Producto, no seleccione nada]",
         QString(), kSqlProductos, "PRODUCTO");
     if (cancelada(elegido)) return;
@@ -266,11 +265,11 @@ void EditorFicha::cambiar_producto(int fila) {
     }
     std::optional<QString> cantidad;
     do {
-        cantidad = preguntarCantidad(nombre, producto.unidad, true);
+        cantidad = preguntarCantidad(textos_.registro, nombre, producto.unidad, true);
         if (!cantidad) return;
     } while (cantidad->isEmpty());
     if (composicion_.contieneProducto(para, nombre)) {
-        avisarDuplicado(nombre, para);
+        avisarDuplicado(textos_.registro, nombre, para);
         return;
     }
     composicion_.reemplazarProducto(fila, producto, nombre, *cantidad, shell::Simbolo_moneda);
@@ -295,7 +294,7 @@ void EditorFicha::fichas_modificar_nombre_para(int fila) {
             emit modificado();
             return;
         }
-        MsgBox("Ya existe ese mismo 'Para' en la Ficha de Producción.", Icono::Informacion, Botones::Aceptar,
+        MsgBox("Ya existe ese mismo 'Para' en la " + textos_.registro + ".", Icono::Informacion, Botones::Aceptar,
                "Modificar el Para");
     }
 }
@@ -304,13 +303,29 @@ void EditorFicha::fichas_eliminar_para(int fila) {
     if (fila < 0 || fila >= composicion_.numFilas() || !composicion_.fila(fila).cabecera) return;
     productos_->Cambiar_valor_de_la_celda();
     const QString para = composicion_.fila(fila).texto(kColNombre);
-    if (MsgBox("¿Está seguro de que desea eliminar de la Ficha de Producción el Para '" + para + "' ?",
+    if (MsgBox("¿Está seguro de que desea eliminar de la " + textos_.registro + " el Para '" + para + "' ?",
                Icono::Pregunta, Botones::SiNo, "Eliminar el Para") != Boton::Si)
         return;
+    // A base recipe removes that para's rows only: lines ticked in other paras stay, ticked.
+    const QString clave = para.trimmed().toUpper();
+    QList<int> otras;
+    if (textos_.recetaBase) {
+        int quitadasAntes = 0;
+        for (int i = 0; i < composicion_.numFilas(); ++i) {
+            const FilaComposicion& f = composicion_.fila(i);
+            const bool delPara = (f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)).trimmed().toUpper() == clave;
+            if (delPara) ++quitadasAntes;
+            else if (f.marcada) {
+                otras << i - quitadasAntes;
+                composicion_.alternarMarca(i);
+            }
+        }
+    }
     composicion_.marcarLineasDePara(para);
     // A header whose lines are all gone already goes as well.
     composicion_.Quitar_si_para_vacio(para);
     composicion_.Eliminar_para();
+    for (int i : otras) composicion_.alternarMarca(i);
     productos_->mostrar();
     Activar_y_desactivar_botones();
     Calcular_coste_de_la_ficha();
@@ -361,7 +376,7 @@ void EditorFicha::Anadir_receta_base_Click() {
                         (numeros.isEmpty() ? QString("0") : "idclasi_ficha IN (" + numeros.join(", ") + ")");
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir receta base",
-        "A continuación, seleccione la receta base que desea añadir a la Ficha de Producción:", QString(), sql,
+        "A continuación, seleccione la receta base que desea añadir a la " + textos_.registro + ":", QString(), sql,
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (cancelada(r) || r.texto.isEmpty()) return;
     try {
@@ -391,9 +406,9 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
         if (!decididos.contains(P) && composicion_.paraPresente(P)) {
             espera.reset();
             const Boton b = MsgBox("Ya existe el para '" + P +
-                                       "' en la composición de la Ficha de Producción.\r\n\r\n¿Desea cambiar la "
+                                       "' en la composición de la " + textos_.registro + ".\r\n\r\n¿Desea cambiar la "
                                        "composición actual de dicho para por la composición existente en la Receta Base?",
-                                   Icono::Pregunta, Botones::SiNo, kTituloReceta);
+                                   Icono::Pregunta, Botones::SiNo, QString("Añadir receta base a la " + textos_.registro));
             espera.emplace();
             if (b == Boton::Si) {
                 composicion_.quitarPara(P);
@@ -440,9 +455,9 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
         if (marca != "C") {
             espera.reset();
             const Boton b = MsgBox("Ya existe el para '" + paso.para.trimmed().toUpper() +
-                                       "' en las elaboraciones de la Ficha de Producción.\r\n\r\n¿Desea cambiar la "
+                                       "' en las elaboraciones de la " + textos_.registro + ".\r\n\r\n¿Desea cambiar la "
                                        "elaboración actual de dicho para por la elaboración existente en la Receta Base?",
-                                   Icono::Pregunta, Botones::SiNo, kTituloReceta);
+                                   Icono::Pregunta, Botones::SiNo, QString("Añadir receta base a la " + textos_.registro));
             espera.emplace();
             if (b != Boton::Si) continue;
         }

@@ -158,6 +158,7 @@ void EditorFicha::construir() {
     connect(elaboraciones_, &VistaElaboraciones::marcasCambiadas, this,
             [this] { Activar_y_desactivar_botones_elaboraciones(); });
 
+    if (textos_.recetaBase) adaptarARecetaBase();
     aplicarDisposicion(disposicionEscandallo(kMarcasIniciales));
     anchos_ = Preparar_tabla_fichas(kMarcasIniciales);
     productos_->aplicarAnchos(anchos_);
@@ -308,11 +309,12 @@ QWidget* EditorFicha::construirAcabado() {
     auto* textos = new QVBoxLayout;
     textos->addWidget(conEtiqueta("Acabado y Presentación", multilinea("Presentacion", 1000)), 2);
     textos->addWidget(conEtiqueta("Explicación del plato", multilinea("Explicacion", 500)), 1);
-    textos->addWidget(conEtiqueta("Observaciones", multilinea("Observaciones", 500)), 1);
+    textos->addWidget(observaciones_ = conEtiqueta("Observaciones", multilinea("Observaciones", 500)), 1);
     textos->addWidget(conEtiqueta("Cambios", multilinea("Cambios", 500)), 1);
     h->addLayout(textos, 1);
 
     QGroupBox* g = marco("Foto del plato");
+    marcoFoto_ = g;
     auto* v = new QVBoxLayout(g);
     ruta_ = new QLabel;
     ruta_->setObjectName("Ruta");
@@ -448,6 +450,26 @@ QWidget* EditorFicha::construirVacio() {
     ve->addStretch(1);
     h->addWidget(esquema, 1);
     return pagina;
+}
+
+void EditorFicha::adaptarARecetaBase() {
+    // Three tabs: the remarks and the photo move beside the steps.
+    solapas_->setTabVisible(3, false);
+    solapas_->setTabVisible(4, false);
+    solapas_->setTabText(0, "Composición de la Ficha de Producción");
+    auto* pagina = solapas_->widget(1);
+    auto* h = new QHBoxLayout;
+    h->addWidget(observaciones_, 1);
+    h->addWidget(marcoFoto_, 1);
+    qobject_cast<QVBoxLayout*>(pagina->layout())->addLayout(h, 2);
+    // The Preparaciones box is a sheet's.
+    campo("Preparaciones")->parentWidget()->hide();
+    // No sale price, no dish data.
+    for (const char* c : {"precioventa", "Temperatura", "Tipo_de_plato", "Estacion", "Calificacion", "Envasado"})
+        campo(c)->parentWidget()->hide();
+    for (const char* b : {"Añadir_receta_base", "Ayuda_añadir_receta_base"}) boton(b)->hide();
+    boton("Añadir_producto")->setText("Añadir Producto a la Receta Base");
+    boton("Añadir_producto")->setToolTip("Añadir Producto a la Receta Base");
 }
 
 QWidget* EditorFicha::construirHerramientas() {
@@ -672,7 +694,7 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
         else if (coc == "IN") escribir("Tipo_coccion", "Cocción indirecta");
         else if (coc == "NA") escribir("Tipo_coccion", " ");
     }
-    solapas_->setTabVisible(4, texto("Envasado") == "Sí");
+    solapas_->setTabVisible(4, !textos_.recetaBase && texto("Envasado") == "Sí");
     foto_->Verificar_ruta();
     numFicha_ = fila.value("NUMFICHA").toLongLong();
 
@@ -709,6 +731,20 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
         const auto n = numeroEntero(texto(control));
         return n ? QVariant(*n) : QVariant();
     };
+    if (textos_.recetaBase) {
+        // A base recipe writes only its own fields; the sheet-only columns keep what they hold.
+        r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", true).isNull() ? QVariant() : QVariant(texto("nombre").trimmed())}
+          << ValorColumna{"ingles", textoONulo("Nombre_ingles", false)}
+          << ValorColumna{"frances", textoONulo("Nombre_frances", false)}
+          << ValorColumna{"italiano", textoONulo("Nombre_italiano", false)}
+          << ValorColumna{"aleman", textoONulo("Nombre_aleman", false)}
+          << ValorColumna{"NUMRACIONES", entero("num_raciones")}
+          << ValorColumna{"PARTIDA", textoONulo("Partida", false)}
+          << ValorColumna{"añodiseño", entero("Año_diseño")}
+          << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
+          << ValorColumna{"RUTA", textoONulo("Ruta", false)} << ValorColumna{"Zanet", 1};
+        return r;
+    }
     r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", false)}
       << ValorColumna{"ingles", textoONulo("Nombre_ingles", false)}
       << ValorColumna{"frances", textoONulo("Nombre_frances", false)}
@@ -744,14 +780,24 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
 bool EditorFicha::comprobarCampos() {
     using plataforma::Botones;
     using plataforma::Icono;
-    for (const char* c : {"nombre", "precioventa", "Clasificacion", "num_raciones"}) {
+    // A base recipe has no sale price.
+    const QStringList obligatorios = textos_.recetaBase
+                                         ? QStringList{"nombre", "Clasificacion", "num_raciones"}
+                                         : QStringList{"nombre", "precioventa", "Clasificacion", "num_raciones"};
+    for (const QString& c : obligatorios) {
         if (!texto(c).trimmed().isEmpty()) continue;
-        plataforma::MsgBox("Los siguientes campos son obligatorios:\n\n   - Nombre de la " + textos_.registro +
-                               "\n   - Clasificación\n   - Precio de Venta (PVP)\n   - Número de raciones",
+        plataforma::MsgBox(textos_.recetaBase
+                               ? QString("Los siguientes campos son obligatorios:\n\n   - Nombre de la Receta base\n   - "
+                                         "Clasificación\n   - Número de raciones")
+                               : "Los siguientes campos son obligatorios:\n\n   - Nombre de la " + textos_.registro +
+                                     "\n   - Clasificación\n   - Precio de Venta (PVP)\n   - Número de raciones",
                            Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
         return false;
     }
-    if (numeroEntero(texto("num_raciones")).value_or(0) == 0) {
+    bool decimales = false;
+    const qint64 raciones = numeroEntero(texto("num_raciones"), &decimales).value_or(0);
+    // A base recipe's portions are whole and at least 1.
+    if (raciones == 0 || (textos_.recetaBase && (decimales || raciones < 1))) {
         plataforma::MsgBox("Debe de poner el Número de raciones para el cual está escandallando la " + textos_.registro +
                                ".",
                            Icono::Exclamacion, Botones::Aceptar, "Nº de raciones");
@@ -948,7 +994,7 @@ void EditorFicha::Solapas_Click(int tab) {
     else
         for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos"}) boton(b)->setEnabled(false);
     // The photo is drawn again at the size its tab now gives it (showing it changes nothing).
-    if (tab == 3) {
+    if (tab == (textos_.recetaBase ? 1 : 3)) {
         const bool antes = mostrando_;
         mostrando_ = true;
         foto_->Verificar_ruta();
@@ -959,7 +1005,7 @@ void EditorFicha::Solapas_Click(int tab) {
 void EditorFicha::Envasado_Click() {
     if (mostrando_) return;
     marcar();
-    if (texto("Envasado") == "Sí") {
+    if (texto("Envasado") == "Sí" && !textos_.recetaBase) {
         solapas_->setTabVisible(4, true);
         solapas_->setCurrentIndex(4);
     } else {

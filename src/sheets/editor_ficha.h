@@ -46,6 +46,10 @@ namespace fichas {
 // The words of the messages that name the record ("la Ficha de Producción").
 struct TextosEditor {
     QString registro = "Ficha de Producción";
+    // A base recipe: no sale price (the cost share reads "-"), no dish fields, finishing or
+    // packing tabs (the remarks and the photo go to the elaborations tab), the German name kept
+    // in `aleman`, whole portions of at least 1, and no base recipe inside another.
+    bool recetaBase = false;
 };
 
 class EditorFicha : public QWidget {
@@ -168,6 +172,7 @@ private:
     QWidget* construirAcabado();
     QWidget* construirVacio();
     QWidget* construirHerramientas();
+    void adaptarARecetaBase();
 
     QLineEdit* linea(const QString& control, int maximo, int teclas);
     QComboBox* lista(const QString& control, const QStringList& items, bool editable, int maximo, int teclas);
@@ -200,6 +205,8 @@ private:
     QLabel* ruta_ = nullptr;
     QLabel* imageNo_ = nullptr;
     QLabel* fotoImagen_ = nullptr;
+    QWidget* marcoFoto_ = nullptr;
+    QWidget* observaciones_ = nullptr;
 
     AnchosComposicion anchos_;
     DisposicionEscandallo disposicion_;

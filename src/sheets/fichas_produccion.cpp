@@ -35,12 +35,6 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-const QString kTituloBusqueda = "Búsqueda por Nombre de la Ficha de Producción";
-const QString kTituloComo = "Guardar Ficha como ...";
-const QString kFichaDesaparecida =
-    "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
-    "puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar como\".";
-
 registro::DescripcionRegistro descripcionFichas() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
@@ -98,6 +92,18 @@ QList<qint64> leerClaves(plataforma::ConexionBD& bd, const QString& sql) {
     return r;
 }
 
+VarianteFichas varianteFichas() {
+    VarianteFichas v;
+    v.descripcion = descripcionFichas();
+    return v;
+}
+
+// "NOMBREFICHA <> '' AND RB = 0": the named rows of the set (the RB value is the set's own
+// constant, never typed text).
+QString filasDelJuego(const JuegoTablasFicha& j) {
+    return QString("NOMBREFICHA <> '' AND RB = %1").arg(j.rb);
+}
+
 }  // namespace
 
 const QString Fichas_de_Produccion::kSqlRegistros =
@@ -105,21 +111,26 @@ const QString Fichas_de_Produccion::kSqlRegistros =
 const QString Fichas_de_Produccion::kSqlNumero =
     "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY NUMFICHA";
 
-Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
-    : registro::Formulario_registro(descripcionFichas(), padre),
-      porClasificacion_([](plataforma::ConexionBD& bd) {
-          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre) : Fichas_de_Produccion(varianteFichas(), padre) {}
+
+Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidget* padre)
+    : registro::Formulario_registro(variante.descripcion, padre),
+      v_(variante),
+      sqlRegistros_("SELECT * FROM FICHASPRODUCCION WHERE " + filasDelJuego(*variante.juego) +
+                    " ORDER BY idclasi_ficha, NOMBREFICHA"),
+      sqlNumero_("SELECT * FROM FICHASPRODUCCION WHERE " + filasDelJuego(*variante.juego) + " ORDER BY NUMFICHA"),
+      porClasificacion_([f = filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
+          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + f +
+                                    " ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
       }),
-      porNumero_([](plataforma::ConexionBD& bd) {
-          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                "ORDER BY NUMFICHA, IDFICHA");
+      porNumero_([f = filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
+          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + f + " ORDER BY NUMFICHA, IDFICHA");
       }) {
-    enlazarIndicador(&Registro_modificado_Fichas);
-    Registro_modificado_Fichas = false;
+    enlazarIndicador(v_.indicador);
+    *v_.indicador = false;
 
     editor_ = new EditorFicha(
-        kFichasProduccion, [this](QWidget* w, int teclas) { registrarCampo(w, teclas); }, {}, this);
+        *v_.juego, [this](QWidget* w, int teclas) { registrarCampo(w, teclas); }, v_.textosEditor, this);
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
     connect(editor_, &EditorFicha::modificado, this, [this] { establecerModificado(true); });
@@ -138,7 +149,7 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { editor_->confirmarEdiciones(); });
 
 
-    shell::registrarRecargaLista("Clasificaciones", this, [this] {
+    shell::registrarRecargaLista(v_.recargaClasificaciones, this, [this] {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             const bool antes = Registro_modificado();
@@ -169,13 +180,13 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre)
             });
     }
     productos::registrarDependiente(
-        productos::Dependiente::Fichas,
+        v_.dependiente,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
          [yo] { if (yo) yo->establecerModificado(false); },
          [yo] { if (yo) yo->Localizar_ficha_id(yo->Id_ficha_actual()); }});
 }
 
-Fichas_de_Produccion::~Fichas_de_Produccion() { productos::quitarDependiente(productos::Dependiente::Fichas); }
+Fichas_de_Produccion::~Fichas_de_Produccion() { productos::quitarDependiente(v_.dependiente); }
 
 void Fichas_de_Produccion::cargar_listas() {
     try {
@@ -192,11 +203,11 @@ registro::Formulario_registro::Situacion Fichas_de_Produccion::situar(plataforma
                                                                       const QVariant& clave) {
     // The order comes from the keys kept in memory (read again when the file has changed); only
     // the row shown is read.
-    registro::IndiceRegistros& indice = SQL_registros() == kSqlNumero ? porNumero_ : porClasificacion_;
+    registro::IndiceRegistros& indice = SQL_registros() == sqlNumero_ ? porNumero_ : porClasificacion_;
     return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?");
 }
 
-bool Fichas_de_Produccion::Localizar_ficha_id(qint64 id) { return localizarId(id, kSqlRegistros); }
+bool Fichas_de_Produccion::Localizar_ficha_id(qint64 id) { return localizarId(id, sqlRegistros_); }
 
 void Fichas_de_Produccion::limpiar_pantalla() { editor_->limpiar_pantalla(); }
 
@@ -219,14 +230,15 @@ bool Fichas_de_Produccion::validarGuardado() {
     if (!editor_->comprobarCampos()) return false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        if (!esNuevo() && !bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ? AND RB = 0", {Id_registro()})) {
-            MsgBox(kFichaDesaparecida, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+        if (!esNuevo() && !bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ? AND RB = ?",
+                                     {Id_registro(), v_.juego->rb})) {
+            MsgBox(v_.desaparecida, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
             return false;
         }
         if (cambiaClasificacion()) {
-            const qint64 idClasi = Id_Clasificacion(bd, kFichasProduccion, editor_->texto("Clasificacion")).toLongLong();
-            if (!siguienteNumFicha(bd, kFichasProduccion, idClasi)) {
-                MsgBox(mensajeBloqueCompleto(bd, kFichasProduccion, idClasi), Icono::Exclamacion, Botones::Aceptar,
+            const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
+            if (!siguienteNumFicha(bd, *v_.juego, idClasi)) {
+                MsgBox(mensajeBloqueCompleto(bd, *v_.juego, idClasi), Icono::Exclamacion, Botones::Aceptar,
                        "Guardar datos");
                 return false;
             }
@@ -250,18 +262,18 @@ qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id
     QList<ValorColumna> columnas = editor_->valoresCabecera();
     if (!nombre.isNull()) columnas[0].valor = nombre;
     if (cambiaClasi) {
-        const qint64 idClasi = Id_Clasificacion(bd, kFichasProduccion, editor_->texto("Clasificacion")).toLongLong();
-        const std::optional<qint64> num = siguienteNumFicha(bd, kFichasProduccion, idClasi);
-        if (!num) throw plataforma::ErrorBD(mensajeBloqueCompleto(bd, kFichasProduccion, idClasi));
+        const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
+        const std::optional<qint64> num = siguienteNumFicha(bd, *v_.juego, idClasi);
+        if (!num) throw plataforma::ErrorBD(mensajeBloqueCompleto(bd, *v_.juego, idClasi));
         columnas << ValorColumna{"idclasi_ficha", idClasi} << ValorColumna{"NUMFICHA", *num};
     }
-    if (nueva) id = siguienteIdFicha(bd, kFichasProduccion);
-    if (escribirCabeceraFicha(bd, kFichasProduccion, id, nueva, columnas) != 1)
-        throw plataforma::ErrorBD(kFichaDesaparecida);
-    Guardar_composicion_ficha(bd, kFichasProduccion, id, editor_->composicion());
-    Guardar_elaboraciones_ficha(bd, kFichasProduccion, id, editor_->elaboraciones());
+    if (nueva) id = siguienteIdFicha(bd, *v_.juego);
+    if (escribirCabeceraFicha(bd, *v_.juego, id, nueva, columnas) != 1)
+        throw plataforma::ErrorBD(v_.desaparecida);
+    Guardar_composicion_ficha(bd, *v_.juego, id, editor_->composicion());
+    Guardar_elaboraciones_ficha(bd, *v_.juego, id, editor_->elaboraciones());
     QStringList omitidos;
-    Guardar_Materiales(bd, kFichasProduccion, id, editor_->materiales(), &omitidos);
+    Guardar_Materiales(bd, *v_.juego, id, editor_->materiales(), &omitidos);
     materialesOmitidos_ = omitidos.size();
     return id;
 }
@@ -282,9 +294,7 @@ void Fichas_de_Produccion::mostrarGuardada() {
         avisarErrorBD(e);
     }
     if (materialesOmitidos_ > 0)
-        MsgBox("Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales (se han eliminado "
-               "desde otro puesto) y no se han guardado con la ficha.",
-               Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
+        MsgBox(v_.materialesOmitidos, Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
     materialesOmitidos_ = 0;
 }
 
@@ -297,6 +307,19 @@ void Fichas_de_Produccion::guardadoEnDetalle() {
 }
 
 bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD& bd) {
+    if (!v_.borradoEnCascada) {
+        // Refused while a menu or a carta still names it (menus first).
+        static const std::pair<const char*, const char*> kGuardas[] = {
+            {"menus_fichas", "La %1 no se puede eliminar ya que actualmente hay Menús asociados a ésta."},
+            {"Carta_fichas", "La %1 no se puede eliminar ya que actualmente hay Cartas asociadas a ésta."}};
+        for (const auto& [tabla, texto] : kGuardas) {
+            if (!registro::Registro_relacionado(bd, Id_registro(), tabla, "idficha")) continue;
+            MsgBox(QString::fromUtf8(texto).arg(v_.textosEditor.registro), Icono::Exclamacion, Botones::Aceptar,
+                   "Eliminar registro");
+            return false;
+        }
+        return true;
+    }
     static const char* const kPreguntas[] = {"Menús", "Cartas", "Controles de raciones"};
     const QList<TablaRelacionada>& tablas = relacionadasFichaProduccion();
     for (int i = 0; i < tablas.size(); ++i) {
@@ -311,43 +334,41 @@ bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD& bd) {
 }
 
 void Fichas_de_Produccion::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
-    borrarFicha(bd, kFichasProduccion, id.toLongLong(), relacionadasFichaProduccion());
+    borrarFicha(bd, *v_.juego, id.toLongLong(),
+                v_.borradoEnCascada ? relacionadasFichaProduccion() : QList<TablaRelacionada>{});
 }
 
 void Fichas_de_Produccion::Buscar_ficha_nombre() {
+    const QString filas = filasDelJuego(*v_.juego);
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        kTituloBusqueda,
-        "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0", "NOMBREFICHA",
-        shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
+        v_.tituloBusqueda, v_.preguntaBusqueda, QString(), "SELECT * FROM FICHASPRODUCCION WHERE " + filas,
+        "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
-    buscarRegistro(kSqlNumero, "NOMBREFICHA <> '' AND RB = 0 AND lower(trim(NOMBREFICHA)) = ?",
-                   {r.texto.trimmed().toLower()}, kTituloBusqueda);
+    buscarRegistro(sqlNumero_, filas + " AND lower(trim(NOMBREFICHA)) = ?", {r.texto.trimmed().toLower()},
+                   v_.tituloBusqueda);
 }
 
 void Fichas_de_Produccion::Guardar_como() {
-    if (editor_->texto("precioventa").trimmed().isEmpty() || editor_->texto("Clasificacion").trimmed().isEmpty()) {
-        MsgBox("Los siguientes campos deben estar rellenados:\n\n   - Clasificación\n   - Precio de Venta (PVP)",
-               Icono::Exclamacion, Botones::Aceptar, kTituloComo);
+    const bool conPvp = v_.camposComo.contains("Precio de Venta (PVP)");
+    if ((conPvp && editor_->texto("precioventa").trimmed().isEmpty()) ||
+        editor_->texto("Clasificacion").trimmed().isEmpty()) {
+        MsgBox("Los siguientes campos deben estar rellenados:\n\n   - " + v_.camposComo.join("\n   - "),
+               Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
         return;
     }
     if (!editor_->comprobarAnio()) return;
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
-            kTituloComo,
-            "Mediante esta opción, se generará una copia exacta de la Ficha de Producción que se está visualizando en "
-            "pantalla.\n\nIntroduzca el nombre de la Ficha de Producción que se va a generar:",
-            150, "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+");
+            v_.tituloComo, v_.textoComo, 150, "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+");
         if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
         const QString nombre = r.texto.trimmed().toUpper();
         qint64 id = 0;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::Transaccion t(bd);
-            if (bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE RB = 0 AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
-                            {nombre})) {
-                MsgBox("Ya existe otra Ficha de Producción con el mismo Nombre", Icono::Exclamacion,
-                       Botones::Aceptar, kTituloComo);
+            if (bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
+                            {v_.juego->rb, nombre})) {
+                MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
                 continue;
             }
             id = escribirFicha(bd, 0, true, true, nombre);
@@ -358,7 +379,7 @@ void Fichas_de_Produccion::Guardar_como() {
         }
         if (esNuevo()) aplicarEstado(Estado::Navegar);
         localizarId(id);
-        MsgBox("Ficha de Producción duplicada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloComo);
+        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, v_.tituloComo);
         return;
     }
 }
@@ -379,8 +400,8 @@ void Fichas_de_Produccion::menuPropio(const QString& clave) {
         return;
     }
     if (clave.compare("Clasificaciones", Qt::CaseInsensitive) == 0)
-        shell::ejecutarDesplegable("Desplegable_clasificacion_fichas");
-    else if (clave.compare("Buscar_ficha_nombre", Qt::CaseInsensitive) == 0)
+        shell::ejecutarDesplegable(v_.desplegableClasificaciones);
+    else if (clave.compare(v_.menuBuscar, Qt::CaseInsensitive) == 0)
         Buscar_ficha_nombre();
 }
 
@@ -446,7 +467,7 @@ void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(
 
 void Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
     const bool conEdicion = origen != Origen::Consulta;
-    abrirDetalle(id, conEdicion, kSqlRegistros);
+    abrirDetalle(id, conEdicion, sqlRegistros_);
     if (conEdicion) {
         editor_->establecerDetalle(true);
         if (QAction* a = boton("Desplegables")) a->setEnabled(origen == Origen::Menu);

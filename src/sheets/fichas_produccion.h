@@ -2,6 +2,7 @@
 #include "editor_ficha.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
+#include "registro/refresco_dependientes.h"
 
 // The production-sheet window: the kitchen's sheets (FICHASPRODUCCION rows with RB 0), one at a
 // time, browsed by classification and name, each with its ingredients by para and their costs,
@@ -13,10 +14,43 @@ namespace fichas {
 // dependent-refresh registry. The banquet-sheet window keeps its own.
 extern bool Registro_modificado_Fichas;
 
+// What makes one kind of sheet window differ from another: its table set, its toolbar and
+// captions, its messages, its flag and its hooks. The production-sheet window is the default;
+// the base-recipe window passes its own (base_recipes/recetas_base.h).
+struct VarianteFichas {
+    const JuegoTablasFicha* juego = &kFichasProduccion;
+    registro::DescripcionRegistro descripcion;
+    TextosEditor textosEditor;
+    bool* indicador = &Registro_modificado_Fichas;
+    productos::Dependiente dependiente = productos::Dependiente::Fichas;
+    QString recargaClasificaciones = "Clasificaciones";
+    QString desplegableClasificaciones = "Desplegable_clasificacion_fichas";
+    QString menuBuscar = "Buscar_ficha_nombre";
+    QString tituloBusqueda = "Búsqueda por Nombre de la Ficha de Producción";
+    QString preguntaBusqueda =
+        "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir las primeras letras):";
+    QString tituloComo = "Guardar Ficha como ...";
+    QString textoComo = "Mediante esta opción, se generará una copia exacta de la Ficha de Producción que se está "
+                        "visualizando en pantalla.\n\nIntroduzca el nombre de la Ficha de Producción que se va a generar:";
+    // The fields the copy needs ("Clasificación", "Precio de Venta (PVP)").
+    QStringList camposComo{"Clasificación", "Precio de Venta (PVP)"};
+    QString duplicada = "Ficha de Producción duplicada correctamente.";
+    QString desaparecida =
+        "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde "
+        "otro puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar como\".";
+    QString materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales "
+                                 "(se han eliminado desde otro puesto) y no se han guardado con la ficha.";
+    // The delete: true cascades over the related tables after asking (sheets); false refuses a
+    // record still named by a menu or a carta (base recipes).
+    bool borradoEnCascada = true;
+};
+
 class Fichas_de_Produccion : public registro::Formulario_registro {
     Q_OBJECT
 public:
     explicit Fichas_de_Produccion(QWidget* padre = nullptr);
+    // A window of another kind of sheet (base recipes), on its own table set and texts.
+    Fichas_de_Produccion(const VarianteFichas& variante, QWidget* padre);
     ~Fichas_de_Produccion() override;
 
     // The record queries: by classification and name (at load and after a lookup by key), and
@@ -30,6 +64,10 @@ public:
     // Shows the sheet with that key, browsing by classification and name again; nothing changes
     // when there is no such sheet.
     bool Localizar_ficha_id(qint64 id);
+    const VarianteFichas& variante() const { return v_; }
+    // The record queries of this window's table set (the statics above for the sheets).
+    QString sqlRegistros() const { return sqlRegistros_; }
+    QString sqlNumero() const { return sqlNumero_; }
     // The key and number of the sheet on screen (each window keeps its own).
     qint64 Id_ficha_actual() const { return idFichaActual_; }
     qint64 Num_ficha_actual() const { return editor_->numFicha(); }
@@ -82,6 +120,8 @@ private:
 
     EditorFicha* editor_ = nullptr;
     int materialesOmitidos_ = 0;
+    VarianteFichas v_;
+    QString sqlRegistros_, sqlNumero_;
     registro::IndiceRegistros porClasificacion_;
     registro::IndiceRegistros porNumero_;
     qint64 idFichaActual_ = 0;

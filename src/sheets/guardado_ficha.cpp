@@ -122,7 +122,14 @@ QList<MaterialElegido> leerMateriales(plataforma::ConexionBD& bd, const JuegoTab
 
 void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                  const QList<TablaRelacionada>& relacionadas) {
-    bd.ejecutar(QString("DELETE FROM %1 WHERE IDFICHA = ?").arg(nombreSql(j.cabecera)), {id});
+    // Sheets and base recipes share the header table: only a row of the set's own RB goes, and
+    // nothing else is touched when there is none (a key of the other kind).
+    if (j.banquete == 0) {
+        if (bd.ejecutar(QString("DELETE FROM %1 WHERE IDFICHA = ? AND RB = ?").arg(nombreSql(j.cabecera)), {id, j.rb}) == 0)
+            return;
+    } else {
+        bd.ejecutar(QString("DELETE FROM %1 WHERE IDFICHA = ?").arg(nombreSql(j.cabecera)), {id});
+    }
     bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.lineas), nombreSql(j.colLineaFicha)), {id});
     bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.pasos), nombreSql(j.colPasoFicha)), {id});
     bd.ejecutar("DELETE FROM " + kMateriales + " WHERE Idficha = ? AND Banquete = ?", {id, j.banquete});

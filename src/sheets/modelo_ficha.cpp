@@ -65,7 +65,8 @@ int ModeloComposicion::Anadir_para(const QString& paraTecleado) {
 }
 
 QString ModeloComposicion::cabeceraElaboracion(const QString& paraTecleado) {
-    return paraTecleado.trimmed().toUpper().startsWith("PARA ") ? paraTecleado : "Para " + paraTecleado;
+    // The title column holds 50 characters.
+    return (paraTecleado.trimmed().toUpper().startsWith("PARA ") ? paraTecleado : "Para " + paraTecleado).left(50);
 }
 
 void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, const QString& nombre,

@@ -1,0 +1,239 @@
+#include "recetas_base.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "registro/formulario_registro.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/mdi.h"
+#include "shell/preguntar_item.h"
+
+#include <QSqlQuery>
+
+#include <QAction>
+
+namespace recetas {
+
+bool Registro_modificado_Recetas_Base = false;
+
+namespace {
+
+registro::DescripcionRegistro descripcionRecetas() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Recetas_Base";
+    d.titulo = "Recetas Base";
+    d.tituloNuevo = "Recetas Base - Nueva receta base";
+    d.mensajeVacia = "No hay ninguna Receta base dada de alta; se comenzará a crear una nueva.";
+    d.modulo = acceso::kFichas;
+    d.ayuda = "Ayuda/recetas_base/index.htm";
+    d.sqlRegistros = "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 ORDER BY idclasi_ficha, NOMBREFICHA";
+    d.tabla = "FICHASPRODUCCION";
+    d.columnaClave = "IDFICHA";
+    d.columnaNombre = "NOMBREFICHA";
+    d.condicionNombre = "RB <> 0";  // a production sheet of the same name does not count
+    d.mensajeDuplicado = "Ya existe otra Receta Base con el mismo Nombre";
+    d.anchoTwips = 17400;
+    d.altoTwips = 11400;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable(
+                     "Imprimir", "Imprimir informes",
+                     {{"Imprimir_Ficha_de_Produccion", "Imprimir Receta Base actual"},
+                      {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Recetas Base"},
+                      {"g4", "-"},
+                      {"Imprimir_Recetas_base_clasificacion", "Imprimir Recetas base de una clasificación"},
+                      {"g8", "-"},
+                      {"Imprimir_listado_Recetas_base", "Imprimir todas las Recetas base"},
+                      {"g3", "-"},
+                      {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Recetas base con su precio-coste"},
+                      {"g5", "-"},
+                      {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica de la Receta base"},
+                      {"g1", "-"},
+                      {"Imprimir_escandallo", "Imprimir Escandallo"},
+                      {"g2", "-"},
+                      {"imprimir_etiquetas", "Imprimir etiquetas de Productos"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable("Buscar", "Buscar registro",
+                                         {{"Buscar_receta_base_nombre", "Buscar por Nombre de la Receta base"}})
+              << BotonBarra::separador();
+    BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
+                                                      {{"Clasificaciones", "Clasificaciones"}});
+    desplegables.fijoEnNuevo = true;
+    desplegables.activoEnDetalle = true;
+    d.botones << desplegables << BotonBarra::separador()
+              << BotonBarra::boton("Guardar_como", "Guardar la Receta base con otro nombre") << BotonBarra::separador();
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
+}  // namespace
+
+fichas::VarianteFichas varianteRecetasBase() {
+    fichas::VarianteFichas v;
+    v.juego = &fichas::kRecetasBase;
+    v.descripcion = descripcionRecetas();
+    v.textosEditor.registro = "Receta Base";
+    v.textosEditor.recetaBase = true;
+    v.indicador = &Registro_modificado_Recetas_Base;
+    v.dependiente = productos::Dependiente::RecetasBase;
+    v.recargaClasificaciones = "Clasificaciones_RB";
+    v.desplegableClasificaciones = "Desplegable_clasificacion_recetas_base";
+    v.menuBuscar = "Buscar_receta_base_nombre";
+    v.tituloBusqueda = "Búsqueda por Nombre de la Receta base";
+    v.preguntaBusqueda =
+        "Introduzca el nombre de la Receta base a localizar (basta con introducir las primeras letras):";
+    v.tituloComo = "Guardar Receta base como ...";
+    v.textoComo = "Mediante esta opción, se generará una copia exacta de la Receta Base que se está visualizando en "
+                  "pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:";
+    v.camposComo = {"Clasificación"};
+    v.duplicada = "Receta Base duplicada correctamente.";
+    v.desaparecida =
+        "La Receta Base que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
+        "puesto). Los cambios no se han guardado; puede guardarla como una receta base nueva con \"Guardar como\".";
+    v.materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales (se han "
+                           "eliminado desde otro puesto) y no se han guardado con la receta base.";
+    v.borradoEnCascada = false;
+    return v;
+}
+
+Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varianteRecetasBase(), padre) {
+    // The printouts that come later: several recipes, the technical sheet, the escandallo and
+    // the labels.
+    for (const char* k : {"Imprimir_Ficha_Tecnica", "Imprimir_escandallo", "imprimir_etiquetas"})
+        if (QAction* a = entradaMenu(k)) a->setEnabled(false);
+    for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
+                          "Imprimir_Recetas_base_clasificacion",
+                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"})
+        if (QAction* a = entradaMenu(k)) a->setEnabled(true);
+}
+
+std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::impresora() {
+    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
+        return shell::Lanzar_DSR(t);
+    };
+    return f;
+}
+
+informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const QString& titulo, bool clasificacion) {
+    informes::TrabajoImpresion t(disenio, titulo);
+    t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
+    if (clasificacion) {
+        t.formula(23, shell::Simbolo_moneda);
+        t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    } else {
+        t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
+        for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
+    }
+    return t;
+}
+
+void Recetas_Base::Imprimir_Ficha_actual() {
+    // The recipe as last shown or saved, by its key.
+    if (Id_ficha_actual() <= 0) return;
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Imprimir Receta Base", false);
+    t.seleccion = "{FICHASPRODUCCION.IDFICHA}=" + QString::number(Id_ficha_actual());
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_varias_Ficha_de_Produccion() {
+    // The base recipes by name, each with its key: a name shared with a production sheet
+    // resolves to the recipe.
+    QStringList nombres;
+    QList<qint64> ids;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta("SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 1 AND NOMBREFICHA <> '' "
+                                  "AND IDFICHA <> -1 ORDER BY NOMBREFICHA");
+        while (q.next()) {
+            ids << q.value(0).toLongLong();
+            nombres << q.value(1).toString();
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    shell::Preguntar_item_check("Paso 1/3 - Imprimir varias Recetas Base", "Seleccione las Recetas Base a imprimir:",
+                                nombres, ids);
+    if (shell::Num_fichas_elegidas == 0) return;
+    QStringList terminos;
+    for (int i = 1; i <= std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas); ++i)
+        if (shell::Ids_fichas_elegidas[size_t(i)] != 0)
+            terminos << "{FICHASPRODUCCION.IDFICHA}=" + QString::number(shell::Ids_fichas_elegidas[size_t(i)]);
+    if (terminos.isEmpty()) return;
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    t.seleccion = terminos.join(" Or ");
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        "Imprimir Recetas base", "A continuación, seleccione la Clasificación cuyas recetas base desea imprimir:",
+        QString(), "SELECT * FROM CLASIFICACION_RB", "CLASIFICACION", shell::PosX_dialogos,
+        int(shell::PosY_dialogos), 0, 7500, 1);
+    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
+    QStringList terminos;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        QSqlQuery q = bd.consulta("SELECT NUMCLASI FROM CLASIFICACION_RB WHERE CLASIFICACION = ? ORDER BY CLASIFICACION",
+                                  {r.texto});
+        while (q.next()) terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    // Only base recipes, also when a sheet classification shares the number.
+    t.seleccion = (terminos.isEmpty() ? QString("{FICHASPRODUCCION.IDFICHA} = 0") : "(" + terminos.join(" OR ") + ")") +
+                  " And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_listado_Ficha_de_Produccion() {
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
+    t.seleccion = "({FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=10000000) And "
+                  "{FICHASPRODUCCION.IDFICHA}<>-1 And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::Imprimir_clasificacion_precio_coste() {
+    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_clasif_Vertical_RB", "Recetas Base", true);
+    t.seleccion = "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=1000000 And "
+                  "{FICHASPRODUCCION.IDFICHA}<>-1 And {FICHASPRODUCCION.RB} = True";
+    impresora()(t);
+}
+
+void Recetas_Base::menuPropio(const QString& clave) {
+    static const QStringList kImpresiones{"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
+                                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste",
+                                          "Imprimir_varias_Ficha_de_Produccion"};
+    if (!kImpresiones.contains(clave, Qt::CaseInsensitive)) {
+        fichas::Fichas_de_Produccion::menuPropio(clave);
+        return;
+    }
+    if (!tienePermiso('I')) {
+        plataforma::MsgBox("No tiene permiso para imprimir informes.", plataforma::Icono::Informacion,
+                           plataforma::Botones::Aceptar, "Imprimir informes");
+        return;
+    }
+    if (clave.compare(kImpresiones[0], Qt::CaseInsensitive) == 0) Imprimir_Ficha_actual();
+    else if (clave.compare(kImpresiones[1], Qt::CaseInsensitive) == 0) Imprimir_Ficha_de_Produccion_clasificacion();
+    else if (clave.compare(kImpresiones[2], Qt::CaseInsensitive) == 0) Imprimir_listado_Ficha_de_Produccion();
+    else if (clave.compare(kImpresiones[3], Qt::CaseInsensitive) == 0) Imprimir_clasificacion_precio_coste();
+    else Imprimir_varias_Ficha_de_Produccion();
+}
+
+Recetas_Base* Recetas_Base::Ver_detalle_receta(qint64 id, Origen origen) {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return nullptr;
+    auto* w = qobject_cast<Recetas_Base*>(mdi->abrirVentana("Recetas_Base"));
+    if (w) w->abrirEnDetalle(id, origen);
+    return w;
+}
+
+void registrarVentanaRecetasBase() {
+    shell::MDI::registrarVentana("Recetas_Base", "Recetas Base", [] { return new Recetas_Base; });
+}
+
+}  // namespace recetas

@@ -1,0 +1,499 @@
+#include "../shell/apoyo_informes.h"
+#include "access/perfil.h"
+#include "platform/programa.h"
+#include "shell/informe.h"
+#include "base_recipes/recetas_base.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "prueba_main.h"
+#include "registro/formulario_registro.h"
+#include "sheets/guardado_ficha.h"
+#include "sheets/materiales_ficha.h"
+#include "shell/globales.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <memory>
+
+using namespace plataforma;
+using recetas::Recetas_Base;
+
+namespace {
+
+// Base recipe 7 "CALDO OSCURO" (4 portions, classification 4000): FONDO (B1 1 kg at 2,
+// B2 0,5 kg at 4) and SALSA (G1 2 ud at 1), steps "Para FONDO" and "Para SALSA", German name
+// "Dunkle Brühe"; pase material 1. A production sheet 8 "CALDO CLARO".
+const QString kRecetas =
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, idclasi_ficha, RB, aleman, Zanet) "
+    "VALUES (7, 4002, 'CALDO OSCURO', 4, 4000, 1, 'Dunkle Brühe', 1), (8, 1002, 'CALDO CLARO', 4, 1000, 0, NULL, 1);"
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(41, 'B1', 'kg', 2, 99001), (42, 'B2', 'kg', 4, 99002), (43, 'G1', 'ud', 1, 99003);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, orden) VALUES "
+    "(7, 41, 1, 'FONDO', NULL, 1), (7, 42, 0.5, 'FONDO', NULL, 1), (7, 43, 2, 'SALSA', NULL, 2);"
+    "INSERT INTO FICHASPROELABORACIONES (IdElaboracion, idficha, \"Paraelaboración\", \"Elaboración\", orden) VALUES "
+    "(60, 7, 'Para FONDO', 'Dorar', 1), (61, 7, 'Para SALSA', 'Triturar', 2);"
+    "INSERT INTO \"Materiales Restaurante\" (Idficha, Idmaterial, Para, Banquete) VALUES (7, 1, 'PA', 0);";
+
+int contar(const QString& bd, const QString& sql, const QVariantList& valores = {}) {
+    ConexionBD c(bd);
+    return c.valor(sql, valores).toInt();
+}
+
+QStringList columna(const QString& bd, const QString& sql, const QVariantList& valores = {}) {
+    ConexionBD c(bd);
+    QSqlQuery q = c.consulta(sql, valores);
+    QStringList r;
+    while (q.next()) r << q.value(0).toString();
+    return r;
+}
+
+QStringList nombres(fichas::EditorFicha* e) {
+    QStringList r;
+    for (const auto& f : e->composicion().filas()) r << (f.cabecera ? "#" : "") + f.texto(fichas::kColNombre);
+    return r;
+}
+
+}  // namespace
+
+// The base-recipe window: the sheet window and editor on the base-recipe table set.
+class PruebaRecetasBase : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;
+    QString bd_;
+
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+
+    // The window on the first recipe by classification and name (SALSA DE ÑORAS, then CALDO
+    // OSCURO: both in 4000).
+    std::unique_ptr<Recetas_Base> abrir() {
+        auto w = std::make_unique<Recetas_Base>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        w->pulsarBoton("Primero");
+        return w;
+    }
+    std::unique_ptr<Recetas_Base> abrirEn(qint64 id) {
+        auto w = abrir();
+        w->Localizar_ficha_id(id);
+        return w;
+    }
+
+private slots:
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos();
+        ejecutar(kRecetas);
+        shell::Ruta_base_datos = bd_;
+        shell::Simbolo_moneda = "€";
+        shell::Separador_decimal = ",";
+        shell::Separador_miles = ".";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void cleanup() { sinPreguntas_.reset(); }
+
+    // ---- Showing ------------------------------------------------------------------------------
+
+    void muestra_solo_recetas() {
+        auto w = abrir();
+        QCOMPARE(w->editor()->texto("nombre"), QString("CALDO OSCURO"));
+        QCOMPARE(w->windowTitle(), QString("Recetas Base - 1 / 2"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->editor()->texto("nombre"), QString("SALSA DE ÑORAS"));
+        w->pulsarBoton("Posterior");  // the sheets never show
+        QCOMPARE(w->editor()->texto("nombre"), QString("SALSA DE ÑORAS"));
+        // Three tabs, no sale price, no base recipe inside a recipe.
+        fichas::EditorFicha* e = w->editor();
+        QCOMPARE(e->Solapas()->isTabVisible(3), false);
+        QCOMPARE(e->Solapas()->isTabVisible(4), false);
+        QCOMPARE(e->Solapas()->tabText(0), QString("Composición de la Ficha de Producción"));
+        QVERIFY(e->campo("precioventa")->isHidden() || !e->campo("precioventa")->parentWidget()->isVisibleTo(w.get()));
+        QVERIFY(!e->boton("Añadir_receta_base")->isVisibleTo(w.get()));
+        QCOMPARE(e->texto("Porcentaje_MP"), QString("-"));
+    }
+
+    // ---- Costing --------------------------------------------------------------------------------
+
+    void costes_y_escandallo() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        // 1 × 2 + 0,5 × 4 + 2 × 1 = 6,00 for 4 portions.
+        QCOMPARE(e->texto("Costo_ficha"), QString("6,00"));
+        QCOMPARE(e->texto("Costo_unitario"), QString("1,50"));
+        QCOMPARE(e->texto("Porcentaje_MP"), QString("-"));
+        e->escribir("num_raciones", "6");
+        e->escribir("Raciones_a_elaborar", "15");
+        e->composicion().vaciar();
+        fichas::DatosProducto p{true, 41, "B1", "kg", 4.5};
+        e->composicion().Meter_producto_en_fila(p, "FONDO", "1,2", "", 0, "€");
+        e->Calcular_coste_de_la_ficha();
+        const fichas::FilaComposicion& f = e->composicion().fila(0);
+        QCOMPARE(f.texto(fichas::kColCantidadEsc), QString("3"));
+        QCOMPARE(f.texto(fichas::kColCoste), QString("5,40 €"));
+        QCOMPARE(f.texto(fichas::kColCosteEsc), QString("13,50 €"));
+        QCOMPARE(e->texto("Porcentaje_MP"), QString("-"));
+        // What-if price from the cost per portion.
+        e->escribir("num_raciones", "1");
+        e->composicion().vaciar();
+        fichas::DatosProducto q{true, 41, "B1", "kg", 3.2};
+        e->composicion().Meter_producto_en_fila(q, "FONDO", "1", "", 0, "€");
+        e->Calcular_coste_de_la_ficha();
+        QCOMPARE(e->texto("Costo_unitario"), QString("3,20"));
+        qobject_cast<QLineEdit*>(e->campo("Porcentaje_jugar"))->setText("40");
+        emit qobject_cast<QLineEdit*>(e->campo("Porcentaje_jugar"))->textEdited("40");
+        QCOMPARE(e->texto("PVP_jugar"), QString("8,00"));
+        qobject_cast<QLineEdit*>(e->campo("PVP_jugar"))->setText("16");
+        emit qobject_cast<QLineEdit*>(e->campo("PVP_jugar"))->textEdited("16");
+        QCOMPARE(e->texto("Porcentaje_jugar"), QString("20,00"));
+        QCOMPARE(e->texto("Porcentaje_MP"), QString("-"));
+    }
+
+    // ---- Editing texts --------------------------------------------------------------------------
+
+    void textos_de_receta() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        e->combo("Paras")->setEditText("FONDO");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "B1").responder("mensaje", Boton::Aceptar).cancelar(
+            "Preguntar_ListBox_RS");
+        e->Anadir_producto_Click();
+        QCOMPARE(g.pedidas().value(0).titulo, QString("Paso 1/2 - Añadir producto a la Receta Base"));
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("El producto seleccionado (B1) ya se encuentra en la Receta Base dentro de 'FONDO'."));
+        // Renaming a para to another's name, in any case.
+        Guion r;
+        r.responderTexto("Preguntar_Texto", " salsa ").responder("mensaje", Boton::Aceptar).cancelar("Preguntar_Texto");
+        e->fichas_modificar_nombre_para(0);
+        QCOMPARE(r.mensajes().value(0).texto, QString("Ya existe ese mismo 'Para' en la Receta Base."));
+        // Deleting para FONDO keeps a line of SALSA that is ticked.
+        QCOMPARE(nombres(e), QStringList({"#FONDO", "B1", "B2", "#SALSA", "G1"}));
+        e->composicion().alternarMarca(4);
+        Guion b;
+        b.responder("mensaje", Boton::Si);
+        e->fichas_eliminar_para(0);
+        QCOMPARE(b.mensajes().value(0).texto,
+                 QString("¿Está seguro de que desea eliminar de la Receta Base el Para 'FONDO' ?"));
+        QCOMPARE(nombres(e), QStringList({"#SALSA", "G1"}));
+        QVERIFY(e->composicion().fila(1).marcada);
+        QCOMPARE(e->composicion().numMarcadas(), 1);
+    }
+
+    void para_largo() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        const QString largo = QString(50, QChar('x'));
+        e->Anadir_para(largo);
+        QCOMPARE(e->elaboraciones().fila(e->elaboraciones().numFilas() - 2).texto, ("Para " + largo).left(50));
+    }
+
+    void reemplazar_con_producto_nuevo() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "")            // a new product
+            .responderTexto("Preguntar_ListBox_RS", "")         // no family
+            .responderTexto("Preguntar_Texto", "fumet")
+            .responderTexto("Preguntar_ListBox_RS_Libre", "BANDEJA   GRANDE")
+            .responderTexto("Preguntar_Importe", "3")
+            .responderTexto("Preguntar_Importe", "2");          // the quantity
+        e->cambiar_producto(1);
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(columna(bd_, "SELECT UNIDADES FROM PRODUCTOS WHERE PRODUCTO = 'FUMET'"), QStringList({"BANDEJA"}));
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColNombre), QString("FUMET"));
+        // Without the products add right nothing is created.
+        acceso::Permisos_A[acceso::kProductos] = false;
+        Guion s;
+        s.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        e->cambiar_producto(2);
+        QCOMPARE(s.mensajes().value(0).texto, QString("No tiene permiso para crear nuevos productos."));
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM PRODUCTOS WHERE PRODUCTO = 'FUMET'"), 1);
+    }
+
+    // ---- Saving ---------------------------------------------------------------------------------
+
+    void primera_receta() {
+        ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1;"
+                 "INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (2000, 'FONDOS');");
+        auto w = std::make_unique<Recetas_Base>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->Timer1_Timer();
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("No hay ninguna Receta base dada de alta; se comenzará a crear una nueva."));
+        QCOMPARE(w->windowTitle(), QString("Recetas Base - Nueva receta base"));
+        fichas::EditorFicha* e = w->editor();
+        e->escribir("nombre", "FONDO BLANCO");
+        e->escribir("Clasificacion", "FONDOS");
+        e->escribir("num_raciones", "10");
+        e->escribir("Nombre_aleman", "Weißer Fond");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT IDFICHA, NUMFICHA, RB, Zanet, aleman, PRECIOVENTA, prioridad FROM "
+                                  "FICHASPRODUCCION WHERE NOMBREFICHA = 'FONDO BLANCO'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), 1);
+        QCOMPARE(q.value(1).toLongLong(), 2001);
+        QCOMPARE(q.value(2).toInt(), 1);
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toString(), QString("Weißer Fond"));
+        QVERIFY(q.value(5).isNull());
+        QVERIFY(q.value(6).isNull());
+    }
+
+    void numeracion_del_bloque() {
+        ejecutar("INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (7000, 'MASAS'), (8000, 'OTRAS');"
+                 "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(30, 7001, 'MASA A', 7000, 1), (31, 7004, 'MASA B', 7000, 1), (32, 8002, 'OTRA', 8000, 1);");
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        // A classification changed only in case keeps its number.
+        e->escribir("Partida", "Fríos");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(contar(bd_, "SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 7"), 4002);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7 AND aleman = 'Dunkle Brühe'"), 1);
+        e->escribir("Clasificacion", "MASAS");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(contar(bd_, "SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 7"), 7005);
+        // A full block refuses and writes nothing.
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(33, 8999, 'OTRA MÁS', 8000, 1)");
+        e->escribir("Clasificacion", "OTRAS");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->guardarConPermiso());
+        QVERIFY(g.mensajes().last().texto.startsWith("La clasificación 'OTRAS' no admite más recetas base"));
+        QCOMPARE(contar(bd_, "SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = 7"), 7005);
+        QVERIFY(w->Registro_modificado());
+    }
+
+    void raciones_y_nombre() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        for (const char* raciones : {"0,4", "2,5"}) {
+            e->escribir("num_raciones", raciones);
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY(!w->guardarConPermiso());
+            QCOMPARE(g.mensajes().value(0).titulo, QString("Nº de raciones"));
+            QCOMPARE(g.mensajes().value(0).texto,
+                     QString("Debe de poner el Número de raciones para el cual está escandallando la Receta Base."));
+        }
+        e->escribir("num_raciones", "4");
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(30, 4010, 'CALDO MARRÓN', 4000, 1)");
+        e->escribir("nombre", " caldo marrón ");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(0).texto, QString("Ya existe otra Receta Base con el mismo Nombre"));
+        // A production sheet's name is no obstacle; the name is stored trimmed.
+        e->escribir("nombre", " CALDO CLARO ");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'CALDO CLARO' AND RB = 1"), 1);
+    }
+
+    void obligatorios() {
+        auto w = abrirEn(7);
+        w->editor()->escribir("num_raciones", "");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("Los siguientes campos son obligatorios:\n\n   - Nombre de la Receta base\n   - Clasificación\n"
+                         "   - Número de raciones"));
+    }
+
+    void fallo_tras_la_cabecera() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        e->escribir("Partida", "Caliente");
+        ejecutar("CREATE TRIGGER fallo BEFORE INSERT ON FICHASPROELABORACIONES BEGIN SELECT RAISE(ABORT, 'disco'); END;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->guardarConPermiso());
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7"), 3);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 7"), 2);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7 AND PARTIDA IS NULL"), 1);
+        QCOMPARE(e->texto("Partida"), QString("Caliente"));
+        QVERIFY(w->Registro_modificado());
+    }
+
+    // ---- Deleting -------------------------------------------------------------------------------
+
+    void borrar_con_carta_se_niega() {
+        ejecutar("INSERT INTO Carta_fichas (idficha) VALUES (7)");
+        auto w = abrirEn(7);
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.mensajes().value(1).texto,
+                 QString("La Receta Base no se puede eliminar ya que actualmente hay Cartas asociadas a ésta."));
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7"), 1);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7"), 3);
+    }
+
+    void borrar() {
+        auto w = abrirEn(7);
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        w->pulsarBoton("Borrar");
+        for (const QString& sql :
+             {"SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7", "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7",
+              "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 7",
+              "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 7"})
+            QCOMPARE(contar(bd_, sql), 0);
+        QCOMPARE(w->editor()->texto("nombre"), QString("SALSA DE ÑORAS"));
+    }
+
+    void borrar_no_toca_una_ficha() {
+        // A key that names a production sheet deletes nothing through the base-recipe table set.
+        ConexionBD bd(bd_);
+        fichas::borrarFicha(bd, fichas::kRecetasBase, 8, {});
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 8"), 1);
+    }
+
+    // ---- Copying and finding -------------------------------------------------------------------
+
+    void guardar_como() {
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(30, 4007, 'SALSA X', 4000, 1)");
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        e->composicion().alternarMarca(1);
+        e->composicion().Eliminar_para();  // unsaved: B1 gone from the screen
+        Guion g;
+        g.responderTexto("Preguntar_Texto", " caldo claro ")
+            .responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().value(0).titulo, QString("Guardar Receta base como ..."));
+        QCOMPARE(g.mensajes().last().texto, QString("Receta Base duplicada correctamente."));
+        ConexionBD bd(bd_);
+        QSqlQuery q = bd.consulta("SELECT IDFICHA, NUMFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'CALDO CLARO' "
+                                  "AND RB = 1");
+        QVERIFY(q.next());
+        const qint64 id = q.value(0).toLongLong();
+        QCOMPARE(q.value(1).toLongLong(), 4008);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = ?", {id}), 2);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7"), 3);
+        // Empty classification: the copy asks for it.
+        e->escribir("Clasificacion", " ");
+        Guion v;
+        if (w->Registro_modificado()) v.responder("mensaje", Boton::No);
+        v.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(v.mensajes().last().titulo, QString("Guardar Receta base como ..."));
+        QCOMPARE(v.mensajes().last().texto, QString("Los siguientes campos deben estar rellenados:\n\n   - Clasificación"));
+    }
+
+    void buscar() {
+        auto w = abrir();
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "  Caldo Oscuro");
+        w->pulsarMenu("Buscar_receta_base_nombre");
+        QCOMPARE(w->Id_ficha_actual(), 7);
+        w->pulsarBoton("Posterior");  // sheet-number order: 4001 came before 4002, so it stays last
+        QCOMPARE(w->Id_ficha_actual(), 7);
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Id_ficha_actual(), 3);
+        g.responderTexto("Preguntar_ListBox_RS", "MERLUZA EN SALSA VERDE").responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Buscar_receta_base_nombre");
+        QCOMPARE(g.mensajes().value(0).texto, QString("No se ha encontrado ningún registro coincidente."));
+        QCOMPARE(g.mensajes().value(0).titulo, QString("Búsqueda por Nombre de la Receta base"));
+    }
+
+    // ---- Printing -------------------------------------------------------------------------------
+
+    void impresiones() {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        QList<informes::TrabajoImpresion> trabajos;
+        auto anterior = Recetas_Base::impresora();
+        Recetas_Base::impresora() = [&](const informes::TrabajoImpresion& t) {
+            trabajos << t;
+            return nullptr;
+        };
+        // A production sheet that shares the recipe's number never prints with it.
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        auto w = abrirEn(7);
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "SALSAS Y FONDOS");
+        w->pulsarMenu("Imprimir_Recetas_base_clasificacion");
+        w->pulsarMenu("Imprimir_listado_Recetas_base");
+        w->pulsarMenu("Imprimir_clasificacion_precio_coste");
+        // Several: the recipe list only (not the sheet of the same number), by key.
+        QStringList lista;
+        g.responderCon("Preguntar_item_check", [&lista](const Peticion& p) {
+            lista = p.lista;
+            Respuesta r;
+            r.valor = QVariantList{0, 1};
+            return r;
+        });
+        w->pulsarMenu("Imprimir_varias_Ficha_de_Produccion");
+        QCOMPARE(lista, QStringList({"CALDO OSCURO", "SALSA DE ÑORAS"}));
+        QCOMPARE(trabajos.size(), 5);
+        QCOMPARE(trabajos[4].seleccion, QString("{FICHASPRODUCCION.IDFICHA}=7 Or {FICHASPRODUCCION.IDFICHA}=3"));
+        trabajos.removeLast();
+        QCOMPARE(trabajos.size(), 4);
+        QCOMPARE(trabajos[0].informe, QString("Dsr_Ficha_produccion_Vertical_RB"));
+        QCOMPARE(trabajos[0].titulo, QString("Imprimir Receta Base"));
+        QCOMPARE(trabajos[0].seleccion, QString("{FICHASPRODUCCION.IDFICHA}=7"));
+        QCOMPARE(trabajos[1].seleccion,
+                 QString("({FICHASPRODUCCION.IDCLASI_FICHA} = 4000) And {FICHASPRODUCCION.RB} = True"));
+        QCOMPARE(trabajos[3].informe, QString("Dsr_Ficha_produccion_clasif_Vertical_RB"));
+        const informes::Documento actual = apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta("actual.pdf"));
+        QVERIFY(actual.contiene("CALDO OSCURO"));
+        QVERIFY(!actual.contiene("SOPA DE LA CASA"));
+        const informes::Documento todas = apoyo::componerPdf(trabajos[2], bd_, entorno_->ruta("todas.pdf"));
+        QVERIFY(todas.contiene("CALDO OSCURO"));
+        QVERIFY(todas.contiene("SALSA DE ÑORAS"));
+        QVERIFY(!todas.contiene("SOPA DE LA CASA"));
+        QVERIFY(!todas.contiene("MERLUZA"));
+        const informes::Documento clasif = apoyo::componerPdf(trabajos[3], bd_, entorno_->ruta("clasif.pdf"));
+        QVERIFY(clasif.contiene("CALDO OSCURO"));
+        // Without the print right: a message and no print.
+        acceso::Permisos_I.fill(false);
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(trabajos.size(), 4);
+        Recetas_Base::impresora() = anterior;
+    }
+
+    // ---- Materials ------------------------------------------------------------------------------
+
+    void material_varios() {
+        auto w = abrirEn(7);
+        fichas::PanelMateriales* p = w->editor()->materialesPanel();
+        QListWidget* varios = p->catalogo(fichas::PanelMateriales::Preparacion, fichas::PanelMateriales::Varios);
+        QCOMPARE(varios->count(), 1);
+        varios->item(0)->setCheckState(Qt::Checked);
+        p->boton("Bajar_material_prep")->click();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(columna(bd_, "SELECT Idmaterial || Para FROM \"Materiales Restaurante\" WHERE Idficha = 7 ORDER BY Id"),
+                 QStringList({"1PA", "6PR"}));
+    }
+};
+
+PRUEBA_MAIN(PruebaRecetasBase)
+#include "prueba_recetas_base.moc"
