@@ -1,4 +1,5 @@
 #include "bd.h"
+#include "formato.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -156,6 +157,14 @@ bool cambiarAscii(sqlite3_context* ctx, sqlite3_value* v, bool mayusculas) {
     }
     sqlite3_result_text(ctx, r, n, SQLITE_TRANSIENT);
     return true;
+}
+
+// redondear(x, n): the program's own rounding (half away from zero on the number's 15-digit
+// decimal form), so that a printout rounds a cost exactly as the windows do; SQLite's round()
+// works on the binary value and can differ by one unit in the last place.
+void fnRedondear(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    sqlite3_result_double(ctx, redondear(sqlite3_value_double(argv[0]), sqlite3_value_int(argv[1])));
 }
 
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -379,6 +388,7 @@ void registrarFuncionesTexto(sqlite3* h) {
     sqlite3_create_function_v2(h, "lower", 1, banderas, nullptr, fnLower, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "like", 2, banderas, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "like", 3, banderas, nullptr, fnLike, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(h, "redondear", 2, banderas, nullptr, fnRedondear, nullptr, nullptr, nullptr);
 }
 
 namespace {
