@@ -85,6 +85,20 @@ class PruebaRecetasBase : public QObject {
         return w;
     }
 
+    // The definitions in the program folder, and a production sheet 40 that shares recipe 7's
+    // number (it must never print with it); the print hook keeps the jobs in `trabajos`.
+    std::function<QWidget*(const informes::TrabajoImpresion&)> prepararImpresion(QList<informes::TrabajoImpresion>* trabajos) {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        return [trabajos](const informes::TrabajoImpresion& t) {
+            *trabajos << t;
+            return nullptr;
+        };
+    }
+
 private slots:
     void init() {
         entorno_ = std::make_unique<EntornoPrueba>();
@@ -421,18 +435,9 @@ private slots:
     // ---- Printing -------------------------------------------------------------------------------
 
     void impresiones() {
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        shell::registrarDisenos();
         QList<informes::TrabajoImpresion> trabajos;
         auto anterior = Recetas_Base::impresora();
-        Recetas_Base::impresora() = [&](const informes::TrabajoImpresion& t) {
-            trabajos << t;
-            return nullptr;
-        };
-        // A production sheet that shares the recipe's number never prints with it.
-        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
-                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        Recetas_Base::impresora() = prepararImpresion(&trabajos);
         auto w = abrirEn(7);
         w->pulsarMenu("Imprimir_Ficha_de_Produccion");
         Guion g;
@@ -482,18 +487,9 @@ private slots:
     // The technical sheet and the escandallo of the recipe on screen, on the recipe's own
     // definitions; the label wizard offers the recipe's products.
     void ficha_tecnica_escandallo_y_etiquetas() {
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        shell::registrarDisenos();
         QList<informes::TrabajoImpresion> trabajos;
         auto anterior = Recetas_Base::lanzadorInformes();
-        Recetas_Base::lanzadorInformes() = [&](const informes::TrabajoImpresion& t) {
-            trabajos << t;
-            return nullptr;
-        };
-        // A production sheet of the same number never prints with the recipe.
-        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
-                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        Recetas_Base::lanzadorInformes() = prepararImpresion(&trabajos);
         auto w = abrirEn(7);
         for (const char* k : {"Imprimir_Ficha_Tecnica", "Imprimir_escandallo", "imprimir_etiquetas"})
             QVERIFY2(w->entradaMenu(k) && w->entradaMenu(k)->isEnabled(), k);
