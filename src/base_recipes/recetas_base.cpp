@@ -9,6 +9,8 @@
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/preguntar_item.h"
+#include "sheets/etiquetas_ficha.h"
+#include "sheets/impresion_fichas.h"
 
 #include <QSqlQuery>
 
@@ -21,50 +23,30 @@ bool Registro_modificado_Recetas_Base = false;
 namespace {
 
 registro::DescripcionRegistro descripcionRecetas() {
-    using registro::BotonBarra;
-    registro::DescripcionRegistro d;
+    registro::DescripcionRegistro d = fichas::descripcionComunFichas(
+        {{"Imprimir_Ficha_de_Produccion", "Imprimir Receta Base actual"},
+         {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Recetas Base"},
+         {"g4", "-"},
+         {"Imprimir_Recetas_base_clasificacion", "Imprimir Recetas base de una clasificación"},
+         {"g8", "-"},
+         {"Imprimir_listado_Recetas_base", "Imprimir todas las Recetas base"},
+         {"g3", "-"},
+         {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Recetas base con su precio-coste"},
+         {"g5", "-"},
+         {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica de la Receta base"},
+         {"g1", "-"},
+         {"Imprimir_escandallo", "Imprimir Escandallo"},
+         {"g2", "-"},
+         {"imprimir_etiquetas", "Imprimir etiquetas de Productos"}},
+        {"Buscar_receta_base_nombre", "Buscar por Nombre de la Receta base"}, "Guardar la Receta base con otro nombre");
     d.nombre = "Recetas_Base";
     d.titulo = "Recetas Base";
     d.tituloNuevo = "Recetas Base - Nueva receta base";
     d.mensajeVacia = "No hay ninguna Receta base dada de alta; se comenzará a crear una nueva.";
-    d.modulo = acceso::kFichas;
     d.ayuda = "Ayuda/recetas_base/index.htm";
     d.sqlRegistros = "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 ORDER BY idclasi_ficha, NOMBREFICHA";
-    d.tabla = "FICHASPRODUCCION";
-    d.columnaClave = "IDFICHA";
-    d.columnaNombre = "NOMBREFICHA";
     d.condicionNombre = "RB <> 0";  // a production sheet of the same name does not count
     d.mensajeDuplicado = "Ya existe otra Receta Base con el mismo Nombre";
-    d.anchoTwips = 17400;
-    d.altoTwips = 11400;
-    d.botones = registro::botonesEdicion();
-    d.botones << BotonBarra::desplegable(
-                     "Imprimir", "Imprimir informes",
-                     {{"Imprimir_Ficha_de_Produccion", "Imprimir Receta Base actual"},
-                      {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Recetas Base"},
-                      {"g4", "-"},
-                      {"Imprimir_Recetas_base_clasificacion", "Imprimir Recetas base de una clasificación"},
-                      {"g8", "-"},
-                      {"Imprimir_listado_Recetas_base", "Imprimir todas las Recetas base"},
-                      {"g3", "-"},
-                      {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Recetas base con su precio-coste"},
-                      {"g5", "-"},
-                      {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica de la Receta base"},
-                      {"g1", "-"},
-                      {"Imprimir_escandallo", "Imprimir Escandallo"},
-                      {"g2", "-"},
-                      {"imprimir_etiquetas", "Imprimir etiquetas de Productos"}})
-              << BotonBarra::separador()
-              << BotonBarra::desplegable("Buscar", "Buscar registro",
-                                         {{"Buscar_receta_base_nombre", "Buscar por Nombre de la Receta base"}})
-              << BotonBarra::separador();
-    BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
-                                                      {{"Clasificaciones", "Clasificaciones"}});
-    desplegables.fijoEnNuevo = true;
-    desplegables.activoEnDetalle = true;
-    d.botones << desplegables << BotonBarra::separador()
-              << BotonBarra::boton("Guardar_como", "Guardar la Receta base con otro nombre") << BotonBarra::separador();
-    d.botones << registro::botonesNavegacion();
     return d;
 }
 
@@ -99,14 +81,34 @@ fichas::VarianteFichas varianteRecetasBase() {
 }
 
 Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varianteRecetasBase(), padre) {
-    // The printouts that come later: several recipes, the technical sheet, the escandallo and
-    // the labels.
-    for (const char* k : {"Imprimir_Ficha_Tecnica", "Imprimir_escandallo", "imprimir_etiquetas"})
-        if (QAction* a = entradaMenu(k)) a->setEnabled(false);
     for (const char* k : {"Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion",
-                          "Imprimir_Recetas_base_clasificacion",
-                          "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste"})
+                          "Imprimir_Recetas_base_clasificacion", "Imprimir_listado_Recetas_base",
+                          "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_escandallo",
+                          "imprimir_etiquetas"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(true);
+}
+
+std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::lanzadorInformes() {
+    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
+        return shell::Lanzar_informe(t);
+    };
+    return f;
+}
+
+informes::TrabajoImpresion Recetas_Base::trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion) {
+    // The sheet's technical sheet, on the recipe's own definition (its classifications).
+    informes::TrabajoImpresion t = fichas::trabajoFichaRevista(idFicha, numFicha, clasificacion);
+    t.informe = "fichasSolvar_revista_RB.rpt";
+    return t;
+}
+
+informes::TrabajoImpresion Recetas_Base::trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
+                                                           const QString& numRaciones, const QString& racionesElaborar) {
+    informes::TrabajoImpresion t =
+        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar);
+    t.informe = "escandallo_Solvar_RB.rpt";
+    t.titulo = "Escandallo de Recetas Base";
+    return t;
 }
 
 std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::impresora() {
@@ -207,7 +209,8 @@ void Recetas_Base::Imprimir_clasificacion_precio_coste() {
 void Recetas_Base::menuPropio(const QString& clave) {
     static const QStringList kImpresiones{"Imprimir_Ficha_de_Produccion", "Imprimir_Recetas_base_clasificacion",
                                           "Imprimir_listado_Recetas_base", "Imprimir_clasificacion_precio_coste",
-                                          "Imprimir_varias_Ficha_de_Produccion"};
+                                          "Imprimir_varias_Ficha_de_Produccion", "Imprimir_Ficha_Tecnica",
+                                          "Imprimir_escandallo", "imprimir_etiquetas"};
     if (!kImpresiones.contains(clave, Qt::CaseInsensitive)) {
         fichas::Fichas_de_Produccion::menuPropio(clave);
         return;
@@ -221,7 +224,20 @@ void Recetas_Base::menuPropio(const QString& clave) {
     else if (clave.compare(kImpresiones[1], Qt::CaseInsensitive) == 0) Imprimir_Ficha_de_Produccion_clasificacion();
     else if (clave.compare(kImpresiones[2], Qt::CaseInsensitive) == 0) Imprimir_listado_Ficha_de_Produccion();
     else if (clave.compare(kImpresiones[3], Qt::CaseInsensitive) == 0) Imprimir_clasificacion_precio_coste();
-    else Imprimir_varias_Ficha_de_Produccion();
+    else if (clave.compare(kImpresiones[4], Qt::CaseInsensitive) == 0) Imprimir_varias_Ficha_de_Produccion();
+    else {
+        // The recipe as stored: a new one, not saved yet, has nothing to print.
+        if (esNuevo() || Id_ficha_actual() <= 0) return;
+        if (clave.compare(kImpresiones[5], Qt::CaseInsensitive) == 0) {
+            lanzadorInformes()(trabajoFichaTecnica(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion")));
+        } else if (clave.compare(kImpresiones[6], Qt::CaseInsensitive) == 0) {
+            lanzadorInformes()(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion"),
+                                                 editor()->texto("num_raciones"), editor()->texto("Raciones_a_elaborar")));
+        } else if (const auto t = fichas::Imprimir_etiquetas(Id_ficha_actual(), editor()->texto("nombre"),
+                                                             editor()->texto("Ruta"))) {
+            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
+        }
+    }
 }
 
 Recetas_Base* Recetas_Base::Ver_detalle_receta(qint64 id, Origen origen) {

@@ -24,6 +24,9 @@ public:
     // A query window or a menu opens it at one recipe; null when the main window is not loaded.
     static Recetas_Base* Ver_detalle_receta(qint64 id, Origen origen);
     void Buscar_receta_base_nombre() { Buscar_ficha_nombre(); }
+    // The click on `Ordenar_paras`: the silent save, then the para-ordering dialog, on the
+    // base-recipe tables.
+    void Ordenar_paras_fichas_RB() { Ordenar_paras_Click(); }
 
     // The designer printouts of the print menu, each a print job handed to `impresora()`
     // (shell::Lanzar_DSR; tests put their own). Every one selects by key or by number, never by
@@ -34,6 +37,14 @@ public:
     void Imprimir_listado_Ficha_de_Produccion();
     void Imprimir_clasificacion_precio_coste();
     static std::function<QWidget*(const informes::TrabajoImpresion&)>& impresora();
+
+    // The report-file printouts of one recipe, selected by its key, with the classification and
+    // portions as the window shows them: the technical sheet and the escandallo.
+    static informes::TrabajoImpresion trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion);
+    static informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
+                                                        const QString& numRaciones, const QString& racionesElaborar);
+    // Every report-file print goes through here (shell::Lanzar_informe; tests put their own).
+    static std::function<QWidget*(const informes::TrabajoImpresion&)>& lanzadorInformes();
 
 protected:
     void menuPropio(const QString& clave) override;

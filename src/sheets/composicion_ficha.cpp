@@ -306,19 +306,17 @@ void EditorFicha::fichas_eliminar_para(int fila) {
     if (MsgBox("¿Está seguro de que desea eliminar de la " + textos_.registro + " el Para '" + para + "' ?",
                Icono::Pregunta, Botones::SiNo, "Eliminar el Para") != Boton::Si)
         return;
-    // A base recipe removes that para's rows only: lines ticked in other paras stay, ticked.
+    // Only that para's rows go: lines ticked in other paras stay, ticked.
     const QString clave = para.trimmed().toUpper();
     QList<int> otras;
-    if (textos_.recetaBase) {
-        int quitadasAntes = 0;
-        for (int i = 0; i < composicion_.numFilas(); ++i) {
-            const FilaComposicion& f = composicion_.fila(i);
-            const bool delPara = (f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)).trimmed().toUpper() == clave;
-            if (delPara) ++quitadasAntes;
-            else if (f.marcada) {
-                otras << i - quitadasAntes;
-                composicion_.alternarMarca(i);
-            }
+    int quitadasAntes = 0;
+    for (int i = 0; i < composicion_.numFilas(); ++i) {
+        const FilaComposicion& f = composicion_.fila(i);
+        const bool delPara = (f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)).trimmed().toUpper() == clave;
+        if (delPara) ++quitadasAntes;
+        else if (f.marcada) {
+            otras << i - quitadasAntes;
+            composicion_.alternarMarca(i);
         }
     }
     composicion_.marcarLineasDePara(para);

@@ -29,6 +29,30 @@ namespace fichas {
 
 bool Registro_modificado_Fichas = false;
 
+registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu> impresiones,
+                                                     const registro::EntradaMenu& buscar, const QString& ayudaComo) {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.modulo = acceso::kFichas;
+    d.tabla = "FICHASPRODUCCION";
+    d.columnaClave = "IDFICHA";
+    d.columnaNombre = "NOMBREFICHA";
+    d.anchoTwips = 17400;
+    d.altoTwips = 11400;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes", std::move(impresiones))
+              << BotonBarra::separador() << BotonBarra::desplegable("Buscar", "Buscar registro", {buscar})
+              << BotonBarra::separador();
+    BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
+                                                      {{"Clasificaciones", "Clasificaciones"}});
+    desplegables.fijoEnNuevo = true;
+    desplegables.activoEnDetalle = true;
+    d.botones << desplegables << BotonBarra::separador() << BotonBarra::boton("Guardar_como", ayudaComo)
+              << BotonBarra::separador();
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
 namespace {
 
 using plataforma::Botones;
@@ -36,52 +60,32 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 registro::DescripcionRegistro descripcionFichas() {
-    using registro::BotonBarra;
-    registro::DescripcionRegistro d;
+    registro::DescripcionRegistro d = descripcionComunFichas(
+        {{"Imprimir_Ficha_de_Produccion", "Imprimir Ficha de Producción actual"},
+         {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Fichas de Producción"},
+         {"g1", "-"},
+         {"Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir Fichas de Producción de una clasificación"},
+         {"g2", "-"},
+         {"Imprimir_listado_Ficha_de_Produccion", "Imprimir todas las Fichas de Producción"},
+         {"g3", "-"},
+         {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Fichas con su precio-coste"},
+         {"g4", "-"},
+         {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica"},
+         {"Imprimir_ficha_blanco", "Imprimir Ficha en blanco"},
+         {"g5", "-"},
+         {"Imprimir_escandallo", "Imprimir Escandallo"},
+         {"g6", "-"},
+         {"imprimir_etiquetas", "Imprimir etiquetas de Productos"},
+         {"Imprimir_fotos", "Imprimir fotos de Fichas de Producción"}},
+        {"Buscar_ficha_nombre", "Buscar por Nombre de la Ficha"}, "Guardar la Ficha con otro nombre");
     d.nombre = "Fichas_de_Produccion";
     d.titulo = "Fichas de Producción";
     d.tituloNuevo = "Fichas de Producción - Nueva ficha de producción";
     d.mensajeVacia = "No hay ninguna Ficha de producción dada de alta; se comenzará a crear una nueva.";
-    d.modulo = acceso::kFichas;
     d.ayuda = "Ayuda/fichas_produccion/index.htm";
     d.sqlRegistros = Fichas_de_Produccion::kSqlRegistros;
-    d.tabla = "FICHASPRODUCCION";
-    d.columnaClave = "IDFICHA";
-    d.columnaNombre = "NOMBREFICHA";
     d.condicionNombre = "RB = 0";  // a base recipe of the same name does not count
     d.mensajeDuplicado = "Ya existe otra Ficha de Producción con el mismo Nombre";
-    d.anchoTwips = 17400;
-    d.altoTwips = 11400;
-    d.botones = registro::botonesEdicion();
-    d.botones << BotonBarra::desplegable(
-                     "Imprimir", "Imprimir informes",
-                     {{"Imprimir_Ficha_de_Produccion", "Imprimir Ficha de Producción actual"},
-                      {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Fichas de Producción"},
-                      {"g1", "-"},
-                      {"Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir Fichas de Producción de una clasificación"},
-                      {"g2", "-"},
-                      {"Imprimir_listado_Ficha_de_Produccion", "Imprimir todas las Fichas de Producción"},
-                      {"g3", "-"},
-                      {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Fichas con su precio-coste"},
-                      {"g4", "-"},
-                      {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica"},
-                      {"Imprimir_ficha_blanco", "Imprimir Ficha en blanco"},
-                      {"g5", "-"},
-                      {"Imprimir_escandallo", "Imprimir Escandallo"},
-                      {"g6", "-"},
-                      {"imprimir_etiquetas", "Imprimir etiquetas de Productos"},
-                      {"Imprimir_fotos", "Imprimir fotos de Fichas de Producción"}})
-              << BotonBarra::separador()
-              << BotonBarra::desplegable("Buscar", "Buscar registro",
-                                         {{"Buscar_ficha_nombre", "Buscar por Nombre de la Ficha"}})
-              << BotonBarra::separador();
-    BotonBarra desplegables = BotonBarra::desplegable("Desplegables", "Modificar menús desplegables",
-                                                      {{"Clasificaciones", "Clasificaciones"}});
-    desplegables.fijoEnNuevo = true;
-    desplegables.activoEnDetalle = true;
-    d.botones << desplegables << BotonBarra::separador()
-              << BotonBarra::boton("Guardar_como", "Guardar la Ficha con otro nombre") << BotonBarra::separador();
-    d.botones << registro::botonesNavegacion();
     return d;
 }
 
@@ -453,7 +457,7 @@ void Fichas_de_Produccion::Imprimir(const QString& clave) {
 
 void Fichas_de_Produccion::Ordenar_paras_Click() {
     Ordenar_paras_fichas(
-        kFichasProduccion, *editor_,
+        *v_.juego, *editor_,
         [this] {
             guardandoParaOrdenar_ = true;
             const bool guardada = guardarConPermiso(true);

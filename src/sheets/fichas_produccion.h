@@ -45,6 +45,12 @@ struct VarianteFichas {
     bool borradoEnCascada = true;
 };
 
+// The descriptor every sheet window shares: the sheet table and its columns, the window size,
+// and the toolbar (edit buttons, the print menu given, a search menu with its one entry, the
+// classification drop-downs, save-as and navigation). The caller sets names, captions and texts.
+registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu> impresiones,
+                                                     const registro::EntradaMenu& buscar, const QString& ayudaComo);
+
 class Fichas_de_Produccion : public registro::Formulario_registro {
     Q_OBJECT
 public:

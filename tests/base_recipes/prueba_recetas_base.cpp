@@ -10,6 +10,7 @@
 #include "registro/formulario_registro.h"
 #include "sheets/guardado_ficha.h"
 #include "sheets/materiales_ficha.h"
+#include "sheets/ordenar_paras.h"
 #include "shell/globales.h"
 
 #include <QComboBox>
@@ -82,6 +83,20 @@ class PruebaRecetasBase : public QObject {
         auto w = abrir();
         w->Localizar_ficha_id(id);
         return w;
+    }
+
+    // The definitions in the program folder, and a production sheet 40 that shares recipe 7's
+    // number (it must never print with it); the print hook keeps the jobs in `trabajos`.
+    std::function<QWidget*(const informes::TrabajoImpresion&)> prepararImpresion(QList<informes::TrabajoImpresion>* trabajos) {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        return [trabajos](const informes::TrabajoImpresion& t) {
+            *trabajos << t;
+            return nullptr;
+        };
     }
 
 private slots:
@@ -420,18 +435,9 @@ private slots:
     // ---- Printing -------------------------------------------------------------------------------
 
     void impresiones() {
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        shell::registrarDisenos();
         QList<informes::TrabajoImpresion> trabajos;
         auto anterior = Recetas_Base::impresora();
-        Recetas_Base::impresora() = [&](const informes::TrabajoImpresion& t) {
-            trabajos << t;
-            return nullptr;
-        };
-        // A production sheet that shares the recipe's number never prints with it.
-        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
-                 "(40, 4002, 'SOPA DE LA CASA', 4000, 0)");
+        Recetas_Base::impresora() = prepararImpresion(&trabajos);
         auto w = abrirEn(7);
         w->pulsarMenu("Imprimir_Ficha_de_Produccion");
         Guion g;
@@ -476,6 +482,83 @@ private slots:
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
         QCOMPARE(trabajos.size(), 4);
         Recetas_Base::impresora() = anterior;
+    }
+
+    // The technical sheet and the escandallo of the recipe on screen, on the recipe's own
+    // definitions; the label wizard offers the recipe's products.
+    void ficha_tecnica_escandallo_y_etiquetas() {
+        QList<informes::TrabajoImpresion> trabajos;
+        auto anterior = Recetas_Base::lanzadorInformes();
+        Recetas_Base::lanzadorInformes() = prepararImpresion(&trabajos);
+        auto w = abrirEn(7);
+        for (const char* k : {"Imprimir_Ficha_Tecnica", "Imprimir_escandallo", "imprimir_etiquetas"})
+            QVERIFY2(w->entradaMenu(k) && w->entradaMenu(k)->isEnabled(), k);
+        Guion g;
+        w->pulsarMenu("Imprimir_Ficha_Tecnica");
+        // The portions to make as shown, the change not saved.
+        w->editor()->escribir("Raciones_a_elaborar", "8");
+        g.responder("mensaje", Boton::No);
+        w->pulsarMenu("Imprimir_escandallo");
+        QCOMPARE(trabajos.size(), 2);
+        QCOMPARE(trabajos[0].informe, QString("fichasSolvar_revista_RB.rpt"));
+        QCOMPARE(trabajos[0].titulo, QString("Imprimir Ficha Técnica"));
+        QCOMPARE(trabajos[0].seleccion, QString("{FICHASPRODUCCION.IDFICHA}=7"));
+        QCOMPARE(apoyo::valorNombrado(trabajos[0], "Seleccion_Ini"), QString("4002"));
+        QCOMPARE(trabajos[1].informe, QString("escandallo_Solvar_RB.rpt"));
+        QCOMPARE(trabajos[1].titulo, QString("Escandallo de Recetas Base"));
+        QCOMPARE(apoyo::valorNombrado(trabajos[1], "Nu_rac"), QString("8"));
+        QCOMPARE(trabajos[1].buscarSubinforme("Productos.rpt")->valores.value(0).valor, QString("4"));
+        const informes::Documento tecnica = apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta("tecnica.pdf"));
+        QVERIFY(tecnica.contiene("CALDO OSCURO"));
+        QVERIFY(tecnica.contiene("B1"));
+        QVERIFY(!tecnica.contiene("SOPA DE LA CASA"));
+        // 6,00 for 4 portions: 12,00 for 8.
+        const informes::Documento esc = apoyo::componerPdf(trabajos[1], bd_, entorno_->ruta("escandallo.pdf"));
+        QVERIFY(esc.contiene("CALDO OSCURO"));
+        QVERIFY(esc.contiene("6,00 €"));
+        QVERIFY(esc.contiene("12,00 €"));
+        Recetas_Base::lanzadorInformes() = anterior;
+        // Labels: the wizard lists this recipe's products; a cancel prints nothing.
+        QStringList ofrecidos;
+        g.responder("mensaje", Boton::No);  // the portions to make, still not saved
+        g.responderCon("Preguntar_item_check", [&ofrecidos](const Peticion& p) {
+            ofrecidos = p.lista;
+            Respuesta r;
+            r.cancelada = true;
+            return r;
+        });
+        w->pulsarMenu("imprimir_etiquetas");
+        QCOMPARE(g.pedidas().last().titulo, QString("Paso 1/5 - Imprimir etiquetas"));
+        ofrecidos.sort();
+        QCOMPARE(ofrecidos, QStringList({"B1", "B2", "G1"}));
+        QCOMPARE(trabajos.size(), 2);
+    }
+
+    // ---- Para ordering --------------------------------------------------------------------------
+
+    // The recipe is saved silently, the dialog lists its paras and the grid and the stored
+    // order follow the answer.
+    void ordenar_paras() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        QVERIFY(e->boton("Ordenar_paras")->isEnabled());
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QStringList pedidos;
+        g.responderCon(fichas::kPeticionOrdenarParas, [&pedidos](const Peticion& p) {
+            pedidos = p.lista;
+            Respuesta r;
+            r.valor = QVariantList{1, 0};
+            return r;
+        });
+        w->Ordenar_paras_fichas_RB();
+        QCOMPARE(pedidos, QStringList({"FONDO", "SALSA"}));
+        QCOMPARE(nombres(e), QStringList({"#SALSA", "G1", "#FONDO", "B1", "B2"}));
+        QVERIFY(w->Registro_modificado());
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(columna(bd_, "SELECT DISTINCT Para || orden FROM FICHASPRODUCTO WHERE idficha = 7 ORDER BY orden"),
+                 QStringList({"SALSA1", "FONDO2"}));
+        QCOMPARE(contar(bd_, "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7 AND RB = 1"), 1);
     }
 
     // ---- Materials ------------------------------------------------------------------------------

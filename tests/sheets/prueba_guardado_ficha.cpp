@@ -239,8 +239,10 @@ private slots:
         e->fichas_eliminar_para(0);
         QCOMPARE(g.mensajes().value(0).texto,
                  QString("¿Está seguro de que desea eliminar de la Ficha de Producción el Para 'FONDO' ?"));
-        QCOMPARE(nombres(e), QStringList());
-        QCOMPARE(e->composicion().numMarcadas(), 0);
+        // Only FONDO goes: the line ticked in the other para stays, ticked.
+        QCOMPARE(nombres(e), QStringList({"#GUARNICIÓN", "G1"}));
+        QCOMPARE(e->composicion().numMarcadas(), 1);
+        QVERIFY(e->composicion().fila(1).marcada);
     }
 
     // ---- Base recipe -------------------------------------------------------------------------
