@@ -1037,11 +1037,8 @@ void Menus::menus_eliminar_clasificacion() {
     if (MsgBox("¿Está seguro de que desea eliminar del menú la Clasificación '" + l + "' ?", Icono::Pregunta,
                Botones::SiNo, "Eliminar la Clasificación") != Boton::Si)
         return;
-    // Only this classification's dishes go: ticks set on other dishes before are left as they were.
-    const QList<int> antes = shell::filasMarcadas(fichas_, kPMarca);
-    for (int f : antes) shell::marcar(fichas_, f, kPMarca, false);
-    fichas_->marcarClasificacion(l);
-    fichas_->quitarMarcadas();
+    // Only this classification's dishes go: other dishes ticked before stay, still ticked.
+    fichas_->quitarClasificacion(fila);
     recalcularTrasCambio();
 }
 

@@ -296,11 +296,19 @@ void RejillaPlatos::renombrarClasificacion(int fila, const QString& nuevo) {
     emit editado();
 }
 
-void RejillaPlatos::marcarClasificacion(const QString& clasif) {
+void RejillaPlatos::quitarClasificacion(int fila) {
+    if (!esCabecera(fila)) return;
+    confirmarEdicion();
+    const QString clasif = shell::textoCelda(this, fila, kPNombre);
+    shell::quitarFila(this, fila);
     for (int f = 1; f < rowCount(); ++f)
-        if (esFilaDatos(f) && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kPClasif), clasif))
-            shell::marcar(this, f, kPMarca, true);
+        if (!esCabecera(f) && mismoTexto(shell::textoCelda(this, f, kPClasif), clasif)) {
+            shell::marcar(this, f, kPMarca, false);
+            shell::quitarFila(this, f);
+        }
+    borrarQuitadas();
     emit marcasCambiadas();
+    emit editado();
 }
 
 int RejillaPlatos::anadirPlato(const PlatoEnRejilla& p) {

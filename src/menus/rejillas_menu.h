@@ -106,8 +106,9 @@ public:
     bool existeCabecera(const QString& texto, int excepto) const;
     // The heading `fila` and its dishes take the new classification, in capitals.
     void renombrarClasificacion(int fila, const QString& nuevo);
-    // Ticks every dish of that classification (Eliminar clasificación, before the removal).
-    void marcarClasificacion(const QString& clasif);
+    // Eliminar clasificación: the heading `fila` and that classification's dishes go; ticks on
+    // other dishes stay.
+    void quitarClasificacion(int fila);
     // Subir_ficha / Bajar_ficha: the one ticked dish swaps with its neighbour of the same
     // classification. False when it is already first / last of it.
     bool subir();
