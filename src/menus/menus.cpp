@@ -1084,55 +1084,25 @@ void Menus::cambiar_vino() {
     const int fila = bodega_->currentRow();
     if (soloConsulta() || fila < 1) return;
     const QString titulo = "Modificar Vino del Menú";
-    plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        titulo, "A continuación, seleccione el Vino a añadir al menú:", QString(),
-        "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' ORDER BY [NOMBRE]ASC", "NOMBRE");
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    const QString v = r.texto;
-    QStringList volumenes;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT volbotellas FROM Vinos WHERE upper(trim(nombre)) = ? AND corcho = 0 "
-                                  "ORDER BY volbotellas",
-                                  {v.trimmed().toUpper()});
-        while (q.next()) volumenes << q.value(0).toString();
-    }
-    r = shell::Preguntar_ListBox(titulo,
-                                 "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
-                                 QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
-    if (r.cancelada || r.texto == "|") return;
-    const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
-    VinoHallado hallado;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        hallado = Costo_del_Vino(bd, v, l);
-    }
-    if (!hallado.hallado()) {
-        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
-               Icono::Exclamacion, Botones::Aceptar, "Añadir Vino al Menú");
-        return;
-    }
+    const std::optional<VinoEnRejilla> elegido =
+        elegirVino(titulo, titulo, "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' ORDER BY [NOMBRE]ASC");
+    if (!elegido) return;
+    const QString v = elegido->nombre;
     if (bodega_->contieneNombreVino(v, fila)) {
         MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") ya se encuentra en el Menú.", Icono::Informacion,
                Botones::Aceptar, "Añadir Vino al Menú");
         return;
     }
-    VinoEnRejilla nuevo;
-    nuevo.idVino = hallado.idVino;
-    nuevo.nombre = v;
-    nuevo.volumen = l;
-    nuevo.precio = hallado.precio;
-    bodega_->reemplazarVino(fila, nuevo);
+    bodega_->reemplazarVino(fila, *elegido);
     Calcular_coste_del_menu();
     establecerModificado(true);
     Activar_y_desactivar_botones();
 }
 
-void Menus::Anadir_vino_Click() {
+std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QString& titulo2, const QString& sql) {
     plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Paso 1/2 - Añadir Vino al Menú", "A continuación, seleccione el Vino a añadir al menú:", QString(),
-        "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC", "NOMBRE");
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        titulo1, "A continuación, seleccione el Vino a añadir al menú:", QString(), sql, "NOMBRE");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
     const QString v = r.texto;
     // The volumes of the chosen wine, read with the name bound, offered as a plain list.
     QStringList volumenes;
@@ -1143,27 +1113,20 @@ void Menus::Anadir_vino_Click() {
                                   {v.trimmed().toUpper()});
         while (q.next()) volumenes << q.value(0).toString();
     }
-    r = shell::Preguntar_ListBox("Paso 2/2 - Añadir Vino al Menú",
+    r = shell::Preguntar_ListBox(titulo2,
                                  "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
                                  QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
-    if (r.cancelada || r.texto == "|") return;
+    if (r.cancelada || r.texto == "|") return std::nullopt;
     const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
     VinoHallado hallado;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         hallado = Costo_del_Vino(bd, v, l);
     }
-    const QString titulo = "Añadir Vino al Menú";
     if (!hallado.hallado()) {
         MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
-               Icono::Exclamacion, Botones::Aceptar, titulo);
-        return;
-    }
-    if (bodega_->contieneVino(v, l)) {
-        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
-                   ") ya se encuentra en el Menú.",
-               Icono::Informacion, Botones::Aceptar, titulo);
-        return;
+               Icono::Exclamacion, Botones::Aceptar, "Añadir Vino al Menú");
+        return std::nullopt;
     }
     VinoEnRejilla nuevo;
     nuevo.idVino = hallado.idVino;
@@ -1171,7 +1134,24 @@ void Menus::Anadir_vino_Click() {
     nuevo.volumen = l;
     nuevo.coeficiente = "1";
     nuevo.precio = hallado.precio;
-    bodega_->anadirVino(nuevo);
+    return nuevo;
+}
+
+void Menus::Anadir_vino_Click() {
+    const std::optional<VinoEnRejilla> nuevo =
+        elegirVino("Paso 1/2 - Añadir Vino al Menú", "Paso 2/2 - Añadir Vino al Menú",
+                   "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC");
+    if (!nuevo) return;
+    const QString v = nuevo->nombre;
+    const QString l = nuevo->volumen;
+    const QString titulo = "Añadir Vino al Menú";
+    if (bodega_->contieneVino(v, l)) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
+                   ") ya se encuentra en el Menú.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    bodega_->anadirVino(*nuevo);
     Calcular_coste_del_menu();
     establecerModificado(true);
     Activar_y_desactivar_botones();

@@ -111,6 +111,9 @@ private:
     // name until one is free. The sheet written, or nullopt when cancelled or refused.
     std::optional<std::pair<qint64, QString>> crearFichaNueva(const QString& titulo1, const QString& titulo2);
     void mostrarEmergente(const QString& control);
+    // The wine and volume prompts of Añadir_vino and Cambiar_vino, and the wine's cost; nullopt
+    // when cancelled or the wine is not in the cellar (said).
+    std::optional<VinoEnRejilla> elegirVino(const QString& titulo1, const QString& titulo2, const QString& sql);
     void recalcularTrasCambio();
     Menu menuEnPantalla() const;
     ColumnasVisibles columnas() const;
