@@ -879,10 +879,6 @@ void Menus::Anadir_fichas_M_Click() {
             if (idFicha == 0) return;
             nombre = r.texto;
         } else {
-            if (!acceso::Permisos_A[acceso::kFichas]) {
-                MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
-                return;
-            }
             const auto nueva = crearFichaNueva("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
             if (!nueva) return;
             idFicha = nueva->first;
@@ -920,6 +916,11 @@ void Menus::Anadir_fichas_M_Click() {
 }
 
 std::optional<std::pair<qint64, QString>> Menus::crearFichaNueva(const QString& titulo1, const QString& titulo2) {
+    // Creating a sheet needs the right to add sheets, from the wizard and from Cambiar_ficha alike.
+    if (!acceso::Permisos_A[acceso::kFichas]) {
+        MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
+        return std::nullopt;
+    }
     plataforma::Respuesta r;
     QString clasNueva;
     do {
@@ -977,11 +978,6 @@ void Menus::cambiar_ficha() {
     if (r.cancelada || r.texto == "|") return;
     QString nombre = r.texto;
     if (nombre.isEmpty()) {
-        // A new sheet needs the right to create sheets, as in the dish wizard.
-        if (!acceso::Permisos_A[acceso::kFichas]) {
-            MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
-            return;
-        }
         const auto nueva = crearFichaNueva("Paso 1/3 - Crear nueva Ficha", "Paso 2/3 - Crear nueva Ficha");
         if (!nueva) return;
         nombre = nueva->second;

@@ -108,7 +108,8 @@ private:
     void quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo);
     bool soloConsulta() const;
     // The bare-sheet prompts of the dish wizard and of Cambiar_ficha: the classification, then the
-    // name until one is free. The sheet written, or nullopt when cancelled or refused.
+    // name until one is free, after the right to add sheets. The sheet written, or nullopt when
+    // cancelled or refused.
     std::optional<std::pair<qint64, QString>> crearFichaNueva(const QString& titulo1, const QString& titulo2);
     void mostrarEmergente(const QString& control);
     // The wine and volume prompts of Añadir_vino and Cambiar_vino, and the wine's cost; nullopt
