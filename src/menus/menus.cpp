@@ -18,6 +18,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/preguntar_item.h"
 #include "shell/rejilla.h"
 #include "shell/rotulos.h"
 
@@ -703,6 +704,10 @@ bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& text
 
 void Menus::imprimir(const QString& clave) {
     const qint64 idMenu = Id_registro().toLongLong();
+    if (clave == "Imprimir_varios_menus") {
+        Imprimir_varios_menus();
+        return;
+    }
     if (clave == "Imprimir_menu") {
         const QString codigo = preguntarIdioma();
         if (codigo.isEmpty()) return;
@@ -801,6 +806,24 @@ void Menus::imprimir(const QString& clave) {
     }
     MsgBox("Este informe de los Menús de Degustación todavía no está disponible en esta versión.",
            Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+}
+
+void Menus::Imprimir_varios_menus() {
+    QStringList nombres;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
+        while (q.next()) nombres << q.value(0).toString();
+    }
+    shell::Preguntar_item_check("Paso 1/1 - Imprimir Menús de Degustación",
+                                "Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como "
+                                "máximo 4 menús]",
+                                nombres);
+    if (shell::Num_menus_elegidos == 0) return;
+    QStringList elegidos;
+    for (int k = 1; k <= shell::kCapacidadMenus; ++k) elegidos << shell::Menus_elegidos[k];
+    plataforma::RelojArena espera;
+    shell::Lanzar_informe(trabajoVariosMenus(elegidos), {.enVentanaPrincipal = false});
 }
 
 void Menus::Buscar_menu_nombre() {

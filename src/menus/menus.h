@@ -72,6 +72,8 @@ public:
     // The print entries after the unsaved-changes question and the rights. The prints come later:
     // until then each says so.
     void imprimir(const QString& clave);
+    // Up to four menus side by side, ticked in a list of every menu.
+    void Imprimir_varios_menus();
 
     RejillaPlatos* Fichas() const { return fichas_; }
     RejillaVinos* Bodega() const { return bodega_; }

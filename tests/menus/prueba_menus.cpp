@@ -8,6 +8,7 @@
 #include "registro/refresco_dependientes.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/preguntar_item.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -589,6 +590,22 @@ private slots:
         QCOMPARE(b->currentColumn(), int(menus::kVIdVino));
         menus::registrarVerVino({});
         QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    void imprimir_varios_menus_cancelado() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        Guion g;
+        g.responder("Preguntar_item_check", Boton::Cancelar);
+        w->Imprimir_varios_menus();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString("Paso 1/1 - Imprimir Menús de Degustación"));
+        QCOMPARE(g.pedidas().first().texto,
+                 QString("Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como máximo 4 "
+                         "menús]"));
+        QCOMPARE(g.pedidas().first().lista, (QStringList{"Menú invierno", "Menú otoño", "Menú primavera"}));
+        QCOMPARE(shell::Num_menus_elegidos, 0);
         QVERIFY(!g.inesperada());
     }
 
