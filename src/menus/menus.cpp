@@ -12,11 +12,14 @@
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "sheets/consultas_ficha.h"
+#include "sheets/fichas_produccion.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/preguntar_item.h"
+#include "shell/rejilla.h"
 #include "shell/rotulos.h"
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -162,6 +166,25 @@ Menus::Menus(QWidget* padre)
     });
 
     QPointer<Menus> yo(this);
+    // The main window's pop-ups of the grids act on the row clicked last (the grid's current row).
+    connect(fichas_, &RejillaMenu::menuFila, this, [this](int fila) {
+        mostrarEmergente(fichas_->esCabecera(fila) ? "opciones_menus_clasificaciones" : "opciones_menus");
+    });
+    connect(bodega_, &RejillaMenu::menuFila, this, [this](int) { mostrarEmergente("opciones_vinos"); });
+    if (shell::MDI* mdi = shell::MDI::existente()) {
+        using Orden = void (Menus::*)();
+        const std::pair<const char*, Orden> kOrdenes[] = {
+            {"ver_detalle_ficha", &Menus::ver_detalle_ficha},
+            {"cambiar_ficha", &Menus::cambiar_ficha},
+            {"menus_modificar_nombre_clasificacion", &Menus::menus_modificar_nombre_clasificacion},
+            {"menus_eliminar_clasificacion", &Menus::menus_eliminar_clasificacion},
+            {"ver_detalle_vino", &Menus::ver_detalle_vino},
+            {"cambiar_vino", &Menus::cambiar_vino}};
+        for (const auto& [control, orden] : kOrdenes)
+            mdi->registrarComando(control, [yo, orden] {
+                if (yo) (yo->*orden)();
+            });
+    }
     productos::registrarDependiente(
         productos::Dependiente::Menus,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
@@ -681,6 +704,10 @@ bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& text
 
 void Menus::imprimir(const QString& clave) {
     const qint64 idMenu = Id_registro().toLongLong();
+    if (clave == "Imprimir_varios_menus") {
+        Imprimir_varios_menus();
+        return;
+    }
     if (clave == "Imprimir_menu") {
         const QString codigo = preguntarIdioma();
         if (codigo.isEmpty()) return;
@@ -781,6 +808,24 @@ void Menus::imprimir(const QString& clave) {
            Icono::Informacion, Botones::Aceptar, "Imprimir informes");
 }
 
+void Menus::Imprimir_varios_menus() {
+    QStringList nombres;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
+        while (q.next()) nombres << q.value(0).toString();
+    }
+    shell::Preguntar_item_check("Paso 1/1 - Imprimir Menús de Degustación",
+                                "Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como "
+                                "máximo 4 menús]",
+                                nombres);
+    if (shell::Num_menus_elegidos == 0) return;
+    QStringList elegidos;
+    for (int k = 1; k <= shell::kCapacidadMenus; ++k) elegidos << shell::Menus_elegidos[k];
+    plataforma::RelojArena espera;
+    shell::Lanzar_informe(trabajoVariosMenus(elegidos), {.enVentanaPrincipal = false});
+}
+
 void Menus::Buscar_menu_nombre() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         kTituloNombre, "Introduzca el nombre del Menú a localizar (basta con introducir las primeras letras):",
@@ -857,42 +902,10 @@ void Menus::Anadir_fichas_M_Click() {
             if (idFicha == 0) return;
             nombre = r.texto;
         } else {
-            if (!acceso::Permisos_A[acceso::kFichas]) {
-                MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
-                return;
-            }
-            QString clasNueva;
-            do {
-                r = shell::Preguntar_ListBox_RS(
-                    "Paso 1/2 - Crear nueva Ficha",
-                    "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-                    QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
-                if (r.cancelada || r.texto == "|") return;
-                clasNueva = r.texto;
-            } while (clasNueva.isEmpty());
-            for (;;) {
-                r = shell::Preguntar_Texto("Paso 2/2 - Crear nueva Ficha",
-                                           "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
-                if (r.cancelada || r.texto == "|") return;
-                FichaCreada f;
-                {
-                    plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                    const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
-                    f = crearFichaBasica(bd, r.texto, n);
-                }
-                if (f.vacia) continue;
-                if (f.repetida) {
-                    MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
-                    continue;
-                }
-                if (!f) {
-                    MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
-                    return;
-                }
-                idFicha = f.alta.idFicha;
-                nombre = r.texto;
-                break;
-            }
+            const auto nueva = crearFichaNueva("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
+            if (!nueva) return;
+            idFicha = nueva->first;
+            nombre = nueva->second;
         }
         if (fichas_->contienePlato(nombre, c2)) {
             MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" +
@@ -925,11 +938,190 @@ void Menus::Anadir_fichas_M_Click() {
     }
 }
 
-void Menus::Anadir_vino_Click() {
+std::optional<std::pair<qint64, QString>> Menus::crearFichaNueva(const QString& titulo1, const QString& titulo2) {
+    // Creating a sheet needs the right to add sheets, from the wizard and from Cambiar_ficha alike.
+    if (!acceso::Permisos_A[acceso::kFichas]) {
+        MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
+        return std::nullopt;
+    }
+    plataforma::Respuesta r;
+    QString clasNueva;
+    do {
+        r = shell::Preguntar_ListBox_RS(
+            titulo1, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
+        if (r.cancelada || r.texto == "|") return std::nullopt;
+        clasNueva = r.texto;
+    } while (clasNueva.isEmpty());
+    for (;;) {
+        r = shell::Preguntar_Texto(titulo2, "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
+        if (r.cancelada || r.texto == "|") return std::nullopt;
+        FichaCreada f;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
+            f = crearFichaBasica(bd, r.texto, n);
+        }
+        if (f.vacia) continue;
+        if (f.repetida) {
+            MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            continue;
+        }
+        if (!f) {
+            MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            return std::nullopt;
+        }
+        return std::make_pair(f.alta.idFicha, r.texto);
+    }
+}
+
+void Menus::mostrarEmergente(const QString& control) {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (QMenu* menu = mdi ? mdi->menuEmergente(control) : nullptr) menu->popup(QCursor::pos());
+}
+
+void Menus::recalcularTrasCambio() {
+    Calcular_coste_del_menu();
+    Verificar_PVP();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
+}
+
+void Menus::cambiar_ficha() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fila < 1 || fichas_->esCabecera(fila)) return;
+    const QString titulo = "Modificar Ficha de Producción";
+    const QString k = shell::textoCelda(fichas_, fila, kPClasif).trimmed().toUpper();
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        titulo,
+        "A continuación, seleccione la Ficha de Producción a añadir al menú:\r\n\r\n[Si desea añadir una nueva Ficha "
+        "de Producción, no seleccione nada]",
+        QString(), "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' ORDER BY [NOMBREFICHA]ASC",
+        "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 9000);
+    if (r.cancelada || r.texto == "|") return;
+    QString nombre = r.texto;
+    if (nombre.isEmpty()) {
+        const auto nueva = crearFichaNueva("Paso 1/3 - Crear nueva Ficha", "Paso 2/3 - Crear nueva Ficha");
+        if (!nueva) return;
+        nombre = nueva->second;
+    }
+    if (fichas_->contienePlato(nombre, k, fila)) {
+        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
+                   "'.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    CostoFicha coste;
+    qint64 idFicha = 0;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        idFicha = Ficha_existe(bd, nombre);
+        if (idFicha == 0) return;
+        coste = Costo_ficha(bd, idFicha);
+    }
+    if (coste.motivo == MotivoCosto::RacionesVacias)
+        MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+    PlatoEnRejilla p;
+    p.idFicha = idFicha;
+    p.nombre = nombre;
+    p.costeRacion = coste.coste;
+    fichas_->reemplazarPlato(fila, p);
+    recalcularTrasCambio();
+}
+
+void Menus::menus_modificar_nombre_clasificacion() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
+    const QString titulo = "Modificar la Clasificación";
+    for (;;) {
+        const QString actual = shell::textoCelda(fichas_, fila, kPNombre);
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            titulo, "A continuación, introduzca el nuevo texto de la 'Clasificación':", 50, QString(), actual);
+        const QString nuevo = r.texto.trimmed();
+        if (r.cancelada || nuevo == "|" || nuevo.isEmpty()) return;
+        if (fichas_->existeCabecera(nuevo, fila)) {
+            MsgBox("Ya existe esa misma 'Clasificación' en el Menú.", Icono::Informacion, Botones::Aceptar, titulo);
+            continue;
+        }
+        fichas_->renombrarClasificacion(fila, nuevo);
+        establecerModificado(true);
+        return;
+    }
+}
+
+void Menus::menus_eliminar_clasificacion() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
+    const QString l = shell::textoCelda(fichas_, fila, kPNombre);
+    if (MsgBox("¿Está seguro de que desea eliminar del menú la Clasificación '" + l + "' ?", Icono::Pregunta,
+               Botones::SiNo, "Eliminar la Clasificación") != Boton::Si)
+        return;
+    // Only this classification's dishes go: other dishes ticked before stay, still ticked.
+    fichas_->quitarClasificacion(fila);
+    recalcularTrasCambio();
+}
+
+void Menus::ver_detalle_ficha() {
+    plataforma::RelojArena espera;
+    const int fila = fichas_->currentRow();
+    if (fila < 1 || fichas_->esCabecera(fila)) return;
+    fichas_->setCurrentCell(fila, kPIdFicha);
+    const QString clave = shell::textoCelda(fichas_, fila, kPIdFicha).trimmed();
+    if (clave.isEmpty()) return;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        QSqlQuery q = bd.consulta("SELECT RB FROM FICHASPRODUCCION WHERE IDFICHA = ?", {clave.toLongLong()});
+        if (q.next() && q.value(0).toInt() != 0) {
+            MsgBox("La Ficha seleccionada es una Receta Base: consúltela en el módulo de Recetas Base.",
+                   Icono::Informacion, Botones::Aceptar, "Ver detalle de la Ficha");
+            return;
+        }
+    }
+    fichas::Fichas_de_Produccion::Ver_detalle_ficha(clave.toLongLong(), fichas::Fichas_de_Produccion::Origen::Menu);
+}
+
+namespace {
+std::function<void(qint64)>& verVino() {
+    static std::function<void(qint64)> f;
+    return f;
+}
+}  // namespace
+
+void registrarVerVino(std::function<void(qint64)> ver) { verVino() = std::move(ver); }
+
+void Menus::ver_detalle_vino() {
+    plataforma::RelojArena espera;
+    const int fila = bodega_->currentRow();
+    if (fila < 1) return;
+    bodega_->setCurrentCell(fila, kVIdVino);
+    const QString clave = shell::textoCelda(bodega_, fila, kVIdVino).trimmed();
+    if (clave.isEmpty() || !verVino()) return;
+    verVino()(clave.toLongLong());
+}
+
+void Menus::cambiar_vino() {
+    const int fila = bodega_->currentRow();
+    if (soloConsulta() || fila < 1) return;
+    const QString titulo = "Modificar Vino del Menú";
+    const std::optional<VinoEnRejilla> elegido =
+        elegirVino(titulo, titulo, "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' ORDER BY [NOMBRE]ASC");
+    if (!elegido) return;
+    const QString v = elegido->nombre;
+    if (bodega_->contieneNombreVino(v, fila)) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") ya se encuentra en el Menú.", Icono::Informacion,
+               Botones::Aceptar, "Añadir Vino al Menú");
+        return;
+    }
+    bodega_->reemplazarVino(fila, *elegido);
+    Calcular_coste_del_menu();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
+}
+
+std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QString& titulo2, const QString& sql) {
     plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Paso 1/2 - Añadir Vino al Menú", "A continuación, seleccione el Vino a añadir al menú:", QString(),
-        "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC", "NOMBRE");
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+        titulo1, "A continuación, seleccione el Vino a añadir al menú:", QString(), sql, "NOMBRE");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
     const QString v = r.texto;
     // The volumes of the chosen wine, read with the name bound, offered as a plain list.
     QStringList volumenes;
@@ -940,27 +1132,20 @@ void Menus::Anadir_vino_Click() {
                                   {v.trimmed().toUpper()});
         while (q.next()) volumenes << q.value(0).toString();
     }
-    r = shell::Preguntar_ListBox("Paso 2/2 - Añadir Vino al Menú",
+    r = shell::Preguntar_ListBox(titulo2,
                                  "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
                                  QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
-    if (r.cancelada || r.texto == "|") return;
+    if (r.cancelada || r.texto == "|") return std::nullopt;
     const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
     VinoHallado hallado;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         hallado = Costo_del_Vino(bd, v, l);
     }
-    const QString titulo = "Añadir Vino al Menú";
     if (!hallado.hallado()) {
         MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
-               Icono::Exclamacion, Botones::Aceptar, titulo);
-        return;
-    }
-    if (bodega_->contieneVino(v, l)) {
-        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
-                   ") ya se encuentra en el Menú.",
-               Icono::Informacion, Botones::Aceptar, titulo);
-        return;
+               Icono::Exclamacion, Botones::Aceptar, "Añadir Vino al Menú");
+        return std::nullopt;
     }
     VinoEnRejilla nuevo;
     nuevo.idVino = hallado.idVino;
@@ -968,7 +1153,24 @@ void Menus::Anadir_vino_Click() {
     nuevo.volumen = l;
     nuevo.coeficiente = "1";
     nuevo.precio = hallado.precio;
-    bodega_->anadirVino(nuevo);
+    return nuevo;
+}
+
+void Menus::Anadir_vino_Click() {
+    const std::optional<VinoEnRejilla> nuevo =
+        elegirVino("Paso 1/2 - Añadir Vino al Menú", "Paso 2/2 - Añadir Vino al Menú",
+                   "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC");
+    if (!nuevo) return;
+    const QString v = nuevo->nombre;
+    const QString l = nuevo->volumen;
+    const QString titulo = "Añadir Vino al Menú";
+    if (bodega_->contieneVino(v, l)) {
+        MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
+                   ") ya se encuentra en el Menú.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    bodega_->anadirVino(*nuevo);
     Calcular_coste_del_menu();
     establecerModificado(true);
     Activar_y_desactivar_botones();

@@ -4,6 +4,9 @@
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 
+#include <functional>
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -54,6 +57,13 @@ public:
     void Anadir_fichas_M_Click();
     void Anadir_vino_Click();
     void Command1_Click();
+    // The grids' pop-up commands, on the grid's current row.
+    void ver_detalle_ficha();
+    void cambiar_ficha();
+    void menus_modificar_nombre_clasificacion();
+    void menus_eliminar_clasificacion();
+    void ver_detalle_vino();
+    void cambiar_vino();
     // The date box left: "Fecha incorrecta" for a text that is not a date. False then.
     bool Fecha_LostFocus();
     // Mirar_Altura for the menu on screen (the single-menu print).
@@ -62,6 +72,8 @@ public:
     // The print entries after the unsaved-changes question and the rights. The prints come later:
     // until then each says so.
     void imprimir(const QString& clave);
+    // Up to four menus side by side, ticked in a list of every menu.
+    void Imprimir_varios_menus();
 
     RejillaPlatos* Fichas() const { return fichas_; }
     RejillaVinos* Bodega() const { return bodega_; }
@@ -97,6 +109,15 @@ private:
     void confirmarEdiciones();
     void quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo);
     bool soloConsulta() const;
+    // The bare-sheet prompts of the dish wizard and of Cambiar_ficha: the classification, then the
+    // name until one is free, after the right to add sheets. The sheet written, or nullopt when
+    // cancelled or refused.
+    std::optional<std::pair<qint64, QString>> crearFichaNueva(const QString& titulo1, const QString& titulo2);
+    void mostrarEmergente(const QString& control);
+    // The wine and volume prompts of Añadir_vino and Cambiar_vino, and the wine's cost; nullopt
+    // when cancelled or the wine is not in the cellar (said).
+    std::optional<VinoEnRejilla> elegirVino(const QString& titulo1, const QString& titulo2, const QString& sql);
+    void recalcularTrasCambio();
     Menu menuEnPantalla() const;
     ColumnasVisibles columnas() const;
 
@@ -128,6 +149,9 @@ private:
     registro::IndiceRegistros porNombre_;
     registro::IndiceRegistros porFechaAsc_;
 };
+
+// How "Ver detalle del Vino" opens a wine: the wine cellar registers it when it is built.
+void registrarVerVino(std::function<void(qint64 idVino)> ver);
 
 // Makes the main window's "Menús" open this window.
 void registrarVentanaMenus();

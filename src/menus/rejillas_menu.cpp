@@ -137,6 +137,10 @@ void RejillaMenu::clicCelda(int fila, int columna) {
     if (fila < 1) return;
     if (columna == 0) alternar(fila);
     else if (columna == columnaEditable_) abrirEditor(fila);
+    else if (columna == columnaMenu_) {
+        setCurrentCell(fila, columna);
+        emit menuFila(fila);
+    }
 }
 
 void RejillaMenu::keyPressEvent(QKeyEvent* e) {
@@ -179,6 +183,7 @@ void RejillaMenu::borrarQuitadas() {
 RejillaPlatos::RejillaPlatos(QWidget* padre) : RejillaMenu(kPColumnas, kPFactor, TipoEdicion::Decimales, padre) {
     setObjectName("Fichas");
     editor_->setObjectName("Txt_Cambiar");
+    columnaMenu_ = kPNombre;
     preparar({});
 }
 
@@ -237,9 +242,9 @@ namespace {
 bool mismoTexto(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
 }  // namespace
 
-bool RejillaPlatos::contienePlato(const QString& nombre, const QString& clasif) const {
+bool RejillaPlatos::contienePlato(const QString& nombre, const QString& clasif, int excepto) const {
     for (int f = 1; f < rowCount(); ++f)
-        if (!esCabecera(f) && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kPNombre), nombre) &&
+        if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kPNombre), nombre) &&
             mismoTexto(shell::textoCelda(this, f, kPClasif), clasif))
             return true;
     return false;
@@ -251,6 +256,59 @@ bool RejillaVinos::contieneVino(const QString& nombre, const QString& volumen) c
             mismoTexto(shell::textoCelda(this, f, kVVolumen), volumen))
             return true;
     return false;
+}
+
+bool RejillaVinos::contieneNombreVino(const QString& nombre, int excepto) const {
+    for (int f = 1; f < rowCount(); ++f)
+        if (f != excepto && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kVNombre), nombre))
+            return true;
+    return false;
+}
+
+void RejillaPlatos::reemplazarPlato(int fila, const PlatoEnRejilla& p) {
+    if (!esFilaDatos(fila)) return;
+    if (editando()) confirmarEdicion();
+    const bool estaba = shell::esMarcada(this, fila, kPMarca);
+    PlatoEnRejilla q = p;
+    q.idMenuFicha = shell::textoCelda(this, fila, kPIdMenuFicha).toLongLong();
+    q.clasif = shell::textoCelda(this, fila, kPClasif);
+    q.factor = "1";
+    llenarPlato(fila, q);
+    if (estaba) emit marcasCambiadas();
+    emit editado();
+}
+
+bool RejillaPlatos::existeCabecera(const QString& texto, int excepto) const {
+    for (int f = 1; f < rowCount(); ++f)
+        if (f != excepto && esCabecera(f) && !shell::filaQuitada(this, f) &&
+            mismoTexto(shell::textoCelda(this, f, kPNombre), texto))
+            return true;
+    return false;
+}
+
+void RejillaPlatos::renombrarClasificacion(int fila, const QString& nuevo) {
+    if (!esCabecera(fila)) return;
+    const QString antes = shell::textoCelda(this, fila, kPNombre);
+    const QString n = nuevo.trimmed().toUpper();
+    item(fila, kPNombre)->setText(n);
+    for (int f = 1; f < rowCount(); ++f)
+        if (!esCabecera(f) && mismoTexto(shell::textoCelda(this, f, kPClasif), antes)) item(f, kPClasif)->setText(n);
+    emit editado();
+}
+
+void RejillaPlatos::quitarClasificacion(int fila) {
+    if (!esCabecera(fila)) return;
+    confirmarEdicion();
+    const QString clasif = shell::textoCelda(this, fila, kPNombre);
+    shell::quitarFila(this, fila);
+    for (int f = 1; f < rowCount(); ++f)
+        if (!esCabecera(f) && mismoTexto(shell::textoCelda(this, f, kPClasif), clasif)) {
+            shell::marcar(this, f, kPMarca, false);
+            shell::quitarFila(this, f);
+        }
+    borrarQuitadas();
+    emit marcasCambiadas();
+    emit editado();
 }
 
 int RejillaPlatos::anadirPlato(const PlatoEnRejilla& p) {
@@ -351,6 +409,7 @@ QStringList RejillaPlatos::clasificaciones() const {
 RejillaVinos::RejillaVinos(QWidget* padre) : RejillaMenu(kVColumnas, kVCoef, TipoEdicion::Enteros, padre) {
     setObjectName("Bodega");
     editor_->setObjectName("Txt_Cambiar_vino");
+    columnaMenu_ = kVNombre;
     preparar({});
 }
 
@@ -364,9 +423,25 @@ void RejillaVinos::preparar(const ColumnasVisibles& v) {
                   v.coste ? 1000 : 0, 0});
 }
 
+void RejillaVinos::reemplazarVino(int fila, const VinoEnRejilla& v) {
+    if (!esFilaDatos(fila)) return;
+    if (editando()) confirmarEdicion();
+    const bool estaba = shell::esMarcada(this, fila, kVMarca);
+    VinoEnRejilla w = v;
+    w.coeficiente = "1";
+    llenarVino(fila, w);
+    if (estaba) emit marcasCambiadas();
+    emit editado();
+}
+
 int RejillaVinos::anadirVino(const VinoEnRejilla& v) {
     const int f = rowCount();
     insertRow(f);
+    llenarVino(f, v);
+    return f;
+}
+
+void RejillaVinos::llenarVino(int f, const VinoEnRejilla& v) {
     setItem(f, kVMarca, shell::celdaMarca());
     setItem(f, kVIdVino, shell::celdaTexto(QString::number(v.idVino)));
     setItem(f, kVNombre, centrada(v.nombre));
@@ -375,7 +450,6 @@ int RejillaVinos::anadirVino(const VinoEnRejilla& v) {
     setItem(f, kVCoste, derecha(moneda(v.precio)));
     setItem(f, kVPrecio, shell::celdaTexto(plataforma::Format(v.precio, kPatron)));
     shell::pintarFila(this, f, false);
-    return f;
 }
 
 void RejillaVinos::cargar(const QList<VinoEnRejilla>& vinos) {

@@ -51,6 +51,7 @@ signals:
     void editado();         // the menu changed (an edit opened, a move, a removal)
     void confirmado();      // an edit was committed: the costs and the what-if follow
     void marcasCambiadas();
+    void menuFila(int fila);  // a click on the cell that opens the row's pop-up
 
 protected:
     virtual bool esFilaDatos(int fila) const;
@@ -65,6 +66,7 @@ protected:
     double costearFilas(int colNumero, int colPrecio, int colCoste);
 
     int columnaEditable_;
+    int columnaMenu_ = -1;
     QLineEdit* editor_ = nullptr;
     int filaEditada_ = 0;
 };
@@ -96,7 +98,17 @@ public:
     bool esCabecera(int fila) const;
     // Whether a dish row still in the grid holds that sheet name under that classification
     // (both trimmed, in capitals).
-    bool contienePlato(const QString& nombre, const QString& clasif) const;
+    bool contienePlato(const QString& nombre, const QString& clasif, int excepto = -1) const;
+    // Cambiar_ficha: row `fila` takes the sheet, factor 1 and its cost, unticked; its dish key
+    // and classification stay.
+    void reemplazarPlato(int fila, const PlatoEnRejilla& p);
+    // Whether a heading other than `excepto` reads `texto` (trimmed, in capitals).
+    bool existeCabecera(const QString& texto, int excepto) const;
+    // The heading `fila` and its dishes take the new classification, in capitals.
+    void renombrarClasificacion(int fila, const QString& nuevo);
+    // Eliminar clasificación: the heading `fila` and that classification's dishes go; ticks on
+    // other dishes stay.
+    void quitarClasificacion(int fila);
     // Subir_ficha / Bajar_ficha: the one ticked dish swaps with its neighbour of the same
     // classification. False when it is already first / last of it.
     bool subir();
@@ -139,9 +151,16 @@ public:
     int anadirVino(const VinoEnRejilla& v);
     // Whether a row still in the grid holds that wine and bottle volume (trimmed, in capitals).
     bool contieneVino(const QString& nombre, const QString& volumen) const;
+    // Whether a row other than `excepto` holds that wine, whatever the volume.
+    bool contieneNombreVino(const QString& nombre, int excepto) const;
+    // Cambiar_vino: row `fila` takes the wine with coefficient 1, unticked.
+    void reemplazarVino(int fila, const VinoEnRejilla& v);
     void quitarMarcadas() override;
     QList<VinoMenu> vinos() const;
     double calcularCoste();
+
+private:
+    void llenarVino(int fila, const VinoEnRejilla& v);
 };
 
 }  // namespace menus

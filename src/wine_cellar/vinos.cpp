@@ -2,6 +2,7 @@
 
 #include "bodegas.h"
 #include "impresion_vinos.h"
+#include "menus/menus.h"
 
 #include "access/perfil.h"
 #include "partners/apariencia.h"
@@ -989,6 +990,8 @@ void registrarVentanasBodega() {
         if (auto* v = qobject_cast<vinos*>(w); v && v->Preguntar_guardar_cambios(false))
             v->abrirDetalle(id, false, vinos::kSqlNombre);
     });
+    // The tasting menus' "Ver detalle del Vino" opens the wine browse-only, as the partners do.
+    menus::registrarVerVino([](qint64 id) { socios::Ver_vino(id); });
 }
 
 }  // namespace vinoteca

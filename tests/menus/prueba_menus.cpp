@@ -8,6 +8,7 @@
 #include "registro/refresco_dependientes.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/preguntar_item.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -454,6 +455,157 @@ private slots:
         w->Anadir_vino_Click();
         QCOMPARE(w->Bodega()->rowCount(), vinos + 1);
         QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    void comandos_emergentes() {
+        ejecutar(kTresMenus);
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, RB) VALUES "
+                 "(13, 1005, 'Flan', 2, 0), (14, 1006, 'Fondo oscuro', 1, 1);"
+                 "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+                 "(13, 2, 1, '', 1), (14, 1, 1, '', 1);"
+                 "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+                 "(2, 3, 11, 'ENTRANTES', 1, 2), (3, 3, 13, 'POSTRES', 3, 3);"
+                 "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto) VALUES "
+                 "(6, 'Rioja', '150 cl', 19), (7, 'Albariño', '75 cl', 12);"
+                 "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (7, 3, 3, 2);");
+        auto w = abrir();
+        menus::RejillaPlatos* f = w->Fichas();
+        auto celda = [f](int fila, int col) { return f->item(fila, col)->text(); };
+        // Rows: 1 ENTRANTES, 2 Crema de calabaza, 3 Lubina, 4 POSTRES, 5 Flan.
+        QCOMPARE(f->rowCount(), 6);
+        QCOMPARE(celda(5, menus::kPNombre), QString("Flan"));
+        Guion g;
+
+        // Replacing a dish: another dish of the same classification is refused; its own sheet is
+        // accepted with factor 1; a sheet that stands only under another classification is accepted.
+        f->setCurrentCell(2, menus::kPNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "lubina");
+        g.responder("mensaje", Boton::Aceptar);
+        w->cambiar_ficha();
+        QCOMPARE(g.mensajes().last().texto,
+                 QString("La ficha seleccionada (LUBINA) ya se encuentra en el Menú dentro de 'ENTRANTES'."));
+        QCOMPARE(g.pedidas().first().titulo, QString("Modificar Ficha de Producción"));
+        QCOMPARE(celda(2, menus::kPFactor), QString("2"));
+        QVERIFY(!menus::Registro_modificado_Menus);
+        g.responderTexto("Preguntar_ListBox_RS", "Crema de calabaza");
+        w->cambiar_ficha();
+        QCOMPARE(celda(2, menus::kPFactor), QString("1"));
+        QVERIFY(menus::Registro_modificado_Menus);
+        f->setCurrentCell(5, menus::kPNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "Lubina");
+        w->cambiar_ficha();
+        QCOMPARE(celda(5, menus::kPIdMenuFicha), QString("3"));
+        QCOMPARE(celda(5, menus::kPIdFicha), QString("11"));
+        QCOMPARE(celda(5, menus::kPNombre), QString("Lubina"));
+        QCOMPARE(celda(5, menus::kPClasif), QString("POSTRES"));
+        QCOMPARE(celda(5, menus::kPFactor), QString("1"));
+        QCOMPARE(celda(5, menus::kPCosteRacion), QString("1,67"));
+        // The dish lines as shown (1,75 + 1,67 + 1,67) and the wine lines 9,80 × 2 + 12 × 3.
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("60,69"));
+        // Base recipes are offered; "Ver detalle" on one says so and opens nothing.
+        f->setCurrentCell(3, menus::kPNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "Fondo oscuro");
+        w->cambiar_ficha();
+        QCOMPARE(celda(3, menus::kPIdFicha), QString("14"));
+        g.responder("mensaje", Boton::Aceptar);
+        w->ver_detalle_ficha();
+        QCOMPARE(g.mensajes().last().texto,
+                 QString("La Ficha seleccionada es una Receta Base: consúltela en el módulo de Recetas Base."));
+        QCOMPARE(f->currentColumn(), int(menus::kPIdFicha));
+        // A new sheet needs the right to create sheets.
+        acceso::Permisos_A[acceso::kFichas] = false;
+        f->setCurrentCell(3, menus::kPNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responder("mensaje", Boton::Aceptar);
+        w->cambiar_ficha();
+        QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
+        acceso::Permisos_A[acceso::kFichas] = true;
+        // With it: the three-step titles, a bare sheet written and placed with cost 0.
+        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox_RS", "ENTRANTES");
+        g.responderTexto("Preguntar_Texto", "Sopa fría");
+        g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
+        const int antes = g.pedidas().size();
+        w->cambiar_ficha();
+        QCOMPARE(g.pedidas().at(antes + 1).titulo, QString("Paso 1/3 - Crear nueva Ficha"));
+        QCOMPARE(g.pedidas().at(antes + 2).titulo, QString("Paso 2/3 - Crear nueva Ficha"));
+        QCOMPARE(celda(3, menus::kPNombre), QString("Sopa fría"));
+        QCOMPARE(celda(3, menus::kPIdMenuFicha), QString("2"));
+        QCOMPARE(celda(3, menus::kPCosteRacion), QString("0,00"));
+
+        // Renaming a classification: another's name in other case is refused and asked again.
+        f->setCurrentCell(4, menus::kPNombre);
+        g.responderTexto("Preguntar_Texto", " entrantes ");
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_Texto", "Dulces");
+        menus::Registro_modificado_Menus = false;
+        w->menus_modificar_nombre_clasificacion();
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe esa misma 'Clasificación' en el Menú."));
+        QCOMPARE(g.pedidas().last().titulo, QString("Modificar la Clasificación"));
+        QCOMPARE(celda(4, menus::kPNombre), QString("DULCES"));
+        QCOMPARE(celda(5, menus::kPClasif), QString("DULCES"));
+        QVERIFY(menus::Registro_modificado_Menus);
+        // Not on a heading's name cell: nothing.
+        f->setCurrentCell(5, menus::kPNombre);
+        w->menus_modificar_nombre_clasificacion();
+
+        // Removing a classification asks first; Yes removes it and only its dishes.
+        QVERIFY(f->alternar(2));
+        f->setCurrentCell(4, menus::kPNombre);
+        g.responder("mensaje", Boton::No);
+        w->menus_eliminar_clasificacion();
+        QCOMPARE(g.mensajes().last().texto, QString("¿Está seguro de que desea eliminar del menú la Clasificación 'DULCES' ?"));
+        QCOMPARE(f->rowCount(), 6);
+        g.responder("mensaje", Boton::Si);
+        w->menus_eliminar_clasificacion();
+        QCOMPARE(f->rowCount(), 4);
+        QCOMPARE(celda(2, menus::kPNombre), QString("Crema de calabaza"));
+        QCOMPARE(f->marcadas(), 1);
+        QVERIFY(!f->clasificaciones().contains("DULCES"));
+
+        // Replacing a wine: a name in another row is refused whatever the volume; the same wine in
+        // another volume is accepted with coefficient 1.
+        menus::RejillaVinos* b = w->Bodega();
+        QCOMPARE(b->item(1, menus::kVNombre)->text(), QString("Rioja"));
+        b->setCurrentCell(1, menus::kVNombre);
+        g.responderTexto("Preguntar_ListBox_RS", "ALBARIÑO");
+        g.responderTexto("Preguntar_ListBox", "75 cl");
+        g.responder("mensaje", Boton::Aceptar);
+        w->cambiar_vino();
+        QCOMPARE(g.mensajes().last().texto, QString("El vino seleccionado (ALBARIÑO) ya se encuentra en el Menú."));
+        QCOMPARE(g.pedidas().last().titulo, QString("Añadir Vino al Menú"));
+        g.responderTexto("Preguntar_ListBox_RS", "Rioja");
+        g.responderTexto("Preguntar_ListBox", "150 cl");
+        w->cambiar_vino();
+        QCOMPARE(b->item(1, menus::kVIdVino)->text(), QString("6"));
+        QCOMPARE(b->item(1, menus::kVVolumen)->text(), QString("150 cl"));
+        QCOMPARE(b->item(1, menus::kVCoef)->text(), QString("1"));
+        QCOMPARE(b->item(1, menus::kVPrecio)->text(), QString("19,00"));
+        // "Ver detalle del Vino" hands the wine's key to the wine cellar.
+        qint64 visto = 0;
+        menus::registrarVerVino([&visto](qint64 id) { visto = id; });
+        w->ver_detalle_vino();
+        QCOMPARE(visto, qint64(6));
+        QCOMPARE(b->currentColumn(), int(menus::kVIdVino));
+        menus::registrarVerVino({});
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    void imprimir_varios_menus_cancelado() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        Guion g;
+        g.responder("Preguntar_item_check", Boton::Cancelar);
+        w->Imprimir_varios_menus();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString("Paso 1/1 - Imprimir Menús de Degustación"));
+        QCOMPARE(g.pedidas().first().texto,
+                 QString("Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como máximo 4 "
+                         "menús]"));
+        QCOMPARE(g.pedidas().first().lista, (QStringList{"Menú invierno", "Menú otoño", "Menú primavera"}));
+        QCOMPARE(shell::Num_menus_elegidos, 0);
         QVERIFY(!g.inesperada());
     }
 

@@ -215,6 +215,12 @@ private slots:
                               "ARROCES", "ARROZ NEGRO", "MERLUZA EN SALSA VERDE"})
             QVERIFY2(k.contiene(QString::fromUtf8(t)), t);
         QCOMPARE(k.textos().count("ARROZ NEGRO"), 4);  // four tickets
+        // Several menus: the named menu in the first slot, the empty slots print nothing.
+        const informes::Documento vm =
+            apoyo::componerPdf(trabajoVariosMenus({"MENÚ DEL MAR", "", "", ""}), bd_, entorno_->carpeta() + "/varios.pdf");
+        for (const char* t : {"MENÚ DEL MAR", "ARROCES", "ARROZ NEGRO", "PESCADOS", "MERLUZA EN SALSA VERDE"})
+            QVERIFY2(vm.contiene(QString::fromUtf8(t)), t);
+        QCOMPARE(vm.textos().count("ARROZ NEGRO"), 1);
         const informes::Documento ca = apoyo::componerPdf(trabajoMenuCarta(9, "ESP", "Cocina de mar", "Temporada 2025"),
                                                          bd_, entorno_->carpeta() + "/carta.pdf");
         for (const char* t : {"MENÚ DEL MAR", "Cocina de mar", "Temporada 2025", "ARROCES", "ARROZ NEGRO"})
