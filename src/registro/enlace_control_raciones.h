@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The carta window and the portion-control window open each other. The carta window opens the
+// portion control at the controls of its carta, or on a new control for it; the portion control
+// opens the carta window at its carta. Each window registers its side when it is built; until
+// then the window of that name is only opened.
+namespace cartas {
+
+// What the carta window asks of the portion-control window `Control_raciones`. Every hook gets
+// the window opened (by name, through the main window) and settles that window's unsaved
+// changes itself first where it has to.
+struct EnlaceControlRaciones {
+    // Switches off the window's own first load (its first-load timer).
+    std::function<void(QWidget* ventana)> detenerPrimeraCarga;
+    // Fills the carta list: a blank item, then every stored carta's name, newest first.
+    std::function<void(QWidget* ventana)> cargar_listas;
+    // Limits the record list to the controls of carta `nombre` (trimmed, case ignored), oldest
+    // first, and shows the first of them.
+    std::function<void(QWidget* ventana, const QString& nombre)> Localizar_Carta;
+    // Starts a new control (clears the window, new-record toolbar, today's date).
+    std::function<void(QWidget* ventana)> nuevo_Click;
+    // Gives the carta list the carta `nombre` (its dishes into the grid) and the date box `fecha`.
+    std::function<void(QWidget* ventana, const QString& nombre, const QString& fecha)> fijarCartaYFecha;
+    // Disables toolbar buttons 1 to `hasta` (browse only).
+    std::function<void(QWidget* ventana, int hasta)> desactivarBotones;
+};
+void registrarEnlaceControlRaciones(EnlaceControlRaciones enlace);
+const EnlaceControlRaciones& enlaceControlRaciones();
+
+// What the portion-control window asks of the carta window `Cartas`.
+struct EnlaceCartas {
+    std::function<void(QWidget* ventana)> detenerPrimeraCarga;
+    std::function<void(QWidget* ventana)> cargar_listas;
+    // Shows the carta whose trimmed name equals `nombre`, case ignored; nothing when none does.
+    std::function<void(QWidget* ventana, const QString& nombre)> Localizar_Carta;
+    std::function<void(QWidget* ventana, int hasta)> desactivarBotones;
+};
+void registrarEnlaceCartas(EnlaceCartas enlace);
+const EnlaceCartas& enlaceCartas();
+
+// The one lookup of cartas by name and id, shared by both windows. Throw plataforma::ErrorBD.
+// The IDMENU of the first carta whose trimmed, upper-cased name equals `nombre` trimmed and
+// upper-cased; 0 when there is none.
+int Id_de_Carta(const QString& rutaBD, const QString& nombre);
+// The NOMBRE of carta `id`; `siNoHay` when there is no such carta (the carta window shows "",
+// the portion control " ").
+QString Nombre_Carta(const QString& rutaBD, qint64 id, const QString& siNoHay = QString());
+
+}  // namespace cartas
