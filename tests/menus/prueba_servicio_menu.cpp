@@ -225,6 +225,16 @@ private slots:
                                                          bd_, entorno_->carpeta() + "/carta.pdf");
         for (const char* t : {"MENÚ DEL MAR", "Cocina de mar", "Temporada 2025", "ARROCES", "ARROZ NEGRO"})
             QVERIFY2(ca.contiene(QString::fromUtf8(t)), t);
+        // In English the classification and the dish take their English names; a dish without one
+        // keeps its Spanish name.
+        EntornoPrueba::ejecutarSql(bd_,
+                                   "INSERT INTO clasif_menus (clasif, ingles) VALUES ('ARROCES', 'RICE DISHES');"
+                                   "UPDATE FICHASPRODUCCION SET ingles = 'BLACK RICE' WHERE IDFICHA = 60");
+        const informes::Documento en = apoyo::componerPdf(trabajoMenuCarta(9, "ING", "Sea cuisine", "Season 2025"),
+                                                         bd_, entorno_->carpeta() + "/carta_en.pdf");
+        for (const char* t : {"MENÚ DEL MAR", "Sea cuisine", "RICE DISHES", "BLACK RICE", "PESCADOS"})
+            QVERIFY2(en.contiene(QString::fromUtf8(t)), t);
+        QVERIFY(!en.contiene("ARROZ NEGRO"));
         // The three product orders: quantities for the menu's 4 diners (2 of sheet 60's 4 portions
         // → 2,000 kg of QUESO MANCHEGO).
         const struct {
