@@ -85,24 +85,26 @@ registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     d.anchoTwips = 14835;
     d.altoTwips = 8790;
     d.botones = registro::botonesEdicion();
-    QList<registro::EntradaMenu> impresiones{{"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
-                      {"Imprimir_menu", "Imprimir Menú de Degustación"},
-                      {"Imprimir_varios_menus", "Imprimir varios Menús de Degustación"},
-                      {"Imprimir_menu_carta", "Imprimir Menú de Degustación carta"},
-                      {"g2", "-"},
-                      {"Imprimir_fichas_menu", "Imprimir Fichas del Menú"},
-                      {"Imprimir_fichas_menu_sin_costo", "Imprimir Fichas del Menú sin costo"},
-                      {"g3", "-"},
-                      {"Imprimir_comanda_menu", "Imprimir Comanda del menu"},
-                      {"g4", "-"},
-                      {"Imprimir_missemplace_segun_partida", "Imprimir Missemplace del menú según Partida"},
-                      {"Imprimir_missemplace_segun_clasificacion", "Imprimir Missemplace del menú según Clasificación"},
-                      {"g1", "-"},
-                      {"Pedido_menu_segun_producto", "Imprimir Pedido del menu según producto"},
-                      {"Pedido_menu_total", "Imprimir Pedido del menu total según producto"},
-                      {"Pedido_menu_con_proveedor", "Imprimir Pedido del menu con proveedor"}};
+    QList<registro::EntradaMenu> impresiones{
+        {"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
+        {"Imprimir_menu", "Imprimir Menú de Degustación"},
+        {"Imprimir_varios_menus", "Imprimir varios Menús de Degustación"},
+        {"Imprimir_menu_carta", "Imprimir Menú de Degustación carta"},
+        {"g2", "-"},
+        {"Imprimir_fichas_menu", "Imprimir Fichas del Menú"},
+        {"Imprimir_fichas_menu_sin_costo", "Imprimir Fichas del Menú sin costo"},
+        {"g3", "-"},
+        {"Imprimir_comanda_menu", "Imprimir Comanda del menu"},
+        {"g4", "-"},
+        {"Imprimir_missemplace_segun_partida", "Imprimir Missemplace del menú según Partida"},
+        {"Imprimir_missemplace_segun_clasificacion", "Imprimir Missemplace del menú según Clasificación"},
+        {"g1", "-"},
+        {"Pedido_menu_segun_producto", "Imprimir Pedido del menu según producto"},
+        {"Pedido_menu_total", "Imprimir Pedido del menu total según producto"},
+        {"Pedido_menu_con_proveedor", "Imprimir Pedido del menu con proveedor"}};
     if (m.pedidoAgrupado)
-        impresiones.append(registro::EntradaMenu{"Pedido_menu_agrupado_proveedor", "Imprimir Pedido del menú agrupado por Proveedor"});
+        impresiones.append(
+            registro::EntradaMenu{"Pedido_menu_agrupado_proveedor", "Imprimir Pedido del menú agrupado por Proveedor"});
     d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes", impresiones)
               << BotonBarra::separador()
               << BotonBarra::desplegable("Buscar", "Buscar registro",
