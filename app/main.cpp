@@ -1,5 +1,6 @@
 #include "access/clave_maestra.h"
 #include "access/usuarios.h"
+#include "banquets/menus_banquetes.h"
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "lookup_tables/modif_tabla.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     recetas::registrarVentanaRecetasBase();
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
+    banquetes::registrarVentanaMenusBanquetes();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();
     glosario::registrarVentanaTes();

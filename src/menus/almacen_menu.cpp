@@ -1,6 +1,7 @@
 #include "almacen_menu.h"
 
 #include "consultas_menu.h"
+#include "coste_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "shell/campos.h"
@@ -29,15 +30,24 @@ bool AlmacenMenus::fechaValida(const QString& texto) {
     return fechaVacia(texto) || plataforma::LeerFecha(texto.trimmed()).isValid();
 }
 
+namespace {
+
+// A sale price that is only a separator is no price: it counts as empty.
+bool precioVacio(const QString& precio) {
+    return precio.trimmed().isEmpty() || JugarMenu::separadorSolo(precio);
+}
+
+}  // namespace
+
 AlmacenMenus::Aviso AlmacenMenus::comprobarCabecera(const CabeceraMenu& c) {
-    if (c.nombre.trimmed().isEmpty() || fechaVacia(c.fecha) || c.precio.trimmed().isEmpty())
+    if (c.nombre.trimmed().isEmpty() || fechaVacia(c.fecha) || precioVacio(c.precio))
         return {mensajeObligatorios(), "Campos obligatorios"};
     if (!fechaValida(c.fecha)) return {"Fecha incorrecta", "Error"};
     return {};
 }
 
 AlmacenMenus::Aviso AlmacenMenus::comprobarCabeceraComo(const CabeceraMenu& c) {
-    if (fechaVacia(c.fecha) || c.precio.trimmed().isEmpty()) return {mensajeObligatoriosComo(), kTituloGuardarComo};
+    if (fechaVacia(c.fecha) || precioVacio(c.precio)) return {mensajeObligatoriosComo(), kTituloGuardarComo};
     if (!fechaValida(c.fecha)) return {"Fecha incorrecta", "Error"};
     return {};
 }

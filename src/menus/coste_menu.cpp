@@ -22,13 +22,15 @@ CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
         r.motivo = MotivoCosto::RacionesVacias;
         return r;
     }
+    // Portions are a whole number, of any size.
     bool ok = false;
-    const double raciones = nr.toDouble(&ok);
-    if (!ok || raciones == 0) {
+    const double leidas = nr.toDouble(&ok);
+    const qint64 raciones = ok ? plataforma::CLng(leidas) : 0;
+    if (raciones == 0) {
         r.motivo = MotivoCosto::RacionesCero;
         return r;
     }
-    r.coste = f.coste.sumaExacta / raciones;
+    r.coste = f.coste.sumaExacta / double(raciones);
     return r;
 }
 
@@ -43,14 +45,10 @@ QString mensajeFichasSinRaciones(const QStringList& lineas) {
            lineas.join("\r\n");
 }
 
-namespace {
-
-bool separadorSolo(const QString& t) {
+bool JugarMenu::separadorSolo(const QString& t) {
     const QString s = t.trimmed();
     return s == QString(plataforma::separadorDecimal()) || s == QString(plataforma::separadorMiles());
 }
-
-}  // namespace
 
 QString JugarMenu::desdePvp(const QString& costoMenu, const QString& pvp, const QString& porcentaje,
                             QString* pvpReescrito) {

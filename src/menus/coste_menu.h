@@ -40,6 +40,8 @@ struct JugarMenu {
                             QString* pvpReescrito = nullptr);
     // The percentage changed (it drives): the new what-if PVP text, or the PVP as it was.
     static QString desdePorcentaje(const QString& costoMenu, const QString& porcentaje, const QString& pvp);
+    // A text that is only a decimal or thousands separator (no number).
+    static bool separadorSolo(const QString& texto);
 };
 
 }  // namespace menus

@@ -68,15 +68,15 @@ const QStringList kImpresiones = {"Imprimir_menu_con_costos", "Imprimir_menu", "
                                   "Pedido_menu_total", "Pedido_menu_con_proveedor", "Pedido_menu_agrupado_proveedor"};
 const QStringList kImpresionesFichas = {"Imprimir_fichas_menu", "Imprimir_fichas_menu_sin_costo"};
 
-registro::DescripcionRegistro descripcionMenus() {
+registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
-    d.nombre = "Menus";
-    d.titulo = "Menús";
-    d.tituloNuevo = "Menús - Nuevo menú";
+    d.nombre = m.nombre;
+    d.titulo = m.titulo;
+    d.tituloNuevo = m.tituloNuevo;
     d.mensajeVacia = "No hay ningún Menú dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kMenus;
-    d.ayuda = "Ayuda/menus/index.htm";
+    d.ayuda = m.ayuda;
     d.sqlRegistros = Menus::kSqlRegistros;
     d.tabla = "Menus";
     d.columnaClave = "IdMenu";
@@ -85,25 +85,27 @@ registro::DescripcionRegistro descripcionMenus() {
     d.anchoTwips = 14835;
     d.altoTwips = 8790;
     d.botones = registro::botonesEdicion();
-    d.botones << BotonBarra::desplegable(
-                     "Imprimir", "Imprimir informes",
-                     {{"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
-                      {"Imprimir_menu", "Imprimir Menú de Degustación"},
-                      {"Imprimir_varios_menus", "Imprimir varios Menús de Degustación"},
-                      {"Imprimir_menu_carta", "Imprimir Menú de Degustación carta"},
-                      {"g2", "-"},
-                      {"Imprimir_fichas_menu", "Imprimir Fichas del Menú"},
-                      {"Imprimir_fichas_menu_sin_costo", "Imprimir Fichas del Menú sin costo"},
-                      {"g3", "-"},
-                      {"Imprimir_comanda_menu", "Imprimir Comanda del menu"},
-                      {"g4", "-"},
-                      {"Imprimir_missemplace_segun_partida", "Imprimir Missemplace del menú según Partida"},
-                      {"Imprimir_missemplace_segun_clasificacion", "Imprimir Missemplace del menú según Clasificación"},
-                      {"g1", "-"},
-                      {"Pedido_menu_segun_producto", "Imprimir Pedido del menu según producto"},
-                      {"Pedido_menu_total", "Imprimir Pedido del menu total según producto"},
-                      {"Pedido_menu_con_proveedor", "Imprimir Pedido del menu con proveedor"},
-                      {"Pedido_menu_agrupado_proveedor", "Imprimir Pedido del menú agrupado por Proveedor"}})
+    QList<registro::EntradaMenu> impresiones{
+        {"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
+        {"Imprimir_menu", "Imprimir Menú de Degustación"},
+        {"Imprimir_varios_menus", "Imprimir varios Menús de Degustación"},
+        {"Imprimir_menu_carta", "Imprimir Menú de Degustación carta"},
+        {"g2", "-"},
+        {"Imprimir_fichas_menu", "Imprimir Fichas del Menú"},
+        {"Imprimir_fichas_menu_sin_costo", "Imprimir Fichas del Menú sin costo"},
+        {"g3", "-"},
+        {"Imprimir_comanda_menu", "Imprimir Comanda del menu"},
+        {"g4", "-"},
+        {"Imprimir_missemplace_segun_partida", "Imprimir Missemplace del menú según Partida"},
+        {"Imprimir_missemplace_segun_clasificacion", "Imprimir Missemplace del menú según Clasificación"},
+        {"g1", "-"},
+        {"Pedido_menu_segun_producto", "Imprimir Pedido del menu según producto"},
+        {"Pedido_menu_total", "Imprimir Pedido del menu total según producto"},
+        {"Pedido_menu_con_proveedor", "Imprimir Pedido del menu con proveedor"}};
+    if (m.pedidoAgrupado)
+        impresiones.append(
+            registro::EntradaMenu{"Pedido_menu_agrupado_proveedor", "Imprimir Pedido del menú agrupado por Proveedor"});
+    d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes", impresiones)
               << BotonBarra::separador()
               << BotonBarra::desplegable("Buscar", "Buscar registro",
                                          {{"Buscar_menu_nombre", "Buscar por Nombre del Menú"},
@@ -129,6 +131,23 @@ QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, 
 
 }  // namespace
 
+const DescripcionMenus& descripcionMenusDegustacion() {
+    static const DescripcionMenus d = [] {
+        DescripcionMenus m;
+        m.nombre = "Menus";
+        m.titulo = "Menús";
+        m.tituloNuevo = "Menús - Nuevo menú";
+        m.ayuda = "Ayuda/menus/index.htm";
+        m.modificado = &Registro_modificado_Menus;
+        m.idActual = &Id_menu_actual;
+        m.tituloVarios = "Paso 1/1 - Imprimir Menús de Degustación";
+        m.preguntaVarios = "Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como máximo 4 "
+                           "menús]";
+        return m;
+    }();
+    return d;
+}
+
 const QString Menus::kSqlRegistros = "SELECT * FROM Menus ORDER BY Fecha DESC, IdMenu";
 const QString Menus::kSqlNombre = "SELECT * FROM Menus ORDER BY nombre ASC, IdMenu";
 const QString Menus::kSqlFecha = "SELECT * FROM Menus ORDER BY Fecha ASC, IdMenu";
@@ -146,13 +165,38 @@ registro::IndiceRegistros::Lector claves(const QString& sql) {
 
 }  // namespace
 
-Menus::Menus(QWidget* padre)
-    : registro::Formulario_registro(descripcionMenus(), padre),
+namespace {
+
+// The window whose grid showed the main window's pop-up last: its commands act there.
+QPointer<Menus>& ventanaEmergente() {
+    static QPointer<Menus> v;
+    return v;
+}
+
+}  // namespace
+
+Menus::Impresora& Menus::impresora() {
+    static Impresora i;
+    return i;
+}
+
+void Menus::lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVentanaPrincipal) {
+    if (impresora()) {
+        impresora()(t, diseno);
+        return;
+    }
+    if (diseno) shell::Lanzar_DSR(t);
+    else shell::Lanzar_informe(t, {.enVentanaPrincipal = enVentanaPrincipal});
+}
+
+Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
+    : registro::Formulario_registro(descripcionRegistro(descripcion), padre),
+      dm_(descripcion),
       porFecha_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
       porNombre_(claves("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
       porFechaAsc_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
-    enlazarIndicador(&Registro_modificado_Menus);
-    Registro_modificado_Menus = false;
+    enlazarIndicador(dm_.modificado);
+    establecerModificado(false);
     construir();
     // The "Desplegables" button has no use in this window.
     if (QAction* a = boton("Desplegables")) a->setVisible(false);
@@ -160,7 +204,7 @@ Menus::Menus(QWidget* padre)
     Toolbar1()->installEventFilter(this);
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
     connect(this, &Formulario_registro::registroGuardado, this, [this] {
-        Id_menu_actual = Id_registro().toLongLong();
+        *dm_.idActual = Id_registro().toLongLong();
         idClienteMenu_ = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
         recargarRejillas();
     });
@@ -168,7 +212,8 @@ Menus::Menus(QWidget* padre)
     QPointer<Menus> yo(this);
     // The main window's pop-ups of the grids act on the row clicked last (the grid's current row).
     connect(fichas_, &RejillaMenu::menuFila, this, [this](int fila) {
-        mostrarEmergente(fichas_->esCabecera(fila) ? "opciones_menus_clasificaciones" : "opciones_menus");
+        if (!fichas_->esCabecera(fila)) mostrarEmergente("opciones_menus");
+        else if (dm_.emergenteClasificaciones) mostrarEmergente("opciones_menus_clasificaciones");
     });
     connect(bodega_, &RejillaMenu::menuFila, this, [this](int) { mostrarEmergente("opciones_vinos"); });
     if (shell::MDI* mdi = shell::MDI::existente()) {
@@ -180,19 +225,26 @@ Menus::Menus(QWidget* padre)
             {"menus_eliminar_clasificacion", &Menus::menus_eliminar_clasificacion},
             {"ver_detalle_vino", &Menus::ver_detalle_vino},
             {"cambiar_vino", &Menus::cambiar_vino}};
+        // Both menu windows show these pop-ups: a command acts on the window that showed it.
         for (const auto& [control, orden] : kOrdenes)
             mdi->registrarComando(control, [yo, orden] {
-                if (yo) (yo->*orden)();
+                Menus* w = ventanaEmergente() ? ventanaEmergente().data() : yo.data();
+                if (w) (w->*orden)();
             });
     }
-    productos::registrarDependiente(
-        productos::Dependiente::Menus,
-        {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
-         [yo] { if (yo) yo->establecerModificado(false); },
-         [yo] { if (yo) yo->Localizar_Menu_Id(Id_menu_actual); }});
+    if (dm_.refrescoTrasFicha) {
+        qint64* actual = dm_.idActual;
+        productos::registrarDependiente(
+            productos::Dependiente::Menus,
+            {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
+             [yo] { if (yo) yo->establecerModificado(false); },
+             [yo, actual] { if (yo) yo->Localizar_Menu_Id(*actual); }});
+    }
 }
 
-Menus::~Menus() { productos::quitarDependiente(productos::Dependiente::Menus); }
+Menus::~Menus() {
+    if (dm_.refrescoTrasFicha) productos::quitarDependiente(productos::Dependiente::Menus);
+}
 
 void Menus::construir() {
     QFont fuente("Comic Sans MS");
@@ -247,11 +299,14 @@ void Menus::construir() {
     clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
     clasificaciones_->setFont(fuente);
     colocar(clasificaciones_, 12480, 1740, 2220, 330);
-    anadirFicha_ = shell::botonImagen(this, "Añadir_fichas_M", "Añadir Ficha de Producción al Menú",
+    anadirFicha_ = shell::botonImagen(this, dm_.botonAnadirFicha, "Añadir Ficha de Producción al Menú",
                                QStyle::SP_FileDialogNewFolder, 12480, 2160);
-    subir_ = shell::botonImagen(this, "Subir_ficha", "Subir Ficha", QStyle::SP_ArrowUp, 12480, 2640);
-    bajar_ = shell::botonImagen(this, "Bajar_ficha", "Bajar Ficha", QStyle::SP_ArrowDown, 12480, 3120);
-    quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas del Menú", QStyle::SP_TrashIcon, 12480, 3600);
+    subir_ = shell::botonImagen(this, "Subir_ficha", "Subir Ficha de Producción seleccionada", QStyle::SP_ArrowUp,
+                                12480, 2640);
+    bajar_ = shell::botonImagen(this, "Bajar_ficha", "Bajar Ficha de Producción seleccionada", QStyle::SP_ArrowDown,
+                                12480, 3120);
+    quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas de Producción seleccionadas del Menú",
+                                       QStyle::SP_TrashIcon, 12480, 3600);
     connect(subir_, &QToolButton::clicked, this, &Menus::Subir_ficha_Click);
     connect(bajar_, &QToolButton::clicked, this, &Menus::Bajar_ficha_Click);
     connect(quitarFichas_, &QToolButton::clicked, this, &Menus::Quitar_fichas_Click);
@@ -278,7 +333,8 @@ void Menus::construir() {
     bodega_->setFont(fuente);
     anadirVino_ = shell::botonImagen(this, "Añadir_vino", "Añadir nuevo Vino al Menú de Degustación",
                               QStyle::SP_FileDialogNewFolder, 10080, 5760);
-    quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú", QStyle::SP_TrashIcon, 10080, 6240);
+    quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú de Degustación", QStyle::SP_TrashIcon,
+                                     10080, 6240);
     connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
     connect(anadirFicha_, &QToolButton::clicked, this, &Menus::Anadir_fichas_M_Click);
     connect(anadirVino_, &QToolButton::clicked, this, &Menus::Anadir_vino_Click);
@@ -400,6 +456,12 @@ void Menus::Cargar_clientes() {
         return;
     }
     QSignalBlocker b(cliente_);
+    // The blank entry chosen stays chosen.
+    if (cliente_->count() > 0 && texto == " " && elegido == 0) {
+        cliente_->setCurrentIndex(0);
+        establecerModificado(antes);
+        return;
+    }
     int i = elegido ? cliente_->findData(elegido) : -1;
     if (i < 0 && !texto.trimmed().isEmpty()) i = cliente_->findText(texto, Qt::MatchFixedString);
     if (i < 0) i = std::max(0, cliente_->findData(idClienteMenu_));
@@ -498,7 +560,7 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     idClienteMenu_ = fila.value("idclientes").toLongLong();
     elegirCliente(idClienteMenu_);
     const qint64 id = fila.value("IdMenu").toLongLong();
-    Id_menu_actual = id;
+    *dm_.idActual = id;
     Visualizar_composicion_menu(bd, id);
     Visualizar_vinos_menu(bd, id);
     Calcular_coste_del_menu();
@@ -539,7 +601,7 @@ QWidget* Menus::primerCampo() const { return nombre_; }
 
 void Menus::prepararNuevo() {
     idClienteMenu_ = 0;
-    Id_menu_actual = 0;
+    *dm_.idActual = 0;
     for (QLineEdit* l : {nombre_, fecha_, precio_, pax_}) l->setReadOnly(false);
     cliente_->setEnabled(true);
     for (QWidget* w : {static_cast<QWidget*>(fichas_), static_cast<QWidget*>(bodega_),
@@ -629,7 +691,7 @@ void Menus::Guardar_como() {
                 id = AlmacenMenus::escribir(bd, 0, copia);
                 t.confirmar();
             }
-            Id_menu_actual = id;
+            *dm_.idActual = id;
             localizarId(id);
             MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloGuardarComo);
             return;
@@ -667,8 +729,9 @@ void Menus::botonPropio(const QString& clave) {
 void Menus::menuPropio(const QString& clave) {
     if (clave == "Buscar_menu_nombre") return Buscar_menu_nombre();
     if (clave == "Buscar_menu_fecha") return Buscar_menu_fecha();
-    if (!kImpresiones.contains(clave)) return;
-    if (kImpresionesFichas.contains(clave) && !acceso::Permisos_I[acceso::kFichas]) {
+    // Only the entries this window offers.
+    if (!kImpresiones.contains(clave) || !entradaMenu(clave)) return;
+    if (dm_.fichasPidenDerechoFichas && kImpresionesFichas.contains(clave) && !acceso::Permisos_I[acceso::kFichas]) {
         MsgBox("No tiene permiso para imprimir informes de Fichas de Producción.", Icono::Informacion,
                Botones::Aceptar, "Imprimir informes");
         return;
@@ -718,7 +781,7 @@ void Menus::imprimir(const QString& clave) {
             return;
         if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación", "A continuación, introduzca el 'Slogan':", slogan))
             return;
-        shell::Lanzar_DSR(trabajoMenu(idMenu, codigo, chef, slogan));
+        lanzar(trabajoMenu(idMenu, codigo, chef, slogan), true);
         return;
     }
     if (clave == "Imprimir_menu_carta") {
@@ -731,25 +794,42 @@ void Menus::imprimir(const QString& clave) {
         if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación",
                            "A continuación, introduzca la fila 2 del 'Slogan':", s2))
             return;
-        shell::Lanzar_informe(trabajoMenuCarta(idMenu, codigo, s1, s2));
+        lanzar(trabajoMenuCarta(idMenu, codigo, s1, s2), false);
         return;
     }
     if (clave == "Imprimir_menu_con_costos") {
+        double pvp = plataforma::LeerNumero(precio_->text());
+        if (dm_.costosPreguntaPvp) {
+            // The sale price is asked; the chef and the slogan only let the print go on.
+            const plataforma::Respuesta r =
+                shell::Preguntar_Importe("Paso 1/3 - Imprimir Menú de Degustación",
+                                         "A continuación, introduzca el PVP del menú:", "#,##0.00", QString(),
+                                         shell::PosX_dialogos, int(shell::PosY_dialogos));
+            if (r.cancelada || r.texto == "|") return;
+            pvp = r.texto.trimmed().isEmpty() ? 0.0 : plataforma::LeerNumero(r.texto.trimmed());
+            QString chef, slogan;
+            if (!preguntarPaso("Paso 2/3 - Imprimir Menú de Degustación",
+                               "A continuación, introduzca el nombre del Chef de Cocina:", chef))
+                return;
+            if (!preguntarPaso("Paso 3/3 - Imprimir Menú de Degustación", "A continuación, introduzca el 'Slogan':",
+                               slogan))
+                return;
+        }
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             Calcular_Costos(bd, fichasDelMenu(bd, idMenu));
         }
-        shell::Lanzar_informe(trabajoMenuCostos(idMenu, plataforma::LeerNumero(precio_->text())));
+        lanzar(trabajoMenuCostos(idMenu, pvp), false);
         return;
     }
     if (clave == "Pedido_menu_segun_producto" || clave == "Pedido_menu_total" || clave == "Pedido_menu_con_proveedor") {
         const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
                                 : clave == "Pedido_menu_total"        ? PedidoMenu::Total
                                                                       : PedidoMenu::ConProveedor;
-        shell::Lanzar_informe(trabajoPedido(tipo, idMenu));
+        lanzar(trabajoPedido(tipo, idMenu), false);
         return;
     }
-    if (clave == "Pedido_menu_agrupado_proveedor") {
+    if (clave == "Pedido_menu_agrupado_proveedor" && dm_.pedidoAgrupado) {
         PedidoAgrupado p;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
@@ -761,7 +841,7 @@ void Menus::imprimir(const QString& clave) {
             return;
         }
         if (p.pax != pax_->text()) pax_->setText(p.pax);  // 0 diners become 1, a change like any other
-        shell::Lanzar_informe(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()));
+        lanzar(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), false);
         MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
         return;
     }
@@ -782,7 +862,7 @@ void Menus::imprimir(const QString& clave) {
         if (r.cancelada || r.texto == "|") return;
         const QDate fecha = plataforma::LeerFecha(r.texto.trimmed());
         if (!fecha.isValid()) return;
-        shell::Lanzar_informe(trabajoComanda(idMenu, mesa, comensal, comensales, fecha));
+        lanzar(trabajoComanda(idMenu, mesa, comensal, comensales, fecha), false);
         return;
     }
     const bool fichasMenu = clave == "Imprimir_fichas_menu" || clave == "Imprimir_fichas_menu_sin_costo";
@@ -791,7 +871,7 @@ void Menus::imprimir(const QString& clave) {
         QList<qint64> ids;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            if (fichasMenu) bd.ejecutar("DELETE FROM Costos");
+            if (fichasMenu || dm_.miseVaciaCostos) bd.ejecutar("DELETE FROM Costos");
             ids = fichasDelMenu(bd, idMenu);
         }
         // An empty selection would print every sheet of the file: a menu without dishes prints none.
@@ -800,8 +880,9 @@ void Menus::imprimir(const QString& clave) {
                    "Imprimir informes");
             return;
         }
-        shell::Lanzar_DSR(fichasMenu ? trabajoFichasMenu(clave == "Imprimir_fichas_menu", ids)
-                                     : trabajoMiseEnPlace(clave == "Imprimir_missemplace_segun_partida", ids));
+        lanzar(fichasMenu ? trabajoFichasMenu(clave == "Imprimir_fichas_menu", ids)
+                          : trabajoMiseEnPlace(clave == "Imprimir_missemplace_segun_partida", ids),
+               true);
         return;
     }
     MsgBox("Este informe de los Menús de Degustación todavía no está disponible en esta versión.",
@@ -815,15 +896,12 @@ void Menus::Imprimir_varios_menus() {
         QSqlQuery q = bd.consulta("SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
         while (q.next()) nombres << q.value(0).toString();
     }
-    shell::Preguntar_item_check("Paso 1/1 - Imprimir Menús de Degustación",
-                                "Seleccione los menús a imprimir:\r\n\r\n[Nota: Únicamente podrá seleccionar como "
-                                "máximo 4 menús]",
-                                nombres);
+    shell::Preguntar_item_check(dm_.tituloVarios, dm_.preguntaVarios, nombres);
     if (shell::Num_menus_elegidos == 0) return;
     QStringList elegidos;
     for (int k = 1; k <= shell::kCapacidadMenus; ++k) elegidos << shell::Menus_elegidos[k];
     plataforma::RelojArena espera;
-    shell::Lanzar_informe(trabajoVariosMenus(elegidos), {.enVentanaPrincipal = false});
+    lanzar(trabajoVariosMenus(elegidos), false, false);
 }
 
 void Menus::Buscar_menu_nombre() {
@@ -932,8 +1010,10 @@ void Menus::Anadir_fichas_M_Click() {
         Calcular_coste_del_menu();
         establecerModificado(true);
         Activar_y_desactivar_botones();
-        if (MsgBox("¿Desea añadir otra ficha de producción al Menú dentro de la clasificación '" + c + "'?",
-                   Icono::Pregunta, Botones::SiNo, "Añadir ficha de producción al Menú") != plataforma::Boton::Si)
+        if (MsgBox("¿Desea añadir otra ficha de producción al " + dm_.menuEnPregunta +
+                       " dentro de la clasificación '" + c + "'?",
+                   Icono::Pregunta, Botones::SiNo,
+                   "Añadir ficha de producción al " + dm_.menuEnPregunta) != plataforma::Boton::Si)
             return;
     }
 }
@@ -976,6 +1056,7 @@ std::optional<std::pair<qint64, QString>> Menus::crearFichaNueva(const QString& 
 }
 
 void Menus::mostrarEmergente(const QString& control) {
+    ventanaEmergente() = this;
     shell::MDI* mdi = shell::MDI::existente();
     if (QMenu* menu = mdi ? mdi->menuEmergente(control) : nullptr) menu->popup(QCursor::pos());
 }
@@ -1213,6 +1294,8 @@ void Menus::Calcular_coste_del_menu() {
 
 void Menus::cambioPvpJugar() {
     if (!jugarConPvp_) return;
+    // Where a lone separator is no price, it counts as an empty one: nothing is derived.
+    if (!dm_.separadorPvpEsUno && JugarMenu::separadorSolo(pvpJugar_->text())) return;
     QString reescrito;
     const QString pct =
         JugarMenu::desdePvp(costoMenu_->text(), pvpJugar_->text(), porcentajeJugar_->text(), &reescrito);

@@ -1,6 +1,8 @@
 #pragma once
 #include "altura_menu.h"
+#include "descripcion_menus.h"
 #include "rejillas_menu.h"
+#include "platform/informes/trabajo.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 
@@ -21,11 +23,19 @@ namespace menus {
 extern bool Registro_modificado_Menus;
 extern qint64 Id_menu_actual;
 
+// The menu window. Built from the tasting description by default; the banquet-menu window is the
+// same class built from its own description (banquets/menus_banquetes.h).
 class Menus : public registro::Formulario_registro {
     Q_OBJECT
 public:
-    explicit Menus(QWidget* padre = nullptr);
+    explicit Menus(const DescripcionMenus& descripcion = descripcionMenusDegustacion(), QWidget* padre = nullptr);
     ~Menus() override;
+
+    const DescripcionMenus& descripcionMenus() const { return dm_; }
+    // Where the prints go: the report engine's preview or viewer (`diseno` for a designer
+    // layout). Tests put a catcher here.
+    using Impresora = std::function<void(const informes::TrabajoImpresion& trabajo, bool diseno)>;
+    static Impresora& impresora();
 
     // The record queries: by date (at load), by name (after a search by name and a lookup by
     // key), by date ascending (after a search by date).
@@ -98,6 +108,7 @@ protected:
 
 private:
     void construir();
+    void lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVentanaPrincipal = true);
     void Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void recargarRejillas();
@@ -121,6 +132,7 @@ private:
     Menu menuEnPantalla() const;
     ColumnasVisibles columnas() const;
 
+    DescripcionMenus dm_;
     QLineEdit* nombre_ = nullptr;
     QLineEdit* fecha_ = nullptr;
     QLineEdit* precio_ = nullptr;
