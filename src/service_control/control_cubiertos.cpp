@@ -94,11 +94,11 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
     shell::seccion(this, "Datos generales", 120, 480, 4500);
     QLabel* lf = shell::rotulo(this, "Fecha", kAzulOscuro);
     lf->setObjectName("Lbl_Fecha");
-    colocar(lf, 120, 840, 1215, 240);
+    colocar(lf, 120, 870, 720, 240);
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
     fecha_->setInputMask("99/99/9999;_");
-    colocar(fecha_, 120, 1080, 1215, 330);
+    colocar(fecha_, 840, 810, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
     fecha_->installEventFilter(this);
 
@@ -116,7 +116,7 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
     colocar(pista, 8760, 840, 1500, 555);
 
     auto* regla1 = shell::regla(this, kAzulOscuro);
-    colocar(regla1, 120, 1200, 8280, 15);
+    colocar(regla1, 120, 1200, 8400, 15);
     auto* regla2 = shell::regla(this, kAzulOscuro);
     colocar(regla2, 120, 3600, 8400, 15);
     auto* vertical = new QFrame(this);

@@ -118,7 +118,7 @@ Control_raciones::Control_raciones(QWidget* padre) : registro::Formulario_regist
     };
     etiqueta("Fecha", 120, 840, 1215);
     etiqueta("Carta", 1440, 840, 3000);
-    etiqueta("Nº Comensales", 11400, 840, 1335);
+    etiqueta("Nº Comensales", 11000, 840, 1735)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
@@ -131,7 +131,7 @@ Control_raciones::Control_raciones(QWidget* padre) : registro::Formulario_regist
     carta_->setObjectName("Carta");
     carta_->setEditable(false);
     colocar(carta_, 1440, 1080, 9015, 345);
-    carta_->installEventFilter(this);
+    registrarCampo(carta_, shell::kEnterTabula);
     connect(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
@@ -201,7 +201,7 @@ void Control_raciones::construirRejilla() {
     shell::prepararRejilla(fichas_);
     fichas_->setColumnCount(kNumColumnas);
     shell::prepararMarcas(fichas_, Col_marca);
-    const int anchos[kNumColumnas] = {300, 0, 0, 6120, 0, 800, 1000, 800, 1000, 0, 800, 1000};
+    const int anchos[kNumColumnas] = {300, 0, 0, 5700, 0, 800, 1140, 800, 1140, 0, 800, 1140};
     for (int c = 0; c < kNumColumnas; ++c) {
         if (anchos[c] == 0) fichas_->setColumnHidden(c, true);
         else fichas_->setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
@@ -730,7 +730,6 @@ bool Control_raciones::eventFilter(QObject* o, QEvent* e) {
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) comprobarFecha();
     }
     if (o == fecha_ && e->type() == QEvent::FocusIn) fecha_->selectAll();
-    if (o == carta_ && e->type() == QEvent::FocusIn) Formatear_control(carta_);
     return registro::Formulario_registro::eventFilter(o, e);
 }
 

@@ -2,7 +2,10 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/programa.h"
 #include "prueba_main.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "registro/enlace_control_raciones.h"
 #include "service_control/control_raciones.h"
 #include "service_control/datos_raciones.h"
@@ -324,6 +327,43 @@ private slots:
         QCOMPARE(w->Carta()->currentText(), QString("CARTA DE POSTRES"));
         QCOMPARE(w->Fecha()->text(), QString("01/05/2025"));
         QVERIFY(w->filaDe("Natillas") >= 0);
+    }
+
+    // "Ver datos de la Carta": the carta window opened by name at the control's carta, through
+    // its hooks (fakes here), or the missing right said.
+    void ver_datos_de_la_carta() {
+        e_.ejecutar("DELETE FROM USUARIOS");
+        e_.entorno().apuntarBaseDatos(e_.bd());
+        plataforma::establecerTerminador([](int) {});
+        plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
+        control::registrarVentanaControlRaciones();
+        shell::MDI::registrarVentana("Cartas", "Cartas", [] { return new QWidget; });
+        QStringList llamadas;
+        cartas::EnlaceCartas f;
+        f.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };
+        f.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
+        f.desactivarBotones = [&](QWidget*, int n) { llamadas << QString("botones %1").arg(n); };
+        f.Localizar_Carta = [&](QWidget* w, const QString& n) { llamadas << w->objectName() + " " + n; };
+        cartas::registrarEnlaceCartas(f);
+        shell::Main();
+        shell::MDI* mdi = shell::MDI::existente();
+        QVERIFY(mdi);
+        auto* w = qobject_cast<Control_raciones*>(mdi->abrirVentana("Control_raciones"));
+        QVERIFY(w);
+        w->Timer1_Timer();
+        w->Command1_Click();
+        QCOMPARE(llamadas, (QStringList{"detener", "listas", "botones 20", "Cartas CARTA DE PRIMAVERA"}));
+        mdi->item("menu_cartas")->setEnabled(false);
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            w->Command1_Click();
+            QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para acceder al módulo de Cartas."));
+            QCOMPARE(g.mensajes().last().titulo, QString("Ver detalle"));
+        }
+        QCOMPARE(llamadas.size(), 4);
+        cartas::registrarEnlaceCartas({});
+        shell::MDI::descargar();
     }
 
     void busquedas() {
