@@ -9,6 +9,8 @@
 #include "partners/proveedores.h"
 #include "db_admin/comandos_bd.h"
 #include "products/productos.h"
+#include "service_control/control_cubiertos.h"
+#include "service_control/control_raciones.h"
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
 #include "base_recipes/recetas_base.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
     socios::registrarVentanaProveedores();
     socios::registrarVentanaClientes();
     vinoteca::registrarVentanasBodega();
+    control::registrarVentanaControlRaciones();
+    control::registrarVentanaControlCubiertos();
     consultas::registrarVentanasConsulta();
     consultas::registrarVentanasCondiciones();
     shell::Main();

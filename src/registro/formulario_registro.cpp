@@ -256,6 +256,13 @@ void Formulario_registro::Timer1_Timer() {
     }
 }
 
+void Formulario_registro::detenerPrimeraCarga() {
+    timer_->stop();
+    if (!cargaPendiente_) return;
+    cargaPendiente_ = false;
+    QApplication::restoreOverrideCursor();  // the hourglass of the load
+}
+
 void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion,
                                           int total) {
     mostrar_datos(bd, fila);

@@ -118,6 +118,8 @@ public:
 
     // Events: the first tick of the timer, a toolbar key, a drop-down entry.
     void Timer1_Timer();
+    // Another window shows this one at a record of its choosing: the first load never runs.
+    void detenerPrimeraCarga();
     void pulsarBoton(const QString& clave);
     void pulsarMenu(const QString& clave);
 

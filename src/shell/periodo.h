@@ -25,6 +25,7 @@ struct Periodo {
 };
 
 // Asks the period under `titulo`; empty when either date prompt was cancelled.
-std::optional<Periodo> Preguntar_periodo(const QString& titulo);
+// `proponerInicio`: the end prompt opens with the start date typed in it.
+std::optional<Periodo> Preguntar_periodo(const QString& titulo, bool proponerInicio = false);
 
 }  // namespace shell

@@ -1,0 +1,767 @@
+#include "control_raciones.h"
+
+#include "datos_raciones.h"
+#include "impresion_control.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "platform/reloj_arena.h"
+#include "registro/enlace_control_raciones.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/rejilla.h"
+#include "shell/rotulos.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QSqlRecord>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace control {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+namespace {
+
+const QString kTituloRaciones = "Control de raciones de la Carta - Nº raciones";
+const QString kMascaraVacia = "__/__/____";
+const QColor kAzulOscuro(0x00, 0x00, 0x40);
+const QColor kTextoCampo(0x00, 0x00, 0x80);
+const QColor kGris(0x80, 0x80, 0x80);
+const QString kMsgSumar = "Para añadir raciones a una ficha, hacer doble click sobre la celda correspondiente";
+const QString kMsgSustituir = "Para modificar el Nº de raciones de una ficha, hacer doble click sobre la celda correspondiente";
+
+registro::DescripcionRegistro descripcionRaciones() {
+    using registro::BotonBarra;
+    registro::DescripcionRegistro d;
+    d.nombre = "Control_raciones";
+    d.titulo = Control_raciones::kTitulo;
+    d.tituloNuevo = Control_raciones::kTitulo + " - Nuevo control de raciones";
+    d.mensajeVacia = "No hay ningún Control de raciones dado de alta; se comenzará a crear uno nuevo.";
+    d.modulo = acceso::kRaciones;
+    d.ayuda = "Ayuda/control_raciones/index.htm";
+    d.sqlRegistros = Control_raciones::kSqlRegistros;
+    d.tabla = "Control_raciones";
+    d.columnaClave = "Id";
+    d.anchoTwips = 12840;
+    d.altoTwips = 8460;
+    d.botones = registro::botonesEdicion();
+    d.botones << BotonBarra::desplegable(
+                     "Imprimir", "Imprimir informes",
+                     {{"Imprimir_control_actual", "Imprimir control de raciones actual"},
+                      {"Imprimir_control_entre_fechas", "Imprimir control de raciones entre fechas"},
+                      {"Imprimir_control_carta", "Imprimir control de raciones de una carta entre fechas"}})
+              << BotonBarra::separador()
+              << BotonBarra::desplegable(
+                     "Buscar", "Buscar registro",
+                     {{"Buscar_nombre_carta", "Buscar por Nombre de la carta"},
+                      {"Buscar_fecha_control", "Buscar por fecha del control de raciones"},
+                      {"-", "-"},
+                      {"Buscar_nombre_carta_fecha_control", "Buscar por nombre de la carta / fecha del control de raciones"}})
+              << BotonBarra::separador();
+    d.botones << registro::botonesNavegacion();
+    return d;
+}
+
+QTableWidgetItem* celdaCabecera(const QString& texto) {
+    auto* it = shell::celdaTexto(texto);
+    QFont f = it->font();
+    f.setBold(true);
+    it->setFont(f);
+    it->setBackground(QColor(0x00, 0x00, 0x40));
+    it->setForeground(Qt::white);
+    it->setTextAlignment(Qt::AlignCenter);
+    return it;
+}
+
+QToolButton* botonDibujo(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono) {
+    QToolButton* b = shell::botonImagen(padre, nombre, ayuda, icono, 0, 0);
+    b->setIconSize(QSize(16, 16));
+    return b;
+}
+
+}  // namespace
+
+const QString Control_raciones::kTitulo = "Control de raciones de la Carta";
+const QString Control_raciones::kSqlRegistros =
+    "SELECT * FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id";
+const QString Control_raciones::kSqlBusqueda = "SELECT * FROM [Control_raciones] ORDER BY Id_Carta, Fecha, Num_comensales, Id";
+
+Control_raciones::Control_raciones(QWidget* padre) : registro::Formulario_registro(descripcionRaciones(), padre) {
+    setWindowTitle(" Control de Raciones");
+    QFont fuente("Comic Sans MS");
+    fuente.setPointSizeF(8.25);
+    setFont(fuente);
+
+    shell::seccion(this, "Datos generales", 120, 480, 12600);
+    auto etiqueta = [this](const QString& t, int x, int y, int ancho) {
+        QLabel* l = shell::rotulo(this, t, kAzulOscuro);
+        colocar(l, x, y, ancho, 240);
+        return l;
+    };
+    etiqueta("Fecha", 120, 840, 1215);
+    etiqueta("Carta", 1440, 840, 3000);
+    etiqueta("Nº Comensales", 11000, 840, 1735)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    fecha_ = new QLineEdit(this);
+    fecha_->setObjectName("Fecha");
+    fecha_->setInputMask("99/99/9999;_");
+    colocar(fecha_, 120, 1080, 1215, 345);
+    registrarCampo(fecha_, shell::kEnterTabula);
+    fecha_->installEventFilter(this);
+
+    carta_ = new QComboBox(this);
+    carta_->setObjectName("Carta");
+    carta_->setEditable(false);
+    colocar(carta_, 1440, 1080, 9015, 345);
+    registrarCampo(carta_, shell::kEnterTabula);
+    connect(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
+
+    verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
+    colocar(verCarta_, 10560, 1080, 375, 345);
+    connect(verCarta_, &QToolButton::clicked, this, &Control_raciones::Command1_Click);
+    rellenar_ = botonDibujo(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
+                            QStyle::SP_FileDialogListView);
+    colocar(rellenar_, 10980, 1080, 375, 345);
+    connect(rellenar_, &QToolButton::clicked, this, &Control_raciones::Rellenar_num_raciones_Click);
+
+    pax_ = new QLineEdit(this);
+    pax_->setObjectName("pax");
+    pax_->setMaxLength(3);
+    pax_->setAlignment(Qt::AlignRight);
+    colocar(pax_, 11400, 1080, 1335, 345);
+    registrarCampo(pax_, shell::kSoloDigitos | shell::kEnterTabula);
+
+    shell::seccion(this, "Composición de la Carta & Platos del día", 120, 1560, 12600);
+    msgTitulo_ = shell::rotulo(this, kMsgSustituir, kGris, 6.75, false);
+    msgTitulo_->setObjectName("Msg_Titulo");
+    msgTitulo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    colocar(msgTitulo_, 5640, 1560, 7065, 240);
+
+    construirRejilla();
+    colocar(fichas_, 150, 1950, 12075, 5085);
+
+    anadir_ = botonDibujo(this, "Añadir_plato_dia", "Añadir nuevo Plato del día", QStyle::SP_FileDialogNewFolder);
+    colocar(anadir_, 12360, 1920, 375, 375);
+    connect(anadir_, &QToolButton::clicked, this, &Control_raciones::Anadir_plato_dia_Click);
+    quitar_ = botonDibujo(this, "Quitar_plato_del_dia", "Quitar Platos del día", QStyle::SP_TrashIcon);
+    colocar(quitar_, 12360, 2400, 375, 375);
+    quitar_->setEnabled(false);
+    connect(quitar_, &QToolButton::clicked, this, &Control_raciones::Quitar_plato_del_dia_Click);
+    sumar_ = botonDibujo(this, "Sumar_valores", "Las nuevas cantidades se sumarán a las ya existentes",
+                         QStyle::SP_ArrowUp);
+    sumar_->setCheckable(true);
+    colocar(sumar_, 12360, 2880, 375, 375);
+    connect(sumar_, &QToolButton::clicked, this, &Control_raciones::Sumar_valores_Click);
+    sustituir_ = botonDibujo(this, "Sustituir_valores",
+                             "Las cantidades existentes se sustituirán por las nuevas cantidades", QStyle::SP_BrowserReload);
+    sustituir_->setCheckable(true);
+    colocar(sustituir_, 12360, 3360, 375, 375);
+    connect(sustituir_, &QToolButton::clicked, this, &Control_raciones::Sustituir_valores_Click);
+    ponerModo(false);
+
+    etiqueta("Observaciones", 120, 7110, 3000);
+    observaciones_ = new QPlainTextEdit(this);
+    observaciones_->setObjectName("Observaciones");
+    observaciones_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    colocar(observaciones_, 120, 7350, 12615, 1005);
+    registrarCampo(observaciones_, shell::kTeclasNormales);
+
+    for (QWidget* w : {static_cast<QWidget*>(fecha_), static_cast<QWidget*>(carta_), static_cast<QWidget*>(pax_),
+                       static_cast<QWidget*>(observaciones_)})
+        shell::pintarCampo(w, shell::kFondoCampo, kTextoCampo);
+    setTabOrder(fecha_, carta_);
+    setTabOrder(carta_, pax_);
+    setTabOrder(pax_, observaciones_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid
+
+void Control_raciones::construirRejilla() {
+    fichas_ = new QTableWidget(this);
+    fichas_->setObjectName("Fichas");
+    shell::prepararRejilla(fichas_);
+    fichas_->setColumnCount(kNumColumnas);
+    shell::prepararMarcas(fichas_, Col_marca);
+    const int anchos[kNumColumnas] = {300, 0, 0, 5700, 0, 800, 1140, 800, 1140, 0, 800, 1140};
+    for (int c = 0; c < kNumColumnas; ++c) {
+        if (anchos[c] == 0) fichas_->setColumnHidden(c, true);
+        else fichas_->setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
+    }
+    connect(fichas_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int col) {
+        if (fila >= 2) entrarRaciones(fila - 2, col);
+    });
+    connect(fichas_, &QTableWidget::cellClicked, this, [this](int fila, int col) {
+        if (fila >= 2 && col == Col_marca) Seleccionar_Fila(fila - 2);
+    });
+    pintarRejilla();
+}
+
+void Control_raciones::pintarRejilla() {
+    fichas_->setUpdatesEnabled(false);
+    fichas_->clearSpans();
+    fichas_->setRowCount(2 + rejilla_.size());
+    // The two heading rows.
+    for (int f = 0; f < 2; ++f)
+        for (int c = 0; c < kNumColumnas; ++c) fichas_->setItem(f, c, celdaCabecera(QString()));
+    fichas_->item(0, Col_ficha)->setText("Fichas de Producción");
+    fichas_->setSpan(0, Col_ficha, 2, 1);
+    fichas_->item(0, Col_raciones_S1)->setText("Primer servicio");
+    fichas_->setSpan(0, Col_raciones_S1, 1, 2);
+    fichas_->item(0, Col_raciones_S2)->setText("Segundo servicio");
+    fichas_->setSpan(0, Col_raciones_S2, 1, 2);
+    fichas_->item(0, Col_total)->setText("Totales Carta");
+    fichas_->setSpan(0, Col_total, 1, 2);
+    for (int c : {int(Col_raciones_S1), int(Col_raciones_S2), int(Col_total)}) {
+        fichas_->item(1, c)->setText("Nº rac.");
+        fichas_->item(1, c + 1)->setText("Porcentaje");
+    }
+    QFont pequena = fichas_->font();
+    pequena.setPointSizeF(8);
+    for (int i = 0; i < rejilla_.size(); ++i) {
+        const FilaRacion& f = rejilla_.fila(i);
+        const int fila = i + 2;
+        for (int c = 0; c < kNumColumnas; ++c) {
+            auto* it = c == Col_marca && f.especial() ? shell::celdaMarca() : shell::celdaTexto(f[c]);
+            if (c == Col_marca) {
+                it->setText(f[c]);
+                it->setForeground(Qt::white);
+            }
+            if (c == Col_ficha) it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            else if (c >= Col_raciones_S1) it->setTextAlignment(Qt::AlignCenter);
+            if (c == Col_porc_S1 || c == Col_raciones_S2 || c == Col_porc_S2) it->setFont(pequena);
+            fichas_->setItem(fila, c, it);
+        }
+        if (f.cabecera) shell::pintarCabecera(fichas_, fila);
+        else shell::pintarFila(fichas_, fila, f[Col_marca] == "1");
+        shell::quitarFila(fichas_, fila, f.quitada);
+    }
+    fichas_->setUpdatesEnabled(true);
+}
+
+QString Control_raciones::celda(int fila, int columna) const {
+    return fila >= 0 && fila < rejilla_.size() ? rejilla_.fila(fila)[columna] : QString();
+}
+
+int Control_raciones::filaDe(const QString& ficha, const QString& grupo) const {
+    for (int i = 0; i < rejilla_.size(); ++i) {
+        const FilaRacion& f = rejilla_.fila(i);
+        if (!f.cabecera && !f.quitada && f[Col_ficha] == ficha && (grupo.isEmpty() || f[Col_clasif] == grupo)) return i;
+    }
+    return -1;
+}
+
+void Control_raciones::Mostrar_carta() {
+    plataforma::RelojArena espera;
+    const QString nombre = carta_->currentText();
+    try {
+        idCarta_ = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
+    } catch (const plataforma::ErrorBD& e) {
+        rejilla_.vaciar();
+        avisarErrorBD(e);
+    }
+    pintarRejilla();
+    actualizarQuitar();
+}
+
+void Control_raciones::cartaElegida() {
+    Mostrar_carta();
+    Calcular_porcentajes();
+    establecerModificado(true);
+}
+
+void Control_raciones::elegirCarta(const QString& nombre) {
+    const int i = carta_->findText(nombre.trimmed(), Qt::MatchFixedString);
+    {
+        QSignalBlocker b(carta_);
+        carta_->setCurrentIndex(std::max(0, i));
+    }
+    cartaElegida();
+}
+
+void Control_raciones::Calcular_porcentajes() { calcular(nullptr); }
+
+void Control_raciones::calcular(plataforma::ConexionBD* abierta) {
+    // One grouped query gives every running total of the display. With the date blank or not
+    // yet whole, the totals are the portions on screen alone.
+    RacionesPorFicha anteriores;
+    const QDate fecha = fechaControl();
+    if (fecha.isValid() && idCarta_ != 0) {
+        try {
+            if (abierta) anteriores = totalesAnteriores(*abierta, idCarta_, Id_control_actual(), fecha);
+            else {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                anteriores = totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha);
+            }
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+        }
+    }
+    rejilla_.Calcular_porcentajes(anteriores);
+    pintarRejilla();
+}
+
+bool Control_raciones::preguntarRaciones(int fila, int columna) {
+    const bool primero = columna == Col_raciones_S1;
+    const QString actual = rejilla_.fila(fila)[columna];
+    const QString servicio = primero ? "Primer servicio:" : "Segundo servicio:";
+    const QString pregunta = "A continuación, introduzca el Nº de raciones de '" + rejilla_.fila(fila)[Col_ficha] +
+                             (modoSumar_ ? "' a añadir al " : "' en el ") + servicio;
+    const plataforma::Respuesta r =
+        shell::Preguntar_Importe(kTituloRaciones, pregunta, "#,##0.0", modoSumar_ ? QString("0") : actual);
+    if (r.cancelada || r.texto == "|") return false;
+    rejilla_.ponerCelda(fila, columna, nuevasRaciones(actual, r.texto, modoSumar_));
+    return true;
+}
+
+void Control_raciones::entrarRaciones(int fila, int columna) {
+    if (fila < 0 || fila >= rejilla_.size()) return;
+    if (columna != Col_raciones_S1 && columna != Col_raciones_S2) return;
+    if (!rejilla_.fila(fila)[columna].isEmpty() && !preguntarRaciones(fila, columna)) return;
+    Calcular_porcentajes();
+    establecerModificado(true);
+    fichas_->setCurrentCell(fila + 2, columna);
+}
+
+void Control_raciones::ponerModo(bool sumar) {
+    modoSumar_ = sumar;
+    sumar_->setChecked(sumar);
+    sustituir_->setChecked(!sumar);
+    msgTitulo_->setText(sumar ? kMsgSumar : kMsgSustituir);
+}
+
+void Control_raciones::Sumar_valores_Click() { ponerModo(true); }
+void Control_raciones::Sustituir_valores_Click() { ponerModo(false); }
+
+void Control_raciones::Rellenar_num_raciones_Click() {
+    if (carta_->currentText().trimmed().isEmpty()) {
+        MsgBox("Primero debe seleccionar una carta", Icono::Pregunta, Botones::Aceptar, kTituloRaciones);
+        carta_->setFocus();
+        return;
+    }
+    const plataforma::Respuesta r = shell::Preguntar_ListBox(
+        kTituloRaciones, "A continuación, seleccione el servicio del cual va a introducir las raciones:", QString(),
+        shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Primer servicio", "Segundo servicio"});
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const int columna = r.texto == "Primer servicio" ? Col_raciones_S1 : Col_raciones_S2;
+    establecerModificado(true);
+    for (int i = 0; i < rejilla_.size(); ++i) {
+        const FilaRacion& f = rejilla_.fila(i);
+        if (!f.quitada && !f[Col_raciones_S1].isEmpty() && !preguntarRaciones(i, columna)) {
+            pintarRejilla();
+            return;
+        }
+        Calcular_porcentajes();
+    }
+    pax_->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Day's specials
+
+void Control_raciones::actualizarQuitar() { quitar_->setEnabled(rejilla_.numMarcadas() > 0); }
+
+void Control_raciones::Seleccionar_Fila(int fila) {
+    if (fila < 0 || fila >= rejilla_.size() || rejilla_.fila(fila).quitada) return;
+    if (rejilla_.alternarMarca(fila)) shell::pintarFila(fichas_, fila + 2, rejilla_.fila(fila)[Col_marca] == "1");
+    if (auto* it = fichas_->item(fila + 2, Col_marca)) it->setText(rejilla_.fila(fila)[Col_marca]);
+    actualizarQuitar();
+}
+
+void Control_raciones::Anadir_plato_dia_Click() {
+    const plataforma::Respuesta clasif = shell::Preguntar_ListBox_RS(
+        "Paso 1/2 - Añadir Plato del día al Control",
+        "A continuación, seleccione la Clasificación del Plato del día que desea añadir al Control de raciones:\n\n"
+        "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
+        QString(), "SELECT * FROM [CLASIFICACION]", "Clasificacion");
+    if (clasif.cancelada || clasif.texto == "|") return;
+    qint64 numClasi = 0;
+    try {
+        if (!clasif.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            numClasi = Id_Clasificacion(bd, clasif.texto);
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
+        "Paso 2/2 - Añadir Plato del día al Control",
+        "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(),
+        sqlPlatosDelDia(numClasi), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+    // The empty entry adds nothing.
+    if (plato.cancelada || plato.texto == "|" || plato.texto.trimmed().isEmpty()) return;
+    if (rejilla_.especialRepetido(plato.texto)) {
+        MsgBox("El Plato del día (" + plato.texto.trimmed().toUpper() +
+                   ") ya se encuentra en el Control de raciones dentro 'PLATOS DEL DÍA'.",
+               Icono::Informacion, Botones::Aceptar, "Añadir Plato del día al Control");
+        return;
+    }
+    RejillaRaciones::Especial e;
+    e.nombre = plato.texto;
+    double previo = 0;
+    try {
+        plataforma::RelojArena espera;
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        e.idFicha = Ficha_id(bd, plato.texto);
+        const auto guardadas = racionesGuardadas(bd, Id_control_actual()).value({e.idFicha, kPlatosDelDia});
+        e.s1 = plataforma::redondear(guardadas.first, 1);
+        e.s2 = plataforma::redondear(guardadas.second, 1);
+        const QDate fecha = fechaControl();
+        if (fecha.isValid()) {
+            const auto p =
+                totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha).value({e.idFicha, kPlatosDelDia});
+            previo = p.first + p.second;
+        }
+    } catch (const plataforma::ErrorBD& err) {
+        avisarErrorBD(err);
+        return;
+    }
+    rejilla_.anadirEspecial(e, previo);
+    pintarRejilla();
+    establecerModificado(true);
+}
+
+void Control_raciones::Quitar_plato_del_dia_Click() {
+    const int quitadas = rejilla_.quitarMarcadas([](const QString& nombre) {
+        return MsgBox("¿Está seguro de que desea quitar del Control de raciones el Plato del día '" + nombre + "'?",
+                      Icono::Pregunta, Botones::SiNo, "Quitar Plato del día del Control") == Boton::Si;
+    });
+    if (quitadas > 0) establecerModificado(true);
+    Calcular_porcentajes();
+    actualizarQuitar();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing, new, save, delete
+
+bool Control_raciones::fechaVacia() const { return fecha_->text() == "//" || fecha_->displayText() == kMascaraVacia; }
+
+QDate Control_raciones::fechaControl() const { return plataforma::LeerFecha(fecha_->text().trimmed()); }
+
+bool Control_raciones::comprobarFecha() {
+    if (fechaVacia() || fechaControl().isValid()) return true;
+    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+    fecha_->setFocus();
+    fecha_->selectAll();
+    return false;
+}
+
+void Control_raciones::limpiar_pantalla() {
+    QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
+    fecha_->clear();
+    carta_->setCurrentIndex(carta_->count() > 0 ? 0 : -1);
+    pax_->clear();
+    observaciones_->clear();
+    idCarta_ = 0;
+    rejilla_.vaciar();
+    pintarRejilla();
+    actualizarQuitar();
+}
+
+void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    {
+        QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
+        const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
+        if (f.isValid()) fecha_->setText(plataforma::FormatoFecha(f));
+        else fecha_->clear();
+        pax_->setText(fila.value("Num_comensales").isNull() ? QString() : fila.value("Num_comensales").toString());
+        observaciones_->setPlainText(fila.value("Observaciones").toString());
+        QString nombre;
+        if (!fila.value("Id_Carta").isNull()) {
+            idCartaDelControl_ = fila.value("Id_Carta").toLongLong();
+            nombre = cartas::Nombre_Carta(shell::Ruta_base_datos, idCartaDelControl_, " ");
+        } else {
+            idCartaDelControl_ = 0;
+        }
+        const int i = nombre.trimmed().isEmpty() ? 0 : carta_->findText(nombre, Qt::MatchFixedString);
+        carta_->setCurrentIndex(std::max(0, i));
+    }
+    const qint64 id = fila.value("Id").toLongLong();
+    idCarta_ = carta_->currentText().trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
+    rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
+    rejilla_.ponerRaciones(racionesGuardadas(bd, id));
+    rejilla_.anadirEspecialesGuardados(especialesGuardados(bd, id));
+    // The running totals leave out the stored rows of the control shown: its key is known
+    // only after the base has taken the row, so they are computed with it here.
+    const QDate fecha = fechaControl();
+    RacionesPorFicha anteriores;
+    if (fecha.isValid() && idCarta_ != 0) anteriores = totalesAnteriores(bd, idCarta_, id, fecha);
+    rejilla_.Calcular_porcentajes(anteriores);
+    pintarRejilla();
+    actualizarQuitar();
+}
+
+QWidget* Control_raciones::primerCampo() const { return fecha_; }
+
+void Control_raciones::prepararNuevo() {
+    QSignalBlocker b(fecha_);
+    idCartaDelControl_ = 0;
+    fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
+    fecha_->setFocus();
+    fecha_->selectAll();
+    actualizarQuitar();
+}
+
+bool Control_raciones::validarGuardado() {
+    if (carta_->currentText().trimmed().isEmpty() || fechaVacia()) {
+        MsgBox(shell::mensajeObligatorios("Los siguientes campos son obligatorios:", {"Fecha", "Nombre de la Carta"}),
+               Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
+        return false;
+    }
+    if (!comprobarFecha()) return false;
+    try {
+        idCartaGuardar_ = cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    return true;
+}
+
+QVariant Control_raciones::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
+    plataforma::RelojArena espera;
+    CabeceraControl c;
+    c.fecha = fechaControl();
+    c.pax = pax_->text().trimmed();
+    c.observaciones = observaciones_->toPlainText();
+    c.idCarta = idCartaGuardar_;
+    c.carta = carta_->currentText().trimmed().isEmpty() ? QString() : carta_->currentText();
+    const qint64 nuevo = guardarControl(bd, id.isNull() ? 0 : id.toLongLong(), c, rejilla_);
+    idCartaDelControl_ = idCartaGuardar_;
+    return nuevo;
+}
+
+void Control_raciones::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarControl(bd, id.toLongLong()); }
+
+// ---------------------------------------------------------------------------------------------
+// The carta list and the carta window
+
+void Control_raciones::cargar_listas() {
+    QStringList nombres;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        nombres = nombresCartas(bd);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    QSignalBlocker b(carta_);
+    carta_->clear();
+    carta_->addItem(" ");
+    carta_->addItems(nombres);
+    carta_->setCurrentIndex(0);
+}
+
+void Control_raciones::Cargar_Cartas() {
+    // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
+    // grid and the unsaved-changes flag stay as they are.
+    const QString actual = carta_->currentText();
+    QStringList nombres;
+    QString renombrada;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        nombres = nombresCartas(bd);
+        if (idCarta_ != 0) renombrada = cartas::Nombre_Carta(shell::Ruta_base_datos, idCarta_, " ");
+    } catch (const plataforma::ErrorBD&) {
+        return;
+    }
+    QSignalBlocker b(carta_);
+    carta_->clear();
+    carta_->addItem(" ");
+    carta_->addItems(nombres);
+    int i = actual.trimmed().isEmpty() ? 0 : carta_->findText(actual, Qt::MatchFixedString);
+    if (i < 0 && !renombrada.trimmed().isEmpty()) i = carta_->findText(renombrada, Qt::MatchFixedString);
+    carta_->setCurrentIndex(std::max(0, i));
+}
+
+void Control_raciones::Localizar_Carta(const QString& nombre) {
+    plataforma::RelojArena espera;
+    qint64 id = 0;
+    try {
+        id = cartas::Id_de_Carta(shell::Ruta_base_datos, nombre.trimmed().toLower());
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    establecerSQL("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {id});
+    Ir_primer_registro();
+}
+
+bool Control_raciones::asentarCambios() {
+    if (!Registro_modificado()) return true;
+    if (!Preguntar_guardar_cambios(false)) return false;
+    establecerModificado(false);  // saved, or the user chose to drop them
+    return true;
+}
+
+void Control_raciones::desactivarBotones(int hasta) {
+    const QList<QAction*> acciones = Toolbar1()->actions();
+    for (int i = 0; i < hasta && i < acciones.size(); ++i) acciones[i]->setEnabled(false);
+}
+
+void Control_raciones::Command1_Click() {
+    shell::MDI* mdi = shell::MDI::existente();
+    if (mdi)
+        if (QAction* it = mdi->item("menu_cartas"); it && !it->isEnabled()) {
+            MsgBox("No tiene permiso para acceder al módulo de Cartas.", Icono::Informacion, Botones::Aceptar,
+                   "Ver detalle");
+            return;
+        }
+    const QString nombre = carta_->currentText();
+    if (nombre.trimmed().isEmpty() || !mdi) return;
+    plataforma::RelojArena espera;
+    QWidget* w = mdi->abrirVentana("Cartas");
+    const cartas::EnlaceCartas& e = cartas::enlaceCartas();
+    if (!w) return;
+    if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
+    if (e.cargar_listas) e.cargar_listas(w);
+    if (e.desactivarBotones) e.desactivarBotones(w, 20);
+    if (e.Localizar_Carta) e.Localizar_Carta(w, nombre);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches and prints
+
+void Control_raciones::Buscar_nombre_carta() {
+    const QString titulo = "Controles de raciones por nombre de la Carta";
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        titulo,
+        "Introduzca el nombre de la carta cuyos controles de raciones desea localizar (basta con introducir las "
+        "primeras letras):",
+        QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    qint64 id = 0;
+    try {
+        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    buscarRegistro(kSqlBusqueda, "Id_Carta = ?", {id}, titulo);
+}
+
+void Control_raciones::Buscar_fecha_control() {
+    const QString titulo = "Controles de raciones por fecha";
+    const plataforma::Respuesta r = shell::Preguntar_Fecha(
+        titulo, "Introduzca la fecha del control de raciones a localizar:", "##/##/####", kMascaraVacia);
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const QDate d = plataforma::LeerFecha(r.texto.trimmed());
+    if (!d.isValid()) {
+        MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+        return;
+    }
+    buscarRegistro(kSqlBusqueda, "substr(Fecha, 1, 10) = ?", {plataforma::FechaBD(d)}, titulo);
+}
+
+void Control_raciones::Buscar_nombre_carta_fecha_control() {
+    const QString titulo1 = "Paso 1/2 - Controles de raciones por nombre y fecha";
+    const QString titulo2 = "Paso 2/2 - Controles de raciones por nombre y fecha";
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        titulo1,
+        "Introduzca el nombre de la carta cuyos controles de raciones desea localizar (basta con introducir las "
+        "primeras letras):",
+        QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
+    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
+    const plataforma::Respuesta f = shell::Preguntar_Fecha(
+        titulo2, "Introduzca la fecha de los controles de raciones a localizar:", "##/##/####", kMascaraVacia);
+    if (f.cancelada || f.texto == "|" || f.texto.isEmpty()) return;
+    const QDate d = plataforma::LeerFecha(f.texto.trimmed());
+    if (!d.isValid()) {
+        MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+        return;
+    }
+    qint64 id = 0;
+    try {
+        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    buscarRegistro(kSqlBusqueda, "Id_Carta = ? AND substr(Fecha, 1, 10) = ?", {id, plataforma::FechaBD(d)}, titulo2);
+}
+
+void Control_raciones::menuPropio(const QString& clave) {
+    if (clave == "Buscar_nombre_carta") Buscar_nombre_carta();
+    else if (clave == "Buscar_fecha_control") Buscar_fecha_control();
+    else if (clave == "Buscar_nombre_carta_fecha_control") Buscar_nombre_carta_fecha_control();
+    else if (clave.startsWith("Imprimir_")) {
+        if (!tienePermiso('I')) {
+            MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+            return;
+        }
+        if (clave == "Imprimir_control_actual") Imprimir_control_actual(Id_control_actual());
+        else if (clave == "Imprimir_control_entre_fechas") Imprimir_control_entre_fechas();
+        else if (clave == "Imprimir_control_carta") Imprimir_control_carta();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+bool Control_raciones::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && carta_->count() > 0) Cargar_Cartas();
+    return registro::Formulario_registro::event(e);
+}
+
+bool Control_raciones::eventFilter(QObject* o, QEvent* e) {
+    if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {
+        const auto razon = static_cast<QFocusEvent*>(e)->reason();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) comprobarFecha();
+    }
+    if (o == fecha_ && e->type() == QEvent::FocusIn) fecha_->selectAll();
+    return registro::Formulario_registro::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void registrarVentanaControlRaciones() {
+    shell::MDI::registrarVentana("Control_raciones", "Control de Raciones", [] { return new Control_raciones; });
+    cartas::EnlaceControlRaciones e;
+    auto ventana = [](QWidget* w) { return qobject_cast<Control_raciones*>(w); };
+    e.detenerPrimeraCarga = [ventana](QWidget* w) {
+        if (auto* v = ventana(w)) v->detenerPrimeraCarga();
+    };
+    e.cargar_listas = [ventana](QWidget* w) {
+        if (auto* v = ventana(w); v && v->asentarCambios()) v->cargar_listas();
+    };
+    e.Localizar_Carta = [ventana](QWidget* w, const QString& nombre) {
+        if (auto* v = ventana(w); v && v->asentarCambios()) v->Localizar_Carta(nombre);
+    };
+    e.nuevo_Click = [ventana](QWidget* w) {
+        if (auto* v = ventana(w); v && v->asentarCambios()) v->nuevo_Click();
+    };
+    e.fijarCartaYFecha = [ventana](QWidget* w, const QString& nombre, const QString& fecha) {
+        if (auto* v = ventana(w)) {
+            v->elegirCarta(nombre);
+            v->Fecha()->setText(fecha);
+            v->Calcular_porcentajes();
+        }
+    };
+    e.desactivarBotones = [ventana](QWidget* w, int hasta) {
+        if (auto* v = ventana(w)) v->desactivarBotones(hasta);
+    };
+    cartas::registrarEnlaceControlRaciones(std::move(e));
+}
+
+}  // namespace control

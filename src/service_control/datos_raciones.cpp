@@ -1,0 +1,150 @@
+#include "datos_raciones.h"
+
+#include "menus/consultas_menu.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+
+#include <QSqlQuery>
+
+namespace control {
+
+using plataforma::ConexionBD;
+using plataforma::FechaBD;
+
+QStringList nombresCartas(ConexionBD& bd) {
+    QStringList r;
+    QSqlQuery q = bd.consulta("SELECT nombre FROM Carta ORDER BY Fecha DESC, rowid");
+    while (q.next())
+        if (!q.value(0).isNull() && !q.value(0).toString().isEmpty()) r << q.value(0).toString();
+    return r;
+}
+
+QList<LineaCarta> composicionCarta(ConexionBD& bd, qint64 idCarta) {
+    QList<LineaCarta> r;
+    QSqlQuery q = bd.consulta("SELECT IdMenuficha, idficha, clasif FROM Carta_fichas WHERE IdMenu = ? "
+                              "ORDER BY orden, IdMenuficha",
+                              {idCarta});
+    while (q.next()) r << LineaCarta{q.value(0).toLongLong(), q.value(1).toLongLong(), QString(), q.value(2).toString()};
+    for (LineaCarta& l : r) l.nombre = menus::Nombre_Ficha(bd, l.idFicha);
+    return r;
+}
+
+RacionesPorFicha racionesGuardadas(ConexionBD& bd, qint64 idControl) {
+    RacionesPorFicha r;
+    QSqlQuery q = bd.consulta("SELECT Id_ficha, upper(COALESCE(Para, '')), Raciones_S1, Raciones_S2 "
+                              "FROM Control_raciones_fichas WHERE Id_control_raciones = ? ORDER BY rowid",
+                              {idControl});
+    while (q.next()) {
+        const ClaveFicha k{q.value(0).toLongLong(), q.value(1).toString()};
+        if (!r.contains(k)) r.insert(k, {q.value(2).toDouble(), q.value(3).toDouble()});
+    }
+    return r;
+}
+
+QList<RejillaRaciones::Especial> especialesGuardados(ConexionBD& bd, qint64 idControl) {
+    QList<RejillaRaciones::Especial> r;
+    QSqlQuery q = bd.consulta("SELECT Id_ficha, Raciones_S1, Raciones_S2 FROM Control_raciones_fichas "
+                              "WHERE Id_control_raciones = ? AND upper(Para) = ? ORDER BY rowid",
+                              {idControl, kPlatosDelDia});
+    while (q.next())
+        r << RejillaRaciones::Especial{q.value(0).toLongLong(), QString(), q.value(1).toDouble(), q.value(2).toDouble()};
+    // The portions shown are those of the first stored line of each sheet.
+    const RacionesPorFicha guardadas = racionesGuardadas(bd, idControl);
+    for (auto& e : r) {
+        e.nombre = menus::Nombre_Ficha(bd, e.idFicha);
+        const auto p = guardadas.value({e.idFicha, kPlatosDelDia});
+        e.s1 = p.first;
+        e.s2 = p.second;
+    }
+    return r;
+}
+
+RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idControl, const QDate& fecha) {
+    RacionesPorFicha r;
+    if (!fecha.isValid()) return r;
+    QSqlQuery q = bd.consulta("SELECT f.Id_ficha, upper(COALESCE(f.Para, '')), SUM(f.Raciones_S1), SUM(f.Raciones_S2) "
+                              "FROM Control_raciones_fichas AS f JOIN Control_raciones AS c ON c.Id = f.Id_control_raciones "
+                              "WHERE c.Id <> ? AND c.Id_Carta = ? AND substr(c.Fecha, 1, 10) <= ? "
+                              "GROUP BY f.Id_ficha, upper(COALESCE(f.Para, ''))",
+                              {idControl, idCarta, FechaBD(fecha)});
+    while (q.next())
+        r.insert({q.value(0).toLongLong(), q.value(1).toString()},
+                 {plataforma::redondear(q.value(2).toDouble(), 1), plataforma::redondear(q.value(3).toDouble(), 1)});
+    return r;
+}
+
+qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
+    const QVariant v = bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
+                                "AND NOMBREFICHA = ? ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
+                                {nombre});
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+QString sqlPlatosDelDia(qint64 numClasi) {
+    // Base recipes are never offered, whichever the classification.
+    if (numClasi != 0)
+        return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False AND IDCLASI_FICHA=" +
+               QString::number(numClasi) + " ORDER BY [NOMBREFICHA]ASC";
+    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False ORDER BY [NOMBREFICHA]ASC";
+}
+
+qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
+    const QVariant v =
+        bd.valor("SELECT NUMCLASI FROM CLASIFICACION WHERE upper(CLASIFICACION) = upper(?) ORDER BY rowid LIMIT 1", {nombre});
+    return v.isValid() ? v.toLongLong() : 0;
+}
+
+qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const RejillaRaciones& r) {
+    const auto [s1, s2] = r.totalesServicio();
+    const QVariant pax = c.pax.isEmpty() ? QVariant() : QVariant(c.pax.toLongLong());
+    const QVariant obs = c.observaciones.isEmpty() ? QVariant() : QVariant(c.observaciones);
+    const QVariantList cabecera{FechaBD(c.fecha), pax, obs, c.idCarta, s1, s2};
+    // A control that another copy of the program removed meanwhile is added again, so that the
+    // rows below never hang from a key that no longer exists.
+    if (id == 0 || bd.ejecutar("UPDATE Control_raciones SET Fecha = ?, Num_comensales = ?, Observaciones = ?, "
+                               "Id_Carta = ?, Num_raciones_S1 = ?, Num_raciones_S2 = ? WHERE Id = ?",
+                               cabecera + QVariantList{id}) == 0) {
+        bd.ejecutar("INSERT INTO Control_raciones (Fecha, Num_comensales, Observaciones, Id_Carta, Num_raciones_S1, "
+                    "Num_raciones_S2) VALUES (?, ?, ?, ?, ?, ?)",
+                    cabecera);
+        const qint64 anterior = id;
+        id = bd.ultimoIdInsertado();
+        if (anterior != 0) {
+            bd.ejecutar("DELETE FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {anterior});
+            bd.ejecutar("DELETE FROM Imprimir_control_raciones WHERE Id_Control = ?", {anterior});
+        }
+    }
+    // The dish rows.
+    bd.ejecutar("DELETE FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {id});
+    for (const LineaGuardada& l : r.lineasGuardar())
+        bd.ejecutar("INSERT INTO Control_raciones_fichas (Id_control_raciones, Id_ficha, Raciones_S1, Raciones_S2, Para) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {id, l.idFicha, l.s1, l.s2, l.para.isEmpty() ? QVariant() : QVariant(l.para)});
+    // The print table (Pasar_informacion).
+    bd.ejecutar("DELETE FROM Imprimir_control_raciones WHERE Id_Control = ?", {id});
+    const QVariant carta = c.carta.isEmpty() ? QVariant() : QVariant(c.carta);
+    const QVariant idCarta = c.carta.isEmpty() ? QVariant() : QVariant(c.idCarta);
+    for (const FilaImpresion& f : r.filasImpresion())
+        bd.ejecutar("INSERT INTO Imprimir_control_raciones (Id_Control, Fecha, Id_Carta, Carta, Num_Comensales, "
+                    "Id_Ficha, Ficha, Clasificacion, Raciones_S1, Porc_rac_S1, Raciones_S2, Porc_rac_S2, Total, "
+                    "Porc_total, Orden_para, Orden_ficha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {id, FechaBD(c.fecha), idCarta, carta, pax, f.idFicha, f.ficha, f.clasificacion, f.s1, f.porcS1,
+                     f.s2, f.porcS2, f.total, f.porcTotal, f.ordenPara, f.ordenFicha});
+    return id;
+}
+
+void borrarControl(ConexionBD& bd, qint64 id) {
+    bd.ejecutar("DELETE FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {id});
+    bd.ejecutar("DELETE FROM Imprimir_control_raciones WHERE Id_Control = ?", {id});
+    bd.ejecutar("DELETE FROM Control_raciones WHERE Id = ?", {id});
+}
+
+std::optional<QPair<double, double>> racionesDeFecha(ConexionBD& bd, const QDate& fecha) {
+    QSqlQuery q = bd.consulta("SELECT count(*), SUM(Num_raciones_S1), SUM(Num_raciones_S2) FROM Control_raciones "
+                              "WHERE substr(Fecha, 1, 10) = ?",
+                              {FechaBD(fecha)});
+    if (!q.next() || q.value(0).toLongLong() == 0) return std::nullopt;
+    return QPair<double, double>{q.value(1).toDouble(), q.value(2).toDouble()};
+}
+
+}  // namespace control
