@@ -58,6 +58,11 @@ fichas::VarianteFichas varianteRecetasBase() {
     v.descripcion = descripcionRecetas();
     v.textosEditor.registro = "Receta Base";
     v.textosEditor.recetaBase = true;
+    v.textosEditor.tituloQuitarElaboraciones = "Quitar Elaboraciones de la Receta Base";
+    v.textosEditor.textosVaciables = true;
+    v.textosEditor.avisoCantidadNoNumerica =
+        "La cantidad '%1' no es un número válido; el ingrediente conserva la cantidad que tenía.";
+    v.textosEditor.ordenarEnDetalle = false;
     v.indicador = &Registro_modificado_Recetas_Base;
     v.dependiente = productos::Dependiente::RecetasBase;
     v.recargaClasificaciones = "Clasificaciones_RB";
@@ -86,6 +91,8 @@ Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varian
                           "Imprimir_clasificacion_precio_coste", "Imprimir_Ficha_Tecnica", "Imprimir_escandallo",
                           "imprimir_etiquetas"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(true);
+    // The kitchen-materials catalogue is edited with this window's rights.
+    editor()->materialesPanel()->establecerPermisos([this](char derecho) { return tienePermiso(derecho); });
 }
 
 std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::lanzadorInformes() {
@@ -234,7 +241,7 @@ void Recetas_Base::menuPropio(const QString& clave) {
             lanzadorInformes()(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion"),
                                                  editor()->texto("num_raciones"), editor()->texto("Raciones_a_elaborar")));
         } else if (const auto t = fichas::Imprimir_etiquetas(Id_ficha_actual(), editor()->texto("nombre"),
-                                                             editor()->texto("Ruta"))) {
+                                                             editor()->texto("Ruta"), true)) {
             shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
         }
     }

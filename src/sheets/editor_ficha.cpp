@@ -222,7 +222,9 @@ QWidget* EditorFicha::construirComposicion() {
     auto* v = new QVBoxLayout(pagina);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(4);
+    composicion_.establecerNotasVaciables(textos_.textosVaciables);
     productos_ = new VistaComposicion(composicion_);
+    productos_->establecerAvisoNoNumerico(textos_.avisoCantidadNoNumerica);
     v->addWidget(productos_, 1);
 
     marcoCostes_ = marco(QString());
@@ -277,6 +279,7 @@ QWidget* EditorFicha::construirElaboraciones() {
     auto* v = new QVBoxLayout(pagina);
     v->setContentsMargins(6, 6, 6, 6);
     auto* h = new QHBoxLayout;
+    elaboracionesModelo_.establecerPasosVaciables(textos_.textosVaciables);
     elaboraciones_ = new VistaElaboraciones(elaboracionesModelo_);
     h->addWidget(elaboraciones_, 1);
     auto* b = new QVBoxLayout;
@@ -868,6 +871,12 @@ void EditorFicha::establecerDetalle(bool si) {
     boton("Añadir_producto")->setEnabled(!si);
 }
 
+void EditorFicha::establecerOrdenarBloqueado(bool si) {
+    ordenarBloqueado_ = si;
+    const int tab = solapas_->currentIndex();
+    grupoOrdenar_->setEnabled((tab == 0 || tab == 1) && !ordenarBloqueado_);
+}
+
 void EditorFicha::Quitar_productos_Click() {
     productos_->Cambiar_valor_de_la_celda();
     if (MsgBox("¿Está seguro de que desea quitar de la " + textos_.registro +
@@ -886,7 +895,7 @@ void EditorFicha::Quitar_elaboraciones_Click() {
     if (MsgBox("¿Está seguro de que desea quitar de la " + textos_.registro +
                    " las Elaboraciones seleccionadas?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde "
                    "la " + textos_.registro + "]",
-               Icono::Pregunta, Botones::SiNo, "Quitar elaboraciones de la Ficha") != Boton::Si)
+               Icono::Pregunta, Botones::SiNo, textos_.tituloQuitarElaboraciones) != Boton::Si)
         return;
     elaboracionesModelo_.quitarMarcadas();
     elaboraciones_->mostrar();
@@ -987,7 +996,7 @@ void EditorFicha::Solapas_Click(int tab) {
     const bool composicion = tab == 0;
     campo("Paras")->setEnabled(composicion);
     // The paras are put in order on the composition and on the elaborations.
-    grupoOrdenar_->setEnabled(tab == 0 || tab == 1);
+    grupoOrdenar_->setEnabled((tab == 0 || tab == 1) && !ordenarBloqueado_);
     boton("Ayuda_añadir_receta_base")->setEnabled(composicion);
     columnas_->setEnabled(composicion);
     if (composicion) Activar_y_desactivar_botones();

@@ -50,6 +50,16 @@ struct TextosEditor {
     // packing tabs (the remarks and the photo go to the elaborations tab), the German name kept
     // in `aleman`, whole portions of at least 1, and no base recipe inside another.
     bool recetaBase = false;
+    // The title of the question before removing ticked steps.
+    QString tituloQuitarElaboraciones = "Quitar elaboraciones de la Ficha";
+    // A cleared purchase note or step stays empty; otherwise it is written "0". A cleared
+    // quantity is "0" either way.
+    bool textosVaciables = false;
+    // Said when a pasted quantity is no number (the cell keeps its value); empty: said nothing.
+    QString avisoCantidadNoNumerica;
+    // Whether `Ordenar_paras` (which saves first) is offered while the window is open at one
+    // record for another window (detail mode).
+    bool ordenarEnDetalle = true;
 };
 
 class EditorFicha : public QWidget {
@@ -59,6 +69,7 @@ public:
     EditorFicha(const JuegoTablasFicha& juego, Registrar registrar, TextosEditor textos = {}, QWidget* padre = nullptr);
 
     const JuegoTablasFicha& juego() const { return juego_; }
+    const TextosEditor& textos() const { return textos_; }
 
     // Fields by control name ("nombre", "Clasificacion", "num_raciones", "Costo_ficha", ...).
     QWidget* campo(const QString& control) const { return campos_.value(control); }
@@ -116,6 +127,10 @@ public:
     void Activar_y_desactivar_botones_elaboraciones();
     // Detail mode (opened at one sheet from a menu or a carta): the line buttons stay off.
     void establecerDetalle(bool si);
+    // Detail mode of any origin (a query window too): `Ordenar_paras` stays off when the texts
+    // say it is not offered there.
+    void establecerOrdenarBloqueado(bool si);
+    bool ordenarBloqueado() const { return ordenarBloqueado_; }
     bool Modo_ver_detalle() const { return detalle_; }
 
     void Quitar_productos_Click();
@@ -215,6 +230,7 @@ private:
     bool calculando_ = false;
     bool jugarConPvp_ = false;
     bool detalle_ = false;
+    bool ordenarBloqueado_ = false;
     int filaMenu_ = -1;
     bool zanet_ = false;
     qint64 numFicha_ = 0;

@@ -29,8 +29,10 @@ qint64 leerCantidad(const QString& texto) {
 
 }  // namespace
 
+int etiquetasPorHoja(const QString& formato) { return formato == "3 x 8" ? 24 : 14; }
+
 std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, const QString& nombreFicha,
-                                                  const QString& rutaFoto) {
+                                                  const QString& rutaFoto, bool blancasMenosDeUnaHoja) {
     const plataforma::Respuesta hoja = shell::Preguntar_ListBox("Paso 2/5 - Imprimir etiquetas",
                                                                 "Seleccione el formato de las etiquetas:", "2 x 7",
                                                                 shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0,
@@ -38,7 +40,8 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
     if (cancelada(hoja) || hoja.texto.isEmpty()) return std::nullopt;
     PedidoEtiquetas p;
     p.formato = hoja.texto;
-    const qint64 maximo = qint64(kMaxPaginasEtiquetas) * (p.formato == "3 x 8" ? 24 : 14);
+    const int porHoja = etiquetasPorHoja(p.formato);
+    const qint64 maximo = qint64(kMaxPaginasEtiquetas) * porHoja;
     const QFileInfo foto(rutaFoto);
     const QVariant path = !rutaFoto.trimmed().isEmpty() && foto.exists() && foto.isFile() ? QVariant(rutaFoto) : QVariant();
     qint64 total = 0;
@@ -53,13 +56,23 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
         return true;
     };
 
-    const plataforma::Respuesta blancas = shell::Preguntar_Importe(
-        "Paso 3/5 - Imprimir etiquetas",
-        "Indique la cantidad de etiquetas que desea dejar sin imprimir; empiece a contar de izquierda a derecha y de "
-        "arriba a abajo:",
-        "#,##", "0");
-    if (cancelada(blancas)) return std::nullopt;
-    const qint64 b = leerCantidad(blancas.texto);
+    qint64 b = 0;
+    for (;;) {
+        const plataforma::Respuesta blancas = shell::Preguntar_Importe(
+            "Paso 3/5 - Imprimir etiquetas",
+            "Indique la cantidad de etiquetas que desea dejar sin imprimir; empiece a contar de izquierda a derecha y "
+            "de arriba a abajo:",
+            "#,##", "0");
+        if (cancelada(blancas)) return std::nullopt;
+        b = leerCantidad(blancas.texto);
+        // Blank labels fill the start of the first sheet only: a whole sheet or more is asked again.
+        if (!blancasMenosDeUnaHoja || b < porHoja) break;
+        plataforma::MsgBox(QString("Las etiquetas que se dejan sin imprimir deben ser menos de las que caben en una "
+                                   "hoja (%1 en el formato %2). Indique una cantidad menor.")
+                               .arg(porHoja)
+                               .arg(p.formato),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Imprimir etiquetas");
+    }
     if (demasiadas(b)) return std::nullopt;
     for (qint64 i = 0; i < b; ++i) p.filas.append({QString(""), nombreFicha, path});
 
@@ -97,7 +110,7 @@ informes::TrabajoImpresion trabajoEtiquetas(const QString& formato) {
 }
 
 std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, const QString& nombreFicha,
-                                                             const QString& rutaFoto) {
+                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja) {
     shell::Num_productos_etiquetas = 0;
     try {
         Preguntar_productos(idFicha, "Seleccione los productos de la ficha a imprimir en las etiquetas:",
@@ -110,7 +123,7 @@ std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, con
     QStringList productos;
     const int n = std::min(shell::Num_productos_etiquetas, shell::kCapacidadEtiquetas);
     for (int i = 1; i <= n; ++i) productos << shell::Productos_etiquetas[size_t(i)];
-    const std::optional<PedidoEtiquetas> p = preguntarEtiquetas(productos, nombreFicha, rutaFoto);
+    const std::optional<PedidoEtiquetas> p = preguntarEtiquetas(productos, nombreFicha, rutaFoto, blancasMenosDeUnaHoja);
     if (!p) return std::nullopt;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);

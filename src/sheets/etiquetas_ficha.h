@@ -31,15 +31,21 @@ inline constexpr int kMaxPaginasEtiquetas = 100;
 // is written and nothing shown on a cancel at any step, or when a count is too large (said in
 // a message). The rows are written in one transaction, the table emptied first, and the job of
 // the layout chosen is returned.
+//
+// `blancasMenosDeUnaHoja`: the labels left blank must be fewer than one sheet holds (14 or 24);
+// a larger count is said and asked again (base recipes). Otherwise only the 100-page cap of the
+// whole print applies.
 std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, const QString& nombreFicha,
-                                                             const QString& rutaFoto);
+                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja = false);
 // The rows asked for, without writing them (the wizard's steps 2 to 5 after the products).
 struct PedidoEtiquetas {
     QString formato;  // "2 x 7" or "3 x 8"
     QList<FilaEtiqueta> filas;
 };
 std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, const QString& nombreFicha,
-                                                  const QString& rutaFoto);
+                                                  const QString& rutaFoto, bool blancasMenosDeUnaHoja = false);
+// The labels one sheet of the format holds: 24 on "3 x 8", 14 on "2 x 7".
+int etiquetasPorHoja(const QString& formato);
 // Empties ETIQUETAS and writes the rows in order, in one transaction.
 void escribirEtiquetas(plataforma::ConexionBD& bd, const QList<FilaEtiqueta>& filas);
 // The layout of a label sheet over the rows of ETIQUETAS.

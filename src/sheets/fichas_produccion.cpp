@@ -456,6 +456,7 @@ void Fichas_de_Produccion::Imprimir(const QString& clave) {
 }
 
 void Fichas_de_Produccion::Ordenar_paras_Click() {
+    if (editor_->ordenarBloqueado()) return;
     Ordenar_paras_fichas(
         *v_.juego, *editor_,
         [this] {
@@ -472,6 +473,7 @@ void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(
 void Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
     const bool conEdicion = origen != Origen::Consulta;
     abrirDetalle(id, conEdicion, sqlRegistros_);
+    if (!v_.textosEditor.ordenarEnDetalle) editor_->establecerOrdenarBloqueado(true);
     if (conEdicion) {
         editor_->establecerDetalle(true);
         if (QAction* a = boton("Desplegables")) a->setEnabled(origen == Origen::Menu);

@@ -1,7 +1,9 @@
 #include "materiales_ficha.h"
 
+#include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -326,7 +328,15 @@ void PanelMateriales::Activar_y_desactivar_botones(Uso u) {
     if (QPushButton* p = botones_.value("Subir_material_" + sufijo)) p->setEnabled(elegido);
 }
 
+bool PanelMateriales::permitido(char derecho, const QString& titulo) const {
+    if (!permiso_ || permiso_(derecho)) return true;
+    MsgBox(derecho == 'B' ? registro::kSinPermisoEliminar : registro::kSinPermisoModificar, Icono::Informacion,
+           Botones::Aceptar, titulo);
+    return false;
+}
+
 void PanelMateriales::Nuevo_material(Uso u) {
+    if (!permitido('M', "Añadir nuevo material")) return;
     const QString palabra = QString::fromUtf8(kPalabraUso[u]);
     const plataforma::Respuesta tipo = shell::Preguntar_ListBox(
         "Paso 1/2 - Añadir Material de " + palabra, "A continuación, seleccione el Tipo de material:", QString(),
@@ -353,7 +363,9 @@ void PanelMateriales::Nuevo_material(Uso u) {
 
 void PanelMateriales::Modificar_material(Uso u) {
     const QString palabra = QString::fromUtf8(kPalabraUso[u]);
-    for (const auto& [item, c] : marcadosCatalogo(u)) {
+    const auto marcados = marcadosCatalogo(u);
+    if (!marcados.isEmpty() && !permitido('M', "Modificar material")) return;
+    for (const auto& [item, c] : marcados) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
             "Modificar Material de " + palabra + " - " + QString::fromUtf8(kNombresCategoria[c]),
             "Introduzca a continuación el nombre del material a modificar:", 50, QString(), item->text());
@@ -377,7 +389,10 @@ void PanelMateriales::Modificar_material(Uso u) {
 
 void PanelMateriales::Eliminar_material(Uso u) {
     const QString palabra = QString::fromUtf8(kPalabraUso[u]);
-    for (const auto& [item, c] : marcadosCatalogo(u)) {
+    const auto marcados = marcadosCatalogo(u);
+    if (!marcados.isEmpty() && permiso_ && (!permitido('B', "Eliminar Material") || !acceso::Comprobar_clave("E")))
+        return;
+    for (const auto& [item, c] : marcados) {
         if (MsgBox("¿Está seguro de que desea eliminar de forma permanente el material '" + item->text() +
                        "' (material de " + palabra + " - " + QString::fromUtf8(kNombresCategoria[c]) +
                        ") de la base de datos?",

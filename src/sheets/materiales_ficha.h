@@ -72,6 +72,11 @@ public:
     // catalogue item; one already chosen is not in a catalogue list and so is not added twice.
     void elegir(const QList<MaterialElegido>& materiales);
 
+    // The rights of the catalogue edits, asked of the window ('M' modify, 'B' delete): an add
+    // or a rename needs 'M'; a delete needs 'B' and then the delete key ("E"). Each refusal
+    // is said and changes nothing. Unset: the edits are not checked.
+    void establecerPermisos(std::function<bool(char)> permiso) { permiso_ = std::move(permiso); }
+
     // The buttons' work.
     void Pasar_Materiales(Uso u);
     void Descartar(Uso u);
@@ -101,6 +106,9 @@ private:
     std::array<std::array<QListWidget*, 3>, 2> listas_{};
     std::array<QListWidget*, 2> elegidosLista_{};
     QHash<QString, QPushButton*> botones_;
+    std::function<bool(char)> permiso_;
+    // Whether the edit may go on: the right `derecho` of the window, said when refused.
+    bool permitido(char derecho, const QString& titulo) const;
 };
 
 }  // namespace fichas

@@ -271,7 +271,7 @@ bool ModeloComposicion::confirmarCelda(int fila, int columna, const QString& tex
     if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
     QString& celda = filas_[fila].celdas[size_t(columna)];
     if (columna == kColObservaciones) {
-        celda = texto.trimmed().isEmpty() ? QString("0") : texto;
+        celda = texto.trimmed().isEmpty() ? (notasVaciables_ ? QString() : QString("0")) : texto;
         return true;
     }
     if (columna != kColCantidad) return false;
@@ -360,7 +360,7 @@ bool ModeloElaboraciones::renombrarPara(int fila, const QString& respuesta) {
 
 bool ModeloElaboraciones::confirmarTexto(int fila, const QString& texto) {
     if (fila < 0 || fila >= filas_.size() || filas_[fila].cabecera) return false;
-    filas_[fila].texto = texto.trimmed().isEmpty() ? QString("0") : texto;
+    filas_[fila].texto = texto.trimmed().isEmpty() ? (pasosVaciables_ ? QString() : QString("0")) : texto;
     return true;
 }
 

@@ -123,10 +123,12 @@ public:
     void unirParasRepetidos();
 
     // Commits an edit of a quantity (column 4) or purchase note (column 10). A blank text
-    // gives "0"; a lone decimal or group separator gives "0"; a quantity is written in its
-    // plain form ("3,50" → "3,5", "007" → "7"). A quantity that is not a number (pasted text)
-    // leaves the cell as it was: false.
+    // gives "0" (a blank note stays empty when `notasVaciables`); a lone decimal or group
+    // separator gives "0"; a quantity is written in its plain form ("3,50" → "3,5", "007" → "7").
+    // A quantity that is not a number (pasted text) leaves the cell as it was: false.
     bool confirmarCelda(int fila, int columna, const QString& texto);
+    // Whether a cleared purchase note is kept empty rather than written "0" (base recipes).
+    void establecerNotasVaciables(bool si) { notasVaciables_ = si; }
     // What a quantity commit writes, or nothing when the text is not a number.
     static std::optional<QString> textoCantidad(const QString& texto);
 
@@ -141,6 +143,7 @@ private:
     QList<FilaComposicion> filas_;
     QStringList paras_;
     int marcadas_ = 0;
+    bool notasVaciables_ = false;
 };
 
 // ---- Elaborations --------------------------------------------------------------------------
@@ -175,8 +178,10 @@ public:
     // Renames the header at row `fila` to the answer trimmed, in the case typed. False, with
     // nothing changed, when the answer is blank or another header already holds it.
     bool renombrarPara(int fila, const QString& respuesta);
-    // A step text: blank gives "0", anything else as typed.
+    // A step text: blank gives "0" (empty when `pasosVaciables`), anything else as typed.
     bool confirmarTexto(int fila, const QString& texto);
+    // Whether a cleared step is kept empty rather than written "0" (base recipes).
+    void establecerPasosVaciables(bool si) { pasosVaciables_ = si; }
     // Removes every ticked step with its header row; returns how many went.
     int quitarMarcadas();
 
@@ -202,6 +207,7 @@ public:
 private:
     QList<FilaElaboracion> filas_;
     int marcadas_ = 0;
+    bool pasosVaciables_ = false;
 };
 
 // ---- Visible columns -----------------------------------------------------------------------

@@ -195,7 +195,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
         ModeloElaboraciones& m = editor.elaboraciones();
         aceptado = ordenarModelo(m, "Ordenar elaboraciones de la ficha",
                                  "Indique el orden que quiere dar a los distintos 'Paras' que hay en las "
-                                 "elaboraciones de la Ficha de Producción:",
+                                 "elaboraciones de la " + editor.textos().registro + ":",
                                  [&m](int f) { return m.fila(f).texto; });
         if (aceptado) editor.Elaboraciones()->mostrar();
         editor.Activar_y_desactivar_botones_elaboraciones();
@@ -222,7 +222,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
         }
         aceptado = ordenarModelo(m, "Ordenar composición de la ficha",
                                  "Indique el orden que quiere dar a los distintos 'Paras' que hay en la "
-                                 "composición de la Ficha de Producción:",
+                                 "composición de la " + editor.textos().registro + ":",
                                  [&m](int f) { return m.fila(f).texto(kColNombre).toUpper(); });
         if (aceptado) editor.Productos()->mostrar();
         editor.Activar_y_desactivar_botones();

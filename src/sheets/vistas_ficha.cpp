@@ -176,7 +176,12 @@ void VistaComposicion::Cambiar_valor_de_la_celda() {
     editor_->hide();
     if (fila - 1 >= modelo_.numFilas()) return;
     // A pasted text that is not a number leaves the cell as it was.
-    if (!modelo_.confirmarCelda(fila - 1, columna, texto)) return;
+    if (!modelo_.confirmarCelda(fila - 1, columna, texto)) {
+        if (columna == kColCantidad && !avisoNoNumerico_.isEmpty() && !modelo_.fila(fila - 1).cabecera)
+            plataforma::MsgBox(avisoNoNumerico_.arg(texto.trimmed()), plataforma::Icono::Exclamacion,
+                               plataforma::Botones::Aceptar, "Cantidad del ingrediente");
+        return;
+    }
     pintarFilaModelo(fila);
     emit editado();
     emit lineasCambiadas();

@@ -37,6 +37,9 @@ public:
     bool editando() const;
     // Commits the open editor (`Cambiar_valor_de_la_celda`); nothing when none is open.
     void Cambiar_valor_de_la_celda();
+    // The message shown when a pasted quantity is no number and the cell keeps its value;
+    // empty (the default): the cell keeps it silently.
+    void establecerAvisoNoNumerico(const QString& aviso) { avisoNoNumerico_ = aviso; }
 
 signals:
     void editado();
@@ -62,6 +65,7 @@ private:
     AnchosComposicion anchos_;
     QString titulosCoste_;
     QString tituloEscandallo_;
+    QString avisoNoNumerico_;
 };
 
 // The elaboration grid `Elaboraciones` and its editor `Txt_cambiar_elab` (step texts).

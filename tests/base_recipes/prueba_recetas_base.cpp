@@ -8,6 +8,7 @@
 #include "platform/bd.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
+#include "sheets/etiquetas_ficha.h"
 #include "sheets/guardado_ficha.h"
 #include "sheets/materiales_ficha.h"
 #include "sheets/ordenar_paras.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -552,6 +554,8 @@ private slots:
             return r;
         });
         w->Ordenar_paras_fichas_RB();
+        QCOMPARE(g.pedidas().last().texto, QString("Indique el orden que quiere dar a los distintos 'Paras' que hay en "
+                                                    "la composición de la Receta Base:"));
         QCOMPARE(pedidos, QStringList({"FONDO", "SALSA"}));
         QCOMPARE(nombres(e), QStringList({"#SALSA", "G1", "#FONDO", "B1", "B2"}));
         QVERIFY(w->Registro_modificado());
@@ -559,6 +563,235 @@ private slots:
         QCOMPARE(columna(bd_, "SELECT DISTINCT Para || orden FROM FICHASPRODUCTO WHERE idficha = 7 ORDER BY orden"),
                  QStringList({"SALSA1", "FONDO2"}));
         QCOMPARE(contar(bd_, "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7 AND RB = 1"), 1);
+    }
+
+    // The elaborations tab asks about the recipe's elaborations; the step removal asks under the
+    // recipe's own title.
+    void textos_de_elaboraciones() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        e->Solapas()->setCurrentIndex(1);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        g.cancelar(fichas::kPeticionOrdenarParas);
+        w->Ordenar_paras_fichas_RB();
+        QCOMPARE(g.pedidas().last().titulo, QString("Ordenar elaboraciones de la ficha"));
+        QCOMPARE(g.pedidas().last().texto, QString("Indique el orden que quiere dar a los distintos 'Paras' que hay en "
+                                                    "las elaboraciones de la Receta Base:"));
+        Guion q;
+        q.responder("mensaje", Boton::No);
+        e->elaboraciones().alternarMarca(1);
+        e->Quitar_elaboraciones_Click();
+        QCOMPARE(q.mensajes().value(0).titulo, QString("Quitar Elaboraciones de la Receta Base"));
+        QCOMPARE(q.mensajes().value(0).texto,
+                 QString("¿Está seguro de que desea quitar de la Receta Base las Elaboraciones seleccionadas?\r\n\r\n"
+                         "[Los cambios no se harán efectivos hasta que no guarde la Receta Base]"));
+        QCOMPARE(e->elaboraciones().numFilas(), 4);  // No: nothing removed
+    }
+
+    // Opened at one recipe by another window (menu, carta or query), the recipe cannot be
+    // reordered: the ordering would save it.
+    void ordenar_paras_en_detalle() {
+        for (const Recetas_Base::Origen origen :
+             {Recetas_Base::Origen::Menu, Recetas_Base::Origen::Carta, Recetas_Base::Origen::Consulta}) {
+            auto w = std::make_unique<Recetas_Base>();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->abrirEnDetalle(7, origen);
+            QCOMPARE(w->Id_ficha_actual(), 7);
+            fichas::EditorFicha* e = w->editor();
+            QVERIFY(!e->boton("Ordenar_paras")->isEnabled());
+            for (int tab : {1, 0}) {
+                e->Solapas()->setCurrentIndex(tab);
+                QVERIFY(!e->boton("Ordenar_paras")->isEnabled());
+            }
+            e->escribir("Partida", "Fría");
+            Guion g;  // nothing asked, nothing saved
+            w->Ordenar_paras_fichas_RB();
+            QCOMPARE(g.pedidas().size(), 0);
+            QCOMPARE(nombres(e), QStringList({"#FONDO", "B1", "B2", "#SALSA", "G1"}));
+            QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7 AND PARTIDA IS NULL"), 1);
+        }
+    }
+
+    // ---- In-cell editing ------------------------------------------------------------------------
+
+    // A cleared note or step stays empty (stored Null); a cleared quantity is "0"; a pasted
+    // quantity that is no number is said and the cell keeps its value.
+    void celdas_vaciadas_y_cantidad_pegada() {
+        auto w = abrirEn(7);
+        fichas::EditorFicha* e = w->editor();
+        fichas::VistaComposicion* v = e->Productos();
+        const int b1 = 2;  // heading, FONDO, B1
+        QCOMPARE(v->item(b1, fichas::kColNombre)->text(), QString("B1"));
+        auto escribirCelda = [&](int col, const QString& texto) {
+            v->clicCelda(b1, col);
+            v->Txt_Cambiar()->setText(texto);
+            v->Cambiar_valor_de_la_celda();
+            return v->item(b1, col)->text();
+        };
+        QCOMPARE(escribirCelda(fichas::kColObservaciones, "Del mercado"), QString("Del mercado"));
+        QCOMPARE(escribirCelda(fichas::kColObservaciones, "   "), QString());
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColObservaciones), QString());
+        QCOMPARE(escribirCelda(fichas::kColCantidad, ""), QString("0"));
+        QCOMPARE(e->texto("Costo_ficha"), QString("4,00"));  // 0 × 2 + 0,5 × 4 + 2 × 1
+        QCOMPARE(escribirCelda(fichas::kColCantidad, "1,5"), QString("1,5"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(escribirCelda(fichas::kColCantidad, "dos kilos"), QString("1,5"));
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().value(0).texto,
+                 QString("La cantidad 'dos kilos' no es un número válido; el ingrediente conserva la cantidad que tenía."));
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColCantidad), QString("1,5"));
+        QCOMPARE(e->texto("Costo_ficha"), QString("7,00"));
+        QVERIFY(!v->editando());
+
+        fichas::VistaElaboraciones* el = e->Elaboraciones();
+        QCOMPARE(el->item(1, 2)->text(), QString("Dorar"));
+        el->clicCelda(1, 2);
+        el->Txt_cambiar_elab()->setPlainText(" \n ");
+        el->Cambiar_valor_de_la_celda_elab();
+        QCOMPARE(el->item(1, 2)->text(), QString());
+        QCOMPARE(e->elaboraciones().fila(1).texto, QString());
+
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7 AND IDPRODUCTO = 41 AND "
+                             "Cantidad = 1.5 AND Observacionesdecompra IS NULL"), 1);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 7 AND "
+                             "\"Paraelaboración\" = 'Para FONDO' AND \"Elaboración\" IS NULL"), 1);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 7 AND \"Elaboración\" = '0'"), 0);
+    }
+
+    // ---- Labels ---------------------------------------------------------------------------------
+
+    // The labels left blank are fewer than one sheet holds: a whole sheet is said and asked again.
+    void etiquetas_en_blanco() {
+        struct Caso {
+            const char* formato;
+            const char* blancas;
+            bool aviso;
+            int filasEnBlanco;
+        };
+        const Caso casos[] = {{"2 x 7", "13", false, 13}, {"2 x 7", "14", true, 2}, {"2 x 7", "1.400", true, 2},
+                              {"3 x 8", "23", false, 23}, {"3 x 8", "24", true, 2}};
+        for (const Caso& c : casos) {
+            const QString caso = QString("%1: %2").arg(c.formato, c.blancas);
+            Guion g;
+            g.responderTexto("Preguntar_ListBox", c.formato).responderTexto("Preguntar_Importe", c.blancas);
+            if (c.aviso) g.responder("mensaje", Boton::Aceptar).responderTexto("Preguntar_Importe", "2");
+            g.responderTexto("Preguntar_Importe", "1").responderTexto("Preguntar_Texto", "A");
+            const std::optional<fichas::PedidoEtiquetas> p =
+                fichas::preguntarEtiquetas({"B1"}, "CALDO OSCURO", QString(), true);
+            QVERIFY2(p && g.pendientes() == 0, qPrintable(caso));
+            QVERIFY2(g.mensajes().size() == (c.aviso ? 1 : 0), qPrintable(caso));
+            if (c.aviso)
+                QVERIFY2(g.mensajes()[0].texto.startsWith("Las etiquetas que se dejan sin imprimir deben ser menos de "
+                                                          "las que caben en una hoja"),
+                         qPrintable(caso));
+            QVERIFY2(p->filas.size() == c.filasEnBlanco + 1, qPrintable(caso));
+            QVERIFY2(p->filas[c.filasEnBlanco].producto == "A", qPrintable(caso));
+            QVERIFY2(p->filas[c.filasEnBlanco - 1].producto.isEmpty(), qPrintable(caso));
+        }
+        // The window's label print applies the rule.
+        auto w = abrirEn(7);
+        Guion g;
+        g.responderCon("Preguntar_item_check", [](const Peticion&) {
+             Respuesta r;
+             r.valor = QVariantList{0};
+             return r;
+         }).responderTexto("Preguntar_ListBox", "2 x 7")
+            .responderTexto("Preguntar_Importe", "14")
+            .responder("mensaje", Boton::Aceptar)
+            .cancelar("Preguntar_Importe");
+        w->pulsarMenu("imprimir_etiquetas");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.mensajes().value(0).texto.startsWith("Las etiquetas que se dejan sin imprimir"));
+    }
+
+    // ---- Materials ------------------------------------------------------------------------------
+
+    // Catalogue edits with the window's rights: add and rename need the modify right, delete the
+    // delete right and then the delete key. A refusal is said (a cancelled key is not) and the
+    // catalogue stays as it was.
+    void catalogo_de_materiales() {
+        struct Caso {
+            const char* accion;   // "añadir", "renombrar", "eliminar"
+            const char* falta;    // "M", "B", "E" (the key cancelled) or "" (nothing)
+            QString mensaje;      // the refusal said, if any
+            const char* catalogo;  // the preparation catalogue afterwards
+        };
+        const char* todos = "Cazuela de barro|Cuchara de madera|Vaso medidor";
+        const Caso casos[] = {
+            {"añadir", "M", registro::kSinPermisoModificar, todos},
+            {"añadir", "", {}, "Cazuela de barro|Cuchara de madera|Embudo|Vaso medidor"},
+            {"añadir", "B", {}, "Cazuela de barro|Cuchara de madera|Embudo|Vaso medidor"},
+            {"renombrar", "M", registro::kSinPermisoModificar, todos},
+            {"renombrar", "", {}, "Cazuela de barro|Cuchara de madera|Jarra medidora"},
+            {"eliminar", "B", registro::kSinPermisoEliminar, todos},
+            {"eliminar", "E", {}, todos},
+            {"eliminar", "M", {}, "Cazuela de barro|Cuchara de madera"},
+        };
+        auto w = abrirEn(7);
+        fichas::PanelMateriales* p = w->editor()->materialesPanel();
+        using Panel = fichas::PanelMateriales;
+        for (const Caso& c : casos) {
+            const QString accion = QString::fromUtf8(c.accion), falta = c.falta;
+            const QString caso = accion + " sin " + falta;
+            ejecutar("DELETE FROM Material WHERE Categoria LIKE 'R%';"
+                     "INSERT INTO Material (Id, Material, Categoria) VALUES (4, 'Cazuela de barro', 'RL'), "
+                     "(5, 'Cuchara de madera', 'RC'), (6, 'Vaso medidor', 'RV');");
+            p->Cargar_materiales();
+            acceso::Permisos_M.fill(true);
+            acceso::Permisos_B.fill(true);
+            acceso::Clave_eliminar.clear();
+            if (falta == "M") acceso::Permisos_M[acceso::kFichas] = false;
+            if (falta == "B") acceso::Permisos_B[acceso::kFichas] = false;
+            if (falta == "E") acceso::Clave_eliminar = "clave";
+            Guion g;
+            const bool refusado = !c.mensaje.isEmpty() || falta == "E";
+            if (!c.mensaje.isEmpty()) g.responder("mensaje", Boton::Aceptar);
+            if (accion == "añadir") {
+                if (!refusado) g.responderTexto("Preguntar_ListBox", "Varios").responderTexto("Preguntar_Texto", "Embudo");
+                p->Nuevo_material(Panel::Preparacion);
+            } else {
+                p->catalogo(Panel::Preparacion, Panel::Varios)->item(0)->setCheckState(Qt::Checked);
+                if (falta == "E") g.cancelar("Preguntar_Password");
+                else if (!refusado && accion == "renombrar") g.responderTexto("Preguntar_Texto", "Jarra medidora");
+                else if (!refusado) g.responder("mensaje", Boton::Si);
+                if (accion == "renombrar") p->Modificar_material(Panel::Preparacion);
+                else p->Eliminar_material(Panel::Preparacion);
+            }
+            QVERIFY2(!g.inesperada() && g.pendientes() == 0, qPrintable(caso));
+            if (!c.mensaje.isEmpty()) {
+                QVERIFY2(g.pedidas().size() == 1, qPrintable(caso));
+                QCOMPARE(g.mensajes().value(0).texto, c.mensaje);
+            }
+            QCOMPARE(columna(bd_, "SELECT Material FROM Material WHERE Categoria LIKE 'R%' ORDER BY Material").join('|'),
+                     QString::fromUtf8(c.catalogo));
+        }
+        acceso::Clave_eliminar.clear();
+    }
+
+    // After a save the chosen materials are read back: one removed from the catalogue meanwhile
+    // is neither stored nor still shown as chosen.
+    void materiales_releidos_tras_guardar() {
+        auto w = abrirEn(7);
+        fichas::PanelMateriales* p = w->editor()->materialesPanel();
+        using Panel = fichas::PanelMateriales;
+        for (Panel::Categoria c : {Panel::Cuchillos, Panel::Varios})
+            p->catalogo(Panel::Preparacion, c)->item(0)->setCheckState(Qt::Checked);
+        p->boton("Bajar_material_prep")->click();
+        QCOMPARE(p->elegidos(Panel::Preparacion)->count(), 2);
+        ejecutar("DELETE FROM Material WHERE Id = 4");  // another station removes "Cazuela de barro"
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(columna(bd_, "SELECT Idmaterial || Para FROM \"Materiales Restaurante\" WHERE Idficha = 7 ORDER BY Id"),
+                 QStringList({"1PA", "6PR"}));
+        QStringList elegidos;
+        for (const fichas::MaterialElegido& m : p->materialesElegidos()) elegidos << QString::number(m.id);
+        QCOMPARE(elegidos, QStringList({"1", "6"}));
+        QCOMPARE(p->elegidos(Panel::Preparacion)->count(), 1);
     }
 
     // ---- Materials ------------------------------------------------------------------------------

@@ -280,6 +280,8 @@ private slots:
             QVERIFY2(!w->editor()->boton(b)->isEnabled(), b);
         QVERIFY(w->boton("Desplegables")->isEnabled());
         QVERIFY(!w->boton("Primero")->isEnabled());
+        // A sheet can still be reordered there (its ordering saves and keeps the window open).
+        QVERIFY(w->editor()->boton("Ordenar_paras")->isEnabled());
 
     }
 

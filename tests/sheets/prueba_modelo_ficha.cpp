@@ -193,13 +193,33 @@ private slots:
         QCOMPARE(m.fila(1).texto(kColCantidad), celda);
     }
 
+    // A cleared note is "0" on a production sheet and stays empty on a base recipe; a cleared
+    // quantity is "0" on both.
+    void confirmar_observacion_data() {
+        QTest::addColumn<bool>("vaciables");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("celda");
+        for (const bool receta : {false, true}) {
+            const char* k = receta ? "receta" : "ficha";
+            QTest::addRow("%s: nota", k) << receta << int(kColObservaciones) << "Fresco, 2,50" << "Fresco, 2,50";
+            QTest::addRow("%s: nota con blancos", k) << receta << int(kColObservaciones) << " al gusto " << " al gusto ";
+            QTest::addRow("%s: nota en blanco", k) << receta << int(kColObservaciones) << " " << (receta ? "" : "0");
+            QTest::addRow("%s: nota vacía", k) << receta << int(kColObservaciones) << "" << (receta ? "" : "0");
+            QTest::addRow("%s: cantidad vacía", k) << receta << int(kColCantidad) << "" << "0";
+            QTest::addRow("%s: cantidad en blanco", k) << receta << int(kColCantidad) << "  " << "0";
+        }
+    }
     void confirmar_observacion() {
+        QFETCH(bool, vaciables);
+        QFETCH(int, columna);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, celda);
         ModeloComposicion m;
+        m.establecerNotasVaciables(vaciables);
         m.cargar({{"A", {linea("X", "A", "1", 1, 1)}}}, "€");
-        QVERIFY(m.confirmarCelda(1, kColObservaciones, "Fresco, 2,50"));
-        QCOMPARE(m.fila(1).texto(kColObservaciones), QString("Fresco, 2,50"));
-        QVERIFY(m.confirmarCelda(1, kColObservaciones, " "));
-        QCOMPARE(m.fila(1).texto(kColObservaciones), QString("0"));
+        QVERIFY(m.confirmarCelda(1, columna, tecleado));
+        QCOMPARE(m.fila(1).texto(columna), celda);
         QVERIFY(!m.confirmarCelda(0, kColCantidad, "2"));  // a header has no cells to edit
     }
 
@@ -264,15 +284,32 @@ private slots:
         QVERIFY(!e.renombrarPara(1, "X"));  // a step row
     }
 
+    // A cleared step is "0" on a production sheet and stays empty on a base recipe.
+    void texto_de_paso_data() {
+        QTest::addColumn<bool>("vaciables");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("texto");
+        for (const bool receta : {false, true}) {
+            const char* k = receta ? "receta" : "ficha";
+            QTest::addRow("%s: dos líneas", k) << receta << "Línea 1\nLínea 2" << "Línea 1\nLínea 2";
+            QTest::addRow("%s: en blanco", k) << receta << " " << (receta ? "" : "0");
+            QTest::addRow("%s: saltos solos", k) << receta << "\n\n" << (receta ? "" : "0");
+            QTest::addRow("%s: vacío", k) << receta << "" << (receta ? "" : "0");
+        }
+    }
     void texto_de_paso() {
+        QFETCH(bool, vaciables);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, texto);
         ModeloElaboraciones e;
+        e.establecerPasosVaciables(vaciables);
         const int f = e.anadirPar("  ");
         QCOMPARE(f, 1);
         QCOMPARE(e.fila(0).texto, QString("  "));  // as typed
-        QVERIFY(e.confirmarTexto(f, "Línea 1\nLínea 2"));
-        QCOMPARE(e.fila(f).texto, QString("Línea 1\nLínea 2"));
-        e.confirmarTexto(f, " ");
-        QCOMPARE(e.fila(f).texto, QString("0"));
+        QVERIFY(e.confirmarTexto(f, "Dorar"));
+        QVERIFY(e.confirmarTexto(f, tecleado));
+        QCOMPARE(e.fila(f).texto, texto);
+        QVERIFY(!e.confirmarTexto(0, "X"));  // a header is renamed, not edited
     }
 
     // ---- Visible columns -----------------------------------------------------------------------
