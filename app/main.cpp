@@ -11,6 +11,7 @@
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
 #include "base_recipes/recetas_base.h"
+#include "cartas/cartas.h"
 #include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     recetas::registrarVentanaRecetasBase();
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
+    cartas::registrarVentanaCartas();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();
     glosario::registrarVentanaTes();
