@@ -226,17 +226,17 @@ void Cartas::construir() {
 
     shell::seccion(this, "Composición de la Carta", 120, 1440, 12225, kRojo);
     fichas_ = new RejillaCarta(this);
-    colocar(fichas_, 120, 1740, 12225, 6000);
+    colocar(fichas_, 120, 1740, 12225, 5760);
     fichas_->setFont(fuente);
     auto* detalle = nota(this,
                          "Los PVP que aparecen en la tabla se calculan a partir del costo de la ficha y el porcentaje "
                          "de materia prima (% MP)",
-                         120, 7800, 12225, 240);
+                         120, 7560, 12225, 240);
     detalle->setObjectName("Label_detalle");
     detalle->setStyleSheet("color: rgb(128, 128, 128);");
-    nota(this, "* Para visualizar una Ficha de Producción en detalle, haga doble click sobre ella", 120, 8040, 6000, 240);
+    nota(this, "* Para visualizar una Ficha de Producción en detalle, haga doble click sobre ella", 120, 7800, 12225, 240);
     nota(this, "* Para seleccionar una Ficha de Producción, pulsar sobre la casilla de selección situada a su izquierda",
-         6240, 8040, 6105, 240);
+         120, 8040, 12225, 240);
 
     shell::seccion(this, "Fichas de la Carta", 12480, 1440, 2235, kRojo);
     etiqueta(this, "Clasificación", 12480, 1740, 2220);
@@ -264,7 +264,9 @@ void Cartas::construir() {
     columnas_ = new QListWidget(this);
     columnas_->setObjectName("Columnas_visibles");
     columnas_->setFont(fuente);
-    colocar(columnas_, 12480, 3480, 2235, 1300);
+    colocar(columnas_, 12480, 3480, 2235, 1560);
+    columnas_->setWordWrap(true);
+    columnas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
         if (!columnasCargadas_) return;
         if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {

@@ -15,6 +15,7 @@
 #include "shell/rejilla.h"
 #include "shell/rotulos.h"
 
+#include <QFrame>
 #include <QHeaderView>
 #include <algorithm>
 #include <limits>
@@ -94,7 +95,7 @@ void prepararControl(plataforma::ConexionBD& bd, const QList<FilaImpresa>& filas
 Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     setObjectName("Control_cartas");
     setWindowTitle(" Control de Raciones de la Carta");
-    setFixedSize(px(13545), px(7035) - 30);
+    setFixedSize(px(13545) - 10, px(6900));
     QFont fuente("Comic Sans MS");
     fuente.setPointSizeF(8.25);
     setFont(fuente);
@@ -103,7 +104,7 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     fichas_ = new QTableWidget(1, kCtlColumnas, this);
     fichas_->setObjectName("Fichas");
     shell::prepararRejilla(fichas_);
-    fichas_->setGeometry(px(150), px(510), px(10755), px(6405) - 30);
+    fichas_->setGeometry(px(150), px(510), px(10755), px(6240));
     shell::seccion(this, "Fichas de la Carta", 11160, 120, 2160, rojo);
     auto nota = [this](const QString& t, int x, int y, int ancho, int alto) {
         auto* l = new QLabel(t, this);
@@ -116,18 +117,21 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
         return l;
     };
     nota("* Para modificar el Nº de raciones de una ficha, hacer doble click sobre la celda correspondiente", 11160,
-         480, 2265, 700);
+         480, 2100, 700);
     nota("* Para modificar la prioridad de una ficha, hacer doble click sobre la celda correspondiente hasta que la "
          "prioridad deseada aparezca en pantalla",
-         11160, 1200, 2265, 1000);
+         11160, 1200, 2100, 1000);
     nota("*", 11520, 2280, 300, 240);
     nota("****", 12900, 2280, 500, 240);
+    auto* puntos = new QFrame(this);
+    puntos->setStyleSheet("border-top: 1px dotted rgb(0, 0, 128);");
+    puntos->setGeometry(px(11760), px(2370), px(960), 2);
     nota("Prioridad Baja", 11160, 2520, 1000, 240)->setAlignment(Qt::AlignCenter);
     nota("Prioridad Alta", 12500, 2520, 1000, 240)->setAlignment(Qt::AlignCenter);
     rellenar_ = shell::botonImagen(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
-                                   QStyle::SP_FileDialogListView, 12450, 6450);
+                                   QStyle::SP_FileDialogListView, 12300, 6180);
     imprimir_ = shell::botonImagen(this, "Imprimir", "Imprimir Control de la carta", QStyle::SP_DialogSaveButton,
-                                   12990, 6450);
+                                   12870, 6180);
     connect(rellenar_, &QToolButton::clicked, this, &Control_cartas::Rellenar_num_raciones_Click);
     connect(imprimir_, &QToolButton::clicked, this, &Control_cartas::Imprimir_Click);
     connect(fichas_, &QTableWidget::cellDoubleClicked, this, &Control_cartas::dobleClic);

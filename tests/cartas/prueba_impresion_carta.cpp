@@ -23,7 +23,8 @@ class PruebaImpresionCarta : public QObject {
     QString bd_;
 
 private slots:
-    void init() {
+    // One database for every case: each reads its own carta or writes scratch tables only.
+    void initTestCase() {
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatosConDatos("Informes.mdb");
