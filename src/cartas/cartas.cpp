@@ -368,7 +368,7 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
         p.idMenuFicha = g.idMenuFicha;
         p.idFicha = g.idFicha;
         p.nombre = nombres.value(g.idFicha);
-        p.clasif = g.clasif.isEmpty() ? QString("-") : g.clasif;
+        p.clasif = g.clasif;
         p.factor = plataforma::TextoNumero(g.factor);
         p.costeRacion = leerCelda(c.costePlano);
         p.porcentaje = c.porcentaje;

@@ -44,6 +44,8 @@ void RejillaCarta::prepararCarta(const ColumnasCarta& v) {
 
 void RejillaCarta::llenarPlato(int fila, const PlatoEnRejilla& p) {
     RejillaPlatos::llenarPlato(fila, p);
+    // A line stored without a classification stands under a heading without a name, keyed "-".
+    if (shell::textoCelda(this, fila, kPClasif).isEmpty()) item(fila, kPClasif)->setText("-");
     setItem(fila, kCPorcentaje, derecha(p.porcentaje));
     setItem(fila, kCPvp, derecha(p.pvp));
     shell::pintarFila(this, fila, shell::esMarcada(this, fila, kPMarca));

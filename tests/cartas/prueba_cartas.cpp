@@ -42,7 +42,8 @@ const QString kTresCartas =
     "'2023-11-20'), (3, 'Invierno', '2022-08-12');"
     "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) VALUES "
     "(11, 2, 1, 'SOPAS', 1, 40, 1), (12, 2, 2, 'SOPAS', 1, 0, 1), (13, 2, 1, 'CARNES', 1, 12, 2), "
-    "(14, 2, 1, 'CARNES', 1, 18, 2), (15, 2, 6, 'CARNES', 1, 0, 2), (205, 1, 3, 'X', 1, 0, 1);";
+    "(14, 2, 1, 'CARNES', 1, 18, 2), (15, 2, 6, 'CARNES', 1, 0, 2), (205, 1, 3, 'X', 1, 0, 1), "
+    "(30, 3, 2, '', 1, 0, 1);";
 
 QString celda(const QTableWidget* t, int f, int c) { return shell::textoCelda(t, f, c); }
 
@@ -123,6 +124,12 @@ private slots:
         w->pulsarBoton("Ultimo");
         QCOMPARE(w->Caption(), QString("Cartas - 3 / 3"));
         QCOMPARE(linea(w.get(), "nombre")->text(), QString("Invierno"));
+        // A line stored without a classification: a heading without a name, the line keyed "-".
+        QCOMPARE(f->rowCount(), 3);
+        QVERIFY(f->esCabecera(1));
+        QCOMPARE(celda(f, 1, 3), QString());
+        QCOMPARE(celda(f, 2, 4), QString("-"));
+        QCOMPARE(celda(f, 2, 3), QString("ARROZ"));
     }
 
     void edicion_y_guardado() {
