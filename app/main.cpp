@@ -14,6 +14,7 @@
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
 #include "base_recipes/recetas_base.h"
+#include "cartas/cartas.h"
 #include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
     banquetes::registrarVentanaMenusBanquetes();
+    cartas::registrarVentanaCartas();
     tablas::instalarModifTabla();
     glosario::registrarVentanaGlosario();
     glosario::registrarVentanaTes();

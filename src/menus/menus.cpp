@@ -1019,6 +1019,10 @@ void Menus::Anadir_fichas_M_Click() {
 }
 
 std::optional<std::pair<qint64, QString>> Menus::crearFichaNueva(const QString& titulo1, const QString& titulo2) {
+    return Crear_ficha_con_preguntas(titulo1, titulo2);
+}
+
+std::optional<std::pair<qint64, QString>> Crear_ficha_con_preguntas(const QString& titulo1, const QString& titulo2) {
     // Creating a sheet needs the right to add sheets, from the wizard and from Cambiar_ficha alike.
     if (!acceso::Permisos_A[acceso::kFichas]) {
         MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");

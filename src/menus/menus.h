@@ -162,6 +162,12 @@ private:
     registro::IndiceRegistros porFechaAsc_;
 };
 
+// The bare-sheet prompts that the menus' and the cartas' add and replace commands share: after
+// the right to add sheets, the sheet classification (asked again while empty), then the name until
+// one is free; the sheet is written at once. Its key and the name as typed, or nullopt when
+// cancelled or refused (said).
+std::optional<std::pair<qint64, QString>> Crear_ficha_con_preguntas(const QString& titulo1, const QString& titulo2);
+
 // How "Ver detalle del Vino" opens a wine: the wine cellar registers it when it is built.
 void registrarVerVino(std::function<void(qint64 idVino)> ver);
 

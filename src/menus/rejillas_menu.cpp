@@ -60,7 +60,11 @@ QString textoConfirmado(const QString& texto) {
 // ---------------------------------------------------------------------------------------------
 
 RejillaMenu::RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre)
-    : QTableWidget(1, columnas, padre), columnaEditable_(columnaEditable) {
+    : RejillaMenu(columnas, QList<int>{columnaEditable}, tipo, padre) {}
+
+RejillaMenu::RejillaMenu(int columnas, QList<int> columnasEditables, TipoEdicion tipo, QWidget* padre)
+    : QTableWidget(1, columnas, padre), columnaEditable_(columnasEditables.value(0, -1)),
+      columnasEditables_(std::move(columnasEditables)) {
     shell::prepararRejilla(this);
     shell::prepararMarcas(this, 0);
     editor_ = new QLineEdit(viewport());
@@ -94,16 +98,23 @@ bool RejillaMenu::alternar(int fila) {
 
 int RejillaMenu::marcadas() const { return shell::numMarcadas(this, 0); }
 
-bool RejillaMenu::abrirEditor(int fila) {
-    if (!esFilaDatos(fila) || shell::filaQuitada(this, fila)) return false;
+bool RejillaMenu::abrirEditor(int fila) { return abrirEditor(fila, columnaEditable_); }
+
+bool RejillaMenu::abrirEditor(int fila, int columna) {
+    if (!columnasEditables_.contains(columna) || !esFilaDatos(fila) || shell::filaQuitada(this, fila)) return false;
     if (editando()) confirmarEdicion();
-    QTableWidgetItem* it = item(fila, columnaEditable_);
+    QTableWidgetItem* it = item(fila, columna);
     filaEditada_ = fila;
+    columnaEditada_ = columna;
     QPalette p = editor_->palette();
     p.setColor(QPalette::Base, it ? it->background().color() : Qt::white);
     editor_->setPalette(p);
-    editor_->setText(it ? it->text() : QString());
-    editor_->setGeometry(visualRect(model()->index(fila, columnaEditable_)));
+    QString texto = it ? it->text() : QString();
+    // A money cell ("12,50 €") is edited as its number.
+    if (!shell::Simbolo_moneda.isEmpty() && texto.trimmed().endsWith(shell::Simbolo_moneda))
+        texto = texto.trimmed().chopped(shell::Simbolo_moneda.size()).trimmed();
+    editor_->setText(texto);
+    editor_->setGeometry(visualRect(model()->index(fila, columna)));
     editor_->show();
     editor_->setFocus();
     editor_->selectAll();
@@ -117,14 +128,18 @@ void RejillaMenu::confirmarEdicion() {
     if (!editando()) return;
     const int fila = filaEditada_;
     filaEditada_ = 0;
+    filaConfirmada_ = fila;
     editor_->hide();
+    const int columna = columnaEditada_;
     if (fila < rowCount()) {
-        QTableWidgetItem* it = item(fila, columnaEditable_);
-        if (!it) setItem(fila, columnaEditable_, it = derecha(QString()));
-        it->setText(textoConfirmado(editor_->text()));
+        QTableWidgetItem* it = item(fila, columna);
+        if (!it) setItem(fila, columna, it = derecha(QString()));
+        it->setText(textoAlConfirmar(columna, editor_->text()));
     }
     emit confirmado();
 }
+
+QString RejillaMenu::textoAlConfirmar(int, const QString& texto) const { return textoConfirmado(texto); }
 
 QList<int> RejillaMenu::filasVisibles() const {
     QList<int> r;
@@ -136,7 +151,7 @@ QList<int> RejillaMenu::filasVisibles() const {
 void RejillaMenu::clicCelda(int fila, int columna) {
     if (fila < 1) return;
     if (columna == 0) alternar(fila);
-    else if (columna == columnaEditable_) abrirEditor(fila);
+    else if (columnasEditables_.contains(columna)) abrirEditor(fila, columna);
     else if (columna == columnaMenu_) {
         setCurrentCell(fila, columna);
         emit menuFila(fila);
@@ -180,7 +195,10 @@ void RejillaMenu::borrarQuitadas() {
 
 // ---------------------------------------------------------------------------------------------
 
-RejillaPlatos::RejillaPlatos(QWidget* padre) : RejillaMenu(kPColumnas, kPFactor, TipoEdicion::Decimales, padre) {
+RejillaPlatos::RejillaPlatos(QWidget* padre) : RejillaPlatos(kPColumnas, {kPFactor}, padre) {}
+
+RejillaPlatos::RejillaPlatos(int columnas, QList<int> editables, QWidget* padre)
+    : RejillaMenu(columnas, std::move(editables), TipoEdicion::Decimales, padre) {
     setObjectName("Fichas");
     editor_->setObjectName("Txt_Cambiar");
     columnaMenu_ = kPNombre;
@@ -203,7 +221,7 @@ bool RejillaPlatos::esCabecera(int fila) const {
 bool RejillaPlatos::esFilaDatos(int fila) const { return !esCabecera(fila) && RejillaMenu::esFilaDatos(fila); }
 
 void RejillaPlatos::hacerCabecera(int fila, const QString& clasif) {
-    for (int c = 0; c < kPColumnas; ++c) setItem(fila, c, shell::celdaTexto(QString()));
+    for (int c = 0; c < columnCount(); ++c) setItem(fila, c, shell::celdaTexto(QString()));
     setItem(fila, kPNombre, centrada(clasif.trimmed().toUpper()));
     shell::pintarCabecera(this, fila);
 }
@@ -248,6 +266,14 @@ bool RejillaPlatos::contienePlato(const QString& nombre, const QString& clasif, 
             mismoTexto(shell::textoCelda(this, f, kPClasif), clasif))
             return true;
     return false;
+}
+
+QString RejillaPlatos::clasificacionDePlato(const QString& nombre, int excepto) const {
+    for (int f = 1; f < rowCount(); ++f)
+        if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) &&
+            mismoTexto(shell::textoCelda(this, f, kPNombre), nombre))
+            return shell::textoCelda(this, f, kPClasif).trimmed().toUpper();
+    return QString();
 }
 
 bool RejillaVinos::contieneVino(const QString& nombre, const QString& volumen) const {
@@ -342,7 +368,7 @@ bool RejillaPlatos::mover(int paso) {
     int otra = fila + paso;
     while (otra >= 1 && otra < rowCount() && shell::filaQuitada(this, otra)) otra += paso;
     if (otra < 1 || otra >= rowCount() || esCabecera(otra)) return false;
-    for (int c = 1; c < kPColumnas; ++c) {
+    for (int c = 1; c < columnCount(); ++c) {
         QTableWidgetItem* a = takeItem(fila, c);
         QTableWidgetItem* b = takeItem(otra, c);
         setItem(fila, c, b);

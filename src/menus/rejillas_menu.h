@@ -29,6 +29,8 @@ class RejillaMenu : public QTableWidget {
     Q_OBJECT
 public:
     RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre = nullptr);
+    // A grid with several editable columns (the first is the one `abrirEditor(fila)` opens).
+    RejillaMenu(int columnas, QList<int> columnasEditables, TipoEdicion tipo, QWidget* padre = nullptr);
 
     // Back to the heading row alone.
     void vaciar();
@@ -37,7 +39,14 @@ public:
     int marcadas() const;
     // The editor over the editable cell of data row `fila` (a click there); false on a heading.
     bool abrirEditor(int fila);
+    // The editor over cell (`fila`, `columna`) of an editable column. A money cell's text is
+    // offered without its blank and currency symbol.
+    bool abrirEditor(int fila, int columna);
     bool editando() const;
+    // The column of the open edit, or of the last one committed.
+    int columnaEditada() const { return columnaEditada_; }
+    // The row of the last edit committed.
+    int filaConfirmada() const { return filaConfirmada_; }
     QLineEdit* editor() const { return editor_; }
     int filaEditada() const { return filaEditada_; }
     // Commits the open edit (`Cambiar_valor_de_la_celda`); nothing when none is open.
@@ -64,8 +73,13 @@ protected:
     // The lines of Calcular_coste_del_menu over the rows that stay and have a cost cell: the cost
     // cell = the number column × the price column as shown. Returns their sum.
     double costearFilas(int colNumero, int colPrecio, int colCoste);
+    // The text a commit writes into column `columna` (default: `textoConfirmado`).
+    virtual QString textoAlConfirmar(int columna, const QString& texto) const;
 
     int columnaEditable_;
+    QList<int> columnasEditables_;
+    int columnaEditada_ = -1;
+    int filaConfirmada_ = 0;
     int columnaMenu_ = -1;
     QLineEdit* editor_ = nullptr;
     int filaEditada_ = 0;
@@ -81,6 +95,9 @@ struct PlatoEnRejilla {
     QString clasif;
     QString factor;
     double costeRacion = 0;
+    // The carta's price cells (% M.P. and PVP), as shown; unused by the menus.
+    QString porcentaje;
+    QString pvp;
 };
 
 class RejillaPlatos : public RejillaMenu {
@@ -99,6 +116,9 @@ public:
     // Whether a dish row still in the grid holds that sheet name under that classification
     // (both trimmed, in capitals).
     bool contienePlato(const QString& nombre, const QString& clasif, int excepto = -1) const;
+    // The classification key (trimmed, in capitals) of the first dish row still in the grid whose
+    // sheet name is `nombre` (trimmed, in capitals), whatever its classification; null when none.
+    QString clasificacionDePlato(const QString& nombre, int excepto = -1) const;
     // Cambiar_ficha: row `fila` takes the sheet, factor 1 and its cost, unticked; its dish key
     // and classification stay.
     void reemplazarPlato(int fila, const PlatoEnRejilla& p);
@@ -123,11 +143,14 @@ public:
     QStringList clasificaciones() const;
 
 protected:
+    // A dishes grid of `columnas` columns (the menu's eight first), editing `editables`.
+    RejillaPlatos(int columnas, QList<int> editables, QWidget* padre);
     bool esFilaDatos(int fila) const override;
+    // Writes a dish row (every column the grid has); a grid with more columns adds its own.
+    virtual void llenarPlato(int fila, const PlatoEnRejilla& p);
+    void hacerCabecera(int fila, const QString& clasif);
 
 private:
-    void llenarPlato(int fila, const PlatoEnRejilla& p);
-    void hacerCabecera(int fila, const QString& clasif);
     bool mover(int paso);
 };
 

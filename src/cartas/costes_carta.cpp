@@ -1,0 +1,109 @@
+#include "costes_carta.h"
+
+#include "menus/coste_menu.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "shell/globales.h"
+
+namespace cartas {
+
+namespace {
+
+const QString kDos = "#,##0.00";
+const QString kTres = "#,##0.000";
+
+QString moneda(double v) { return plataforma::FormatoMoneda(v, shell::Simbolo_moneda); }
+
+}  // namespace
+
+double Costo_ficha(plataforma::ConexionBD& bd, qint64 id) { return menus::Costo_ficha(bd, id).coste; }
+
+double PVP_Ficha(plataforma::ConexionBD& bd, qint64 id) {
+    const QVariant v = bd.valor("SELECT PRECIOVENTA FROM FICHASPRODUCCION WHERE IDFICHA = ? LIMIT 1", {id});
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+double leerCelda(const QString& texto) {
+    QString s = texto.trimmed();
+    if (!shell::Simbolo_moneda.isEmpty() && s.endsWith(shell::Simbolo_moneda)) s.chop(shell::Simbolo_moneda.size());
+    bool ok = false;
+    const double v = plataforma::LeerNumero(s.trimmed(), &ok);
+    return ok ? v : 0.0;
+}
+
+CeldasPrecio celdasCargada(double coste, double factor, double porcen, double pvpFicha) {
+    CeldasPrecio c;
+    const double linea = coste * factor;
+    c.coste = moneda(linea);
+    c.costePlano = plataforma::Format(linea, kDos);
+    if (porcen != 0) {
+        c.porcentaje = plataforma::Format(porcen, kTres);
+        c.pvp = moneda(leerCelda(c.costePlano) / porcen * 100);
+        c.cuentaMedia = true;
+        c.paraMedia = porcen;
+    } else {
+        if (pvpFicha != 0) {
+            c.porcentaje = plataforma::Format(linea / pvpFicha * 100, kTres);
+            c.cuentaMedia = true;
+            c.paraMedia = leerCelda(c.porcentaje);
+        }
+        c.pvp = moneda(pvpFicha);
+    }
+    return c;
+}
+
+CeldasPrecio celdasNueva(double coste, double pvpFicha) {
+    CeldasPrecio c;
+    c.coste = moneda(coste);
+    c.costePlano = plataforma::Format(coste, kDos);
+    if (pvpFicha != 0) c.porcentaje = plataforma::Format(coste / pvpFicha * 100, kDos);
+    c.pvp = moneda(pvpFicha);
+    return c;
+}
+
+CeldasPrecio celdasReemplazo(double coste, double pvpFicha) {
+    CeldasPrecio c;
+    c.coste = moneda(coste);
+    c.costePlano = plataforma::Format(coste, kDos);
+    const double redondeado = leerCelda(c.costePlano);
+    if (pvpFicha != 0 && redondeado != 0) {
+        const double m = leerCelda(plataforma::Format(redondeado / pvpFicha * 100, kDos));
+        c.porcentaje = plataforma::Format(m, kTres);
+        c.pvp = moneda(redondeado / m * 100);
+    } else {
+        if (pvpFicha != 0) c.porcentaje = plataforma::Format(redondeado / pvpFicha * 100, kTres);
+        c.pvp = moneda(pvpFicha);
+    }
+    return c;
+}
+
+QString pvpTrasPorcentaje(const QString& costePlano, const QString& porcentaje) {
+    const double p = leerCelda(porcentaje);
+    if (p == 0) return "0,00 " + shell::Simbolo_moneda;
+    return moneda(leerCelda(costePlano) / p * 100);
+}
+
+QString porcentajeTrasPvp(const QString& costePlano, const QString& pvp) {
+    const double v = leerCelda(pvp);
+    if (v == 0) return QString();
+    return plataforma::Format(leerCelda(costePlano) / v * 100, kTres);
+}
+
+namespace {
+QString numeroEditado(const QString& editor) {
+    const QString t = editor.trimmed();
+    if (t.isEmpty() || t == QString(plataforma::separadorDecimal()) || t == QString(plataforma::separadorMiles()))
+        return "0";
+    return t;
+}
+}  // namespace
+
+QString textoPorcentajeEditado(const QString& editor) { return plataforma::TextoNumero(leerCelda(numeroEditado(editor))); }
+
+QString textoPvpEditado(const QString& editor) { return moneda(leerCelda(numeroEditado(editor))); }
+
+QString MediaClasificacion::texto() const {
+    return cuenta_ == 0 ? QString() : plataforma::Format(suma_ / cuenta_, kTres);
+}
+
+}  // namespace cartas
