@@ -11,6 +11,7 @@
 #include "queries/formulario_consulta.h"
 #include "sheets/fichas_produccion.h"
 #include "base_recipes/recetas_base.h"
+#include "banquets/fichas_banquetes.h"
 #include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     productos::registrarVentanaProductos();
     fichas::registrarVentanaFichas();
     recetas::registrarVentanaRecetasBase();
+    banquetes::registrarVentanaFichasBanquetes();
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
     tablas::instalarModifTabla();

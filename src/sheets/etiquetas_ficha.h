@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/informes/trabajo.h"
+#include "tablas_ficha.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,8 @@ inline constexpr int kMaxPaginasEtiquetas = 100;
 // a message). The rows are written in one transaction, the table emptied first, and the job of
 // the layout chosen is returned.
 std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, const QString& nombreFicha,
-                                                             const QString& rutaFoto);
+                                                             const QString& rutaFoto,
+                                                             const JuegoTablasFicha& juego = kFichasProduccion);
 // The rows asked for, without writing them (the wizard's steps 2 to 5 after the products).
 struct PedidoEtiquetas {
     QString formato;  // "2 x 7" or "3 x 8"
