@@ -15,6 +15,7 @@
 #include "sheets/fichas_produccion.h"
 #include "base_recipes/recetas_base.h"
 #include "cartas/cartas.h"
+#include "banquets/fichas_banquetes.h"
 #include "queries/ventana_condiciones.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     productos::registrarVentanaProductos();
     fichas::registrarVentanaFichas();
     recetas::registrarVentanaRecetasBase();
+    banquetes::registrarVentanaFichasBanquetes();
     rendimiento::registrarVentanaTest();
     menus::registrarVentanaMenus();
     banquetes::registrarVentanaMenusBanquetes();

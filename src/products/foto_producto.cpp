@@ -121,7 +121,10 @@ void FotoFicha::Mostrar_imagen_Click() {
     if (r.isEmpty()) return;
     // Only an existing picture file is handed to the desktop; the file may have changed
     // since it was shown.
-    if (comprobarFoto(r) != EstadoFoto::Mostrada) {
+    // Only the picture types the photo dialog offers are handed to the desktop, whatever a
+    // file of another kind holds.
+    static const QStringList kTipos{"jpg", "jpeg", "bmp", "gif"};
+    if (!kTipos.contains(QFileInfo(r).suffix(), Qt::CaseInsensitive) || comprobarFoto(r) != EstadoFoto::Mostrada) {
         Verificar_ruta();
         plataforma::Mostrar_error_ejecucion(plataforma::kFicheroNoEncontrado);
         return;

@@ -337,6 +337,7 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
 }
 
 void Formulario_registro::pulsarBoton(const QString& clave) {
+    antesDeBoton();
     if (kTeclasConAviso.contains(clave)) avisoCambiosSinPermiso();
     if (clave == "Nuevo") {
         if (!Preguntar_guardar_cambios(false)) return;
@@ -368,6 +369,7 @@ void Formulario_registro::pulsarBoton(const QString& clave) {
 }
 
 void Formulario_registro::pulsarMenu(const QString& clave) {
+    antesDeBoton();
     if (!Preguntar_guardar_cambios(false)) return;
     menuPropio(clave);
 }

@@ -207,6 +207,9 @@ protected:
     virtual bool guardiasBorrado(plataforma::ConexionBD&) { return true; }
     virtual void borrarFila(plataforma::ConexionBD& bd, const QVariant& id);
     // The window's own toolbar keys and drop-down entries.
+    // Runs first on every toolbar key and menu entry, however it was given (mouse, keyboard,
+    // code): a window commits its open cell editors here.
+    virtual void antesDeBoton() {}
     virtual void botonPropio(const QString&) {}
     virtual void menuPropio(const QString&) {}
     // A save made in the detail mode with editing: the window closes.

@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QSqlQuery>
+#include <functional>
 
 namespace fichas {
 
@@ -208,8 +209,9 @@ void EditorFicha::Anadir_producto_Click() {
         productos_->mostrar();
         Calcular_coste_de_la_ficha();
         emit modificado();
-        if (MsgBox("¿Desea añadir otro producto a la " + textos_.registro + " dentro del para '" + para + "'?",
-                   Icono::Pregunta, Botones::SiNo, tituloAnadir(textos_.registro)) != Boton::Si)
+        const QString registroPregunta = textos_.banquete ? QString("Ficha de Producción de Banquetes") : textos_.registro;
+        if (MsgBox("¿Desea añadir otro producto a la " + registroPregunta + " dentro del para '" + para + "'?",
+                   Icono::Pregunta, Botones::SiNo, tituloAnadir(registroPregunta)) != Boton::Si)
             return;
     }
 }
@@ -220,7 +222,7 @@ void EditorFicha::mostrarMenuFila(int fila) {
     if (fila < 0 || fila >= composicion_.numFilas()) return;
     filaMenu_ = fila;
     shell::MDI* mdi = shell::MDI::existente();
-    QMenu* menu = mdi ? mdi->menuEmergente(composicion_.fila(fila).cabecera ? "opciones_fichas_paras" : "opciones_fichas")
+    QMenu* menu = mdi ? mdi->menuEmergente(composicion_.fila(fila).cabecera ? textos_.menuPara : textos_.menuLinea)
                       : nullptr;
     if (menu) menu->popup(QCursor::pos());
 }
@@ -229,6 +231,13 @@ void EditorFicha::ver_detalle_producto(int fila) {
     if (fila < 0 || fila >= composicion_.numFilas() || composicion_.fila(fila).cabecera) return;
     const QString clave = composicion_.fila(fila).texto(kColIdProducto).trimmed();
     if (clave.isEmpty()) return;
+    // The product window opens only for a user who may reach it.
+    if (shell::MDI* mdi = shell::MDI::existente())
+        if (QAction* it = mdi->item("Menu_productos"); it && !it->isEnabled()) {
+            MsgBox("No tiene permiso para acceder al módulo de Productos.", Icono::Informacion, Botones::Aceptar,
+                   "Ver detalle del Producto");
+            return;
+        }
     plataforma::RelojArena espera;
     productos::Productos::Ver_detalle_producto(clave.toLongLong(), true);
 }
@@ -381,6 +390,14 @@ void EditorFicha::Anadir_receta_base_Click() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         const RecetaHallada receta = Id_Receta(bd, kRecetasBase, r.texto);
         if (!receta.hallada()) return;
+        // Without its portions the recipe cannot be scaled: nothing is copied.
+        if (receta.raciones <= 0) {
+            MsgBox("La receta base '" + r.texto.trimmed() +
+                       "' no tiene indicado su número de raciones, por lo que no se puede añadir a la " +
+                       textos_.registro + ". Indique primero el número de raciones en la receta base.",
+                   Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+            return;
+        }
         Anadir_receta(bd, receta.id.toLongLong(), receta.raciones);
     } catch (const plataforma::ErrorBD& e) {
         MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
@@ -398,7 +415,59 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
     // M2: the lines, para group by para group.
     const QList<TramoPara> tramos = LecturaFicha::composicion(bd, kRecetasBase, idReceta);
     QList<QString> decididos;  // paras already asked about in this merge
+    const QString tituloReceta = "Añadir receta base a la " + textos_.registro;
+    // A para already in the composition: a header, a line or an entry of the para list.
+    auto paraEnComposicion = [this](const QString& para) {
+        const QString clave = para.trimmed().toUpper();
+        for (const FilaComposicion& fila : composicion_.filas()) {
+            if (fila.quitada) continue;
+            const QString p = fila.cabecera ? fila.texto(kColNombre) : fila.texto(kColPara);
+            if (p.trimmed().toUpper() == clave) return true;
+        }
+        return composicion_.paras().contains(clave, Qt::CaseInsensitive);
+    };
+    // A banquet sheet renames a clashing para of the recipe: a new name, asked until it is free;
+    // a cancel or an empty name ends the copy where it is.
+    auto nombreLibre = [&](const QString& para, const QString& donde, const std::function<bool(const QString&)>& ocupado)
+        -> std::optional<QString> {
+        QString nombre = para;
+        while (ocupado(nombre)) {
+            espera.reset();
+            const plataforma::Respuesta r = shell::Preguntar_Texto(
+                tituloReceta,
+                "Ya existe el para '" + nombre + "' en " + donde + " de la " + textos_.registro +
+                    "; introduzca un nuevo nombre para el 'Para' de la Receta Base:",
+                50, QString(), nombre.trimmed().toUpper());
+            espera.emplace();
+            if (cancelada(r) || r.texto.trimmed().isEmpty()) return std::nullopt;
+            nombre = r.texto;
+        }
+        return nombre;
+    };
+    bool copiado = false;
     for (const TramoPara& t : tramos) {
+        if (textos_.banquete) {
+            const std::optional<QString> P =
+                nombreLibre(t.para.trimmed().toUpper(), "la composición", [&](const QString& n) { return paraEnComposicion(n); });
+            if (!P) {
+                // Stopped: what was copied stays, costed, and the sheet counts as changed.
+                productos_->mostrar();
+                Calcular_coste_de_la_ficha();
+                Activar_y_desactivar_botones();
+                espera.reset();
+                if (copiado) emit modificado();
+                return;
+            }
+            composicion_.Anadir_para(*P);
+            int posicion = 0;
+            for (const LineaFicha& l : t.lineas) {
+                const DatosProducto producto = Nombre_Producto(bd, l.idProducto);
+                const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
+                composicion_.anadirLineaReceta(producto, *P, cantidad, l.observaciones, ++posicion, shell::Simbolo_moneda);
+            }
+            copiado = true;
+            continue;
+        }
         const QString P = t.para;
         bool tomar = true;
         if (!decididos.contains(P) && composicion_.paraPresente(P)) {
@@ -441,6 +510,22 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
 
     // M4: the steps.
     for (const PasoFicha& paso : LecturaFicha::elaboraciones(bd, kRecetasBase, idReceta)) {
+        if (textos_.banquete) {
+            const std::optional<QString> para =
+                nombreLibre(paso.para, "las elaboraciones",
+                            [this](const QString& n) { return elaboracionesModelo_.buscarCabecera(n) >= 0; });
+            if (!para) {
+                elaboraciones_->mostrar();
+                Activar_y_desactivar_botones_elaboraciones();
+                espera.reset();
+                emit modificado();
+                return;
+            }
+            const QString id = QString::number(paso.id);
+            const int fila = elaboracionesModelo_.anadirParReceta(id, *para);
+            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, *para);
+            continue;
+        }
         const int cab = elaboracionesModelo_.buscarCabecera(paso.para);
         const QString id = QString::number(paso.id);
         if (cab < 0) {

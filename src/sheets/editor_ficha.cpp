@@ -41,6 +41,17 @@ using plataforma::MsgBox;
 
 const QStringList kIdiomas{"Español", "Inglés", "Francés", "Italiano"};
 const char* const kCajasNombre[4] = {"nombre", "Nombre_ingles", "Nombre_frances", "Nombre_italiano"};
+// The seven mise-en-place boxes of a banquet sheet: control, caption and column.
+struct CajaMissemplace {
+    const char* control;
+    const char* titulo;
+    const char* columna;
+};
+const CajaMissemplace kMissemplace[7] = {
+    {"Missemplace(0)", "Preparación previa", "MISEE PLACE1"}, {"Missemplace(1)", "Día de antes", "MISEENPLACE2"},
+    {"Missemplace(2)", "Día del evento", "MISEENPLACE3"},     {"Missemplace(3)", "Missemplace", "materialpresentacion"},
+    {"Missemplace(4)", "Otras opciones", "Otrasopciones"},    {"Missemplace(5)", "Almacenamiento", "almacenamiento"},
+    {"Missemplace(6)", "Transporte", "transporte"}};
 
 QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
 QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
@@ -126,8 +137,16 @@ void EditorFicha::construir() {
     solapas_->addTab(construirComposicion(), "Composición de la " + textos_.registro);
     solapas_->addTab(construirElaboraciones(), "Elaboraciones");
     solapas_->addTab(construirMateriales(), "Materiales a emplear");
-    solapas_->addTab(construirAcabado(), "Acabado y presentación");
-    solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
+    QWidget* acabado = construirAcabado();
+    if (textos_.banquete) {
+        // The mise en place before the packing; the finishing and the photo last.
+        solapas_->addTab(construirMissenplace(), "Missenplace");
+        solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
+        solapas_->addTab(acabado, "Acabado y presentación");
+    } else {
+        solapas_->addTab(acabado, "Acabado y presentación");
+        solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
+    }
     solapas_->setTabVisible(4, false);
     connect(solapas_, &QTabWidget::currentChanged, this, &EditorFicha::Solapas_Click);
 
@@ -191,6 +210,7 @@ QWidget* EditorFicha::construirCabecera() {
     hn->setContentsMargins(0, 0, 0, 0);
     hn->addWidget(nombres, 1);
     hn->addWidget(idiomas);
+    if (textos_.banquete) idiomas->hide();  // the translations are no part of a banquet sheet's screen
     r->addWidget(conEtiqueta("Nombre", filaNombre), 0, 0, 1, 4);
     QComboBox* clasi = lista("Clasificacion", {" "}, false, 0, shell::kEnterTabula);
     clasi->setMinimumWidth(180);
@@ -203,16 +223,27 @@ QWidget* EditorFicha::construirCabecera() {
     r->addWidget(conEtiqueta("Partida", lista("Partida", {}, true, 255, shell::kEnterTabula)), 1, 2);
     r->addWidget(conEtiqueta("Tipo de Plato", lista("Tipo_de_plato", {}, true, 50, shell::kEnterTabula)), 1, 3);
     r->addWidget(conEtiqueta("Estación", lista("Estacion", {}, true, 50, shell::kEnterTabula)), 1, 4);
-    r->addWidget(conEtiqueta("Calific.", lista("Calificacion", {}, true, 50, shell::kEnterTabula)), 1, 5);
+    QWidget* calificacion = conEtiqueta("Calific.", lista("Calificacion", {}, true, 50, shell::kEnterTabula));
+    int col = 5;
+    if (textos_.banquete) {
+        // Weight and size take the rating's place, which a banquet sheet does not keep.
+        calificacion->hide();
+        QLineEdit* peso = linea("Peso", 10, shell::kEnterTabula);
+        QLineEdit* medida = linea("Medida", 10, shell::kEnterTabula);
+        r->addWidget(conEtiqueta("Peso", peso), 1, col++);
+        r->addWidget(conEtiqueta("Medida", medida), 1, col++);
+    } else {
+        r->addWidget(calificacion, 1, col++);
+    }
     QLineEdit* anio = linea("Año_diseño", 4, shell::kNumerico);
-    r->addWidget(conEtiqueta("Año diseño", anio), 1, 6);
-    QLineEdit* pvp = linea("precioventa", 10, shell::kNumerico);
+    r->addWidget(conEtiqueta("Año diseño", anio), 1, col++);
+    QLineEdit* pvp = linea("precioventa", textos_.banquete ? 7 : 10, shell::kNumerico);
     pvp->setAlignment(Qt::AlignRight);
-    r->addWidget(conEtiqueta("PVP", pvp), 1, 7);
+    r->addWidget(conEtiqueta("PVP", pvp), 1, col++);
     QComboBox* envasado = lista("Envasado", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula);
     connect(envasado, &QComboBox::currentIndexChanged, this, [this] { Envasado_Click(); });
-    r->addWidget(conEtiqueta("Envasado vacio", envasado), 1, 8);
-    r->addWidget(new QWidget, 0, 6, 1, 3);
+    r->addWidget(conEtiqueta(textos_.banquete ? "Env.vacio" : "Envasado vacio", envasado), 1, col++);
+    r->addWidget(new QWidget, 0, 6, 1, col - 6);
     for (int c : {1, 2, 3, 4, 5}) r->setColumnStretch(c, 1);
     return g;
 }
@@ -292,7 +323,9 @@ QWidget* EditorFicha::construirElaboraciones() {
     b->addStretch(1);
     h->addLayout(b);
     v->addLayout(h, 3);
-    v->addWidget(conEtiqueta("Preparaciones", multilinea("Preparaciones", 0)), 1);
+    QWidget* preparaciones = conEtiqueta("Preparaciones", multilinea("Preparaciones", 0));
+    v->addWidget(preparaciones, 1);
+    if (textos_.banquete) preparaciones->hide();  // a banquet sheet keeps its mise en place on its own tab
     return pagina;
 }
 
@@ -313,7 +346,9 @@ QWidget* EditorFicha::construirAcabado() {
     textos->addWidget(conEtiqueta("Acabado y Presentación", multilinea("Presentacion", 1000)), 2);
     textos->addWidget(conEtiqueta("Explicación del plato", multilinea("Explicacion", 500)), 1);
     textos->addWidget(observaciones_ = conEtiqueta("Observaciones", multilinea("Observaciones", 500)), 1);
-    textos->addWidget(conEtiqueta("Cambios", multilinea("Cambios", 500)), 1);
+    QWidget* cambios = conEtiqueta("Cambios", multilinea("Cambios", 500));
+    textos->addWidget(cambios, 1);
+    if (textos_.banquete) cambios->hide();
     h->addLayout(textos, 1);
 
     QGroupBox* g = marco("Foto del plato");
@@ -452,6 +487,21 @@ QWidget* EditorFicha::construirVacio() {
     paso("PRODUCTO ELABORADO", true);
     ve->addStretch(1);
     h->addWidget(esquema, 1);
+    return pagina;
+}
+
+QWidget* EditorFicha::construirMissenplace() {
+    auto* pagina = new QWidget;
+    auto* g = new QGridLayout(pagina);
+    g->setContentsMargins(6, 6, 6, 6);
+    g->setSpacing(8);
+    // Four boxes above, three below, each caption above its box.
+    for (int i = 0; i < 7; ++i) {
+        QPlainTextEdit* caja = multilinea(kMissemplace[i].control, 500);
+        g->addWidget(conEtiqueta(QString::fromUtf8(kMissemplace[i].titulo), caja), i / 4, i % 4);
+    }
+    for (int c = 0; c < 4; ++c) g->setColumnStretch(c, 1);
+    for (int f = 0; f < 2; ++f) g->setRowStretch(f, 1);
     return pagina;
 }
 
@@ -673,9 +723,31 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
         {"NºRACESCAND", "Ancho_bolsa", ""},  {"Trebalu", "Alto_bolsa", ""},
         {"cantidad", "Temperatura_cor_prod", ""}, {"aleman", "Tiempo_coccion", " "},
     };
-    for (const Correspondencia& c : kCampos) {
-        const QString v = valorTexto(fila, c.columna);
-        escribir(c.control, v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+    // A banquet sheet's table has no translations, rating, preparations or changes; it keeps
+    // weight, size and the seven mise-en-place texts.
+    static const Correspondencia kCamposBanquete[] = {
+        {"NOMBREFICHA", "nombre", ""},       {"NUMRACIONES", "num_raciones", ""},
+        {"TEMPERATURA", "Temperatura", ""},  {"PARTIDA", "Partida", ""},
+        {"TIPOPLATO", "Tipo_de_plato", ""},  {"ESTACION", "Estacion", ""},
+        {"PESO", "Peso", ""},                {"MEDIDAS", "Medida", ""},
+        {"añodiseño", "Año_diseño", ""},     {"PRESENTACION", "Presentacion", ""},
+        {"EXPLICACION", "Explicacion", ""},  {"OBSERVACIONES", "Observaciones", ""},
+        {"tecnicas", "Tipobolsa", " "},      {"NºRACESCAND", "Ancho_bolsa", ""},
+        {"Trebalu", "Alto_bolsa", ""},       {"cantidad", "Temperatura_cor_prod", ""},
+        {"aleman", "Tiempo_coccion", " "},
+    };
+    if (textos_.banquete) {
+        for (const Correspondencia& c : kCamposBanquete) {
+            const QString v = valorTexto(fila, QString::fromUtf8(c.columna));
+            escribir(QString::fromUtf8(c.control), v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+        }
+        for (const CajaMissemplace& m : kMissemplace)
+            escribir(m.control, valorTexto(fila, QString::fromUtf8(m.columna)));
+    } else {
+        for (const Correspondencia& c : kCampos) {
+            const QString v = valorTexto(fila, QString::fromUtf8(c.columna));
+            escribir(QString::fromUtf8(c.control), v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+        }
     }
     const QVariant clasi = fila.value("idclasi_ficha");
     escribir("Clasificacion", clasi.isNull() ? QString(" ") : Nombre_Clasificacion(bd, juego_, clasi.toLongLong()));
@@ -746,6 +818,37 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
           << ValorColumna{"añodiseño", entero("Año_diseño")}
           << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
           << ValorColumna{"RUTA", textoONulo("Ruta", false)} << ValorColumna{"Zanet", 1};
+        return r;
+    }
+    if (textos_.banquete) {
+        // The language names are never stored; a text of blanks in the packing, cooking and
+        // mise-en-place boxes counts as empty.
+        r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", true).isNull() ? QVariant() : QVariant(texto("nombre"))}
+          << ValorColumna{"NUMRACIONES", entero("num_raciones")}
+          << ValorColumna{"TEMPERATURA", textoONulo("Temperatura", true)}
+          << ValorColumna{"PARTIDA", textoONulo("Partida", true)}
+          << ValorColumna{"TIPOPLATO", textoONulo("Tipo_de_plato", true)}
+          << ValorColumna{"ESTACION", textoONulo("Estacion", true)}
+          << ValorColumna{"PESO", textoONulo("Peso", false)} << ValorColumna{"MEDIDAS", textoONulo("Medida", false)}
+          << ValorColumna{"añodiseño", entero("Año_diseño")};
+        const QString pvp = texto("precioventa").trimmed();
+        r << ValorColumna{juego_.colPrecioVenta, pvp.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(pvp))}
+          << ValorColumna{"PRESENTACION", textoONulo("Presentacion", false)}
+          << ValorColumna{"EXPLICACION", textoONulo("Explicacion", false)}
+          << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
+          << ValorColumna{"RUTA", textoONulo("Ruta", false)}
+          << ValorColumna{"CARTA", textoONulo("Envasado", true)}
+          << ValorColumna{"tecnicas", textoONulo("Tipobolsa", true)}
+          << ValorColumna{"NºRACESCAND", entero("Ancho_bolsa")}
+          << ValorColumna{"Trebalu", entero("Alto_bolsa")}
+          << ValorColumna{"cantidad", entero("Temperatura_cor_prod")}
+          << ValorColumna{"aleman", textoONulo("Tiempo_coccion", true)};
+        for (const CajaMissemplace& m : kMissemplace)
+            r << ValorColumna{QString::fromUtf8(m.columna), textoONulo(m.control, true)};
+        const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
+        r << ValorColumna{"prioridad", QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +
+                                           (coc == "Cocción directa" ? "DI" : coc == "Cocción indirecta" ? "IN" : "NA")}
+          << ValorColumna{"Zanet", 1};
         return r;
     }
     r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", false)}
@@ -892,10 +995,15 @@ void EditorFicha::Quitar_productos_Click() {
 
 void EditorFicha::Quitar_elaboraciones_Click() {
     elaboraciones_->Cambiar_valor_de_la_celda_elab();
-    if (MsgBox("¿Está seguro de que desea quitar de la " + textos_.registro +
-                   " las Elaboraciones seleccionadas?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde "
-                   "la " + textos_.registro + "]",
-               Icono::Pregunta, Botones::SiNo, textos_.tituloQuitarElaboraciones) != Boton::Si)
+    const QString pregunta =
+        textos_.banquete
+            ? QString("¿Está seguro de que desea quitar de la Ficha de Producción de Banquetes las Elaboraciones "
+                      "seleccionadas?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde la Ficha]")
+            : "¿Está seguro de que desea quitar de la " + textos_.registro +
+                  " las Elaboraciones seleccionadas?\r\n\r\n[Los cambios no se harán efectivos hasta que no guarde "
+                  "la " + textos_.registro + "]";
+    if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo,
+               textos_.banquete ? QString("Quitar Elaboraciones de la Ficha") : textos_.tituloQuitarElaboraciones) != Boton::Si)
         return;
     elaboracionesModelo_.quitarMarcadas();
     elaboraciones_->mostrar();
@@ -1003,7 +1111,7 @@ void EditorFicha::Solapas_Click(int tab) {
     else
         for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos"}) boton(b)->setEnabled(false);
     // The photo is drawn again at the size its tab now gives it (showing it changes nothing).
-    if (tab == (textos_.recetaBase ? 1 : 3)) {
+    if (tab == solapaFoto()) {
         const bool antes = mostrando_;
         mostrando_ = true;
         foto_->Verificar_ruta();

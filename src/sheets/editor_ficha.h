@@ -60,6 +60,15 @@ struct TextosEditor {
     // Whether `Ordenar_paras` (which saves first) is offered while the window is open at one
     // record for another window (detail mode).
     bool ordenarEnDetalle = true;
+    // A banquet sheet: weight and size in the header instead of the rating, the language names
+    // kept off screen and never stored, six tabs (the seven mise-en-place texts on a tab of
+    // their own, the finishing texts and the photo last), a base-recipe para that clashes with
+    // one on screen renamed instead of replaced, and the wizard's and the step removal's
+    // questions naming "la Ficha de Producción de Banquetes".
+    bool banquete = false;
+    // The main window's pop-up menus of the name cell of a line and of a para header.
+    QString menuLinea = "opciones_fichas";
+    QString menuPara = "opciones_fichas_paras";
 };
 
 class EditorFicha : public QWidget {
@@ -186,6 +195,9 @@ private:
     QWidget* construirMateriales();
     QWidget* construirAcabado();
     QWidget* construirVacio();
+    QWidget* construirMissenplace();
+    // The tab that holds the photo.
+    int solapaFoto() const { return textos_.recetaBase ? 1 : textos_.banquete ? 5 : 3; }
     QWidget* construirHerramientas();
     void adaptarARecetaBase();
 

@@ -110,11 +110,12 @@ informes::TrabajoImpresion trabajoEtiquetas(const QString& formato) {
 }
 
 std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, const QString& nombreFicha,
-                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja) {
+                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja,
+                                                             const JuegoTablasFicha& juego) {
     shell::Num_productos_etiquetas = 0;
     try {
         Preguntar_productos(idFicha, "Seleccione los productos de la ficha a imprimir en las etiquetas:",
-                            shell::kModoEtiquetas);
+                            shell::kModoEtiquetas, juego);
     } catch (const plataforma::ErrorBD& e) {
         plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
         return std::nullopt;

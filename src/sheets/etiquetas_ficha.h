@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/informes/trabajo.h"
+#include "tablas_ficha.h"
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,8 @@ inline constexpr int kMaxPaginasEtiquetas = 100;
 // a larger count is said and asked again (base recipes). Otherwise only the 100-page cap of the
 // whole print applies.
 std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, const QString& nombreFicha,
-                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja = false);
+                                                             const QString& rutaFoto, bool blancasMenosDeUnaHoja = false,
+                                                             const JuegoTablasFicha& juego = kFichasProduccion);
 // The rows asked for, without writing them (the wizard's steps 2 to 5 after the products).
 struct PedidoEtiquetas {
     QString formato;  // "2 x 7" or "3 x 8"

@@ -108,6 +108,11 @@ QString filasDelJuego(const JuegoTablasFicha& j) {
     return QString("NOMBREFICHA <> '' AND RB = %1").arg(j.rb);
 }
 
+// "SELECT * FROM FICHASPRODUCCION": the set's header table (a name of the set, never typed).
+QString desdeCabecera(const JuegoTablasFicha& j, const QString& columnas = "*") {
+    return QString("SELECT %1 FROM %2").arg(columnas, j.cabecera);
+}
+
 }  // namespace
 
 const QString Fichas_de_Produccion::kSqlRegistros =
@@ -120,16 +125,15 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre) : Fichas_de_Produccio
 Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidget* padre)
     : registro::Formulario_registro(variante.descripcion, padre),
       v_(variante),
-      sqlRegistros_("SELECT * FROM FICHASPRODUCCION WHERE " + filasDelJuego(*variante.juego) +
+      sqlRegistros_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) +
                     " ORDER BY idclasi_ficha, NOMBREFICHA"),
-      sqlNumero_("SELECT * FROM FICHASPRODUCCION WHERE " + filasDelJuego(*variante.juego) + " ORDER BY NUMFICHA"),
-      porClasificacion_([f = filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
-          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + f +
-                                    " ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+      sqlNumero_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) + " ORDER BY NUMFICHA"),
+      porClasificacion_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
+                            plataforma::ConexionBD& bd) {
+          return leerClaves(bd, f + " ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
       }),
-      porNumero_([f = filasDelJuego(*variante.juego)](plataforma::ConexionBD& bd) {
-          return leerClaves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + f + " ORDER BY NUMFICHA, IDFICHA");
-      }) {
+      porNumero_([f = desdeCabecera(*variante.juego, "IDFICHA") + " WHERE " + filasDelJuego(*variante.juego)](
+                     plataforma::ConexionBD& bd) { return leerClaves(bd, f + " ORDER BY NUMFICHA, IDFICHA"); }) {
     enlazarIndicador(v_.indicador);
     *v_.indicador = false;
 
@@ -173,13 +177,10 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
     // The main window's pop-up menus of the name cells act on the row clicked last.
     if (shell::MDI* mdi = shell::MDI::existente()) {
         using Orden = void (EditorFicha::*)(int);
-        const std::pair<const char*, Orden> kOrdenes[] = {
-            {"ver_detalle_producto", &EditorFicha::ver_detalle_producto},
-            {"cambiar_producto", &EditorFicha::cambiar_producto},
-            {"fichas_modificar_nombre_para", &EditorFicha::fichas_modificar_nombre_para},
-            {"fichas_eliminar_para", &EditorFicha::fichas_eliminar_para}};
-        for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, orden] {
+        const Orden kOrdenes[] = {&EditorFicha::ver_detalle_producto, &EditorFicha::cambiar_producto,
+                                  &EditorFicha::fichas_modificar_nombre_para, &EditorFicha::fichas_eliminar_para};
+        for (int i = 0; i < 4 && i < v_.comandosEmergentes.size(); ++i)
+            mdi->registrarComando(v_.comandosEmergentes[i], [yo, orden = kOrdenes[i]] {
                 if (yo) (yo->editor_->*orden)(yo->editor_->filaMenu());
             });
     }
@@ -208,7 +209,7 @@ registro::Formulario_registro::Situacion Fichas_de_Produccion::situar(plataforma
     // The order comes from the keys kept in memory (read again when the file has changed); only
     // the row shown is read.
     registro::IndiceRegistros& indice = SQL_registros() == sqlNumero_ ? porNumero_ : porClasificacion_;
-    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?");
+    return situarPorIndice(bd, paso, clave, indice, desdeCabecera(*v_.juego) + " WHERE IDFICHA = ?");
 }
 
 bool Fichas_de_Produccion::Localizar_ficha_id(qint64 id) { return localizarId(id, sqlRegistros_); }
@@ -234,13 +235,23 @@ bool Fichas_de_Produccion::validarGuardado() {
     if (!editor_->comprobarCampos()) return false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        if (!esNuevo() && !bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ? AND RB = ?",
+        if (!esNuevo() && !bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE IDFICHA = ? AND RB = ?",
                                      {Id_registro(), v_.juego->rb})) {
             MsgBox(v_.desaparecida, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
             return false;
         }
         if (cambiaClasificacion()) {
-            const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
+            const QString clasificacion = editor_->texto("Clasificacion");
+            const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, clasificacion).toLongLong();
+            // A classification removed meanwhile (or never stored) numbers nothing.
+            if (idClasi == 0 && !bd.hayFilas(QString("SELECT 1 FROM %1 WHERE CLASIFICACION = ?")
+                                                 .arg(plataforma::nombreSql(v_.juego->clasificaciones)),
+                                             {clasificacion})) {
+                MsgBox("La clasificación '" + clasificacion.trimmed() +
+                           "' ya no existe (se ha eliminado desde otro puesto); elija otra clasificación.",
+                       Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+                return false;
+            }
             if (!siguienteNumFicha(bd, *v_.juego, idClasi)) {
                 MsgBox(mensajeBloqueCompleto(bd, *v_.juego, idClasi), Icono::Exclamacion, Botones::Aceptar,
                        "Guardar datos");
@@ -311,6 +322,7 @@ void Fichas_de_Produccion::guardadoEnDetalle() {
 }
 
 bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD& bd) {
+    if (v_.borradoDirecto) return true;
     if (!v_.borradoEnCascada) {
         // Refused while a menu or a carta still names it (menus first).
         static const std::pair<const char*, const char*> kGuardas[] = {
@@ -339,13 +351,13 @@ bool Fichas_de_Produccion::guardiasBorrado(plataforma::ConexionBD& bd) {
 
 void Fichas_de_Produccion::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
     borrarFicha(bd, *v_.juego, id.toLongLong(),
-                v_.borradoEnCascada ? relacionadasFichaProduccion() : QList<TablaRelacionada>{});
+                v_.borradoEnCascada && !v_.borradoDirecto ? relacionadasFichaProduccion() : QList<TablaRelacionada>{});
 }
 
 void Fichas_de_Produccion::Buscar_ficha_nombre() {
     const QString filas = filasDelJuego(*v_.juego);
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        v_.tituloBusqueda, v_.preguntaBusqueda, QString(), "SELECT * FROM FICHASPRODUCCION WHERE " + filas,
+        v_.tituloBusqueda, v_.preguntaBusqueda, QString(), desdeCabecera(*v_.juego) + " WHERE " + filas,
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
     buscarRegistro(sqlNumero_, filas + " AND lower(trim(NOMBREFICHA)) = ?", {r.texto.trimmed().toLower()},
@@ -370,7 +382,7 @@ void Fichas_de_Produccion::Guardar_como() {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::Transaccion t(bd);
-            if (bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
+            if (bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
                             {v_.juego->rb, nombre})) {
                 MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
                 continue;
@@ -465,7 +477,7 @@ void Fichas_de_Produccion::Ordenar_paras_Click() {
             guardandoParaOrdenar_ = false;
             return guardada;
         },
-        [this] { return Id_ficha_actual(); });
+        [this] { return Id_ficha_actual(); }, v_.dialogoOrdenar);
 }
 
 void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }

@@ -43,6 +43,15 @@ struct VarianteFichas {
     // The delete: true cascades over the related tables after asking (sheets); false refuses a
     // record still named by a menu or a carta (base recipes).
     bool borradoEnCascada = true;
+    // Banquet sheets: the delete removes the sheet with its lines, steps and materials and asks
+    // nothing about other tables (no menu, carta or control names a banquet sheet).
+    bool borradoDirecto = false;
+    // The main window's commands of the pop-up menus on the name cells: product detail,
+    // replace product, rename para, delete para.
+    QStringList comandosEmergentes{"ver_detalle_producto", "cambiar_producto", "fichas_modificar_nombre_para",
+                                   "fichas_eliminar_para"};
+    // The para-ordering dialog's name.
+    QString dialogoOrdenar = "Ordenar_paras_fichas";
 };
 
 // The descriptor every sheet window shares: the sheet table and its columns, the window size,
@@ -112,6 +121,7 @@ protected:
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void guardadoEnDetalle() override;
+    void antesDeBoton() override { editor_->confirmarEdiciones(); }
     void botonPropio(const QString& clave) override;
     void menuPropio(const QString& clave) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -82,10 +82,12 @@ informes::TrabajoImpresion trabajoClasificacionPrecioCoste() {
     return t;
 }
 
-void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo) {
+void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo, const JuegoTablasFicha& j) {
     rellenarLista(titulo, pregunta,
-                  "SELECT DISTINCT p.IDPRODUCTO, p.PRODUCTO FROM FICHASPRODUCTO AS l JOIN PRODUCTOS AS p "
-                  "ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = ?",
+                  QString("SELECT DISTINCT p.IDPRODUCTO, p.PRODUCTO FROM %1 AS l JOIN PRODUCTOS AS p "
+                          "ON p.IDPRODUCTO = l.%2 AND p.NUMPRODUCTO <> 0 WHERE l.%3 = ?")
+                      .arg(plataforma::nombreSql(j.lineas), plataforma::nombreSql(j.colLineaProducto),
+                           plataforma::nombreSql(j.colLineaFicha)),
                   {idFicha});
 }
 

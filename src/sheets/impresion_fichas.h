@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/informes/trabajo.h"
+#include "tablas_ficha.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,8 @@ informes::TrabajoImpresion trabajoClasificacionPrecioCoste();
 // The pickers: the tick list filled with the products of sheet `idFicha`, with every
 // production sheet, or with every row of the sheet table (sheets and base recipes, for the
 // export). Each item carries its key, so that two rows of one name stay apart.
-void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo);
+void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo,
+                         const JuegoTablasFicha& juego = kFichasProduccion);
 void Preguntar_fichas(const QString& pregunta, const QString& titulo);
 void Preguntar_fichas_RB(const QString& pregunta, const QString& titulo);
 

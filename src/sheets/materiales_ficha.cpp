@@ -99,6 +99,13 @@ ResultadoMaterial eliminarMaterial(plataforma::ConexionBD& bd, qint64 id) {
                                                                         : ResultadoMaterial::Desaparecido;
 }
 
+int fichasConMaterial(plataforma::ConexionBD& bd, qint64 id) {
+    return bd.valor("SELECT count(*) FROM (SELECT DISTINCT Idficha, COALESCE(Banquete, 0) FROM \"Materiales Restaurante\" "
+                    "WHERE Idmaterial = ?)",
+                    {id})
+        .toInt();
+}
+
 // ---- Panel ------------------------------------------------------------------------------------
 
 PanelMateriales::PanelMateriales(QWidget* padre) : QWidget(padre) {
@@ -393,11 +400,22 @@ void PanelMateriales::Eliminar_material(Uso u) {
     if (!marcados.isEmpty() && permiso_ && (!permitido('B', "Eliminar Material") || !acceso::Comprobar_clave("E")))
         return;
     for (const auto& [item, c] : marcados) {
-        if (MsgBox("¿Está seguro de que desea eliminar de forma permanente el material '" + item->text() +
-                       "' (material de " + palabra + " - " + QString::fromUtf8(kNombresCategoria[c]) +
-                       ") de la base de datos?",
-                   Icono::Pregunta, Botones::SiNo, "Eliminar Material") != Boton::Si)
-            continue;
+        // The question says how many sheets use the material, which lose it.
+        int enUso = 0;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            enUso = fichasConMaterial(bd, item->data(kRolId).toLongLong());
+        } catch (const plataforma::ErrorBD&) {
+        }
+        QString pregunta = "¿Está seguro de que desea eliminar de forma permanente el material '" + item->text() +
+                           "' (material de " + palabra + " - " + QString::fromUtf8(kNombresCategoria[c]) +
+                           ") de la base de datos?";
+        if (enUso > 0)
+            pregunta += QString("\r\n\r\n[Actualmente lo emplea%1 %2 ficha%3]")
+                            .arg(enUso == 1 ? "" : "n")
+                            .arg(enUso)
+                            .arg(enUso == 1 ? "" : "s");
+        if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, "Eliminar Material") != Boton::Si) continue;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::Transaccion t(bd);

@@ -42,6 +42,8 @@ ResultadoMaterial renombrarMaterial(plataforma::ConexionBD& bd, qint64 id, const
 // Removes the material `id` from the catalogue; the sheets' rows that name it are no longer
 // shown and go at their sheet's next save.
 ResultadoMaterial eliminarMaterial(plataforma::ConexionBD& bd, qint64 id);
+// How many sheets (production sheets, base recipes and banquet sheets alike) use material `id`.
+int fichasConMaterial(plataforma::ConexionBD& bd, qint64 id);
 
 // The two frames "Materiales de Pase " and "Materiales de Preparación": for each use three
 // catalogue check lists (Cuchillos, Calderería, Varios) holding the materials not chosen, one

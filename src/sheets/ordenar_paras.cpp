@@ -151,13 +151,15 @@ void Romper_orden(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 
 namespace {
 
 // The dialog through the seam; the new order as list item numbers, or nothing on a cancel.
-std::optional<QList<int>> preguntarOrden(const QString& titulo, const QString& pregunta, const QStringList& paras) {
+std::optional<QList<int>> preguntarOrden(const QString& titulo, const QString& pregunta, const QStringList& paras,
+                                         const QString& nombre) {
     registrarDialogoOrdenarParas();
     plataforma::Peticion p;
     p.tipo = kPeticionOrdenarParas;
     p.titulo = titulo;
     p.texto = pregunta;
     p.lista = paras;
+    p.datos.insert("nombre", nombre);
     p.botones = plataforma::Botones::AceptarCancelar;
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.boton == plataforma::Boton::Cancelar) return std::nullopt;
@@ -170,11 +172,11 @@ std::optional<QList<int>> preguntarOrden(const QString& titulo, const QString& p
 // cancel. The list's entries point at header rows, so two headers of one name keep their own
 // rows.
 template <typename Modelo, typename Texto>
-bool ordenarModelo(Modelo& m, const QString& titulo, const QString& pregunta, Texto texto) {
+bool ordenarModelo(Modelo& m, const QString& nombre, const QString& titulo, const QString& pregunta, Texto texto) {
     const QList<int> cabs = m.cabeceras();
     QStringList paras;
     for (int f : cabs) paras << texto(f);
-    const auto orden = preguntarOrden(titulo, pregunta, paras);
+    const auto orden = preguntarOrden(titulo, pregunta, paras, nombre);
     if (!orden) return false;
     QList<int> filas;
     for (int i : *orden)
@@ -186,14 +188,14 @@ bool ordenarModelo(Modelo& m, const QString& titulo, const QString& pregunta, Te
 }  // namespace
 
 bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, const std::function<bool()>& guardarSilencioso,
-                          const std::function<qint64()>& idFicha) {
+                          const std::function<qint64()>& idFicha, const QString& nombreDialogo) {
     editor.confirmarEdiciones();
     const bool guardada = guardarSilencioso ? guardarSilencioso() : false;
     const int tab = editor.Solapas()->currentIndex();
     bool aceptado = false;
     if (tab == 1) {
         ModeloElaboraciones& m = editor.elaboraciones();
-        aceptado = ordenarModelo(m, "Ordenar elaboraciones de la ficha",
+        aceptado = ordenarModelo(m, nombreDialogo, "Ordenar elaboraciones de la ficha",
                                  "Indique el orden que quiere dar a los distintos 'Paras' que hay en las "
                                  "elaboraciones de la " + editor.textos().registro + ":",
                                  [&m](int f) { return m.fila(f).texto; });
@@ -220,7 +222,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
             if (!reparada || m.hayParasRepetidos()) m.unirParasRepetidos();
             editor.Calcular_coste_de_la_ficha();
         }
-        aceptado = ordenarModelo(m, "Ordenar composición de la ficha",
+        aceptado = ordenarModelo(m, nombreDialogo, "Ordenar composición de la ficha",
                                  "Indique el orden que quiere dar a los distintos 'Paras' que hay en la "
                                  "composición de la " + editor.textos().registro + ":",
                                  [&m](int f) { return m.fila(f).texto(kColNombre).toUpper(); });
@@ -236,10 +238,10 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
 // ---- The dialog -----------------------------------------------------------------------------
 
 DialogoOrdenarParas::DialogoOrdenarParas(const QString& titulo, const QString& pregunta, const QStringList& paras,
-                                         QWidget* padre)
+                                         QWidget* padre, const QString& nombre)
     : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     using plataforma::twipsAPixeles;
-    setObjectName("Ordenar_paras_fichas");
+    setObjectName(nombre);
     setWindowTitle(titulo);
     setFixedSize(twipsAPixeles(5040), twipsAPixeles(3210 - 400));
     move(twipsAPixeles(shell::PosX_dialogos), twipsAPixeles(1560));
@@ -321,7 +323,8 @@ bool DialogoOrdenarParas::eventFilter(QObject* o, QEvent* e) {
 void registrarDialogoOrdenarParas() {
     if (plataforma::hayManejador(kPeticionOrdenarParas)) return;
     plataforma::registrarManejador(kPeticionOrdenarParas, [](const plataforma::Peticion& p) {
-        DialogoOrdenarParas d(p.titulo, p.texto, p.lista, QApplication::activeWindow());
+        DialogoOrdenarParas d(p.titulo, p.texto, p.lista, QApplication::activeWindow(),
+                              p.datos.value("nombre", QString("Ordenar_paras_fichas")).toString());
         if (d.exec() != QDialog::Accepted) return plataforma::Respuesta::cancelar();
         plataforma::Respuesta r;
         QVariantList v;

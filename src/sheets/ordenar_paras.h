@@ -38,8 +38,9 @@ inline constexpr char kPeticionOrdenarParas[] = "Ordenar_paras_fichas";
 // when the save stored the sheet, joined on screen alone (nothing written, no edit lost) when
 // it did not. The editor reports the sheet modified afterwards, also on a cancel. False when
 // the dialog was cancelled or not shown (another tab).
+// `nombreDialogo` names the dialog window ("Ordenar_paras_fichas_banquetes" on banquet sheets).
 bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, const std::function<bool()>& guardarSilencioso,
-                          const std::function<qint64()>& idFicha);
+                          const std::function<qint64()>& idFicha, const QString& nombreDialogo = "Ordenar_paras_fichas");
 
 // Gives every para of sheet `idFicha` one ordinal, 1 for the first para in ascending order of
 // its text (case aside), in one transaction on the caller's connection (`Romper_orden`).
@@ -51,7 +52,7 @@ class DialogoOrdenarParas : public QDialog {
     Q_OBJECT
 public:
     DialogoOrdenarParas(const QString& titulo, const QString& pregunta, const QStringList& paras,
-                        QWidget* padre = nullptr);
+                        QWidget* padre = nullptr, const QString& nombre = "Ordenar_paras_fichas");
     // The items in their present order, as numbers of the list given.
     QList<int> orden() const;
     QListWidget* Lista() const { return lista_; }

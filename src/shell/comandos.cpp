@@ -143,6 +143,10 @@ const Desplegable kDesplegables[] = {
     {"Desplegable_clasificacion_fichas", acceso::kFichas, Visualizar_clasificaciones_fichas,
      "No tiene permiso para modificar Fichas de Producción y por lo tanto no puede crear, modificar o eliminar las "
      "Clasificaciones de Fichas de Producción."},
+    // The banquet sheet window's own entry; the main window's menu does not list it.
+    {"Desplegable_clasificacion_banquetes", acceso::kFichas, Visualizar_clasificaciones_banquetes,
+     "No tiene permiso para modificar Fichas de Producción de Banquetes y por lo tanto no puede crear, modificar o "
+     "eliminar las Clasificaciones de Fichas de Producción."},
 };
 
 }  // namespace
