@@ -181,8 +181,8 @@ Menus::Menus(QWidget* padre)
             {"ver_detalle_vino", &Menus::ver_detalle_vino},
             {"cambiar_vino", &Menus::cambiar_vino}};
         for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, orden] {
-                if (yo) (yo->*orden)();
+            mdi->registrarComando(control, [yo, o = orden] {
+                if (yo) (yo->*o)();
             });
     }
     productos::registrarDependiente(

@@ -406,6 +406,7 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
     case SQLITE_LOCKED: return MotivoErrorBD::EnUso;
     case SQLITE_READONLY: return MotivoErrorBD::SoloLectura;
     case SQLITE_FULL: return MotivoErrorBD::DiscoLleno;
+    case SQLITE_IOERR: return MotivoErrorBD::ErrorDisco;
     default: return MotivoErrorBD::Otro;
     }
 }
@@ -424,6 +425,10 @@ QString explicarErrorBD(const ErrorBD& e) {
     case MotivoErrorBD::DiscoLleno:
         frase = "El disco donde está la base de datos está lleno: no se ha podido guardar. Libere espacio y vuelva "
                 "a intentarlo.";
+        break;
+    case MotivoErrorBD::ErrorDisco:
+        frase = "El disco donde está la base de datos ha dado un error de lectura o escritura: la operación no se ha "
+                "completado y la base de datos queda como estaba. Compruebe el disco y vuelva a intentarlo.";
         break;
     case MotivoErrorBD::Otro: return e.texto();
     }

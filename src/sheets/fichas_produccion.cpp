@@ -179,8 +179,8 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
             {"fichas_modificar_nombre_para", &EditorFicha::fichas_modificar_nombre_para},
             {"fichas_eliminar_para", &EditorFicha::fichas_eliminar_para}};
         for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, orden] {
-                if (yo) (yo->editor_->*orden)(yo->editor_->filaMenu());
+            mdi->registrarComando(control, [yo, o = orden] {
+                if (yo) (yo->editor_->*o)(yo->editor_->filaMenu());
             });
     }
     productos::registrarDependiente(
