@@ -144,15 +144,17 @@ void BM_Fichas_condiciones(benchmark::State& st) {
         for (int f = 0; f < filas; ++f) suma += plataforma::LeerNumero(r.celda(f, 11));
         benchmark::DoNotOptimize(r);
     }
+    // The counter first, and only the one every benchmark of this program sets: the CSV report
+    // stops the program when a run names a counter the first one did not.
+    st.counters["filas"] = filas;
     if (e.preguntado(st)) return;
     // Both sides must give the same rows and (to the shown thousandths) the same costs.
     crudo::Conexion c(e.ruta.toStdString().c_str());
     plataforma::registrarFuncionesTexto(c.h());
     const auto [filasCrudo, sumaCruda] = fichasCrudo(c.h());
     if (filas != filasCrudo || std::abs(suma - sumaCruda) > 0.0005 * filas + 1e-6)
-        st.SkipWithError("la consulta y la lectura cruda no coinciden");
-    st.counters["filas"] = filas;
-    st.counters["coste"] = suma;
+        st.SkipWithError(qPrintable(QString("la consulta y la lectura cruda no coinciden: %1 filas, %2 / %3 filas, %4")
+                                        .arg(filas).arg(suma, 0, 'f', 3).arg(filasCrudo).arg(sumaCruda, 0, 'f', 3)));
 }
 BENCHMARK(BM_Fichas_condiciones)->Name("consultas/fichas_condiciones")->Unit(benchmark::kMillisecond);
 
@@ -162,7 +164,6 @@ void BM_Fichas_condiciones_crudo(benchmark::State& st) {
     std::pair<int, double> r;
     for (auto _ : st) r = fichasCrudo(c.h());
     st.counters["filas"] = r.first;
-    st.counters["coste"] = r.second;
 }
 BENCHMARK(BM_Fichas_condiciones_crudo)->Name("consultas/fichas_condiciones/crudo")->Unit(benchmark::kMillisecond);
 

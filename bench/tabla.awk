@@ -1,7 +1,8 @@
 # Reads the CSV files the benchmark programs write (--benchmark_out_format=csv) and prints a
 # Markdown table: every operation, its time, its reference and the ratio between them.
 # A benchmark named X/ref is the reference of X (X/crudo: the raw SQLite reading; X/qt_...:
-# a bare Qt program). With repetitions only the medians are used. Times are wall-clock.
+# a bare Qt program). With repetitions only the medians are used. Times are wall-clock;
+# with -v cpu=1, the processor time of the benchmark's thread (steadier on a loaded machine).
 BEGIN { FS = "," }
 /^"/ {
     nombre = $1; gsub(/"/, "", nombre)
@@ -9,7 +10,7 @@ BEGIN { FS = "," }
     if (nombre ~ /_median$/) sub(/_median$/, "", nombre)
     sub(/\/manual_time$/, "", nombre)
     if ($9 == "true") { errores[nombre] = 1 }
-    ns = $3 + 0
+    ns = (cpu ? $4 : $3) + 0
     if ($5 == "us") ns *= 1e3; else if ($5 == "ms") ns *= 1e6; else if ($5 == "s") ns *= 1e9
     if (!(nombre in tiempo)) orden[++n] = nombre
     tiempo[nombre] = ns

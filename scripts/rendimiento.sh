@@ -7,17 +7,24 @@
 #   scripts/rendimiento.sh --rapido   one short round of each (the test run: checks they run)
 #   RESTAURANTE_MUESTRA=/tmp/grande.mdb scripts/rendimiento.sh   on another database (made by
 #                                     build/bench/make_sample_db, e.g. with --escala 4)
+#   scripts/rendimiento.sh --grande   on the largest kitchen (build/bench/muestra_grande.mdb:
+#                                     80 000 products, 12 000 sheets...), made first when missing
 #
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=arranque).
 # Fails when a benchmark program crashes or reports an error; never because of a time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 argumentos=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-if [ "${1:-}" = "--rapido" ]; then
-  argumentos=(--benchmark_min_time=0.05)
-  shift
-fi
+grande=0
+case "${1:-}" in
+  --rapido) argumentos=(--benchmark_min_time=0.05); shift ;;
+  --grande) grande=1; shift ;;
+esac
 cmake --build build --target bench
+if [ "$grande" = 1 ]; then
+  cmake --build build --target muestra_grande
+  export RESTAURANTE_MUESTRA="$PWD/build/bench/muestra_grande.mdb"
+fi
 salida=$(mktemp -d)
 trap 'rm -rf "$salida"' EXIT
 fallo=0

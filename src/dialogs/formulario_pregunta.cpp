@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringListModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -60,8 +61,14 @@ void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
     for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
     todos += textos;
     plataforma::ordenarTextos(todos);
-    lista->clear();
-    lista->addItems(todos);
+    // The texts themselves are the list's model: the combo's own model would build an item
+    // with a table of roles for each one (with 80 000 names, a good part of the fill).
+    auto* modelo = qobject_cast<QStringListModel*>(lista->model());
+    if (!modelo) {
+        modelo = new QStringListModel(lista);
+        lista->setModel(modelo);
+    }
+    modelo->setStringList(todos);
 }
 
 // A table name is read whole; an SQL text of the program is run as it stands.

@@ -227,9 +227,9 @@ Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
             {"cambiar_vino", &Menus::cambiar_vino}};
         // Both menu windows show these pop-ups: a command acts on the window that showed it.
         for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, orden] {
+            mdi->registrarComando(control, [yo, o = orden] {
                 Menus* w = ventanaEmergente() ? ventanaEmergente().data() : yo.data();
-                if (w) (w->*orden)();
+                if (w) (w->*o)();
             });
     }
     if (dm_.refrescoTrasFicha) {

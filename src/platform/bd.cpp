@@ -343,40 +343,62 @@ int compararTexto(const QString& a, const QString& b) {
 }
 
 void ordenarTextos(QStringList& textos) {
-    // Each text's primary weights, read once; two texts made only of known characters whose
-    // weights differ are ordered by them, any other pair by compararTexto.
+    // Each text's primary weights, read once into one buffer (a byte each: the table has far
+    // fewer than 256 weights), the first 16 of them also packed into two numbers kept in the
+    // key itself. Most comparisons then read nothing but the two keys, so that sorting tens of
+    // thousands of names stays in the processor's cache: with a string of weights per text on
+    // the heap, every comparison chased two pointers and the sort grew much faster than the
+    // list (8 times the time for 4 times the names). Two texts made only of known characters
+    // whose weights differ are ordered by them, any other pair by compararTexto.
     struct Clave {
-        std::u16string pesos;
+        quint64 cabeza[2] = {0, 0};  // weights 1-8 and 9-16, the first in the highest byte
+        quint32 inicio = 0;          // the weights in `pesos`
+        quint32 largo = 0;
+        int indice = 0;
         bool completa = true;
     };
     const TablaPrimaria& t = tablaPrimaria();
-    std::vector<Clave> claves(size_t(textos.size()));
-    for (int i = 0; i < textos.size(); ++i) {
+    const int n = int(textos.size());
+    std::vector<Clave> claves(static_cast<size_t>(n));
+    std::vector<unsigned char> pesos;
+    qsizetype total = 0;
+    for (const QString& s : textos) total += s.size();
+    pesos.reserve(size_t(total));
+    for (int i = 0; i < n; ++i) {
         Clave& c = claves[size_t(i)];
-        c.pesos.reserve(size_t(textos[i].size()));
+        c.indice = i;
+        c.inicio = quint32(pesos.size());
+        int k = 0;
         for (QChar ch : textos[i]) {
             const quint16 peso = ch.unicode() <= kUltimoConocido ? t.peso[ch.unicode()] : 0;
-            if (!peso) {
+            if (!peso || peso > 0xFF) {
                 c.completa = false;
                 break;
             }
-            c.pesos.push_back(char16_t(peso));
+            if (k < 16) c.cabeza[k / 8] |= quint64(peso) << (56 - 8 * (k % 8));
+            pesos.push_back(static_cast<unsigned char>(peso));
+            ++k;
         }
+        c.largo = quint32(pesos.size()) - c.inicio;
     }
-    std::vector<int> orden(size_t(textos.size()));
-    for (int i = 0; i < textos.size(); ++i) orden[size_t(i)] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) {
-        const Clave& x = claves[size_t(a)];
-        const Clave& y = claves[size_t(b)];
+    std::stable_sort(claves.begin(), claves.end(), [&](const Clave& x, const Clave& y) {
         if (x.completa && y.completa) {
-            const int r = x.pesos.compare(y.pesos);
-            if (r != 0) return r < 0;
+            // Weights are never 0, so a shorter text's padding orders it before a longer one
+            // that begins alike.
+            if (x.cabeza[0] != y.cabeza[0]) return x.cabeza[0] < y.cabeza[0];
+            if (x.cabeza[1] != y.cabeza[1]) return x.cabeza[1] < y.cabeza[1];
+            const quint32 comun = std::min(x.largo, y.largo);
+            if (comun > 16) {
+                const int r = std::memcmp(pesos.data() + x.inicio + 16, pesos.data() + y.inicio + 16, comun - 16);
+                if (r != 0) return r < 0;
+            }
+            if (x.largo != y.largo) return x.largo < y.largo;
         }
-        return compararTexto(textos[a], textos[b]) < 0;
+        return compararTexto(textos[x.indice], textos[y.indice]) < 0;
     });
     QStringList r;
-    r.reserve(textos.size());
-    for (int i : orden) r << std::move(textos[i]);
+    r.reserve(n);
+    for (const Clave& c : claves) r << std::move(textos[c.indice]);
     textos = std::move(r);
 }
 
@@ -406,6 +428,7 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
     case SQLITE_LOCKED: return MotivoErrorBD::EnUso;
     case SQLITE_READONLY: return MotivoErrorBD::SoloLectura;
     case SQLITE_FULL: return MotivoErrorBD::DiscoLleno;
+    case SQLITE_IOERR: return MotivoErrorBD::ErrorDisco;
     default: return MotivoErrorBD::Otro;
     }
 }
@@ -424,6 +447,10 @@ QString explicarErrorBD(const ErrorBD& e) {
     case MotivoErrorBD::DiscoLleno:
         frase = "El disco donde está la base de datos está lleno: no se ha podido guardar. Libere espacio y vuelva "
                 "a intentarlo.";
+        break;
+    case MotivoErrorBD::ErrorDisco:
+        frase = "El disco donde está la base de datos ha dado un error de lectura o escritura: la operación no se ha "
+                "completado y la base de datos queda como estaba. Compruebe el disco y vuelva a intentarlo.";
         break;
     case MotivoErrorBD::Otro: return e.texto();
     }

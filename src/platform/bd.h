@@ -42,11 +42,11 @@ private:
 };
 
 // Why an operation failed, as far as the user can act on it.
-enum class MotivoErrorBD { EnUso, SoloLectura, DiscoLleno, Otro };
+enum class MotivoErrorBD { EnUso, SoloLectura, DiscoLleno, ErrorDisco, Otro };
 MotivoErrorBD motivoErrorBD(const ErrorBD& e);
 // The message for a failed operation: a Spanish sentence saying what happened (in use by
-// another program, read-only, disk full) with the engine's own text below it; the engine's
-// text alone for any other failure.
+// another program, read-only, disk full, a read or write error of the disk) with the engine's
+// own text below it; the engine's text alone for any other failure.
 QString explicarErrorBD(const ErrorBD& e);
 
 // How long an operation waits for a file that another program holds locked before it fails

@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(signo(compararTexto(b, a)), referencia(b, a));
     }
 
+    // Texts alike in their first 16 characters and beyond, prefixes of one another, the same
+    // but for case or accents, and with characters the fast path does not know.
+    void orden_de_textos_largos() {
+        QStringList lista{"PENNE PREMIUM BOLSA DE 500 G", "penne premium bolsa de 500 g", "PENNE PREMIUM BOLSA DE 5 KG",
+                          "PENNE PREMIUM BOLSA", "PENNE PREMIUM BOLSA DE 500 G.", "Penne prémium bolsa de 500 g",
+                          "PENNE PREMIUM BOLSAS", "PENNE PREMIUM BO", "PENNE PREMIUM B", "PENNE PREMIUM BOLS",
+                          "PENNE PREMIUM BOLSA DE 500 G日", "ÑAME DE CANARIAS EN CAJA DE 10 KG",
+                          "NATA PARA MONTAR 35 % BRIK DE 1 L", "ARBOL", "árbol", "", "PENNE PREMIUM BOLSA DE 500 G"};
+        QStringList esperada = lista;
+        std::stable_sort(esperada.begin(), esperada.end(), [](const QString& a, const QString& b) { return referencia(a, b) < 0; });
+        ordenarTextos(lista);
+        QCOMPARE(lista, esperada);
+    }
+
     void orden_igual_que_el_cotejador() {
         const QStringList textos = textosAlAzar(20000, 2024);
         for (int i = 1; i < textos.size(); ++i) {

@@ -1,0 +1,29 @@
+#pragma once
+
+// A thin SQLite VFS over the default one whose writes can be made to fail, for tests: the
+// N-th write from the moment it is armed fails with an I/O error, or with "disk full"
+// (SQLITE_FULL) and every write after it too. It counts the writes of every file the engine
+// opens through it (databases and their journals). Installed once as the default VFS, it
+// serves every connection opened afterwards: the program's (Qt Sql) and raw ones alike.
+//
+//     robustez::FallosEscritura::instalar();
+//     robustez::FallosEscritura::armar(3);   // the third write from now fails
+//     ... save ...
+//     const bool fallo = robustez::FallosEscritura::disparado();
+//     robustez::FallosEscritura::desarmar();
+namespace robustez {
+
+class FallosEscritura {
+public:
+    enum class Modo { ErrorES, DiscoLleno };
+    // Registers the shim as the default VFS (once) and closes the handles the program keeps,
+    // so that the next operation opens its file through it.
+    static void instalar();
+    static void armar(int enesima, Modo modo = Modo::ErrorES);
+    static void desarmar();
+    static bool disparado();
+    // Writes seen since armed.
+    static int escrituras();
+};
+
+}  // namespace robustez
