@@ -29,34 +29,14 @@ using plataforma::MsgBox;
 const QString kTitulo = "Fichas de Producción de banquetes";
 
 registro::DescripcionRegistro descripcionBanquetes() {
-    registro::DescripcionRegistro d = fichas::descripcionComunFichas(
-        {{"Imprimir_Ficha_de_Produccion", "Imprimir Ficha de Producción actual"},
-         {"Imprimir_varias_Ficha_de_Produccion", "Imprimir varias Fichas de Producción"},
-         {"g1", "-"},
-         {"Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir Fichas de Producción de una clasificación"},
-         {"g2", "-"},
-         {"Imprimir_listado_Ficha_de_Produccion", "Imprimir todas las Fichas de Producción"},
-         {"g3", "-"},
-         {"Imprimir_clasificacion_precio_coste", "Imprimir clasificación de Fichas con su precio-coste"},
-         {"g4", "-"},
-         {"Imprimir_Ficha_Tecnica", "Imprimir Ficha Técnica"},
-         {"Imprimir_ficha_blanco", "Imprimir Ficha en blanco"},
-         {"g5", "-"},
-         {"Imprimir_escandallo", "Imprimir Escandallo"},
-         {"g6", "-"},
-         {"imprimir_etiquetas", "Imprimir etiquetas de Productos"},
-         {"Imprimir_fotos", "Imprimir fotos de Fichas de Producción"}},
-        {"Buscar_ficha_nombre", "Buscar por Nombre de la Ficha"}, "Guardar la Ficha con otro nombre");
+    registro::DescripcionRegistro d = fichas::descripcionFichas();
     d.nombre = "Fichas_de_Produccion_banquetes";
     d.tabla = "FICHASDEPRODUCCION";
     d.titulo = kTitulo;
     d.tituloNuevo = "Fichas de Producción de banquetes - Nueva ficha de producción de banquetes";
-    d.mensajeVacia = "No hay ninguna Ficha de producción dada de alta; se comenzará a crear una nueva.";
     d.ayuda = "Ayuda/fichas_banquetes/index.htm";
     d.sqlRegistros = "SELECT * FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY idclasi_ficha, "
                      "NOMBREFICHA";
-    d.condicionNombre = "RB = 0";
-    d.mensajeDuplicado = "Ya existe otra Ficha de Producción con el mismo Nombre";
     return d;
 }
 

@@ -53,12 +53,6 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     return d;
 }
 
-namespace {
-
-using plataforma::Botones;
-using plataforma::Icono;
-using plataforma::MsgBox;
-
 registro::DescripcionRegistro descripcionFichas() {
     registro::DescripcionRegistro d = descripcionComunFichas(
         {{"Imprimir_Ficha_de_Produccion", "Imprimir Ficha de Producción actual"},
@@ -88,6 +82,12 @@ registro::DescripcionRegistro descripcionFichas() {
     d.mensajeDuplicado = "Ya existe otra Ficha de Producción con el mismo Nombre";
     return d;
 }
+
+namespace {
+
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
 
 QList<qint64> leerClaves(plataforma::ConexionBD& bd, const QString& sql) {
     QList<qint64> r;

@@ -60,6 +60,9 @@ struct VarianteFichas {
 registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu> impresiones,
                                                      const registro::EntradaMenu& buscar, const QString& ayudaComo);
 
+// The production-sheet window's descriptor (the banquet sheet window starts from it).
+registro::DescripcionRegistro descripcionFichas();
+
 class Fichas_de_Produccion : public registro::Formulario_registro {
     Q_OBJECT
 public:
