@@ -1,9 +1,11 @@
 #include "clases_registro.h"
 
+#include "cartas/almacen_carta.h"
 #include "menus/almacen_menu.h"
 #include "partners/guardado_proveedor.h"
 #include "platform/bd.h"
 #include "products/guardado_producto.h"
+#include "service_control/datos_raciones.h"
 #include "sheets/guardado_ficha.h"
 #include "sheets/lectura_ficha.h"
 #include "sheets/modelo_ficha.h"
@@ -144,10 +146,12 @@ ClaseRegistro claseProducto() {
 
 // ---- Tasting menu with its dishes and wines -------------------------------------------------
 
-ClaseRegistro claseMenu() {
+// The banquet menus live in the same tables, written by the same store: their entry saves menus
+// for a client, as a banquet is booked.
+ClaseRegistro claseMenu(const QString& nombre, bool banquete) {
     ClaseRegistro c;
-    c.nombre = "menu";
-    c.guardar = [](ConexionBD& bd, qint64 n, qint64 existente, std::mt19937& azar) {
+    c.nombre = nombre;
+    c.guardar = [banquete](ConexionBD& bd, qint64 n, qint64 existente, std::mt19937& azar) {
         const QList<qint64> platos = claves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY IDFICHA", 6);
         const QList<qint64> vinos = claves(bd, "SELECT Idvino FROM Vinos ORDER BY Idvino", 3);
         const QList<int> hijos{entre(azar, 0, int(platos.size())), entre(azar, 0, int(vinos.size()))};
@@ -155,7 +159,8 @@ ClaseRegistro claseMenu() {
         m.cabecera.nombre = nombreRegistro(n, hijos);
         m.cabecera.fecha = "14/12/2026";
         m.cabecera.precio = "45,00";
-        m.cabecera.pax = "20";
+        m.cabecera.pax = banquete ? "120" : "20";
+        if (banquete) m.cabecera.idCliente = bd.valor("SELECT IdClientes FROM CLIENTES WHERE IdClientes > 0 ORDER BY IdClientes LIMIT 1").toLongLong();
         for (int i = 0; i < hijos[0]; ++i) {
             if (i % 2 == 0) m.composicion << menus::FilaComposicion{true, "ENTRANTES", 0, {}, false};
             m.composicion << menus::FilaComposicion{false, {}, platos[i], "1", false};
@@ -258,6 +263,80 @@ ClaseRegistro claseVino() {
     return c;
 }
 
+// ---- Carta with its dishes ------------------------------------------------------------------
+
+ClaseRegistro claseCarta() {
+    ClaseRegistro c;
+    c.nombre = "carta";
+    c.guardar = [](ConexionBD& bd, qint64 n, qint64 existente, std::mt19937& azar) {
+        const QList<qint64> platos = claves(bd, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY IDFICHA", 6);
+        const QList<int> hijos{entre(azar, 0, int(platos.size()))};
+        cartas::CartaEnPantalla carta;
+        carta.nombre = nombreRegistro(n, hijos);
+        carta.fecha = "14/12/2026";
+        for (int i = 0; i < hijos[0]; ++i) {
+            if (i % 2 == 0) carta.lineas << cartas::LineaCarta{true, i % 4 ? "PESCADOS" : "ENTRANTES", 0, {}, {}, false};
+            carta.lineas << cartas::LineaCarta{false, {}, platos[i], "1", precio(i), false};
+        }
+        cartas::AlmacenCartas::escribir(bd, existente, carta);
+    };
+    c.sqlRegistros = "SELECT IdMenu, nombre FROM Carta WHERE nombre LIKE 'CB %'";
+    c.contarHijos = [](ConexionBD& bd, qint64 id) {
+        return QList<int>{int(cartas::AlmacenCartas::lineas(bd, id).size())};
+    };
+    c.huerfanos = [](ConexionBD& bd, qint64 desde) {
+        return contar(bd, "SELECT count(*) FROM Carta_fichas WHERE IdMenu > ? AND IdMenu NOT IN (SELECT IdMenu FROM Carta)", {desde});
+    };
+    c.sqlMaximo = "SELECT coalesce(max(IdMenu), 0) FROM Carta";
+    return c;
+}
+
+// ---- Portion control with its dish rows and its rows of the print table ---------------------
+
+// The control's name goes in its remarks (it has no name of its own); its counts are those of
+// the grid it saves: the dish rows kept, then the rows of the print table.
+ClaseRegistro claseControlRaciones() {
+    ClaseRegistro c;
+    c.nombre = "control_raciones";
+    c.guardar = [](ConexionBD& bd, qint64 n, qint64 existente, std::mt19937& azar) {
+        const qint64 idCarta = bd.valor("SELECT IdMenu FROM Carta WHERE nombre NOT LIKE 'CB %' ORDER BY IdMenu LIMIT 1").toLongLong();
+        const QString carta = bd.valor("SELECT nombre FROM Carta WHERE IdMenu = ?", {idCarta}).toString();
+        const QList<control::LineaCarta> lineas = control::composicionCarta(bd, idCarta);
+        QList<control::RejillaRaciones::Especial> especiales;
+        QSqlQuery q = bd.consulta("SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 AND RB = 0 AND "
+                                  "trim(coalesce(NOMBREFICHA, '')) <> '' ORDER BY IDFICHA LIMIT 3");
+        while (q.next()) especiales << control::RejillaRaciones::Especial{q.value(0).toLongLong(), q.value(1).toString().toUpper(), 2, 1};
+        control::RejillaRaciones r;
+        r.cargarComposicion(lineas.mid(0, entre(azar, 0, int(lineas.size()))));
+        r.ponerRaciones({});
+        for (int i = 0; i < r.size(); ++i)
+            if (!r.fila(i).cabecera) r.ponerCelda(i, control::Col_raciones_S1, QString::number(i + 1));
+        const int nEspeciales = entre(azar, 0, int(especiales.size()));
+        for (int i = 0; i < nEspeciales; ++i) r.anadirEspecial(especiales[i], 0);
+        r.Calcular_porcentajes({});
+        const QList<int> hijos{int(r.lineasGuardar().size()), int(r.filasImpresion().size())};
+        control::CabeceraControl cab{QDate(2026, 12, 14), "40", nombreRegistro(n, hijos), idCarta, carta};
+        control::guardarControl(bd, existente, cab, r);
+    };
+    c.sqlRegistros = "SELECT Id, Observaciones FROM Control_raciones WHERE Observaciones LIKE 'CB %'";
+    c.contarHijos = [](ConexionBD& bd, qint64 id) {
+        return QList<int>{contar(bd, "SELECT count(*) FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {id}),
+                          contar(bd, "SELECT count(*) FROM Imprimir_control_raciones WHERE Id_Control = ?", {id})};
+    };
+    c.huerfanos = [](ConexionBD& bd, qint64 desde) {
+        return contar(bd,
+                      "SELECT count(*) FROM Control_raciones_fichas WHERE Id_control_raciones > ? AND Id_control_raciones "
+                      "NOT IN (SELECT Id FROM Control_raciones)",
+                      {desde}) +
+               contar(bd,
+                      "SELECT count(*) FROM Imprimir_control_raciones WHERE Id_Control > ? AND Id_Control NOT IN (SELECT Id "
+                      "FROM Control_raciones)",
+                      {desde});
+    };
+    c.sqlMaximo = "SELECT coalesce(max(Id), 0) FROM Control_raciones";
+    return c;
+}
+
 }  // namespace
 
 const QList<ClaseRegistro>& clasesRegistro() {
@@ -266,7 +345,10 @@ const QList<ClaseRegistro>& clasesRegistro() {
         claseFicha("ficha", fichas::kFichasProduccion, QString()),
         claseFicha("receta_base", fichas::kRecetasBase, QString()),
         claseFicha("ficha_banquete", fichas::kFichasBanquete, QString()),
-        claseMenu(),
+        claseMenu("menu", false),
+        claseMenu("menu_banquete", true),
+        claseCarta(),
+        claseControlRaciones(),
         claseProveedor(),
         claseVino(),
     };
@@ -294,6 +376,6 @@ QList<int> hijosDelNombre(const QString& nombre) {
     return r;
 }
 
-QStringList clasesPendientes() { return {"carta", "control de raciones", "menú de banquete"}; }
+QStringList clasesPendientes() { return {}; }
 
 }  // namespace robustez

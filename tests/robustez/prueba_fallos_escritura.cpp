@@ -1,6 +1,9 @@
 #include "access/perfil.h"
 #include "access/usuarios.h"
+#include "banquets/fichas_banquetes.h"
+#include "banquets/menus_banquetes.h"
 #include "base_recipes/recetas_base.h"
+#include "cartas/cartas.h"
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "entorno.h"
@@ -13,6 +16,8 @@
 #include "products/productos.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
+#include "service_control/control_cubiertos.h"
+#include "service_control/control_raciones.h"
 #include "shell/globales.h"
 #include "sheets/fichas_produccion.h"
 #include "vfs_fallos.h"
@@ -25,6 +30,7 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QValidator>
 #include <functional>
 #include <memory>
 
@@ -61,6 +67,11 @@ const QList<Ventana>& ventanas() {
         {"glosario", [] { return new glosario::Glosario; }, {}},
         {"tes", [] { return new glosario::Tes_e_infusiones; }, {}},
         {"usuarios", [] { return new acceso::Usuarios; }, {}},
+        {"cartas", [] { return new cartas::Cartas; }, {}},
+        {"control_raciones", [] { return new control::Control_raciones; }, {}},
+        {"control_cubiertos", [] { return new control::Control_cubiertos; }, {}},
+        {"fichas_banquetes", [] { return new banquetes::Fichas_de_Produccion_banquetes; }, {}},
+        {"menus_banquetes", [] { return new banquetes::Menus_banquetes; }, {}},
     };
     return k;
 }
@@ -93,18 +104,28 @@ QByteArray volcado(const QString& ruta) {
 }
 
 // A text box of the card that takes any text: enabled, editable, without mask or validator,
-// holding the record's text (the name box first).
+// holding the record's text (the name box first). A card of numbers alone (the cover count)
+// gives its first box holding a number its validator takes one more of.
 QLineEdit* cajaDeTexto(registro::Formulario_registro* w) {
     QLineEdit* primera = nullptr;
+    QLineEdit* numerica = nullptr;
     for (QWidget* c : w->camposDatos()) {
         auto* e = qobject_cast<QLineEdit*>(c);
-        if (!e || !e->isEnabled() || e->isReadOnly() || e->validator() || !e->inputMask().isEmpty() ||
-            e->text().trimmed().isEmpty() || !e->isVisibleTo(w))
+        if (!e || !e->isEnabled() || e->isReadOnly() || !e->inputMask().isEmpty() || e->text().trimmed().isEmpty() ||
+            !e->isVisibleTo(w))
             continue;
+        if (e->validator()) {
+            bool numero = false;
+            const qint64 v = e->text().trimmed().toLongLong(&numero);
+            QString siguiente = QString::number(v + 1);
+            int pos = 0;
+            if (!numerica && numero && e->validator()->validate(siguiente, pos) == QValidator::Acceptable) numerica = e;
+            continue;
+        }
         if (e->objectName().compare("nombre", Qt::CaseInsensitive) == 0) return e;
         if (!primera) primera = e;
     }
-    return primera;
+    return primera ? primera : numerica;
 }
 
 // A change typed into the box (the record becomes changed); the text now shown. A number
