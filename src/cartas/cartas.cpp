@@ -839,13 +839,7 @@ void Cartas::ver_detalle_ficha_carta() {
     fichas::Fichas_de_Produccion::Ver_detalle_ficha(clave.toLongLong(), fichas::Fichas_de_Produccion::Origen::Carta);
 }
 
-bool Cartas::Fecha_LostFocus() {
-    if (menus::AlmacenMenus::fechaValida(fecha_->text())) return true;
-    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
-    fecha_->setFocus();
-    fecha_->selectAll();
-    return false;
-}
+bool Cartas::Fecha_LostFocus() { return menus::Comprobar_fecha(fecha_); }
 
 bool Cartas::eventFilter(QObject* o, QEvent* e) {
     if (o == Toolbar1() && e->type() == QEvent::MouseButtonPress) fichas_->confirmarEdicion();
@@ -860,13 +854,6 @@ bool Cartas::eventFilter(QObject* o, QEvent* e) {
 // Prints
 
 namespace {
-
-bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& texto) {
-    const plataforma::Respuesta r = shell::Preguntar_Texto(titulo, pregunta, 100);
-    if (cancelada(r)) return false;
-    texto = r.texto;
-    return true;
-}
 
 // The persons of an order: a 32-bit count; 0 when cancelled or empty.
 qint64 preguntarPax() {
@@ -889,10 +876,10 @@ void Cartas::imprimir(const QString& clave) {
             if (cancelada(r)) return;
             const QString codigo = menus::codigoIdioma(r.texto).isEmpty() ? r.texto : menus::codigoIdioma(r.texto);
             QString s1, s2;
-            if (!preguntarPaso("Paso 2/3 - Imprimir Carta del Restaurante",
+            if (!menus::preguntarPaso("Paso 2/3 - Imprimir Carta del Restaurante",
                                "A continuación, introduzca la fila 1 del 'Slogan':", s1))
                 return;
-            if (!preguntarPaso("Paso 3/3 - Imprimir Carta del Restaurante",
+            if (!menus::preguntarPaso("Paso 3/3 - Imprimir Carta del Restaurante",
                                "A continuación, introduzca la fila 2 del 'Slogan':", s2))
                 return;
             {
@@ -922,10 +909,10 @@ void Cartas::imprimir(const QString& clave) {
             if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
             const double pvp = plataforma::LeerNumero(r.texto.trimmed());
             QString chef, slogan;
-            if (!preguntarPaso("Paso 2/3 - Imprimir Carta de Postres",
+            if (!menus::preguntarPaso("Paso 2/3 - Imprimir Carta de Postres",
                                "A continuación, introduzca el nombre del Chef de Pastelería:", chef))
                 return;
-            if (!preguntarPaso("Paso 3/3 - Imprimir Carta de Postres", "A continuación, introduzca el 'Slogan':", slogan))
+            if (!menus::preguntarPaso("Paso 3/3 - Imprimir Carta de Postres", "A continuación, introduzca el 'Slogan':", slogan))
                 return;
             shell::Lanzar_informe(trabajoCartaPostres(id, pvp, chef, slogan));
             return;

@@ -755,15 +755,14 @@ QString preguntarIdioma() {
     return codigoIdioma(r.texto);
 }
 
-// A text step of the menu prints; false when cancelled.
+}  // namespace
+
 bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& texto) {
     const plataforma::Respuesta r = shell::Preguntar_Texto(titulo, pregunta, 100);
     if (r.cancelada || r.texto == "|") return false;
     texto = r.texto;
     return true;
 }
-
-}  // namespace
 
 void Menus::imprimir(const QString& clave) {
     const qint64 idMenu = Id_registro().toLongLong();
@@ -1326,13 +1325,15 @@ void Menus::Verificar_PVP() {
     jugarConPvp_ = false;
 }
 
-bool Menus::Fecha_LostFocus() {
-    if (AlmacenMenus::fechaValida(fecha_->text())) return true;
+bool Comprobar_fecha(QLineEdit* fecha) {
+    if (AlmacenMenus::fechaValida(fecha->text())) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
-    fecha_->setFocus();
-    fecha_->selectAll();
+    fecha->setFocus();
+    fecha->selectAll();
     return false;
 }
+
+bool Menus::Fecha_LostFocus() { return Comprobar_fecha(fecha_); }
 
 void Menus::Command1_Click() {
     if (cliente_->currentText().trimmed().isEmpty()) {

@@ -168,6 +168,12 @@ private:
 // cancelled or refused (said).
 std::optional<std::pair<qint64, QString>> Crear_ficha_con_preguntas(const QString& titulo1, const QString& titulo2);
 
+// The date box of a menu or carta on leaving it: a valid date, or "Fecha incorrecta" (titled
+// "Error") with the box selected again.
+bool Comprobar_fecha(QLineEdit* fecha);
+// A text step of a print's questions; false when cancelled.
+bool preguntarPaso(const QString& titulo, const QString& pregunta, QString& texto);
+
 // How "Ver detalle del Vino" opens a wine: the wine cellar registers it when it is built.
 void registrarVerVino(std::function<void(qint64 idVino)> ver);
 
