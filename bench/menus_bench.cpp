@@ -5,6 +5,7 @@
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/ventana_abierta.h"
 #include "menus/menus.h"
 #include "menus/servicio_menu.h"
 #include "platform/bd.h"
@@ -22,25 +23,12 @@ bench::CopiaMuestra& entorno() {
     return e;
 }
 
-menus::Menus& ventana() {
-    static std::unique_ptr<menus::Menus> w = [] {
-        entorno();
-        bench::alTerminar([] { w.reset(); });
-        auto v = std::make_unique<menus::Menus>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->show();
-        v->Timer1_Timer();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
-}
+menus::Menus& ventana() { return bench::ventanaAbierta<menus::Menus>([] { entorno(); }); }
 
 void BM_Menus_siguiente(benchmark::State& st) {
     menus::Menus& w = ventana();
     for (auto _ : st) {
-        w.Ir_registro_siguiente();
-        if (w.Caption().endsWith(QString("%1 / %1").arg(w.Num_registros()))) w.Ir_primer_registro();
+        bench::siguienteCircular(w);
     }
     entorno().preguntado(st);
 }

@@ -5,6 +5,7 @@
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/ventana_abierta.h"
 #include "service_control/control_raciones.h"
 
 #include <benchmark/benchmark.h>
@@ -19,25 +20,12 @@ bench::CopiaMuestra& entorno() {
     return e;
 }
 
-control::Control_raciones& ventana() {
-    static std::unique_ptr<control::Control_raciones> w = [] {
-        entorno();
-        bench::alTerminar([] { w.reset(); });
-        auto v = std::make_unique<control::Control_raciones>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->show();
-        v->Timer1_Timer();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
-}
+control::Control_raciones& ventana() { return bench::ventanaAbierta<control::Control_raciones>([] { entorno(); }); }
 
 void BM_Raciones_siguiente(benchmark::State& st) {
     control::Control_raciones& w = ventana();
     for (auto _ : st) {
-        w.Ir_registro_siguiente();
-        if (w.Caption().endsWith(QString("%1 / %1").arg(w.Num_registros()))) w.Ir_primer_registro();
+        bench::siguienteCircular(w);
     }
     entorno().preguntado(st);
 }

@@ -5,6 +5,7 @@
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/ventana_abierta.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "wine_cellar/datos_vino.h"
@@ -124,25 +125,12 @@ BENCHMARK(BM_Guardar_vino_crudo)->Name("vinos/guardar_vino_12_movimientos/crudo"
 
 // ---- The wine window on 2 000 wines ---------------------------------------------------------
 
-vinoteca::vinos& ventana() {
-    static std::unique_ptr<vinoteca::vinos> w = [] {
-        entorno();
-        bench::alTerminar([] { w.reset(); });
-        auto v = std::make_unique<vinoteca::vinos>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->show();
-        v->Timer1_Timer();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
-}
+vinoteca::vinos& ventana() { return bench::ventanaAbierta<vinoteca::vinos>([] { entorno(); }); }
 
 void BM_Vinos_siguiente(benchmark::State& st) {
     vinoteca::vinos& w = ventana();
     for (auto _ : st) {
-        w.Ir_registro_siguiente();
-        if (w.Caption().endsWith(QString("%1 / %1").arg(w.Num_registros()))) w.Ir_primer_registro();
+        bench::siguienteCircular(w);
     }
     entorno().preguntado(st);
 }
