@@ -152,18 +152,11 @@ void BM_CopiaSeguridad(benchmark::State& estado) {
         const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(ruta, zip);
         if (r.estado != bdadmin::ResultadoCopia::Correcto) return estado.SkipWithError(qPrintable(r.detalle));
     }
-    // The archive holds the whole file, and the same bytes as the raw copy's.
+    // The archive holds the whole file (the reference checks it holds the same bytes as its own).
     const auto nuestra = entradaZip(zip);
-    const QString copia = entorno().carpeta.filePath("comprobar.mdb"), zipCrudo2 = entorno().carpeta.filePath("c.zip");
-    if (!copiaCruda(ruta, copia) || !zipCrudo(copia, QFileInfo(ruta).fileName(), zipCrudo2))
-        return estado.SkipWithError("la copia cruda ha fallado");
-    const auto cruda = entradaZip(zipCrudo2);
-    QFile::remove(copia);
-    QFile::remove(zipCrudo2);
-    if (nuestra.first != QFileInfo(ruta).size() || nuestra != cruda)
-        estado.SkipWithError(qPrintable(QString("la copia tiene %1 bytes (crc %2), la cruda %3 (crc %4), el fichero %5")
-                                            .arg(nuestra.first).arg(nuestra.second).arg(cruda.first).arg(cruda.second)
-                                            .arg(QFileInfo(ruta).size())));
+    if (nuestra.first != QFileInfo(ruta).size())
+        estado.SkipWithError(qPrintable(QString("la copia tiene %1 bytes, el fichero %2")
+                                            .arg(nuestra.first).arg(QFileInfo(ruta).size())));
 }
 
 void BM_CopiaSeguridad_crudo(benchmark::State& estado) {
@@ -174,6 +167,13 @@ void BM_CopiaSeguridad_crudo(benchmark::State& estado) {
         if (!copiaCruda(ruta, copia) || !zipCrudo(copia, QFileInfo(ruta).fileName(), zip))
             return estado.SkipWithError("la copia cruda ha fallado");
         QFile::remove(copia);
+    }
+    // The same entry as the program's archive, byte for byte (when it ran first).
+    const QString nuestro = entorno().carpeta.filePath("copia.zip");
+    if (QFileInfo::exists(nuestro) && entradaZip(nuestro) != entradaZip(zip)) {
+        const auto a = entradaZip(nuestro), b = entradaZip(zip);
+        estado.SkipWithError(qPrintable(QString("la copia cruda tiene %1 bytes (crc %2), la del programa %3 (crc %4)")
+                                            .arg(b.first).arg(b.second).arg(a.first).arg(a.second)));
     }
     QFile::remove(zip);
 }

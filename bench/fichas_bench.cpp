@@ -603,6 +603,12 @@ int imprimirCrudo(const QList<qint64>& ids, const QString& pdf) {
     return textos;
 }
 
+// The lines of text of our print, for the reference to compare with (-1: not printed in this run).
+int& lineasImpresas() {
+    static int n = -1;
+    return n;
+}
+
 void BM_Imprimir_300(benchmark::State& st) {
     const EntornoImpresion& e = entornoImpresion();
     if (e.ids.size() < 300) return st.SkipWithError("la muestra tiene menos de 300 fichas");
@@ -626,21 +632,25 @@ void BM_Imprimir_300(benchmark::State& st) {
         if (n.paso() && todo.contains(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(n.s(), 0)))))
             ++halladas;
     }
-    const int crudos = imprimirCrudo(e.ids, e.pdf + ".crudo.pdf");
-    QFile::remove(e.pdf + ".crudo.pdf");
-    if (halladas != 300 || d.numPaginas() < 300 || textos.size() < crudos * 0.8 || textos.size() > crudos * 1.25)
-        st.SkipWithError(qPrintable(QString("%1 fichas halladas, %2 páginas, %3 líneas de texto (el crudo %4)")
-                                        .arg(halladas).arg(d.numPaginas()).arg(textos.size()).arg(crudos)));
+    if (halladas != 300 || d.numPaginas() < 300)
+        return st.SkipWithError(qPrintable(QString("%1 fichas halladas, %2 páginas").arg(halladas).arg(d.numPaginas())));
+    lineasImpresas() = int(textos.size());
     if (qEnvironmentVariableIsSet("RESTAURANTE_BENCH_DETALLE"))
-        std::fprintf(stderr, "imprimir_300_pdf: %d páginas, %d líneas de texto; el crudo %d\n", int(d.numPaginas()),
-                     int(textos.size()), crudos);
+        std::fprintf(stderr, "imprimir_300_pdf: %d páginas, %d líneas de texto\n", int(d.numPaginas()), int(textos.size()));
 }
 BENCHMARK(BM_Imprimir_300)->Name("fichas/imprimir_300_pdf")->Unit(benchmark::kMillisecond);
 
 void BM_Imprimir_300_crudo(benchmark::State& st) {
     const EntornoImpresion& e = entornoImpresion();
     if (e.ids.size() < 300) return st.SkipWithError("la muestra tiene menos de 300 fichas");
-    for (auto _ : st) benchmark::DoNotOptimize(imprimirCrudo(e.ids, e.pdf));
+    int lineas = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(lineas = imprimirCrudo(e.ids, e.pdf));
+    // About as much text as ours.
+    const int nuestras = lineasImpresas();
+    if (nuestras >= 0 && (nuestras < lineas * 0.8 || nuestras > lineas * 1.25))
+        st.SkipWithError(qPrintable(QString("%1 líneas de texto, las nuestras %2").arg(lineas).arg(nuestras)));
+    if (qEnvironmentVariableIsSet("RESTAURANTE_BENCH_DETALLE"))
+        std::fprintf(stderr, "imprimir_300_pdf/crudo: %d líneas de texto\n", lineas);
 }
 BENCHMARK(BM_Imprimir_300_crudo)->Name("fichas/imprimir_300_pdf/crudo")->Unit(benchmark::kMillisecond);
 
