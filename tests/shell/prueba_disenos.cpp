@@ -348,36 +348,33 @@ private slots:
 
     // The sheet layouts cost each sheet they print by itself (not by joining the costs of every
     // sheet): the same costs as the saved query Consulta6, for every sheet and base recipe.
-    void coste_de_cada_ficha_data() {
-        QTest::addColumn<QString>("diseno");
-        QTest::addColumn<QString>("seleccion");
-        for (const char* d : {"Dsr_Ficha_produccion_Vertical", "Dsr_Ficha_produccion_Horizontal",
-                              "Dsr_Ficha_produccion_clasif_Vertical", "Dsr_Missemplace_clasificacion",
-                              "Dsr_Missemplace_partida", "Dsr_Ficha_tecnica_Vertical"})
-            QTest::newRow(d) << d << "{FICHASPRODUCCION.RB} = False";
-        for (const char* d : {"Dsr_Ficha_produccion_Vertical_RB", "Dsr_Ficha_produccion_clasif_Vertical_RB",
-                              "escandallo_Solvar_RB", "fichasSolvar_revista_RB"})
-            QTest::newRow(d) << d << "{FICHASPRODUCCION.RB} = True";
-    }
+    // One function for the ten layouts: each data row would build the test database again.
     void coste_de_cada_ficha() {
-        QFETCH(QString, diseno);
-        QFETCH(QString, seleccion);
+        const QList<std::pair<QString, QString>> casos{
+            {"Dsr_Ficha_produccion_Vertical", "False"},         {"Dsr_Ficha_produccion_Horizontal", "False"},
+            {"Dsr_Ficha_produccion_clasif_Vertical", "False"},  {"Dsr_Missemplace_clasificacion", "False"},
+            {"Dsr_Missemplace_partida", "False"},               {"Dsr_Ficha_tecnica_Vertical", "False"},
+            {"Dsr_Ficha_produccion_Vertical_RB", "True"},       {"Dsr_Ficha_produccion_clasif_Vertical_RB", "True"},
+            {"escandallo_Solvar_RB", "True"},                   {"fichasSolvar_revista_RB", "True"}};
         plataforma::ConexionBD bd(bd_, true);
-        const QList<QVariantMap> filas = registros(trabajo(diseno, seleccion));
-        QVERIFY(!filas.isEmpty());
-        int costeadas = 0;
-        for (const QVariantMap& f : filas) {
-            const qint64 id = f.value("IDFICHA").toLongLong();
-            const QVariant esperado = bd.valor("SELECT \"Suma De costo\" FROM Consulta6 WHERE IdFicha = ?", {id});
-            if (f.contains("COSTE_TOTAL")) {
-                QCOMPARE(f.value("COSTE_TOTAL").toDouble(), esperado.toDouble());
-                ++costeadas;
+        for (const auto& [diseno, rb] : casos) {
+            const QList<QVariantMap> filas = registros(trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb));
+            QVERIFY2(!filas.isEmpty(), qPrintable(diseno));
+            int costeadas = 0;
+            for (const QVariantMap& f : filas) {
+                const qint64 id = f.value("IDFICHA").toLongLong();
+                const double esperado =
+                    bd.valor("SELECT \"Suma De costo\" FROM Consulta6 WHERE IdFicha = ?", {id}).toDouble();
+                if (f.contains("COSTE_TOTAL")) {
+                    QVERIFY2(f.value("COSTE_TOTAL").toDouble() == esperado, qPrintable(diseno));
+                    ++costeadas;
+                }
+                if (f.contains("COSTE_RACION") && f.value("NUMRACIONES").toDouble() != 0)
+                    QVERIFY2(f.value("COSTE_RACION").toDouble() == esperado / f.value("NUMRACIONES").toDouble(),
+                             qPrintable(diseno));
             }
-            if (f.contains("COSTE_RACION") && f.value("NUMRACIONES").toDouble() != 0)
-                QCOMPARE(f.value("COSTE_RACION").toDouble(), esperado.toDouble() / f.value("NUMRACIONES").toDouble());
+            if (diseno.startsWith("Dsr_Ficha_produccion")) QVERIFY2(costeadas == filas.size(), qPrintable(diseno));
         }
-        // Layouts without costs still run without the joined costs.
-        if (diseno.contains("Dsr_Ficha_produccion") && !diseno.contains("tecnica")) QCOMPARE(costeadas, filas.size());
     }
 };
 
