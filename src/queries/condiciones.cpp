@@ -375,10 +375,26 @@ QList<ColumnaResultado> columnasVisibles(const VarianteCondiciones& v, const QLi
     return cols;
 }
 
+namespace {
+
+// The raw-material cost of every sheet the statement returns, by key: all their lines in one
+// reading, each sheet costed as `costeMateriaPrima` costs it. A sheet without lines is missing
+// (its cost is 0).
+QHash<qint64, double> costesMateriaPrima(plataforma::ConexionBD& bd, const fichas::JuegoTablasFicha& j,
+                                         const Composicion& q) {
+    QHash<qint64, double> costes;
+    fichas::LecturaFicha::lineasCoste(bd, j, "SELECT IDFICHA FROM (" + q.sql + ")", q.valores,
+                                      [&costes](qint64 id, const QList<fichas::LineaCoste>& lineas) {
+                                          costes.insert(id, fichas::CosteFicha::sumaExacta(lineas));
+                                      });
+    return costes;
+}
+
+}  // namespace
+
 double costeMateriaPrima(plataforma::ConexionBD& bd, const fichas::JuegoTablasFicha& j, qint64 idFicha) {
-    fichas::EntradaCoste e;
-    e.lineas = fichas::LecturaFicha::lineasCoste(fichas::LecturaFicha::composicion(bd, j, idFicha));
-    return fichas::CosteFicha::calcular(e).sumaExacta;
+    return fichas::CosteFicha::sumaExacta(
+        fichas::LecturaFicha::lineasCoste(fichas::LecturaFicha::composicion(bd, j, idFicha)));
 }
 
 ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondiciones& v, const QList<bool>& visibles,
@@ -386,6 +402,8 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
     ResultadoConsulta r;
     r.disponer(columnasVisibles(v, visibles));
     QHash<qint64, QString> clasificaciones;
+    // Thousands of sheets: their lines are read at once, not sheet by sheet.
+    const QHash<qint64, double> costes = v.conCoste ? costesMateriaPrima(bd, *v.juego, q) : QHash<qint64, double>();
     QSqlQuery s = bd.consulta(q.sql, q.valores);
     while (s.next()) {
         const int f = r.anadirFila();
@@ -394,7 +412,7 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
             const int o = v.origen[c];
             QString texto;
             if (o == kOrigenCoste) {
-                texto = plataforma::Format(costeMateriaPrima(bd, *v.juego, id), "#,##0.000");
+                texto = plataforma::Format(costes.value(id, 0.0), "#,##0.000");
             } else if (o == kOrigenClasificacion) {
                 const QVariant n = s.value(2);
                 if (!n.isNull()) {
