@@ -404,15 +404,17 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
     QHash<qint64, QString> clasificaciones;
     // Thousands of sheets: their lines are read at once, not sheet by sheet.
     const QHash<qint64, double> costes = v.conCoste ? costesMateriaPrima(bd, *v.juego, q) : QHash<qint64, double>();
+    const QString patronCoste = QStringLiteral("#,##0.000");
     QSqlQuery s = bd.consulta(q.sql, q.valores);
     while (s.next()) {
-        const int f = r.anadirFila();
         const qint64 id = s.value(0).toLongLong();
+        QStringList fila;
+        fila.reserve(v.origen.size());
         for (int c = 0; c < v.origen.size(); ++c) {
             const int o = v.origen[c];
             QString texto;
             if (o == kOrigenCoste) {
-                texto = plataforma::Format(costes.value(id, 0.0), "#,##0.000");
+                texto = plataforma::Format(costes.value(id, 0.0), patronCoste);
             } else if (o == kOrigenClasificacion) {
                 const QVariant n = s.value(2);
                 if (!n.isNull()) {
@@ -429,8 +431,9 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
                 else if (o == kColAno || o == 0) texto = QString::number(x.toLongLong());
                 else texto = x.toString();
             }
-            r.escribir(f, c, texto);
+            fila << texto;
         }
+        r.anadirFila(std::move(fila));
     }
     return r;
 }
