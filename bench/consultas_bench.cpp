@@ -1,57 +1,168 @@
-// The query windows on the sample database (20 000 products): "Todos los Productos" as the
-// product query window runs it (the statement, every row formatted into the result model),
-// and the whole window step (the grid laid out and filled, the count), each beside the raw
-// SQLite reading of the same rows (ending in /crudo) on a connection with the program's text
-// rules, so that both sides return the same rows in the same order.
+// The query windows on the sample database, each beside the raw SQLite reading of the same rows
+// (ending in /crudo) on a connection with the program's text rules, so that both sides return
+// the same rows in the same order:
+//  - every query of the six fixed-query windows that asks nothing (products, suppliers, wines,
+//    clients, tasting menus, cartas), run as the window runs it (the statement, every row
+//    formatted into the result model);
+//  - the two condition windows (production sheets, base recipes) with only their base
+//    condition, the sheets' raw-material cost included;
+//  - the whole window step of "Todos los Productos" (the grid laid out and filled, the count);
+//  - the spreadsheet export of 20 000 result rows, beside the same cells written by the
+//    spreadsheet library straight from UTF-8 strings.
+// After its timed runs every benchmark checks that its rows (keys, in order) and computed
+// totals are the raw reading's, and fails when they are not.
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "queries/catalogo.h"
+#include "queries/condiciones.h"
+#include "queries/exportacion.h"
 #include "queries/formulario_consulta.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
+#include <xlsxwriter.h>
 
 namespace {
-
-const char* const kSql = "SELECT IDPRODUCTO, PRODUCTO, preciomediodecompra, UNIDADES FROM PRODUCTOS "
-                         "WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO";
 
 bench::CopiaMuestra& entorno() {
     static bench::CopiaMuestra e("consultas.mdb");
     return e;
 }
 
-void BM_Todos_los_productos(benchmark::State& st) {
+// Column 0 (the key) of every row of a raw reading, as text, in order; every column read.
+std::vector<std::string> clavesCrudas(sqlite3* h, const char* sql) {
+    crudo::Sentencia s(h, sql);
+    std::vector<std::string> claves;
+    while (s.paso()) {
+        s.leerFila();
+        // A key stored as a real (the families' 22000.0) is the whole number the window shows.
+        const double d = sqlite3_column_double(s.s(), 0);
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s.s(), 0));
+        if (sqlite3_column_type(s.s(), 0) == SQLITE_FLOAT && d == std::floor(d))
+            claves.push_back(std::to_string(std::int64_t(d)));
+        else
+            claves.emplace_back(t ? t : "");
+    }
+    return claves;
+}
+
+// Fails the benchmark unless the result holds the raw reading's keys in the same order.
+bool mismasFilas(benchmark::State& st, const consultas::ResultadoConsulta& r, const char* sql) {
+    bench::ConexionCruda c(entorno().ruta);
+    const std::vector<std::string> crudas = clavesCrudas(c.h(), sql);
+    if (int(crudas.size()) != r.numFilas()) {
+        st.SkipWithError(qPrintable(QString("la consulta da %1 filas y la lectura cruda %2")
+                                        .arg(r.numFilas())
+                                        .arg(crudas.size())));
+        return false;
+    }
+    for (int f = 0; f < r.numFilas(); ++f)
+        if (r.clave(f).toStdString() != crudas[size_t(f)]) {
+            st.SkipWithError(qPrintable(QString("fila %1: clave %2 en la consulta, %3 en la lectura cruda")
+                                            .arg(f)
+                                            .arg(r.clave(f), QString::fromStdString(crudas[size_t(f)]))));
+            return false;
+        }
+    return true;
+}
+
+// ---- The fixed-query windows -------------------------------------------------------------------
+
+// A query of a fixed-query window that asks nothing, and the raw statement of its rows (the
+// key first; joins where the window looks a name up row by row).
+struct CasoFijo {
+    const char* nombre;  // after "consultas/"
+    const consultas::Catalogo& (*catalogo)();
+    const char* consulta;  // as the window's list shows it
+    const char* crudo;
+};
+
+#define PRODUCTOS_ "SELECT IDPRODUCTO, PRODUCTO, preciomediodecompra, UNIDADES FROM PRODUCTOS "
+#define USADO_ "EXISTS (SELECT 1 FROM FICHASPRODUCTO f WHERE f.IDPRODUCTO = PRODUCTOS.IDPRODUCTO)"
+#define PROVEEDORES_ "SELECT IDPROVEEDOR, PROVEEDOR, Personadecontacto, Telefono, TIPODEPRODUCTO FROM PROVEEDORES "
+#define CON_PRODUCTOS_ "EXISTS (SELECT 1 FROM PRODPRO p WHERE p.IDPROVEEDOR = PROVEEDORES.IDPROVEEDOR)"
+#define VINOS_ "SELECT Idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM Vinos WHERE nombre <> '' "
+#define VINO_USADO_ "EXISTS (SELECT 1 FROM vino_ficha_SOLV s WHERE s.IDVINO = Vinos.Idvino)"
+#define PLATOS_SIN_(lineas)                                                                                        \
+    "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c "   \
+    "ON c.NUMCLASI = f.idclasi_ficha WHERE f.NOMBREFICHA <> '' AND NOT EXISTS (SELECT 1 FROM " lineas            \
+    " AS l WHERE l.idficha = f.IDFICHA) ORDER BY f.rowid"
+
+const CasoFijo kCasosFijos[] = {
+    {"todos_los_productos", consultas::catalogoProductos, "Todos los Productos",
+     PRODUCTOS_ "WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
+    {"productos_usados", consultas::catalogoProductos, "Productos usados en el Restaurante",
+     PRODUCTOS_ "WHERE " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
+    {"productos_no_usados", consultas::catalogoProductos, "Productos NO usados en el Restaurante",
+     PRODUCTOS_ "WHERE NOT " USADO_ " AND NUMPRODUCTO <> 0 ORDER BY PRODUCTO"},
+    {"familias", consultas::catalogoProductos, "Familias", "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY FAMILIA"},
+    {"todos_los_proveedores", consultas::catalogoProveedores, "Todos los Proveedores",
+     PROVEEDORES_ "ORDER BY PROVEEDOR"},
+    {"proveedores_con_productos", consultas::catalogoProveedores, "Proveedores que tienen Productos",
+     PROVEEDORES_ "WHERE " CON_PRODUCTOS_ " ORDER BY PROVEEDOR"},
+    {"proveedores_sin_productos", consultas::catalogoProveedores, "Proveedores que NO tienen Productos",
+     PROVEEDORES_ "WHERE NOT " CON_PRODUCTOS_ " ORDER BY PROVEEDOR"},
+    {"todos_los_vinos", consultas::catalogoVinos, "Todos los Vinos", VINOS_ "ORDER BY nombre"},
+    {"vinos_usados", consultas::catalogoVinos, "Vinos usados en los Menús", VINOS_ "AND " VINO_USADO_ " ORDER BY nombre"},
+    {"vinos_no_usados", consultas::catalogoVinos, "Vinos NO usados en los Menús",
+     VINOS_ "AND NOT " VINO_USADO_ " ORDER BY nombre"},
+    {"todos_los_clientes", consultas::catalogoClientes, "Todos los Clientes",
+     "SELECT IdClientes, nombre, apellido1, apellido2, telefono, ciudad FROM CLIENTES WHERE IdClientes <> 0 "
+     "ORDER BY apellido1, apellido2, nombre"},
+    {"todos_los_menus", consultas::catalogoMenus, "Todos los Menús de Degustación",
+     "SELECT IdMenu, nombre, Fecha FROM Menus ORDER BY Fecha"},
+    {"platos_sin_menu", consultas::catalogoMenus, "Platos no usados en la elaboración de menús",
+     PLATOS_SIN_("menus_fichas")},
+    {"todas_las_cartas", consultas::catalogoCartas, "Todas las Cartas",
+     "SELECT IdMenu, nombre, Fecha FROM Carta ORDER BY Fecha"},
+    {"platos_sin_carta", consultas::catalogoCartas, "Platos no usados en la elaboración de cartas",
+     PLATOS_SIN_("Carta_fichas")},
+};
+
+consultas::Ejecucion ejecutar(const CasoFijo& c) {
+    consultas::MemoriaVentana m;
+    consultas::Ejecucion r;
+    consultas::ejecutarConsulta(*c.catalogo().buscar(QString::fromUtf8(c.consulta)), m, r, entorno().ruta);
+    return r;
+}
+
+void BM_Fijo(benchmark::State& st, const CasoFijo& c) {
     auto& e = entorno();
-    const consultas::EntradaCatalogo* c = consultas::catalogoProductos().buscar("Todos los Productos");
+    if (!c.catalogo().buscar(QString::fromUtf8(c.consulta))) {
+        st.SkipWithError("la ventana no tiene esa consulta");
+        return;
+    }
     int filas = 0;
     for (auto _ : st) {
-        consultas::MemoriaVentana m;
-        consultas::Ejecucion r;
-        consultas::ejecutarConsulta(*c, m, r, e.ruta);
+        const consultas::Ejecucion r = ejecutar(c);
         filas = r.resultado.numFilas();
         benchmark::DoNotOptimize(r);
     }
-    if (e.preguntado(st)) return;
+    // The counter first, and only the one every benchmark of this program sets: the CSV report
+    // stops the program when a run names a counter the first one did not.
     st.counters["filas"] = filas;
+    if (e.preguntado(st)) return;
+    mismasFilas(st, ejecutar(c).resultado, c.crudo);
 }
-BENCHMARK(BM_Todos_los_productos)->Name("consultas/todos_los_productos")->Unit(benchmark::kMillisecond);
 
-void BM_Todos_los_productos_crudo(benchmark::State& st) {
-    crudo::Conexion c(entorno().ruta.toStdString().c_str());
-    plataforma::registrarFuncionesTexto(c.h());
+void BM_Fijo_crudo(benchmark::State& st, const CasoFijo& c) {
+    bench::ConexionCruda cx(entorno().ruta);
     int filas = 0;
     for (auto _ : st) {
-        crudo::Sentencia s(c.h(), kSql);
+        crudo::Sentencia s(cx.h(), c.crudo);
         filas = s.leerTodo();
     }
     st.counters["filas"] = filas;
 }
-BENCHMARK(BM_Todos_los_productos_crudo)->Name("consultas/todos_los_productos/crudo")->Unit(benchmark::kMillisecond);
 
 // The window step as the user waits for it: the run, the grid of every row, the count.
 void BM_Ventana_todos_los_productos(benchmark::State& st) {
@@ -64,107 +175,230 @@ void BM_Ventana_todos_los_productos(benchmark::State& st) {
         bench::alTerminar([] { w.reset(); });
     }
     for (auto _ : st) w->Ejecutar();
-    if (e.preguntado(st)) return;
     st.counters["filas"] = w->ejecucion().resultado.numFilas();
+    if (e.preguntado(st)) return;
+    mismasFilas(st, w->ejecucion().resultado, kCasosFijos[0].crudo);
 }
-BENCHMARK(BM_Ventana_todos_los_productos)
-    ->Name("consultas/ventana/todos_los_productos")
-    ->Unit(benchmark::kMillisecond);
 
-void BM_Ventana_todos_los_productos_crudo(benchmark::State& st) { BM_Todos_los_productos_crudo(st); }
-BENCHMARK(BM_Ventana_todos_los_productos_crudo)
-    ->Name("consultas/ventana/todos_los_productos/crudo")
-    ->Unit(benchmark::kMillisecond);
+// ---- The condition windows ---------------------------------------------------------------------
 
-}  // namespace
+// A condition window with only its base condition, and the raw join of the same rows: key
+// first; for the sheets the cost last, one correlated sum of quantity × average price per sheet.
+struct CasoCondiciones {
+    const char* nombre;
+    const consultas::VarianteCondiciones& (*variante)();
+    const char* crudo;
+};
 
-namespace {
+const CasoCondiciones kCasosCondiciones[] = {
+    {"fichas_condiciones", consultas::varianteFichas,
+     "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.ESTACION, f.TIPOPLATO, f.\"PUNTUACIÓNPLATO\", "
+     "f.TEMPERATURA, f.PARTIDA, f.MISEPLACE, f.PRECIOVENTA, f.\"añodiseño\", "
+     "(SELECT TOTAL(IFNULL(l.Cantidad, 0) * IFNULL(p.preciomediodecompra, 0)) FROM FICHASPRODUCTO AS l "
+     " LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = f.IDFICHA) "
+     "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
+     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 0 ORDER BY f.NOMBREFICHA"},
+    {"recetas_condiciones", consultas::varianteRecetas,
+     "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.PARTIDA, f.MISEPLACE, f.\"añodiseño\" "
+     "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION_RB AS c ON c.NUMCLASI = f.idclasi_ficha "
+     "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 1 ORDER BY f.NOMBREFICHA"},
+};
 
-// The sort buttons on the 20 000 products, descending then ascending (one press each).
-void BM_Ordenar(benchmark::State& st) {
+consultas::ResultadoConsulta condiciones(const CasoCondiciones& c) {
+    plataforma::ConexionBD bd(entorno().ruta, true);
+    const consultas::ListaCondiciones l(c.variante());
+    return consultas::rellenarFichas(bd, l.variante(), {}, l.componer(false));
+}
+
+void BM_Condiciones(benchmark::State& st, const CasoCondiciones& c) {
     auto& e = entorno();
-    consultas::MemoriaVentana m;
-    consultas::Ejecucion r;
-    consultas::ejecutarConsulta(*consultas::catalogoProductos().buscar("Todos los Productos"), m, r, e.ruta);
+    int filas = 0;
+    for (auto _ : st) {
+        const consultas::ResultadoConsulta r = condiciones(c);
+        filas = r.numFilas();
+        benchmark::DoNotOptimize(r);
+    }
+    st.counters["filas"] = filas;
+    if (e.preguntado(st)) return;
+    const consultas::ResultadoConsulta r = condiciones(c);
+    if (!mismasFilas(st, r, c.crudo) || !c.variante().conCoste) return;
+    // Each sheet's cost as shown (thousandths) is the raw sum's.
+    bench::ConexionCruda cx(e.ruta);
+    crudo::Sentencia s(cx.h(), c.crudo);
+    const int ultima = r.numColumnas() - 1;
+    for (int f = 0; s.paso(); ++f) {
+        const double crudo = sqlite3_column_double(s.s(), sqlite3_column_count(s.s()) - 1);
+        const double nuestro = plataforma::LeerNumero(r.celda(f, ultima));
+        if (std::abs(nuestro - crudo) > 0.0005 + 1e-6) {
+            st.SkipWithError(qPrintable(QString("ficha %1: coste %2 en la consulta, %3 en la lectura cruda")
+                                            .arg(r.clave(f), r.celda(f, ultima))
+                                            .arg(crudo, 0, 'f', 6)));
+            return;
+        }
+    }
+}
+
+void BM_Condiciones_crudo(benchmark::State& st, const CasoCondiciones& c) {
+    bench::ConexionCruda cx(entorno().ruta);
+    int filas = 0;
+    for (auto _ : st) {
+        crudo::Sentencia s(cx.h(), c.crudo);
+        filas = s.leerTodo();
+    }
+    st.counters["filas"] = filas;
+}
+
+// The sort buttons on "Todos los Productos", descending then ascending (one press each).
+void BM_Ordenar(benchmark::State& st) {
+    consultas::Ejecucion r = ejecutar(kCasosFijos[0]);
     bool asc = false;
     for (auto _ : st) {
         r.resultado.ordenar(asc);
         asc = !asc;
     }
+    st.counters["filas"] = r.resultado.numFilas();
 }
 BENCHMARK(BM_Ordenar)->Name("consultas/ordenar_20000")->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// ---- The spreadsheet export --------------------------------------------------------------------
 
-#include "platform/formato.h"
-#include "queries/condiciones.h"
+constexpr int kFilasExportadas = 20000;
 
-#include <cmath>
-
-namespace {
-
-// The sheet query window with only its base condition: every production sheet of the sample
-// database with its raw-material cost, read through the costing module of the sheets; beside
-// it one raw join that returns the same rows and the same sums.
-const char* const kSqlFichas =
-    "SELECT f.IDFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.ESTACION, f.TIPOPLATO, f.\"PUNTUACIÓNPLATO\", "
-    "f.TEMPERATURA, f.PARTIDA, f.MISEPLACE, f.PRECIOVENTA, f.\"añodiseño\", "
-    "(SELECT TOTAL(IFNULL(l.Cantidad, 0) * IFNULL(p.preciomediodecompra, 0)) FROM FICHASPRODUCTO AS l "
-    " LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.IDFICHA = f.IDFICHA) "
-    "FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
-    "WHERE f.NOMBREFICHA <> '' AND IFNULL(f.RB, 0) = 0 ORDER BY f.NOMBREFICHA";
-
-consultas::ResultadoConsulta fichasConCoste(const QString& ruta) {
-    plataforma::ConexionBD bd(ruta, true);
-    const consultas::ListaCondiciones l(consultas::varianteFichas());
-    return consultas::rellenarFichas(bd, l.variante(), {}, l.componer(false));
+// The first 20 000 rows of "Todos los Productos" as the window holds them.
+const consultas::ResultadoConsulta& resultadoExportado() {
+    static const consultas::ResultadoConsulta r = [] {
+        consultas::ResultadoConsulta x = ejecutar(kCasosFijos[0]).resultado;
+        while (x.numFilas() > kFilasExportadas) x.quitarUltimaFila();
+        return x;
+    }();
+    return r;
 }
 
-// Rows and Σ cost of the raw join.
-std::pair<int, double> fichasCrudo(sqlite3* h) {
-    crudo::Sentencia s(h, kSqlFichas);
-    int filas = 0;
-    double suma = 0;
-    while (s.paso()) {
-        s.leerFila();
-        suma += sqlite3_column_double(s.s(), 11);
-        ++filas;
+const QString kTituloExportado = "PRODUCTOS";
+
+// "Exportar" of the query windows: the workbook of the held result written to a file.
+void BM_Exportar(benchmark::State& st) {
+    const consultas::ResultadoConsulta& r = resultadoExportado();
+    const QString ruta = entorno().carpeta.filePath("exportado.xlsx");
+    for (auto _ : st)
+        if (!consultas::escribirLibro(ruta, r, consultas::HojaExportacion{kTituloExportado})) {
+            st.SkipWithError("no se ha escrito el libro");
+            return;
+        }
+    st.counters["filas"] = r.numFilas();
+}
+BENCHMARK(BM_Exportar)->Name("consultas/exportar_20000")->Unit(benchmark::kMillisecond);
+
+// The same workbook (same cells, formats and column widths) written by the library alone from
+// the texts already in UTF-8: title, headings, every shown cell as a string with one format.
+struct LibroCrudo {
+    std::string titulo;
+    std::vector<std::string> cabeceras;
+    std::vector<std::vector<std::string>> columnas;  // shown columns, each with its rows
+    std::vector<double> anchos;
+};
+
+LibroCrudo libroCrudo() {
+    const consultas::ResultadoConsulta& r = resultadoExportado();
+    LibroCrudo l;
+    l.titulo = kTituloExportado.toStdString();
+    for (int c = 0; c < r.numColumnas(); ++c) {
+        if (!r.visible(c)) continue;
+        l.cabeceras.push_back(r.columnas[c].cabecera.toStdString());
+        qsizetype ancho = r.columnas[c].cabecera.size();
+        std::vector<std::string> celdas;
+        for (int f = 0; f < r.numFilas(); ++f) {
+            celdas.push_back(r.celda(f, c).toStdString());
+            ancho = std::max(ancho, r.celda(f, c).size());
+        }
+        l.columnas.push_back(std::move(celdas));
+        l.anchos.push_back(double(std::min<qsizetype>(ancho, 80)) + 2);
     }
-    return {filas, suma};
+    return l;
 }
 
-void BM_Fichas_condiciones(benchmark::State& st) {
-    auto& e = entorno();
-    int filas = 0;
-    double suma = 0;
-    for (auto _ : st) {
-        const consultas::ResultadoConsulta r = fichasConCoste(e.ruta);
-        filas = r.numFilas();
-        suma = 0;
-        for (int f = 0; f < filas; ++f) suma += plataforma::LeerNumero(r.celda(f, 11));
-        benchmark::DoNotOptimize(r);
+bool escribirCrudo(const char* ruta, const LibroCrudo& l) {
+    lxw_workbook* libro = workbook_new(ruta);
+    if (!libro) return false;
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    lxw_format* celda = workbook_add_format(libro);
+    format_set_border(celda, LXW_BORDER_THIN);
+    format_set_align(celda, LXW_ALIGN_LEFT);
+    format_set_align(celda, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* cabecera = workbook_add_format(libro);
+    format_set_border(cabecera, LXW_BORDER_THIN);
+    format_set_align(cabecera, LXW_ALIGN_LEFT);
+    format_set_align(cabecera, LXW_ALIGN_VERTICAL_TOP);
+    format_set_bold(cabecera);
+    format_set_pattern(cabecera, LXW_PATTERN_SOLID);
+    format_set_bg_color(cabecera, 0xC0C0C0);
+    for (size_t k = 0; k < l.columnas.size(); ++k) {
+        worksheet_write_string(hoja, 2, lxw_col_t(k), l.cabeceras[k].c_str(), cabecera);
+        for (size_t f = 0; f < l.columnas[k].size(); ++f)
+            worksheet_write_string(hoja, lxw_row_t(f + 3), lxw_col_t(k), l.columnas[k][f].c_str(), celda);
+        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), l.anchos[k], nullptr);
     }
-    // The counter first, and only the one every benchmark of this program sets: the CSV report
-    // stops the program when a run names a counter the first one did not.
-    st.counters["filas"] = filas;
-    if (e.preguntado(st)) return;
-    // Both sides must give the same rows and (to the shown thousandths) the same costs.
-    crudo::Conexion c(e.ruta.toStdString().c_str());
-    plataforma::registrarFuncionesTexto(c.h());
-    const auto [filasCrudo, sumaCruda] = fichasCrudo(c.h());
-    if (filas != filasCrudo || std::abs(suma - sumaCruda) > 0.0005 * filas + 1e-6)
-        st.SkipWithError(qPrintable(QString("la consulta y la lectura cruda no coinciden: %1 filas, %2 / %3 filas, %4")
-                                        .arg(filas).arg(suma, 0, 'f', 3).arg(filasCrudo).arg(sumaCruda, 0, 'f', 3)));
+    lxw_format* titulo = workbook_add_format(libro);
+    format_set_bold(titulo);
+    format_set_text_wrap(titulo);
+    format_set_pattern(titulo, LXW_PATTERN_SOLID);
+    format_set_bg_color(titulo, 0x969696);
+    lxw_format* banda = workbook_add_format(libro);
+    format_set_pattern(banda, LXW_PATTERN_SOLID);
+    format_set_bg_color(banda, 0x969696);
+    worksheet_write_string(hoja, 0, 0, l.titulo.c_str(), titulo);
+    for (size_t k = 1; k < std::max<size_t>(1, l.columnas.size()); ++k) worksheet_write_blank(hoja, 0, lxw_col_t(k), banda);
+    lxw_format* pequena = workbook_add_format(libro);
+    format_set_font_size(pequena, 8);
+    worksheet_write_string(hoja, 1, 0, "", pequena);
+    worksheet_write_blank(hoja, 1, 1, pequena);
+    return workbook_close(libro) == LXW_NO_ERROR;
 }
-BENCHMARK(BM_Fichas_condiciones)->Name("consultas/fichas_condiciones")->Unit(benchmark::kMillisecond);
 
-void BM_Fichas_condiciones_crudo(benchmark::State& st) {
-    crudo::Conexion c(entorno().ruta.toStdString().c_str());
-    plataforma::registrarFuncionesTexto(c.h());
-    std::pair<int, double> r;
-    for (auto _ : st) r = fichasCrudo(c.h());
-    st.counters["filas"] = r.first;
+void BM_Exportar_crudo(benchmark::State& st) {
+    const LibroCrudo l = libroCrudo();
+    const std::string ruta = entorno().carpeta.filePath("crudo.xlsx").toStdString();
+    for (auto _ : st)
+        if (!escribirCrudo(ruta.c_str(), l)) {
+            st.SkipWithError("no se ha escrito el libro");
+            return;
+        }
+    st.counters["filas"] = int(l.columnas.empty() ? 0 : l.columnas[0].size());
+    // Both workbooks hold the same cells: the same rows, and files of the same size (they
+    // differ only in the creation time they record).
+    const QString nuestro = entorno().carpeta.filePath("comparado.xlsx");
+    consultas::escribirLibro(nuestro, resultadoExportado(), consultas::HojaExportacion{kTituloExportado});
+    const qint64 a = QFileInfo(nuestro).size(), b = QFileInfo(QString::fromStdString(ruta)).size();
+    if (a != b) st.SkipWithError(qPrintable(QString("los libros difieren: %1 y %2 bytes").arg(a).arg(b)));
 }
-BENCHMARK(BM_Fichas_condiciones_crudo)->Name("consultas/fichas_condiciones/crudo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Exportar_crudo)->Name("consultas/exportar_20000/crudo")->Unit(benchmark::kMillisecond);
+
+// Every case of the tables, each beside its raw reading.
+const int kRegistrados = [] {
+    for (const CasoFijo& c : kCasosFijos) {
+        benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre).c_str(),
+                                     [&c](benchmark::State& st) { BM_Fijo(st, c); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre + "/crudo").c_str(),
+                                     [&c](benchmark::State& st) { BM_Fijo_crudo(st, c); })
+            ->Unit(benchmark::kMillisecond);
+        if (&c == &kCasosFijos[0]) {
+            benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos", BM_Ventana_todos_los_productos)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos/crudo",
+                                         [&c](benchmark::State& st) { BM_Fijo_crudo(st, c); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const CasoCondiciones& c : kCasosCondiciones) {
+        benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre).c_str(),
+                                     [&c](benchmark::State& st) { BM_Condiciones(st, c); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre + "/crudo").c_str(),
+                                     [&c](benchmark::State& st) { BM_Condiciones_crudo(st, c); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return 0;
+}();
 
 }  // namespace

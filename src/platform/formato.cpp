@@ -218,7 +218,35 @@ double LeerNumero(const QString& texto, bool* ok) {
     return bien ? v : 0.0;
 }
 
-QString FormatoFecha(const QDate& fecha) { return fecha.isValid() ? fecha.toString("dd/MM/yyyy") : QString(); }
+namespace {
+
+// Digits t[desde, desde + n) as a number, or false.
+bool cifras(QStringView t, qsizetype desde, qsizetype n, int* v) {
+    *v = 0;
+    for (qsizetype i = desde; i < desde + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return false;
+        *v = *v * 10 + (c - u'0');
+    }
+    return true;
+}
+
+}  // namespace
+
+QString FormatoFecha(const QDate& fecha) {
+    if (!fecha.isValid()) return {};
+    // Every dated row of a list passes here: the usual years written by hand, as Qt writes them.
+    int a = 0, m = 0, d = 0;
+    fecha.getDate(&a, &m, &d);
+    if (a >= 1000 && a <= 9999) {
+        const char16_t t[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/',
+                                char16_t(u'0' + m / 10), char16_t(u'0' + m % 10), u'/',
+                                char16_t(u'0' + a / 1000), char16_t(u'0' + a / 100 % 10),
+                                char16_t(u'0' + a / 10 % 10), char16_t(u'0' + a % 10)};
+        return QString(reinterpret_cast<const QChar*>(t), 10);
+    }
+    return fecha.toString("dd/MM/yyyy");
+}
 
 QDate LeerFecha(const QString& texto) {
     static const QRegularExpression forma("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$");
@@ -234,6 +262,12 @@ QDate FechaDesdeBD(const QVariant& valor) {
     if (valor.typeId() == QMetaType::QDate) return valor.toDate();
     if (valor.typeId() == QMetaType::QDateTime) return valor.toDateTime().date();
     const QString t = valor.toString().trimmed();
+    // The stored form read by hand (every dated row of a list passes here); any other shape
+    // goes to the parsers.
+    int a = 0, m = 0, dia = 0;
+    if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-' && cifras(t, 0, 4, &a) && cifras(t, 5, 2, &m) &&
+        cifras(t, 8, 2, &dia) && a >= 1)
+        return QDate(a, m, dia);
     QDate d = QDate::fromString(t.left(10), "yyyy-MM-dd");
     if (!d.isValid()) d = LeerFecha(t);
     return d;

@@ -8,6 +8,7 @@
 #include "sheets/consultas_ficha.h"
 #include "sheets/tablas_ficha.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace consultas {
@@ -50,25 +51,29 @@ void rellenarCabeceras(plataforma::ConexionBD& bd, Ejecucion& e, const QString& 
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     while (q.next()) {
         if (!cabeceraConFilas.isEmpty()) e.resultado.columnas[1].cabecera = cabeceraConFilas;
-        const int f = e.resultado.anadirFila();
-        e.resultado.escribir(f, 0, texto(q.value(0)));
-        e.resultado.escribir(f, 1, texto(q.value(1)));
         const QDate d = plataforma::FechaDesdeBD(q.value(2));
-        e.resultado.escribir(f, 2, d.isValid() ? plataforma::FormatoFecha(d) : sinFecha);
+        e.resultado.anadirFila(
+            {texto(q.value(0)), texto(q.value(1)), d.isValid() ? plataforma::FormatoFecha(d) : sinFecha});
     }
 }
 
 // Rows of (sheet id, name, classification number): lines whose sheet is gone are left out.
 void rellenarPlatos(plataforma::ConexionBD& bd, Ejecucion& e) {
     e.resultado.disponer(listaPlatos());
+    // A few classifications among thousands of dishes: each name read once.
+    QHash<qint64, QString> clasificaciones;
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     while (q.next()) {
-        const int f = e.resultado.anadirFila();
-        e.resultado.escribir(f, 0, texto(q.value(0)));
-        e.resultado.escribir(f, 1, texto(q.value(1)));
-        if (!q.value(2).isNull())
-            e.resultado.escribir(f, 2, fichas::Nombre_Clasificacion(bd, fichas::kFichasProduccion,
-                                                                    q.value(2).toLongLong()));
+        QString clasificacion;
+        const QVariant c = q.value(2);
+        if (!c.isNull()) {
+            const qint64 k = c.toLongLong();
+            auto it = clasificaciones.find(k);
+            if (it == clasificaciones.end())
+                it = clasificaciones.insert(k, fichas::Nombre_Clasificacion(bd, fichas::kFichasProduccion, k));
+            clasificacion = *it;
+        }
+        e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), clasificacion});
     }
 }
 

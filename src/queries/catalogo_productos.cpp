@@ -27,14 +27,12 @@ QList<ColumnaResultado> listaProductos() {
 void rellenarProductos(plataforma::ConexionBD& bd, Ejecucion& e) {
     e.resultado.disponer(listaProductos());
     QSqlQuery q = bd.consulta(e.sql, e.valores);
+    const QString patron = QStringLiteral("#,##0.00"), sinUnidad = QStringLiteral("-");
     while (q.next()) {
-        const int f = e.resultado.anadirFila();
-        e.resultado.escribir(f, 0, texto(q.value(0)));
-        e.resultado.escribir(f, 1, texto(q.value(1)));
-        const QString precio = texto(q.value(2));
-        e.resultado.escribir(f, 2, plataforma::Format(precio.isEmpty() ? 0.0 : q.value(2).toDouble(), "#,##0.00"));
+        // An empty or missing price shows 0,00 (both read as 0).
         const QString unidad = texto(q.value(3));
-        e.resultado.escribir(f, 3, unidad.isEmpty() ? QString("-") : unidad);
+        e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), plataforma::Format(q.value(2).toDouble(), patron),
+                                unidad.isEmpty() ? sinUnidad : unidad});
     }
 }
 

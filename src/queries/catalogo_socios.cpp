@@ -136,14 +136,13 @@ Catalogo construirClientes() {
                               columna("TELÉFONO", b, 22, kAlinDefecto, kAlinIzquierda)});
         QSqlQuery q = bd.consulta(e.sql);
         while (q.next()) {
-            const int f = e.resultado.anadirFila();
+            // Each value read once: 20 000 clients.
             QString n = texto(q.value(1));
-            for (int c : {2, 3})
-                if (!texto(q.value(c)).isEmpty()) n += " " + texto(q.value(c));
-            e.resultado.escribir(f, 0, texto(q.value(0)));
-            e.resultado.escribir(f, 1, n);
-            e.resultado.escribir(f, 2, texto(q.value(5)));
-            e.resultado.escribir(f, 3, texto(q.value(4)));
+            for (int c : {2, 3}) {
+                const QString parte = texto(q.value(c));
+                if (!parte.isEmpty()) n += u' ' + parte;
+            }
+            e.resultado.anadirFila({texto(q.value(0)), n, texto(q.value(5)), texto(q.value(4))});
         }
     };
     c1.destino = Destino::Clientes;

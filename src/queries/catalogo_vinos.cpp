@@ -32,13 +32,10 @@ void rellenarVinos(plataforma::ConexionBD& bd, Ejecucion& e, bool unaVez) {
         if (unaVez && hay && id == ultimo) continue;
         ultimo = id;
         hay = true;
-        const int f = e.resultado.anadirFila();
-        e.resultado.escribir(f, 0, texto(q.value(0)));
-        e.resultado.escribir(f, 1, texto(q.value(1)));
-        e.resultado.escribir(f, 2, texto(q.value(2)));
-        const QString anada = texto(q.value(3));
-        e.resultado.escribir(f, 3, anada.isEmpty() || q.value(3).toDouble() == 0 ? QString() : anada);
-        e.resultado.escribir(f, 4, texto(q.value(4)));
+        const QVariant v = q.value(3);
+        const QString anada = texto(v);
+        e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), texto(q.value(2)),
+                                anada.isEmpty() || v.toDouble() == 0 ? QString() : anada, texto(q.value(4))});
     }
 }
 

@@ -375,10 +375,26 @@ QList<ColumnaResultado> columnasVisibles(const VarianteCondiciones& v, const QLi
     return cols;
 }
 
+namespace {
+
+// The raw-material cost of every sheet the statement returns, by key: all their lines in one
+// reading, each sheet costed as `costeMateriaPrima` costs it. A sheet without lines is missing
+// (its cost is 0).
+QHash<qint64, double> costesMateriaPrima(plataforma::ConexionBD& bd, const fichas::JuegoTablasFicha& j,
+                                         const Composicion& q) {
+    QHash<qint64, double> costes;
+    fichas::LecturaFicha::lineasCoste(bd, j, "SELECT IDFICHA FROM (" + q.sql + ")", q.valores,
+                                      [&costes](qint64 id, const QList<fichas::LineaCoste>& lineas) {
+                                          costes.insert(id, fichas::CosteFicha::sumaExacta(lineas));
+                                      });
+    return costes;
+}
+
+}  // namespace
+
 double costeMateriaPrima(plataforma::ConexionBD& bd, const fichas::JuegoTablasFicha& j, qint64 idFicha) {
-    fichas::EntradaCoste e;
-    e.lineas = fichas::LecturaFicha::lineasCoste(fichas::LecturaFicha::composicion(bd, j, idFicha));
-    return fichas::CosteFicha::calcular(e).sumaExacta;
+    return fichas::CosteFicha::sumaExacta(
+        fichas::LecturaFicha::lineasCoste(fichas::LecturaFicha::composicion(bd, j, idFicha)));
 }
 
 ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondiciones& v, const QList<bool>& visibles,
@@ -386,15 +402,19 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
     ResultadoConsulta r;
     r.disponer(columnasVisibles(v, visibles));
     QHash<qint64, QString> clasificaciones;
+    // Thousands of sheets: their lines are read at once, not sheet by sheet.
+    const QHash<qint64, double> costes = v.conCoste ? costesMateriaPrima(bd, *v.juego, q) : QHash<qint64, double>();
+    const QString patronCoste = QStringLiteral("#,##0.000");
     QSqlQuery s = bd.consulta(q.sql, q.valores);
     while (s.next()) {
-        const int f = r.anadirFila();
         const qint64 id = s.value(0).toLongLong();
+        QStringList fila;
+        fila.reserve(v.origen.size());
         for (int c = 0; c < v.origen.size(); ++c) {
             const int o = v.origen[c];
             QString texto;
             if (o == kOrigenCoste) {
-                texto = plataforma::Format(costeMateriaPrima(bd, *v.juego, id), "#,##0.000");
+                texto = plataforma::Format(costes.value(id, 0.0), patronCoste);
             } else if (o == kOrigenClasificacion) {
                 const QVariant n = s.value(2);
                 if (!n.isNull()) {
@@ -411,8 +431,9 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
                 else if (o == kColAno || o == 0) texto = QString::number(x.toLongLong());
                 else texto = x.toString();
             }
-            r.escribir(f, c, texto);
+            fila << texto;
         }
+        r.anadirFila(std::move(fila));
     }
     return r;
 }

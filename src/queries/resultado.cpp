@@ -37,30 +37,37 @@ int compararGenerico(const QString& a, const QString& b) {
 }
 
 QString ResultadoConsulta::celda(int fila, int columna) const {
-    if (fila < 0 || fila >= filas.size()) return {};
-    const QStringList& f = filas[fila];
-    return columna >= 0 && columna < f.size() ? f[columna] : QString();
+    if (fila < 0 || fila >= filas_ || columna < 0 || columna >= columnas.size()) return {};
+    return celdas_[qsizetype(fila) * columnas.size() + columna];
 }
 
 void ResultadoConsulta::disponer(QList<ColumnaResultado> cols) {
     columnas = std::move(cols);
-    filas.clear();
+    celdas_.clear();
+    filas_ = 0;
 }
 
 int ResultadoConsulta::anadirFila() {
-    QStringList f;
-    for (int i = 0; i < columnas.size(); ++i) f << QString();
-    filas << f;
-    return int(filas.size()) - 1;
+    celdas_.resize(celdas_.size() + columnas.size());
+    return filas_++;
+}
+
+int ResultadoConsulta::anadirFila(QStringList celdas) {
+    const qsizetype n = columnas.size();
+    celdas.resize(n);
+    celdas_.append(std::move(celdas));
+    return filas_++;
 }
 
 void ResultadoConsulta::escribir(int fila, int columna, const QString& texto) {
-    if (fila < 0 || fila >= filas.size() || columna < 0 || columna >= filas[fila].size()) return;
-    filas[fila][columna] = texto;
+    if (fila < 0 || fila >= filas_ || columna < 0 || columna >= columnas.size()) return;
+    celdas_[qsizetype(fila) * columnas.size() + columna] = texto;
 }
 
 void ResultadoConsulta::quitarUltimaFila() {
-    if (!filas.isEmpty()) filas.removeLast();
+    if (filas_ == 0) return;
+    celdas_.resize(celdas_.size() - columnas.size());
+    --filas_;
 }
 
 void ResultadoConsulta::ordenar(bool ascendente) {
@@ -72,21 +79,24 @@ void ResultadoConsulta::ordenar(bool ascendente) {
         double valor;
     };
     std::vector<Clave> claves;
-    claves.reserve(size_t(filas.size()));
-    for (int i = 0; i < filas.size(); ++i) {
+    claves.reserve(size_t(filas_));
+    for (int i = 0; i < filas_; ++i) {
         Clave c{i, false, 0};
-        c.numero = leerNumero(filas[i].value(1), c.valor);
+        c.numero = leerNumero(celda(i, 1), c.valor);
         claves.push_back(c);
     }
     std::stable_sort(claves.begin(), claves.end(), [this, ascendente](const Clave& a, const Clave& b) {
+        const qsizetype n = columnas.size();
         const int c = a.numero && b.numero ? (a.valor < b.valor ? -1 : (a.valor > b.valor ? 1 : 0))
-                                           : plataforma::compararTexto(filas[a.fila].value(1), filas[b.fila].value(1));
+                                           : plataforma::compararTexto(celdas_[a.fila * n + 1], celdas_[b.fila * n + 1]);
         return ascendente ? c < 0 : c > 0;
     });
-    QList<QStringList> ordenadas;
-    ordenadas.reserve(filas.size());
-    for (const Clave& c : claves) ordenadas << std::move(filas[c.fila]);
-    filas = std::move(ordenadas);
+    const qsizetype n = columnas.size();
+    QStringList ordenadas;
+    ordenadas.reserve(celdas_.size());
+    for (const Clave& c : claves)
+        for (qsizetype k = 0; k < n; ++k) ordenadas.append(std::move(celdas_[c.fila * n + k]));
+    celdas_ = std::move(ordenadas);
 }
 
 }  // namespace consultas

@@ -30,10 +30,9 @@ int compararGenerico(const QString& a, const QString& b);
 
 struct ResultadoConsulta {
     QList<ColumnaResultado> columnas;
-    QList<QStringList> filas;  // each as many cells as columns
 
     int numColumnas() const { return int(columnas.size()); }
-    int numFilas() const { return int(filas.size()); }
+    int numFilas() const { return filas_; }
     QString celda(int fila, int columna) const;
     QString clave(int fila) const { return celda(fila, 0); }
     bool visible(int columna) const { return columna >= 0 && columna < columnas.size() && columnas[columna].ancho > 0; }
@@ -42,11 +41,18 @@ struct ResultadoConsulta {
     void disponer(QList<ColumnaResultado> cols);
     // Appends a row with empty cells and returns its index.
     int anadirFila();
+    // Appends a row of these cells (missing ones empty, extra ones left out) and returns its index.
+    int anadirFila(QStringList celdas);
     void escribir(int fila, int columna, const QString& texto);
     void quitarUltimaFila();
 
     // Sorts the rows by column 1 (stable), keys and other columns moving with their rows.
     void ordenar(bool ascendente);
+
+private:
+    // Every cell, row after row (tens of thousands of rows: one block, not a list per row).
+    QStringList celdas_;
+    int filas_ = 0;
 };
 
 }  // namespace consultas

@@ -23,6 +23,13 @@ double racionesValidas(const QString& texto, QString* salida, bool* reescrito) {
     return 1;
 }
 
+// A line's quantity as the costing reads it: empty or unreadable counts as 0.
+bool cantidadDe(const LineaCoste& linea, double* cantidad) {
+    if (CosteFicha::leerNumero(linea.cantidad, cantidad)) return true;
+    *cantidad = 0;
+    return false;
+}
+
 }  // namespace
 
 bool CosteFicha::leerNumero(const QString& texto, double* valor) {
@@ -41,12 +48,7 @@ LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones,
                                        const QString& simbolo) {
     LineaCosteada c;
     double cantidad = 0;
-    if (leerNumero(linea.cantidad, &cantidad)) {
-        c.cantidad = linea.cantidad;
-    } else {
-        c.cantidad = QStringLiteral("0");
-        cantidad = 0;
-    }
+    c.cantidad = cantidadDe(linea, &cantidad) ? linea.cantidad : QStringLiteral("0");
     // The grid prices a line with the price it shows, two decimals.
     double precio = 0;
     c.precio = plataforma::FormatoMoneda(linea.precio, simbolo, &precio);
@@ -92,6 +94,18 @@ ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
     else
         r.porcentajeMP = QStringLiteral("-");
     return r;
+}
+
+double CosteFicha::sumaExacta(const QList<LineaCoste>& lineas) {
+    // The sum `calcular` gives, in the same order, without the cells.
+    double suma = 0;
+    for (const LineaCoste& l : lineas) {
+        if (l.quitada) continue;
+        double cantidad = 0;
+        cantidadDe(l, &cantidad);
+        suma += cantidad * l.precio;
+    }
+    return suma;
 }
 
 ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, CampoJugar cambiado, bool jugarConPvp) {

@@ -98,6 +98,10 @@ public:
     // Calcular_coste_de_la_ficha with every rule that follows from it.
     static ResultadoCoste calcular(const EntradaCoste& entrada);
 
+    // `calcular(...).sumaExacta` alone, for those that need no cell (a query costs thousands of
+    // sheets): Σ quantity × unrounded price over the lines not removed, in the same order.
+    static double sumaExacta(const QList<LineaCoste>& lineas);
+
     // The cells of one line for the given portions and portions to make (both not 0), as
     // `calcular` writes them (an added product's row before the whole sheet is costed again).
     static LineaCosteada costearLinea(const LineaCoste& linea, double raciones, double racionesElaborar,

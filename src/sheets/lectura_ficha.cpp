@@ -26,6 +26,26 @@ public:
     Sentencia& operator=(const Sentencia&) = delete;
 
     void enlazar(int i, qint64 v) { sqlite3_bind_int64(s_, i, v); }
+    void enlazar(int i, const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::UnknownType: sqlite3_bind_null(s_, i); break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: sqlite3_bind_int64(s_, i, v.toLongLong()); break;
+        case QMetaType::Double:
+        case QMetaType::Float: sqlite3_bind_double(s_, i, v.toDouble()); break;
+        default: {
+            if (v.isNull()) {
+                sqlite3_bind_null(s_, i);
+                break;
+            }
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
     bool paso() {
         const int r = sqlite3_step(s_);
         if (r == SQLITE_ROW) return true;
@@ -56,6 +76,11 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+// A line's quantity as the grid shows it: plain number text, "0" when empty.
+QString cantidadLeida(const Sentencia& q, int c) {
+    return q.nulo(c) ? QStringLiteral("0") : plataforma::TextoNumero(q.real(c));
+}
+
 }  // namespace
 
 QList<TramoPara> LecturaFicha::composicion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {
@@ -84,7 +109,7 @@ QList<TramoPara> LecturaFicha::composicion(plataforma::ConexionBD& bd, const Jue
         LineaFicha l;
         l.idLinea = q.entero(0);
         l.idProducto = q.entero(1);
-        l.cantidad = q.nulo(2) ? QStringLiteral("0") : plataforma::TextoNumero(q.real(2));
+        l.cantidad = cantidadLeida(q, 2);
         l.para = tramo.para;
         l.observaciones = q.texto(4);
         l.orden = q.entero(5);
@@ -95,6 +120,32 @@ QList<TramoPara> LecturaFicha::composicion(plataforma::ConexionBD& bd, const Jue
         tramo.lineas.append(std::move(l));
     }
     return tramos;
+}
+
+void LecturaFicha::lineasCoste(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& fichas,
+                               const QVariantList& valores,
+                               const std::function<void(qint64, const QList<LineaCoste>&)>& cadaFicha) {
+    // The lines `composicion` reads, in its order, with what the costing reads of them.
+    auto c = [](const QString& columna) { return "l." + nombreSql(columna); };
+    const QString sql =
+        QString("SELECT %1, p.preciomediodecompra, %2 FROM %3 AS l "
+                "LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = %4 AND p.NUMPRODUCTO <> 0 WHERE %2 IN (")
+            .arg(c(j.colLineaCantidad), c(j.colLineaFicha), nombreSql(j.lineas), c(j.colLineaProducto)) +
+        fichas + ") ORDER BY " + c(j.colLineaFicha) + ", " + c(j.colLineaOrden) + ", " + c(j.colLineaId);
+    Sentencia q(bd, sql);
+    for (int i = 0; i < valores.size(); ++i) q.enlazar(i + 1, valores[i]);
+    QList<LineaCoste> lineas;
+    qint64 ficha = 0;
+    while (q.paso()) {
+        const qint64 id = q.entero(2);
+        if (!lineas.isEmpty() && id != ficha) {
+            cadaFicha(ficha, lineas);
+            lineas.clear();
+        }
+        ficha = id;
+        lineas.append(LineaCoste{cantidadLeida(q, 0), q.real(1), false});
+    }
+    if (!lineas.isEmpty()) cadaFicha(ficha, lineas);
 }
 
 QList<PasoFicha> LecturaFicha::elaboraciones(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha) {

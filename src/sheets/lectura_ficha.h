@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace plataforma {
 class ConexionBD;
@@ -70,6 +71,13 @@ class LecturaFicha {
 public:
     // The sheet's lines in para runs; an empty list for a sheet without lines.
     static QList<TramoPara> composicion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha);
+    // The costing's view of the lines of many sheets in one reading (a query window costs
+    // thousands): those of every sheet whose key the statement `fichas` returns (one column;
+    // `valores` bound to its placeholders), each sheet's lines as `lineasCoste(composicion(...))`
+    // gives them, handed to `cadaFicha` in key order. A sheet without lines is not handed.
+    static void lineasCoste(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& fichas,
+                            const QVariantList& valores,
+                            const std::function<void(qint64 idFicha, const QList<LineaCoste>& lineas)>& cadaFicha);
     // The sheet's steps in orden, ties in key order.
     static QList<PasoFicha> elaboraciones(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha);
     // NOMBREFICHA, NUMRACIONES and the sale price of the sheet.

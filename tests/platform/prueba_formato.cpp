@@ -121,6 +121,17 @@ private slots:
         QVERIFY(!LeerFecha("01/02/").isValid());
         QCOMPARE(FechaBD(QDate(2024, 2, 1)), QString("2024-02-01"));
         QCOMPARE(FechaDesdeBD(QVariant("2024-02-01 10:00:00")), QDate(2024, 2, 1));
+        // The hand-read forms agree with Qt's parser and writer.
+        for (const char* t : {"2024-02-29", "2023-02-29", "2024-13-01", "2024-00-10", "1999-12-31T23:59", "0999-01-02",
+                              "0000-01-01", "2024-2-01", "  2024-02-01", "01/02/2024", "2024-02-01x"}) {
+            const QString s = QString::fromLatin1(t).trimmed();
+            QDate esperada = QDate::fromString(s.left(10), "yyyy-MM-dd");
+            if (!esperada.isValid()) esperada = LeerFecha(s);
+            QCOMPARE(FechaDesdeBD(QVariant(QString::fromLatin1(t))), esperada);
+        }
+        for (const QDate& d : {QDate(1000, 1, 1), QDate(2026, 12, 14), QDate(9999, 12, 31), QDate(999, 5, 6),
+                               QDate(10000, 1, 1), QDate(-44, 3, 15)})
+            QCOMPARE(FormatoFecha(d), d.toString("dd/MM/yyyy"));
         QCOMPARE(FechaLarga(QDate(2026, 12, 14)), QString("Lunes, 14 de diciembre de 2026"));
     }
 };

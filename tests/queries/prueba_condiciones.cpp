@@ -372,6 +372,59 @@ private slots:
         QCOMPARE(rellenarFichas(bd, varianteFichas(), {}, t.componer(false)).celda(0, 11), QString("0,000"));
     }
 
+    // The grid reads every sheet's lines at once: each sheet gets the lines and the cost that
+    // reading it alone gives, whatever the conditions and the order of the rows.
+    void lineas_de_todas_las_fichas_en_una_lectura() {
+        // Lines out of order, a sheet's lines apart (another sheet's in between), a gone product.
+        ejecutar("INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+                 "(11, 1, 0.3, 'Fondo', 3), (11, 2, 0.125, 'Crema', 2), (13, 2, 2, 'x', 1), "
+                 "(11, 1, 1.5, 'FONDO', 1), (11, 999, 2, 'Fondo', 3), (13, 4, NULL, 'x', 1)");
+        ListaCondiciones conProducto(varianteFichas());
+        conProducto.anadir(condicion(varianteFichas(), "Productos de la Ficha", kContieneProducto, "Aceite", 2));
+        ListaCondiciones pvp(varianteFichas());
+        pvp.anadir(condicion(varianteFichas(), "PVP", "Es mayor que", "7"));
+        const QList<ListaCondiciones> listas{ListaCondiciones(varianteFichas()), conProducto, pvp,
+                                             ListaCondiciones(varianteRecetas())};
+        const QList<int> filas{4, 3, 1, 1};
+        ConexionBD bd(bd_, true);
+        int costeadas = 0;
+        for (int k = 0; k < listas.size(); ++k) {
+            const ListaCondiciones& l = listas[k];
+            const Composicion q = l.componer(false);
+            const fichas::JuegoTablasFicha& j = *l.variante().juego;
+            QList<qint64> leidas;
+            fichas::LecturaFicha::lineasCoste(
+                bd, j, "SELECT IDFICHA FROM (" + q.sql + ")", q.valores,
+                [&](qint64 id, const QList<fichas::LineaCoste>& lineas) {
+                    leidas << id;
+                    const QList<fichas::LineaCoste> sola =
+                        fichas::LecturaFicha::lineasCoste(fichas::LecturaFicha::composicion(bd, j, id));
+                    QCOMPARE(lineas.size(), sola.size());
+                    for (int i = 0; i < sola.size(); ++i) {
+                        QCOMPARE(lineas[i].cantidad, sola[i].cantidad);
+                        QCOMPARE(lineas[i].precio, sola[i].precio);
+                        QCOMPARE(lineas[i].quitada, false);
+                    }
+                });
+            QVERIFY(std::is_sorted(leidas.begin(), leidas.end()));
+            const ResultadoConsulta r = rellenarFichas(bd, l.variante(), {}, q);
+            QCOMPARE(r.numFilas(), filas[k]);
+            for (int f = 0; f < r.numFilas(); ++f) {
+                const qint64 id = r.clave(f).toLongLong();
+                QCOMPARE(leidas.contains(id), !fichas::LecturaFicha::composicion(bd, j, id).isEmpty());
+                if (!l.variante().conCoste) continue;
+                const fichas::FichaCosteada sola = fichas::costearFichaGuardada(bd, j, id);
+                QCOMPARE(r.celda(f, 11), Format(sola.coste.sumaExacta, "#,##0.000"));
+                ++costeadas;
+            }
+        }
+        QCOMPARE(costeadas, 8);
+        // Sheet 11 by hand: 0,3 × 2,4 + 0,125 × 7 + 1,5 × 2,4, the salt (no price) and the gone product 0.
+        const ResultadoConsulta r = rellenarFichas(bd, varianteFichas(), {}, listas[0].componer(false));
+        QCOMPARE(r.clave(1), QString("11"));
+        QCOMPARE(r.celda(1, 11), QString("5,195"));
+    }
+
     void una_sentencia_rechazada_avisa_y_la_ventana_sigue() {
         Ventana_condiciones* w = fichas();
         w->Ejecutar_consulta();

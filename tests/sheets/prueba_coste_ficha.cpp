@@ -1,6 +1,8 @@
 #include "prueba_main.h"
 #include "sheets/coste_ficha.h"
 
+#include <cstring>
+
 using namespace fichas;
 
 namespace {
@@ -157,6 +159,21 @@ private slots:
         QCOMPARE(r.costoFichaEsc, costeEsc.chopped(2));
         // The unscaled side does not move.
         QCOMPARE(r.lineas[0].cantidad, cantidad);
+    }
+
+    // The sum alone (a query costs thousands of sheets) is the full costing's, to the last bit.
+    void la_suma_sola_es_la_del_calculo() {
+        const QList<QList<LineaCoste>> casos{
+            {},
+            {{"0,67", 0.50, false}, {"0,67", 0.50, false}, {"0,67", 0.50, false}},
+            {{"1", 2.0, false}, {"3", 1.5, true}, {"0,5", 4.0, false}},
+            {{"", 2.0, false}, {"abc", 3.0, false}, {"  2 ", 1.0, false}, {"0,1", 0.2, false}, {"0,7", 0.3, false}},
+            {{"10", 0.505, false}, {"1", 1234.5, false}, {"1,5E-05", 3.3, false}}};
+        for (const QList<LineaCoste>& l : casos) {
+            const double sola = CosteFicha::sumaExacta(l);
+            const double calculo = CosteFicha::calcular(entrada(l)).sumaExacta;
+            QVERIFY(std::memcmp(&sola, &calculo, sizeof sola) == 0);
+        }
     }
 
     void cantidades_vacias_o_ilegibles_cuentan_cero() {
