@@ -772,6 +772,18 @@ registro::Formulario_registro::Situacion Productos::situar(plataforma::ConexionB
 }
 
 void Productos::limpiar_pantalla() {
+    limpiarCampos();
+    aplicarCategoria(Categoria::Ninguna);
+    Verificar_ruta();
+    tablaProveedores_->vaciar();
+    Limpiar_temporadas();
+}
+
+// mostrar_datos writes the category's tabs, the 24 seasons and the supplier grid whole: they
+// are not cleared first (each change there lays out or repaints again).
+void Productos::limpiarAntesDeMostrar() { limpiarCampos(); }
+
+void Productos::limpiarCampos() {
     for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it) {
         QWidget* w = it.value();
         if (w == unidad_ || w == familia_) continue;
@@ -794,10 +806,6 @@ void Productos::limpiar_pantalla() {
         lista->setCurrentIndex(0);
     }
     ruta_->clear();
-    aplicarCategoria(Categoria::Ninguna);
-    Verificar_ruta();
-    tablaProveedores_->vaciar();
-    Limpiar_temporadas();
 }
 
 void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {

@@ -110,6 +110,7 @@ public:
 protected:
     Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
+    void limpiarAntesDeMostrar() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
     void prepararNuevo() override;
@@ -140,6 +141,7 @@ private:
     QComboBox* comboEditable(const QString& control, int maximo);
 
     void aplicarCategoria(Categoria c);
+    void limpiarCampos();
     void Familia_Click();
     void seleccionarEnLista(QComboBox* lista, const QString& valor);
     void llenarLista(QComboBox* lista, const QString& sql);

@@ -631,7 +631,8 @@ Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::
 }
 
 void Formulario_registro::mover(Movimiento m) {
-    limpiar_pantalla();
+    limpiarAntesDeMostrar();
+    bool mostrando = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         Paso paso = Paso::Primero;
@@ -642,9 +643,14 @@ void Formulario_registro::mover(Movimiento m) {
         case Movimiento::Ultimo: paso = Paso::Ultimo; break;
         }
         const Situacion s = situar(bd, paso, id_);
-        if (!s.hallada) return;
+        if (!s.hallada) {
+            limpiar_pantalla();
+            return;
+        }
+        mostrando = true;
         mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
+        if (!mostrando) limpiar_pantalla();
         avisarErrorBD(e);
     }
 }
@@ -661,7 +667,7 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         const Situacion s = situar(bd, Paso::Actual, id);
         if (!s.hallada) return false;
-        limpiar_pantalla();
+        limpiarAntesDeMostrar();
         mostrarRegistro(bd, s.fila, s.posicion, s.total);
         return true;
     } catch (const plataforma::ErrorBD& e) {

@@ -188,6 +188,11 @@ protected:
     // What each window fills in.
     virtual void cargar_listas() {}
     virtual void limpiar_pantalla() = 0;
+    // The clearing before a step that shows another record (mostrar_datos follows when the
+    // record is found; if not, limpiar_pantalla runs after all). A window may leave out what
+    // its mostrar_datos always writes whole, so that those widgets are not cleared and set
+    // again at every step.
+    virtual void limpiarAntesDeMostrar() { limpiar_pantalla(); }
     // Shows `fila` (the current row of the record query) on the window's fields; `bd` is open.
     virtual void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) = 0;
     virtual QWidget* primerCampo() const { return nullptr; }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QSqlQuery>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,7 +105,13 @@ const QString Control_raciones::kSqlRegistros =
     "SELECT * FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id";
 const QString Control_raciones::kSqlBusqueda = "SELECT * FROM [Control_raciones] ORDER BY Id_Carta, Fecha, Num_comensales, Id";
 
-Control_raciones::Control_raciones(QWidget* padre) : registro::Formulario_registro(descripcionRaciones(), padre) {
+Control_raciones::Control_raciones(QWidget* padre)
+    : registro::Formulario_registro(descripcionRaciones(), padre), porFecha_([](plataforma::ConexionBD& bd) {
+          QList<qint64> r;
+          QSqlQuery q = bd.consulta("SELECT Id FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id");
+          while (q.next()) r << q.value(0).toLongLong();
+          return r;
+      }) {
     setWindowTitle(" Control de Raciones");
     QFont fuente("Comic Sans MS");
     fuente.setPointSizeF(8.25);
@@ -465,6 +472,13 @@ bool Control_raciones::comprobarFecha() {
     fecha_->setFocus();
     fecha_->selectAll();
     return false;
+}
+
+registro::Formulario_registro::Situacion Control_raciones::situar(plataforma::ConexionBD& bd, Paso paso,
+                                                                  const QVariant& clave) {
+    // The usual order comes from the keys kept in memory; a search's own query is read whole.
+    if (SQL_registros() != kSqlRegistros) return Formulario_registro::situar(bd, paso, clave);
+    return situarPorIndice(bd, paso, clave, porFecha_, "SELECT * FROM [Control_raciones] WHERE Id = ?");
 }
 
 void Control_raciones::limpiar_pantalla() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "rejilla_raciones.h"
 #include "registro/formulario_registro.h"
+#include "registro/indice_registros.h"
 
 #include <QDate>
 
@@ -76,6 +77,7 @@ public:
     void Buscar_nombre_carta_fecha_control();
 
 protected:
+    Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
@@ -88,6 +90,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The keys of the record query in its order (date, newest first), read again only when the
+    // file has changed: a step reads just the row it shows.
+    registro::IndiceRegistros porFecha_;
     void construirRejilla();
     void pintarRejilla();
     void Mostrar_carta();

@@ -206,6 +206,31 @@ private slots:
         QCOMPARE(w->Familia_mostrada(), QString("CRUSTACEOS"));
     }
 
+    // A step leaves the tabs, the seasons and the supplier grid to the record shown (they are
+    // not cleared before it): the card is the one a new window shows for that product.
+    void cada_paso_deja_la_ficha_de_una_ventana_recien_abierta() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO, \"2\", feb1, "
+                 "jul1) VALUES (30, 'CIGALA', 'kg', 12, 5001, 'Vive en fondos', 1, 1)");
+        ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (30, 1, 20), (30, 2, 21)");
+        auto huella = [](Productos& v) {
+            QStringList h{v.Caption(), QString::number(int(v.categoriaVisible())),
+                          QString::number(v.Tabla_Proveedores()->filasProveedores())};
+            for (int i = 1; i <= 4; ++i) h << QString::number(v.Solapas()->isTabVisible(i));
+            for (int i = 1; i <= 24; ++i) h << QString::number(v.Temporada(i)->seleccionada());
+            return h;
+        };
+        auto w = abrir();
+        QVERIFY(w->Localizar_Producto_Id(30));
+        for (int paso = 0; paso < 6; ++paso) {
+            if (paso % 3 == 2) QVERIFY(w->Localizar_Producto_Id(paso < 3 ? 1 : 30));
+            else if (paso % 2) w->Ir_registro_anterior();
+            else w->Ir_registro_siguiente();
+            auto nueva = abrir();
+            QVERIFY(nueva->Localizar_Producto_Id(w->Id_registro().toLongLong()));
+            QCOMPARE(huella(*w), huella(*nueva));
+        }
+    }
+
     void precio_vacio_y_unidad_ajena() {
         auto w = abrir();
         QVERIFY(w->Localizar_Producto_Id(15));

@@ -109,6 +109,40 @@ private slots:
         QCOMPARE(w->Carta()->currentText(), QString(" "));
     }
 
+    // Browsing follows the record query's order (newest first, then carta, diners, key), from the
+    // first to the last and back, and sees a control written by another copy at its place.
+    void la_navegacion_sigue_el_orden_de_la_consulta() {
+        auto w = abrir();
+        auto orden = [this] {
+            QList<qint64> ids;
+            ConexionBD bd(e_.bd());
+            QSqlQuery q = bd.consulta("SELECT Id FROM Control_raciones ORDER BY Fecha DESC, Id_Carta, Num_comensales, Id");
+            while (q.next()) ids << q.value(0).toLongLong();
+            return ids;
+        };
+        auto recorrer = [&w] {
+            QList<qint64> ids;
+            w->Ir_primer_registro();
+            for (;;) {
+                ids << w->Id_control_actual();
+                if (w->Caption().endsWith(QString("%1 / %1").arg(w->Num_registros()))) break;
+                w->Ir_registro_siguiente();
+            }
+            return ids;
+        };
+        QCOMPARE(recorrer(), orden());
+        QList<qint64> atras;
+        w->Ir_ultimo_registro();
+        for (int i = 0; i < orden().size(); ++i) {
+            atras.prepend(w->Id_control_actual());
+            w->Ir_registro_anterior();
+        }
+        QCOMPARE(atras, orden());
+        e_.ejecutar("INSERT INTO Control_raciones (Id, Fecha, Num_comensales, Id_Carta) VALUES (40, '2025-04-15', 5, 3)");
+        QCOMPARE(recorrer(), orden());
+        QVERIFY(orden().contains(40));
+    }
+
     void el_control_mostrado_y_el_total_acumulado() {
         auto w = abrir();
         // Newest first: the control of 20/04/2025.
