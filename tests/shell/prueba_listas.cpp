@@ -1,10 +1,12 @@
 #include "guion.h"
+#include "platform/bd.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "shell/dialogos_lista.h"
 #include "shell/preguntar_item.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -165,6 +167,24 @@ private slots:
         QCOMPARE(g.pedidas().first().lista, (QStringList{"Ana Gil", "Pedro Ruiz"}));
         QCOMPARE(Elemento_elegido, QString("Pedro Ruiz"));
         QCOMPARE(Id_elegido, 27);
+    }
+
+    // The items in the collation's order, equal texts in the order given, each id with its text.
+    void orden_de_los_elementos() {
+        const QStringList textos{"PEDRO RUIZ", "ana gil", "Pedro Ruiz", "Ángel Soto", "", "ANA GIL", "pedro ruiz gómez",
+                                 "Zoe", "ÑU", "nube", "Ana Gil", "PENNE PREMIUM BOLSA DE 500 G", "PENNE PREMIUM BOLSA DE 5 KG"};
+        QList<ElementoLista> elementos;
+        for (int i = 0; i < textos.size(); ++i) elementos << ElementoLista(textos[i], 100 + i);
+        QList<ElementoLista> esperada = elementos;
+        std::stable_sort(esperada.begin(), esperada.end(), [](const ElementoLista& a, const ElementoLista& b) {
+            return compararTexto(a.texto, b.texto) < 0;
+        });
+        const QList<ElementoLista> ordenada = ordenarElementos(elementos);
+        QCOMPARE(ordenada.size(), esperada.size());
+        for (int i = 0; i < ordenada.size(); ++i) {
+            QCOMPARE(ordenada[i].texto, esperada[i].texto);
+            QCOMPARE(ordenada[i].id, esperada[i].id);
+        }
     }
 
     void elegir_por_indice_y_el_id_a_la_antigua() {
