@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <algorithm>
 #include <QDialog>
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <memory>
 
@@ -244,6 +246,26 @@ private slots:
         QCOMPARE(Elemento_elegido, QString());
         QCOMPARE(Explicacion_elegida, QString());
         QCOMPARE(Id_elegido, 0);
+    }
+
+    // The tick list sizes its items once, yet a name wider than the list, wherever it stands,
+    // can still be scrolled to and is drawn whole.
+    void ventana_ticks_alcanza_el_nombre_mas_largo() {
+        Peticion p;
+        p.tipo = "Preguntar_item_check";
+        p.titulo = "Exportar Fichas de Producción";
+        const QString larga = QString("ARROZ MELOSO DE BOGAVANTE CON ALCACHOFAS ").repeated(4).trimmed();
+        p.lista = QStringList{"Ajo", "Bacalao", larga, "Col"};
+        std::unique_ptr<QDialog> d(crearDialogoLista(p));
+        d->show();
+        QApplication::processEvents();
+        auto* lista = d->findChild<QListWidget*>("Lista");
+        const int ancho = lista->fontMetrics().horizontalAdvance(larga);
+        QVERIFY(ancho > lista->viewport()->width());
+        QVERIFY(lista->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(lista->visualItemRect(lista->item(2)).width() >= ancho);
+        QCOMPARE(lista->visualItemRect(lista->item(0)).height(), lista->visualItemRect(lista->item(2)).height());
+        d->close();
     }
 
     // The real windows, driven without a modal loop.
