@@ -228,11 +228,18 @@ BENCHMARK(BM_Ultimo_crudo)->Name("productos/ultimo/crudo");
 
 // ---- Lookup by key and search by name: the data steps ----------------------------------------
 
-// The lookup by key shows the product in name order (the order kept in memory).
+// The lookup by key shows the product in name order (the order kept in memory). The order's
+// own reading, once per window and again only when the file has changed, is
+// productos/orden_por_nombre: it is done before the timing, so that a short run does not charge
+// the step with it.
 void BM_Localizar_id(benchmark::State& st) {
     Sonda& w = ventana();
     w.establecerSQL(productos::Productos::kSqlNombre);
     const QList<qint64>& claves = entorno().porNumero;
+    {
+        plataforma::ConexionBD bd(entorno().ruta);
+        w.situar(bd, Sonda::Paso::Actual, claves.first());
+    }
     int i = 0;
     for (auto _ : st) {
         plataforma::ConexionBD bd(entorno().ruta);
@@ -481,9 +488,11 @@ void BM_Ventana_ultimo_crudo(benchmark::State& st) {
 }
 BENCHMARK(BM_Ventana_ultimo_crudo)->Name("productos/ventana/ultimo/crudo");
 
+// The name order is read before the timing (see productos/localizar_id).
 void BM_Ventana_localizar_id(benchmark::State& st) {
     Sonda& w = ventana();
     const QList<qint64>& claves = entorno().porNumero;
+    w.Localizar_Producto_Id(claves.first());
     int i = 0;
     for (auto _ : st) {
         if (!w.Localizar_Producto_Id(claves[(i += 7919) % claves.size()])) {

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <functional>
+#include <optional>
+#include <sqlite3.h>
 
 namespace quorvel {
 namespace {
@@ -61,6 +63,7 @@ void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
     for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
     todos += textos;
     plataforma::ordenarTextos(todos);
+    plataforma::prepararListaLarga(lista);  // thousands of names, it may be
     // The texts themselves are the list's model: the combo's own model would build an item
     // with a table of roles for each one (with 80 000 names, a good part of the fill).
     auto* modelo = qobject_cast<QStringListModel*>(lista->model());
@@ -69,6 +72,52 @@ void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
         lista->setModel(modelo);
     }
     modelo->setStringList(todos);
+}
+
+// The column `campo` of every row of `sql`, read through the engine's own handle and asking the
+// engine for that column alone (the query is read as a table: "SELECT campo FROM (sql)"),
+// each value written as textoDe writes what a QSqlQuery gives for it. A list over a table of
+// tens of thousands of rows with some sixty columns then reads one value a row instead of
+// converting every column. Empty when that query cannot be prepared (the column is not one of
+// the query's, say): the caller reads it the general way. `bien` false when a row has no text
+// (a null), which ends the list there.
+std::optional<QStringList> leerColumna(plataforma::ConexionBD& bd, const QString& sql, const QString& campo,
+                                       bool conVacio, bool& bien) {
+    sqlite3* h = bd.manejador();
+    if (!h) return std::nullopt;
+    // In brackets, a name that is no column of the query is an error (in double quotes the
+    // engine would take it for a text).
+    if (campo.contains(u']')) return std::nullopt;
+    const QByteArray consulta = ("SELECT [" + campo + "] FROM (" + sql + ")").toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, consulta.constData(), int(consulta.size()), &s, nullptr) != SQLITE_OK ||
+        sqlite3_column_count(s) != 1) {
+        sqlite3_finalize(s);
+        return std::nullopt;
+    }
+    QStringList textos;
+    int r = SQLITE_ROW;
+    bool primera = true;
+    while ((r = sqlite3_step(s)) == SQLITE_ROW) {
+        if (primera && conVacio) textos << QString();
+        primera = false;
+        switch (sqlite3_column_type(s, 0)) {
+        case SQLITE_INTEGER: textos << QString::number(sqlite3_column_int64(s, 0)); continue;
+        case SQLITE_FLOAT: textos << textoDe(sqlite3_column_double(s, 0)); continue;
+        case SQLITE_TEXT:
+            textos << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(s, 0)),
+                                         sqlite3_column_bytes16(s, 0) / 2);
+            continue;
+        case SQLITE_BLOB:
+            textos << QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+            continue;
+        default: bien = false; break;  // a null
+        }
+        break;
+    }
+    if (r != SQLITE_ROW && r != SQLITE_DONE) bien = false;
+    sqlite3_finalize(s);
+    return textos;
 }
 
 // A table name is read whole; an SQL text of the program is run as it stands.
@@ -309,6 +358,11 @@ bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabl
     QStringList textos;
     try {
         plataforma::ConexionBD bd(ruta, true);
+        if (std::optional<QStringList> columna = leerColumna(bd, consultaDe(tabla), campo, conVacio, bien)) {
+            anadirOrdenados(lista, *columna);
+            lista->setCurrentIndex(-1);
+            return bien;
+        }
         QSqlQuery q = bd.consulta(consultaDe(tabla));
         bool primera = true;
         int columna = -1;

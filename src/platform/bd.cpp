@@ -1,5 +1,6 @@
 #include "bd.h"
 #include "formato.h"
+#include "orden_textos.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -343,6 +344,14 @@ int compararTexto(const QString& a, const QString& b) {
 }
 
 void ordenarTextos(QStringList& textos) {
+    const std::vector<int> orden = ordenTextos(textos);
+    QStringList r;
+    r.reserve(textos.size());
+    for (int i : orden) r << std::move(textos[i]);
+    textos = std::move(r);
+}
+
+std::vector<int> ordenTextos(const QStringList& textos) {
     // Each text's primary weights, read once into one buffer (a byte each: the table has far
     // fewer than 256 weights), the first 16 of them also packed into two numbers kept in the
     // key itself. Most comparisons then read nothing but the two keys, so that sorting tens of
@@ -396,10 +405,10 @@ void ordenarTextos(QStringList& textos) {
         }
         return compararTexto(textos[x.indice], textos[y.indice]) < 0;
     });
-    QStringList r;
-    r.reserve(n);
-    for (const Clave& c : claves) r << std::move(textos[c.indice]);
-    textos = std::move(r);
+    std::vector<int> orden;
+    orden.reserve(size_t(n));
+    for (const Clave& c : claves) orden.push_back(c.indice);
+    return orden;
 }
 
 void registrarFuncionesTexto(sqlite3* h) {

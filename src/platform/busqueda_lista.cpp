@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QListView>
+#include <QPointer>
+#include <QProxyStyle>
 
 namespace plataforma {
 namespace {
@@ -124,6 +127,27 @@ private:
 };
 
 }  // namespace
+
+namespace {
+class EstiloListaLarga : public QProxyStyle {
+public:
+    int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+        if (h == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(h, o, w, r);
+    }
+};
+}  // namespace
+
+void prepararListaLarga(QComboBox* lista) {
+    if (auto* vista = qobject_cast<QListView*>(lista->view())) vista->setUniformItemSizes(true);
+    // One style for every such list, kept while the application lasts.
+    static QPointer<EstiloListaLarga> estilo;
+    if (!estilo) {
+        estilo = new EstiloListaLarga;
+        estilo->setParent(QCoreApplication::instance());
+    }
+    lista->setStyle(estilo);
+}
 
 void buscarAlTeclear(QComboBox* lista) {
     if (!lista || lista->property("buscarAlTeclear").toBool()) return;

@@ -16,4 +16,10 @@ namespace plataforma {
 // that would leave no item matching is refused with a beep and the choice stays.
 void buscarAlTeclear(QComboBox* lista);
 
+// A list that may hold thousands of names (every product, every sheet): each item is one line
+// in the list's font, so its view measures one item for all of them; and it drops down under
+// its box, as wide as the box, as a drop-down list does (the style's list placed over the box
+// first measures every name, to be as wide as the longest).
+void prepararListaLarga(QComboBox* lista);
+
 }  // namespace plataforma

@@ -18,9 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -105,6 +108,7 @@ public:
         lista_ = new QComboBox(this);
         lista_->setObjectName("Lista");
         lista_->setEditable(false);
+        plataforma::prepararListaLarga(lista_);  // every client, say
         lista_->addItems(p.lista);
         lista_->setCurrentIndex(-1);
         lista_->setMaxVisibleItems(16);
@@ -145,16 +149,44 @@ private:
     QComboBox* lista_;
 };
 
+// The items of a tick list are one line each in the same font: the list measures one item for
+// all of them (instead of laying out each of thousands of names), as high as the first and as
+// wide as the widest of the longest texts, so that the longest names can still be scrolled to.
+class DelegadoUniforme : public QStyledItemDelegate {
+public:
+    DelegadoUniforme(const QStringList& textos, QObject* padre) : QStyledItemDelegate(padre) {
+        std::vector<int> filas(size_t(textos.size()));
+        std::iota(filas.begin(), filas.end(), 0);
+        const size_t n = std::min<size_t>(filas.size(), kMedidas);
+        std::partial_sort(filas.begin(), filas.begin() + std::ptrdiff_t(n), filas.end(),
+                          [&](int a, int b) { return textos[a].size() > textos[b].size(); });
+        largas_.assign(filas.begin(), filas.begin() + std::ptrdiff_t(n));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const override {
+        QSize r = QStyledItemDelegate::sizeHint(opcion, indice);
+        for (int fila : largas_)
+            r.setWidth(std::max(r.width(), QStyledItemDelegate::sizeHint(opcion, indice.siblingAtRow(fila)).width()));
+        return r;
+    }
+
+private:
+    static constexpr size_t kMedidas = 32;  // texts measured: the longest by characters
+    std::vector<int> largas_;
+};
+
 class DialogoPreguntarItemCheck : public DialogoLista {
 public:
     explicit DialogoPreguntarItemCheck(const plataforma::Peticion& p) : DialogoLista(p, 7095, 3435, 5700, 5880) {
         setObjectName("Preguntar_item_check");
         lista_ = new QListWidget(this);
         lista_->setObjectName("Lista");
+        lista_->setUniformItemSizes(true);
+        lista_->setItemDelegate(new DelegadoUniforme(p.lista, lista_));
         for (const QString& t : p.lista) {
-            auto* item = new QListWidgetItem(t, lista_);
+            auto* item = new QListWidgetItem(t);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
+            lista_->addItem(item);
         }
         colocar(lista_, 120, 1680, 6855 + ensanche_, 1635);
         connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { lista_->setToolTip(i->text()); });

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/orden_textos.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -54,10 +55,15 @@ void registrarTicks(const QStringList& lista, const QList<int>& marcados, int& c
 }  // namespace
 
 QList<ElementoLista> ordenarElementos(QList<ElementoLista> elementos) {
-    std::stable_sort(elementos.begin(), elementos.end(), [](const ElementoLista& a, const ElementoLista& b) {
-        return plataforma::compararTexto(a.texto, b.texto) < 0;
-    });
-    return elementos;
+    // The texts' order computed once (the weights of each text read a single time), as the
+    // dialog library's lists are sorted: a list of every client or every sheet fills at once.
+    QStringList textos;
+    textos.reserve(elementos.size());
+    for (const ElementoLista& e : elementos) textos << e.texto;
+    QList<ElementoLista> r;
+    r.reserve(elementos.size());
+    for (int i : plataforma::ordenTextos(textos)) r << std::move(elementos[i]);
+    return r;
 }
 
 bool eleccionVaciaRechazada(const QString& caption) { return caption != kModoRecetaBase; }

@@ -1,12 +1,16 @@
 #include "guion.h"
+#include "platform/bd.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "shell/dialogos_lista.h"
 #include "shell/preguntar_item.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDialog>
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QPushButton>
 #include <memory>
 
@@ -167,6 +171,24 @@ private slots:
         QCOMPARE(Id_elegido, 27);
     }
 
+    // The items in the collation's order, equal texts in the order given, each id with its text.
+    void orden_de_los_elementos() {
+        const QStringList textos{"PEDRO RUIZ", "ana gil", "Pedro Ruiz", "Ángel Soto", "", "ANA GIL", "pedro ruiz gómez",
+                                 "Zoe", "ÑU", "nube", "Ana Gil", "PENNE PREMIUM BOLSA DE 500 G", "PENNE PREMIUM BOLSA DE 5 KG"};
+        QList<ElementoLista> elementos;
+        for (int i = 0; i < textos.size(); ++i) elementos << ElementoLista(textos[i], 100 + i);
+        QList<ElementoLista> esperada = elementos;
+        std::stable_sort(esperada.begin(), esperada.end(), [](const ElementoLista& a, const ElementoLista& b) {
+            return compararTexto(a.texto, b.texto) < 0;
+        });
+        const QList<ElementoLista> ordenada = ordenarElementos(elementos);
+        QCOMPARE(ordenada.size(), esperada.size());
+        for (int i = 0; i < ordenada.size(); ++i) {
+            QCOMPARE(ordenada[i].texto, esperada[i].texto);
+            QCOMPARE(ordenada[i].id, esperada[i].id);
+        }
+    }
+
     void elegir_por_indice_y_el_id_a_la_antigua() {
         Guion g;
         g.responderCon("Preguntar_item", [](const Peticion&) {
@@ -224,6 +246,26 @@ private slots:
         QCOMPARE(Elemento_elegido, QString());
         QCOMPARE(Explicacion_elegida, QString());
         QCOMPARE(Id_elegido, 0);
+    }
+
+    // The tick list sizes its items once, yet a name wider than the list, wherever it stands,
+    // can still be scrolled to and is drawn whole.
+    void ventana_ticks_alcanza_el_nombre_mas_largo() {
+        Peticion p;
+        p.tipo = "Preguntar_item_check";
+        p.titulo = "Exportar Fichas de Producción";
+        const QString larga = QString("ARROZ MELOSO DE BOGAVANTE CON ALCACHOFAS ").repeated(4).trimmed();
+        p.lista = QStringList{"Ajo", "Bacalao", larga, "Col"};
+        std::unique_ptr<QDialog> d(crearDialogoLista(p));
+        d->show();
+        QApplication::processEvents();
+        auto* lista = d->findChild<QListWidget*>("Lista");
+        const int ancho = lista->fontMetrics().horizontalAdvance(larga);
+        QVERIFY(ancho > lista->viewport()->width());
+        QVERIFY(lista->horizontalScrollBar()->maximum() > 0);
+        QVERIFY(lista->visualItemRect(lista->item(2)).width() >= ancho);
+        QCOMPARE(lista->visualItemRect(lista->item(0)).height(), lista->visualItemRect(lista->item(2)).height());
+        d->close();
     }
 
     // The real windows, driven without a modal loop.

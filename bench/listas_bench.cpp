@@ -1,0 +1,337 @@
+// The pick lists the program offers over the tables that grow with the kitchen (products,
+// sheets and base recipes, suppliers, clients, wines, menus, cartas), each filled and shown as
+// the window that asks it does, beside the raw SQLite reading of the same names in the same
+// order (the program's Spanish NOCASE order registered on the raw connection), named like it
+// and ending in /crudo.
+//
+// Two kinds of list:
+// - the dialog library's list (Preguntar_ListBox_RS): the library reads the column of the
+//   window's query, sorts it and shows it; the observer closes the dialog as soon as it is on
+//   screen;
+// - the program's own lists (Preguntar_item, Preguntar_item_check): the window's own reading
+//   (the same function the menu item runs), then the real dialog, shown once and closed.
+// Before timing, each benchmark checks that its list holds the names of its raw reading, in
+// the same order.
+#include "comun/copia_muestra.h"
+#include "comun/crudo.h"
+#include "comun/main_qt.h"
+#include "dialogs/quorvel.h"
+#include "partners/clientes_datos.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "shell/dialogos_lista.h"
+#include "shell/preguntar_item.h"
+#include "sheets/impresion_fichas.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLibrary>
+#include <QListWidget>
+#include <QAbstractItemView>
+#include <QSqlQuery>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// ---- The set-up ----------------------------------------------------------------------------
+
+// With RESTAURANTE_CAPTURAS naming a folder, the checking showing of each list leaves there a
+// picture of the dialog (and of its dropped-down list), named after the benchmark.
+QString g_nombreCaptura;
+
+void capturar(QWidget* ventana) {
+    const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
+    if (carpeta.isEmpty() || g_nombreCaptura.isEmpty()) return;
+    const QString base = carpeta + "/" + QString(g_nombreCaptura).replace('/', '_');
+    ventana->grab().save(base + ".png");
+    for (auto* c : ventana->findChildren<QComboBox*>())
+        if (c->view()->isVisible()) c->view()->window()->grab().save(base + "_desplegada.png");
+}
+
+// The copy of the sample; the program's own lists are answered by their real dialogs, shown
+// once and closed (every other prompt counts as unexpected).
+struct Entorno : bench::CopiaMuestra {
+    Entorno() : CopiaMuestra("listas.mdb") {}
+
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
+        if (p.tipo != "Preguntar_item" && p.tipo != "Preguntar_item_check") return CopiaMuestra::atender(p);
+        std::unique_ptr<QDialog> d(shell::crearDialogoLista(p));
+        d->show();
+        QApplication::processEvents();
+        if (captura) {
+            *captura = textosDe(d.get());
+            capturar(d.get());
+        }
+        d->close();
+        return plataforma::Respuesta::cancelar();
+    }
+
+    // The texts a shown list holds (its combo or its list of ticks).
+    static QStringList textosDe(QWidget* ventana) {
+        QStringList r;
+        if (auto* l = ventana->findChild<QListWidget*>()) {
+            for (int i = 0; i < l->count(); ++i) r << l->item(i)->text();
+            return r;
+        }
+        for (auto* c : ventana->findChildren<QComboBox*>()) {
+            if (!c->isVisible()) continue;
+            for (int i = 0; i < c->count(); ++i) r << c->itemText(i);
+            return r;
+        }
+        return r;
+    }
+
+    std::optional<QStringList>* captura = nullptr;
+};
+
+Entorno& entorno() {
+    static Entorno e;
+    return e;
+}
+
+// The raw reading: every name of `sql` (one column), read as a program reads text.
+QStringList leerCrudo(const char* sql) {
+    bench::ConexionCruda c(entorno().ruta);
+    crudo::Sentencia s(c.h(), sql);
+    QStringList r;
+    while (s.paso()) {
+        const auto* t = static_cast<const char16_t*>(sqlite3_column_text16(s.s(), 0));
+        r << QString::fromUtf16(t, sqlite3_column_bytes16(s.s(), 0) / 2);
+    }
+    return r;
+}
+
+// True when the list shows the raw names in the same order (names equal but for case, which
+// the order does not tell apart, may stand either way).
+bool mismaLista(benchmark::State& st, const QStringList& lista, const QStringList& crudo) {
+    if (lista.size() != crudo.size()) {
+        st.SkipWithError(qPrintable(QString("la lista tiene %1 nombres, la lectura cruda %2").arg(lista.size()).arg(crudo.size())));
+        return false;
+    }
+    for (int i = 0; i < lista.size(); ++i)
+        if (plataforma::compararTexto(lista[i], crudo[i]) != 0) {
+            st.SkipWithError(qPrintable(QString("nombre %1 distinto: '%2' / '%3'").arg(i).arg(lista[i], crudo[i])));
+            return false;
+        }
+    return true;
+}
+
+void medirCrudo(benchmark::State& st, const char* sql) {
+    bench::ConexionCruda c(entorno().ruta);
+    int filas = 0;
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), sql);
+        benchmark::DoNotOptimize(filas = s.leerTodo());
+    }
+    st.counters["filas"] = filas;
+}
+
+// ---- The dialog library's lists ------------------------------------------------------------
+
+QLibrary& quorvel() {
+    static QLibrary lib(QStringLiteral(RUTA_QUORVEL));
+    if (!lib.isLoaded()) lib.load();
+    return lib;
+}
+
+struct Observado {
+    std::optional<QStringList>* captura = nullptr;
+};
+
+void cerrarAlMostrar(QWidget* ventana, void* contexto) {
+    auto* o = static_cast<Observado*>(contexto);
+    if (o->captura) {
+        *o->captura = Entorno::textosDe(ventana);
+        capturar(ventana);
+    }
+    ventana->close();
+}
+
+// A list of the library as a window asks it: its query and column, free text or not, dropped
+// down or not; and the raw reading of the same names.
+struct ListaRS {
+    QString tabla;
+    QString campo;
+    bool libre;
+    int desplegado;
+    const char* crudo;
+};
+
+void listaRS(benchmark::State& st, const char* nombre, const ListaRS& l) {
+    entorno();
+    st.counters["filas"] = 0;
+    auto crear = reinterpret_cast<QuorvelFnDllGetClassObject>(quorvel().resolve("DllGetClassObject"));
+    auto observar = reinterpret_cast<QuorvelFnEstablecerObservador>(quorvel().resolve("QuorvelEstablecerObservador"));
+    void* o = nullptr;
+    if (!crear || !observar || crear(quorvel::kCLSID_Class1, quorvel::kIID__Class1, &o) != quorvel::S_OK_) {
+        st.SkipWithError(qPrintable("no se puede cargar la biblioteca de diálogos: " + quorvel().errorString()));
+        return;
+    }
+    std::unique_ptr<quorvel::_Class1> dialogos(static_cast<quorvel::_Class1*>(o));
+    const auto preguntar = [&] {
+        return l.libre ? dialogos->Preguntar_ListBox_RS_Libre("Lista", "Seleccione:", QString(), entorno().ruta, l.tabla,
+                                                              l.campo, QString(), 0, 0, 0, 7500, std::int16_t(l.desplegado))
+                       : dialogos->Preguntar_ListBox_RS("Lista", "Seleccione:", QString(), entorno().ruta, l.tabla,
+                                                        l.campo, QString(), 0, 0, 0, 7500, std::int16_t(l.desplegado));
+    };
+    Observado obs;
+    std::optional<QStringList> vista;
+    obs.captura = &vista;
+    observar(&cerrarAlMostrar, &obs);
+    g_nombreCaptura = QString::fromUtf8(nombre);
+    preguntar();
+    obs.captura = nullptr;
+    QStringList esperada = leerCrudo(l.crudo);
+    if (!l.libre && !esperada.isEmpty()) esperada.prepend(QString());  // the empty choice first
+    if (!vista) st.SkipWithError("la lista no se mostró");
+    else if (mismaLista(st, *vista, esperada)) {
+        for (auto _ : st) benchmark::DoNotOptimize(preguntar());
+        st.counters["filas"] = double(vista->size());
+    }
+    observar(nullptr, nullptr);
+    entorno().preguntado(st);
+}
+
+#define LISTA_RS(id, nombre, ...)                                                                   \
+    void BM_##id(benchmark::State& st) { listaRS(st, nombre, ListaRS{__VA_ARGS__}); }                 \
+    BENCHMARK(BM_##id)->Name(nombre)->Unit(benchmark::kMillisecond);                                   \
+    void BM_##id##_crudo(benchmark::State& st) { medirCrudo(st, ListaRS{__VA_ARGS__}.crudo); }       \
+    BENCHMARK(BM_##id##_crudo)->Name(nombre "/crudo")->Unit(benchmark::kMillisecond);
+
+// A product for a sheet's line ("Añadir producto"), the products of a supplier's price list
+// and of a condition: every product row, the name column.
+LISTA_RS(Productos_elegir, "listas/productos/elegir", "SELECT * FROM PRODUCTOS WHERE NUMPRODUCTO <> 0", "PRODUCTO",
+         false, 0, "SELECT PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY PRODUCTO")
+// "Buscar por Nombre de la Ficha" in the production sheets (dropped down).
+LISTA_RS(Fichas_buscar, "listas/fichas/buscar", "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0",
+         "NOMBREFICHA", false, 1,
+         "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 ORDER BY NOMBREFICHA")
+// A sheet added to a menu or a carta, from every classification.
+LISTA_RS(Fichas_anadir, "listas/fichas/anadir_a_menu",
+         "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False ORDER BY [NOMBREFICHA]ASC",
+         "NOMBREFICHA", false, 0,
+         "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND RB=0 ORDER BY NOMBREFICHA")
+// "Buscar por Nombre de la Receta base" (dropped down).
+LISTA_RS(Recetas_buscar, "listas/recetas_base/buscar",
+         "SELECT * FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1", "NOMBREFICHA", false, 1,
+         "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 ORDER BY NOMBREFICHA")
+// "Buscar por Nombre del Proveedor".
+LISTA_RS(Proveedores_buscar, "listas/proveedores/buscar", "SELECT * FROM [Proveedores] WHERE [Proveedor] <>''",
+         "Proveedor", false, 0, "SELECT PROVEEDOR FROM PROVEEDORES WHERE PROVEEDOR <> '' ORDER BY PROVEEDOR")
+// A supplier added to a product's price list.
+LISTA_RS(Proveedores_anadir, "listas/proveedores/anadir_a_producto", "SELECT * FROM PROVEEDORES", "PROVEEDOR", false,
+         0, "SELECT PROVEEDOR FROM PROVEEDORES ORDER BY PROVEEDOR")
+// "Buscar por Razón comercial" of the clients.
+LISTA_RS(Clientes_razon, "listas/clientes/buscar_razon",
+         "SELECT * FROM [Clientes] WHERE [razoncomercial] <>'' AND [idclientes]<>0", "razoncomercial", false, 0,
+         "SELECT razoncomercial FROM CLIENTES WHERE razoncomercial <> '' AND idclientes <> 0 ORDER BY razoncomercial")
+// "Buscar por Nombre del Vino" (each name once).
+LISTA_RS(Vinos_buscar, "listas/vinos/buscar", "SELECT Distinct nombre FROM [Vinos] WHERE [nombre] <>''", "nombre",
+         false, 0, "SELECT DISTINCT nombre FROM Vinos WHERE nombre <> '' ORDER BY nombre")
+// "Buscar por Nombre del Menú" (dropped down).
+LISTA_RS(Menus_buscar, "listas/menus/buscar", "SELECT * FROM [Menus] WHERE [nombre] <>''", "nombre", false, 1,
+         "SELECT nombre FROM Menus WHERE nombre <> '' ORDER BY nombre")
+// "Buscar por Nombre de la Carta" (dropped down).
+LISTA_RS(Cartas_buscar, "listas/cartas/buscar", "SELECT * FROM [Carta] WHERE [nombre] <>''", "nombre", false, 1,
+         "SELECT nombre FROM Carta WHERE nombre <> '' ORDER BY nombre")
+// A new product's unit in a sheet (free text over the units the products use).
+LISTA_RS(Unidades_libre, "listas/productos/unidades_libre",
+         "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0", "UNIDADES", true, 0,
+         "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0 ORDER BY UNIDADES")
+
+// ---- The program's own lists ----------------------------------------------------------------
+
+template <class F>
+void listaPropia(benchmark::State& st, const char* nombre, F preguntar, const char* sqlCrudo) {
+    Entorno& e = entorno();
+    st.counters["filas"] = 0;
+    std::optional<QStringList> vista;
+    e.captura = &vista;
+    g_nombreCaptura = QString::fromUtf8(nombre);
+    preguntar();
+    e.captura = nullptr;
+    if (!vista) st.SkipWithError("la lista no se mostró");
+    else if (mismaLista(st, *vista, leerCrudo(sqlCrudo))) {
+        for (auto _ : st) preguntar();
+        st.counters["filas"] = double(vista->size());
+    }
+    e.preguntado(st);
+}
+
+// The client's full name as the list writes it: name and surnames, one space between those
+// given.
+#define NOMBRE_CLIENTE                                                                                                 \
+    "SELECT trim(CASE WHEN a2 <> '' THEN (CASE WHEN m <> '' THEN m || ' ' ELSE '' END) || a2 ELSE m END) AS n "       \
+    "FROM (SELECT CASE WHEN a1 <> '' THEN (CASE WHEN nom <> '' THEN nom || ' ' ELSE '' END) || a1 ELSE nom END AS m, " \
+    "a2 FROM (SELECT coalesce(nombre, '') AS nom, coalesce(apellido1, '') AS a1, coalesce(apellido2, '') AS a2 "       \
+    "FROM CLIENTES WHERE IdClientes <> 0)) WHERE n <> '' ORDER BY n COLLATE NOCASE"
+
+// "Buscar por Nombre del Cliente": every client's full name.
+void BM_Clientes_nombre(benchmark::State& st) {
+    listaPropia(
+        st, "listas/clientes/buscar_nombre",
+        [] { socios::Preguntar_cliente("Seleccione el cliente:", "Buscar por Nombre del Cliente"); }, NOMBRE_CLIENTE);
+}
+BENCHMARK(BM_Clientes_nombre)->Name("listas/clientes/buscar_nombre")->Unit(benchmark::kMillisecond);
+void BM_Clientes_nombre_crudo(benchmark::State& st) { medirCrudo(st, NOMBRE_CLIENTE); }
+BENCHMARK(BM_Clientes_nombre_crudo)->Name("listas/clientes/buscar_nombre/crudo")->Unit(benchmark::kMillisecond);
+
+// "Imprimir varias Fichas de Producción": every production sheet, to tick.
+const char* const kFichasCrudo =
+    "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 AND NOMBREFICHA <> '' ORDER BY NOMBREFICHA";
+void BM_Fichas_varias(benchmark::State& st) {
+    listaPropia(
+        st, "listas/fichas/varias",
+        [] {
+            fichas::Preguntar_fichas("Seleccione las Fichas de Producción a imprimir:",
+                                     "Paso 1/3 - Imprimir varias Fichas de Producción");
+        },
+        kFichasCrudo);
+}
+BENCHMARK(BM_Fichas_varias)->Name("listas/fichas/varias")->Unit(benchmark::kMillisecond);
+void BM_Fichas_varias_crudo(benchmark::State& st) { medirCrudo(st, kFichasCrudo); }
+BENCHMARK(BM_Fichas_varias_crudo)->Name("listas/fichas/varias/crudo")->Unit(benchmark::kMillisecond);
+
+// The same with the base recipes (every sheet of the file).
+const char* const kFichasRbCrudo =
+    "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' ORDER BY NOMBREFICHA";
+void BM_Fichas_varias_rb(benchmark::State& st) {
+    listaPropia(
+        st, "listas/fichas/varias_con_recetas",
+        [] {
+            fichas::Preguntar_fichas_RB("Seleccione las Fichas a imprimir:",
+                                        "Paso 1/3 - Imprimir varias Fichas de Producción");
+        },
+        kFichasRbCrudo);
+}
+BENCHMARK(BM_Fichas_varias_rb)->Name("listas/fichas/varias_con_recetas")->Unit(benchmark::kMillisecond);
+void BM_Fichas_varias_rb_crudo(benchmark::State& st) { medirCrudo(st, kFichasRbCrudo); }
+BENCHMARK(BM_Fichas_varias_rb_crudo)->Name("listas/fichas/varias_con_recetas/crudo")->Unit(benchmark::kMillisecond);
+
+// "Imprimir varios Menús": every menu, read in key order as the window reads them, to tick.
+const char* const kMenusCrudo = "SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY nombre";
+void BM_Menus_varios(benchmark::State& st) {
+    listaPropia(
+        st, "listas/menus/varios",
+        [] {
+            QStringList nombres;
+            {
+                plataforma::ConexionBD bd(entorno().ruta, true);
+                QSqlQuery q = bd.consulta("SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
+                while (q.next()) nombres << q.value(0).toString();
+            }
+            shell::Preguntar_item_check("Paso 1/1 - Imprimir Menús de Degustación",
+                                        "Seleccione los Menús de Degustación a imprimir:", nombres);
+        },
+        kMenusCrudo);
+}
+BENCHMARK(BM_Menus_varios)->Name("listas/menus/varios")->Unit(benchmark::kMillisecond);
+void BM_Menus_varios_crudo(benchmark::State& st) { medirCrudo(st, kMenusCrudo); }
+BENCHMARK(BM_Menus_varios_crudo)->Name("listas/menus/varios/crudo")->Unit(benchmark::kMillisecond);
+
+}  // namespace
