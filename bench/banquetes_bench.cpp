@@ -187,12 +187,14 @@ void BM_Primera_carga_crudo(benchmark::State& st) {
         ConexionCruda c;
         crudo::Sentencia cl(c.h(), "SELECT CLASIFICACION FROM clasifichasdeproduccion ORDER BY CLASIFICACION");
         cl.leerTodo();
-        for (const char* col : {"TEMPERATURA", "PARTIDA", "TIPOPLATO", "ESTACION"}) {
-            crudo::Sentencia d(c.h(), (std::string("SELECT DISTINCT ") + col + " FROM FICHASDEPRODUCCION WHERE " + col +
-                                       " <> '' AND RB = 0")
-                                          .c_str());
-            d.leerTodo();
-        }
+        // The four typed-before lists' distinct values, in one reading of the header table.
+        crudo::Sentencia d(c.h(), "WITH f AS MATERIALIZED (SELECT TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION "
+                                  "FROM FICHASDEPRODUCCION WHERE RB = 0) "
+                                  "SELECT * FROM (SELECT DISTINCT 0, TEMPERATURA FROM f WHERE TEMPERATURA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 1, PARTIDA FROM f WHERE PARTIDA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 2, TIPOPLATO FROM f WHERE TIPOPLATO <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')");
+        d.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
                                   "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
         k.leerTodo();
