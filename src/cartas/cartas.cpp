@@ -4,6 +4,7 @@
 #include "control_cartas.h"
 #include "impresion_carta.h"
 #include "menus/consultas_menu.h"
+#include "menus/coste_menu.h"
 #include "menus/impresion_menu.h"
 #include "menus/menus.h"
 #include "menus/servicio_menu.h"
@@ -358,8 +359,12 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
         primera = false;
         anterior = g.clasif;
         if (!precios.contains(g.idFicha)) {
-            precios.insert(g.idFicha, {Costo_ficha(bd, g.idFicha), PVP_Ficha(bd, g.idFicha)});
-            nombres.insert(g.idFicha, menus::Nombre_Ficha(bd, g.idFicha));
+            // The costing's read of the sheet gives its name and sale price too.
+            const menus::CostoFicha f = menus::Costo_ficha(bd, g.idFicha);
+            const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
+            precios.insert(g.idFicha, {f.coste, pvp});
+            nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)
+                                                                               : f.nombreFicha);
         }
         const auto [coste, pvp] = precios.value(g.idFicha);
         const CeldasPrecio c = celdasCargada(coste, g.factor, g.porcen, pvp);
