@@ -166,7 +166,24 @@ const QString Cartas::kSqlRegistros = "SELECT * FROM Carta ORDER BY Fecha DESC, 
 const QString Cartas::kSqlNombre = "SELECT * FROM Carta ORDER BY nombre ASC, IdMenu";
 const QString Cartas::kSqlFecha = "SELECT * FROM Carta ORDER BY Fecha ASC, IdMenu";
 
-Cartas::Cartas(QWidget* padre) : registro::Formulario_registro(descripcionCartas(), padre) {
+namespace {
+
+registro::IndiceRegistros::Lector clavesCartas(const QString& orden) {
+    return [sql = "SELECT IdMenu FROM Carta ORDER BY " + orden](plataforma::ConexionBD& bd) {
+        QList<qint64> r;
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) r << q.value(0).toLongLong();
+        return r;
+    };
+}
+
+}  // namespace
+
+Cartas::Cartas(QWidget* padre)
+    : registro::Formulario_registro(descripcionCartas(), padre),
+      porFecha_(clavesCartas("Fecha DESC, IdMenu")),
+      porNombre_(clavesCartas("nombre ASC, IdMenu")),
+      porFechaAsc_(clavesCartas("Fecha ASC, IdMenu")) {
     enlazarIndicador(&Registro_modificado_Cartas);
     Registro_modificado_Cartas = false;
     construir();
@@ -426,6 +443,13 @@ void Cartas::prepararNuevo() {
     fichas_->setEnabled(true);
     clasificaciones_->setEnabled(true);
     anadirFicha_->setEnabled(true);
+}
+
+registro::Formulario_registro::Situacion Cartas::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
+    // The order comes from the keys kept in memory; only the carta shown is read.
+    registro::IndiceRegistros& indice =
+        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
+    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Carta WHERE IdMenu = ?");
 }
 
 bool Cartas::Localizar_Carta_Id(qint64 id) { return localizarId(id, kSqlNombre); }
