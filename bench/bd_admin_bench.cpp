@@ -1,16 +1,24 @@
 // The database tools on the sample database (20 000 products): the bulk update of purchase
 // prices from the suppliers' prices beside the one raw SQL statement that writes the same
 // prices (rounded to two decimals) on a connection the engine keeps open.
+// The backup of the whole file ("Crear copia de seguridad": a consistent copy of the database
+// zipped as the archive's one entry) beside the same work done with the engine's backup API
+// and libzip directly (/crudo), and beside libzip alone over the file as it lies (/solo_zip:
+// what compressing costs, with no consistent copy first).
 // Every benchmark works on a copy of the sample database, made once per run.
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/muestra.h"
+#include "db_admin/copia_seguridad.h"
 #include "db_admin/precios.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
 
 #include <benchmark/benchmark.h>
+#include <zip.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -20,7 +28,7 @@ struct Entorno {
     QString ruta;
     Entorno() {
         ruta = carpeta.filePath("precios.mdb");
-        QFile::copy(QStringLiteral(BENCH_MUESTRA), ruta);
+        QFile::copy(bench::rutaMuestra(), ruta);
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
         plataforma::establecerCarpetaPrograma(carpeta.path());
     }
@@ -86,3 +94,102 @@ BENCHMARK_CAPTURE(precios, minimo, productos::CriterioPrecio::Minimo)
     ->Name("precios/actualizar_minimo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(preciosCrudo, minimo, "min")
     ->Name("precios/actualizar_minimo/crudo")->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// ---- The backup of the whole file ----------------------------------------------------------
+
+// The size and CRC of the archive's one entry (size -1 when it cannot be read).
+std::pair<qint64, quint32> entradaZip(const QString& zip) {
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &codigo);
+    if (!z) return {-1, 0};
+    zip_stat_t st;
+    std::pair<qint64, quint32> r{-1, 0};
+    if (zip_get_num_entries(z, 0) == 1 && zip_stat_index(z, 0, 0, &st) == 0) r = {qint64(st.size), st.crc};
+    zip_discard(z);
+    return r;
+}
+
+// The archive of `fichero` as its one entry, named `entrada`, compressed as libzip does by default.
+bool zipCrudo(const QString& fichero, const QString& entrada, const QString& zip) {
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    if (!z) return false;
+    zip_source_t* f = zip_source_file(z, QFile::encodeName(fichero).constData(), 0, -1);
+    if (!f || zip_file_add(z, entrada.toUtf8().constData(), f, ZIP_FL_ENC_UTF_8) < 0) {
+        if (f) zip_source_free(f);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
+}
+
+// A consistent copy of the database by the engine's backup API, in one step.
+bool copiaCruda(const QString& origen, const QString& destino) {
+    QFile::remove(destino);
+    crudo::Conexion o(QFile::encodeName(origen).constData());
+    sqlite3* d = nullptr;
+    if (sqlite3_open(QFile::encodeName(destino).constData(), &d) != SQLITE_OK) {
+        sqlite3_close(d);
+        return false;
+    }
+    sqlite3_backup* b = sqlite3_backup_init(d, "main", o.h(), "main");
+    const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
+    if (b) sqlite3_backup_finish(b);
+    sqlite3_close(d);
+    return rc == SQLITE_DONE;
+}
+
+void BM_CopiaSeguridad(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString zip = entorno().carpeta.filePath("copia.zip");
+    for (auto _ : estado) {
+        const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(ruta, zip);
+        if (r.estado != bdadmin::ResultadoCopia::Correcto) return estado.SkipWithError(qPrintable(r.detalle));
+    }
+    // The archive holds the whole file (the reference checks it holds the same bytes as its own).
+    const auto nuestra = entradaZip(zip);
+    if (nuestra.first != QFileInfo(ruta).size())
+        estado.SkipWithError(qPrintable(QString("la copia tiene %1 bytes, el fichero %2")
+                                            .arg(nuestra.first).arg(QFileInfo(ruta).size())));
+}
+
+void BM_CopiaSeguridad_crudo(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString copia = entorno().carpeta.filePath("copia_cruda.mdb");
+    const QString zip = entorno().carpeta.filePath("copia_cruda.zip");
+    for (auto _ : estado) {
+        if (!copiaCruda(ruta, copia) || !zipCrudo(copia, QFileInfo(ruta).fileName(), zip))
+            return estado.SkipWithError("la copia cruda ha fallado");
+        QFile::remove(copia);
+    }
+    // The same entry as the program's archive, byte for byte (when it ran first).
+    const QString nuestro = entorno().carpeta.filePath("copia.zip");
+    if (QFileInfo::exists(nuestro) && entradaZip(nuestro) != entradaZip(zip)) {
+        const auto a = entradaZip(nuestro), b = entradaZip(zip);
+        estado.SkipWithError(qPrintable(QString("la copia cruda tiene %1 bytes (crc %2), la del programa %3 (crc %4)")
+                                            .arg(b.first).arg(b.second).arg(a.first).arg(a.second)));
+    }
+    QFile::remove(zip);
+}
+
+void BM_CopiaSeguridad_solo_zip(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString zip = entorno().carpeta.filePath("solo.zip");
+    for (auto _ : estado)
+        if (!zipCrudo(ruta, QFileInfo(ruta).fileName(), zip)) return estado.SkipWithError("zip ha fallado");
+    QFile::remove(zip);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CopiaSeguridad)->Name("copia_seguridad/archivo_entero")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaSeguridad_crudo)
+    ->Name("copia_seguridad/archivo_entero/crudo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaSeguridad_solo_zip)
+    ->Name("copia_seguridad/archivo_entero/solo_zip")->Unit(benchmark::kMillisecond);

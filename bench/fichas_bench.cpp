@@ -18,12 +18,26 @@
 //   costed, caption), beside the raw reading of every row it shows (/crudo);
 // - fichas/ventana/primera_carga: the first load of a window built and shown (its lists, the
 //   order of the sheets, the first sheet), beside the raw reading of the rows it shows (/crudo).
+//
+// The print of 300 production sheets (the first 300 of the tick list, which prints at most
+// 300), portrait, to a PDF file:
+// - fichas/imprimir_300_pdf: the print job the window makes, laid out by the report engine
+//   (definition informes/Dsr_Ficha_produccion_Vertical.json with its four subreports) and
+//   written as PDF, as the preview's export does;
+// - /crudo: a hand-written report of the same rows: the headers in one raw query, each sheet's
+//   lines, steps and materials by statements prepared once, and every value drawn as a line of
+//   text with QPainter on a QPdfWriter, a page (or more) a sheet; it draws about as many lines
+//   of text as ours (checked: within 20 %).
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
 #include "platform/bd.h"
+#include "platform/informes/motor.h"
+#include "platform/informes/pagina.h"
+#include "shell/informe.h"
 #include "sheets/fichas_produccion.h"
+#include "sheets/impresion_fichas.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/coste_ficha.h"
 #include "sheets/lectura_ficha.h"
@@ -31,11 +45,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
 #include <string>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -123,6 +146,73 @@ void BM_Coste_50_lineas_calculo(benchmark::State& st) {
             benchmark::DoNotOptimize(fichas::CosteFicha::calcular(e).costoUnitario.size());
 }
 BENCHMARK(BM_Coste_50_lineas_calculo)->Name("fichas/calculo_50_lineas");
+
+// ---- The largest sheet -----------------------------------------------------------------------
+// The sheet of most lines of the sample ("Cocido completo de la casa con sus recetas base": the
+// lines of whole base recipes and its own, 300 in all), read and costed by the costing module
+// (fichas/coste_300_lineas) as an operation does (opening the database), beside the raw reading
+// of its header and lines with the cost added up in plain doubles on a connection the engine
+// keeps open (/crudo); both give the same cost.
+
+const QString kFichaMayor = QStringLiteral("Cocido completo de la casa con sus recetas base");
+
+qint64 claveFichaMayor() {
+    static const qint64 k = [] {
+        plataforma::ConexionBD bd(kMuestra, true);
+        return fichas::Id_Receta(bd, fichas::kFichasProduccion, kFichaMayor).id.toLongLong();
+    }();
+    return k;
+}
+
+// The raw cost of one sheet: Σ quantity × price over its lines ÷ its portions.
+double costeCrudo(sqlite3* h, qint64 id) {
+    crudo::Sentencia cab(h, "SELECT NOMBREFICHA, NUMRACIONES, PRECIOVENTA FROM FICHASPRODUCCION WHERE IDFICHA = ?");
+    cab.entero(1, id);
+    if (!cab.paso()) return 0;
+    cab.leerFila();
+    const double raciones = sqlite3_column_double(cab.s(), 1);
+    crudo::Sentencia l(h, "SELECT l.Id_fichasproducto, l.IDPRODUCTO, l.Cantidad, l.Para, "
+                          "l.Observacionesdecompra, l.orden, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra "
+                          "FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO "
+                          "AND p.NUMPRODUCTO <> 0 WHERE l.idficha = ? ORDER BY l.orden, l.Id_fichasproducto");
+    l.entero(1, id);
+    double total = 0;
+    while (l.paso()) {
+        l.leerFila();
+        total += sqlite3_column_double(l.s(), 2) * sqlite3_column_double(l.s(), 8);
+    }
+    return total / (raciones != 0 ? raciones : 1);
+}
+
+void BM_Coste_300_lineas(benchmark::State& st) {
+    const qint64 id = claveFichaMayor();
+    if (id == 0) return st.SkipWithError("la muestra no tiene la ficha de 300 líneas: make_sample_db la añade");
+    double coste = 0;
+    for (auto _ : st) {
+        plataforma::ConexionBD bd(kMuestra, true);
+        const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id, "€");
+        coste = f.coste.sumaExacta / f.coste.raciones;
+        benchmark::DoNotOptimize(f.coste.costoUnitario.size());
+    }
+    plataforma::ConexionBD bd(kMuestra, true);
+    const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id, "€");
+    const int lineas = int(f.coste.lineas.size());
+    if (lineas != 300) return st.SkipWithError(qPrintable(QString("la ficha tiene %1 líneas").arg(lineas)));
+    // The same cost as the raw reading (the module's exact sum, before the rounding it shows).
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    const double crudo = costeCrudo(c.h(), id);
+    if (std::abs(coste - crudo) > 1e-9 * std::max(1.0, std::abs(crudo)))
+        st.SkipWithError(qPrintable(QString("coste %1, el crudo %2").arg(coste, 0, 'g', 17).arg(crudo, 0, 'g', 17)));
+}
+BENCHMARK(BM_Coste_300_lineas)->Name("fichas/coste_300_lineas");
+
+void BM_Coste_300_lineas_crudo(benchmark::State& st) {
+    const qint64 id = claveFichaMayor();
+    if (id == 0) return st.SkipWithError("la muestra no tiene la ficha de 300 líneas: make_sample_db la añade");
+    crudo::Conexion c(kMuestra.toUtf8().constData());
+    for (auto _ : st) benchmark::DoNotOptimize(costeCrudo(c.h(), id));
+}
+BENCHMARK(BM_Coste_300_lineas_crudo)->Name("fichas/coste_300_lineas/crudo");
 
 // ---- The production-sheet window ------------------------------------------------------------
 
@@ -356,5 +446,275 @@ void BM_Ventana_primera_carga_crudo(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_Ventana_primera_carga_crudo)->Name("fichas/ventana/primera_carga/crudo")->Unit(benchmark::kMillisecond);
+
+// ---- The print of 300 sheets -------------------------------------------------------------------
+
+struct EntornoImpresion {
+    QList<qint64> ids;  // the first 300 sheets of the tick list (by name)
+    QString pdf;
+    EntornoImpresion() {
+        bench::CopiaMuestra& e = entornoVentana();
+        QDir().mkpath(e.carpeta.filePath("informes"));
+        for (const QString& f : QDir(INFORMES_DIR).entryList({"*.json"}, QDir::Files))
+            QFile::copy(QDir(INFORMES_DIR).filePath(f), e.carpeta.filePath("informes/" + f));
+        pdf = e.carpeta.filePath("fichas.pdf");
+        plataforma::ConexionBD bd(e.ruta, true);
+        QSqlQuery q = bd.consulta("SELECT IDFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 AND "
+                                  "NOMBREFICHA <> '' ORDER BY NOMBREFICHA, IDFICHA LIMIT 300");
+        while (q.next()) ids << q.value(0).toLongLong();
+    }
+};
+
+EntornoImpresion& entornoImpresion() {
+    static EntornoImpresion e;
+    return e;
+}
+
+informes::Documento imprimirFichas(const QList<qint64>& ids, const QString& pdf) {
+    shell::registrarDisenos();
+    informes::TrabajoImpresion t = fichas::trabajoFichasProduccion(fichas::seleccionPorIds(ids), true);
+    t.baseDatos = entornoVentana().ruta;
+    t.moneda = "€";
+    informes::Documento d = informes::componer(t);
+    if (!informes::exportarPdf(d, pdf)) throw informes::ErrorInforme("no se ha podido escribir el PDF");
+    return d;
+}
+
+// The hand-written report: returns the number of lines of text drawn.
+int imprimirCrudo(const QList<qint64>& ids, const QString& pdf) {
+    ConexionCruda c;
+    QStringList claves;
+    for (qint64 id : ids) claves << QString::number(id);
+    const std::string sqlCab =
+        "SELECT f.IDFICHA, f.NUMFICHA, f.NOMBREFICHA, c.CLASIFICACION, f.NUMRACIONES, f.TIPOPLATO, f.PARTIDA, "
+        "f.ESTACION, f.TEMPERATURA, f.\"PUNTUACIÓNPLATO\", f.\"añodiseño\", f.PRECIOVENTA, f.MISEPLACE, "
+        "f.PRESENTACION, f.OBSERVACIONES, (SELECT TOTAL(l.Cantidad * p.preciomediodecompra) FROM FICHASPRODUCTO "
+        "AS l JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 WHERE l.idficha = "
+        "f.IDFICHA) FROM FICHASPRODUCCION AS f LEFT JOIN CLASIFICACION AS c ON c.NUMCLASI = f.idclasi_ficha "
+        "WHERE f.IDFICHA IN (" + claves.join(',').toStdString() + ") ORDER BY f.NUMFICHA, f.IDFICHA";
+    crudo::Sentencia cab(c.h(), sqlCab.c_str());
+    crudo::Sentencia lineas(c.h(), "SELECT l.Para, p.PRODUCTO, l.Cantidad, p.UNIDADES, p.preciomediodecompra, "
+                                   "CASE WHEN p.NUMPRODUCTO <> 0 THEN l.Cantidad * p.preciomediodecompra END, "
+                                   "l.Observacionesdecompra FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON "
+                                   "p.IDPRODUCTO = l.IDPRODUCTO WHERE l.idficha = ? ORDER BY l.orden, l.Para, "
+                                   "l.Id_fichasproducto");
+    crudo::Sentencia pasos(c.h(), "SELECT \"Paraelaboración\", \"Elaboración\" FROM FICHASPROELABORACIONES "
+                                  "WHERE idficha = ? ORDER BY orden, IdElaboracion");
+    crudo::Sentencia materiales(c.h(), "SELECT m.Material FROM \"Materiales Restaurante\" AS r JOIN Material AS m "
+                                       "ON m.Id = r.Idmaterial WHERE r.Idficha = ? AND r.Para = ? AND "
+                                       "COALESCE(r.Banquete, 0) = 0 ORDER BY m.Material");
+    auto texto = [](sqlite3_stmt* s, int col) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s, col)) : QString();
+    };
+    const QLocale es(QLocale::Spanish, QLocale::Spain);
+    auto dinero = [&es](double v) { return es.toString(v, 'f', 2) + " €"; };
+    auto fuente = [](double puntos, bool negrita) {
+        QFont f("DejaVu Sans");
+        f.setPixelSize(int(puntos * 20));
+        f.setBold(negrita);
+        return f;
+    };
+    const QFont titulo = fuente(15, true), plato = fuente(17, true), normal = fuente(9, false),
+                negrita = fuente(9, true), pequena = fuente(7.5, false), tabla = fuente(8.5, false);
+
+    QPdfWriter w(pdf);
+    w.setResolution(1440);
+    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter p(&w);
+    const double mm = 1440 / 25.4, izq = 12 * mm, ancho = 186 * mm, fin = (297 - 17) * mm;
+    const QString hoy = QDate::currentDate().toString("dd/MM/yyyy");
+    int textos = 0, paginas = 0;
+    double y = 0;
+    QString pie;
+    auto escribir = [&](double x, double anchoMm, double altoMm, const QFont& f, const QString& t, int alinear = 0) {
+        p.setFont(f);
+        p.drawText(QRectF(izq + x * mm, y, anchoMm * mm, altoMm * mm), alinear | Qt::TextSingleLine | Qt::TextDontClip, t);
+        ++textos;
+    };
+    auto nuevaPagina = [&] {
+        if (paginas > 0) {
+            const double yy = y;
+            y = fin + 2 * mm;
+            escribir(0, 50, 4, pequena, hoy);
+            escribir(50, 86, 4, pequena, pie, Qt::AlignHCenter);
+            escribir(136, 50, 4, pequena, "Página " + QString::number(paginas), Qt::AlignRight);
+            y = yy;
+            w.newPage();
+        }
+        ++paginas;
+        y = 12 * mm;
+        escribir(0, 102, 6, negrita, "Restaurante");
+        escribir(0, 102, 5, pequena, "Escuela de Cocina");
+        escribir(65, 121, 7, titulo, "FICHA DE PRODUCCIÓN", Qt::AlignRight);
+        p.drawLine(QPointF(izq, y + 13.6 * mm), QPointF(izq + ancho, y + 13.6 * mm));
+        y += 17 * mm;
+    };
+    auto renglon = [&](double altoMm) {
+        y += altoMm * mm;
+        if (y > fin) nuevaPagina();
+    };
+    while (cab.paso()) {
+        sqlite3_stmt* s = cab.s();
+        const qint64 id = sqlite3_column_int64(s, 0);
+        pie = "Ficha nº " + texto(s, 1) + " · " + texto(s, 2);
+        if (paginas > 0) p.drawLine(QPointF(izq, fin), QPointF(izq + ancho, fin));
+        nuevaPagina();
+        escribir(0, 118, 8, plato, texto(s, 2));
+        renglon(9.2);
+        escribir(0, 118, 5, normal, "Ficha nº " + texto(s, 1) + "   ·   " + texto(s, 3));
+        renglon(6.8);
+        static const char* etiquetas[] = {"Raciones", "Tipo de plato", "Partida", "Temporada",
+                                          "Tª de servicio", "Calificación", "Año de diseño"};
+        for (int k = 0; k < 7; ++k) {
+            const double x = k < 4 ? 0 : 59, yy = y + (k % 4) * 5.4 * mm;
+            const double y0 = y;
+            y = yy;
+            escribir(x, 25, 5.4, pequena, etiquetas[k]);
+            escribir(x + 25, 32, 5.4, normal, texto(s, 4 + k));
+            y = y0;
+        }
+        renglon(24.1);
+        const double coste = sqlite3_column_double(s, 15), raciones = sqlite3_column_double(s, 4),
+                     pvp = sqlite3_column_double(s, 11);
+        static const char* cifras[] = {"Coste total", "Coste por ración", "PVP", "% coste / PVP"};
+        const QString valores[] = {dinero(coste), raciones ? dinero(coste / raciones) : QString(), dinero(pvp),
+                                   raciones && pvp ? es.toString(100 * coste / raciones / pvp, 'f', 1) + " %" : QString()};
+        for (int k = 0; k < 4; ++k) {
+            escribir(29.5 * k, 29.5, 4, pequena, cifras[k], Qt::AlignHCenter);
+            y += 4 * mm;
+            escribir(29.5 * k, 29.5, 5.5, negrita, valores[k], Qt::AlignHCenter);
+            y -= 4 * mm;
+        }
+        renglon(14);
+        escribir(0, 186, 6.4, negrita, "INGREDIENTES");
+        renglon(7.6);
+        for (const char* t : {"Producto", "Cantidad", "Unidad", "Precio unit.", "Coste"}) escribir(0, 30, 6, pequena, t);
+        renglon(6.5);
+        lineas.entero(1, id);
+        QString para;
+        bool primera = true;
+        double suma = 0;
+        while (lineas.paso()) {
+            sqlite3_stmt* l = lineas.s();
+            if (primera || texto(l, 0) != para) {
+                para = texto(l, 0);
+                primera = false;
+                if (!para.trimmed().isEmpty()) {
+                    escribir(0, 186, 5.4, negrita, para);
+                    renglon(6.2);
+                }
+            }
+            suma += sqlite3_column_double(l, 5);
+            escribir(0, 82, 5.2, tabla, texto(l, 1));
+            escribir(82, 24, 5.2, tabla, es.toString(sqlite3_column_double(l, 2), 'f', 3), Qt::AlignRight);
+            escribir(106, 18, 5.2, tabla, texto(l, 3));
+            escribir(124, 30, 5.2, tabla, dinero(sqlite3_column_double(l, 4)), Qt::AlignRight);
+            escribir(154, 32, 5.2, tabla, dinero(sqlite3_column_double(l, 5)), Qt::AlignRight);
+            renglon(5.2);
+            if (!texto(l, 6).isEmpty()) {
+                escribir(6, 180, 4.4, pequena, texto(l, 6));
+                renglon(4.4);
+            }
+        }
+        sqlite3_reset(lineas.s());
+        escribir(0, 154, 5.5, negrita, "Coste total de la materia prima", Qt::AlignRight);
+        escribir(154, 32, 5.5, negrita, dinero(suma), Qt::AlignRight);
+        renglon(10);
+        escribir(0, 186, 6.4, negrita, "ELABORACIÓN");
+        renglon(7.6);
+        pasos.entero(1, id);
+        while (pasos.paso()) {
+            if (!texto(pasos.s(), 0).trimmed().isEmpty()) {
+                escribir(0, 186, 5.2, negrita, texto(pasos.s(), 0));
+                renglon(5.8);
+            }
+            escribir(0, 186, 5, normal, texto(pasos.s(), 1));
+            renglon(6.2);
+        }
+        sqlite3_reset(pasos.s());
+        renglon(3);
+        escribir(0, 90, 6.4, negrita, "MATERIAL DE PREPARACIÓN");
+        escribir(96, 90, 6.4, negrita, "MATERIAL DE PASE");
+        renglon(7.6);
+        const double yMateriales = y;
+        double yFin = y;
+        for (int k = 0; k < 2; ++k) {
+            y = yMateriales;
+            materiales.entero(1, id).texto(2, k == 0 ? "PR" : "PA");
+            while (materiales.paso()) {
+                escribir(96 * k, 90, 4.8, tabla, "•  " + texto(materiales.s(), 0));
+                y += 4.8 * mm;
+            }
+            sqlite3_reset(materiales.s());
+            yFin = std::max(yFin, y);
+        }
+        y = yFin;
+        renglon(3);
+        static const char* apartados[] = {"MISE EN PLACE", "PRESENTACIÓN", "OBSERVACIONES"};
+        for (int k = 0; k < 3; ++k) {
+            const QString t = texto(s, 12 + k);
+            if (t.trimmed().isEmpty()) continue;
+            escribir(0, 186, 6.4, negrita, apartados[k]);
+            renglon(7.2);
+            escribir(0, 186, 5, normal, t);
+            renglon(7.8);
+        }
+    }
+    nuevaPagina();  // the last page's footer
+    p.end();
+    return textos;
+}
+
+// The lines of text of our print, for the reference to compare with (-1: not printed in this run).
+int& lineasImpresas() {
+    static int n = -1;
+    return n;
+}
+
+void BM_Imprimir_300(benchmark::State& st) {
+    const EntornoImpresion& e = entornoImpresion();
+    if (e.ids.size() < 300) return st.SkipWithError("la muestra tiene menos de 300 fichas");
+    informes::Documento d;
+    try {
+        for (auto _ : st) {
+            d = imprimirFichas(e.ids, e.pdf);
+            benchmark::DoNotOptimize(d.numPaginas());
+        }
+    } catch (const informes::ErrorInforme& x) {
+        return st.SkipWithError(qPrintable(x.texto()));
+    }
+    // Every sheet printed, and about as much text as the hand-written report draws.
+    const QStringList textos = d.textos();
+    const QString todo = textos.join(' ');  // a long name takes two lines
+    int halladas = 0;
+    ConexionCruda c;
+    for (qint64 id : e.ids) {
+        crudo::Sentencia n(c.h(), "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?");
+        n.entero(1, id);
+        if (n.paso() && todo.contains(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(n.s(), 0)))))
+            ++halladas;
+    }
+    if (halladas != 300 || d.numPaginas() < 300)
+        return st.SkipWithError(qPrintable(QString("%1 fichas halladas, %2 páginas").arg(halladas).arg(d.numPaginas())));
+    lineasImpresas() = int(textos.size());
+    if (qEnvironmentVariableIsSet("RESTAURANTE_BENCH_DETALLE"))
+        std::fprintf(stderr, "imprimir_300_pdf: %d páginas, %d líneas de texto\n", int(d.numPaginas()), int(textos.size()));
+}
+BENCHMARK(BM_Imprimir_300)->Name("fichas/imprimir_300_pdf")->Unit(benchmark::kMillisecond);
+
+void BM_Imprimir_300_crudo(benchmark::State& st) {
+    const EntornoImpresion& e = entornoImpresion();
+    if (e.ids.size() < 300) return st.SkipWithError("la muestra tiene menos de 300 fichas");
+    int lineas = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(lineas = imprimirCrudo(e.ids, e.pdf));
+    // About as much text as ours.
+    const int nuestras = lineasImpresas();
+    if (nuestras >= 0 && (nuestras < lineas * 0.8 || nuestras > lineas * 1.25))
+        st.SkipWithError(qPrintable(QString("%1 líneas de texto, las nuestras %2").arg(lineas).arg(nuestras)));
+    if (qEnvironmentVariableIsSet("RESTAURANTE_BENCH_DETALLE"))
+        std::fprintf(stderr, "imprimir_300_pdf/crudo: %d líneas de texto\n", lineas);
+}
+BENCHMARK(BM_Imprimir_300_crudo)->Name("fichas/imprimir_300_pdf/crudo")->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1003,6 +1003,61 @@ struct Generador {
             for (const Linea& l : recetas[size_t(r)]) linea(id, l.producto, l.cantidad, paras[size_t(l.para)], l.para + 1);
         paso(++idPaso, "CARRILLERA", "Estofar la carrillera en el fondo y napar con la salsa.", id, 1);
     }
+
+    // The largest sheet (the costing and print benchmarks): 300 lines, the first of them the
+    // lines of whole base recipes of the sample (the first ones by key, each its own run, as
+    // adding them to a sheet leaves it), the rest lines of its own. Written after the 50-line
+    // sheet, so that nothing before it changes.
+    void fichaDeTrescientasLineas() {
+        constexpr int kLineas = 300, kDeRecetas = 220;
+        long long id = escalar("SELECT max(IDFICHA) FROM FICHASPRODUCCION") + 1;
+        long long idPaso = escalar("SELECT max(IdElaboracion) FROM FICHASPROELABORACIONES");
+        const int claseFicha = 7000;
+        const long long num = std::max<long long>(escalar("SELECT max(NUMFICHA) FROM FICHASPRODUCCION WHERE NUMFICHA "
+                                                          ">= 7000 AND NUMFICHA < 8000"),
+                                                  claseFicha) + 1;
+        Sentencia ficha(db,
+                        "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, "
+                        "idclasi_ficha, PARTIDA, MISEPLACE, PRESENTACION, Zanet, RB) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0)");
+        ficha(id, num, "Cocido completo de la casa con sus recetas base", 40, 32.0, claseFicha, "Carnes",
+              "Preparar los fondos y las guarniciones la víspera.", "Servir en tres vuelcos.");
+        // Whole recipes in key order while they fit.
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT f.IDFICHA, COUNT(*) FROM FICHASPRODUCCION AS f JOIN FICHASPRODUCTO AS l ON "
+                               "l.idficha = f.IDFICHA WHERE f.RB = 1 GROUP BY f.IDFICHA ORDER BY f.IDFICHA",
+                               -1, &st, nullptr) != SQLITE_OK)
+            throw ErrorSql(sqlite3_errmsg(db));
+        std::vector<long long> recetas;
+        int lineas = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = sqlite3_column_int(st, 1);
+            if (lineas + n > kDeRecetas) break;
+            recetas.push_back(sqlite3_column_int64(st, 0));
+            lineas += n;
+        }
+        sqlite3_finalize(st);
+        Sentencia copiar(db,
+                         "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, orden) "
+                         "SELECT ?, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, ? FROM FICHASPRODUCTO "
+                         "WHERE idficha = ? ORDER BY orden, Id_fichasproducto");
+        for (size_t r = 0; r < recetas.size(); ++r) copiar(id, int(r) + 1, recetas[r]);
+        Sentencia linea(db,
+                        "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, Observacionesdecompra, "
+                        "orden) VALUES (?, ?, ?, ?, '', ?)");
+        static const std::array<const char*, 3> propios{"CARNES DEL COCIDO", "VERDURAS DEL COCIDO", "ACABADO"};
+        for (int k = 0; lineas < kLineas; ++k, ++lineas) {
+            const int para = k * 3 / (kLineas - kDeRecetas + 1);
+            linea(id, azar.de(productos).first, redondear(azar.real(0.005, 1.5), 3), propios[size_t(std::min(para, 2))],
+                  int(recetas.size()) + 1 + std::min(para, 2));
+        }
+        Sentencia paso(db,
+                       "INSERT INTO FICHASPROELABORACIONES (IdElaboracion, \"Paraelaboración\", \"Elaboración\", "
+                       "idficha, orden) VALUES (?, ?, ?, ?, ?)");
+        for (int p = 0; p < 3; ++p)
+            paso(++idPaso, propios[size_t(p)], "Paso " + std::to_string(p + 1) + ": cocer, desgrasar y reservar.", id,
+                 p + 1);
+    }
 };
 
 [[noreturn]] void uso() {
@@ -1081,6 +1136,7 @@ int main(int argc, char** argv) {
         g.clientesMenusYCartas();
         g.controles();
         g.fichaDeCincuentaLineas();
+        g.fichaDeTrescientasLineas();
         ejecutar(db, "COMMIT");
         sqlite3_close(db);
         db = nullptr;

@@ -48,7 +48,7 @@ private slots:
     void formato_correcto() { QVERIFY(shell::Formato_BD_correcto(ruta_)); }
 
     // Row counts at scale 0.05 (20 000 products → 1 000, ...), with the costing benchmark's
-    // sheet and its two base recipes.
+    // sheet and its two base recipes, and the 300-line sheet.
     void cantidades_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("esperado");
@@ -56,7 +56,7 @@ private slots:
         QTest::newRow("tés") << "SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0" << 3;
         QTest::newRow("familias") << "SELECT COUNT(*) FROM FAMILIA" << 40;
         QTest::newRow("proveedores") << "SELECT COUNT(*) FROM PROVEEDORES" << 15;
-        QTest::newRow("fichas") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1" << 121;
+        QTest::newRow("fichas") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1" << 122;
         QTest::newRow("recetas base") << "SELECT COUNT(*) FROM FICHASPRODUCCION WHERE RB = 1" << 32;
         QTest::newRow("menús") << "SELECT COUNT(*) FROM Menus" << 15;
         QTest::newRow("cartas") << "SELECT COUNT(*) FROM Carta" << 15;
@@ -66,7 +66,7 @@ private slots:
                                             "AND COALESCE(NOMBREFICHA, '') = ''"
                                          << 1;
         QTest::newRow("cliente reservado") << "SELECT COUNT(*) FROM CLIENTES WHERE IdClientes = 0" << 1;
-        QTest::newRow("una fila de costo por ficha") << "SELECT COUNT(*) FROM Consulta6" << 154;
+        QTest::newRow("una fila de costo por ficha") << "SELECT COUNT(*) FROM Consulta6" << 155;
     }
     void cantidades() {
         QFETCH(QString, sql);
@@ -97,7 +97,20 @@ private slots:
         QTest::newRow("ficha sin 8 a 25 líneas")
             << "SELECT COUNT(*) FROM FICHASPRODUCCION AS f WHERE IDFICHA <> -1 AND "
                "(SELECT COUNT(*) FROM FICHASPRODUCTO AS l WHERE l.idficha = f.IDFICHA) NOT BETWEEN 8 AND 25 "
-               "AND NOMBREFICHA <> 'Carrillera estofada con fondo y salsa de la casa'";
+               "AND NOMBREFICHA NOT IN ('Carrillera estofada con fondo y salsa de la casa', "
+               "'Cocido completo de la casa con sus recetas base')";
+        QTest::newRow("la ficha de 300 líneas no tiene 300")
+            << "SELECT 300 - COUNT(*) FROM FICHASPRODUCTO AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha "
+               "WHERE f.NOMBREFICHA = 'Cocido completo de la casa con sus recetas base'";
+        QTest::newRow("la ficha de 300 líneas no empieza por recetas base enteras")
+            << "SELECT COUNT(*) FROM FICHASPRODUCCION AS b WHERE b.RB = 1 AND EXISTS (SELECT 1 FROM FICHASPRODUCTO "
+               "AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha WHERE f.NOMBREFICHA = 'Cocido completo de la "
+               "casa con sus recetas base' AND l.Para NOT LIKE '%DEL COCIDO' AND l.Para <> 'ACABADO' AND l.orden = (SELECT COUNT(*) FROM FICHASPRODUCCION AS c WHERE c.RB = 1 "
+               "AND c.IDFICHA <= b.IDFICHA)) AND (SELECT COUNT(*) FROM FICHASPRODUCTO AS r WHERE r.idficha = b.IDFICHA) "
+               "<> (SELECT COUNT(*) FROM FICHASPRODUCTO AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha "
+               "WHERE f.NOMBREFICHA = 'Cocido completo de la casa con sus recetas base' AND l.Para NOT LIKE '%DEL COCIDO' "
+               "AND l.Para <> 'ACABADO' AND l.orden = "
+               "(SELECT COUNT(*) FROM FICHASPRODUCCION AS c WHERE c.RB = 1 AND c.IDFICHA <= b.IDFICHA))";
         QTest::newRow("la ficha de 50 líneas no lleva las de sus dos recetas base")
             << "SELECT 50 - COUNT(*) FROM FICHASPRODUCTO AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha "
                "WHERE f.NOMBREFICHA = 'Carrillera estofada con fondo y salsa de la casa' AND EXISTS (SELECT 1 FROM "
@@ -184,7 +197,7 @@ private slots:
         QCOMPARE(ejecutarGenerador({grande, "--escala", "4", "--seed", "3"}, &salida), 0);
         ConexionBD bd(grande, true);
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0").toInt(), 80000);
-        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 12000 + 3);  // and the costing sheet with its two base recipes
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 12000 + 4);  // and the costing sheets: 50 lines with its two base recipes, 300 lines
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM FAMILIA").toInt(), 120);
         QCOMPARE(bd.valor("SELECT COUNT(DISTINCT FAMILIA) FROM FAMILIA").toInt(), 120);
         QCOMPARE(bd.valor("SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 41000").toString(), QString("QUESOS 2"));

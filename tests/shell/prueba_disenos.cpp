@@ -345,6 +345,37 @@ private slots:
         const Documento m = componer(trabajo("Dsr_Missemplace_partida", seleccion.join(" Or ")));
         QCOMPARE(m.elementosDe("NOMBREFICHA").size(), 300);
     }
+
+    // The sheet layouts cost each sheet they print by itself (not by joining the costs of every
+    // sheet): the same costs as the saved query Consulta6, for every sheet and base recipe.
+    // One function for the ten layouts: each data row would build the test database again.
+    void coste_de_cada_ficha() {
+        const QList<std::pair<QString, QString>> casos{
+            {"Dsr_Ficha_produccion_Vertical", "False"},         {"Dsr_Ficha_produccion_Horizontal", "False"},
+            {"Dsr_Ficha_produccion_clasif_Vertical", "False"},  {"Dsr_Missemplace_clasificacion", "False"},
+            {"Dsr_Missemplace_partida", "False"},               {"Dsr_Ficha_tecnica_Vertical", "False"},
+            {"Dsr_Ficha_produccion_Vertical_RB", "True"},       {"Dsr_Ficha_produccion_clasif_Vertical_RB", "True"},
+            {"escandallo_Solvar_RB", "True"},                   {"fichasSolvar_revista_RB", "True"}};
+        plataforma::ConexionBD bd(bd_, true);
+        for (const auto& [diseno, rb] : casos) {
+            const QList<QVariantMap> filas = registros(trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb));
+            QVERIFY2(!filas.isEmpty(), qPrintable(diseno));
+            int costeadas = 0;
+            for (const QVariantMap& f : filas) {
+                const qint64 id = f.value("IDFICHA").toLongLong();
+                const double esperado =
+                    bd.valor("SELECT \"Suma De costo\" FROM Consulta6 WHERE IdFicha = ?", {id}).toDouble();
+                if (f.contains("COSTE_TOTAL")) {
+                    QVERIFY2(f.value("COSTE_TOTAL").toDouble() == esperado, qPrintable(diseno));
+                    ++costeadas;
+                }
+                if (f.contains("COSTE_RACION") && f.value("NUMRACIONES").toDouble() != 0)
+                    QVERIFY2(f.value("COSTE_RACION").toDouble() == esperado / f.value("NUMRACIONES").toDouble(),
+                             qPrintable(diseno));
+            }
+            if (diseno.startsWith("Dsr_Ficha_produccion")) QVERIFY2(costeadas == filas.size(), qPrintable(diseno));
+        }
+    }
 };
 
 PRUEBA_MAIN(PruebaDisenos)
