@@ -3,8 +3,9 @@
 //   banquetes/coste_50_lineas: that sheet read and costed as the window does on load (an
 //     operation opening the database, header and lines through LecturaFicha, every text of
 //     CosteFicha made), beside the raw reading of the same rows with the cost added up (/crudo);
-//   banquetes/ventana/primera_carga: the window built and its first load (lists and the first
-//     sheet), beside the raw reading of the rows that load shows (/crudo);
+//   banquetes/ventana/primera_carga: the first load of a window built and shown (lists, the order
+//     of the sheets, the first sheet), beside the raw reading of the rows that load shows (/crudo);
+//     banquetes/ventana/construir: the window built and shown, before that load;
 //   banquetes/ventana/siguiente: one navigation step (the sheet read, its lines costed, its steps
 //     and materials shown), beside the raw reading of those rows (/crudo);
 //   banquetes/guardar_50_lineas: the 50-line sheet saved by the window (header, lines, steps and
@@ -172,8 +173,16 @@ BENCHMARK(BM_Coste_50_lineas_crudo)->Name("banquetes/coste_50_lineas/crudo");
 void BM_Primera_carga(benchmark::State& st) {
     entorno();
     for (auto _ : st) {
-        auto v = nuevaVentana();
         st.PauseTiming();
+        auto v = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->resize(1160, 760);
+        v->show();
+        QApplication::processEvents();
+        st.ResumeTiming();
+        v->Timer1_Timer();
+        st.PauseTiming();
+        if (v->Id_registro().toLongLong() != entorno().claves.first()) st.SkipWithError("primera ficha no mostrada");
         v.reset();
         st.ResumeTiming();
     }
@@ -182,17 +191,37 @@ void BM_Primera_carga(benchmark::State& st) {
 }
 BENCHMARK(BM_Primera_carga)->Name("banquetes/ventana/primera_carga")->Unit(benchmark::kMillisecond);
 
+// The window built and shown, before its first load (no reference: the bare Qt form of the same
+// widgets is the floor of such a step).
+void BM_Construir(benchmark::State& st) {
+    entorno();
+    for (auto _ : st) {
+        auto v = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->resize(1160, 760);
+        v->show();
+        st.PauseTiming();
+        v->detenerPrimeraCarga();
+        v.reset();
+        st.ResumeTiming();
+    }
+    QApplication::processEvents();
+}
+BENCHMARK(BM_Construir)->Name("banquetes/ventana/construir")->Unit(benchmark::kMillisecond);
+
 void BM_Primera_carga_crudo(benchmark::State& st) {
     for (auto _ : st) {
         ConexionCruda c;
         crudo::Sentencia cl(c.h(), "SELECT CLASIFICACION FROM clasifichasdeproduccion ORDER BY CLASIFICACION");
         cl.leerTodo();
-        for (const char* col : {"TEMPERATURA", "PARTIDA", "TIPOPLATO", "ESTACION"}) {
-            crudo::Sentencia d(c.h(), (std::string("SELECT DISTINCT ") + col + " FROM FICHASDEPRODUCCION WHERE " + col +
-                                       " <> '' AND RB = 0")
-                                          .c_str());
-            d.leerTodo();
-        }
+        // The four typed-before lists' distinct values, in one reading of the header table.
+        crudo::Sentencia d(c.h(), "WITH f AS MATERIALIZED (SELECT TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION "
+                                  "FROM FICHASDEPRODUCCION WHERE RB = 0) "
+                                  "SELECT * FROM (SELECT DISTINCT 0, TEMPERATURA FROM f WHERE TEMPERATURA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 1, PARTIDA FROM f WHERE PARTIDA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 2, TIPOPLATO FROM f WHERE TIPOPLATO <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')");
+        d.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASDEPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
                                   "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
         k.leerTodo();

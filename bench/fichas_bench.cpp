@@ -15,7 +15,9 @@
 //   kept in memory, only the row shown read), opening the database as a step does, beside the
 //   raw keyset query that returns the same row on a connection the engine keeps open (/crudo);
 // - fichas/ventana/siguiente: the whole step as the user waits for it (fields, both grids
-//   costed, caption), beside the raw reading of every row it shows (/crudo).
+//   costed, caption), beside the raw reading of every row it shows (/crudo);
+// - fichas/ventana/primera_carga: the first load of a window built and shown (its lists, the
+//   order of the sheets, the first sheet), beside the raw reading of the rows it shows (/crudo).
 //
 // The print of 300 production sheets (the first 300 of the tick list, which prints at most
 // 300), portrait, to a PDF file:
@@ -383,6 +385,67 @@ void BM_Ventana_siguiente_crudo(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_Ventana_siguiente_crudo)->Name("fichas/ventana/siguiente/crudo");
+
+// The first load of a window built and shown: classifications, the four lists of typed values,
+// the kitchen materials, the sheets' order and the first sheet.
+void BM_Ventana_primera_carga(benchmark::State& st) {
+    entornoVentana();
+    for (auto _ : st) {
+        st.PauseTiming();
+        auto v = std::make_unique<Sonda>();
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->resize(1160, 760);
+        v->show();
+        QApplication::processEvents();
+        st.ResumeTiming();
+        v->Timer1_Timer();
+        st.PauseTiming();
+        if (v->Id_registro().toLongLong() != entornoVentana().claves.first()) st.SkipWithError("primera ficha no mostrada");
+        v.reset();
+        st.ResumeTiming();
+    }
+    QApplication::processEvents();
+    entornoVentana().preguntado(st);
+}
+BENCHMARK(BM_Ventana_primera_carga)->Name("fichas/ventana/primera_carga")->Unit(benchmark::kMillisecond);
+
+void BM_Ventana_primera_carga_crudo(benchmark::State& st) {
+    for (auto _ : st) {
+        ConexionCruda c;
+        crudo::Sentencia cl(c.h(), "SELECT CLASIFICACION FROM CLASIFICACION WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION");
+        cl.leerTodo();
+        crudo::Sentencia d(c.h(), "WITH f AS MATERIALIZED (SELECT TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION "
+                                  "FROM FICHASPRODUCCION WHERE RB = 0) "
+                                  "SELECT * FROM (SELECT DISTINCT 0, TEMPERATURA FROM f WHERE TEMPERATURA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 1, PARTIDA FROM f WHERE PARTIDA <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 2, TIPOPLATO FROM f WHERE TIPOPLATO <> '') UNION ALL "
+                                  "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')");
+        d.leerTodo();
+        crudo::Sentencia mat(c.h(), "SELECT * FROM Material");
+        mat.leerTodo();
+        crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
+                                  "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
+        k.leerTodo();
+        const std::int64_t id = entornoVentana().claves.first();
+        crudo::Sentencia f(c.h(), "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?");
+        f.entero(1, id);
+        f.leerTodo();
+        crudo::Sentencia l(c.h(), "SELECT l.Id_fichasproducto, l.IDPRODUCTO, l.Cantidad, l.Para, "
+                                  "l.Observacionesdecompra, l.orden, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra "
+                                  "FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO "
+                                  "AND p.NUMPRODUCTO <> 0 WHERE l.idficha = ? ORDER BY l.orden, l.Id_fichasproducto");
+        l.entero(1, id);
+        l.leerTodo();
+        crudo::Sentencia e(c.h(), "SELECT * FROM FICHASPROELABORACIONES WHERE idficha = ? ORDER BY orden, "
+                                  "IdElaboracion");
+        e.entero(1, id);
+        e.leerTodo();
+        crudo::Sentencia m(c.h(), "SELECT * FROM \"Materiales Restaurante\" WHERE Idficha = ? AND Banquete = 0");
+        m.entero(1, id);
+        m.leerTodo();
+    }
+}
+BENCHMARK(BM_Ventana_primera_carga_crudo)->Name("fichas/ventana/primera_carga/crudo")->Unit(benchmark::kMillisecond);
 
 // ---- The print of 300 sheets -------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // The base-recipe window on the sample database:
-//   recetas_base/primera_carga: the window built and its first load (lists and the first recipe),
-//     beside the raw reading of the rows that load shows (/crudo);
+//   recetas_base/primera_carga: the first load of a window built and shown (its lists, the order
+//     of the recipes, the first recipe), beside the raw reading of the rows that load shows
+//     (/crudo); recetas_base/ventana/construir: the window built and shown, before that load;
 //   recetas_base/ventana/siguiente: one navigation step of the window (the recipe read, its
 //     lines costed, its steps and materials shown), beside the raw reading of those rows;
 //   recetas_base/localizar_id: the window positioned on a recipe by its key, beside the raw
@@ -86,8 +87,16 @@ void leerReceta(sqlite3* h, std::int64_t id) {
 void BM_Primera_carga(benchmark::State& st) {
     entorno();
     for (auto _ : st) {
-        auto v = nuevaVentana();
         st.PauseTiming();
+        auto v = std::make_unique<recetas::Recetas_Base>();
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->resize(1160, 760);
+        v->show();
+        QApplication::processEvents();
+        st.ResumeTiming();
+        v->Timer1_Timer();
+        st.PauseTiming();
+        if (v->Id_registro().toLongLong() != entorno().claves.first()) st.SkipWithError("primera receta no mostrada");
         v.reset();
         st.ResumeTiming();
     }
@@ -95,11 +104,22 @@ void BM_Primera_carga(benchmark::State& st) {
 }
 BENCHMARK(BM_Primera_carga)->Name("recetas_base/primera_carga")->Unit(benchmark::kMillisecond);
 
+// The distinct values of the four typed-before lists (temperature, partida, dish type, season)
+// of one kind of sheet, in one reading of the header table.
+const char* const kListasDeValores =
+    "WITH f AS MATERIALIZED (SELECT TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION FROM FICHASPRODUCCION WHERE RB = 1) "
+    "SELECT * FROM (SELECT DISTINCT 0, TEMPERATURA FROM f WHERE TEMPERATURA <> '') UNION ALL "
+    "SELECT * FROM (SELECT DISTINCT 1, PARTIDA FROM f WHERE PARTIDA <> '') UNION ALL "
+    "SELECT * FROM (SELECT DISTINCT 2, TIPOPLATO FROM f WHERE TIPOPLATO <> '') UNION ALL "
+    "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')";
+
 void BM_Primera_carga_crudo(benchmark::State& st) {
     for (auto _ : st) {
         ConexionCruda c;
         crudo::Sentencia cl(c.h(), "SELECT CLASIFICACION FROM CLASIFICACION_RB ORDER BY CLASIFICACION");
         cl.leerTodo();
+        crudo::Sentencia listas(c.h(), kListasDeValores);
+        listas.leerTodo();
         crudo::Sentencia k(c.h(), "SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 1 "
                                   "ORDER BY idclasi_ficha, NOMBREFICHA, IDFICHA");
         k.leerTodo();
@@ -109,6 +129,24 @@ void BM_Primera_carga_crudo(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_Primera_carga_crudo)->Name("recetas_base/primera_carga/crudo")->Unit(benchmark::kMillisecond);
+
+// The window built and shown, its widgets and toolbar, before its first load (no reference: the
+// bare Qt form of the same widgets is the floor of such a step).
+void BM_Construir(benchmark::State& st) {
+    entorno();
+    for (auto _ : st) {
+        auto v = std::make_unique<recetas::Recetas_Base>();
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->resize(1160, 760);
+        v->show();
+        st.PauseTiming();
+        v->detenerPrimeraCarga();
+        v.reset();
+        st.ResumeTiming();
+    }
+    QApplication::processEvents();
+}
+BENCHMARK(BM_Construir)->Name("recetas_base/ventana/construir")->Unit(benchmark::kMillisecond);
 
 void BM_Ventana_siguiente(benchmark::State& st) {
     recetas::Recetas_Base& w = ventana();

@@ -4,6 +4,7 @@
 #include "control_cartas.h"
 #include "impresion_carta.h"
 #include "menus/consultas_menu.h"
+#include "menus/coste_menu.h"
 #include "menus/impresion_menu.h"
 #include "menus/menus.h"
 #include "menus/servicio_menu.h"
@@ -165,7 +166,24 @@ const QString Cartas::kSqlRegistros = "SELECT * FROM Carta ORDER BY Fecha DESC, 
 const QString Cartas::kSqlNombre = "SELECT * FROM Carta ORDER BY nombre ASC, IdMenu";
 const QString Cartas::kSqlFecha = "SELECT * FROM Carta ORDER BY Fecha ASC, IdMenu";
 
-Cartas::Cartas(QWidget* padre) : registro::Formulario_registro(descripcionCartas(), padre) {
+namespace {
+
+registro::IndiceRegistros::Lector clavesCartas(const QString& orden) {
+    return [sql = "SELECT IdMenu FROM Carta ORDER BY " + orden](plataforma::ConexionBD& bd) {
+        QList<qint64> r;
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) r << q.value(0).toLongLong();
+        return r;
+    };
+}
+
+}  // namespace
+
+Cartas::Cartas(QWidget* padre)
+    : registro::Formulario_registro(descripcionCartas(), padre),
+      porFecha_(clavesCartas("Fecha DESC, IdMenu")),
+      porNombre_(clavesCartas("nombre ASC, IdMenu")),
+      porFechaAsc_(clavesCartas("Fecha ASC, IdMenu")) {
     enlazarIndicador(&Registro_modificado_Cartas);
     Registro_modificado_Cartas = false;
     construir();
@@ -358,8 +376,12 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
         primera = false;
         anterior = g.clasif;
         if (!precios.contains(g.idFicha)) {
-            precios.insert(g.idFicha, {Costo_ficha(bd, g.idFicha), PVP_Ficha(bd, g.idFicha)});
-            nombres.insert(g.idFicha, menus::Nombre_Ficha(bd, g.idFicha));
+            // The costing's read of the sheet gives its name and sale price too.
+            const menus::CostoFicha f = menus::Costo_ficha(bd, g.idFicha);
+            const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
+            precios.insert(g.idFicha, {f.coste, pvp});
+            nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)
+                                                                               : f.nombreFicha);
         }
         const auto [coste, pvp] = precios.value(g.idFicha);
         const CeldasPrecio c = celdasCargada(coste, g.factor, g.porcen, pvp);
@@ -421,6 +443,13 @@ void Cartas::prepararNuevo() {
     fichas_->setEnabled(true);
     clasificaciones_->setEnabled(true);
     anadirFicha_->setEnabled(true);
+}
+
+registro::Formulario_registro::Situacion Cartas::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
+    // The order comes from the keys kept in memory; only the carta shown is read.
+    registro::IndiceRegistros& indice =
+        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
+    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Carta WHERE IdMenu = ?");
 }
 
 bool Cartas::Localizar_Carta_Id(qint64 id) { return localizarId(id, kSqlNombre); }

@@ -1,6 +1,7 @@
 #pragma once
 #include "rejilla_carta.h"
 #include "registro/formulario_registro.h"
+#include "registro/indice_registros.h"
 
 class QComboBox;
 class QLineEdit;
@@ -63,6 +64,7 @@ public:
     QWidget* campo(const QString& nombre) const;
 
 protected:
+    Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
@@ -99,6 +101,10 @@ private:
     QToolButton* quitarFichas_ = nullptr;
     QListWidget* columnas_ = nullptr;
     bool columnasCargadas_ = false;
+    // The order of each record query, kept in memory (read again when the file has changed).
+    registro::IndiceRegistros porFecha_;
+    registro::IndiceRegistros porNombre_;
+    registro::IndiceRegistros porFechaAsc_;
 };
 
 // Makes the main window's "Cartas" open this window, registers its side of the portion-control

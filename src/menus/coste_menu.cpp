@@ -16,6 +16,7 @@ CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
         return r;
     }
     r.nombreFicha = f.cabecera.nombre;
+    r.precioVenta = f.cabecera.precioVenta;
     r.nombre = f.cabecera.nombre.toUpper();
     const QVariant& nr = f.cabecera.numRaciones;
     if (nr.isNull() || nr.toString().trimmed().isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace plataforma {
 class ConexionBD;
@@ -20,6 +21,7 @@ struct CostoFicha {
     MotivoCosto motivo = MotivoCosto::Ninguno;
     QString nombre;      // the sheet's name in capitals
     QString nombreFicha; // the sheet's name as stored (empty when it does not exist)
+    QVariant precioVenta; // the sheet's sale price as stored (invalid when it does not exist)
 };
 
 // The cost per portion of sheet `id` (Costo_ficha). Portions empty or 0 give 0 with their reason;

@@ -409,11 +409,23 @@ void Menus::llenarClientes(plataforma::ConexionBD& bd) {
     QSignalBlocker b(cliente_);
     cliente_->clear();
     cliente_->addItem(" ", qint64(0));
-    for (const auto& c : clientesMenu(bd)) cliente_->addItem(c.second, c.first);
+    posicionesClientes_.clear();
+    for (const auto& c : clientesMenu(bd)) {
+        posicionesClientes_.insert(c.first, cliente_->count());  // a key is listed once
+        cliente_->addItem(c.second, c.first);
+    }
+}
+
+int Menus::posicionCliente(qint64 id) const {
+    // The place kept when the list was filled, checked against the entry (a search otherwise):
+    // a step through the menus does not walk the whole client list.
+    const int i = posicionesClientes_.value(id, -1);
+    if (i >= 0 && i < cliente_->count() && cliente_->itemData(i).toLongLong() == id) return i;
+    return cliente_->findData(id);
 }
 
 void Menus::elegirCliente(qint64 id) {
-    const int i = cliente_->findData(id);
+    const int i = posicionCliente(id);
     cliente_->setCurrentIndex(i < 0 ? 0 : i);
 }
 
@@ -462,9 +474,9 @@ void Menus::Cargar_clientes() {
         establecerModificado(antes);
         return;
     }
-    int i = elegido ? cliente_->findData(elegido) : -1;
+    int i = elegido ? posicionCliente(elegido) : -1;
     if (i < 0 && !texto.trimmed().isEmpty()) i = cliente_->findText(texto, Qt::MatchFixedString);
-    if (i < 0) i = std::max(0, cliente_->findData(idClienteMenu_));
+    if (i < 0) i = std::max(0, posicionCliente(idClienteMenu_));
     cliente_->setCurrentIndex(i);
     establecerModificado(antes);
 }

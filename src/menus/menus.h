@@ -6,6 +6,8 @@
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -114,6 +116,8 @@ private:
     void recargarRejillas();
     void llenarClientes(plataforma::ConexionBD& bd);
     void elegirCliente(qint64 id);
+    // The client list's entry of a key, or -1.
+    int posicionCliente(qint64 id) const;
     void aplicarColumnas();
     void cambioPvpJugar();
     void cambioPorcentajeJugar();
@@ -138,6 +142,7 @@ private:
     QLineEdit* precio_ = nullptr;
     QLineEdit* pax_ = nullptr;
     QComboBox* cliente_ = nullptr;
+    QHash<qint64, int> posicionesClientes_;  // each client's entry, as the list was filled
     QToolButton* verCliente_ = nullptr;
     RejillaPlatos* fichas_ = nullptr;
     RejillaVinos* bodega_ = nullptr;

@@ -5,6 +5,7 @@
 #include "sheets/lectura_ficha.h"
 
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -105,6 +106,11 @@ PedidoAgrupado prepararPedidoProveedor(ConexionBD& bd, const QList<PlatoPedido>&
 
     plataforma::Transaccion t(bd);
     bd.ejecutar("DELETE FROM Rdos_consultas");
+    // One statement compiled for every row written.
+    QSqlQuery alta(bd.db());
+    if (!alta.prepare("INSERT INTO Rdos_consultas (Columna_1, Columna_2, Columna_3, Columna_4, Columna_5, "
+                      "Columna_6, Columna_7, Columna_8, Columna_9, Columna_10) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?)"))
+        throw plataforma::ErrorBD(alta.lastError().text().trimmed(), alta.lastError().nativeErrorCode());
     for (const PlatoPedido& p : platos) {
         QString nombreFicha;
         double raciones = 0;
@@ -116,29 +122,27 @@ PedidoAgrupado prepararPedidoProveedor(ConexionBD& bd, const QList<PlatoPedido>&
                 raciones = c.value(1).toDouble();
             }
         }
+        // Each line with its product and its cheapest supplier price (the first stored among
+        // equals) in one reading; a product without supplier prices has no such row.
         QSqlQuery l = bd.consulta(
-            "SELECT l.IDPRODUCTO, l.Cantidad, "
+            "SELECT l.Cantidad, "
             "  (SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1), "
-            "  (SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1) "
-            "FROM FICHASPRODUCTO l WHERE l.idficha = ? ORDER BY l.rowid",
+            "  (SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1), "
+            "  pp.rowid IS NOT NULL, pp.costo, "
+            "  (SELECT PROVEEDOR FROM PROVEEDORES WHERE IDPROVEEDOR = pp.IDPROVEEDOR LIMIT 1) "
+            "FROM FICHASPRODUCTO l LEFT JOIN PRODPRO pp ON pp.rowid = "
+            "  (SELECT rowid FROM PRODPRO WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY costo ASC, rowid LIMIT 1) "
+            "WHERE l.idficha = ? ORDER BY l.rowid",
             {p.idFicha});
         while (l.next()) {
-            const QVariant idProducto = l.value(0);
-            double precio = 0;
-            QString proveedor = kSinProveedor;
-            QSqlQuery s = bd.consulta(
-                "SELECT pp.costo, (SELECT PROVEEDOR FROM PROVEEDORES WHERE IDPROVEEDOR = pp.IDPROVEEDOR LIMIT 1) "
-                "FROM PRODPRO pp WHERE pp.IDPRODUCTO = ? ORDER BY pp.costo ASC, pp.rowid LIMIT 1",
-                {idProducto});
-            if (s.next()) {
-                precio = s.value(0).toDouble();
-                proveedor = s.value(1).toString();
-            }
-            bd.ejecutar("INSERT INTO Rdos_consultas (Columna_1, Columna_2, Columna_3, Columna_4, Columna_5, "
-                        "Columna_6, Columna_7, Columna_8, Columna_9, Columna_10) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?)",
-                        {nombreFicha, escalado(p.factor), escalado(precio), escalado(l.value(1).toDouble()),
-                         l.value(2).toString(), l.value(3).toString(), proveedor, escalado(raciones),
-                         textoComensales});
+            const bool conProveedor = l.value(3).toBool();
+            const double precio = conProveedor ? l.value(4).toDouble() : 0;
+            const QString proveedor = conProveedor ? l.value(5).toString() : kSinProveedor;
+            const QVariant valores[] = {nombreFicha,       escalado(p.factor),       escalado(precio),
+                                        escalado(l.value(0).toDouble()), l.value(1).toString(), l.value(2).toString(),
+                                        proveedor,         escalado(raciones),       textoComensales};
+            for (int i = 0; i < 9; ++i) alta.bindValue(i, valores[i]);
+            if (!alta.exec()) throw plataforma::ErrorBD(alta.lastError().text().trimmed(), alta.lastError().nativeErrorCode());
             ++r.filas;
         }
     }

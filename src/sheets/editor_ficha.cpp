@@ -616,17 +616,32 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
 void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
     Recargar_clasificaciones(bd);
     materiales_->recargarCatalogo(bd);
-    for (const auto& [control, columna] :
-         {std::pair{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"},
-          {"Estacion", "ESTACION"}}) {
-        QComboBox* c = combo(control);
+    // The values typed before in each of these columns, in the order they first appear. The
+    // header table is read once for the four (its rows are wide: one pass each was most of the
+    // first load); each column keeps its own collation through the materialised set.
+    static const std::pair<const char*, const char*> kListas[] = {
+        {"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"}, {"Estacion", "ESTACION"}};
+    QStringList columnas, partes;
+    for (int i = 0; i < 4; ++i) {
+        const QString columna = plataforma::nombreSql(kListas[i].second);
+        columnas << columna;
+        partes << QString("SELECT * FROM (SELECT DISTINCT %1, %2 FROM f WHERE %2 <> '')").arg(i).arg(columna);
+    }
+    QStringList valores[4];
+    QSqlQuery q = bd.consulta(QString("WITH f AS MATERIALIZED (SELECT %1 FROM %2 WHERE RB = ?) %3")
+                                  .arg(columnas.join(", "), plataforma::nombreSql(juego_.cabecera),
+                                       partes.join(" UNION ALL ")),
+                              {juego_.rb});
+    while (q.next()) {
+        const int i = q.value(0).toInt();
+        if (i >= 0 && i < 4) valores[i] << q.value(1).toString();
+    }
+    for (int i = 0; i < 4; ++i) {
+        QComboBox* c = combo(kListas[i].first);
         const QSignalBlocker b(c);
         const QString actual = c->currentText();
         c->clear();
-        QSqlQuery q = bd.consulta(QString("SELECT DISTINCT %1 FROM %2 WHERE %1 <> '' AND RB = ?")
-                                      .arg(plataforma::nombreSql(columna), plataforma::nombreSql(juego_.cabecera)),
-                                  {juego_.rb});
-        while (q.next()) c->addItem(q.value(0).toString());
+        c->addItems(valores[i]);
         c->setEditText(actual);
     }
     {

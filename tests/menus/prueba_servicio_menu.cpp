@@ -176,6 +176,25 @@ private slots:
                  QStringList({"ARROZ NEGRO|250000|1200000|3000000000|QUESO MANCHEGO|kg|LÁCTEOS "
                               "MUÑOZ||400000|1",
                               "ARROZ NEGRO|250000|0|25000|AZAFRÁN|g|SIN PROVEEDOR ASOCIADO||400000|1"}));
+        // Equal lowest prices: the first stored; the cheapest price of a supplier removed since:
+        // no supplier name, still a supplier price; a product removed: no name, no supplier.
+        EntornoPrueba::ejecutarSql(
+            bd_,
+            "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+            "(96, 'PIMIENTA', 'g', 1, 9601), (97, 'SAL', 'kg', 1, 9701);"
+            "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (96, 5, 2.5), (96, 1, 2.5), (96, 3, 3), "
+            "(97, 77, 0.4), (97, 2, 0.5);"
+            "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+            "(61, 96, 1, '', 1), (61, 97, 2, '', 1), (61, 999, 3, '', 1)");
+        p = prepararPedidoProveedor(bd, {{61, 1}, {60, 1}}, "3");
+        QCOMPARE(p.filas, 5);
+        QCOMPARE(filas(bd, "SELECT * FROM Rdos_consultas ORDER BY rowid", 10),
+                 QStringList({"VACÍA|100000|250000|100000|PIMIENTA|g|ÁLVAREZ E HIJOS||200000|3",
+                              "VACÍA|100000|40000|200000|SAL|kg|||200000|3",
+                              "VACÍA|100000|0|300000|||SIN PROVEEDOR ASOCIADO||200000|3",
+                              "ARROZ NEGRO|100000|1200000|3000000000|QUESO MANCHEGO|kg|LÁCTEOS "
+                              "MUÑOZ||400000|3",
+                              "ARROZ NEGRO|100000|0|25000|AZAFRÁN|g|SIN PROVEEDOR ASOCIADO||400000|3"}));
         p = prepararPedidoProveedor(bd, {}, "12");
         QCOMPARE(p.pax, QString("12"));
         QCOMPARE(bd.valor("SELECT count(*) FROM Rdos_consultas").toInt(), 0);

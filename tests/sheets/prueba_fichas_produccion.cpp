@@ -511,6 +511,32 @@ private slots:
         QVERIFY(!w->Registro_modificado());
     }
 
+    // The lists of values typed before (temperature, partida, dish type, season): each column's
+    // distinct values among the sheets (a case variant or a base recipe's value adds nothing, an
+    // empty one never shows), in the order they first appear, as one query per column gives them.
+    void listas_de_valores() {
+        ejecutar("UPDATE FICHASPRODUCCION SET TEMPERATURA = 'Caliente', PARTIDA = 'Cuarto frío', ESTACION = '' "
+                 "WHERE IDFICHA = 1;"
+                 "UPDATE FICHASPRODUCCION SET TEMPERATURA = 'CALIENTE', PARTIDA = 'Salsas', TIPOPLATO = 'Primero', "
+                 "ESTACION = 'OTOÑO' WHERE IDFICHA = 6;"
+                 "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB, TEMPERATURA, "
+                 "PARTIDA, TIPOPLATO, ESTACION) VALUES (60, 1060, 'Sin nombre', 1000, 0, 'Frío', 'salsas', '', "
+                 "'Verano'), (61, 1061, 'Fondo oscuro', 1, 1, 'Templado', 'Carnes', 'Base', 'INVIERNO');");
+        auto w = abrir();
+        ConexionBD bd(bd_);
+        for (const auto& [control, columna] : {std::pair{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"},
+                                               {"Tipo_de_plato", "TIPOPLATO"}, {"Estacion", "ESTACION"}}) {
+            QStringList esperados;
+            QSqlQuery q = bd.consulta(QString("SELECT DISTINCT %1 FROM FICHASPRODUCCION WHERE %1 <> '' AND RB = 0").arg(columna));
+            while (q.next()) esperados << q.value(0).toString();
+            QStringList vistos;
+            for (int i = 0; i < w->editor()->combo(control)->count(); ++i) vistos << w->editor()->combo(control)->itemText(i);
+            QCOMPARE(vistos, esperados);
+        }
+        QCOMPARE(w->editor()->combo("Temperatura")->count(), 2);  // Caliente (CALIENTE too), Frío
+        QCOMPARE(w->editor()->combo("Partida")->findText("Carnes"), -1);
+    }
+
     // The keyed step reads the row shown through the engine's handle: the same values, of the
     // same types, as a query gives.
     void fila_por_clave() {
