@@ -9,6 +9,7 @@ BEGIN { FS = "," }
     if (nombre ~ /_(mean|stddev|cv)$/) next
     if (nombre ~ /_median$/) sub(/_median$/, "", nombre)
     sub(/\/manual_time$/, "", nombre)
+    sub(/\/iterations:[0-9]+/, "", nombre)
     if ($9 == "true") { errores[nombre] = 1 }
     ns = (cpu ? $4 : $3) + 0
     if ($5 == "us") ns *= 1e3; else if ($5 == "ms") ns *= 1e6; else if ($5 == "s") ns *= 1e9
