@@ -6,7 +6,8 @@
 //    formatted into the result model);
 //  - the two condition windows (production sheets, base recipes) with only their base
 //    condition, the sheets' raw-material cost included;
-//  - the whole window step of "Todos los Productos" (the grid laid out and filled, the count);
+//  - the whole window step of "Todos los Productos" (the grid laid out and filled, the count),
+//    beside its raw reading and beside a bare Qt form (/qt_forma) showing the same rows;
 //  - the spreadsheet export of 20 000 result rows, beside the same cells written by the
 //    spreadsheet library straight from UTF-8 strings.
 // After its timed runs every benchmark checks that its rows (keys, in order) and computed
@@ -25,6 +26,9 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -178,6 +182,101 @@ void BM_Ventana_todos_los_productos(benchmark::State& st) {
     st.counters["filas"] = w->ejecucion().resultado.numFilas();
     if (e.preguntado(st)) return;
     mismasFilas(st, w->ejecucion().resultado, kCasosFijos[0].crudo);
+}
+
+// The floor of that step: the same rows shown as a plain Qt program would show them. The raw
+// reading (the /crudo statement) into a list of texts, then a bare QTableWidget with the same
+// four columns (the key hidden, kept beside the grid for the double click), the title row in
+// bold and one item per shown cell, aligned as the window aligns it, and the count in a label.
+// Nothing is shown, as in the window benchmark; the font and row settings are the window's.
+struct FormaTabla {
+    QWidget forma;
+    QTableWidget* tabla = new QTableWidget(&forma);
+    QLabel* cuenta = new QLabel(&forma);
+    QStringList claves;
+    FormaTabla() {
+        tabla->horizontalHeader()->hide();
+        tabla->verticalHeader()->hide();
+        tabla->verticalHeader()->setDefaultSectionSize(18);
+        tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+        tabla->setSelectionMode(QAbstractItemView::SingleSelection);
+        tabla->setWordWrap(false);
+        QFont f = tabla->font();
+        f.setPointSizeF(7.5);
+        tabla->setFont(f);
+    }
+    void llenar(sqlite3* h, const char* sql) {
+        crudo::Sentencia s(h, sql);
+        QList<QStringList> filas;
+        while (s.paso()) {
+            QStringList fila;
+            for (int c = 0; c < 4; ++c) {
+                const auto* t = static_cast<const QChar*>(sqlite3_column_text16(s.s(), c));
+                fila << QString(t, sqlite3_column_bytes16(s.s(), c) / 2);
+            }
+            filas << std::move(fila);
+        }
+        static const char* const kTitulos[] = {"ID", "NOMBRE DEL PRODUCTO", "PRECIO", "UNIDAD"};
+        static const Qt::Alignment kTitulo[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                                Qt::AlignHCenter | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignTop};
+        static const Qt::Alignment kCelda[] = {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter,
+                                               Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignVCenter};
+        static const int kAnchos[] = {0, plataforma::twipsAPixeles(consultas::anchoPorcentaje(5465, 65)),
+                                      plataforma::twipsAPixeles(consultas::anchoPorcentaje(5465, 15)),
+                                      plataforma::twipsAPixeles(consultas::anchoPorcentaje(5465, 20))};
+        tabla->setUpdatesEnabled(false);
+        tabla->clear();
+        tabla->setColumnCount(4);
+        tabla->setRowCount(int(filas.size()) + 1);
+        QFont negrita = tabla->font();
+        negrita.setBold(true);
+        claves.clear();
+        claves.reserve(filas.size());
+        for (const QStringList& fila : filas) claves << fila[0];
+        for (int c = 0; c < 4; ++c) {
+            auto* t = new QTableWidgetItem(QString::fromUtf8(kTitulos[c]));
+            t->setFont(negrita);
+            t->setTextAlignment(kTitulo[c]);
+            tabla->setItem(0, c, t);
+            tabla->setColumnHidden(c, c == 0);
+            if (c == 0) continue;
+            tabla->setColumnWidth(c, kAnchos[c]);
+            for (int f = 0; f < filas.size(); ++f) {
+                auto* it = new QTableWidgetItem(filas[f][c]);
+                it->setTextAlignment(kCelda[c]);
+                tabla->setItem(f + 1, c, it);
+            }
+        }
+        tabla->setUpdatesEnabled(true);
+        cuenta->setText(QString("Nº Resultados: %1").arg(filas.size()));
+    }
+};
+
+void BM_Ventana_todos_los_productos_qt(benchmark::State& st) {
+    bench::ConexionCruda cx(entorno().ruta);
+    static std::unique_ptr<FormaTabla> forma;
+    if (!forma) {
+        forma = std::make_unique<FormaTabla>();
+        bench::alTerminar([] { forma.reset(); });
+    }
+    for (auto _ : st) forma->llenar(cx.h(), kCasosFijos[0].crudo);
+    const int filas = forma->tabla->rowCount() - 1;
+    st.counters["filas"] = filas;
+    // The form holds the window's rows: the same keys, and the same names row by row.
+    const consultas::ResultadoConsulta r = ejecutar(kCasosFijos[0]).resultado;
+    if (!mismasFilas(st, r, kCasosFijos[0].crudo)) return;
+    if (filas != r.numFilas() || forma->claves.size() != filas) {
+        st.SkipWithError("la forma no tiene las filas de la ventana");
+        return;
+    }
+    for (int f = 0; f < filas; ++f)
+        if (forma->claves[f] != r.clave(f) || forma->tabla->item(f + 1, 1)->text() != r.celda(f, 1)) {
+            st.SkipWithError(qPrintable(QString("fila %1: %2 en la forma, %3 en la ventana")
+                                            .arg(f)
+                                            .arg(forma->tabla->item(f + 1, 1)->text(), r.celda(f, 1))));
+            return;
+        }
 }
 
 // ---- The condition windows ---------------------------------------------------------------------
@@ -387,6 +486,9 @@ const int kRegistrados = [] {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos/crudo",
                                          [&c](benchmark::State& st) { BM_Fijo_crudo(st, c); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos/qt_forma",
+                                         BM_Ventana_todos_los_productos_qt)
                 ->Unit(benchmark::kMillisecond);
         }
     }

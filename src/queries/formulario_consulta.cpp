@@ -12,11 +12,12 @@
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <optional>
@@ -39,6 +40,55 @@ Qt::Alignment alineacion(int codigo) {
 }
 
 }  // namespace
+
+// The grid's cells, read from a result as the view paints them (a result of tens of thousands
+// of rows makes no item per cell): row 0 the headings, bold on the button colour and aligned as
+// each column's heading; then the result rows, aligned as their columns. Read only; the view
+// shows what `mostrar` last gave it (a shared copy of the result, so a later change of the
+// window's result shows only when it is given again).
+class ModeloResultado : public QAbstractTableModel {
+public:
+    explicit ModeloResultado(QTableView* vista)
+        : QAbstractTableModel(vista), negrita_(vista->font()), fondoTitulo_(vista->palette().button()) {
+        negrita_.setBold(true);
+    }
+
+    void mostrar(const ResultadoConsulta& r) {
+        beginResetModel();
+        r_ = r;
+        mostrado_ = true;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& padre = {}) const override {
+        return padre.isValid() || !mostrado_ ? 0 : r_.numFilas() + 1;
+    }
+    int columnCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : r_.numColumnas(); }
+
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (!i.isValid() || i.column() >= r_.numColumnas() || i.row() > r_.numFilas()) return {};
+        const ColumnaResultado& col = r_.columnas[i.column()];
+        const bool titulo = i.row() == 0;
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return titulo ? col.cabecera : r_.celda(i.row() - 1, i.column());
+        case Qt::TextAlignmentRole: return int(alineacion(titulo ? col.alineacionCabecera : col.alineacion));
+        case Qt::FontRole: return titulo ? QVariant(negrita_) : QVariant();
+        case Qt::BackgroundRole: return titulo ? QVariant(fondoTitulo_) : QVariant();
+        default: return {};
+        }
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+private:
+    ResultadoConsulta r_;
+    bool mostrado_ = false;  // nothing shown yet: no rows, not even the headings
+    QFont negrita_;
+    QBrush fondoTitulo_;
+};
 
 // ---- The frame ---------------------------------------------------------------------------------
 
@@ -100,7 +150,7 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     panel_->setPalette(pp);
     panel_->setEnabled(false);
 
-    tabla_ = new QTableWidget(this);
+    tabla_ = new QTableView(this);
     tabla_->setObjectName("Tabla");
     shell::prepararRejilla(tabla_);
     QFont ft = tabla_->font();
@@ -108,8 +158,10 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     tabla_->setFont(ft);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
+    modelo_ = new ModeloResultado(tabla_);
+    tabla_->setModel(modelo_);
     tabla_->hide();
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { abrirFila(fila); });
+    connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { abrirFila(i.row()); });
 
     espera_ = etiqueta("Label_espera", "Ejecutando la consulta ...", 8.25, true, QColor(192, 0, 0));
     espera_->setAlignment(Qt::AlignCenter);
@@ -176,28 +228,15 @@ void Formulario_consulta::presentar(Destino destino) {
 
 void Formulario_consulta::mostrarResultado() {
     const ResultadoConsulta& r = e_.resultado;
-    tabla_->setUpdatesEnabled(false);
-    tabla_->clear();
-    tabla_->setColumnCount(r.numColumnas());
-    tabla_->setRowCount(r.numFilas() + 1);
-    QFont negrita = tabla_->font();
-    negrita.setBold(true);
+    // A new model state lays the header sections out afresh: widths, hidden columns and the
+    // heading's height are set again.
+    modelo_->mostrar(r);
     for (int c = 0; c < r.numColumnas(); ++c) {
         const ColumnaResultado& col = r.columnas[c];
-        QTableWidgetItem* t = shell::celdaTitulo(tabla_, col.cabecera);
-        t->setFont(negrita);
-        t->setTextAlignment(alineacion(col.alineacionCabecera));
-        tabla_->setItem(0, c, t);
         tabla_->setColumnHidden(c, col.ancho <= 0);
-        if (col.ancho <= 0) continue;  // a hidden column (the key) is read from the result itself
-        tabla_->setColumnWidth(c, twipsAPixeles(col.ancho));
-        for (int f = 0; f < r.numFilas(); ++f) {
-            QTableWidgetItem* it = shell::celdaTexto(r.celda(f, c));
-            it->setTextAlignment(alineacion(col.alineacion));
-            tabla_->setItem(f + 1, c, it);
-        }
+        if (col.ancho > 0) tabla_->setColumnWidth(c, twipsAPixeles(col.ancho));
     }
-    tabla_->setUpdatesEnabled(true);
+    if (altoCabecera_ > 0) tabla_->setRowHeight(0, altoCabecera_);
 }
 
 void Formulario_consulta::Ordenar(bool ascendente) {

@@ -8,7 +8,7 @@
 
 class QComboBox;
 class QLabel;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
@@ -16,13 +16,16 @@ class QToolButton;
 // counted grid that sorts, prints, exports and opens a row in its record window.
 //
 // `Formulario_consulta` is what every query window shares: caption and size, the results area
-// (grid over its white panel, waiting label, detail hint, count label), the first timer tick,
+// (grid over its white panel, waiting label, detail hint, count label; the grid is a view that
+// reads its texts from the result as it shows them, row 0 the headings), the first timer tick,
 // the buttons Imprimir, Exportar_Xls, Ordenar_Asc, Ordenar_Desc and the help button, the
 // values of the last run (`ejecucion()`), and the double click on a result. A window places the
 // shared controls where its layout wants them, fills `e_` by its own run and calls
 // `presentar()`. `Consulta_predefinida` is the fixed-query window over a catalogue; the
 // condition windows build on the same base, changing the print and export through the hooks.
 namespace consultas {
+
+class ModeloResultado;
 
 // Captions and sizes of a query window (twips).
 struct MarcoConsulta {
@@ -47,7 +50,7 @@ public:
     const QString& Titulo_consulta() const { return e_.titulo; }
     const QString& Informe_consulta() const { return e_.informe; }
 
-    QTableWidget* Tabla() const { return tabla_; }
+    QTableView* Tabla() const { return tabla_; }
     QLabel* Num_registros() const { return cuenta_; }
     QLabel* Label_detalle() const { return detalle_; }
     QLabel* Label_espera() const { return espera_; }
@@ -79,6 +82,7 @@ protected:
     // Shows `e_` (after a run): the grid laid out and filled, the detail hint, the count; rows
     // lead to `destino`.
     void presentar(Destino destino);
+    // The grid shows `e_.resultado` (laid out again: widths, hidden columns, heading height).
     void mostrarResultado();
     QString textoCuenta() const;
     // Geometry in twips.
@@ -92,7 +96,9 @@ protected:
     MarcoConsulta m_;
     Ejecucion e_;
     Destino destino_ = Destino::Ninguno;  // where the rows shown lead
-    QTableWidget* tabla_ = nullptr;
+    QTableView* tabla_ = nullptr;
+    ModeloResultado* modelo_ = nullptr;
+    int altoCabecera_ = 0;  // pixels of the heading row; 0 the grid's row height
     QLabel* panel_ = nullptr;
     QLabel* espera_ = nullptr;
     QLabel* detalle_ = nullptr;

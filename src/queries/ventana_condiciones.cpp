@@ -135,6 +135,7 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     colocarTabla(150, 2790, 14595, 5265);
     tabla_->setWordWrap(true);
     tabla_->verticalHeader()->setDefaultSectionSize(twipsAPixeles(kAltoFilaResultado));
+    altoCabecera_ = twipsAPixeles(kAltoCabecera);
     colocar(espera_, 4800, 8400, 5880, 255);
     colocar(detalle_, 120, 8400, 4500, 255);
     colocar(cuenta_, 11760, 8400, 3000, 255);
@@ -274,7 +275,6 @@ void Ventana_condiciones::Ejecutar_consulta() {
         return;
     }
     presentar(Destino::Fichas);
-    tabla_->setRowHeight(0, twipsAPixeles(kAltoCabecera));
 }
 
 TrabajoConsulta Ventana_condiciones::trabajoImpresion() {

@@ -4,6 +4,7 @@
 
 class QListWidget;
 class QRadioButton;
+class QTableWidget;
 
 // The condition query windows `Cs_Fichas_de_produccion` and `Cs_Recetas_base`: the list of
 // conditions (grid `Condiciones` over a `ListaCondiciones`, its wizard, ticks and removal), the

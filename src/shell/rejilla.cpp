@@ -40,7 +40,7 @@ QPixmap dibujarCasilla(bool marcada) {
 
 }  // namespace
 
-void prepararRejilla(QTableWidget* tabla) {
+void prepararRejilla(QTableView* tabla) {
     tabla->horizontalHeader()->hide();
     tabla->verticalHeader()->hide();
     tabla->verticalHeader()->setDefaultSectionSize(18);

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
 
@@ -27,8 +28,9 @@ inline const QColor kFondoCabecera(0xC0, 0xC0, 0xFF);
 inline const QColor kTextoCabecera(0x00, 0x00, 0x40);
 
 // A read-only grid of the program: no headers of its own (row 0 is the heading), rows 18
-// pixels high, no in-cell editing, no word wrap, nothing selected by a click.
-void prepararRejilla(QTableWidget* tabla);
+// pixels high, no in-cell editing, no word wrap, nothing selected by a click. Also for a
+// table view over a model of its own (the query windows' results).
+void prepararRejilla(QTableView* tabla);
 
 // The pictures of the tick column: an empty box and a ticked one.
 QPixmap casillaMarca(bool marcada);

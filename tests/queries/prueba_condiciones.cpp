@@ -351,6 +351,11 @@ private slots:
         QCOMPARE(r.celda(0, 10), QString("2005"));
         QCOMPARE(r.celda(0, 11), QString("10,700"));
         QVERIFY(w->Tabla()->isColumnHidden(3));
+        // The headings row keeps its height through a sort.
+        QCOMPARE(w->Tabla()->rowHeight(0), 375 / 15);
+        w->Ordenar(false);
+        QCOMPARE(w->Tabla()->rowHeight(0), 375 / 15);
+        QVERIFY(w->Tabla()->isColumnHidden(3));
     }
 
     void coste_de_materia_prima_del_modulo_de_coste() {

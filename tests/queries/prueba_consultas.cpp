@@ -118,7 +118,16 @@ private slots:
         w->Consulta()->setCurrentText("Todos los Proveedores");
         w->Ejecutar();
         QCOMPARE(w->Num_registros()->text(), QString("Nº de Resultados: 3"));
-        QCOMPARE(w->Tabla()->rowCount(), 4);
+        // The grid: the headings row, then the result's rows as the result holds them.
+        const QAbstractItemModel* g = w->Tabla()->model();
+        QCOMPARE(g->rowCount(), 4);
+        QCOMPARE(g->columnCount(), w->ejecucion().resultado.numColumnas());
+        QCOMPARE(g->index(0, 1).data().toString(), w->ejecucion().resultado.columnas[1].cabecera);
+        QVERIFY(g->index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+        for (int f = 0; f < 3; ++f)
+            for (int c = 1; c < g->columnCount(); ++c)
+                QCOMPARE(g->index(f + 1, c).data().toString(), w->ejecucion().resultado.celda(f, c));
+        QVERIFY(!(g->flags(g->index(1, 1)) & Qt::ItemIsEditable));
         marco->move(300, 200);
         Consulta_predefinida* otra = abrirConsulta("consulta_proveedores");
         QCOMPARE(otra, w);
@@ -286,6 +295,7 @@ private slots:
         w->Consulta()->setCurrentText("Todos los Proveedores");
         w->Ejecutar();
         w->Ordenar(false);
+        QCOMPARE(w->Tabla()->model()->index(1, 1).data().toString(), QString("Vinos Sur"));  // the grid follows
         w->Imprimir();
         ConexionBD bd(bd_);
         QSqlQuery q = bd.consulta("SELECT Columna_1, Columna_2, Columna_5, Columna_6 FROM Rdos_consultas ORDER BY rowid");
