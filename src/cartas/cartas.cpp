@@ -365,10 +365,15 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
     MediaClasificacion media;
     QString anterior;
     bool primera = true;
-    // A sheet on two lines is read and costed once.
+    // A sheet on two lines is read and costed once; all the dishes' sheets in one reading.
     QHash<qint64, std::pair<double, double>> precios;
     QHash<qint64, QString> nombres;
-    for (const LineaGuardada& g : AlmacenCartas::lineas(bd, idCarta)) {
+    const QList<LineaGuardada> lineas = AlmacenCartas::lineas(bd, idCarta);
+    QList<qint64> ids;
+    ids.reserve(lineas.size());
+    for (const LineaGuardada& g : lineas) ids << g.idFicha;
+    const QHash<qint64, menus::CostoFicha> costes = menus::Costos_fichas(bd, ids);
+    for (const LineaGuardada& g : lineas) {
         if (primera || g.clasif != anterior) {
             if (!primera) medias << media.texto();
             media.reiniciar();
@@ -377,7 +382,7 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
         anterior = g.clasif;
         if (!precios.contains(g.idFicha)) {
             // The costing's read of the sheet gives its name and sale price too.
-            const menus::CostoFicha f = menus::Costo_ficha(bd, g.idFicha);
+            const menus::CostoFicha f = costes.value(g.idFicha);
             const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
             precios.insert(g.idFicha, {f.coste, pvp});
             nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)

@@ -6,19 +6,24 @@
 #include "sheets/lectura_ficha.h"
 #include "sheets/tablas_ficha.h"
 
+#include <QSet>
+#include <algorithm>
+
 namespace menus {
 
-CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
+namespace {
+
+// A sheet's cost per portion from its header and the exact sum of its lines.
+CostoFicha costoDe(const fichas::CabeceraCoste& cabecera, double sumaExacta) {
     CostoFicha r;
-    const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id);
-    if (!f.cabecera.hallada) {
+    if (!cabecera.hallada) {
         r.motivo = MotivoCosto::NoExiste;
         return r;
     }
-    r.nombreFicha = f.cabecera.nombre;
-    r.precioVenta = f.cabecera.precioVenta;
-    r.nombre = f.cabecera.nombre.toUpper();
-    const QVariant& nr = f.cabecera.numRaciones;
+    r.nombreFicha = cabecera.nombre;
+    r.precioVenta = cabecera.precioVenta;
+    r.nombre = cabecera.nombre.toUpper();
+    const QVariant& nr = cabecera.numRaciones;
     if (nr.isNull() || nr.toString().trimmed().isEmpty()) {
         r.motivo = MotivoCosto::RacionesVacias;
         return r;
@@ -31,7 +36,54 @@ CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
         r.motivo = MotivoCosto::RacionesCero;
         return r;
     }
-    r.coste = f.coste.sumaExacta / double(raciones);
+    r.coste = sumaExacta / double(raciones);
+    return r;
+}
+
+// Sheets read per statement: well below the engine's smallest limit of bound values (999).
+constexpr int kFichasPorLectura = 500;
+
+}  // namespace
+
+CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
+    const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id);
+    return costoDe(f.cabecera, f.coste.sumaExacta);
+}
+
+QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<qint64>& ids) {
+    QList<qint64> unicas;
+    {
+        QSet<qint64> vistas;
+        for (qint64 id : ids)
+            if (!vistas.contains(id)) {
+                vistas.insert(id);
+                unicas << id;
+            }
+    }
+    QHash<qint64, CostoFicha> r;
+    r.reserve(unicas.size());
+    for (qsizetype desde = 0; desde < unicas.size(); desde += kFichasPorLectura) {
+        const qsizetype n = std::min<qsizetype>(kFichasPorLectura, unicas.size() - desde);
+        QVariantList valores;
+        valores.reserve(n);
+        for (qsizetype i = 0; i < n; ++i) valores << unicas[desde + i];
+        QString marcas = QStringLiteral("?");
+        for (qsizetype i = 1; i < n; ++i) marcas += QStringLiteral(",?");
+        // The same reads as `costearFichaGuardada`: the header, then (for a sheet found) the
+        // lines, summed by the costing module in the same order. A sheet without lines sums 0.
+        QHash<qint64, fichas::CabeceraCoste> cabeceras;
+        fichas::LecturaFicha::cabeceras(bd, fichas::kFichasProduccion, marcas, valores,
+                                        [&](qint64 id, const fichas::CabeceraCoste& c) { cabeceras.insert(id, c); });
+        QHash<qint64, double> sumas;
+        fichas::LecturaFicha::lineasCoste(bd, fichas::kFichasProduccion, marcas, valores,
+                                          [&](qint64 id, const QList<fichas::LineaCoste>& lineas) {
+                                              sumas.insert(id, fichas::CosteFicha::sumaExacta(lineas));
+                                          });
+        for (qsizetype i = 0; i < n; ++i) {
+            const qint64 id = unicas[desde + i];
+            r.insert(id, costoDe(cabeceras.value(id), sumas.value(id, 0.0)));
+        }
+    }
     return r;
 }
 

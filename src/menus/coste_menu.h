@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +29,9 @@ struct CostoFicha {
 // The cost per portion of sheet `id` (Costo_ficha). Portions empty or 0 give 0 with their reason;
 // the costing module's "1" for missing portions never applies here.
 CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id);
+// `Costo_ficha` of each of the sheets `ids` (repeats allowed), with the same figures, from one
+// reading of their headers and one of their lines (a carta or menu shows dozens of dishes).
+QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<qint64>& ids);
 
 // The message of a sheet with empty portions ("Coste del Menú"), and the one that names the sheets
 // of 0 portions after a menu's dishes are listed.

@@ -28,6 +28,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -513,17 +514,23 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
     sinRaciones_.clear();
     QList<PlatoEnRejilla> platos;
     QStringList clasif;
-    // A sheet served twice in the menu is read and costed once.
-    QHash<qint64, CostoFicha> costes;
-    for (const PlatoGuardado& g : AlmacenMenus::platos(bd, idMenu)) {
+    // A sheet served twice in the menu is read and costed once; all the dishes' sheets in one
+    // reading, before any message.
+    const QList<PlatoGuardado> guardados = AlmacenMenus::platos(bd, idMenu);
+    QList<qint64> ids;
+    ids.reserve(guardados.size());
+    for (const PlatoGuardado& g : guardados) ids << g.idFicha;
+    const QHash<qint64, CostoFicha> costes = Costos_fichas(bd, ids);
+    QSet<qint64> vistas;
+    for (const PlatoGuardado& g : guardados) {
         PlatoEnRejilla p;
         p.idMenuFicha = g.idMenuFicha;
         p.idFicha = g.idFicha;
         p.clasif = g.clasif;
         p.factor = plataforma::TextoNumero(g.factor);
-        const bool repetida = costes.contains(g.idFicha);
-        if (!repetida) costes.insert(g.idFicha, Costo_ficha(bd, g.idFicha));
-        const CostoFicha& c = costes[g.idFicha];
+        const bool repetida = vistas.contains(g.idFicha);
+        vistas.insert(g.idFicha);
+        const CostoFicha c = costes.value(g.idFicha);
         p.nombre = c.motivo == MotivoCosto::NoExiste ? Nombre_Ficha(bd, g.idFicha) : c.nombreFicha;
         // Each sheet left out is named once, however often the menu serves it.
         if (!repetida && c.motivo == MotivoCosto::RacionesVacias) {

@@ -172,6 +172,24 @@ CabeceraCoste LecturaFicha::cabecera(plataforma::ConexionBD& bd, const JuegoTabl
     return c;
 }
 
+void LecturaFicha::cabeceras(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& fichas,
+                             const QVariantList& valores,
+                             const std::function<void(qint64, const CabeceraCoste&)>& cadaFicha) {
+    // What `cabecera` reads, for many sheets at once.
+    Sentencia q(bd, QString("SELECT NOMBREFICHA, NUMRACIONES, %1, IDFICHA FROM %2 WHERE IDFICHA IN (")
+                            .arg(nombreSql(j.colPrecioVenta), nombreSql(j.cabecera)) +
+                        fichas + ")");
+    for (int i = 0; i < valores.size(); ++i) q.enlazar(i + 1, valores[i]);
+    while (q.paso()) {
+        CabeceraCoste c;
+        c.hallada = true;
+        c.nombre = q.texto(0);
+        c.numRaciones = q.valor(1);
+        c.precioVenta = q.valor(2);
+        cadaFicha(q.entero(3), c);
+    }
+}
+
 QList<LineaCoste> LecturaFicha::lineasCoste(const QList<TramoPara>& tramos) {
     QList<LineaCoste> lineas;
     for (const TramoPara& t : tramos)

@@ -82,6 +82,12 @@ public:
     static QList<PasoFicha> elaboraciones(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha);
     // NOMBREFICHA, NUMRACIONES and the sale price of the sheet.
     static CabeceraCoste cabecera(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idFicha);
+    // The same header values for every sheet whose key the statement `fichas` returns (or the
+    // list of placeholders it is), `valores` bound to its placeholders, in one reading: each
+    // header row found handed to `cadaFicha` as `cabecera` reads it, in no given order.
+    static void cabeceras(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& fichas,
+                          const QVariantList& valores,
+                          const std::function<void(qint64 idFicha, const CabeceraCoste& cabecera)>& cadaFicha);
 
     // The costing's view of the lines (every line counted).
     static QList<LineaCoste> lineasCoste(const QList<TramoPara>& tramos);

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include "shell/rejilla.h"
 #include <QSqlQuery>
+#include <cstring>
 #include <memory>
 
 using namespace plataforma;
@@ -242,6 +243,56 @@ private slots:
         QCOMPARE(int(c.motivo), motivo);
         QCOMPARE(mensajeRacionesVacias("X"),
                  QString("La Ficha 'X' no se tendrá en cuenta en el Coste Total del menú ya que el Nº de raciones es 0"));
+    }
+
+    void costes_en_una_lectura() {
+        // The batch costing of many dishes gives, bit for bit, what costing each alone gives:
+        // sheets without lines, lines of a removed or gone product, shared sheets, sale prices
+        // stored as number, text or null, unreadable portions, and more sheets than one reading holds.
+        EntornoPrueba::ejecutarSql(
+            bd_,
+            "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+            "(3, 'Quitado', 'kg', 9, 0), (4, 'P4', 'kg', 0.2, 4), (5, 'P5', 'l', 0.3, 5), (6, 'Sin precio', 'u', NULL, 6);"
+            "UPDATE FICHASPRODUCCION SET PRECIOVENTA = 12.5 WHERE IDFICHA = 10;"
+            "UPDATE FICHASPRODUCCION SET PRECIOVENTA = '9,90' WHERE IDFICHA = 11;"
+            "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, RB) VALUES "
+            "(15, 1006, 'Con producto quitado', 2, 0, 0), (16, 1007, 'Decimales', 3, 7.25, 0), "
+            "(17, 1008, 'Raciones texto', 'dos', NULL, 0), (18, 1009, 'Raciones 2,6', 2.6, NULL, 0), "
+            "(19, 1010, 'Receta base', 1, NULL, 1);"
+            "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+            "(16, 5, 0.7, 'B', 2), (15, 3, 2, '', 1), (16, 4, 0.1, 'A', 1), (15, 77, 1, '', 1), (16, 5, NULL, 'A', 1), "
+            "(15, 1, 0.5, '', 2), (16, 6, 3, 'B', 2), (16, 4, 0.3, 'A', 1), (17, 1, 1, '', 1), (18, 2, 1.3, '', 1), "
+            "(19, 1, 1, '', 1);");
+        QList<qint64> ids = {16, 10, 11, 10, 12, 13, 14, 15, 99, 17, 18, 19, 11};
+        for (qint64 id = 200; id < 800; ++id) ids << id;
+        ids << 16 << 10 << -1;
+        ConexionBD bd(bd_);
+        const QHash<qint64, CostoFicha> lote = Costos_fichas(bd, ids);
+        QCOMPARE(lote.size(), 13 - 2 + 600 + 1);
+        for (qint64 id : ids) {
+            QVERIFY2(lote.contains(id), qPrintable(QString::number(id)));
+            const CostoFicha uno = Costo_ficha(bd, id);
+            const CostoFicha& c = lote[id];
+            const QString donde = "ficha " + QString::number(id);
+            QVERIFY2(std::memcmp(&c.coste, &uno.coste, sizeof(double)) == 0,
+                     qPrintable(donde + QString(": %1 en vez de %2").arg(c.coste, 0, 'g', 17).arg(uno.coste, 0, 'g', 17)));
+            QVERIFY2(c.motivo == uno.motivo, qPrintable(donde));
+            QVERIFY2(c.nombre == uno.nombre && c.nombreFicha == uno.nombreFicha, qPrintable(donde));
+            QVERIFY2(c.precioVenta.typeId() == uno.precioVenta.typeId() &&
+                         c.precioVenta.isNull() == uno.precioVenta.isNull() && c.precioVenta == uno.precioVenta,
+                     qPrintable(donde));
+        }
+        // By hand: 7 × 0,5 (the removed and the gone product count 0) ÷ 2; in orden, then key
+        // order, 0,1 × 0,2 + 0 × 0,3 + 0,3 × 0,2 + 0,7 × 0,3 + 3 × 0 over 3 portions; 1,3 × 5 over
+        // CLng(2,6) = 3 portions.
+        QCOMPARE(lote[15].coste, 1.75);
+        QCOMPARE(lote[16].coste, (0.1 * 0.2 + 0.0 * 0.3 + 0.3 * 0.2 + 0.7 * 0.3 + 3 * 0.0) / 3);
+        QCOMPARE(lote[18].coste, 1.3 * 5 / 3);
+        QCOMPARE(int(lote[17].motivo), int(MotivoCosto::RacionesCero));
+        QCOMPARE(lote[10].precioVenta.toDouble(), 12.5);
+        QCOMPARE(lote[11].precioVenta.toString(), QString("9,90"));
+        QCOMPARE(int(lote[500].motivo), int(MotivoCosto::NoExiste));
+        QVERIFY(Costos_fichas(bd, {}).isEmpty());
     }
 
     void jugar_data() {
