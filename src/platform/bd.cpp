@@ -1,4 +1,5 @@
 #include "bd.h"
+#include "consulta_preparada.h"
 #include "formato.h"
 #include "orden_textos.h"
 
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <map>
 #include <string>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -245,7 +247,27 @@ bool leerIdentidad(const QString& ruta, Identidad& id) {
     return true;
 }
 
+// The statements of ConsultaPreparada kept on each handle, by the name of its connection (a
+// name per handle opened, never used again) and the statement's text. Nodes stay in place, so
+// a run holds on to its entry.
+struct Guardada {
+    sqlite3_stmt* sentencia = nullptr;
+    bool enUso = false;
+};
+using SentenciasGuardadas = std::map<QString, std::map<QString, Guardada>>;
+
+SentenciasGuardadas& sentenciasGuardadas() {
+    thread_local SentenciasGuardadas s;
+    return s;
+}
+
 void cerrar(QSqlDatabase& db, const QString& nombre) {
+    // A handle with statements of its own would not close: they go first.
+    SentenciasGuardadas& guardadas = sentenciasGuardadas();
+    if (const auto it = guardadas.find(nombre); it != guardadas.end()) {
+        for (auto& [sql, g] : it->second) sqlite3_finalize(g.sentencia);
+        guardadas.erase(it);
+    }
     if (db.isValid()) db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(nombre);
@@ -301,6 +323,8 @@ bool ejecutarCrudo(sqlite3* h, const char* sql) {
 }
 
 Reserva& reserva() {
+    // The kept statements outlive the handles (made first, they are destroyed last).
+    sentenciasGuardadas();
     thread_local Reserva r;
     // The application's thread closes its handles while Qt is still whole.
     thread_local const bool registrada = [] {
@@ -571,6 +595,69 @@ QStringList ConexionBD::columnas(const QString& tabla) {
     QSqlQuery q = consulta("SELECT name FROM pragma_table_info(?)", {tabla});
     while (q.next()) r << q.value(0).toString();
     return r;
+}
+
+ConsultaPreparada::ConsultaPreparada(ConexionBD& bd, const QString& sql) : bd_(bd) {
+    sqlite3* h = bd.manejador();
+    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+    Guardada& g = sentenciasGuardadas()[bd.db().connectionName()][sql];
+    if (g.sentencia && !g.enUso) {
+        s_ = g.sentencia;
+        g.enUso = true;
+        return;
+    }
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v3(h, texto.constData(), int(texto.size()), g.sentencia ? 0 : SQLITE_PREPARE_PERSISTENT, &s_,
+                           nullptr) != SQLITE_OK) {
+        s_ = nullptr;
+        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_extended_errcode(h)));
+    }
+    if (g.sentencia) {
+        propia_ = true;
+    } else {
+        g.sentencia = s_;
+        g.enUso = true;
+    }
+}
+
+ConsultaPreparada::~ConsultaPreparada() {
+    if (!s_) return;
+    if (propia_) {
+        sqlite3_finalize(s_);
+        return;
+    }
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    SentenciasGuardadas& guardadas = sentenciasGuardadas();
+    const auto it = guardadas.find(bd_.db().connectionName());
+    if (it == guardadas.end()) return;
+    for (auto& [sql, g] : it->second)
+        if (g.sentencia == s_) g.enUso = false;
+}
+
+void ConsultaPreparada::enlazar(int parametro, qint64 valor) { sqlite3_bind_int64(s_, parametro, valor); }
+
+bool ConsultaPreparada::siguiente() {
+    const int r = sqlite3_step(s_);
+    if (r == SQLITE_ROW) return true;
+    if (r == SQLITE_DONE) return false;
+    sqlite3* h = sqlite3_db_handle(s_);
+    const ErrorBD e(QString::fromUtf8(sqlite3_errmsg(h)), QString::number(sqlite3_extended_errcode(h)));
+    sqlite3_reset(s_);
+    throw e;
+}
+
+QVariant ConsultaPreparada::valor(int columna) const {
+    switch (sqlite3_column_type(s_, columna)) {
+    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(s_, columna));
+    case SQLITE_FLOAT: return sqlite3_column_double(s_, columna);
+    case SQLITE_TEXT:
+        return QString(static_cast<const QChar*>(sqlite3_column_text16(s_, columna)),
+                       sqlite3_column_bytes16(s_, columna) / 2);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(s_, columna)), sqlite3_column_bytes(s_, columna));
+    default: return QVariant(QMetaType::fromType<QString>());  // a null, as Qt's driver gives it
+    }
 }
 
 Transaccion::Transaccion(ConexionBD& bd) : bd_(bd) {

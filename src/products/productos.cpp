@@ -808,7 +808,43 @@ void Productos::limpiarCampos() {
     ruta_->clear();
 }
 
-void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+namespace {
+
+// The place of each column of the product row by name, found once per layout of the row (the
+// same column names in the same order) instead of at every step: QSqlRecord::value(name)
+// searches the hundred-odd columns for each of the hundred-odd values a step shows. The places
+// are those QSqlRecord::indexOf gives (-1 for a column the row lacks: an invalid value).
+class ColumnasPorNombre {
+public:
+    void adoptar(const QSqlRecord& fila) {
+        bool igual = fila.count() == nombres_.size();
+        for (int i = 0; igual && i < nombres_.size(); ++i) igual = fila.fieldName(i) == nombres_[i];
+        if (igual) return;
+        nombres_.clear();
+        for (int i = 0; i < fila.count(); ++i) nombres_ << fila.fieldName(i);
+        posiciones_.clear();
+    }
+    QVariant valor(const QSqlRecord& fila, const QString& nombre) {
+        auto it = posiciones_.constFind(nombre);
+        if (it == posiciones_.constEnd()) it = posiciones_.insert(nombre, fila.indexOf(nombre));
+        return fila.value(*it);
+    }
+
+private:
+    QStringList nombres_;
+    QHash<QString, int> posiciones_;
+};
+
+}  // namespace
+
+void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& registro) {
+    // The windows live in the interface's thread: one set of places serves them all.
+    static ColumnasPorNombre columnas;
+    columnas.adoptar(registro);
+    struct Fila {
+        const QSqlRecord& r;
+        QVariant value(const QString& c) const { return columnas.valor(r, c); }
+    } fila{registro};
     auto columna = [&fila](const QString& c) {
         const QVariant v = fila.value(c);
         return v.isNull() ? QString() : v.toString();

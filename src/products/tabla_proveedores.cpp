@@ -1,6 +1,7 @@
 #include "tabla_proveedores.h"
 
 #include "platform/bd.h"
+#include "platform/consulta_preparada.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "shell/globales.h"
@@ -8,7 +9,6 @@
 
 #include <QHeaderView>
 #include <algorithm>
-#include <QSqlQuery>
 
 namespace productos {
 
@@ -52,17 +52,20 @@ void TablaProveedores::vaciar() {
 
 void TablaProveedores::Visualizar_Tabla_Proveedores_producto(plataforma::ConexionBD& bd, qint64 id,
                                                              const QString& precioProducto) {
-    QSqlQuery q = bd.consulta("SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo "
-                              "FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? ORDER BY PROVEEDOR ASC",
-                              {id});
+    // Run at every step of the card: prepared once for the file's handle and kept with it.
+    plataforma::ConsultaPreparada q(bd, "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, "
+                                        "costo FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? "
+                                        "ORDER BY PROVEEDOR ASC");
+    q.enlazar(1, id);
     QList<PrecioProveedor> filas;
-    while (q.next()) {
+    while (q.siguiente()) {
         PrecioProveedor p;
-        p.idProveedor = q.value(0).toLongLong();
-        p.proveedor = q.value(1).toString();
-        p.contacto = q.value(2).toString();
-        p.telefono = q.value(3).toString();
-        p.precio = q.value(4).isNull() ? precioProducto : plataforma::Format(q.value(4).toDouble(), "#,##0.00");
+        p.idProveedor = q.valor(0).toLongLong();
+        p.proveedor = q.valor(1).toString();
+        p.contacto = q.valor(2).toString();
+        p.telefono = q.valor(3).toString();
+        const QVariant costo = q.valor(4);
+        p.precio = costo.isNull() ? precioProducto : plataforma::Format(costo.toDouble(), "#,##0.00");
         filas << p;
     }
     anadirFilas(filas);

@@ -32,14 +32,13 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores) {
     }
 }
 
-bool Formato_BD_correcto(const QString& ruta) {
+bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
     // The tables every file of the current edition holds, upper-cased (names are compared
     // without regard to case).
     static const QSet<QString> requeridas{"CARTA_FICHAS",  "CLIENTES", "PRODUCTOS",        "FICHASPRODUCCION",
                                           "FICHASPRODUCTO", "ALMACEN_VINOS", "PROVVINO", "TEST_RENDIMIENTO",
                                           "TEST_RENDIMIENTO_APLICACION"};
     try {
-        plataforma::ConexionBD bd(ruta, true);
         QSet<QString> encontradas;
         QString tablaTest;
         // Only exact names count: the engine's own tables (MSys..., sqlite_...) never match.
@@ -59,6 +58,15 @@ bool Formato_BD_correcto(const QString& ruta) {
         return rutaProducto && rutaTerminado;
     } catch (const plataforma::ErrorBD&) {
         // A file that cannot be read as a database counts as one of the wrong format.
+        return false;
+    }
+}
+
+bool Formato_BD_correcto(const QString& ruta) {
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        return Formato_BD_correcto(bd);
+    } catch (const plataforma::ErrorBD&) {
         return false;
     }
 }
@@ -131,10 +139,14 @@ void Main() {
     Password_base_datos = "";
     bool hayUsuarios = false;
     bool legible = true;
+    bool formatoCorrecto = false;
     while (true) {
         try {
+            // One connection for both checks: the users' query, and without users (the
+            // administrator's start) the format of the file.
             plataforma::ConexionBD bd(Ruta_base_datos);
             hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+            if (!hayUsuarios) formatoCorrecto = Formato_BD_correcto(bd);
             break;
         } catch (const plataforma::ErrorBD& e) {
             // A file another program holds locked is not a damaged one: the user may try
@@ -160,7 +172,7 @@ void Main() {
     MDI* mdi = MDI::instancia();
     if (!mdi) return;
     acceso::Perfil_administrador();
-    if (!legible || !Formato_BD_correcto()) {
+    if (!legible || !formatoCorrecto) {
         avisarFormatoIncorrecto();
         Deshabilitar_menus();
         mdi->mostrar();

@@ -3,6 +3,7 @@
 #include <QVariantList>
 
 namespace plataforma {
+class ConexionBD;
 class ErrorBD;
 }
 
@@ -22,6 +23,8 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
 // True when the file at `ruta` holds the tables and columns of the current edition.
 bool Formato_BD_correcto(const QString& ruta);
 bool Formato_BD_correcto();  // on Ruta_base_datos
+// The same check on an open connection (it only reads).
+bool Formato_BD_correcto(plataforma::ConexionBD& bd);
 
 // The program's names (application, maker, version) and its title for message boxes without
 // one. No display name is set: the toolkit would append it to every window title.

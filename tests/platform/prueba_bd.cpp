@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "platform/bd.h"
+#include "platform/consulta_preparada.h"
 #include "prueba_main.h"
 
 #include <QCollator>
@@ -243,6 +244,74 @@ private slots:
         }
         ConexionBD bd(ruta);
         QCOMPARE(bd.valor("SELECT group_concat(N) FROM B").toString(), QString("1,2,4,5"));
+    }
+
+    // A statement kept prepared between operations gives what a query gives, holds nothing
+    // between runs, and follows the file its path names (a new handle, a new statement).
+    void consulta_preparada() {
+        const QString ruta = entorno_.crearBaseDatosSql(
+            "p.mdb", "CREATE TABLE P (K INTEGER, N TEXT COLLATE NOCASE, R REAL, B BLOB);"
+                     "INSERT INTO P VALUES (1,'ñame',1.5,NULL),(1,'Árbol',NULL,x'0102'),(1,NULL,2,NULL),(2,'x',3,NULL);");
+        const QString otro = entorno_.crearBaseDatosSql("p2.mdb", "CREATE TABLE P (K INTEGER, N TEXT, R REAL, B BLOB);"
+                                                                 "INSERT INTO P VALUES (1,'otro',7,NULL);");
+        const QString sql = "SELECT K, N, R, B FROM P WHERE K = ? ORDER BY N";
+        auto leer = [&](qint64 k) {
+            ConexionBD bd(ruta);
+            QStringList filas, esperadas;
+            {
+                ConsultaPreparada q(bd, sql);
+                q.enlazar(1, k);
+                while (q.siguiente()) {
+                    QStringList f;
+                    for (int c = 0; c < 4; ++c)
+                        f << QString("%1:%2:%3").arg(q.valor(c).typeName()).arg(q.valor(c).isNull()).arg(q.valor(c).toString());
+                    filas << f.join('|');
+                }
+            }
+            QSqlQuery r = bd.consulta(sql, {k});
+            while (r.next()) {
+                QStringList f;
+                for (int c = 0; c < 4; ++c)
+                    f << QString("%1:%2:%3").arg(r.value(c).typeName()).arg(r.value(c).isNull()).arg(r.value(c).toString());
+                esperadas << f.join('|');
+            }
+            [&] { QCOMPARE(filas, esperadas); }();
+            return filas.size();
+        };
+        QCOMPARE(leer(1), 3);
+        QCOMPARE(leer(2), 1);
+        // A run left half-way holds no lock once it is over.
+        {
+            ConexionBD bd(ruta);
+            ConsultaPreparada q(bd, sql);
+            q.enlazar(1, 1);
+            QVERIFY(q.siguiente());
+            // The same text while the kept statement is in use: a statement of its own.
+            ConsultaPreparada q2(bd, sql);
+            q2.enlazar(1, 2);
+            QVERIFY(q2.siguiente());
+            QCOMPARE(q2.valor(1).toString(), QString("x"));
+            QVERIFY(!q2.siguiente());
+            QVERIFY(q.valor(1).isNull());  // nulls first
+            QVERIFY(q.siguiente());
+            QCOMPARE(q.valor(1).toString(), QString("Árbol"));
+        }
+        QVERIFY(escribeOtroPrograma(ruta, "INSERT INTO P VALUES (2,'y',4,NULL)"));
+        QCOMPARE(leer(2), 2);
+        // The file replaced: the statement reads the new one.
+        QVERIFY(QFile::remove(ruta));
+        QVERIFY(QFile::copy(otro, ruta));
+        QCOMPARE(leer(1), 1);
+        {
+            ConexionBD bd(ruta);
+            ConsultaPreparada q(bd, sql);
+            q.enlazar(1, 1);
+            QVERIFY(q.siguiente());
+            QCOMPARE(q.valor(1).toString(), QString("otro"));
+        }
+        // A text that cannot be prepared fails as any query does.
+        ConexionBD bd(ruta);
+        QVERIFY_THROWS_EXCEPTION(ErrorBD, ConsultaPreparada(bd, QString("SELECT * FROM NO_EXISTE")));
     }
 
     // A read-only operation never writes, whatever handle serves it; writing works again after.
