@@ -16,6 +16,7 @@
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
+#include "comun/ventana_abierta.h"
 #include "platform/bd.h"
 #include "sheets/coste_ficha.h"
 #include "sheets/lectura_ficha.h"
@@ -78,24 +79,8 @@ Entorno& entorno() {
     return e;
 }
 
-std::unique_ptr<banquetes::Fichas_de_Produccion_banquetes> nuevaVentana() {
-    auto v = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-    v->setAttribute(Qt::WA_DeleteOnClose, false);
-    v->resize(1160, 760);
-    v->show();
-    v->Timer1_Timer();
-    return v;
-}
-
 banquetes::Fichas_de_Produccion_banquetes& ventana() {
-    static std::unique_ptr<banquetes::Fichas_de_Produccion_banquetes> w = [] {
-        entorno();
-        bench::alTerminar([] { w.reset(); });
-        auto v = nuevaVentana();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
+    return bench::ventanaAbierta<banquetes::Fichas_de_Produccion_banquetes>([] { entorno(); }, bench::kTamFicha);
 }
 
 struct ConexionCruda : crudo::Conexion {
@@ -171,22 +156,7 @@ BENCHMARK(BM_Coste_50_lineas_crudo)->Name("banquetes/coste_50_lineas/crudo");
 // ---- The window ------------------------------------------------------------------------------
 
 void BM_Primera_carga(benchmark::State& st) {
-    entorno();
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto v = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        QApplication::processEvents();
-        st.ResumeTiming();
-        v->Timer1_Timer();
-        st.PauseTiming();
-        if (v->Id_registro().toLongLong() != entorno().claves.first()) st.SkipWithError("primera ficha no mostrada");
-        v.reset();
-        st.ResumeTiming();
-    }
-    QApplication::processEvents();
+    bench::primeraCarga<banquetes::Fichas_de_Produccion_banquetes>(st, entorno().claves.first(), "primera ficha no mostrada");
     entorno().preguntado(st);
 }
 BENCHMARK(BM_Primera_carga)->Name("banquetes/ventana/primera_carga")->Unit(benchmark::kMillisecond);
@@ -195,17 +165,7 @@ BENCHMARK(BM_Primera_carga)->Name("banquetes/ventana/primera_carga")->Unit(bench
 // widgets is the floor of such a step).
 void BM_Construir(benchmark::State& st) {
     entorno();
-    for (auto _ : st) {
-        auto v = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        st.PauseTiming();
-        v->detenerPrimeraCarga();
-        v.reset();
-        st.ResumeTiming();
-    }
-    QApplication::processEvents();
+    bench::construir<banquetes::Fichas_de_Produccion_banquetes>(st);
 }
 BENCHMARK(BM_Construir)->Name("banquetes/ventana/construir")->Unit(benchmark::kMillisecond);
 
@@ -233,18 +193,7 @@ void BM_Primera_carga_crudo(benchmark::State& st) {
 BENCHMARK(BM_Primera_carga_crudo)->Name("banquetes/ventana/primera_carga/crudo")->Unit(benchmark::kMillisecond);
 
 void BM_Ventana_siguiente(benchmark::State& st) {
-    banquetes::Fichas_de_Produccion_banquetes& w = ventana();
-    const QList<qint64>& claves = entorno().claves;
-    w.Localizar_ficha_id(claves.first());
-    for (auto _ : st) {
-        w.Ir_registro_siguiente();
-        if (w.Id_registro().toLongLong() == claves.last()) {
-            st.PauseTiming();
-            w.Localizar_ficha_id(claves.first());
-            st.ResumeTiming();
-        }
-    }
-    QApplication::processEvents();
+    bench::siguientePorClaves(st, ventana(), entorno().claves);
     entorno().preguntado(st);
 }
 BENCHMARK(BM_Ventana_siguiente)->Name("banquetes/ventana/siguiente");

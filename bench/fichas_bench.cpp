@@ -32,6 +32,7 @@
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
+#include "comun/ventana_abierta.h"
 #include "platform/bd.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/pagina.h"
@@ -238,20 +239,7 @@ public:
     using Fichas_de_Produccion::situar;
 };
 
-Sonda& ventana() {
-    static std::unique_ptr<Sonda> w = [] {
-        entornoVentana();
-        bench::alTerminar([] { w.reset(); });
-        auto v = std::make_unique<Sonda>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        v->Timer1_Timer();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
-}
+Sonda& ventana() { return bench::ventanaAbierta<Sonda>([] { entornoVentana(); }, bench::kTamFicha); }
 
 struct ConexionCruda : crudo::Conexion {
     ConexionCruda() : crudo::Conexion(entornoVentana().ruta.toUtf8().constData()) {
@@ -389,22 +377,7 @@ BENCHMARK(BM_Ventana_siguiente_crudo)->Name("fichas/ventana/siguiente/crudo");
 // The first load of a window built and shown: classifications, the four lists of typed values,
 // the kitchen materials, the sheets' order and the first sheet.
 void BM_Ventana_primera_carga(benchmark::State& st) {
-    entornoVentana();
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto v = std::make_unique<Sonda>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        QApplication::processEvents();
-        st.ResumeTiming();
-        v->Timer1_Timer();
-        st.PauseTiming();
-        if (v->Id_registro().toLongLong() != entornoVentana().claves.first()) st.SkipWithError("primera ficha no mostrada");
-        v.reset();
-        st.ResumeTiming();
-    }
-    QApplication::processEvents();
+    bench::primeraCarga<Sonda>(st, entornoVentana().claves.first(), "primera ficha no mostrada");
     entornoVentana().preguntado(st);
 }
 BENCHMARK(BM_Ventana_primera_carga)->Name("fichas/ventana/primera_carga")->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
+#include "comun/ventana_abierta.h"
 #include "platform/bd.h"
 
 #include <benchmark/benchmark.h>
@@ -36,24 +37,8 @@ Entorno& entorno() {
     return e;
 }
 
-std::unique_ptr<recetas::Recetas_Base> nuevaVentana() {
-    auto v = std::make_unique<recetas::Recetas_Base>();
-    v->setAttribute(Qt::WA_DeleteOnClose, false);
-    v->resize(1160, 760);
-    v->show();
-    v->Timer1_Timer();
-    return v;
-}
-
 recetas::Recetas_Base& ventana() {
-    static std::unique_ptr<recetas::Recetas_Base> w = [] {
-        entorno();
-        bench::alTerminar([] { w.reset(); });
-        auto v = nuevaVentana();
-        QApplication::processEvents();
-        return v;
-    }();
-    return *w;
+    return bench::ventanaAbierta<recetas::Recetas_Base>([] { entorno(); }, bench::kTamFicha);
 }
 
 struct ConexionCruda : crudo::Conexion {
@@ -85,22 +70,7 @@ void leerReceta(sqlite3* h, std::int64_t id) {
 }
 
 void BM_Primera_carga(benchmark::State& st) {
-    entorno();
-    for (auto _ : st) {
-        st.PauseTiming();
-        auto v = std::make_unique<recetas::Recetas_Base>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        QApplication::processEvents();
-        st.ResumeTiming();
-        v->Timer1_Timer();
-        st.PauseTiming();
-        if (v->Id_registro().toLongLong() != entorno().claves.first()) st.SkipWithError("primera receta no mostrada");
-        v.reset();
-        st.ResumeTiming();
-    }
-    QApplication::processEvents();
+    bench::primeraCarga<recetas::Recetas_Base>(st, entorno().claves.first(), "primera receta no mostrada");
 }
 BENCHMARK(BM_Primera_carga)->Name("recetas_base/primera_carga")->Unit(benchmark::kMillisecond);
 
@@ -134,33 +104,12 @@ BENCHMARK(BM_Primera_carga_crudo)->Name("recetas_base/primera_carga/crudo")->Uni
 // bare Qt form of the same widgets is the floor of such a step).
 void BM_Construir(benchmark::State& st) {
     entorno();
-    for (auto _ : st) {
-        auto v = std::make_unique<recetas::Recetas_Base>();
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->resize(1160, 760);
-        v->show();
-        st.PauseTiming();
-        v->detenerPrimeraCarga();
-        v.reset();
-        st.ResumeTiming();
-    }
-    QApplication::processEvents();
+    bench::construir<recetas::Recetas_Base>(st);
 }
 BENCHMARK(BM_Construir)->Name("recetas_base/ventana/construir")->Unit(benchmark::kMillisecond);
 
 void BM_Ventana_siguiente(benchmark::State& st) {
-    recetas::Recetas_Base& w = ventana();
-    const QList<qint64>& claves = entorno().claves;
-    w.Localizar_ficha_id(claves.first());
-    for (auto _ : st) {
-        w.Ir_registro_siguiente();
-        if (w.Id_registro().toLongLong() == claves.last()) {
-            st.PauseTiming();
-            w.Localizar_ficha_id(claves.first());
-            st.ResumeTiming();
-        }
-    }
-    QApplication::processEvents();
+    bench::siguientePorClaves(st, ventana(), entorno().claves);
     entorno().preguntado(st);
 }
 BENCHMARK(BM_Ventana_siguiente)->Name("recetas_base/ventana/siguiente");
