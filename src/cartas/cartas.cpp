@@ -169,12 +169,7 @@ const QString Cartas::kSqlFecha = "SELECT * FROM Carta ORDER BY Fecha ASC, IdMen
 namespace {
 
 registro::IndiceRegistros::Lector clavesCartas(const QString& orden) {
-    return [sql = "SELECT IdMenu FROM Carta ORDER BY " + orden](plataforma::ConexionBD& bd) {
-        QList<qint64> r;
-        QSqlQuery q = bd.consulta(sql);
-        while (q.next()) r << q.value(0).toLongLong();
-        return r;
-    };
+    return registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Carta ORDER BY " + orden);
 }
 
 }  // namespace

@@ -155,19 +155,6 @@ const QString Menus::kSqlFecha = "SELECT * FROM Menus ORDER BY Fecha ASC, IdMenu
 
 namespace {
 
-registro::IndiceRegistros::Lector claves(const QString& sql) {
-    return [sql](plataforma::ConexionBD& bd) {
-        QList<qint64> r;
-        QSqlQuery q = bd.consulta(sql);
-        while (q.next()) r << q.value(0).toLongLong();
-        return r;
-    };
-}
-
-}  // namespace
-
-namespace {
-
 // The window whose grid showed the main window's pop-up last: its commands act there.
 QPointer<Menus>& ventanaEmergente() {
     static QPointer<Menus> v;
@@ -193,9 +180,9 @@ void Menus::lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVent
 Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
     : registro::Formulario_registro(descripcionRegistro(descripcion), padre),
       dm_(descripcion),
-      porFecha_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
-      porNombre_(claves("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
-      porFechaAsc_(claves("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
+      porFecha_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
+      porNombre_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
+      porFechaAsc_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
     enlazarIndicador(dm_.modificado);
     establecerModificado(false);
     construir();

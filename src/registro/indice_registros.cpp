@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 
 #include <QSqlField>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 namespace registro {
@@ -91,6 +92,15 @@ std::optional<quint64> versionFichero(plataforma::ConexionBD& bd) {
     quint64 v = 0;
     for (int i = 6; i < 14; ++i) v = (v << 8) | b[i];
     return v;
+}
+
+IndiceRegistros::Lector IndiceRegistros::deConsulta(const QString& sql) {
+    return [sql](plataforma::ConexionBD& bd) {
+        QList<qint64> r;
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next()) r << q.value(0).toLongLong();
+        return r;
+    };
 }
 
 void IndiceRegistros::actualizar(plataforma::ConexionBD& bd) {

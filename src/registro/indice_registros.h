@@ -47,6 +47,8 @@ public:
     // Reads the keys of the record query, in its order.
     using Lector = std::function<QList<qint64>(plataforma::ConexionBD&)>;
     explicit IndiceRegistros(Lector lector) : lector_(std::move(lector)) {}
+    // The keys are the first column of `sql`, in its order.
+    static Lector deConsulta(const QString& sql);
 
     // Brings the list up to date with the file; run it under a LecturaConsistente.
     void actualizar(plataforma::ConexionBD& bd);

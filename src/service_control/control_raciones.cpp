@@ -106,12 +106,8 @@ const QString Control_raciones::kSqlRegistros =
 const QString Control_raciones::kSqlBusqueda = "SELECT * FROM [Control_raciones] ORDER BY Id_Carta, Fecha, Num_comensales, Id";
 
 Control_raciones::Control_raciones(QWidget* padre)
-    : registro::Formulario_registro(descripcionRaciones(), padre), porFecha_([](plataforma::ConexionBD& bd) {
-          QList<qint64> r;
-          QSqlQuery q = bd.consulta("SELECT Id FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id");
-          while (q.next()) r << q.value(0).toLongLong();
-          return r;
-      }) {
+    : registro::Formulario_registro(descripcionRaciones(), padre), porFecha_(registro::IndiceRegistros::deConsulta(
+          "SELECT Id FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id")) {
     setWindowTitle(" Control de Raciones");
     QFont fuente("Comic Sans MS");
     fuente.setPointSizeF(8.25);
