@@ -362,28 +362,6 @@ BENCHMARK(BM_Banquetes_siguiente)->Name("banquetes/ventana/siguiente/qt_forma");
 
 // ---- Menus, cartas, portion controls, wines, clients: keys in the list order ------------------
 
-// The key after `actual` in the order of `sql` (the first one at the end), read whole as the
-// /crudo readings of these windows do; its position in `posicion`.
-std::int64_t siguienteClave(sqlite3* h, const char* sql, std::int64_t actual, int& posicion, int& total) {
-    crudo::Sentencia k(h, sql);
-    std::int64_t siguiente = 0, primero = 0;
-    bool visto = false;
-    int n = 0;
-    while (k.paso()) {
-        const std::int64_t id = k.entero(0);
-        if (!primero) primero = id;
-        if (visto && !siguiente) {
-            siguiente = id;
-            posicion = n;
-        }
-        if (id == actual) visto = true;
-        ++n;
-    }
-    total = n;
-    if (!siguiente) posicion = 0;
-    return siguiente ? siguiente : primero;
-}
-
 // A dish of a menu or carta with its sheet's name, portions, price and the cost of its lines.
 QStringList platoCosteado(sqlite3* h, const crudo::Sentencia& plato, int colFicha) {
     QStringList fila = bench::filaTextos(plato);
@@ -424,7 +402,7 @@ void BM_Menus_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = siguienteClave(c.h(), "SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu", actual, pos, total);
+        actual = crudo::siguienteClave(c.h(), "SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu", actual, pos, total);
         Lectura l;
         l.titulo = titulo("Menús", pos, total);
         crudo::Sentencia r(c.h(), "SELECT * FROM Menus WHERE IdMenu = ?");
@@ -491,7 +469,7 @@ void BM_Raciones_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = siguienteClave(c.h(), "SELECT Id FROM Control_raciones ORDER BY Fecha DESC, Id_Carta, Num_comensales, Id",
+        actual = crudo::siguienteClave(c.h(), "SELECT Id FROM Control_raciones ORDER BY Fecha DESC, Id_Carta, Num_comensales, Id",
                                 actual, pos, total);
         Lectura l;
         l.titulo = titulo("Control de raciones", pos, total);
@@ -542,7 +520,7 @@ void BM_Vinos_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino", actual, pos, total);
+        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino", actual, pos, total);
         Lectura l;
         l.titulo = titulo("Vinos", pos, total);
         crudo::Sentencia r(c.h(), "SELECT * FROM Vinos WHERE Idvino = ?");
@@ -578,7 +556,7 @@ void BM_Clientes_siguiente(benchmark::State& st) {
     std::int64_t actual = 0;
     for (auto _ : st) {
         int pos = 0, total = 0;
-        actual = siguienteClave(c.h(), "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre", actual,
+        actual = crudo::siguienteClave(c.h(), "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre", actual,
                                 pos, total);
         Lectura l;
         l.titulo = titulo("Clientes", pos, total);

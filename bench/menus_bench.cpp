@@ -40,16 +40,7 @@ void BM_Menus_siguiente_crudo(benchmark::State& st) {
     bench::ConexionCruda c(entorno().ruta, true);
     std::int64_t actual = 0;
     for (auto _ : st) {
-        crudo::Sentencia k(c.h(), "SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu");
-        std::int64_t siguiente = 0, primero = 0;
-        bool visto = false;
-        while (k.paso()) {
-            const std::int64_t id = k.entero(0);
-            if (!primero) primero = id;
-            if (visto && !siguiente) siguiente = id;
-            if (id == actual) visto = true;
-        }
-        actual = siguiente ? siguiente : primero;
+        actual = crudo::siguienteClave(c.h(), "SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu", actual);
         crudo::Sentencia r(c.h(), "SELECT * FROM Menus WHERE IdMenu = ?");
         r.entero(1, actual);
         r.paso();

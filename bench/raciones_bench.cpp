@@ -37,16 +37,8 @@ void BM_Raciones_siguiente_crudo(benchmark::State& st) {
     bench::ConexionCruda c(entorno().ruta, true);
     std::int64_t actual = 0;
     for (auto _ : st) {
-        crudo::Sentencia k(c.h(), "SELECT Id FROM Control_raciones ORDER BY Fecha DESC, Id_Carta, Num_comensales, Id");
-        std::int64_t siguiente = 0, primero = 0;
-        bool visto = false;
-        while (k.paso()) {
-            const std::int64_t id = k.entero(0);
-            if (!primero) primero = id;
-            if (visto && !siguiente) siguiente = id;
-            if (id == actual) visto = true;
-        }
-        actual = siguiente ? siguiente : primero;
+        actual = crudo::siguienteClave(
+            c.h(), "SELECT Id FROM Control_raciones ORDER BY Fecha DESC, Id_Carta, Num_comensales, Id", actual);
         crudo::Sentencia r(c.h(), "SELECT Id_Carta, Fecha FROM Control_raciones WHERE Id = ?");
         r.entero(1, actual);
         r.paso();

@@ -140,16 +140,9 @@ socios::Clientes& ventana() {
 // What a client's step shows, raw: the keys of the record query in order (to find the place
 // and the neighbour), the row, its menus, the dishes of the newest and the wines of all.
 void clienteCrudo(sqlite3* h, std::int64_t& actual, bool mover = true) {
-    crudo::Sentencia k(h, "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre");
-    std::int64_t siguiente = 0, primero = 0;
-    bool visto = false;
-    while (k.paso()) {
-        const std::int64_t id = k.entero(0);
-        if (!primero) primero = id;
-        if (visto && !siguiente) siguiente = id;
-        if (id == actual) visto = true;
-    }
-    if (mover) actual = siguiente ? siguiente : primero;
+    const std::int64_t siguiente =
+        crudo::siguienteClave(h, "SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY nombre", actual);
+    if (mover) actual = siguiente;
     crudo::Sentencia r(h, "SELECT * FROM CLIENTES WHERE IdClientes = ?");
     r.entero(1, actual);
     r.leerTodo();

@@ -142,16 +142,7 @@ void BM_Vinos_siguiente_crudo(benchmark::State& st) {
     ConexionCruda c;
     std::int64_t actual = 0;
     for (auto _ : st) {
-        crudo::Sentencia k(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino");
-        std::int64_t siguiente = 0, primero = 0;
-        bool visto = false;
-        while (k.paso()) {
-            const std::int64_t id = k.entero(0);
-            if (!primero) primero = id;
-            if (visto && !siguiente) siguiente = id;
-            if (id == actual) visto = true;
-        }
-        actual = siguiente ? siguiente : primero;
+        actual = crudo::siguienteClave(c.h(), "SELECT Idvino FROM Vinos ORDER BY nombre, Idvino", actual);
         crudo::Sentencia r(c.h(), "SELECT * FROM Vinos WHERE Idvino = ?");
         r.entero(1, actual);
         r.paso();

@@ -89,4 +89,32 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+// The key after `actual` in the keys `sql` returns (its first column, in order), reading them
+// all as a window's record query does; after the last one (or when `actual` is not there), the
+// first. `posicion` gets the place of the key returned (0-based) and `total` the count.
+inline std::int64_t siguienteClave(sqlite3* h, const char* sql, std::int64_t actual, int& posicion, int& total) {
+    Sentencia k(h, sql);
+    std::int64_t siguiente = 0, primero = 0;
+    bool visto = false;
+    int n = 0;
+    while (k.paso()) {
+        const std::int64_t id = k.entero(0);
+        if (!primero) primero = id;
+        if (visto && !siguiente) {
+            siguiente = id;
+            posicion = n;
+        }
+        if (id == actual) visto = true;
+        ++n;
+    }
+    total = n;
+    if (!siguiente) posicion = 0;
+    return siguiente ? siguiente : primero;
+}
+
+inline std::int64_t siguienteClave(sqlite3* h, const char* sql, std::int64_t actual) {
+    int posicion = 0, total = 0;
+    return siguienteClave(h, sql, actual, posicion, total);
+}
+
 }  // namespace crudo
