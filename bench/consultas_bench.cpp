@@ -25,15 +25,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -454,6 +455,34 @@ bool escribirCrudo(const char* ruta, const LibroCrudo& l) {
     return workbook_close(libro) == LXW_NO_ERROR;
 }
 
+// Every part of a workbook (name → size and checksum of its contents), the document
+// properties left out; empty if the file cannot be read.
+std::map<std::string, std::pair<zip_uint64_t, zip_uint32_t>> partesLibro(const QString& ruta) {
+    std::map<std::string, std::pair<zip_uint64_t, zip_uint32_t>> partes;
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &codigo);
+    if (!z) return partes;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t e;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &e) != 0) continue;
+        if (std::string(e.name) != "docProps/core.xml") partes[e.name] = {e.size, e.crc};
+    }
+    zip_discard(z);
+    return partes;
+}
+
+// What differs between two workbooks, or nothing when they hold the same parts.
+QString diferenciaLibros(const QString& a, const QString& b) {
+    const auto pa = partesLibro(a), pb = partesLibro(b);
+    if (pa.empty() || pb.empty()) return "no se han podido leer";
+    for (const auto& [nombre, v] : pa) {
+        const auto it = pb.find(nombre);
+        if (it == pb.end()) return QString::fromStdString(nombre) + " falta en el segundo";
+        if (it->second != v) return QString::fromStdString(nombre) + " no es igual";
+    }
+    return pa.size() == pb.size() ? QString() : "el segundo tiene más partes";
+}
+
 void BM_Exportar_crudo(benchmark::State& st) {
     const LibroCrudo l = libroCrudo();
     const std::string ruta = entorno().carpeta.filePath("crudo.xlsx").toStdString();
@@ -463,12 +492,12 @@ void BM_Exportar_crudo(benchmark::State& st) {
             return;
         }
     st.counters["filas"] = int(l.columnas.empty() ? 0 : l.columnas[0].size());
-    // Both workbooks hold the same cells: the same rows, and files of the same size (they
-    // differ only in the creation time they record).
+    // Both workbooks hold the same cells: every part of the two files is the same (size and
+    // checksum), but for the document properties, which record the time of writing.
     const QString nuestro = entorno().carpeta.filePath("comparado.xlsx");
     consultas::escribirLibro(nuestro, resultadoExportado(), consultas::HojaExportacion{kTituloExportado});
-    const qint64 a = QFileInfo(nuestro).size(), b = QFileInfo(QString::fromStdString(ruta)).size();
-    if (a != b) st.SkipWithError(qPrintable(QString("los libros difieren: %1 y %2 bytes").arg(a).arg(b)));
+    const QString diferencia = diferenciaLibros(nuestro, QString::fromStdString(ruta));
+    if (!diferencia.isEmpty()) st.SkipWithError(qPrintable("los libros difieren: " + diferencia));
 }
 BENCHMARK(BM_Exportar_crudo)->Name("consultas/exportar_20000/crudo")->Unit(benchmark::kMillisecond);
 
