@@ -159,15 +159,8 @@ void BM_Fijo(benchmark::State& st, const CasoFijo& c) {
     mismasFilas(st, ejecutar(c).resultado, c.crudo);
 }
 
-void BM_Fijo_crudo(benchmark::State& st, const CasoFijo& c) {
-    bench::ConexionCruda cx(entorno().ruta);
-    int filas = 0;
-    for (auto _ : st) {
-        crudo::Sentencia s(cx.h(), c.crudo);
-        filas = s.leerTodo();
-    }
-    st.counters["filas"] = filas;
-}
+// The raw reading of a case: its statement stepped through every row.
+void BM_Crudo(benchmark::State& st, const char* sql) { bench::leerCrudoEnBucle(st, entorno().ruta, sql); }
 
 // The window step as the user waits for it: the run, the grid of every row, the count.
 void BM_Ventana_todos_los_productos(benchmark::State& st) {
@@ -338,16 +331,6 @@ void BM_Condiciones(benchmark::State& st, const CasoCondiciones& c) {
     }
 }
 
-void BM_Condiciones_crudo(benchmark::State& st, const CasoCondiciones& c) {
-    bench::ConexionCruda cx(entorno().ruta);
-    int filas = 0;
-    for (auto _ : st) {
-        crudo::Sentencia s(cx.h(), c.crudo);
-        filas = s.leerTodo();
-    }
-    st.counters["filas"] = filas;
-}
-
 // The sort buttons on "Todos los Productos", descending then ascending (one press each).
 void BM_Ordenar(benchmark::State& st) {
     consultas::Ejecucion r = ejecutar(kCasosFijos[0]);
@@ -508,13 +491,13 @@ const int kRegistrados = [] {
                                      [&c](benchmark::State& st) { BM_Fijo(st, c); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre + "/crudo").c_str(),
-                                     [&c](benchmark::State& st) { BM_Fijo_crudo(st, c); })
+                                     [&c](benchmark::State& st) { BM_Crudo(st, c.crudo); })
             ->Unit(benchmark::kMillisecond);
         if (&c == &kCasosFijos[0]) {
             benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos", BM_Ventana_todos_los_productos)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos/crudo",
-                                         [&c](benchmark::State& st) { BM_Fijo_crudo(st, c); })
+                                         [&c](benchmark::State& st) { BM_Crudo(st, c.crudo); })
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("consultas/ventana/todos_los_productos/qt_forma",
                                          BM_Ventana_todos_los_productos_qt)
@@ -526,7 +509,7 @@ const int kRegistrados = [] {
                                      [&c](benchmark::State& st) { BM_Condiciones(st, c); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("consultas/") + c.nombre + "/crudo").c_str(),
-                                     [&c](benchmark::State& st) { BM_Condiciones_crudo(st, c); })
+                                     [&c](benchmark::State& st) { BM_Crudo(st, c.crudo); })
             ->Unit(benchmark::kMillisecond);
     }
     return 0;

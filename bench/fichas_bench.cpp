@@ -347,6 +347,19 @@ void BM_Ventana_siguiente(benchmark::State& st) {
 }
 BENCHMARK(BM_Ventana_siguiente)->Name("fichas/ventana/siguiente");
 
+// A sheet's lines with their products, and its steps, read raw as the window shows them.
+void lineasYPasosCrudos(sqlite3* h, std::int64_t id) {
+    crudo::Sentencia l(h, "SELECT l.Id_fichasproducto, l.IDPRODUCTO, l.Cantidad, l.Para, "
+                          "l.Observacionesdecompra, l.orden, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra "
+                          "FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO "
+                          "AND p.NUMPRODUCTO <> 0 WHERE l.idficha = ? ORDER BY l.orden, l.Id_fichasproducto");
+    l.entero(1, id);
+    l.leerTodo();
+    crudo::Sentencia e(h, "SELECT * FROM FICHASPROELABORACIONES WHERE idficha = ? ORDER BY orden, IdElaboracion");
+    e.entero(1, id);
+    e.leerTodo();
+}
+
 // Every row the step shows: the sheet, its classification's name, its lines with their products
 // and its steps.
 void BM_Ventana_siguiente_crudo(benchmark::State& st) {
@@ -359,16 +372,7 @@ void BM_Ventana_siguiente_crudo(benchmark::State& st) {
                                    "(SELECT idclasi_ficha FROM FICHASPRODUCCION WHERE IDFICHA = ?)");
         cl.entero(1, id);
         cl.leerTodo();
-        crudo::Sentencia l(c.h(), "SELECT l.Id_fichasproducto, l.IDPRODUCTO, l.Cantidad, l.Para, "
-                                  "l.Observacionesdecompra, l.orden, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra "
-                                  "FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO "
-                                  "AND p.NUMPRODUCTO <> 0 WHERE l.idficha = ? ORDER BY l.orden, l.Id_fichasproducto");
-        l.entero(1, id);
-        l.leerTodo();
-        crudo::Sentencia e(c.h(), "SELECT * FROM FICHASPROELABORACIONES WHERE idficha = ? ORDER BY orden, "
-                                  "IdElaboracion");
-        e.entero(1, id);
-        e.leerTodo();
+        lineasYPasosCrudos(c.h(), id);
         if (id == claves.last()) id = claves[claves.size() / 2];
     }
 }
@@ -403,16 +407,7 @@ void BM_Ventana_primera_carga_crudo(benchmark::State& st) {
         crudo::Sentencia f(c.h(), "SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?");
         f.entero(1, id);
         f.leerTodo();
-        crudo::Sentencia l(c.h(), "SELECT l.Id_fichasproducto, l.IDPRODUCTO, l.Cantidad, l.Para, "
-                                  "l.Observacionesdecompra, l.orden, p.PRODUCTO, p.UNIDADES, p.preciomediodecompra "
-                                  "FROM FICHASPRODUCTO AS l LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO "
-                                  "AND p.NUMPRODUCTO <> 0 WHERE l.idficha = ? ORDER BY l.orden, l.Id_fichasproducto");
-        l.entero(1, id);
-        l.leerTodo();
-        crudo::Sentencia e(c.h(), "SELECT * FROM FICHASPROELABORACIONES WHERE idficha = ? ORDER BY orden, "
-                                  "IdElaboracion");
-        e.entero(1, id);
-        e.leerTodo();
+        lineasYPasosCrudos(c.h(), id);
         crudo::Sentencia m(c.h(), "SELECT * FROM \"Materiales Restaurante\" WHERE Idficha = ? AND Banquete = 0");
         m.entero(1, id);
         m.leerTodo();

@@ -14,8 +14,8 @@
 // the same order.
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
+#include "comun/dialogos_quorvel.h"
 #include "comun/main_qt.h"
-#include "dialogs/quorvel.h"
 #include "partners/clientes_datos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QLibrary>
 #include <QListWidget>
 #include <QAbstractItemView>
 #include <QSqlQuery>
@@ -121,23 +120,9 @@ bool mismaLista(benchmark::State& st, const QStringList& lista, const QStringLis
     return true;
 }
 
-void medirCrudo(benchmark::State& st, const char* sql) {
-    bench::ConexionCruda c(entorno().ruta);
-    int filas = 0;
-    for (auto _ : st) {
-        crudo::Sentencia s(c.h(), sql);
-        benchmark::DoNotOptimize(filas = s.leerTodo());
-    }
-    st.counters["filas"] = filas;
-}
+void medirCrudo(benchmark::State& st, const char* sql) { bench::leerCrudoEnBucle(st, entorno().ruta, sql); }
 
 // ---- The dialog library's lists ------------------------------------------------------------
-
-QLibrary& quorvel() {
-    static QLibrary lib(QStringLiteral(RUTA_QUORVEL));
-    if (!lib.isLoaded()) lib.load();
-    return lib;
-}
 
 struct Observado {
     std::optional<QStringList>* captura = nullptr;
@@ -165,14 +150,10 @@ struct ListaRS {
 void listaRS(benchmark::State& st, const char* nombre, const ListaRS& l) {
     entorno();
     st.counters["filas"] = 0;
-    auto crear = reinterpret_cast<QuorvelFnDllGetClassObject>(quorvel().resolve("DllGetClassObject"));
-    auto observar = reinterpret_cast<QuorvelFnEstablecerObservador>(quorvel().resolve("QuorvelEstablecerObservador"));
-    void* o = nullptr;
-    if (!crear || !observar || crear(quorvel::kCLSID_Class1, quorvel::kIID__Class1, &o) != quorvel::S_OK_) {
-        st.SkipWithError(qPrintable("no se puede cargar la biblioteca de diálogos: " + quorvel().errorString()));
-        return;
-    }
-    std::unique_ptr<quorvel::_Class1> dialogos(static_cast<quorvel::_Class1*>(o));
+    const bench::DialogosQuorvel biblioteca = bench::cargarDialogos(st);
+    if (!biblioteca) return;
+    quorvel::_Class1* const dialogos = biblioteca.clase.get();
+    const auto observar = biblioteca.observar;
     const auto preguntar = [&] {
         return l.libre ? dialogos->Preguntar_ListBox_RS_Libre("Lista", "Seleccione:", QString(), entorno().ruta, l.tabla,
                                                               l.campo, QString(), 0, 0, 0, 7500, std::int16_t(l.desplegado))

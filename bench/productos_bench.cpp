@@ -15,9 +15,9 @@
 // Every benchmark works on a copy of the sample database, made once per run.
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
+#include "comun/dialogos_quorvel.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
-#include "dialogs/quorvel.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -32,7 +32,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLibrary>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -516,24 +515,14 @@ BENCHMARK(BM_Ventana_localizar_id_crudo)->Name("productos/ventana/localizar_id/c
 // The search list: the dialog library's pick list of every product name, filled and shown
 // (the observer closes it as soon as it is on screen), as "Buscar por Nombre del producto"
 // opens it.
-QLibrary& quorvel() {
-    static QLibrary lib(QStringLiteral(RUTA_QUORVEL));
-    if (!lib.isLoaded()) lib.load();
-    return lib;
-}
-
 void cerrarAlMostrar(QWidget* ventana, void*) { ventana->close(); }
 
 void BM_Ventana_lista_busqueda(benchmark::State& st) {
     entorno();
-    auto crear = reinterpret_cast<QuorvelFnDllGetClassObject>(quorvel().resolve("DllGetClassObject"));
-    auto observar = reinterpret_cast<QuorvelFnEstablecerObservador>(quorvel().resolve("QuorvelEstablecerObservador"));
-    void* o = nullptr;
-    if (!crear || !observar || crear(quorvel::kCLSID_Class1, quorvel::kIID__Class1, &o) != quorvel::S_OK_) {
-        st.SkipWithError(qPrintable("no se puede cargar la biblioteca de diálogos: " + quorvel().errorString()));
-        return;
-    }
-    std::unique_ptr<quorvel::_Class1> dialogos(static_cast<quorvel::_Class1*>(o));
+    const bench::DialogosQuorvel biblioteca = bench::cargarDialogos(st);
+    if (!biblioteca) return;
+    quorvel::_Class1* const dialogos = biblioteca.clase.get();
+    const auto observar = biblioteca.observar;
     observar(&cerrarAlMostrar, nullptr);
     for (auto _ : st) {
         const QString r = dialogos->Preguntar_ListBox_RS(

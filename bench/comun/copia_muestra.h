@@ -64,4 +64,16 @@ struct ConexionCruda : crudo::Conexion {
     }
 };
 
+// The raw reading of a list or query: the statement stepped through every row on such a
+// connection, its row count in the counter "filas".
+inline void leerCrudoEnBucle(benchmark::State& st, const QString& ruta, const char* sql) {
+    ConexionCruda c(ruta);
+    int filas = 0;
+    for (auto _ : st) {
+        crudo::Sentencia s(c.h(), sql);
+        benchmark::DoNotOptimize(filas = s.leerTodo());
+    }
+    st.counters["filas"] = filas;
+}
+
 }  // namespace bench
