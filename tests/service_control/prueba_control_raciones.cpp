@@ -342,7 +342,7 @@ private slots:
         e.detenerPrimeraCarga(w.get());
         e.cargar_listas(w.get());
         e.desactivarBotones(w.get(), 7);
-        e.Localizar_Carta(w.get(), "  carta de PRIMAVERA ");
+        e.Localizar_Carta(w.get(), 2);  // CARTA DE PRIMAVERA, by its key
         QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));  // oldest first
         QCOMPARE(w->Caption(), QString("Control de raciones de la Carta - 1 / 2"));
         QVERIFY(!w->boton("Guardar")->isEnabled() && !w->boton("Buscar")->isEnabled());

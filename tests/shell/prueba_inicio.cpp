@@ -1,4 +1,5 @@
 #include "access/perfil.h"
+#include "bloqueo_bd.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <sqlite3.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -26,32 +26,6 @@ const QStringList kFilas{"menu_vino_bodegas", "menu_tes_e_infusiones", "Menu_pro
                          "menu_proveedores", "menu_restaurante", "menu_usuarios", "Menu_consultas", "bdatos",
                          "compact", "crear_BD", "importar_datos", "hac_seg", "Camb"};
 }  // namespace
-
-// Another program holding the database locked (an exclusive transaction on a connection of its
-// own) while the program waits only 20 ms for a lock.
-struct Bloqueo {
-    QString ruta;
-    sqlite3* h = nullptr;
-
-    explicit Bloqueo(const QString& r) : ruta(r) {
-        cerrarConexionesLibres();
-        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
-            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            soltar();
-        establecerEsperaBloqueo(20);
-    }
-    ~Bloqueo() {
-        soltar();
-        establecerEsperaBloqueo(5000);
-    }
-    bool activo() const { return h != nullptr; }
-    void soltar() {
-        if (!h) return;
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
-        h = nullptr;
-    }
-};
 
 // Start-up: the three outcomes, the main window's load and activation, the exit question.
 class PruebaInicio : public QObject {
@@ -300,7 +274,7 @@ private slots:
     // Another program holds the database locked: the user is told it is in use (no restore
     // advice) and, once it is free, "Reintentar" starts the program with its data.
     void base_bloqueada_por_otro_programa() {
-        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        BloqueoBD bloqueo(entorno_->crearBaseDatos());
         QVERIFY(bloqueo.activo());
         entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;
@@ -324,7 +298,7 @@ private slots:
 
     // Leaving at the first start ends the program: no main window is left.
     void base_bloqueada_y_salir() {
-        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        BloqueoBD bloqueo(entorno_->crearBaseDatos());
         QVERIFY(bloqueo.activo());
         entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;
