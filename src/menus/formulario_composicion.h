@@ -94,6 +94,7 @@ public:
     const TextosComposicion& textos() const { return t_; }
     QWidget* campo(const QString& nombre) const;
     QComboBox* Clasificaciones() const { return clasificaciones_; }
+    RejillaPlatos* Fichas() const { return fichas_; }
 
     // The record queries: by date, newest first (at load), by name (searches by name and lookups
     // by key), by date, oldest first (searches by date).

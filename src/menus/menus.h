@@ -68,7 +68,6 @@ public:
     // Up to four menus side by side, ticked in a list of every menu.
     void Imprimir_varios_menus();
 
-    RejillaPlatos* Fichas() const { return fichas_; }
     RejillaVinos* Bodega() const { return bodega_; }
     qint64 Id_cliente_menu() const { return idClienteMenu_; }
     const QStringList& Fichas_sin_raciones() const { return sinRaciones_; }
