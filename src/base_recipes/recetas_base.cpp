@@ -95,13 +95,6 @@ Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varian
     editor()->materialesPanel()->establecerPermisos([this](char derecho) { return tienePermiso(derecho); });
 }
 
-std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::lanzadorInformes() {
-    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
-        return shell::Lanzar_informe(t);
-    };
-    return f;
-}
-
 informes::TrabajoImpresion Recetas_Base::trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion) {
     // The sheet's technical sheet, on the recipe's own definition (its classifications).
     informes::TrabajoImpresion t = fichas::trabajoFichaRevista(idFicha, numFicha, clasificacion);
@@ -116,13 +109,6 @@ informes::TrabajoImpresion Recetas_Base::trabajoEscandallo(qint64 idFicha, qint6
     t.informe = "escandallo_Solvar_RB.rpt";
     t.titulo = "Escandallo de Recetas Base";
     return t;
-}
-
-std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::impresora() {
-    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
-        return shell::Lanzar_DSR(t);
-    };
-    return f;
 }
 
 informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const QString& titulo, bool clasificacion) {
@@ -241,8 +227,8 @@ void Recetas_Base::menuPropio(const QString& clave) {
             lanzadorInformes()(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion"),
                                                  editor()->texto("num_raciones"), editor()->texto("Raciones_a_elaborar")));
         } else if (const auto t = fichas::Imprimir_etiquetas(Id_ficha_actual(), editor()->texto("nombre"),
-                                                             editor()->texto("Ruta"), true)) {
-            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
+                                                             editor()->texto("Ruta"), true, fichas::kRecetasBase)) {
+            impresora()(*t);
         }
     }
 }

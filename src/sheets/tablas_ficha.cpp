@@ -15,6 +15,7 @@ const JuegoTablasFicha kFichasProduccion{
     "CLASIFICACION", 1000,
     0,
     "fichas",
+    "Fichas de Producción",
 };
 
 // The production sheets' tables, told apart by RB and classified apart.
@@ -23,6 +24,7 @@ const JuegoTablasFicha kRecetasBase = [] {
     j.rb = 1;
     j.clasificaciones = "CLASIFICACION_RB";
     j.nombrePlural = "recetas base";
+    j.nombreImpresion = "Recetas Base";
     return j;
 }();
 
@@ -34,6 +36,8 @@ const JuegoTablasFicha kFichasBanquete{
     "clasifichasdeproduccion", 100,
     1,
     "fichas de banquete",
+    "Fichas de Producción de banquetes",
+    true,
 };
 
 namespace {

@@ -60,6 +60,13 @@ struct JuegoTablasFicha {
 
     // "fichas", "recetas base", "fichas de banquete": the records, in messages.
     QString nombrePlural;
+
+    // The prints (sheets/impresion_fichas.h): "Fichas de Producción" or "Fichas de Producción
+    // de banquetes" in their captions, questions and titles.
+    QString nombreImpresion;
+    // The landscape sheet of the chosen-sheets and listing prints is also given the restaurant
+    // (field 9) and the centre (field 10).
+    bool nombresEnApaisada = false;
 };
 
 // FICHASPRODUCCION (RB 0), FICHASPRODUCTO, FICHASPROELABORACIONES, CLASIFICACION, blocks of 1000.
