@@ -37,10 +37,11 @@ public:
     void Imprimir_clasificacion_precio_coste();
 
     // The report-file printouts of one recipe, selected by its key, with the classification and
-    // portions as the window shows them: the technical sheet and the escandallo.
+    // portions as the window shows them: the technical sheet; and the escandallo of the recipe
+    // as stored (its number, classification and portions), scaled to the portions to make.
     static informes::TrabajoImpresion trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion);
-    static informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
-                                                        const QString& numRaciones, const QString& racionesElaborar);
+    static informes::TrabajoImpresion trabajoEscandallo(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                        const QString& racionesElaborar);
     // Every report-file print goes through the sheet window's `lanzadorInformes()`.
 
 protected:

@@ -365,11 +365,20 @@ void Fichas_de_Produccion::Buscar_ficha_nombre() {
 }
 
 void Fichas_de_Produccion::Guardar_como() {
-    const bool conPvp = v_.camposComo.contains("Precio de Venta (PVP)");
-    if ((conPvp && editor_->texto("precioventa").trimmed().isEmpty()) ||
-        editor_->texto("Clasificacion").trimmed().isEmpty()) {
+    // The fields the copy needs, all named whenever one is missing; portions that the save
+    // could not store count as missing.
+    bool falta = editor_->texto("Clasificacion").trimmed().isEmpty();
+    if (v_.camposComo.contains("Precio de Venta (PVP)"))
+        falta = falta || editor_->texto("precioventa").trimmed().isEmpty();
+    if (v_.camposComo.contains("Número de raciones")) falta = falta || !editor_->racionesGuardables();
+    if (falta) {
         MsgBox("Los siguientes campos deben estar rellenados:\n\n   - " + v_.camposComo.join("\n   - "),
                Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
+        return;
+    }
+    // Portions given that the save would refuse ("0", "-3", "12abc") are refused here too.
+    if (!editor_->texto("num_raciones").trimmed().isEmpty() && !editor_->racionesGuardables()) {
+        editor_->avisarRaciones();
         return;
     }
     if (!editor_->comprobarAnio()) return;
@@ -470,10 +479,13 @@ bool Fichas_de_Produccion::Imprimir(const QString& clave) {
         } else if (es("Imprimir_ficha_blanco")) {
             if (const auto t = trabajoFichaBlancoPreguntado()) lanzadorInformes()(*t);
         } else if (es("Imprimir_escandallo")) {
-            if (hayFicha)
-                lanzadorInformes()(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(),
-                                                     editor_->texto("Clasificacion"), editor_->texto("num_raciones"),
-                                                     editor_->texto("Raciones_a_elaborar"), j));
+            // The sheet as stored (the save question may have been answered "No"), scaled to the
+            // portions to make on screen.
+            if (hayFicha) {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                lanzadorInformes()(
+                    trabajoEscandalloGuardado(bd, Id_ficha_actual(), editor_->texto("Raciones_a_elaborar"), j));
+            }
         } else if (es("Imprimir_listado_Ficha_de_Produccion")) {
             if (const auto t = trabajoListadoFichas(j)) impresora()(*t);
         } else if (es("Imprimir_Ficha_de_Produccion_clasificacion")) {

@@ -1,5 +1,7 @@
 #include "impresion_fichas.h"
 
+#include "consultas_ficha.h"
+#include "coste_ficha.h"
 #include "platform/bd.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -232,6 +234,24 @@ informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, co
         .valor("Num_rac_elab", racionesElaborar)
         .valor("moneda", shell::Simbolo_moneda);
     return t;
+}
+
+informes::TrabajoImpresion trabajoEscandalloGuardado(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                     const QString& racionesElaborar, const JuegoTablasFicha& j) {
+    QSqlQuery q = bd.consulta(QString("SELECT NUMFICHA, NUMRACIONES, idclasi_ficha FROM %1 WHERE IDFICHA = ?")
+                                  .arg(plataforma::nombreSql(j.cabecera)),
+                              {idFicha});
+    qint64 numFicha = 0;
+    QString raciones, clasificacion = " ";
+    if (q.next()) {
+        numFicha = q.value(0).toLongLong();
+        raciones = q.value(1).toString();
+        if (!q.value(2).isNull()) clasificacion = Nombre_Clasificacion(bd, j, q.value(2).toLongLong());
+    }
+    // Portions stored empty or 0 count as one, as the window costs them.
+    double n = 0;
+    if (!CosteFicha::leerNumero(raciones, &n) || n == 0) raciones = "1";
+    return trabajoEscandallo(idFicha, numFicha, clasificacion, raciones, racionesElaborar, j);
 }
 
 }  // namespace fichas

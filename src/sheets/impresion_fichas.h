@@ -6,6 +6,10 @@
 #include <QString>
 #include <optional>
 
+namespace plataforma {
+class ConexionBD;
+}
+
 // The printouts of the sheet windows: the print jobs as plain values (tests read them and lay
 // them out), and the steps that ask what to print. Production sheets and banquet sheets print
 // through the same functions, each on its table set: the selections name the set's header
@@ -63,6 +67,11 @@ informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, 
 informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
                                              const QString& numRaciones, const QString& racionesElaborar,
                                              const JuegoTablasFicha& juego = kFichasProduccion);
+// The cost breakdown of sheet `idFicha` as stored: its number, classification and portions
+// read from the database (never the unsaved ones on screen), scaled to `racionesElaborar`.
+informes::TrabajoImpresion trabajoEscandalloGuardado(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                     const QString& racionesElaborar,
+                                                     const JuegoTablasFicha& juego = kFichasProduccion);
 // The format question of the blank sheet; nothing on a cancel.
 std::optional<informes::TrabajoImpresion> trabajoFichaBlancoPreguntado();
 
