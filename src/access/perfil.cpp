@@ -136,6 +136,26 @@ void Perfil_administrador() {
         if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
+void Limpiar_perfil() {
+    Permisos_A.fill(false);
+    Permisos_I.fill(false);
+    Permisos_M.fill(false);
+    Permisos_B.fill(false);
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return;
+    auto apagar = [mdi](const QString& c) {
+        if (QAction* a = mdi->item(c)) a->setEnabled(false);
+    };
+    for (const ColumnasArea& a : columnasDerechos()) {
+        for (const QString& c : a.itemsAcceso) apagar(c);
+        for (const QString& c : a.itemsConsulta) apagar(c);
+    }
+    for (const char* c : {"menu_vino_bodegas", "Menu_consultas", "Menu_productos_test", "Menu_controles",
+                          "menu_restaurante"})
+        apagar(QString::fromUtf8(c));
+    shell::Deshabilitar_menus();
+}
+
 void Mostrar_login() {
     static const bool instalada = [] {
         plataforma::registrarManejador("Login", [](const plataforma::Peticion&) {
@@ -147,6 +167,8 @@ void Mostrar_login() {
         return true;
     }();
     Q_UNUSED(instalada);
+    // Nobody keeps the rights of the last log-in while the window asks who is there.
+    Limpiar_perfil();
     plataforma::Peticion p;
     p.tipo = "Login";
     p.titulo = " Inicio de sesión";

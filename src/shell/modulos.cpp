@@ -44,14 +44,18 @@ bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
     }
 }
 
-bool Formato_BD_correcto(const QString& ruta) {
+EstadoFormato comprobarFormato(const QString& ruta, QString* detalle) {
     try {
         plataforma::ConexionBD bd(ruta, true);
-        return Formato_BD_correcto(bd);
-    } catch (const plataforma::ErrorBD&) {
-        return false;
+        return plataforma::faltasEsquema(bd).isEmpty() ? EstadoFormato::Correcto : EstadoFormato::Incorrecto;
+    } catch (const plataforma::ErrorBD& e) {
+        if (detalle) *detalle = plataforma::explicarErrorBD(e);
+        return plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso ? EstadoFormato::EnUso
+                                                                                  : EstadoFormato::Incorrecto;
     }
 }
+
+bool Formato_BD_correcto(const QString& ruta) { return comprobarFormato(ruta) == EstadoFormato::Correcto; }
 
 bool Formato_BD_correcto() { return Formato_BD_correcto(Ruta_base_datos); }
 
@@ -105,6 +109,9 @@ void nombrarAplicacion() {
 }
 
 void Main() {
+    // Run again after another database was chosen: nothing of the last profile lasts on it until
+    // somebody logs in to it (or it has no users).
+    acceso::Limpiar_perfil();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
     if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +

@@ -5,6 +5,8 @@
 #include "escritor_jet.h"
 #include "prueba_main.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -275,6 +277,41 @@ private slots:
         QVERIFY(m[1].texto.endsWith("No se ha creado la Base de Datos '" + nueva + "'."));
         QVERIFY(!QFileInfo::exists(nueva));
         QCOMPARE(shell::Ruta_base_datos, bd_);
+    }
+
+    // The new database is one the program can work on (a template without a column of the
+    // schema makes none), and it is no more readable than the working database.
+    void la_nueva_base_de_datos_tiene_el_formato_y_los_permisos() {
+        const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
+        auto* w = abrirVentana();
+        auto importar = [&](const QString& nueva) {
+            Guion g;
+            responderFichero(g, "ubicacion_fichero", v1);
+            w->Cambiar_ubicacion_BD_Click();
+            g.responder("mensaje", Boton::Aceptar);
+            responderFichero(g, "ubicacion_fichero", nueva);
+            g.responder("mensaje", Boton::Aceptar);
+            w->Importar_informacion_Click();
+            [&] { QVERIFY(!g.inesperada()); }();
+            return g.mensajes().value(1).texto;
+        };
+        QCOMPARE(::chmod(QFile::encodeName(bd_).constData(), 0600), 0);
+        const mode_t mascara = ::umask(022);
+        const QString nueva = e_->ruta("Nueva.Mdb");
+        QVERIFY(importar(nueva).startsWith("La información se ha importado correctamente"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(nueva).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        ::umask(mascara);
+
+        EntornoPrueba::ejecutarSql(e_->ruta("Template.dll"), "ALTER TABLE Glosario DROP COLUMN termino;");
+        const QString otra = e_->ruta("Otra.Mdb");
+        const QString texto = importar(otra);
+        QVERIFY2(texto.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha con "
+                                  "la plantilla"),
+                 qPrintable(texto));
+        QVERIFY(texto.contains("columna Glosario.termino"));
+        QVERIFY(!QFileInfo::exists(otra));
     }
 
     void la_fuente_del_fichero_de_configuracion_v1() {
