@@ -256,6 +256,7 @@ void Cartas::construir() {
     clasificaciones_ = new QComboBox(this);
     clasificaciones_->setObjectName("Clasificaciones");
     clasificaciones_->setEditable(true);
+    shell::limitarAColumna(clasificaciones_, "Carta_fichas", "clasif");
     clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
     clasificaciones_->setFont(fuente);
     colocar(clasificaciones_, 12480, 2010, 1740, 330);

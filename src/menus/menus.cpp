@@ -284,6 +284,7 @@ void Menus::construir() {
     clasificaciones_ = new QComboBox(this);
     clasificaciones_->setObjectName("Clasificaciones");
     clasificaciones_->setEditable(true);
+    shell::limitarAColumna(clasificaciones_, "menus_fichas", "clasif");
     clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
     clasificaciones_->setFont(fuente);
     colocar(clasificaciones_, 12480, 1740, 2220, 330);
