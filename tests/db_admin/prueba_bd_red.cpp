@@ -237,11 +237,12 @@ private slots:
         QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
     }
 
-    // A user who may not manage users ends up with no right he lacked, however he moves: change
-    // of user cancelled, another database without users (the administrator's there), back to
-    // the real database and the log-in window closed by its close box.
+    // A user who may not manage users nor use the tools ends up with no right he lacked, however
+    // he moves: change of user (however reached) cancelled, another database without users (the
+    // administrator's there), back to the real database and the log-in window closed by its
+    // close box.
     void ningun_camino_da_derechos_de_mas() {
-        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"), {{"Vinos_Ac", 1}, {"Herramientas_Ac", 1}});
+        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"), {{"Vinos_Ac", 1}, {"Vinos_M", 1}});
         const QString sinUsuarios = e_->crearBaseDatos("Entregada.mdb");
         {  // ANA logs in
             Guion g;
@@ -259,7 +260,8 @@ private slots:
                     if (d) return true;
             return false;
         };
-        QVERIFY(!activo("menu_usuarios") && activo("menu_vinos") && activo("Cambiar_usuario"));
+        QVERIFY(!activo("menu_usuarios") && activo("menu_vinos") && !activo("menu_herramientas"));
+        QVERIFY(acceso::Permisos_M[acceso::kVinos] && !acceso::Permisos_M[acceso::kUsuarios]);
         // The log-in window itself, closed by its close box.
         auto cerrarConLaX = [](const Peticion&) {
             acceso::Login w(MDI::existente());
