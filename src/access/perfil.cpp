@@ -15,6 +15,11 @@
 namespace acceso {
 namespace {
 
+// Every flag of the four rights arrays to `si`.
+void todosLosDerechos(bool si) {
+    for (Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B}) p->fill(si);
+}
+
 QString leerClave(const QString& entrada) {
     return plataforma::LeerAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
 }
@@ -110,10 +115,7 @@ void Contrasena_modificar() { cambiarClave(Clave_modificar, kEntradaModificar, "
 void Contrasena_eliminar() { cambiarClave(Clave_eliminar, kEntradaEliminar, "Clave para eliminar datos"); }
 
 void Perfil_administrador() {
-    Permisos_A.fill(true);
-    Permisos_I.fill(true);
-    Permisos_M.fill(true);
-    Permisos_B.fill(true);
+    todosLosDerechos(true);
     shell::MDI* mdi = shell::MDI::instancia();
     if (!mdi) return;
     // The 25 items of the areas, then what a user's profile or a cancelled log-in may have
@@ -137,10 +139,7 @@ void Perfil_administrador() {
 }
 
 void Limpiar_perfil() {
-    Permisos_A.fill(false);
-    Permisos_I.fill(false);
-    Permisos_M.fill(false);
-    Permisos_B.fill(false);
+    todosLosDerechos(false);
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;
     auto apagar = [mdi](const QString& c) {

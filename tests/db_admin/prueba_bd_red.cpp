@@ -39,6 +39,17 @@ class PruebaBDRed : public QObject {
         [&] { QCOMPARE(g.pedidas().size(), 0); }();
         return qobject_cast<bdadmin::BD_Red*>(MDI::existente()->primeraVentanaHija());
     }
+    // Chooses `ruta` in the window: the dialog answered, every message accepted, the log-in (when
+    // the database has users) answered by `inicio`.
+    static void elegir(bdadmin::BD_Red* w, const QString& ruta,
+                       std::function<Respuesta(const Peticion&)> inicio = {}) {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        g.responderTexto("ubicacion_fichero", ruta);
+        if (inicio) g.responderCon("Login", std::move(inicio));
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+    }
     QString iniLocalizacion() const { return LeerDeIni("Servidor", "Localizacion", shell::rutaFicheroIni()); }
 
 private slots:
@@ -280,23 +291,10 @@ private slots:
         QVERIFY(!activo("menu_usuarios") && !activo("menu_vinos") && activo("Toolbar1:BD en Red"));
         // To a database without users: the administrator's there.
         bdadmin::BD_Red* w = abrirBDRed();
-        {
-            Guion g;
-            g.responderTexto("ubicacion_fichero", sinUsuarios);
-            g.responder("mensaje", Boton::Aceptar);
-            w->Command1()->click();
-            QCOMPARE(g.pendientes(), 0);
-        }
+        elegir(w, sinUsuarios);
         QVERIFY(activo("menu_usuarios") && acceso::Permisos_M[acceso::kUsuarios]);
         // Back to the real database: the log-in, closed by its close box.
-        {
-            Guion g;
-            g.responderTexto("ubicacion_fichero", bd_);
-            g.responder("mensaje", Boton::Aceptar);
-            g.responderCon("Login", cerrarConLaX);
-            w->Command1()->click();
-            QCOMPARE(g.pendientes(), 0);
-        }
+        elegir(w, bd_, cerrarConLaX);
         QCOMPARE(shell::Ruta_base_datos, bd_);
         QVERIFY(!algunDerecho());
         QVERIFY(!activo("menu_usuarios") && !activo("menu_vinos") && !activo("menu_restaurante"));

@@ -111,6 +111,20 @@ class PruebaImportarV1 : public QObject {
         return MDI::existente()->findChild<bdadmin::BD_Importar*>("BD_Importar");
     }
 
+    // Imports the old database `v1` into `nueva` through the window, every message accepted;
+    // the messages shown.
+    static QList<Peticion> importar(bdadmin::BD_Importar* w, const QString& v1, const QString& nueva) {
+        Guion g;
+        responderFichero(g, "ubicacion_fichero", v1);
+        w->Cambiar_ubicacion_BD_Click();
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "ubicacion_fichero", nueva);
+        g.responder("mensaje", Boton::Aceptar);
+        w->Importar_informacion_Click();
+        [&] { QVERIFY(!g.inesperada()); }();
+        return g.mensajes();
+    }
+
 private slots:
     void init() {
         e_ = std::make_unique<EntornoPrueba>();
@@ -261,16 +275,7 @@ private slots:
         // "Costos" is copied without condition: its absence stops the import half way.
         const QString v1 = crearV1(e_->ruta("Roto.mdb"), sinTabla(tablasV1(), "Costos"));
         const QString nueva = e_->ruta("Nueva.Mdb");
-        auto* w = abrirVentana();
-        Guion g;
-        responderFichero(g, "ubicacion_fichero", v1);
-        w->Cambiar_ubicacion_BD_Click();
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "ubicacion_fichero", nueva);
-        g.responder("mensaje", Boton::Aceptar);
-        w->Importar_informacion_Click();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importar(abrirVentana(), v1, nueva);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.startsWith("No se ha podido importar la información del Trebalu V1: "), qPrintable(m[1].texto));
         QVERIFY(m[1].texto.contains("Costos"));
@@ -284,21 +289,11 @@ private slots:
     void la_nueva_base_de_datos_tiene_el_formato_y_los_permisos() {
         const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
         auto* w = abrirVentana();
-        auto importar = [&](const QString& nueva) {
-            Guion g;
-            responderFichero(g, "ubicacion_fichero", v1);
-            w->Cambiar_ubicacion_BD_Click();
-            g.responder("mensaje", Boton::Aceptar);
-            responderFichero(g, "ubicacion_fichero", nueva);
-            g.responder("mensaje", Boton::Aceptar);
-            w->Importar_informacion_Click();
-            [&] { QVERIFY(!g.inesperada()); }();
-            return g.mensajes().value(1).texto;
-        };
+        auto texto = [&](const QString& nueva) { return importar(w, v1, nueva).value(1).texto; };
         QCOMPARE(::chmod(QFile::encodeName(bd_).constData(), 0600), 0);
         const mode_t mascara = ::umask(022);
         const QString nueva = e_->ruta("Nueva.Mdb");
-        QVERIFY(importar(nueva).startsWith("La información se ha importado correctamente"));
+        QVERIFY(texto(nueva).startsWith("La información se ha importado correctamente"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(nueva).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
@@ -306,11 +301,11 @@ private slots:
 
         EntornoPrueba::ejecutarSql(e_->ruta("Template.dll"), "ALTER TABLE Glosario DROP COLUMN termino;");
         const QString otra = e_->ruta("Otra.Mdb");
-        const QString texto = importar(otra);
-        QVERIFY2(texto.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha con "
+        const QString fallo = texto(otra);
+        QVERIFY2(fallo.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha con "
                                   "la plantilla"),
-                 qPrintable(texto));
-        QVERIFY(texto.contains("columna Glosario.termino"));
+                 qPrintable(fallo));
+        QVERIFY(fallo.contains("columna Glosario.termino"));
         QVERIFY(!QFileInfo::exists(otra));
     }
 

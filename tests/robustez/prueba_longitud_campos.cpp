@@ -57,6 +57,17 @@ QString nombre(const QWidget* w) {
     return n;
 }
 
+// The record window `ventana`, loaded (its messages accepted by the caller's script).
+std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
+    std::unique_ptr<registro::Formulario_registro> w;
+    for (const robustez::Ventana& v : robustez::ventanas())
+        if (v.nombre == ventana) w.reset(v.crear());
+    if (!w) return w;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
+
 }  // namespace
 
 // Every text box of every record window stops at a length (its column's size), however the text
@@ -84,12 +95,8 @@ private slots:
         QFETCH(QString, ventana);
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        std::unique_ptr<registro::Formulario_registro> w;
-        for (const robustez::Ventana& v : robustez::ventanas())
-            if (v.nombre == ventana) w.reset(v.crear());
+        auto w = abrir(ventana);
         QVERIFY(w);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
         w->Nuevo_registro();
         QStringList sinLimite;
         for (QWidget* c : cajasDeTexto(w.get())) {
@@ -147,12 +154,8 @@ private slots:
         QFETCH(QString, columna);
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        std::unique_ptr<registro::Formulario_registro> w;
-        for (const robustez::Ventana& v : robustez::ventanas())
-            if (v.nombre == ventana) w.reset(v.crear());
+        auto w = abrir(ventana);
         QVERIFY(w);
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
         auto* l = w->findChild<QLineEdit*>(caja);
         QVERIFY2(l, qPrintable(caja));
         w->show();
