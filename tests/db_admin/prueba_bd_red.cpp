@@ -112,29 +112,73 @@ private slots:
         QVERIFY(!bdadmin::enRed("/mnt/x.mdb"));
     }
 
+    // Refused choices leave everything as it was, Fichero.INI byte for byte: a path that is not
+    // of this computer's folders or not named *.mdb; a file that is not a database of the program
+    // (a text file named *.mdb, a database with the right table names and other columns),
+    // refused as the start-up would refuse it; a path holding a line break (it would write lines
+    // of its own into Fichero.INI). A path starting with "@" lies in the test's folder; a file
+    // is made there with `contenido` (text, or "sql:" and the SQL of a database).
     void rutas_rechazadas_data() {
         QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("relativa") << "relativa/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("direccion") << "smb://servidor/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("recurso de red") << "//servidor/datos/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("otra extension") << "/datos/otra.db" << "Formato de base de datos desconocido.";
+        QTest::addColumn<QString>("titulo");
+        const QString ubicacion = "Ubicación de Bases de Datos";
+        QTest::newRow("relativa") << "relativa/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("direccion") << "smb://servidor/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("recurso de red") << "//servidor/datos/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("otra extension") << "/datos/otra.db" << QByteArray() << "Formato de base de datos desconocido."
+                                        << ubicacion;
+        const QString formato = "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente "
+                                "al Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato "
+                                "del Trebalu V2 o recupere la base de datos de una copia de seguridad.";
+        const QString titulo = "Formato de base de datos incorrecto";
+        QTest::newRow("texto") << "@falsa.mdb" << QByteArray("Esto no es una base de datos.\n") << formato << titulo;
+        QTest::newRow("otras columnas")
+            << "@columnas.mdb"
+            << QByteArray("sql:CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);"
+                          "CREATE TABLE clientes (A);CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);"
+                          "CREATE TABLE FICHASPRODUCTO (A);CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+                          "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
+                          "CREATE TABLE Test_rendimiento_aplicacion (A);")
+            << formato << titulo;
+        QTest::newRow("salto de linea")
+            << "@x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb" << QByteArray()
+            << "La ubicación indicada contiene caracteres no permitidos (saltos de línea u otros caracteres de "
+               "control). Indique otra ubicación."
+            << ubicacion;
     }
     void rutas_rechazadas() {
         QFETCH(QString, ruta);
+        QFETCH(QByteArray, contenido);
         QFETCH(QString, mensaje);
+        QFETCH(QString, titulo);
+        if (ruta.startsWith('@')) ruta = e_->ruta(ruta.mid(1));
+        if (contenido.startsWith("sql:")) {
+            e_->crearBaseDatosSql(QFileInfo(ruta).fileName(), QString::fromUtf8(contenido.mid(4)));
+        } else if (!contenido.isEmpty()) {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenido);
+        }
+        const QByteArray ini = leerFichero(shell::rutaFicheroIni());
+        QVERIFY(!ini.isEmpty());
         bdadmin::BD_Red* w = abrirBDRed();
         Guion g;
         g.responderTexto("ubicacion_fichero", ruta);
         g.responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().size(), 2);  // the dialog and the refusal: no success, no log-in
         QCOMPARE(g.pedidas()[0].titulo, QString("Indicar la ubicación de la Base de Datos"));
         QCOMPARE(g.pedidas()[1].texto, mensaje);
-        QCOMPARE(g.pedidas()[1].titulo, QString("Ubicación de Bases de Datos"));
+        QCOMPARE(g.pedidas()[1].titulo, titulo);
         QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);
+        QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", shell::rutaFicheroIni()), QString());
         QCOMPARE(shell::Ruta_base_datos, bd_);
-        QCOMPARE(iniLocalizacion(), bd_);
+        QCOMPARE(w->Ubicacion()->text(), bd_);
+        QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
     }
 
     void cancelar_no_cambia_nada() {
@@ -192,60 +236,6 @@ private slots:
         QVERIFY(g.pedidas()[3].texto.startsWith("No se ha encontrado la base de datos en la ubicación especificada"));
         QCOMPARE(w->Conexion()->text(), QString("Conexión NO disponible"));
         QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
-    }
-
-    // A file that is not a database of the program (a text file named *.mdb, a database with the
-    // right table names and other columns) is refused as the start-up would refuse it; a path
-    // holding a line break is refused before anything: Fichero.INI stays byte for byte as it was.
-    void fichero_que_no_es_de_la_aplicacion_data() {
-        QTest::addColumn<QString>("nombre");
-        QTest::addColumn<QByteArray>("contenido");  // text, or "sql:" and the SQL of a database
-        QTest::addColumn<QString>("mensaje");
-        const QString formato = "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente "
-                                "al Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato "
-                                "del Trebalu V2 o recupere la base de datos de una copia de seguridad.";
-        QTest::newRow("texto") << "falsa.mdb" << QByteArray("Esto no es una base de datos.\n") << formato;
-        QTest::newRow("otras columnas")
-            << "columnas.mdb"
-            << QByteArray("sql:CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);"
-                          "CREATE TABLE clientes (A);CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);"
-                          "CREATE TABLE FICHASPRODUCTO (A);CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
-                          "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
-                          "CREATE TABLE Test_rendimiento_aplicacion (A);")
-            << formato;
-        QTest::newRow("salto de linea")
-            << "x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb" << QByteArray()
-            << "La ubicación indicada contiene caracteres no permitidos (saltos de línea u otros caracteres de "
-               "control). Indique otra ubicación.";
-    }
-    void fichero_que_no_es_de_la_aplicacion() {
-        QFETCH(QString, nombre);
-        QFETCH(QByteArray, contenido);
-        QFETCH(QString, mensaje);
-        const QString ruta = e_->ruta(nombre);
-        if (contenido.startsWith("sql:")) {
-            e_->crearBaseDatosSql(nombre, QString::fromUtf8(contenido.mid(4)));
-        } else if (!contenido.isEmpty()) {
-            QFile f(ruta);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(contenido);
-        }
-        const QByteArray ini = leerFichero(shell::rutaFicheroIni());
-        QVERIFY(!ini.isEmpty());
-        bdadmin::BD_Red* w = abrirBDRed();
-        Guion g;
-        g.responderTexto("ubicacion_fichero", ruta);
-        g.responder("mensaje", Boton::Aceptar);
-        w->Command1()->click();
-        QCOMPARE(g.pendientes(), 0);
-        QCOMPARE(g.pedidas().size(), 2);  // the dialog and the refusal: no success, no log-in
-        QCOMPARE(g.pedidas()[1].texto, mensaje);
-        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
-        QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);
-        QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", shell::rutaFicheroIni()), QString());
-        QCOMPARE(shell::Ruta_base_datos, bd_);
-        QCOMPARE(w->Ubicacion()->text(), bd_);
-        QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
     }
 
     // A user who may not manage users nor use the tools ends up with no right he lacked, however
