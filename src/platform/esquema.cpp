@@ -131,15 +131,26 @@ QStringList faltasEsquema(ConexionBD& bd) {
             for (const QString& c : bd.columnas(p.nombre)) p.columnas.insert(c.toUpper());
         }
     }
+    // The schema's names upper-cased once.
+    static const QList<QPair<QString, QStringList>> kMayusculas = [] {
+        QList<QPair<QString, QStringList>> r;
+        for (const ObjetoEsquema& o : esquemaPrograma()) {
+            QStringList columnas;
+            for (const ColumnaEsquema& c : o.columnas) columnas << c.nombre.toUpper();
+            r.append({o.nombre.toUpper(), columnas});
+        }
+        return r;
+    }();
     QStringList faltas;
-    for (const ObjetoEsquema& o : esquemaPrograma()) {
-        const auto it = presentes.constFind(o.nombre.toUpper());
+    for (qsizetype i = 0; i < kMayusculas.size(); ++i) {
+        const ObjetoEsquema& o = esquemaPrograma()[i];
+        const auto it = presentes.constFind(kMayusculas[i].first);
         if (it == presentes.constEnd() || it->vista != o.vista) {
             faltas << (o.vista ? "vista " : "tabla ") + o.nombre;
             continue;
         }
-        for (const ColumnaEsquema& c : o.columnas)
-            if (!it->columnas.contains(c.nombre.toUpper())) faltas << "columna " + o.nombre + "." + c.nombre;
+        for (qsizetype c = 0; c < o.columnas.size(); ++c)
+            if (!it->columnas.contains(kMayusculas[i].second[c])) faltas << "columna " + o.nombre + "." + o.columnas[c].nombre;
     }
     return faltas;
 }
