@@ -346,12 +346,29 @@ private slots:
         QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
     }
 
+    // What replaces the database must be one of the program's: a text file of its name, or a
+    // database with the right table names and other columns, replaces nothing.
+    void texto_con_el_nombre_de_la_base_de_datos_rechazado_data() {
+        QTest::addColumn<QString>("sql");  // empty: a text file
+        QTest::newRow("texto") << QString();
+        QTest::newRow("otras columnas")
+            << "CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);CREATE TABLE clientes (A);"
+               "CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);CREATE TABLE FICHASPRODUCTO (A);"
+               "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+               "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
+               "CREATE TABLE Test_rendimiento_aplicacion (A);";
+    }
     void texto_con_el_nombre_de_la_base_de_datos_rechazado() {
+        QFETCH(QString, sql);
         const QString zip = e_->ruta("texto.zip");
-        crearZip(zip, {{"Restaurante.mdb", "Esto no es una base de datos."}});
+        const QByteArray datos = sql.isEmpty() ? QByteArray("Esto no es una base de datos.")
+                                               : leerFichero(e_->crearBaseDatosSql("Otra.mdb", sql));
+        crearZip(zip, {{"Restaurante.mdb", datos}});
         const QByteArray antes = leerFichero(bd_);
         const Peticion m = recuperarPorOrden(zip);
-        QVERIFY(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
+        QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "), qPrintable(m.texto));
+        if (!sql.isEmpty())
+            QVERIFY(m.texto.contains("'Restaurante.mdb' no es una base de datos con el formato del programa."));
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
