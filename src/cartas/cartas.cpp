@@ -232,7 +232,7 @@ void Cartas::construir() {
 
     shell::seccion(this, "Fichas de la Carta", 12480, 1440, 2235, kRojo);
     etiqueta(this, "Clasificación", 12480, 1740, 2220);
-    crearListas(fuente);
+    crearListas(fuente, "Carta_fichas");
     colocar(clasificaciones_, 12480, 2010, 1740, 330);
     clasificaciones_->view()->setMinimumWidth(180);
     anadirFicha_ = shell::botonImagen(this, "Añadir_fichas_C", "Añadir Ficha de Producción al Menú",

@@ -11,6 +11,7 @@
 #include "servicio_menu.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/fichas_produccion.h"
+#include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -144,10 +145,11 @@ void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-void Formulario_composicion::crearListas(const QFont& fuente) {
+void Formulario_composicion::crearListas(const QFont& fuente, const QString& tablaPlatos) {
     clasificaciones_ = new QComboBox(this);
     clasificaciones_->setObjectName("Clasificaciones");
     clasificaciones_->setEditable(true);
+    shell::limitarAColumna(clasificaciones_, tablaPlatos, "clasif");
     clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
     clasificaciones_->setFont(fuente);
     columnas_ = new QListWidget(this);

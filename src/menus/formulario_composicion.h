@@ -157,8 +157,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
     bool soloConsulta() const;
-    // The classification combo and the visible-columns list, in `fuente`; the window places them.
-    void crearListas(const QFont& fuente);
+    // The classification combo (no longer than the `clasif` column of `tablaPlatos`, the
+    // dishes' table) and the visible-columns list, in `fuente`; the window places them.
+    void crearListas(const QFont& fuente, const QString& tablaPlatos);
     // Connects the grid buttons, the dishes grid, the visible-columns list and the date box (the
     // widgets below must exist).
     void conectarControles();

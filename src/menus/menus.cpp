@@ -264,7 +264,7 @@ void Menus::construir() {
     colocar(fichas_, 120, 1740, 12225, 3900);
     fichas_->setFont(fuente);
     etiqueta(this, "Clasificación", 12480, 1440, 2220);
-    crearListas(fuente);
+    crearListas(fuente, "menus_fichas");
     colocar(clasificaciones_, 12480, 1740, 2220, 330);
     anadirFicha_ = shell::botonImagen(this, dm_.botonAnadirFicha, "Añadir Ficha de Producción al Menú",
                                QStyle::SP_FileDialogNewFolder, 12480, 2160);

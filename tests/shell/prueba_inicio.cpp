@@ -105,22 +105,28 @@ private slots:
     void formato_incorrecto_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("correcto");
-        const QString tablas =
+        const QString esquema = sqlEsquema();
+        // The nine tables the format check once looked at, with other columns.
+        const QString nueve =
             "CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);CREATE TABLE clientes (A);"
             "CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);CREATE TABLE FICHASPRODUCTO (A);"
-            "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);";
-        const QString test = "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);";
-        const QString aplicacion = "CREATE TABLE Test_rendimiento_aplicacion (A);";
-        QTest::newRow("otro uso de mayusculas") << tablas + test + aplicacion << true;
-        QTest::newRow("falta una tabla") << tablas + test << false;
+            "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+            "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);"
+            "CREATE TABLE Test_rendimiento_aplicacion (A);";
+        QTest::newRow("esquema del programa") << esquema << true;
+        QTest::newRow("otro uso de mayusculas")
+            << esquema + "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;" << true;
+        QTest::newRow("las nueve tablas con otras columnas") << nueve << false;
+        QTest::newRow("falta una tabla") << esquema + "DROP TABLE Test_rendimiento_aplicacion;" << false;
         QTest::newRow("falta la columna")
-            << tablas + "CREATE TABLE Test_rendimiento (Id, Ruta_producto);" + aplicacion << false;
+            << esquema + "DROP VIEW Test_rendimiento_productos;"
+                         "ALTER TABLE Test_rendimiento DROP COLUMN Ruta_producto_terminado;"
+            << false;
         QTest::newRow("msys no cuenta")
-            << tablas + test + "CREATE TABLE MSysTest_rendimiento_aplicacion (A);" << false;
-        QTest::newRow("una vista con el nombre") << tablas + test + "CREATE VIEW Test_rendimiento_aplicacion AS SELECT 1;"
-                                                 << true;
-        QTest::newRow("sin USUARIOS")
-            << QString(tablas).remove("CREATE TABLE USUARIOS (NOMBRE TEXT);") + test + aplicacion << false;
+            << esquema + "ALTER TABLE Test_rendimiento_aplicacion RENAME TO MSysTest_rendimiento_aplicacion;" << false;
+        QTest::newRow("una vista con el nombre")
+            << esquema + "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IdFicha, 2 AS Costo;" << false;
+        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false;
     }
     void formato_incorrecto() {
         QFETCH(QString, sql);
