@@ -103,6 +103,7 @@ informes::TrabajoImpresion Fichas_de_Produccion_banquetes::trabajo(const QString
         t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
         for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
     }
+    fichas::ponerCostes(t, fichas::kFichasBanquete);
     return t;
 }
 
@@ -118,7 +119,7 @@ informes::TrabajoImpresion Fichas_de_Produccion_banquetes::trabajoEscandallo(qin
                                                                             const QString& numRaciones,
                                                                             const QString& racionesElaborar) {
     informes::TrabajoImpresion t =
-        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar);
+        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar, fichas::kFichasBanquete);
     t.seleccion = seleccionPorIds({idFicha});
     t.titulo = "Escandallo de Fichas de Producción de banquetes";
     return t;
@@ -148,7 +149,8 @@ std::optional<informes::TrabajoImpresion> trabajoTipoYOrientacion(const QString&
     if (orientacion.cancelada || orientacion.texto.isEmpty() || orientacion.texto == "|") return std::nullopt;
     const bool vertical = orientacion.texto == "Vertical";
     informes::TrabajoImpresion t = tipo.texto == "Ficha Técnica" ? fichas::trabajoFichaTecnica(seleccion, vertical)
-                                                                 : fichas::trabajoFichasProduccion(seleccion, vertical);
+                                                                 : fichas::trabajoFichasProduccion(seleccion, vertical,
+                                                                                                   fichas::kFichasBanquete);
     // The banquet prints name the restaurant and the centre in the landscape sheet's fields 9 and 10.
     if (t.informe == "Dsr_Ficha_produccion_Horizontal")
         t.formula(9, shell::Nombre_restaurante).formula(10, shell::Nombre_del_centro);

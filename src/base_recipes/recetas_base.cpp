@@ -112,7 +112,7 @@ informes::TrabajoImpresion Recetas_Base::trabajoFichaTecnica(qint64 idFicha, qin
 informes::TrabajoImpresion Recetas_Base::trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
                                                            const QString& numRaciones, const QString& racionesElaborar) {
     informes::TrabajoImpresion t =
-        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar);
+        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar, fichas::kRecetasBase);
     t.informe = "escandallo_Solvar_RB.rpt";
     t.titulo = "Escandallo de Recetas Base";
     return t;
@@ -135,6 +135,7 @@ informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const Q
         t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
         for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
     }
+    fichas::ponerCostes(t, fichas::kRecetasBase);
     return t;
 }
 

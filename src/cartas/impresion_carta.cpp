@@ -4,6 +4,7 @@
 #include "menus/servicio_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 
 #include <QSqlQuery>
@@ -53,6 +54,7 @@ TrabajoImpresion trabajoClasificacionCostos(const QList<qint64>& fichas) {
     t.seleccion = menus::seleccionFichas(fichas);
     t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante).formula(23, shell::Simbolo_moneda);
     t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    fichas::ponerCostes(t);
     return t;
 }
 

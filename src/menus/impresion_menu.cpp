@@ -2,6 +2,7 @@
 
 #include "platform/formato.h"
 #include "servicio_menu.h"
+#include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 
 namespace menus {
@@ -113,6 +114,7 @@ TrabajoImpresion trabajoFichasMenu(bool conCostos, const QList<qint64>& fichas) 
     if (conCostos) {
         t.subinforme("MaterialPrep");
         t.subinforme("MaterialPase");
+        fichas::ponerCostes(t);
     }
     return t;
 }

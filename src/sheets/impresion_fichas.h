@@ -14,13 +14,28 @@
 //     if (auto t = fichas::trabajoFichaActual(Id_ficha_actual())) shell::Lanzar_DSR(*t, {.maximizar = true});
 namespace fichas {
 
+// The figures of the sheet window that the costed sheet layouts print, worked out by the costing
+// module (CosteFicha) for the sheets and lines the print reads, never by the layouts:
+//  - "COSTE_FICHA", by IDFICHA: COSTE_TOTAL (Costo_ficha), COSTE_RACION (Costo_unitario),
+//    PORC_COSTE (Porcentaje_MP, "-" without a sale price), COSTE_TOTAL_ESC (Costo_ficha_Esc);
+//  - "COSTE_LINEA", by the line's key: PRECIO, COSTE, CANTIDAD_ESC and COSTE_ESC (columns 7, 8,
+//    5 and 9 of the composition grid).
+// Money goes as the number the window shows (rounded to cents as shown, so a layout's money
+// format prints the window's digits), the percentage as the window's text. Each sheet is costed
+// as its window shows it once loaded (its NUMRACIONES as portions and as portions to make), or,
+// when `numRaciones` / `racionesElaborar` are given, with those texts (the cost breakdown of
+// the sheet on screen, saved or not).
+void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j = kFichasProduccion,
+                 const QString& numRaciones = QString(), const QString& racionesElaborar = QString());
+
 // "{FICHASPRODUCCION.IDFICHA}=a Or {FICHASPRODUCCION.IDFICHA}=b ..."; "False" for no key.
 QString seleccionPorIds(const QList<qint64>& ids);
 
 // The sheet on screen, portrait production sheet.
 informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha);
 // Chosen sheets as production sheets ("Vertical" portrait, anything else landscape).
-informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, bool vertical);
+informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, bool vertical,
+                                                   const JuegoTablasFicha& j = kFichasProduccion);
 // Technical sheets of a selection.
 informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool vertical);
 // Every production sheet by classification, with cost and price.
@@ -52,7 +67,8 @@ informes::TrabajoImpresion trabajoFotos();
 informes::TrabajoImpresion trabajoFichaBlanco(bool largo);
 informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, const QString& clasificacion);
 informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
-                                             const QString& numRaciones, const QString& racionesElaborar);
+                                             const QString& numRaciones, const QString& racionesElaborar,
+                                             const JuegoTablasFicha& j = kFichasProduccion);
 // The format question of the blank sheet; nothing on a cancel.
 std::optional<informes::TrabajoImpresion> trabajoFichaBlancoPreguntado();
 

@@ -2,8 +2,11 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "platform/informes/motor.h"
 #include "prueba_main.h"
+#include "sheets/impresion_fichas.h"
+#include "sheets/lectura_ficha.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 
@@ -21,6 +24,16 @@ class PruebaDisenos : public QObject {
         t.moneda = "€";
         t.seleccion = seleccion;
         return t;
+    }
+
+    // The costed sheet layouts print the costs the sheet window shows, handed to the job.
+    static void conCostes(TrabajoImpresion& t) {
+        if (!t.informe.startsWith("Dsr_Ficha_produccion") || t.informe.contains("Fotos") || t.informe.contains("sin_costos") ||
+            t.informe.contains("Etiquetas"))
+            return;
+        fichas::ponerCostes(t, t.seleccion.contains("FICHASDEPRODUCCION", Qt::CaseInsensitive) ? fichas::kFichasBanquete
+                               : t.informe.endsWith("_RB")                                         ? fichas::kRecetasBase
+                                                                                                   : fichas::kFichasProduccion);
     }
 
     static void volcar(const Documento& d, const QString& nombre) {
@@ -157,6 +170,7 @@ private slots:
         QFETCH(QString, subinformes);
         QFETCH(QStringList, textos);
         TrabajoImpresion t = trabajo(diseno, seleccion);
+        conCostes(t);
         for (const QString& f : formulas.split(';', Qt::SkipEmptyParts)) t.formula(f.section('=', 0, 0).toInt(), f.section('=', 1));
         for (const QString& s : subinformes.split('|', Qt::SkipEmptyParts)) {
             TrabajoSubinforme& sub = t.subinforme(s.section(':', 0, 0));
@@ -338,6 +352,7 @@ private slots:
         TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical", seleccion.join(" Or "));
         t.formula(21, "Escuela").formula(22, "Arbola");
         t.subinforme("Productos.rpt").formula(16, "€");
+        conCostes(t);
         const Documento d = componer(t);
         QCOMPARE(d.numPaginas(), 300);
         QCOMPARE(d.elementosDe("NOMBREFICHA").size(), 300);
@@ -346,8 +361,8 @@ private slots:
         QCOMPARE(m.elementosDe("NOMBREFICHA").size(), 300);
     }
 
-    // The sheet layouts cost each sheet they print by itself (not by joining the costs of every
-    // sheet): the same costs as the saved query Consulta6, for every sheet and base recipe.
+    // The costed sheet layouts print, for every sheet and base recipe they read, the figures of the
+    // costing module as the sheet window shows them; the layouts that print no cost read none.
     // One function for the ten layouts: each data row would build the test database again.
     void coste_de_cada_ficha() {
         const QList<std::pair<QString, QString>> casos{
@@ -358,22 +373,21 @@ private slots:
             {"escandallo_Solvar_RB", "True"},                   {"fichasSolvar_revista_RB", "True"}};
         plataforma::ConexionBD bd(bd_, true);
         for (const auto& [diseno, rb] : casos) {
-            const QList<QVariantMap> filas = registros(trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb));
+            TrabajoImpresion t = trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb);
+            const bool costeado = diseno.startsWith("Dsr_Ficha_produccion") && !diseno.contains("tecnica");
+            if (costeado) conCostes(t);
+            const QList<QVariantMap> filas = registros(t);
             QVERIFY2(!filas.isEmpty(), qPrintable(diseno));
-            int costeadas = 0;
             for (const QVariantMap& f : filas) {
-                const qint64 id = f.value("IDFICHA").toLongLong();
-                const double esperado =
-                    bd.valor("SELECT \"Suma De costo\" FROM Consulta6 WHERE IdFicha = ?", {id}).toDouble();
-                if (f.contains("COSTE_TOTAL")) {
-                    QVERIFY2(f.value("COSTE_TOTAL").toDouble() == esperado, qPrintable(diseno));
-                    ++costeadas;
-                }
-                if (f.contains("COSTE_RACION") && f.value("NUMRACIONES").toDouble() != 0)
-                    QVERIFY2(f.value("COSTE_RACION").toDouble() == esperado / f.value("NUMRACIONES").toDouble(),
-                             qPrintable(diseno));
+                QCOMPARE(f.contains("COSTE_TOTAL"), costeado);
+                QVERIFY2(!f.contains("COSTE_RACION") || costeado, qPrintable(diseno));
+                if (!costeado) continue;
+                const fichas::ResultadoCoste c =
+                    fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, f.value("IDFICHA").toLongLong()).coste;
+                QCOMPARE(plataforma::Format(f.value("COSTE_TOTAL").toDouble(), "#,##0.00"), c.costoFicha);
+                QCOMPARE(plataforma::Format(f.value("COSTE_RACION").toDouble(), "#,##0.00"), c.costoUnitario);
+                QCOMPARE(f.value("PORC_COSTE").toString(), c.porcentajeMP);
             }
-            if (diseno.startsWith("Dsr_Ficha_produccion")) QVERIFY2(costeadas == filas.size(), qPrintable(diseno));
         }
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/ventanas.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
+#include "sheets/impresion_fichas.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -250,6 +251,7 @@ private slots:
         shell::Simbolo_moneda = "$";
         TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", "Fichas");
         t.seleccion = "{FICHASPRODUCCION.IDFICHA}=1";
+        fichas::ponerCostes(t);
         QWidget* w = shell::Lanzar_DSR(t);
         QVERIFY(vista(w)->documento().contiene("1,37 $"));  // the cost per portion, in the program's currency
         shell::Simbolo_moneda = "€";
