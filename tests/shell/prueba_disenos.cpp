@@ -7,6 +7,7 @@
 #include "prueba_main.h"
 #include "sheets/impresion_fichas.h"
 #include "sheets/lectura_ficha.h"
+#include "yield_tests/impresion_test.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 
@@ -23,11 +24,16 @@ class PruebaDisenos : public QObject {
         t.baseDatos = bd_;
         t.moneda = "€";
         t.seleccion = seleccion;
+        conCostes(t);
         return t;
     }
 
-    // The costed sheet layouts print the costs the sheet window shows, handed to the job.
+    // The costed layouts print the figures their window shows, handed to the job.
     static void conCostes(TrabajoImpresion& t) {
+        if (t.informe == "Dsr_Test_rendimiento") {
+            t.tablas = rendimiento::trabajoTest(1).tablas;
+            return;
+        }
         if (!t.informe.startsWith("Dsr_Ficha_produccion") || t.informe.contains("Fotos") || t.informe.contains("sin_costos") ||
             t.informe.contains("Etiquetas"))
             return;
@@ -87,8 +93,8 @@ private slots:
                                    << QStringList{nombres, rte, "Familia: VERDURAS Y HORTALIZAS", "ÑAME", "AJO"};
         QTest::newRow("test") << "Dsr_Test_rendimiento" << "{Test_rendimiento.Id}=1"
                               << "1=Restaurante Arbola;2=Escuela de Cocina" << ""
-                              << QStringList{rte, nombres, "MERLUZA", "01/03/2024", "3,50 kg", "30,00 %", "Lomos",
-                                             "Espinas para fumet", "70,00 €", "Producto terminado"};
+                              << QStringList{rte, nombres, "MERLUZA", "01/03/2024", "3,500 kg", "30,00 %", "LOMOS",
+                                             "ESPINAS PARA FUMET", "70,00 €", "16,00 € / kg", "Producto terminado"};
         QTest::newRow("menu") << "Dsr_Menu" << "{Menus.Idmenu}=1"
                               << "2=Cocina de mercado;15=Chef de Cocina: Ane Goikoetxea;16=ESP" << "Vinos"
                               << QStringList{"MENÚ DEGUSTACIÓN OTOÑO", "ENTRANTES", "Ñoquis de calabaza con queso",
@@ -170,7 +176,6 @@ private slots:
         QFETCH(QString, subinformes);
         QFETCH(QStringList, textos);
         TrabajoImpresion t = trabajo(diseno, seleccion);
-        conCostes(t);
         for (const QString& f : formulas.split(';', Qt::SkipEmptyParts)) t.formula(f.section('=', 0, 0).toInt(), f.section('=', 1));
         for (const QString& s : subinformes.split('|', Qt::SkipEmptyParts)) {
             TrabajoSubinforme& sub = t.subinforme(s.section(':', 0, 0));
@@ -352,7 +357,6 @@ private slots:
         TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical", seleccion.join(" Or "));
         t.formula(21, "Escuela").formula(22, "Arbola");
         t.subinforme("Productos.rpt").formula(16, "€");
-        conCostes(t);
         const Documento d = componer(t);
         QCOMPARE(d.numPaginas(), 300);
         QCOMPARE(d.elementosDe("NOMBREFICHA").size(), 300);
@@ -373,9 +377,10 @@ private slots:
             {"escandallo_Solvar_RB", "True"},                   {"fichasSolvar_revista_RB", "True"}};
         plataforma::ConexionBD bd(bd_, true);
         for (const auto& [diseno, rb] : casos) {
+            // Every job carries the sheets' costs: the layouts that print none do not read them.
             TrabajoImpresion t = trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb);
+            fichas::ponerCostes(t, rb == "True" ? fichas::kRecetasBase : fichas::kFichasProduccion);
             const bool costeado = diseno.startsWith("Dsr_Ficha_produccion") && !diseno.contains("tecnica");
-            if (costeado) conCostes(t);
             const QList<QVariantMap> filas = registros(t);
             QVERIFY2(!filas.isEmpty(), qPrintable(diseno));
             for (const QVariantMap& f : filas) {
