@@ -103,6 +103,16 @@ double costeLinea(const QString& numero, const QString& precio) {
     return leer(numero) * leer(precio);
 }
 
+QList<VinoDelMenu> vinosDelMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<VinoDelMenu> r;
+    for (const VinoGuardado& g : AlmacenMenus::vinos(bd, idMenu)) {
+        DatosVino d;
+        const QString nombre = Nombre_Vino(bd, g.idVino, &d);
+        r.append({g.fila, g.idVino, nombre, d.volumen, QString::number(g.coeficiente), d.precio});
+    }
+    return r;
+}
+
 MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
     // What the window's grids hold once the menu is shown, line by line, and Calcular_coste_del_menu.
     MenuCosteado m;
@@ -126,14 +136,13 @@ MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
         l.precio = textoPrecioLinea(c.coste);
         m.platos << linea(l);
     }
-    for (const VinoGuardado& v : AlmacenMenus::vinos(bd, idMenu)) {
-        DatosVino d;
+    for (const VinoDelMenu& v : vinosDelMenu(bd, idMenu)) {
         LineaMenu l;
         l.clave = v.fila;
-        l.nombre = Nombre_Vino(bd, v.idVino, &d);
-        l.volumen = d.volumen;
-        l.numero = QString::number(v.coeficiente);
-        l.precio = textoPrecioLinea(d.precio);
+        l.nombre = v.nombre;
+        l.volumen = v.volumen;
+        l.numero = v.coeficiente;
+        l.precio = textoPrecioLinea(v.precio);
         m.vinos << linea(l);
     }
     m.costoMenu = plataforma::Format(total, "#,##0.00");

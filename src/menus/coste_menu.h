@@ -48,6 +48,18 @@ QString textoPrecioLinea(double precio);
 // and is rounded once.
 double costeLinea(const QString& numero, const QString& precio);
 
+// The stored wines of a menu as its wines grid shows them once loaded: the row's key in
+// vino_ficha_SOLV, the wine's key, name and bottle volume, the coefficient and the bottle cost.
+struct VinoDelMenu {
+    qint64 fila = 0;
+    qint64 idVino = 0;
+    QString nombre;
+    QString volumen;
+    QString coeficiente;
+    double precio = 0;
+};
+QList<VinoDelMenu> vinosDelMenu(plataforma::ConexionBD& bd, qint64 idMenu);
+
 // One line of a menu as its grid shows it: a dish (factor × cost per portion) or a wine
 // (coefficient × bottle cost).
 struct LineaMenu {

@@ -122,6 +122,14 @@ class PruebaCifrasImpresas : public QObject {
     Documento componer(TrabajoImpresion t, const QString& nombre) {
         return apoyo::componerPdf(std::move(t), bd_, entorno_->ruta(nombre + ".pdf"));
     }
+    // A window of the kind given, loaded as on its first showing.
+    template <class Ventana>
+    static std::unique_ptr<Ventana> abrir() {
+        auto w = std::make_unique<Ventana>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        return w;
+    }
     // The last job the window handed to its printer.
     TrabajoImpresion ultimo() { return trabajos_.isEmpty() ? TrabajoImpresion("(nada impreso)") : trabajos_.takeLast(); }
 
@@ -181,11 +189,9 @@ private slots:
         QFETCH(QString, lineas);
         QFETCH(QString, total);
         std::unique_ptr<fichas::Fichas_de_Produccion> w;
-        if (ventana == 0) w = std::make_unique<fichas::Fichas_de_Produccion>();
-        else if (ventana == 1) w = std::make_unique<recetas::Recetas_Base>();
-        else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
+        else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
+        else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
         QVERIFY(w->Localizar_ficha_id(id));
         fichas::EditorFicha* e = w->editor();
         // The window first: the sum of the lines as shown, not of the exact products.
@@ -251,9 +257,7 @@ private slots:
     // The yield test: the net unit cost of the grid (149,99, from 66,67 %), quantities with
     // their three decimals, every cell of the gross, waste, net and use rows.
     void test_de_rendimiento() {
-        auto w = std::make_unique<rendimiento::Test_rendimiento>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = abrir<rendimiento::Test_rendimiento>();
         const QTableWidget* t = w->Tabla_test();
         auto celda = [t](int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); };
         QCOMPARE(celda(4, 4), QString("66,67 %"));
@@ -281,9 +285,7 @@ private slots:
     // The costed menu: each row as the grids show it and the menu cost of the window, wines
     // included; every row multiplies out as printed.
     void menu_con_costos() {
-        auto w = std::make_unique<menus::Menus>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = abrir<menus::Menus>();
         QVERIFY(w->Localizar_Menu_Id(900));
         const menus::RejillaPlatos* platos = w->Fichas();
         const menus::RejillaVinos* vinos = w->Bodega();
@@ -311,9 +313,7 @@ private slots:
     // The carta with costs and the carta: a line priced by its percentage, one by its sheet's
     // price and one whose sheet has none; the classifications' means.
     void cartas() {
-        auto w = std::make_unique<cartas::Cartas>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = abrir<cartas::Cartas>();
         QVERIFY(w->Localizar_Carta_Id(900));
         const cartas::RejillaCarta* f = w->Fichas();
         auto plato = [f](int r) { return !f->esCabecera(r); };
