@@ -120,6 +120,7 @@ informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const Q
         t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
         for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
     }
+    fichas::ponerCostes(t, fichas::kRecetasBase);
     return t;
 }
 

@@ -297,50 +297,22 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
     plataforma::RelojArena reloj;
     QList<PlatoEnRejilla> platos;
     QStringList clasif;
-    QStringList medias;
-    MediaClasificacion media;
-    QString anterior;
-    bool primera = true;
-    // A sheet on two lines is read and costed once; all the dishes' sheets in one reading.
-    QHash<qint64, std::pair<double, double>> precios;
-    QHash<qint64, QString> nombres;
-    const QList<LineaGuardada> lineas = AlmacenCartas::lineas(bd, idCarta);
-    QList<qint64> ids;
-    ids.reserve(lineas.size());
-    for (const LineaGuardada& g : lineas) ids << g.idFicha;
-    const QHash<qint64, menus::CostoFicha> costes = menus::Costos_fichas(bd, ids);
-    for (const LineaGuardada& g : lineas) {
-        if (primera || g.clasif != anterior) {
-            if (!primera) medias << media.texto();
-            media.reiniciar();
-        }
-        primera = false;
-        anterior = g.clasif;
-        if (!precios.contains(g.idFicha)) {
-            // The costing's read of the sheet gives its name and sale price too.
-            const menus::CostoFicha f = costes.value(g.idFicha);
-            const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
-            precios.insert(g.idFicha, {f.coste, pvp});
-            nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)
-                                                                               : f.nombreFicha);
-        }
-        const auto [coste, pvp] = precios.value(g.idFicha);
-        const CeldasPrecio c = celdasCargada(coste, g.factor, g.porcen, pvp);
-        media.anadir(c);
+    const CartaCosteada carta = costearCarta(bd, idCarta);
+    for (const LineaCartaCosteada& l : carta.lineas) {
+        const LineaGuardada& g = l.guardada;
         PlatoEnRejilla p;
         p.idMenuFicha = g.idMenuFicha;
         p.idFicha = g.idFicha;
-        p.nombre = nombres.value(g.idFicha);
+        p.nombre = l.nombre;
         p.clasif = g.clasif;
         p.factor = plataforma::TextoNumero(g.factor);
-        p.costeRacion = leerCelda(c.costePlano);
-        p.porcentaje = c.porcentaje;
-        p.pvp = c.pvp;
+        p.costeRacion = leerCelda(l.celdas.costePlano);
+        p.porcentaje = l.celdas.porcentaje;
+        p.pvp = l.celdas.pvp;
         platos << p;
         if (!clasif.contains(g.clasif.toUpper())) clasif << g.clasif.toUpper();
     }
-    if (!primera) medias << media.texto();
-    rejilla_->cargarCarta(platos, medias);
+    rejilla_->cargarCarta(platos, carta.medias);
     mostrarClasificaciones(clasif);
     Activar_y_desactivar_botones();
 }

@@ -485,16 +485,8 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
 
 void Menus::Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu) {
     QList<VinoEnRejilla> vinos;
-    for (const VinoGuardado& g : AlmacenMenus::vinos(bd, idMenu)) {
-        DatosVino d;
-        VinoEnRejilla v;
-        v.idVino = g.idVino;
-        v.nombre = Nombre_Vino(bd, g.idVino, &d);
-        v.volumen = d.volumen;
-        v.precio = d.precio;
-        v.coeficiente = QString::number(g.coeficiente);
-        vinos << v;
-    }
+    for (const VinoDelMenu& v : vinosDelMenu(bd, idMenu))
+        vinos.append({v.idVino, v.nombre, v.volumen, v.coeficiente, v.precio});
     bodega_->cargar(vinos);
 }
 

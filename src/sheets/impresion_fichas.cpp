@@ -2,6 +2,7 @@
 
 #include "consultas_ficha.h"
 #include "coste_ficha.h"
+#include "lectura_ficha.h"
 #include "platform/bd.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -66,7 +67,76 @@ std::optional<informes::TrabajoImpresion> trabajoTipoYOrientacion(const QString&
     return trabajoFichasProduccion(seleccion, vertical, j, nombresApaisada);
 }
 
+// A sheet costed for a print: as loaded, or with the portions given.
+struct CosteImpreso {
+    JuegoTablasFicha juego;
+    QString numRaciones, racionesElaborar, simbolo;
+
+    FichaCosteada costear(plataforma::ConexionBD& bd, qint64 id) const {
+        if (numRaciones.isEmpty() && racionesElaborar.isEmpty()) return costearFichaGuardada(bd, juego, id, simbolo);
+        FichaCosteada f;
+        f.cabecera = LecturaFicha::cabecera(bd, juego, id);
+        if (f.cabecera.hallada) f.tramos = LecturaFicha::composicion(bd, juego, id);
+        EntradaCoste e = LecturaFicha::entradaCoste(f.cabecera, f.tramos, simbolo);
+        e.numRaciones = numRaciones;
+        e.racionesElaborar = racionesElaborar;
+        f.coste = CosteFicha::calcular(e);
+        return f;
+    }
+};
+
+// Keys read in groups well below the engine's smallest limit of bound values.
+constexpr int kClavesPorLectura = 500;
+
+// The sheets that hold the lines `lineas`.
+QList<qint64> fichasDeLineas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QStringList& lineas) {
+    QList<qint64> r;
+    for (qsizetype desde = 0; desde < lineas.size(); desde += kClavesPorLectura) {
+        const QStringList grupo = lineas.mid(desde, kClavesPorLectura);
+        QVariantList valores;
+        for (const QString& k : grupo) valores << k.toLongLong();
+        QSqlQuery q = bd.consulta(QString("SELECT DISTINCT %1 FROM %2 WHERE %3 IN (%4)")
+                                      .arg(plataforma::nombreSql(j.colLineaFicha), plataforma::nombreSql(j.lineas),
+                                           plataforma::nombreSql(j.colLineaId),
+                                           QString("?,").repeated(int(grupo.size())).chopped(1)),
+                                  valores);
+        while (q.next()) r << q.value(0).toLongLong();
+    }
+    return r;
+}
+
 }  // namespace
+
+void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const QString& numRaciones,
+                 const QString& racionesElaborar) {
+    const CosteImpreso c{j, numRaciones, racionesElaborar, shell::Simbolo_moneda};
+    t.filas("COSTE_FICHA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"COSTE_TOTAL", "COSTE_RACION", "PORC_COSTE", "COSTE_TOTAL_ESC"};
+        for (const QString& k : claves) {
+            const ResultadoCoste r = c.costear(bd, k.toLongLong()).coste;
+            f.poner(k, {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc});
+        }
+        return f;
+    });
+    t.filas("COSTE_LINEA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
+        // Each line's sheet costed whole, as its grid shows it.
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"PRECIO", "COSTE", "CANTIDAD_ESC", "COSTE_ESC"};
+        for (qint64 id : fichasDeLineas(bd, c.juego, claves)) {
+            const FichaCosteada ficha = c.costear(bd, id);
+            int i = 0;
+            for (const TramoPara& tramo : ficha.tramos)
+                for (const LineaFicha& l : tramo.lineas) {
+                    const LineaCosteada& lc = ficha.coste.lineas.at(i++);
+                    double escalada = 0;
+                    CosteFicha::leerNumero(lc.cantidadEsc, &escalada);
+                    f.poner(l.idLinea, {CosteFicha::leerImporte(lc.precio), lc.costeMostrado, escalada, lc.costeEscMostrado});
+                }
+        }
+        return f;
+    });
+}
 
 QString seleccionPorIds(const QList<qint64>& ids, const JuegoTablasFicha& j) {
     QStringList t;
@@ -79,6 +149,7 @@ informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha, const JuegoTablasF
     t.seleccion = seleccionPorIds({idFicha}, j);
     t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
     subinformesProduccion(t, 16);
+    ponerCostes(t, j);
     return t;
 }
 
@@ -91,6 +162,7 @@ informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, boo
     if (!vertical && nombresApaisada && j.nombresEnApaisada)
         t.formula(9, shell::Nombre_restaurante).formula(10, shell::Nombre_del_centro);
     subinformesProduccion(t, vertical ? 16 : 3);
+    ponerCostes(t, j);
     return t;
 }
 
@@ -111,6 +183,7 @@ informes::TrabajoImpresion trabajoClasificacionPrecioCoste(const JuegoTablasFich
     t.seleccion = campo(j, "NUMFICHA") + ">=0 And " + campo(j, "NUMFICHA") + "<=1000000 And " + soloFichas(j);
     t.formula(22, shell::Nombre_restaurante).formula(21, shell::Nombre_del_centro).formula(23, shell::Simbolo_moneda);
     t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    ponerCostes(t, j);
     return t;
 }
 
@@ -233,6 +306,8 @@ informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, co
         .valor("Num_rac", numRaciones)
         .valor("Num_rac_elab", racionesElaborar)
         .valor("moneda", shell::Simbolo_moneda);
+    // The breakdown's costs with the portions and the portions to make it prints.
+    ponerCostes(t, j, numRaciones, racionesElaborar);
     return t;
 }
 

@@ -21,6 +21,20 @@ class ConexionBD;
 //     if (auto t = fichas::trabajoFichaActual(Id_ficha_actual())) shell::Lanzar_DSR(*t, {.maximizar = true});
 namespace fichas {
 
+// The figures of the sheet window that the costed sheet layouts print, worked out by the costing
+// module (CosteFicha) for the sheets and lines the print reads, never by the layouts:
+//  - "COSTE_FICHA", by IDFICHA: COSTE_TOTAL (Costo_ficha), COSTE_RACION (Costo_unitario),
+//    PORC_COSTE (Porcentaje_MP, "-" without a sale price), COSTE_TOTAL_ESC (Costo_ficha_Esc);
+//  - "COSTE_LINEA", by the line's key: PRECIO, COSTE, CANTIDAD_ESC and COSTE_ESC (columns 7, 8,
+//    5 and 9 of the composition grid).
+// Money goes as the number the window shows (rounded to cents as shown, so a layout's money
+// format prints the window's digits), the percentage as the window's text. Each sheet is costed
+// as its window shows it once loaded (its NUMRACIONES as portions and as portions to make), or,
+// when `numRaciones` / `racionesElaborar` are given, with those texts (the cost breakdown).
+// Every costed job below carries them; a job built by hand for a costed layout adds them here.
+void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& juego = kFichasProduccion,
+                 const QString& numRaciones = QString(), const QString& racionesElaborar = QString());
+
 // "{FICHASPRODUCCION.IDFICHA}=a Or {FICHASPRODUCCION.IDFICHA}=b ..."; "False" for no key.
 QString seleccionPorIds(const QList<qint64>& ids, const JuegoTablasFicha& juego = kFichasProduccion);
 
