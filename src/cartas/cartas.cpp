@@ -95,6 +95,7 @@ registro::DescripcionRegistro descripcionCartas() {
     d.sqlRegistros = Cartas::kSqlRegistros;
     d.tabla = "Carta";
     d.columnaClave = "IdMenu";
+    d.filasRegistro = AlmacenCartas::filasRegistro();
     d.columnaNombre = "nombre";
     d.mensajeDuplicado = kMensajeDuplicado;
     d.anchoTwips = 14835;

@@ -81,6 +81,7 @@ registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     d.sqlRegistros = Menus::kSqlRegistros;
     d.tabla = "Menus";
     d.columnaClave = "IdMenu";
+    d.filasRegistro = AlmacenMenus::filasRegistro();
     d.columnaNombre = "nombre";
     d.mensajeDuplicado = kMensajeDuplicado;
     d.anchoTwips = 14835;
