@@ -474,7 +474,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         return false;
     }
     // The stored record as it was shown: the save finds out whether it changed elsewhere since.
-    std::optional<QByteArray> esperado = nuevo ? std::nullopt : guardado_;
+    std::optional<QByteArray> esperado = nuevo || !escribeSobreElRegistro() ? std::nullopt : guardado_;
     QVariant id;
     QByteArray guardado;
     for (;;) {

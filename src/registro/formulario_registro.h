@@ -215,6 +215,9 @@ protected:
     // Writes the screen into the database (inside the save's transaction); `id` is the key of
     // the stored record, or null for a new one. Returns the key the record now has.
     virtual QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) = 0;
+    // False while a save writes the screen as another record (a copy): the stored record is
+    // then not written over, and nothing is compared with it.
+    virtual bool escribeSobreElRegistro() const { return true; }
     // The confirmation after a save with changes.
     virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }
     // The delete guards, after the confirmation: false stops the delete (the guard tells why).
@@ -302,7 +305,7 @@ inline const QString kCambiadoFuera =
     "Este registro se ha modificado desde otra ventana o desde otro puesto después de mostrarse en pantalla.\n\n"
     "¿Desea sobrescribir esos cambios con los datos de la pantalla?\n\n"
     "   - Sí: se guardan los datos de la pantalla.\n"
-    "   - No: se descartan los cambios de la pantalla y se muestra el registro tal como está guardado.\n"
+    "   - No: se descartan los cambios y se muestra el registro guardado.\n"
     "   - Cancelar: se vuelve a la pantalla sin guardar.";
 inline const QString kBorradoFuera =
     "Este registro se ha eliminado desde otra ventana o desde otro puesto después de mostrarse en pantalla.\n\n"

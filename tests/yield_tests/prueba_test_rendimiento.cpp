@@ -451,6 +451,9 @@ private slots:
                  "Ruta_producto_terminado = '/fotos/plato.jpg' WHERE Id = 1");
         auto w = abrir();
         w->pulsarBoton("Posterior");
+        // A copy writes nothing over the test shown: a change saved elsewhere asks nothing.
+        ejecutar("UPDATE Test_rendimiento_aplicacion SET Orden = Orden WHERE Id_test = 1; "
+                 "UPDATE Test_rendimiento SET Peso_medio = 1 WHERE Id = 1");
         Guion g;
         g.responderTexto("Preguntar_Fecha", "01/03/2024")
             .responder("mensaje", Boton::Aceptar)
