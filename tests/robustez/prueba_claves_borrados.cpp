@@ -97,23 +97,36 @@ Clase deRobustez(const QString& nombre, std::function<void(ConexionBD&, qint64)>
     return c;
 }
 
+// A kind saved by a store of its own, whose save writes `propias` rows naming its key.
+Clase propia(const QString& nombre, std::function<qint64(ConexionBD&, int)> crear, int propias,
+             std::function<void(ConexionBD&, qint64)> borrar, QList<Columna> nombran,
+             std::function<void(ConexionBD&, qint64)> referir = {}) {
+    Clase c;
+    c.nombre = nombre;
+    c.crear = std::move(crear);
+    c.propias = [propias](ConexionBD&, qint64) { return propias; };
+    c.referir = std::move(referir);
+    c.borrar = std::move(borrar);
+    c.nombran = std::move(nombran);
+    return c;
+}
+
 // A record without child rows, written as its window writes it (a key from siguienteId).
 Clase simple(const QString& nombre, const QString& tabla, const QString& columna, const QString& texto,
              QList<Columna> nombran = {}) {
-    Clase c;
-    c.nombre = nombre;
-    c.crear = [tabla, columna, texto](ConexionBD& bd, int n) {
-        const qint64 id = bd.siguienteId(tabla, columna);
-        bd.ejecutar(QString("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(nombreSql(tabla), nombreSql(columna), nombreSql(texto)),
-                    {id, QString("R %1").arg(n)});
-        return id;
-    };
-    c.propias = [](ConexionBD&, qint64) { return 0; };
-    c.borrar = [tabla, columna](ConexionBD& bd, qint64 id) {
-        bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(tabla), nombreSql(columna)), {id});
-    };
-    c.nombran = std::move(nombran);
-    return c;
+    return propia(
+        nombre,
+        [tabla, columna, texto](ConexionBD& bd, int n) {
+            const qint64 id = bd.siguienteId(tabla, columna);
+            bd.ejecutar(QString("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(nombreSql(tabla), nombreSql(columna), nombreSql(texto)),
+                        {id, QString("R %1").arg(n)});
+            return id;
+        },
+        0,
+        [tabla, columna](ConexionBD& bd, qint64 id) {
+            bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(tabla), nombreSql(columna)), {id});
+        },
+        std::move(nombran));
 }
 
 const QList<Columna> kNombranFicha{{"FICHASPRODUCTO", "idficha"},
@@ -189,22 +202,15 @@ QList<Clase> clases() {
             bd.ejecutar("INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (?, 1, 1, 9)", {id});
         },
         {{"vino_ficha_SOLV", "IDVINO"}});
-    {
-        // A winery with wines: they are left without winery.
-        Clase c;
-        c.nombre = "bodega";
-        c.crear = [](ConexionBD& bd, int n) { return vinoteca::escribirBodega(bd, {QString("Bodega %1").arg(n)}, 0); };
-        c.propias = [](ConexionBD&, qint64) { return 0; };
-        c.referir = [](ConexionBD& bd, qint64 id) { bd.ejecutar("UPDATE Vinos SET idbodega = ?", {id}); };
-        c.borrar = vinoteca::borrarBodega;
-        c.nombran = {{"Vinos", "idbodega"}};
-        r << c;
-    }
-    {
-        // A yield test with its uses.
-        Clase c;
-        c.nombre = "test_rendimiento";
-        c.crear = [](ConexionBD& bd, int n) {
+    // A winery with wines: they are left without winery.
+    r << propia(
+        "bodega", [](ConexionBD& bd, int n) { return vinoteca::escribirBodega(bd, {QString("Bodega %1").arg(n)}, 0); }, 0,
+        vinoteca::borrarBodega, {{"Vinos", "idbodega"}},
+        [](ConexionBD& bd, qint64 id) { bd.ejecutar("UPDATE Vinos SET idbodega = ?", {id}); });
+    // A yield test with its two uses.
+    r << propia(
+        "test_rendimiento",
+        [](ConexionBD& bd, int n) {
             rendimiento::CosteoTest m("€");
             m.elegirProducto("kg", 10);
             m.cantidad = "10";
@@ -212,24 +218,16 @@ QList<Clase> clases() {
             for (int i = 0; i < 2; ++i) m.escribirAplicacion(m.anadirAplicacion(), QString("USO %1").arg(i), 4, 40, 12.5);
             const qint64 producto = bd.valor("SELECT MIN(IDPRODUCTO) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0").toLongLong();
             return rendimiento::guardarTest(bd, std::nullopt, {producto, QDate(2026, 1, n), {}, {}}, m).id;
-        };
-        c.propias = [](ConexionBD& bd, qint64 id) { return contar(bd, {"Test_rendimiento_aplicacion", "Id_test"}, id); };
-        c.borrar = rendimiento::borrarTest;
-        c.nombran = {{"Test_rendimiento_aplicacion", "Id_test"}};
-        r << c;
-    }
-    {
-        // A client: deleted only while no menu names it.
-        Clase c;
-        c.nombre = "cliente";
-        c.crear = [](ConexionBD& bd, int n) {
+        },
+        2, rendimiento::borrarTest, {{"Test_rendimiento_aplicacion", "Id_test"}});
+    // A client: deleted only while no menu names it.
+    r << propia(
+        "cliente",
+        [](ConexionBD& bd, int n) {
             return socios::GuardadoCliente::escribir(bd, {{"nombre", QString("Cliente %1").arg(n)}}, QVariant());
-        };
-        c.propias = [](ConexionBD&, qint64) { return 0; };
-        c.borrar = [](ConexionBD& bd, qint64 id) { bd.ejecutar("DELETE FROM CLIENTES WHERE IdClientes = ?", {id}); };
-        c.nombran = {{"Menus", "idclientes"}, {"Consulta Clientes - Vinos", "IdClientes"}};
-        r << c;
-    }
+        },
+        0, [](ConexionBD& bd, qint64 id) { bd.ejecutar("DELETE FROM CLIENTES WHERE IdClientes = ?", {id}); },
+        {{"Menus", "idclientes"}, {"Consulta Clientes - Vinos", "IdClientes"}});
     r << simple("control_cubiertos", "Control_cubiertos", "Id", "Fecha");
     r << simple("glosario", "Glosario", "Id", "termino");
     r << simple("te", "PRODUCTOS", "IDPRODUCTO", "PRODUCTO",
