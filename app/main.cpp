@@ -17,6 +17,7 @@
 #include "cartas/cartas.h"
 #include "banquets/fichas_banquetes.h"
 #include "queries/ventana_condiciones.h"
+#include "shell/aplicacion.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -33,7 +34,7 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    shell::Aplicacion app(argc, argv);
     shell::nombrarAplicacion();
     // The system's font list (reading fontconfig's configuration and caches takes a few
     // milliseconds) is gathered while the database is read and the main window is built; the

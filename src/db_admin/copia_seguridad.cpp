@@ -3,6 +3,7 @@
 #include "herramientas.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -27,15 +28,21 @@ const QString kTituloCrear = "Crear copia de seguridad";
 const QString kTituloRecuperar = "Recuperar copia de seguridad";
 const QString kFiltro = "*.zip | *.zip";
 
-QString errorZip(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+// The archive library's own texts, explained in Spanish (the library's text kept below).
+QString errorZip(zip_t* z, const QString& ruta = QString()) {
+    return plataforma::explicarError(QString::fromUtf8(zip_strerror(z)), ruta);
+}
 
 QString errorZipCodigo(int codigo) {
     zip_error_t e;
     zip_error_init_with_code(&e, codigo);
     const QString t = QString::fromUtf8(zip_error_strerror(&e));
     zip_error_fini(&e);
-    return t;
+    return plataforma::explicarError(t);
 }
+
+// A reason that follows "...: " in a message: its first letter in lower case.
+QString enLinea(const QString& motivo) { return motivo.isEmpty() ? motivo : motivo.left(1).toLower() + motivo.mid(1); }
 
 bool mismoFichero(const QString& a, const QString& b) {
     const QFileInfo fa(a), fb(b);
@@ -100,7 +107,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     }
     if (zip_close(z) != 0) {
-        r.detalle = errorZip(z);
+        r.detalle = errorZip(z, provisional.fileName());
         zip_discard(z);
         return r;
     }
@@ -188,13 +195,13 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
         for (;;) {
             const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
             if (leidos < 0) {
-                r.detalle = QString::fromUtf8(zip_file_strerror(f));
+                r.detalle = plataforma::explicarError(QString::fromUtf8(zip_file_strerror(f)));
                 ok = false;
                 break;
             }
             if (leidos == 0) break;
             if (t->write(bloque.constData(), leidos) != leidos) {
-                r.detalle = t->errorString();
+                r.detalle = plataforma::explicarError(t->errorString(), carpetaAbs);
                 ok = false;
                 break;
             }
@@ -206,7 +213,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             ok = false;
         }
         if (ok && !t->flush()) {
-            r.detalle = t->errorString();
+            r.detalle = plataforma::explicarError(t->errorString(), carpetaAbs);
             ok = false;
         }
         if (!ok) return r;
@@ -287,7 +294,7 @@ void Crear_copia_seguridad() {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
     case ResultadoCopia::Fallo:
-        plataforma::MsgBox("No se ha podido crear la copia de seguridad en '" + ruta + "': " + r.detalle,
+        plataforma::MsgBox("No se ha podido crear la copia de seguridad en '" + ruta + "': " + enLinea(r.detalle),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
     }
@@ -335,7 +342,7 @@ void Unzip(const QString& zip, const QString& carpeta) {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;
     default:
-        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + r.detalle +
+        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + enLinea(r.detalle) +
                                (r.ficheros.isEmpty() ? "\n\nNo se ha modificado ningún fichero." : QString()),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;

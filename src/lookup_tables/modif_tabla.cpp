@@ -223,7 +223,7 @@ std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plat
         return cambio(bd);
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(e.texto(), e.codigo());
+        avisarError(plataforma::explicarErrorBD(e), e.codigo());
         return std::nullopt;
     }
 }
@@ -282,7 +282,7 @@ void Modif_tabla::Rellenar_Tabla() {
         leida = true;
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(e.texto(), e.codigo());
+        avisarError(plataforma::explicarErrorBD(e), e.codigo());
     }
     if (!leida) contenido.campos.clear();
     if (contenido.filas.isEmpty()) {
@@ -533,7 +533,7 @@ QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
             rango = Buscar_Rango_Productos(bd, familia);
         } catch (const plataforma::ErrorBD& e) {
             espera.liberar();
-            avisarError(e.texto(), e.codigo());
+            avisarError(plataforma::explicarErrorBD(e), e.codigo());
             return nullptr;
         }
     }

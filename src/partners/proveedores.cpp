@@ -9,6 +9,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -304,8 +305,9 @@ void Proveedores::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         cargarListas(bd);
-    } catch (const plataforma::ErrorBD&) {
+    } catch (const plataforma::ErrorBD& e) {
         // An unreadable table leaves the list as it was.
+        avisarErrorBD(e);
     }
 }
 
@@ -604,7 +606,9 @@ void Proveedores::dobleClicProductos(int fila, int columna) {
     }
     if (fila >= 1 && columna == TablaPrecios::kNombre) {
         const qint64 id = productos_->fila(fila).id;
+        const int errores = plataforma::erroresAvisados();
         if (id != 0) Ver_producto(id);
+        if (plataforma::erroresAvisados() != errores) return;  // not shown: the card stays as it was
     }
     establecerModificado(true);
 }
@@ -624,7 +628,9 @@ void Proveedores::dobleClicVinos(int fila, int columna) {
     }
     if (fila >= 1 && columna == TablaPrecios::kNombre) {
         const qint64 id = vinos_->fila(fila).id;
+        const int errores = plataforma::erroresAvisados();
         if (id != 0) Ver_vino(id);
+        if (plataforma::erroresAvisados() != errores) return;  // not shown: the card stays as it was
     }
     establecerModificado(true);
 }

@@ -662,8 +662,10 @@ void Productos::llenarLista(QComboBox* lista, const QString& sql) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta(sql);
         while (q.next()) entradas << q.value(0).toString();
-    } catch (const plataforma::ErrorBD&) {
-        // An unreadable table leaves the list with its blank entry only.
+    } catch (const plataforma::ErrorBD& e) {
+        // An unreadable table leaves the list as it was.
+        avisarErrorBD(e);
+        return;
     }
     QCollator orden(QLocale(QLocale::Spanish, QLocale::Spain));
     orden.setCaseSensitivity(Qt::CaseInsensitive);

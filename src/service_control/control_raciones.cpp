@@ -135,6 +135,9 @@ Control_raciones::Control_raciones(QWidget* padre)
     carta_->setEditable(false);
     colocar(carta_, 1440, 1080, 9015, 345);
     registrarCampo(carta_, shell::kEnterTabula);
+    // A carta chosen marks the control as changed once its dishes have been read
+    // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
+    disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
     connect(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
@@ -272,23 +275,32 @@ int Control_raciones::filaDe(const QString& ficha, const QString& grupo) const {
     return -1;
 }
 
-void Control_raciones::Mostrar_carta() {
+bool Control_raciones::Mostrar_carta() {
     plataforma::RelojArena espera;
     const QString nombre = carta_->currentText();
     try {
-        idCarta_ = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
+        const qint64 id = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
+        const auto composicion = composicionCarta(bd, id);
+        idCarta_ = id;
+        rejilla_.cargarComposicion(composicion);
     } catch (const plataforma::ErrorBD& e) {
-        rejilla_.vaciar();
+        // The carta cannot be read: the grid keeps the carta it showed.
         avisarErrorBD(e);
+        return false;
     }
+    cartaMostrada_ = nombre;
     pintarRejilla();
     actualizarQuitar();
+    return true;
 }
 
 void Control_raciones::cartaElegida() {
-    Mostrar_carta();
+    if (!Mostrar_carta()) {
+        const QSignalBlocker b(carta_);
+        carta_->setCurrentIndex(std::max(0, carta_->findText(cartaMostrada_, Qt::MatchFixedString)));
+        return;
+    }
     Calcular_porcentajes();
     establecerModificado(true);
 }
@@ -302,26 +314,26 @@ void Control_raciones::elegirCarta(const QString& nombre) {
     cartaElegida();
 }
 
-void Control_raciones::Calcular_porcentajes() { calcular(nullptr); }
+bool Control_raciones::Calcular_porcentajes() {
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return false;
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
+    return true;
+}
 
-void Control_raciones::calcular(plataforma::ConexionBD* abierta) {
+std::optional<RacionesPorFicha> Control_raciones::anteriores() {
     // One grouped query gives every running total of the display. With the date blank or not
     // yet whole, the totals are the portions on screen alone.
-    RacionesPorFicha anteriores;
     const QDate fecha = fechaControl();
-    if (fecha.isValid() && idCarta_ != 0) {
-        try {
-            if (abierta) anteriores = totalesAnteriores(*abierta, idCarta_, Id_control_actual(), fecha);
-            else {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-                anteriores = totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha);
-            }
-        } catch (const plataforma::ErrorBD& e) {
-            avisarErrorBD(e);
-        }
+    if (!fecha.isValid() || idCarta_ == 0) return RacionesPorFicha{};
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        return totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return std::nullopt;
     }
-    rejilla_.Calcular_porcentajes(anteriores);
-    pintarRejilla();
 }
 
 bool Control_raciones::preguntarRaciones(int fila, int columna) {
@@ -340,8 +352,12 @@ bool Control_raciones::preguntarRaciones(int fila, int columna) {
 void Control_raciones::entrarRaciones(int fila, int columna) {
     if (fila < 0 || fila >= rejilla_.size()) return;
     if (columna != Col_raciones_S1 && columna != Col_raciones_S2) return;
+    // The other controls' totals first: a database that cannot be read asks nothing.
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     if (!rejilla_.fila(fila)[columna].isEmpty() && !preguntarRaciones(fila, columna)) return;
-    Calcular_porcentajes();
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
     establecerModificado(true);
     fichas_->setCurrentCell(fila + 2, columna);
 }
@@ -367,6 +383,8 @@ void Control_raciones::Rellenar_num_raciones_Click() {
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Primer servicio", "Segundo servicio"});
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const int columna = r.texto == "Primer servicio" ? Col_raciones_S1 : Col_raciones_S2;
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     establecerModificado(true);
     for (int i = 0; i < rejilla_.size(); ++i) {
         const FilaRacion& f = rejilla_.fila(i);
@@ -374,7 +392,8 @@ void Control_raciones::Rellenar_num_raciones_Click() {
             pintarRejilla();
             return;
         }
-        Calcular_porcentajes();
+        rejilla_.Calcular_porcentajes(*a);
+        pintarRejilla();
     }
     pax_->setFocus();
 }
@@ -446,12 +465,15 @@ void Control_raciones::Anadir_plato_dia_Click() {
 }
 
 void Control_raciones::Quitar_plato_del_dia_Click() {
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     const int quitadas = rejilla_.quitarMarcadas([](const QString& nombre) {
         return MsgBox("¿Está seguro de que desea quitar del Control de raciones el Plato del día '" + nombre + "'?",
                       Icono::Pregunta, Botones::SiNo, "Quitar Plato del día del Control") == Boton::Si;
     });
     if (quitadas > 0) establecerModificado(true);
-    Calcular_porcentajes();
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
     actualizarQuitar();
 }
 
@@ -481,6 +503,7 @@ void Control_raciones::limpiar_pantalla() {
     QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
     fecha_->clear();
     carta_->setCurrentIndex(carta_->count() > 0 ? 0 : -1);
+    cartaMostrada_ = carta_->currentText();
     pax_->clear();
     observaciones_->clear();
     idCarta_ = 0;
@@ -506,6 +529,7 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         }
         const int i = nombre.trimmed().isEmpty() ? 0 : carta_->findText(nombre, Qt::MatchFixedString);
         carta_->setCurrentIndex(std::max(0, i));
+        cartaMostrada_ = carta_->currentText();
     }
     const qint64 id = fila.value("Id").toLongLong();
     idCarta_ = carta_->currentText().trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
@@ -581,6 +605,7 @@ void Control_raciones::cargar_listas() {
     carta_->addItem(" ");
     carta_->addItems(nombres);
     carta_->setCurrentIndex(0);
+    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Cargar_Cartas() {
@@ -603,6 +628,7 @@ void Control_raciones::Cargar_Cartas() {
     int i = actual.trimmed().isEmpty() ? 0 : carta_->findText(actual, Qt::MatchFixedString);
     if (i < 0 && !renombrada.trimmed().isEmpty()) i = carta_->findText(renombrada, Qt::MatchFixedString);
     carta_->setCurrentIndex(std::max(0, i));
+    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Localizar_Carta(const QString& nombre) {

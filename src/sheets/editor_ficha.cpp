@@ -666,14 +666,15 @@ void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
 
 void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
     QComboBox* c = combo("Clasificacion");
-    const QSignalBlocker b(c);
-    const QString actual = c->currentText();
-    c->clear();
-    c->addItem(" ");
+    // Read first: a database that cannot be read leaves the list as it was.
     QSqlQuery q = bd.consulta(QString("SELECT CLASIFICACION FROM %1 WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION")
                                   .arg(plataforma::nombreSql(juego_.clasificaciones)));
     QStringList nombres;
     while (q.next()) nombres << q.value(0).toString();
+    const QSignalBlocker b(c);
+    const QString actual = c->currentText();
+    c->clear();
+    c->addItem(" ");
     c->addItems(nombres);
     const int i = c->findText(actual);
     c->setCurrentIndex(i >= 0 ? i : 0);

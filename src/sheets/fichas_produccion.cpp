@@ -8,6 +8,7 @@
 #include "impresion_fichas.h"
 #include "ordenar_paras.h"
 #include "shell/informe.h"
+#include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -196,11 +197,25 @@ Fichas_de_Produccion::~Fichas_de_Produccion() { productos::quitarDependiente(v_.
 void Fichas_de_Produccion::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        registro::LecturaConsistente lectura(bd);
         const bool antes = Registro_modificado();
         editor_->cargar_listas(bd);
         establecerModificado(antes);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
+    }
+}
+
+bool Fichas_de_Produccion::leerAntesDeNuevo() {
+    // The lists are read again once the card is empty (prepararNuevo); a database that
+    // another program holds is found out first, while the sheet is still on screen.
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        registro::LecturaConsistente lectura(bd);
+        return true;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
     }
 }
 

@@ -131,7 +131,7 @@ std::optional<informes::TrabajoImpresion> trabajoVariasFichas() {
         Preguntar_fichas("Seleccione las Fichas de Producción a imprimir:",
                          "Paso 1/3 - Imprimir varias Fichas de Producción");
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir informes");
+        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir informes");
         return std::nullopt;
     }
     if (shell::Num_fichas_elegidas == 0) return std::nullopt;

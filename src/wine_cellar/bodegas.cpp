@@ -209,8 +209,25 @@ void Bodegas::Escribir_email_Click() {
         campo("email")->setFocus();
         return;
     }
+    const QString direccion = direccionCorreo(correo);
+    if (direccion.isEmpty()) {
+        MsgBox("El email '" + correo + "' no es una dirección de correo válida: indique una sola dirección, como "
+               "bodega@ejemplo.es, sin espacios ni los signos ? & , ; < > ni comillas.",
+               Icono::Exclamacion, Botones::Aceptar, "Escribir email");
+        campo("email")->setFocus();
+        return;
+    }
     plataforma::RelojArena reloj;
-    plataforma::abrirDireccion("mailto:" + correo);
+    plataforma::abrirDireccion("mailto:" + direccion);
+}
+
+QString Bodegas::direccionCorreo(const QString& texto) {
+    static const QRegularExpression kDireccion(
+        "^[\\p{L}\\p{N}_+'-]+(\\.[\\p{L}\\p{N}_+'-]+)*@[\\p{L}\\p{N}]([\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?"
+        "(\\.[\\p{L}\\p{N}]([\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?)+\\z",
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QString t = texto.trimmed();
+    return t.size() <= 254 && kDireccion.match(t).hasMatch() ? t : QString();
 }
 
 QString Bodegas::direccionWeb(const QString& texto) {

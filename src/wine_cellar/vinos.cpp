@@ -497,8 +497,9 @@ void vinos::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         cargarListas(bd);
-    } catch (const plataforma::ErrorBD&) {
+    } catch (const plataforma::ErrorBD& e) {
         // An unreadable table leaves the lists as they were.
+        avisarErrorBD(e);
     }
 }
 

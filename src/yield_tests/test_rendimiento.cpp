@@ -188,6 +188,9 @@ void Test_rendimiento::construir() {
     producto_->setMaxVisibleItems(20);
     colocar(producto_, 120, 1080, 6495, 345);
     registrarCampo(producto_, shell::kEnterTabula);
+    // A product chosen marks the test as changed once it has been read (elegirProducto): one
+    // that cannot be read leaves the card, and its flag, as they were.
+    disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
     connect(producto_, &QComboBox::activated, this, [this] { elegirProducto(producto_->currentText()); });
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
@@ -456,6 +459,7 @@ void Test_rendimiento::cargar_listas() {
     producto_->addItems(nombres);
     const int i = producto_->findText(actual, Qt::MatchExactly);
     producto_->setCurrentIndex(i < 0 ? 0 : i);
+    productoMostrado_ = producto_->currentText();
     volcando_ = antes;
 }
 
@@ -465,6 +469,7 @@ void Test_rendimiento::limpiar_pantalla() {
     {
         QSignalBlocker b(producto_);
         producto_->setCurrentIndex(producto_->count() > 0 ? 0 : -1);
+        productoMostrado_ = producto_->currentText();
     }
     m_ = CosteoTest(shell::Simbolo_moneda);
     cantidad_->clear();
@@ -490,6 +495,7 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         if (!id.isNull()) idProducto_ = id.toLongLong();
         const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
         producto_->setCurrentIndex(i < 0 ? 0 : i);
+        productoMostrado_ = producto_->currentText();
     }
     if (p.id) m_.elegirProducto(p.unidad, p.precio);
     const QDate fecha = plataforma::FechaDesdeBD(fila.value("Fecha"));
@@ -508,33 +514,60 @@ QWidget* Test_rendimiento::primerCampo() const {
     return Producto_por_defecto.trimmed().isEmpty() ? static_cast<QWidget*>(producto_) : cantidad_;
 }
 
+bool Test_rendimiento::leerAntesDeNuevo() {
+    // The default product of the settings is read before the card is cleared.
+    productoNuevo_.reset();
+    const QString defecto = Producto_por_defecto.trimmed();
+    const int i = defecto.isEmpty() ? -1 : producto_->findText(defecto, Qt::MatchFixedString);
+    if (i < 0) return true;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        productoNuevo_ = std::make_pair(i, productoPorNombre(bd, producto_->itemText(i)));
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    return true;
+}
+
 void Test_rendimiento::prepararNuevo() {
     fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
-    const QString defecto = Producto_por_defecto.trimmed();
-    if (defecto.isEmpty()) return;
-    const int i = producto_->findText(defecto, Qt::MatchFixedString);
-    if (i < 0) return;
+    if (!productoNuevo_) return;
     {
         QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(i);
+        producto_->setCurrentIndex(productoNuevo_->first);
     }
-    elegirProducto(producto_->currentText());
+    aplicarProducto(producto_->currentText(), productoNuevo_->second);
+    productoNuevo_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the user does on the card
 
 void Test_rendimiento::elegirProducto(const QString& nombre) {
-    marcarModificado();
-    if (nombre.trimmed().isEmpty()) return;
     ProductoTest p;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        p = productoPorNombre(bd, nombre);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
+    if (!nombre.trimmed().isEmpty()) {
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            p = productoPorNombre(bd, nombre);
+        } catch (const plataforma::ErrorBD& e) {
+            // The product cannot be read: the list goes back to the product of the card.
+            {
+                QSignalBlocker b(producto_);
+                const int i = producto_->findText(productoMostrado_, Qt::MatchExactly);
+                producto_->setCurrentIndex(i < 0 ? 0 : i);
+            }
+            avisarErrorBD(e);
+            return;
+        }
     }
+    aplicarProducto(nombre, p);
+}
+
+void Test_rendimiento::aplicarProducto(const QString& nombre, const ProductoTest& p) {
+    marcarModificado();
+    productoMostrado_ = nombre;
+    if (nombre.trimmed().isEmpty()) return;
     idProducto_ = p.id;
     m_.elegirProducto(p.unidad, p.precio);
     mostrarCampos();
