@@ -43,6 +43,13 @@ QString sqlFilasDeFicha(const QString& tabla) {
     return sql;
 }
 
+// Every row of `tabla` that a sheet may hold (only production materials).
+QString sqlFilasDeTabla(const QString& tabla) {
+    QString sql = "SELECT * FROM " + plataforma::nombreSql(tabla);
+    if (tabla == kMateriales) sql += " WHERE COALESCE(Banquete, 0) = 0";
+    return sql;
+}
+
 QStringList columnasDe(const QSqlQuery& q) {
     QStringList c;
     const QSqlRecord r = q.record();
@@ -299,21 +306,27 @@ bool claveValida(const QVariant& v, qint64* id) {
 // The import stopped by the user.
 struct Detenida {};
 
-// How far the import has got, told through the caller's function now and then.
+// How far the import has got, told through the caller's function at the end of every sheet,
+// and every 50 ms within a long one.
 class Avance {
 public:
     Avance(const AvanceImportacion& f, qint64 total) : f_(f), total_(std::max<qint64>(total, 1)) { reloj_.start(); }
     void sumar(qint64 n = 1) {
         hechas_ += n;
-        if (!f_ || reloj_.elapsed() < 50) return;
-        reloj_.restart();
-        if (!f_(std::min(hechas_, total_), total_)) throw Detenida{};
+        if (f_ && reloj_.elapsed() >= 50) decir();
+    }
+    void finFicha() {
+        if (f_) decir();
     }
     void terminar() {
         if (f_) f_(total_, total_);
     }
 
 private:
+    void decir() {
+        reloj_.restart();
+        if (!f_(std::min(hechas_, total_), total_)) throw Detenida{};
+    }
     const AvanceImportacion& f_;
     qint64 total_;
     qint64 hechas_ = 0;
@@ -350,6 +363,76 @@ struct Hijos {
     QString ninguna;
 };
 
+// For the length of an import: the working copy is read in one read transaction (one lock,
+// not one per query); the database keeps the pages the import changes, and the copies a
+// savepoint needs, in memory (its settings as they were afterwards: the handle is kept for
+// other operations).
+class AjustesImportacion {
+public:
+    AjustesImportacion(ConexionBD& origen, ConexionBD& destino) : origen_(origen), destino_(destino) {
+        origen_.ejecutar("BEGIN");
+        cache_ = destino_.valor("PRAGMA cache_size");
+        temp_ = destino_.valor("PRAGMA temp_store");
+        destino_.ejecutar("PRAGMA cache_size = -65536");
+        destino_.ejecutar("PRAGMA temp_store = MEMORY");
+    }
+    ~AjustesImportacion() {
+        try {
+            origen_.ejecutar("COMMIT");
+            destino_.ejecutar("PRAGMA cache_size = " + QString::number(cache_.toLongLong()));
+            destino_.ejecutar("PRAGMA temp_store = " + QString::number(temp_.toInt()));
+        } catch (const ErrorBD&) {
+        }
+    }
+
+private:
+    ConexionBD& origen_;
+    ConexionBD& destino_;
+    QVariant cache_, temp_;
+};
+
+// Hueco for the sheets of one import: the numbers taken in each classification are read once,
+// and kept as sheets are added and removed in the import's transaction (which holds the
+// database for writing: nobody else numbers a sheet meanwhile).
+class Huecos {
+public:
+    explicit Huecos(ConexionBD& bd) : bd_(bd) {}
+    // The same walk as Hueco over the numbers kept.
+    qint64 hueco(qint64 idClasi) {
+        qint64 anterior = idClasi;
+        for (qint64 n : numeros(idClasi)) {
+            if (n - anterior > 1) return anterior + 1;
+            anterior = n;
+        }
+        return anterior + 1;
+    }
+    void tomar(qint64 idClasi, qint64 n) {
+        QList<qint64>& l = numeros(idClasi);
+        l.insert(std::upper_bound(l.begin(), l.end(), n), n);
+    }
+    void soltar(qint64 idClasi, qint64 n) {
+        QList<qint64>& l = numeros(idClasi);
+        const auto it = std::lower_bound(l.begin(), l.end(), n);
+        if (it != l.end() && *it == n) l.erase(it);
+    }
+    // After a sheet rolled back: read again from the database when next needed.
+    void olvidar() { numeros_.clear(); }
+
+private:
+    QList<qint64>& numeros(qint64 idClasi) {
+        auto it = numeros_.find(idClasi);
+        if (it != numeros_.end()) return *it;
+        QList<qint64> l;
+        QSqlQuery q = bd_.consulta("SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDCLASI_FICHA = ? AND NUMFICHA IS NOT NULL "
+                                   "ORDER BY NUMFICHA ASC",
+                                   {idClasi});
+        while (q.next()) l << q.value(0).toLongLong();
+        return *numeros_.insert(idClasi, l);
+    }
+    ConexionBD& bd_;
+    QHash<qint64, QList<qint64>> numeros_;
+};
+
 }  // namespace
 
 ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD,
@@ -379,6 +462,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                       "falta la tabla %2.")
                                   .arg(fichero, t.toUpper()));
         ConexionBD destino(rutaBD);
+        AjustesImportacion ajustes(origen, destino);
         log = std::make_unique<Log>(res.rutaLog);
         log->linea("Importando Fichas de Producción ...");
         log->linea(QString(71, '-'));
@@ -442,8 +526,12 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             h.identidad = {"PARAELABORACIÓN"};
             h.columnas = columnasOrigen(kPasos);
             h.insercion = &insPasos;
-            h.completar = [clavePaso, &destino](QVariantList& v) {
-                if (clavePaso) v << destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
+            // Keys given one after another from the table's next key, read once inside the
+            // import's transaction.
+            h.completar = [clavePaso, &destino, siguiente = qint64(0)](QVariantList& v) mutable {
+                if (!clavePaso) return;
+                if (siguiente == 0) siguiente = destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
+                v << siguiente++;
             };
             const int iPara = insPasos.indice("PARAELABORACIÓN");
             h.importada = [=](const QVariantList& v) {
@@ -505,6 +593,20 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             bool existe = false;
             QString motivo;
         };
+        // The lines, steps and materials: each table read once, the sheets with a bad row noted.
+        QHash<qint64, QString> filasMalas;
+        for (int k = 0; k < hijos.size(); ++k) {
+            const int iFicha = int(hijos[k].columnas.indexOf(buscarNombre(hijos[k].columnas, "IDFICHA")));
+            QSqlQuery q = origen.consulta(sqlFilasDeTabla(hijos[k].tabla));
+            while (q.next()) {
+                progreso.sumar();
+                const QVariantList v = valoresDe(q, hijos[k].columnas.size());
+                qint64 id = 0;
+                if (!claveValida(v.value(iFicha), &id) || filasMalas.contains(id)) continue;
+                const QString m = valorNoValido(hijos[k].columnas, v, clasesHijos[k]);
+                if (!m.isEmpty()) filasMalas.insert(id, m);
+            }
+        }
         QList<Plan> planes;
         for (const QVariantList& fila : filasFicha) {
             Plan plan;
@@ -514,20 +616,11 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 plan.motivo = QString("su Id ('%1') no es un número entero mayor que 0").arg(texto(fila.value(iId)));
             } else {
                 plan.motivo = valorNoValido(colsFicha, fila, clasesFicha);
-                for (int k = 0; k < hijos.size() && plan.motivo.isEmpty(); ++k) {
-                    QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(hijos[k].tabla), {plan.id});
-                    while (q.next()) {
-                        progreso.sumar();
-                        const QString m = valorNoValido(hijos[k].columnas, valoresDe(q, hijos[k].columnas.size()), clasesHijos[k]);
-                        if (m.isEmpty()) continue;
-                        plan.motivo = m;
-                        break;
-                    }
-                    q.finish();
-                }
+                if (plan.motivo.isEmpty()) plan.motivo = filasMalas.value(plan.id);
                 if (!plan.motivo.isEmpty()) plan.que = Que::NoValida;
             }
             progreso.sumar();
+            progreso.finFicha();
             if (plan.que == Que::Importar) {
                 plan.existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
                 if (plan.existe) {
@@ -543,6 +636,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         for (const Plan& p : planes) hayQueEscribir = hayQueEscribir || p.que == Que::Importar;
         std::optional<plataforma::Transaccion> t;
         if (hayQueEscribir) t.emplace(destino);
+        Huecos huecos(destino);
         for (int i = 0; i < filasFicha.size(); ++i) {
             const QVariantList& fila = filasFicha[i];
             const Plan& plan = planes[i];
@@ -564,12 +658,12 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 continue;
             }
             QStringList lineas;  // the sheet's log lines, written once its savepoint is released
-            destino.ejecutar("SAVEPOINT ficha");
+            pd.ejecutar("SAVEPOINT ficha", {});
             try {
                 const bool existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
                 if (existe && !plan.existe) {
                     // Added by another copy of the program since the question: not replaced.
-                    destino.ejecutar("RELEASE ficha");
+                    pd.ejecutar("RELEASE ficha", {});
                     log->linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
                                " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
                                "Producción no importada");
@@ -579,7 +673,13 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 if (existe) {
                     lineas << "  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
                                   " en la Base de Datos => Se ha decidido machacar la información";
-                    // The sheet is replaced whole: its row and what belongs to it.
+                    // The sheet is replaced whole: its row and what belongs to it. Its number is free.
+                    {
+                        QSqlQuery& n = pd.ejecutar("SELECT idclasi_ficha, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+                        if (n.next() && !n.value(0).isNull() && !n.value(1).isNull())
+                            huecos.soltar(n.value(0).toLongLong(), n.value(1).toLongLong());
+                        n.finish();
+                    }
                     destino.ejecutar("DELETE FROM FICHASPRODUCTO WHERE IDFICHA = ?", {id});
                     destino.ejecutar("DELETE FROM FICHASPROELABORACIONES WHERE IDFICHA = ?", {id});
                     destino.ejecutar("DELETE FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0",
@@ -590,7 +690,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 if (iNum >= 0) {
                     const QVariant clasi = valorCopiado(fila.value(iClasi));
                     const qint64 idClasi = clasi.isNull() ? 0 : clasi.toLongLong();
-                    const qint64 num = Hueco(destino, idClasi);
+                    const qint64 num = huecos.hueco(idClasi);
                     // A sheet is never numbered in the next classification's block.
                     if (num >= idClasi + fichas::kFichasProduccion.bloque) {
                         const bool rb = iRB >= 0 && fila.value(iRB).toInt() != 0;
@@ -598,6 +698,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                                                     idClasi));
                     }
                     valores[iNum] = num;
+                    huecos.tomar(idClasi, num);
                 }
                 insFicha.insertar(valores);
                 lineas << "  - Información básica de la Ficha de Producción importada con éxito." << QString();
@@ -640,11 +741,12 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                     if (n == 0) lineas << h.ninguna;
                     lineas << QString();
                 }
-                destino.ejecutar("RELEASE ficha");
+                pd.ejecutar("RELEASE ficha", {});
             } catch (const ErrorBD& e) {
+                huecos.olvidar();
                 try {
-                    destino.ejecutar("ROLLBACK TO ficha");
-                    destino.ejecutar("RELEASE ficha");
+                    pd.ejecutar("ROLLBACK TO ficha", {});
+                    pd.ejecutar("RELEASE ficha", {});
                 } catch (const ErrorBD&) {
                 }
                 if (falloDeLaBase(e)) throw;
@@ -655,6 +757,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             }
             log->lineas(lineas);
             ++res.importadas;
+            progreso.finFicha();
         }
         if (t) t->confirmar();
         progreso.terminar();
