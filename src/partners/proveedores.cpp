@@ -232,13 +232,14 @@ void Proveedores::construir() {
     connect(vinos_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == TablaPrecios::kMarca) Seleccionar_Fila_vinos(f);
     });
-    connect(productos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicProductos);
-    connect(vinos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicVinos);
-    connect(anadirProducto_, &QToolButton::clicked, this, &Proveedores::Anadir_producto_Click);
-    connect(quitarProducto_, &QToolButton::clicked, this, &Proveedores::Quitar_producto_Click);
-    connect(repreciar_, &QToolButton::clicked, this, &Proveedores::Command1_Click);
-    connect(anadirVino_, &QToolButton::clicked, this, &Proveedores::Anadir_vino_Click);
-    connect(quitarVino_, &QToolButton::clicked, this, &Proveedores::Quitar_vino_Click);
+    connect(productos_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden(this, &Proveedores::dobleClicProductos));
+    connect(vinos_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &Proveedores::dobleClicVinos));
+    connect(anadirProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_producto_Click));
+    connect(quitarProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_producto_Click));
+    connect(repreciar_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Command1_Click));
+    connect(anadirVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_vino_Click));
+    connect(quitarVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_vino_Click));
     Mostrar_Productos_Vinos();
     actualizarBotones();
 }

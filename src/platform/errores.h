@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 
@@ -74,9 +75,16 @@ bool ejecutarOrden(const std::function<void()>& orden);
 // A slot that runs `f` through ejecutarOrden with as many of the signal's arguments as `f` takes.
 template <class F>
 auto orden(F f) {
-    return [g = std::move(f)](auto&&... a) -> decltype(f(std::forward<decltype(a)>(a)...), void()) {
+    return [g = std::move(f)](auto&&... a)
+               -> decltype(std::declval<const F&>()(std::forward<decltype(a)>(a)...), void()) {
         ejecutarOrden([&] { g(std::forward<decltype(a)>(a)...); });
     };
+}
+
+// The same for a member function of `objeto`: the slot takes the function's own parameters.
+template <class O, class C, class R, class... A>
+auto orden(O* objeto, R (C::*metodo)(A...)) {
+    return [objeto, metodo](A... a) { ejecutarOrden([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
 }
 
 // The last line: an error that got past every command's own handling (the application's

@@ -80,13 +80,13 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
         botones->addLayout(columna, 1);
     }
 
-    connect(tabla_, &QTableWidget::cellClicked, this, &ProveedoresFicha::pulsarTabla);
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, &ProveedoresFicha::dobleClicTabla);
+    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden(this, &ProveedoresFicha::pulsarTabla));
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &ProveedoresFicha::dobleClicTabla));
     tabla_->viewport()->installEventFilter(this);
-    connect(anadir_, &QPushButton::clicked, this, &ProveedoresFicha::Anadir_proveedor_Click);
-    connect(quitar_, &QPushButton::clicked, this, &ProveedoresFicha::Quitar_proveedor_Click);
-    connect(calcular_, &QPushButton::clicked, this, &ProveedoresFicha::Calcular_precio_Click);
-    connect(ayuda_, &QPushButton::clicked, this, [] { Ayuda_precio_unitario(); });
+    connect(anadir_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Anadir_proveedor_Click));
+    connect(quitar_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Quitar_proveedor_Click));
+    connect(calcular_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Calcular_precio_Click));
+    connect(ayuda_, &QPushButton::clicked, this, plataforma::orden([] { Ayuda_precio_unitario(); }));
     // Whoever fills or empties the grid (the card's show and clear steps), the buttons follow.
     QAbstractItemModel* m = tabla_->model();
     connect(m, &QAbstractItemModel::rowsInserted, this, &ProveedoresFicha::actualizarBotones);

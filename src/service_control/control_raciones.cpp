@@ -6,6 +6,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -138,15 +139,16 @@ Control_raciones::Control_raciones(QWidget* padre)
     // A carta chosen marks the control as changed once its dishes have been read
     // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
     disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
+    connect(carta_, &QComboBox::activated, this, plataforma::orden([this](int) { cartaElegida(); }));
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
     colocar(verCarta_, 10560, 1080, 375, 345);
-    connect(verCarta_, &QToolButton::clicked, this, &Control_raciones::Command1_Click);
+    connect(verCarta_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Command1_Click));
     rellenar_ = botonDibujo(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
                             QStyle::SP_FileDialogListView);
     colocar(rellenar_, 10980, 1080, 375, 345);
-    connect(rellenar_, &QToolButton::clicked, this, &Control_raciones::Rellenar_num_raciones_Click);
+    connect(rellenar_, &QToolButton::clicked, this,
+        plataforma::orden(this, &Control_raciones::Rellenar_num_raciones_Click));
 
     pax_ = new QLineEdit(this);
     pax_->setObjectName("pax");
@@ -166,11 +168,12 @@ Control_raciones::Control_raciones(QWidget* padre)
 
     anadir_ = botonDibujo(this, "Añadir_plato_dia", "Añadir nuevo Plato del día", QStyle::SP_FileDialogNewFolder);
     colocar(anadir_, 12360, 1920, 375, 375);
-    connect(anadir_, &QToolButton::clicked, this, &Control_raciones::Anadir_plato_dia_Click);
+    connect(anadir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Anadir_plato_dia_Click));
     quitar_ = botonDibujo(this, "Quitar_plato_del_dia", "Quitar Platos del día", QStyle::SP_TrashIcon);
     colocar(quitar_, 12360, 2400, 375, 375);
     quitar_->setEnabled(false);
-    connect(quitar_, &QToolButton::clicked, this, &Control_raciones::Quitar_plato_del_dia_Click);
+    connect(quitar_, &QToolButton::clicked, this,
+        plataforma::orden(this, &Control_raciones::Quitar_plato_del_dia_Click));
     sumar_ = botonDibujo(this, "Sumar_valores", "Las nuevas cantidades se sumarán a las ya existentes",
                          QStyle::SP_ArrowUp);
     sumar_->setCheckable(true);
@@ -212,9 +215,9 @@ void Control_raciones::construirRejilla() {
         if (anchos[c] == 0) fichas_->setColumnHidden(c, true);
         else fichas_->setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
-    connect(fichas_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int col) {
+    connect(fichas_, &QTableWidget::cellDoubleClicked, this, plataforma::orden([this](int fila, int col) {
         if (fila >= 2) entrarRaciones(fila - 2, col);
-    });
+    }));
     connect(fichas_, &QTableWidget::cellClicked, this, [this](int fila, int col) {
         if (fila >= 2 && col == Col_marca) Seleccionar_Fila(fila - 2);
     });

@@ -8,6 +8,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -191,12 +192,13 @@ void Test_rendimiento::construir() {
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(producto_, &QComboBox::activated, this, [this] { elegirProducto(producto_->currentText()); });
+    connect(producto_, &QComboBox::activated, this,
+        plataforma::orden([this] { elegirProducto(producto_->currentText()); }));
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);
     ver->setGeometry(px(6675), px(1080), px(345), px(345));
-    connect(ver, &QToolButton::clicked, this, &Test_rendimiento::Ver_producto_Click);
+    connect(ver, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Ver_producto_Click));
 
     cantidad_ = new QLineEdit(this);
     cantidad_->setObjectName("Cantidad");
@@ -253,8 +255,9 @@ void Test_rendimiento::construir() {
     const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
     tabla_->setColumnHidden(0, true);
-    connect(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int f, int) { dobleClicCelda(f); });
+    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden([this](int f, int c) { pulsarCelda(f, c); }));
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden([this](int f, int) { dobleClicCelda(f); }));
 
     auto* anadir = botonImagen(this, "Añadir_uso_producto", "Añadir nueva Aplicación del Producto",
                                QStyle::SP_FileDialogNewFolder, 11640, 2070);
@@ -267,11 +270,12 @@ void Test_rendimiento::construir() {
                                     QStyle::SP_MessageBoxQuestion, 11640, 4020);
     auto* interpretacion = botonImagen(this, "Interpretacion", "Mostrar explicación de resultados",
                                        QStyle::SP_FileDialogInfoView, 11640, 4530);
-    connect(anadir, &QToolButton::clicked, this, &Test_rendimiento::Anadir_uso_producto_Click);
-    connect(quitar, &QToolButton::clicked, this, &Test_rendimiento::Quitar_uso_producto_Click);
-    connect(alza, &QToolButton::clicked, this, [] { explicarAjusteSobrantes(); });
-    connect(interpretar, &QToolButton::clicked, this, &Test_rendimiento::Interpretar_Click);
-    connect(interpretacion, &QToolButton::clicked, this, &Test_rendimiento::Interpretacion_Click);
+    connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Anadir_uso_producto_Click));
+    connect(quitar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Quitar_uso_producto_Click));
+    connect(alza, &QToolButton::clicked, this, plataforma::orden([] { explicarAjusteSobrantes(); }));
+    connect(interpretar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Interpretar_Click));
+    connect(interpretacion, &QToolButton::clicked, this,
+        plataforma::orden(this, &Test_rendimiento::Interpretacion_Click));
 
     auto* pista = new QLabel("Para modificar las cantidades o porcentajes de las mermas o de las aplicaciones, haga "
                              "doble click sobre la fila correspondiente",
