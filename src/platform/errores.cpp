@@ -293,13 +293,17 @@ void avisarError(const std::exception& e) {
     ++g_avisados;
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     QString texto;
+    QString titulo = tituloPrograma();
     if (const auto* f = dynamic_cast<const ErrorFichero*>(&e)) texto = f->texto();
-    else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) texto = i->texto();
+    else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) {
+        texto = i->texto();
+        titulo = "Imprimir informes";
+    }
     else if (dynamic_cast<const std::bad_alloc*>(&e)) texto = conDetalle(frase(Motivo::Memoria), QString::fromUtf8(e.what()));
     else
         texto = conDetalle("Se ha producido un error inesperado y la orden no se ha completado.",
                            explicarError(QString::fromUtf8(e.what())));
-    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, tituloPrograma());
+    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
 }
 
 bool ejecutarOrden(const std::function<void()>& orden) {

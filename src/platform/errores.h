@@ -58,7 +58,8 @@ void establecerMedidorEspacio(MedidorEspacio m);
 qint64 espacioLibre(const QString& ruta);
 
 // The messages of a failed command: a database error titled "Error Nº " and the engine's code,
-// any other error titled with the program's title, both with the exclamation icon. The hourglass
+// a report's error "Imprimir informes", any other error titled with the program's title, all
+// with the exclamation icon. The hourglass
 // pointer is put away first.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);

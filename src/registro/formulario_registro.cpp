@@ -659,12 +659,14 @@ void Formulario_registro::mover(Movimiento m) {
         case Movimiento::Ultimo: paso = Paso::Ultimo; break;
         }
         const Situacion s = situar(bd, paso, id_);
+        // The screen is cleared once the step knows where it goes: a read that fails (the file
+        // in use, say) leaves the record on screen as it was.
+        limpiarAntesDeMostrar();
         if (!s.hallada) {
             limpiar_pantalla();
             return;
         }
         mostrando = true;
-        limpiarAntesDeMostrar();
         mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         // A record shown halfway is not left on screen as if it were whole.

@@ -150,7 +150,7 @@ private slots:
         f.close();
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
-        bdadmin::Unzip(zip, QFileInfo(bd_).absolutePath());
+        bdadmin::Unzip(zip);
         comprobarExplicado(ultimoMensaje(g), "Not a zip archive");
         QVERIFY(ultimoMensaje(g).contains("no es un archivo ZIP"));
     }
@@ -168,38 +168,42 @@ private slots:
         f.seek(0);
         f.write(b);
         f.close();
-        const QString destino = e_->ruta(QString("restaurada%1").arg(copia_));
-        QDir().mkpath(destino);
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
-        bdadmin::Unzip(zip, destino);
+        bdadmin::Unzip(zip);
         comprobarExplicado(ultimoMensaje(g), "Zlib error");
         QVERIFY(ultimoMensaje(g).contains("dañado o incompleto"));
     }
 
-    // "Unknown error": the restore's write fails with no reason given, on a disk with no room
-    // left (the file-size limit of the process makes the write fail; the disk is measured full).
+    // "Unknown error": the restore's write fails without a reason, on a disk
+    // that filled up while it wrote (the file-size limit of the process makes the write fail; the
+    // disk has room when the restore starts and none when the write fails).
     void recuperacion_en_disco_lleno() {
         const QString zip = e_->ruta(QString("copia%1.zip").arg(copia_));
         QCOMPARE(bdadmin::crearCopiaSeguridad(bd_, zip).estado, bdadmin::ResultadoCopia::Correcto);
-        const QString destino = e_->ruta(QString("restaurada%1").arg(copia_));
-        QDir().mkpath(destino);
-        establecerMedidorEspacio([](const QString&) { return qint64(4096); });
+        QFile original(bd_);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray contenido = original.readAll();
+        original.close();
+        // The disk has room when the restore starts, none once it has written.
+        auto medidas = std::make_shared<int>(0);
+        establecerMedidorEspacio([medidas](const QString&) { return ++*medidas == 1 ? qint64(1) << 40 : qint64(4096); });
         rlimit antes{};
         getrlimit(RLIMIT_FSIZE, &antes);
         const auto senal = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limite = antes;
         limite.rlim_cur = 16 * 1024;
         setrlimit(RLIMIT_FSIZE, &limite);
-        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, destino, bd_);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
         setrlimit(RLIMIT_FSIZE, &antes);
         std::signal(SIGXFSZ, senal);
         QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Fallo);
-        QVERIFY2(r.detalle.startsWith("El disco está lleno"), qPrintable(r.detalle));
-        QVERIFY(QDir(destino).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY2(r.detalle.startsWith("el disco está lleno"), qPrintable(r.detalle));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), contenido);
         // The words the system gave, whatever they were, stay below.
         QVERIFY(r.detalle.section("\n\n", 1).size() > 0);
-        QCOMPARE(explicarError("Unknown error", destino).section("\n\n", 0, 0),
+        QCOMPARE(explicarError("Unknown error", e_->carpeta()).section("\n\n", 0, 0),
                  QString("El disco está lleno: no se ha podido escribir el fichero. Libere espacio y vuelva a intentarlo."));
     }
 
