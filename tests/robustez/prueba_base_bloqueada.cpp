@@ -70,11 +70,13 @@ struct Ventana {
     QString preparacion;  // SQL run on the test data before the window opens
 };
 
-// Every record window whose commands catch their own errors. The tasting-menu, carta and
-// banquet-menu windows ("Menus", "Cartas", "Menus_banquetes") join as three more rows.
+// Every record window.
 const QList<Ventana>& ventanas() {
     static const QList<Ventana> k{
         {"Productos", {}},
+        {"Menus", {}},
+        {"Cartas", {}},
+        {"Menus_banquetes", {}},
         {"Fichas_de_Produccion", {}},
         {"Recetas_Base", {}},
         {"Fichas_de_Produccion_banquetes", {}},
