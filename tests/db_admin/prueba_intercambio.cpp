@@ -72,6 +72,19 @@ class PruebaIntercambio : public QObject {
         return par;
     }
 
+    // Imports the exchange file `par` into the destination through the import command, the
+    // final question answered `ultima`: the messages it showed.
+    QList<Peticion> importarPorLaOrden(const QString& par, Boton ultima) {
+        shell::Ruta_base_datos = destino_;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "abrir_fichero", par);
+        g.responder("mensaje", ultima);
+        bdadmin::Importar_fichas();
+        [&] { QVERIFY(!g.inesperada()); }();
+        return g.mensajes();
+    }
+
     // The databases every test starts from, made once: the template, the exporting kitchen and
     // an empty database of the schema.
     QTemporaryDir modelos_;
@@ -178,14 +191,7 @@ private slots:
         EntornoPrueba::ejecutarSql(destino_,
                                    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha) VALUES "
                                    "(1, 4001, 'Natillas', 4000), (2, 4003, 'Arroz con leche', 4000);");
-        shell::Ruta_base_datos = destino_;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "abrir_fichero", par);
-        g.responder("mensaje", Boton::No);
-        bdadmin::Importar_fichas();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importarPorLaOrden(par, Boton::No);
         QCOMPARE(m.size(), 2);
         const QString log = e_->ruta("fichas.Log");
         QCOMPARE(m[1].titulo, QString("Importar Fichas de Producción"));
@@ -325,14 +331,7 @@ private slots:
         QFETCH(QString, motivo);
         const QString par = exportarTres();
         EntornoPrueba::ejecutarSql(par, estropear);
-        shell::Ruta_base_datos = destino_;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "abrir_fichero", par);
-        g.responder("mensaje", Boton::No);
-        bdadmin::Importar_fichas();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importarPorLaOrden(par, Boton::No);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.startsWith("Importación de Fichas de Producción efectuada.\n\nNo se han importado, por tener "
                                       "datos no válidos, las Fichas de Producción 'Tarta de queso'"),
@@ -393,14 +392,7 @@ private slots:
         const QString par = exportarTres();
         EntornoPrueba::ejecutarSql(par, "DROP TABLE FICHASPROELABORACIONES;");
         const QByteArray antes = leerFichero(destino_);
-        shell::Ruta_base_datos = destino_;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "abrir_fichero", par);
-        g.responder("mensaje", Boton::Aceptar);
-        bdadmin::Importar_fichas();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importarPorLaOrden(par, Boton::Aceptar);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.contains("le falta la tabla FICHASPROELABORACIONES"), qPrintable(m[1].texto));
         QVERIFY(!m[1].texto.contains("con éxito"));
