@@ -7,32 +7,18 @@
 // The windows are a table: a window is one more row (its registry name, the rows it needs in
 // the test data, and the commands it has beyond the ones found on it).
 #include "access/perfil.h"
-#include "access/usuarios.h"
-#include "banquets/fichas_banquetes.h"
-#include "banquets/menus_banquetes.h"
-#include "base_recipes/recetas_base.h"
-#include "cartas/cartas.h"
 #include "entorno.h"
-#include "glossary_teas/glosario.h"
-#include "glossary_teas/tes_e_infusiones.h"
-#include "menus/menus.h"
-#include "partners/clientes.h"
-#include "partners/proveedores.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
-#include "products/productos.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
-#include "service_control/control_cubiertos.h"
-#include "service_control/control_raciones.h"
-#include "sheets/fichas_produccion.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "ventanas_programa.h"
 #include "vfs_fallos.h"
-#include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 
 #include <QAbstractButton>
@@ -484,22 +470,7 @@ private slots:
         establecerMedidorPantalla([] { return QSize(1366, 768); });
         establecerAbridor([](const QUrl&) { return true; });
         rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
-        acceso::registrarVentanaUsuarios();
-        productos::registrarVentanaProductos();
-        fichas::registrarVentanaFichas();
-        recetas::registrarVentanaRecetasBase();
-        banquetes::registrarVentanaFichasBanquetes();
-        rendimiento::registrarVentanaTest();
-        menus::registrarVentanaMenus();
-        banquetes::registrarVentanaMenusBanquetes();
-        cartas::registrarVentanaCartas();
-        glosario::registrarVentanaGlosario();
-        glosario::registrarVentanaTes();
-        socios::registrarVentanaProveedores();
-        socios::registrarVentanaClientes();
-        vinoteca::registrarVentanasBodega();
-        control::registrarVentanaControlRaciones();
-        control::registrarVentanaControlCubiertos();
+        registrarVentanasPrograma();
     }
     void init() {
         shell::MDI::descargar();
