@@ -130,7 +130,7 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     }
     opcionY_->setChecked(true);
     colocar(opcionY_, 120, 2100, v.anchoOpcionY, 255);
-    colocar(opcionO_, 5160, 2100, 4935, 255);
+    colocar(opcionO_, 5220, 2100, 5070, 255);
 
     colocarTabla(150, 2790, 14595, 5265);
     tabla_->setWordWrap(true);

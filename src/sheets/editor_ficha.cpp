@@ -115,6 +115,7 @@ QLineEdit* EditorFicha::coste(const QString& control, bool editable) {
     l->setReadOnly(!editable);
     l->setAlignment(Qt::AlignRight);
     l->setFixedWidth(80);
+    shell::cifraEntera(l, editable ? QString() : shell::mayorImporte());
     return l;
 }
 

@@ -250,8 +250,15 @@ void vinos::construir() {
             } else {
                 l->setMaxLength(10);
                 l->setAlignment(Qt::AlignRight);
-                if (control == "Num_botellas") l->setValidator(cifrasStock);
-                else opciones |= shell::kNumerico;
+                if (control == "Num_botellas") {
+                    // Ten digits typed; the stock the program shows, with its separators, whole.
+                    l->setMaxLength(32767);
+                    shell::limitarLongitud(l, 10);
+                    l->setValidator(cifrasStock);
+                    shell::cifraEntera(l);
+                } else {
+                    opciones |= shell::kNumerico;
+                }
                 if (control == "ultpreciocosto") l->setReadOnly(true);
             }
             registrarCampo(w, opciones);

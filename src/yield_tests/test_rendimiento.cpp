@@ -19,6 +19,7 @@
 #include "shell/rotulos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
+#include "shell/rejilla.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/preguntar_item.h"
@@ -214,6 +215,7 @@ void Test_rendimiento::construir() {
     precio_->setAlignment(Qt::AlignRight);
     colocar(precio_, 9720, 1080, 975, 345);
     registrarCampo(precio_, shell::kEnterTabula);
+    shell::cifraEntera(precio_);
 
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
@@ -246,10 +248,10 @@ void Test_rendimiento::construir() {
     tabla_->setFocusPolicy(Qt::NoFocus);
     tabla_->setWordWrap(true);
     tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
     tabla_->setColumnHidden(0, true);
+    shell::cifrasEnteras(tabla_);
     connect(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
     connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int f, int) { dobleClicCelda(f); });
 
