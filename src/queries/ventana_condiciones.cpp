@@ -4,7 +4,6 @@
 #include "platform/dialogo.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
-#include "registro/iconos_barra.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"

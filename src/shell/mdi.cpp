@@ -6,6 +6,7 @@
 #include "modulos.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
+#include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 
@@ -403,7 +404,9 @@ void MDI::construirBarra() {
             botones_[pos] = barra_->addSeparator();
             continue;
         }
-        QAction* a = new QAction(style()->standardIcon(e.icono), QString::fromUtf8(e.ayuda), this);
+        // The help button carries the program's one help icon.
+        const QIcon icono = clave == "Ayuda" ? plataforma::icono("Ayuda") : style()->standardIcon(e.icono);
+        QAction* a = new QAction(icono, QString::fromUtf8(e.ayuda), this);
         a->setToolTip(QString::fromUtf8(e.ayuda));
         a->setObjectName("Toolbar1:" + clave);
         items_.insert(a->objectName(), a);
@@ -602,8 +605,6 @@ void MDI::vigilarActivacion(QWindow* nueva) {
 void MDI::registrarVentana(const QString& nombre, const QString& titulo, Fabrica f) {
     registradas().insert(nombre.toLower(), {titulo, std::move(f)});
 }
-
-bool MDI::ventanaRegistrada(const QString& nombre) { return registradas().contains(nombre.toLower()); }
 
 QWidget* MDI::abrirVentana(const QString& nombre) {
     if (QWidget* w = plataforma::ventanaCargada(nombre)) {

@@ -5,11 +5,13 @@
 #include "mdi.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/iconos.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace shell {
 
@@ -120,6 +122,9 @@ void nombrarAplicacion() {
     QCoreApplication::setOrganizationName("Lunor");
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
     plataforma::establecerTituloPrograma(Titulo_aplicacion);
+    // Every window of the program, the area windows' title bars included, shows its own icon.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(plataforma::icono("Programa"));
 }
 
 void Main() {

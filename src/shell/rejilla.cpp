@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <cmath>
 #include <QTableWidget>
 
 namespace shell {
@@ -124,10 +125,11 @@ private:
     int anchoCelda(const QModelIndex& i, const QString& texto) const {
         if (texto.isEmpty() || tabla_->columnSpan(i.row(), i.column()) > 1) return 0;
         const QVariant f = i.data(Qt::FontRole);
-        const QFontMetrics fm(f.canConvert<QFont>() ? f.value<QFont>() : tabla_->font());
+        // The text's exact width, rounded up: the view elides a text a fraction of a pixel too wide.
+        const QFontMetricsF fm(f.canConvert<QFont>() ? f.value<QFont>() : tabla_->font());
         const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) +
                            (tabla_->showGrid() ? 1 : 0);
-        return fm.horizontalAdvance(texto) + margen;
+        return int(std::ceil(fm.horizontalAdvance(texto))) + margen;
     }
 
     void ensanchar(int columna, int ancho) {

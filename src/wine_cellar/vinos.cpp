@@ -7,6 +7,7 @@
 #include "access/perfil.h"
 #include "partners/apariencia.h"
 #include "partners/enlaces.h"
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -293,9 +294,7 @@ void vinos::construirRejillas() {
         auto* b = new QToolButton(this);
         b->setObjectName(nombre);
         b->setToolTip(ayuda);
-        QIcon i = QIcon::fromTheme(anadir ? "list-add" : "list-remove");
-        if (i.isNull()) b->setText(anadir ? "+" : "−");
-        else b->setIcon(i);
+        b->setIcon(plataforma::icono(anadir ? "Anadir" : "Quitar"));
         b->setAutoRaise(true);
         colocar(b, x, y, 330, 330);
         botones_.insert(nombre, b);

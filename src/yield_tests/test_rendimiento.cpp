@@ -432,6 +432,11 @@ void Test_rendimiento::mostrarRejilla() {
         int alto = px(285);
         if (f == 0) alto = px(550);
         else if (f == 3 || f == 5 || f == 7) alto = px(30);
+        // An application's name (up to 50 characters) shows whole, on as many lines as it takes.
+        if (m_.esAplicacion(f)) {
+            tabla_->resizeRowToContents(f);
+            alto = std::max(alto, tabla_->rowHeight(f));
+        }
         if (tabla_->rowHeight(f) != alto) tabla_->setRowHeight(f, alto);
     }
     tabla_->setUpdatesEnabled(true);

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -71,6 +72,12 @@ bool esControl(const QWidget* w) {
            qobject_cast<const QTabWidget*>(w);
 }
 
+// A widget that draws a frame around itself.
+bool conMarco(const QWidget* w) {
+    auto* f = qobject_cast<const QFrame*>(w);
+    return f && f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0;
+}
+
 // A box that holds others drawn on it (a group, a frame, a tab page, a background label).
 bool esFondo(const QWidget* w) {
     if (qobject_cast<const QGroupBox*>(w) || qobject_cast<const QTabWidget*>(w)) return true;
@@ -106,7 +113,8 @@ QSize textoEtiqueta(const QLabel* l, QRect* dentro = nullptr) {
 // may be wider than what it says), any other widget whole.
 QRect tinta(const QWidget* w) {
     auto* l = qobject_cast<const QLabel*>(w);
-    if (!l || !l->pixmap().isNull() || l->text().trimmed().isEmpty()) return w->geometry();
+    if (!l || !l->pixmap().isNull() || l->text().trimmed().isEmpty() || conMarco(l) || l->autoFillBackground())
+        return w->geometry();
     QRect dentro;
     const QSize t = textoEtiqueta(l, &dentro);
     const QRect r = QStyle::alignedRect(l->layoutDirection(), l->alignment(), t.boundedTo(dentro.size()), dentro);
@@ -143,6 +151,9 @@ public:
         if (auto* p = qobject_cast<QPushButton*>(b)) {
             if (p->menu()) o.features |= QStyleOptionButton::HasMenu;
             dentro = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b);
+            // A text that touches the frame reads as cut: half the style's button margin a side.
+            const int aire = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &o, b) / 2;
+            dentro.adjust(aire, 0, -aire, 0);
             if (!b->icon().isNull()) texto.rwidth() += b->iconSize().width() + 4;
             if (p->menu()) dentro.setRight(dentro.right() - b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &o, b));
         } else if (qobject_cast<QCheckBox*>(b)) {
@@ -239,23 +250,23 @@ public:
                 const QFontMetrics fm(f);
                 const bool titulo = filaTitulos && r == 0;
                 const bool marca = texto == "0" || texto == "1";
-                if (titulo || (esCifra(texto) && !marca)) {
-                    // A heading may wrap onto several lines when the grid wraps words. The cell
-                    // (its span included) without its grid line.
+                // In a grid that wraps words every text shows whole, on as many lines as it takes.
+                if (titulo || (esCifra(texto) && !marca) || (t->wordWrap() && !marca)) {
+                    // The cell (its span included) without its grid line.
                     const int celda = t->visualRect(i).width();
                     const int ancho = celda - margen;
-                    const bool envuelve = titulo && t->wordWrap();
+                    const bool envuelve = t->wordWrap() && !esCifra(texto);
                     const QSize necesita =
                         envuelve ? fm.boundingRect(QRect(0, 0, ancho, 100000), Qt::TextWordWrap, texto).size()
-                                 : QSize(fm.horizontalAdvance(texto), fm.height());
+                                 : QSize(int(std::ceil(QFontMetricsF(f).horizontalAdvance(texto))), fm.height());
                     if (necesita.width() + margen > celda)
                         fallo(t, QString("%1 «%2» (fila %3, columna %4) necesita %5 px, tiene %6")
-                                     .arg(titulo ? "el encabezado" : "la cifra", texto)
+                                     .arg(titulo ? "el encabezado" : esCifra(texto) ? "la cifra" : "el texto", texto)
                                      .arg(r)
                                      .arg(c)
                                      .arg(necesita.width() + margen)
                                      .arg(celda));
-                    else if (necesita.height() > t->rowHeight(r) + kHolgura)
+                    else if (necesita.height() > t->visualRect(i).height() + kHolgura)
                         fallo(t, QString("«%1» (fila %2) tiene %3 px de alto en una fila de %4")
                                      .arg(texto)
                                      .arg(r)
@@ -274,6 +285,26 @@ public:
                     alineacionFila = vertical ? vertical : int(Qt::AlignVCenter);
                 }
             }
+        }
+    }
+
+    // Every item of a list that does not wrap its texts shows whole in the list's width.
+    void lista(QListView* v) {
+        auto* m = v->model();
+        if (!m || v->wordWrap() || v->viewMode() != QListView::ListMode) return;
+        const int margen = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+        for (int r = 0; r < m->rowCount(v->rootIndex()) && r < 500; ++r) {
+            if (v->isRowHidden(r)) continue;
+            const QModelIndex i = m->index(r, v->modelColumn(), v->rootIndex());
+            const QString texto = i.data(Qt::DisplayRole).toString();
+            if (texto.isEmpty()) continue;
+            const QVariant f = i.data(Qt::FontRole);
+            int necesita = QFontMetrics(f.canConvert<QFont>() ? f.value<QFont>() : v->font()).horizontalAdvance(texto) + margen;
+            if (i.data(Qt::CheckStateRole).isValid())
+                necesita += v->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, v) + 2 * margen;
+            if (!i.data(Qt::DecorationRole).isNull()) necesita += v->iconSize().width() + margen;
+            if (necesita > v->viewport()->width() + kHolgura)
+                fallo(v, QString("«%1» necesita %2 px, la lista tiene %3").arg(texto).arg(necesita).arg(v->viewport()->width()));
         }
     }
 
@@ -330,9 +361,13 @@ public:
             for (int j = i + 1; j < hijos.size(); ++j) {
                 const QRect a = tinta(hijos[i]), b = tinta(hijos[j]);
                 const QRect comun = a & b;
-                if (comun.width() <= kHolgura || comun.height() <= kHolgura) continue;
-                // A control drawn on a group, frame or background label is held by it.
+                // Two boxes drawn with a frame may not even share a line of pixels.
+                const int holgura = conMarco(hijos[i]) && conMarco(hijos[j]) ? 0 : kHolgura;
+                if (comun.width() <= holgura || comun.height() <= holgura) continue;
+                // A control drawn on a group, frame or background label is held by it; one hidden
+                // whole behind a grid or list drawn over it does not show.
                 if ((a.contains(b) && esFondo(hijos[i])) || (b.contains(a) && esFondo(hijos[j]))) continue;
+                if (b.contains(a) && qobject_cast<QAbstractScrollArea*>(hijos[j])) continue;
                 fallo(hijos[i], QString("se monta sobre %1 (%2×%3 px)")
                                     .arg(describir(hijos[j]))
                                     .arg(comun.width())
@@ -355,6 +390,9 @@ public:
             if (auto* g = qobject_cast<QGroupBox*>(w)) grupo(g);
             if (auto* h = qobject_cast<QHeaderView*>(w)) cabecera(h);
             if (auto* t = qobject_cast<QTableView*>(w)) rejilla(t);
+            if (auto* v = qobject_cast<QListView*>(w); v && !qobject_cast<QComboBox*>(padre) && padre &&
+                                                       !qobject_cast<QComboBox*>(padre->parentWidget()))
+                lista(v);
             if (auto* e = qobject_cast<QLineEdit*>(w); e && !qobject_cast<QComboBox*>(padre) &&
                                                         !qobject_cast<QAbstractSpinBox*>(padre))
                 caja(e);

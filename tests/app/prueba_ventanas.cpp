@@ -9,10 +9,13 @@
 #include "inspector.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 #include "registro/formulario_registro.h"
 #include "shell/comandos.h"
+#include "shell/dialogos.h"
+#include "shell/preguntar_item.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -80,18 +83,46 @@ class PruebaVentanas : public QObject, public Interlocutor {
     QSet<QWidget*> vistos_;
     int abiertos_ = 0;  // program dialogs shown for real since the last look
     int lanzados_ = 0;  // other programs started (the calculator)
+    bool elegirPrimero_ = false;
+    QString contexto_;  // the window whose dialog is looked at, when several share its title
 
     static MDI* mdi() { return MDI::existente(); }
+
+    // Closes every child window, unsaved changes dropped.
+    void cerrarVentanas() {
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(mdi()->ventanasHijas(), 0);
+    }
 
     void capturar(QWidget* w, const QString& nombre) {
         if (capturas_.isEmpty()) return;
         w->grab().save(QDir(capturas_).filePath(nombreFichero(nombre) + ".png"));
     }
 
+    // The program's own icons: in an area window's title bar, and on every help button (never a
+    // "?" written as text, nor a theme's icon).
+    void iconos(QWidget* ventana, const QString& nombre, QWidget* marco) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(marco);
+            sub && sub->windowIcon().pixmap(16).toImage() != icono("Programa").pixmap(16).toImage())
+            defectos_ << nombre + ": la barra de título no muestra el icono del programa";
+        const qint64 ayuda = icono("Ayuda").cacheKey();
+        for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
+            if (b->text().trimmed() == "?") defectos_ << nombre + " › " + b->objectName() + ": un «?» escrito";
+            const bool deAyuda = b->objectName().startsWith("Ayuda") || b->toolTip().contains("ayuda", Qt::CaseInsensitive);
+            if (deAyuda && b->icon().cacheKey() != ayuda)
+                defectos_ << nombre + " › " + b->objectName() + ": el botón de ayuda no lleva el icono de ayuda";
+        }
+        for (QAction* a : ventana->findChildren<QAction*>())
+            if ((a->objectName() == "Ayuda" || a->objectName().endsWith(":Ayuda")) && a->icon().cacheKey() != ayuda)
+                defectos_ << nombre + " › " + a->objectName() + ": el botón de ayuda no lleva el icono de ayuda";
+    }
+
     // Looks at a window and each page of its tabs.
     void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
         QCoreApplication::processEvents();
         defectos_ += inspector::defectos(marco ? marco : ventana, nombre);
+        iconos(ventana, nombre, marco);
         capturar(marco ? marco : ventana, nombre);
         for (QTabWidget* t : ventana->findChildren<QTabWidget*>()) {
             if (!t->isVisibleTo(ventana)) continue;
@@ -117,9 +148,12 @@ class PruebaVentanas : public QObject, public Interlocutor {
     void vigilar() {
         QWidget* m = QApplication::activeModalWidget();
         if (!m || vistos_.contains(m)) return;
+        // A dialog that fills itself from a timer is looked at once it is filled.
+        for (QTimer* t : m->findChildren<QTimer*>())
+            if (t->objectName() == "Timer1" && t->isActive()) return;
         vistos_.insert(m);
         ++abiertos_;
-        revisar(m, "Diálogo " + m->windowTitle().trimmed());
+        revisar(m, "Diálogo " + m->windowTitle().trimmed() + (contexto_.isEmpty() ? QString() : " (" + contexto_ + ")"));
         if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
         else m->close();
     }
@@ -134,7 +168,10 @@ public:
                                          "imprimir",        "ubicacion_fichero", "InputBox"};
         if (!kAjenos.contains(p.tipo) && hayManejador(p.tipo)) {
             vistos_.clear();
-            return interlocutorReal()->atender(p);
+            const Respuesta r = interlocutorReal()->atender(p);
+            // A pick list looked at, then its first item chosen: the window it leads to opens.
+            if (elegirPrimero_ && p.tipo == "Preguntar_item" && !p.lista.isEmpty()) return Respuesta::texto_(p.lista.first());
+            return r;
         }
         if (p.tipo == "mensaje")
             return Respuesta::boton_(p.botones == Botones::Aceptar                                        ? Boton::Aceptar
@@ -166,6 +203,7 @@ private slots:
             ++lanzados_;
             return p.value(0);
         });
+        shell::instalarDialogos();
         programa::registrarVentanas();
         instalarInterlocutor(this);
         shell::Main();
@@ -177,6 +215,7 @@ private slots:
         connect(&vigia_, &QTimer::timeout, this, &PruebaVentanas::vigilar);
         vigia_.start(5);
     }
+    void init() { defectos_.clear(); }
     void cleanupTestCase() {
         vigia_.stop();
         instalarInterlocutor(interlocutorReal());
@@ -193,10 +232,178 @@ private slots:
         QFETCH(int, ancho);
         mdi()->setGeometry(0, 0, ancho, 768);
         QCoreApplication::processEvents();
-        const QStringList d = inspector::defectos(mdi(), QString("Principal %1").arg(ancho));
+        QStringList d = inspector::defectos(mdi(), QString("Principal %1").arg(ancho));
+        if (mdi()->item("Toolbar1:Ayuda")->icon().cacheKey() != icono("Ayuda").cacheKey())
+            d << "Principal: el botón de ayuda no lleva el icono de ayuda";
         capturar(mdi(), QString("Principal %1").arg(ancho));
         mdi()->setGeometry(0, 0, 1000, 768);
         QVERIFY2(d.isEmpty(), qPrintable(d.join('\n')));
+    }
+
+    // Each area window of the menus, the real one: the second choice of its entry brings the same
+    // window back, normal and in front.
+    void ventanas_de_area_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("vinos") << "menu_vinos" << "vinos" << "Vinos";
+        QTest::newRow("bodegas") << "menu_bodega" << "Bodega" << "Bodegas";
+        QTest::newRow("tes") << "menu_tes_e_infusiones" << "Tes_e_infusiones" << "Tes e Infusiones";
+        QTest::newRow("productos") << "Menu_productos" << "Productos" << "Productos";
+        QTest::newRow("test") << "Menu_test_rendimiento" << "Test_rendimiento" << "Test de rendimiento";
+        QTest::newRow("proveedores") << "menu_proveedores" << "Proveedores" << "Proveedores";
+        QTest::newRow("recetas") << "menu_recetas_base" << "Recetas_Base" << "Recetas Base";
+        QTest::newRow("fichas") << "menu_fichas_de_produccion" << "Fichas_de_Produccion" << "Fichas de Producción";
+        QTest::newRow("menus") << "menu_menus" << "Menus" << "Menús";
+        QTest::newRow("cartas") << "menu_cartas" << "Cartas" << "Cartas";
+        QTest::newRow("clientes") << "menu_clientes" << "Clientes" << "Clientes";
+        QTest::newRow("cubiertos") << "menu_cubiertos" << "Control_cubiertos" << "Control de Cubiertos";
+        QTest::newRow("raciones") << "menu_control_cartas" << "Control_raciones" << "Control de raciones de la Carta";
+        QTest::newRow("fichas banquetes") << "menu_fichas_produccion_banquetes" << "Fichas_de_Produccion_banquetes"
+                                          << "Fichas de Producción de banquetes";
+        QTest::newRow("menus banquetes") << "menu_menus_banquetes" << "Menus_banquetes" << "Menús de banquetes";
+        QTest::newRow("glosario") << "menu_glosario" << "Glosario" << "Glosario";
+        QTest::newRow("usuarios") << "menu_usuarios" << "Usuarios" << "Usuarios";
+        QTest::newRow("configuracion") << "Menu_configuracion" << "Configuracion" << "Configuración";
+    }
+    void ventanas_de_area() {
+        QFETCH(QString, control);
+        QFETCH(QString, ventana);
+        QFETCH(QString, titulo);
+        mdi()->item(control)->trigger();
+        QWidget* w = ventanaCargada(ventana);
+        QVERIFY(w);
+        QCOMPARE(w->objectName(), ventana);
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->Timer1_Timer();
+        QVERIFY2(w->windowTitle().trimmed().startsWith(titulo), qPrintable(w->windowTitle()));
+        QCOMPARE(mdi()->ventanasHijas(), 1);
+        // Another window in front, this one minimised: the second choice brings back the same one.
+        mdi()->item("consulta_productos")->trigger();
+        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(marco);
+        marco->showMinimized();
+        mdi()->item(control)->trigger();
+        QCOMPARE(ventanaCargada(ventana), w);
+        QCOMPARE(mdi()->ventanasHijas(), 2);
+        QVERIFY(!marco->isMinimized());
+        QCOMPARE(mdi()->area()->activeSubWindow(), marco);
+        cerrarVentanas();
+    }
+
+    // The query windows open 120 twips from the top left corner, and come back there.
+    void ventanas_de_consulta_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("productos") << "consulta_productos" << "Cs_Productos" << " Consulta de Productos";
+        QTest::newRow("proveedores") << "consulta_proveedores" << "Cs_Proveedores" << " Consulta de Proveedores";
+        QTest::newRow("recetas") << "consulta_recetas_base" << "Cs_Recetas_base" << " Consulta de Recetas base";
+        QTest::newRow("fichas") << "consulta_fichas_de_produccion" << "Cs_Fichas_de_produccion"
+                                << " Consulta de Fichas de Producción";
+        QTest::newRow("menus") << "consulta_menus" << "Cs_Menus" << " Consulta de Menús de Degustación";
+        QTest::newRow("cartas") << "consulta_cartas" << "Cs_Cartas" << " Consulta de Cartas";
+        QTest::newRow("clientes") << "consulta_clientes" << "Cs_Clientes" << " Consulta de Clientes";
+        QTest::newRow("vinos") << "consulta_vinos" << "Cs_Vinos" << " Consulta de Vinos";
+    }
+    void ventanas_de_consulta() {
+        QFETCH(QString, control);
+        QFETCH(QString, ventana);
+        QFETCH(QString, titulo);
+        mdi()->item(control)->trigger();
+        QWidget* w = ventanaCargada(ventana);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), titulo);
+        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(marco);
+        QCOMPARE(marco->pos(), QPoint(8, 8));  // 120, 120 twips
+        marco->move(200, 150);
+        mdi()->item(control)->trigger();
+        QCOMPARE(ventanaCargada(ventana), w);
+        QCOMPARE(marco->pos(), QPoint(8, 8));
+        cerrarVentanas();
+    }
+
+    // The prompts of the dialog library, the pick lists and the log-in, each with the longest
+    // texts the program gives it.
+    void dialogos() {
+        abiertos_ = 0;
+        shell::Preguntar_Texto("Paso 2/4 - Crear nuevo Producto", "A continuación, introduzca el Nombre del Producto:", 40);
+        shell::Preguntar_Texto("Guardar Receta base como ...",
+                               "Mediante esta opción, se generará una copia exacta de la Receta Base que se está "
+                               "visualizando en pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:",
+                               150);
+        shell::Preguntar_Fecha("Búsqueda por Fecha del Menú de Degustación",
+                               "Introduzca la fecha del Menú de Degustación a localizar:");
+        shell::Preguntar_Password("Comprobación de claves", "Introduzca la clave para poder modificar datos:");
+        shell::Preguntar_Importe("Imprimir Menú con costes", "Introduzca el precio de venta del Menú de banquete:");
+        shell::Modificar_password("Cambio de la Clave de Acceso al programa", shell::PosX_dialogos, 0, QString());
+        shell::Mostrar_Impresoras();
+        shell::Preguntar_ListBox("Imprimir Ficha en blanco", "Seleccione el tipo de formato a emplear:", QString(),
+                                 shell::PosX_dialogos, 0, 0, 0, {"Corto", "Largo"});
+        shell::Preguntar_ListBox_RS("Búsqueda por Nombre de la Ficha de Producción",
+                                    "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir "
+                                    "las primeras letras):",
+                                    QString(), "SELECT * FROM [FICHASPRODUCCION] WHERE RB = 0", "NOMBREFICHA",
+                                    shell::PosX_dialogos, 0, 0, 7500);
+        shell::Preguntar_item(shell::kModoRecetaBase, "A continuación, seleccione la Receta Base que desea añadir:",
+                              shell::aElementos({"SALSA DE ÑORAS", "Medallones de solomillo para brocheta a la parrill"}));
+        shell::Preguntar_item_check("Paso 1/3 - Imprimir Fichas de Producción",
+                                    "A continuación, seleccione las Fichas de Producción que desea imprimir:",
+                                    {"Ñoquis de calabaza con queso", "MERLUZA EN SALSA VERDE"});
+        acceso::Mostrar_login();
+        QCOMPARE(abiertos_, 12);
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
+    }
+
+    // The dialogs and windows that other windows open: the lookup-table editor of each table,
+    // the para ordering, the yield test's explanations, the carta's control sheet.
+    void dialogos_de_las_ventanas() {
+        abiertos_ = 0;
+        for (const char* clave : {"Desplegable_variedades_de_uva", "Desplegable_tipo_movimientos_vinos",
+                                  "Desplegable_unidades_productos", "Desplegable_familias_productos",
+                                  "Desplegable_familias_proveedores", "Desplegable_clasificacion_recetas_base",
+                                  "Desplegable_clasificacion_fichas"})
+            mdi()->item(QString("Toolbar1:") + clave)->trigger();
+        QCOMPARE(abiertos_, 7);
+
+        for (const char* control : {"menu_fichas_de_produccion", "menu_recetas_base", "menu_fichas_produccion_banquetes"}) {
+            abiertos_ = 0;
+            mdi()->item(control)->trigger();
+            auto* w = qobject_cast<registro::Formulario_registro*>(mdi()->area()->subWindowList().value(0)->widget());
+            QVERIFY(w);
+            w->Timer1_Timer();
+            auto* ordenar = w->findChild<QAbstractButton*>("Ordenar_paras");
+            QVERIFY2(ordenar, control);
+            contexto_ = w->descripcion().titulo;
+            ordenar->click();
+            contexto_.clear();
+            QVERIFY2(abiertos_ >= 1, control);
+            cerrarVentanas();
+        }
+
+        mdi()->item("Menu_test_rendimiento")->trigger();
+        auto* test = mdi()->area()->subWindowList().value(0)->widget();
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(test)) r->Timer1_Timer();
+        abiertos_ = 0;
+        elegirPrimero_ = true;
+        for (const char* boton : {"Interpretacion", "Interpretar"}) test->findChild<QAbstractButton*>(boton)->click();
+        elegirPrimero_ = false;
+        QCOMPARE(abiertos_, 3);  // the application's pick list, its explanation, the techniques
+        cerrarVentanas();
+
+        mdi()->item("menu_cartas")->trigger();
+        auto* cartas = qobject_cast<registro::Formulario_registro*>(mdi()->area()->subWindowList().value(0)->widget());
+        cartas->Timer1_Timer();
+        cartas->pulsarMenu("Imprimir_control");
+        QCoreApplication::processEvents();
+        QWidget* controles = ventanaCargada("Control_cartas");
+        QVERIFY(controles);
+        revisar(controles, controles->windowTitle().trimmed(), controles->parentWidget());
+        cerrarVentanas();
+
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
     }
 
     // Every entry of the menus: an area or query window opens (a window of the area, not a
