@@ -251,6 +251,14 @@ private slots:
     }
 
     void lista_de_ventanas() {
+        // Two windows of their areas (the areas are not linked here): their titles are listed.
+        for (const auto& [nombre, titulo] : {std::pair<QString, QString>{"vinos", " Vinos"}, {"Glosario", " Glosario de términos"}})
+            MDI::registrarVentana(nombre, titulo.trimmed(), [nombre, titulo] {
+                auto* w = new QWidget;
+                w->setObjectName(nombre);
+                w->setWindowTitle(titulo);
+                return w;
+            });
         mdi()->item("menu_vinos")->trigger();
         mdi()->item("menu_glosario")->trigger();
         auto* menu = mdi()->findChild<QMenu*>("vent");
