@@ -478,6 +478,7 @@ QWidget* EditorFicha::construirVacio() {
           "Enfriamiento rápido"});
     ve->addWidget(new QLabel);
     paso("COCCIÓN", true);
+    ve->addSpacing(4);
     ve->addLayout(ramas);
     flecha();
     paso("Etiquetado y Almacenamiento");

@@ -360,15 +360,16 @@ public:
         for (int i = 0; i < hijos.size(); ++i)
             for (int j = i + 1; j < hijos.size(); ++j) {
                 const QRect a = tinta(hijos[i]), b = tinta(hijos[j]);
-                const QRect comun = a & b;
-                // Two boxes drawn with a frame may not even share a line of pixels.
-                const int holgura = conMarco(hijos[i]) && conMarco(hijos[j]) ? 0 : kHolgura;
+                // Two boxes drawn with a frame may not even touch: their borders would read as one.
+                const bool marcos = conMarco(hijos[i]) && conMarco(hijos[j]);
+                const QRect comun = marcos ? a.adjusted(-1, -1, 1, 1) & b : a & b;
+                const int holgura = marcos ? 0 : kHolgura;
                 if (comun.width() <= holgura || comun.height() <= holgura) continue;
                 // A control drawn on a group, frame or background label is held by it; one hidden
                 // whole behind a grid or list drawn over it does not show.
                 if ((a.contains(b) && esFondo(hijos[i])) || (b.contains(a) && esFondo(hijos[j]))) continue;
                 if (b.contains(a) && qobject_cast<QAbstractScrollArea*>(hijos[j])) continue;
-                fallo(hijos[i], QString("se monta sobre %1 (%2×%3 px)")
+                fallo(hijos[i], QString(marcos ? "toca o se monta sobre %1 (%2×%3 px)" : "se monta sobre %1 (%2×%3 px)")
                                     .arg(describir(hijos[j]))
                                     .arg(comun.width())
                                     .arg(comun.height()));
