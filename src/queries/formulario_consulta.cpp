@@ -33,7 +33,8 @@ constexpr int kAltoTablaCorta = 6225;
 
 Qt::Alignment alineacion(int codigo) {
     switch (codigo) {
-    case kAlinCentroArriba: return Qt::AlignHCenter | Qt::AlignTop;
+    // Centred: in a row of one line, at the height of the row's other cells.
+    case kAlinCentroArriba: return Qt::AlignCenter;
     case kAlinDerecha: return Qt::AlignRight | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }

@@ -12,6 +12,8 @@
 #include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
+#include "queries/formulario_consulta.h"
+#include "queries/ventana_condiciones.h"
 #include "registro/formulario_registro.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -23,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -116,6 +119,26 @@ class PruebaVentanas : public QObject, public Interlocutor {
         for (QAction* a : ventana->findChildren<QAction*>())
             if ((a->objectName() == "Ayuda" || a->objectName().endsWith(":Ayuda")) && a->icon().cacheKey() != ayuda)
                 defectos_ << nombre + " › " + a->objectName() + ": el botón de ayuda no lleva el icono de ayuda";
+    }
+
+    // A query window: each of its questions answered (those that ask for something more are
+    // cancelled at the question), and the answer looked at.
+    void ejecutarConsultas(QWidget* w, QWidget* marco) {
+        auto* f = qobject_cast<consultas::Formulario_consulta*>(w);
+        if (!f) return;
+        if (f->Timer1()->isActive()) f->Timer1_Timer();
+        if (auto* c = qobject_cast<consultas::Ventana_condiciones*>(w)) {
+            c->Ejecutar_consulta();
+            revisar(w, w->windowTitle().trimmed() + " - todas", marco);
+        }
+        if (auto* c = qobject_cast<consultas::Consulta_predefinida*>(w)) {
+            for (int i = 0; i < c->Consulta()->count(); ++i) {
+                if (c->Consulta()->itemText(i).trimmed().isEmpty()) continue;
+                c->Consulta()->setCurrentIndex(i);
+                c->Ejecutar();
+                revisar(w, w->windowTitle().trimmed() + " - " + c->Consulta()->itemText(i), marco);
+            }
+        }
     }
 
     // Looks at a window and each page of its tabs.
@@ -447,6 +470,7 @@ private slots:
                 if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive())
                     r->Timer1_Timer();
                 revisar(w, w->windowTitle().trimmed(), sub);
+                ejecutarConsultas(w, sub);
                 sub->close();
                 QCoreApplication::processEvents();
                 QCOMPARE(mdi()->ventanasHijas(), 0);
