@@ -4,12 +4,13 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <cmath>
+#include <vector>
 #include <QTableWidget>
 
 namespace shell {
@@ -38,10 +39,18 @@ public:
     }
 };
 
-// A figure: a number, an amount with its currency symbol, a percentage or a date.
-bool esCifra(const QString& texto) {
-    static const QRegularExpression cifra(R"(^\s*[-+]?\d[\d.,/]*(\s?[^\w\s])?\s*$)");
-    return cifra.match(texto).hasMatch();
+// A figure: a number, an amount with its currency symbol, a percentage or a date (a sign, a
+// digit, digits and separators, and perhaps a blank and one symbol). Read by hand: every cell of
+// a grid passes here.
+bool esCifra(QStringView texto) {
+    texto = texto.trimmed();
+    qsizetype i = 0;
+    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+')) ++i;
+    if (i >= texto.size() || !texto[i].isDigit()) return false;
+    while (i < texto.size() && (texto[i].isDigit() || texto[i] == u'.' || texto[i] == u',' || texto[i] == u'/')) ++i;
+    if (i < texto.size() && texto[i].isSpace()) ++i;
+    if (i < texto.size() && !texto[i].isLetterOrNumber() && !texto[i].isSpace()) ++i;
+    return i == texto.size();
 }
 
 // Keeps the figures of a grid whole (see cifrasEnteras). It lives in the grid's header, so that
@@ -55,6 +64,8 @@ public:
         });
         connect(h, &QHeaderView::sectionCountChanged, this, [this] { enlazar(); });
         tabla->viewport()->installEventFilter(this);
+        // A long result is measured where it shows: the rows scrolled into view.
+        connect(tabla->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { medir(0, -1); });
         enlazar();
     }
 
@@ -86,6 +97,14 @@ private:
         QAbstractItemModel* m = tabla_->model();
         if (!m || m != modelo_) return;
         if (hasta < 0) hasta = m->rowCount() - 1;
+        // Of a long result (tens of thousands of rows) only the rows in view and the heading:
+        // each further row is measured when it is scrolled into view.
+        if (hasta - desde > kFilasMedidas) {
+            const int primera = std::max(desde, tabla_->rowAt(0)), ultima = tabla_->rowAt(tabla_->viewport()->height() - 1);
+            if (desde == 0) medir(0, 0, c0, c1);
+            desde = std::max(primera, 0);
+            hasta = std::min(hasta, ultima < 0 ? desde + kFilasMedidas : ultima);
+        }
         if (c0 < 0) {
             c0 = 0;
             c1 = m->columnCount() - 1;
@@ -99,7 +118,8 @@ private:
             for (int r = desde; r <= hasta; ++r) {
                 const QModelIndex i = m->index(r, c);
                 const QString texto = i.data(Qt::DisplayRole).toString();
-                if (esCifra(texto) || (r == 0 && titulos())) necesita = std::max(necesita, anchoCelda(i, texto));
+                if (esCifra(texto) || (r == 0 && titulos()))
+                    necesita = std::max(necesita, anchoCelda(i, texto, std::max(necesita, tabla_->columnWidth(c))));
             }
             if (necesita > tabla_->columnWidth(c)) ensanchar(c, necesita);
         }
@@ -122,14 +142,34 @@ private:
     bool titulos() const { return tabla_->horizontalHeader()->isHidden() && !tabla_->wordWrap(); }
 
     // The width a cell needs for `texto`: its text margins and the grid line the cell gives up.
-    int anchoCelda(const QModelIndex& i, const QString& texto) const {
+    // `limite`: a width the caller already has; a text that surely fits in it is not measured.
+    int anchoCelda(const QModelIndex& i, const QString& texto, int limite = 0) {
         if (texto.isEmpty() || tabla_->columnSpan(i.row(), i.column()) > 1) return 0;
         const QVariant f = i.data(Qt::FontRole);
-        // The text's exact width, rounded up: the view elides a text a fraction of a pixel too wide.
-        const QFontMetricsF fm(f.canConvert<QFont>() ? f.value<QFont>() : tabla_->font());
+        const Medida& m = medida(f.canConvert<QFont>() ? f.value<QFont>() : tabla_->font());
         const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) +
                            (tabla_->showGrid() ? 1 : 0);
-        return int(std::ceil(fm.horizontalAdvance(texto))) + margen;
+        if (esCifra(texto) && int(std::ceil(texto.size() * m.caracter)) + margen <= limite) return 0;
+        // The text's exact width, rounded up: the view elides a text a fraction of a pixel too wide.
+        return int(std::ceil(m.fm.horizontalAdvance(texto))) + margen;
+    }
+
+    // The metrics of a font, and the widest character a figure is made of (digits, separators,
+    // signs, the blank and the usual symbols), kept for the fonts the grid uses.
+    struct Medida {
+        QFont fuente;
+        QFontMetricsF fm;
+        qreal caracter;
+    };
+    const Medida& medida(const QFont& f) {
+        for (const Medida& m : medidas_)
+            if (m.fuente == f) return m;
+        QFontMetricsF fm(f);
+        qreal ancho = 0;
+        for (QChar c : QStringLiteral("0123456789.,/-+ %€$£")) ancho = std::max(ancho, fm.horizontalAdvance(c));
+        if (medidas_.size() > 8) medidas_.clear();
+        medidas_.push_back({f, fm, ancho});
+        return medidas_.back();
     }
 
     void ensanchar(int columna, int ancho) {
@@ -169,6 +209,8 @@ private:
         ajustando_ = false;
     }
 
+    static constexpr int kFilasMedidas = 400;
+    std::vector<Medida> medidas_;
     QTableView* tabla_;
     QPointer<QAbstractItemModel> modelo_;
     QSet<int> convertidas_;
