@@ -151,8 +151,18 @@ qint64 CLng(double valor) {
 QString TextoNumero(double valor) {
     if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
     QString t = QString::number(valor, 'g', 15);
-    const qsizetype e = t.indexOf(u'e');
-    if (e >= 0) t[e] = u'E';  // 1e-05 → 1E-05, as the runtime writes it
+    if (const qsizetype e = t.indexOf(u'e'); e >= 0) {
+        // The same 15 digits written out: the decimal point moved by the exponent.
+        const bool negativo = t.startsWith(u'-');
+        QString cifras = t.mid(negativo ? 1 : 0, e - (negativo ? 1 : 0));
+        const qsizetype punto = cifras.indexOf(u'.');
+        const qsizetype enteras = (punto < 0 ? cifras.size() : punto) + t.mid(e + 1).toInt();
+        cifras.remove(u'.');
+        if (enteras <= 0) t = "0." + QString(-enteras, u'0') + cifras;
+        else if (enteras >= cifras.size()) t = cifras + QString(enteras - cifras.size(), u'0');
+        else t = cifras.left(enteras) + u'.' + cifras.mid(enteras);
+        if (negativo) t.prepend(u'-');
+    }
     const QChar decimal = separadorDecimal();
     if (decimal != u'.') t.replace(u'.', decimal);
     return t;
@@ -216,6 +226,35 @@ double LeerNumero(const QString& texto, bool* ok) {
     v = general.toDouble(&bien);
     if (ok) *ok = bien;
     return bien ? v : 0.0;
+}
+
+std::optional<double> LeerNumeroEstricto(const QString& texto) {
+    const QChar decimal = separadorDecimal(), miles = separadorMiles();
+    const QString t = texto.trimmed();
+    const auto cifra = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    // The whole part: `grupo` counts the digits after the last group separator (-1: none yet).
+    qsizetype enteras = 0, grupo = -1;
+    for (; i < t.size() && t[i] != decimal; ++i) {
+        if (cifra(t[i])) {
+            ++enteras;
+            if (grupo >= 0) ++grupo;
+        } else if (t[i] == miles && enteras > 0 && (grupo < 0 ? enteras <= 3 : grupo == 3)) {
+            grupo = 0;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (grupo >= 0 && grupo != 3) return std::nullopt;
+    qsizetype decimales = 0;
+    if (i < t.size())
+        for (++i; i < t.size(); ++i, ++decimales)
+            if (!cifra(t[i])) return std::nullopt;
+    if (enteras + decimales == 0) return std::nullopt;
+    bool ok = false;
+    const double v = LeerNumero(t, &ok);
+    if (!ok) return std::nullopt;
+    return v;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Numbers, money and dates, shown and read the same way in every window.
 //  - Display patterns "#,##0.00", "#,##0.000", "#,##0.0000", "#,##", "0.00", "0": the locale's
@@ -23,13 +24,18 @@ QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = n
 qint64 CLng(double valor);
 // The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant
 // digits, the locale's decimal separator, no group separators, no trailing zeros
-// (0,333333333333333; 1,125; 12; -0,5). Very small or very large numbers take an exponent
-// (1E-05, 1E+15).
+// (0,333333333333333; 1,125; 12; -0,5), and never an exponent: very small or very large numbers
+// are written out (0,00001; 0,0000000800000080000008; 1000000000000000).
 QString TextoNumero(double valor);
 
 // Reads a number typed or shown in the locale: the decimal separator of the locale, group
 // separators ignored, a trailing currency symbol ignored. Empty or unreadable → 0 with ok=false.
 double LeerNumero(const QString& texto, bool* ok = nullptr);
+// The strict reading of a number that reaches a save: the whole text, blanks around it aside,
+// is one number in the locale (an optional minus sign, digits with group separators only
+// between groups of three, optionally the decimal separator and its digits). Nothing for
+// "12abc", "3 €", "12.5" (a group of one), "," or the empty text.
+std::optional<double> LeerNumeroEstricto(const QString& texto);
 
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
 QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong

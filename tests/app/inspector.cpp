@@ -1,5 +1,7 @@
 #include "inspector.h"
 
+#include "shell/campos.h"
+
 #include <cmath>
 
 #include <QAbstractButton>
@@ -323,7 +325,7 @@ public:
             return e->validator()->validate(t, pos) != QValidator::Invalid;
         };
         const bool numerica = (opciones & (4 | 8)) || (e->validator() && toma("9") && !toma("a"));
-        const int limite = e->maxLength() < 32767 ? e->maxLength() : e->property("longitudMaxima").toInt();
+        const int limite = shell::longitudLimitada(e);
         if (numerica && !e->isReadOnly() && e->isEnabled() && limite > 0 && limite < 64) {
             const QString antes = e->text();
             const QString mayor(limite, u'9');

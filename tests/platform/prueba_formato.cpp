@@ -74,7 +74,11 @@ private slots:
         QTest::newRow("cero") << 0.0 << "0";
         QTest::newRow("menos cero") << -0.0 << "0";
         QTest::newRow("suma inexacta") << 0.1 + 0.2 << "0,3";
-        QTest::newRow("diminuto") << 0.00001 << "1E-05";
+        // Never an exponent: the 15 digits written out.
+        QTest::newRow("diminuto") << 0.00001 << "0,00001";
+        QTest::newRow("diez millones de raciones") << 8.00000080000008e-08 << "0,0000000800000080000008";
+        QTest::newRow("enorme") << 1e15 << "1000000000000000";
+        QTest::newRow("enorme con decimales") << -1.5e20 << "-150000000000000000000";
     }
     void texto_numero() {
         QFETCH(double, valor);
@@ -111,6 +115,32 @@ private slots:
         bool bien = false;
         QCOMPARE(LeerNumero(texto, &bien), valor);
         QCOMPARE(bien, ok);
+    }
+
+    // The strict reading of what reaches a save: the whole text is one number, or nothing.
+    void lectura_estricta_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("hay");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("entero") << " 12 " << true << 12.0;
+        QTest::newRow("decimales") << "4,5" << true << 4.5;
+        QTest::newRow("grupos") << "1.500.000,25" << true << 1500000.25;
+        QTest::newRow("solo decimales") << ",5" << true << 0.5;
+        QTest::newRow("negativo") << "-3" << true << -3.0;
+        QTest::newRow("letras detrás") << "12abc" << false << 0.0;
+        QTest::newRow("moneda") << "3 €" << false << 0.0;
+        QTest::newRow("grupo corto") << "12.5" << false << 0.0;
+        QTest::newRow("dos decimales") << "1,2,3" << false << 0.0;
+        QTest::newRow("separador solo") << "," << false << 0.0;
+        QTest::newRow("vacío") << "  " << false << 0.0;
+    }
+    void lectura_estricta() {
+        QFETCH(QString, texto);
+        QFETCH(bool, hay);
+        QFETCH(double, valor);
+        const std::optional<double> v = LeerNumeroEstricto(texto);
+        QCOMPARE(v.has_value(), hay);
+        if (hay) QCOMPARE(*v, valor);
     }
 
     void fechas() {
