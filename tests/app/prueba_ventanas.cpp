@@ -91,6 +91,21 @@ class PruebaVentanas : public QObject, public Interlocutor {
 
     static MDI* mdi() { return MDI::existente(); }
 
+    // The window of menu entry `control`, opened (or brought back) and loaded: its frame in the
+    // main window's area; null when no window of that name opened.
+    QMdiSubWindow* abrirEntrada(const QString& control, const QString& ventana) {
+        mdi()->item(control)->trigger();
+        QWidget* w = ventanaCargada(ventana);
+        if (!w || w->objectName() != ventana) return nullptr;
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+        return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    }
+    static void columnasEntrada() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("titulo");
+    }
+
     // Closes every child window, unsaved changes dropped.
     void cerrarVentanas() {
         for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
@@ -266,9 +281,7 @@ private slots:
     // Each area window of the menus, the real one: the second choice of its entry brings the same
     // window back, normal and in front.
     void ventanas_de_area_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("ventana");
-        QTest::addColumn<QString>("titulo");
+        columnasEntrada();
         QTest::newRow("vinos") << "menu_vinos" << "vinos" << "Vinos";
         QTest::newRow("bodegas") << "menu_bodega" << "Bodega" << "Bodegas";
         QTest::newRow("tes") << "menu_tes_e_infusiones" << "Tes_e_infusiones" << "Tes e Infusiones";
@@ -293,20 +306,14 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, ventana);
         QFETCH(QString, titulo);
-        mdi()->item(control)->trigger();
-        QWidget* w = ventanaCargada(ventana);
-        QVERIFY(w);
-        QCOMPARE(w->objectName(), ventana);
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->Timer1_Timer();
-        QVERIFY2(w->windowTitle().trimmed().startsWith(titulo), qPrintable(w->windowTitle()));
+        QMdiSubWindow* marco = abrirEntrada(control, ventana);
+        QVERIFY(marco);
+        QVERIFY2(marco->widget()->windowTitle().trimmed().startsWith(titulo), qPrintable(marco->windowTitle()));
         QCOMPARE(mdi()->ventanasHijas(), 1);
         // Another window in front, this one minimised: the second choice brings back the same one.
         mdi()->item("consulta_productos")->trigger();
-        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-        QVERIFY(marco);
         marco->showMinimized();
-        mdi()->item(control)->trigger();
-        QCOMPARE(ventanaCargada(ventana), w);
+        QCOMPARE(abrirEntrada(control, ventana), marco);
         QCOMPARE(mdi()->ventanasHijas(), 2);
         QVERIFY(!marco->isMinimized());
         QCOMPARE(mdi()->area()->activeSubWindow(), marco);
@@ -315,9 +322,7 @@ private slots:
 
     // The query windows open 120 twips from the top left corner, and come back there.
     void ventanas_de_consulta_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("ventana");
-        QTest::addColumn<QString>("titulo");
+        columnasEntrada();
         QTest::newRow("productos") << "consulta_productos" << "Cs_Productos" << " Consulta de Productos";
         QTest::newRow("proveedores") << "consulta_proveedores" << "Cs_Proveedores" << " Consulta de Proveedores";
         QTest::newRow("recetas") << "consulta_recetas_base" << "Cs_Recetas_base" << " Consulta de Recetas base";
@@ -332,16 +337,12 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, ventana);
         QFETCH(QString, titulo);
-        mdi()->item(control)->trigger();
-        QWidget* w = ventanaCargada(ventana);
-        QVERIFY(w);
-        QCOMPARE(w->windowTitle(), titulo);
-        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QMdiSubWindow* marco = abrirEntrada(control, ventana);
         QVERIFY(marco);
+        QCOMPARE(marco->widget()->windowTitle(), titulo);
         QCOMPARE(marco->pos(), QPoint(8, 8));  // 120, 120 twips
         marco->move(200, 150);
-        mdi()->item(control)->trigger();
-        QCOMPARE(ventanaCargada(ventana), w);
+        QCOMPARE(abrirEntrada(control, ventana), marco);
         QCOMPARE(marco->pos(), QPoint(8, 8));
         cerrarVentanas();
     }
@@ -374,6 +375,7 @@ private slots:
                                     "A continuación, seleccione las Fichas de Producción que desea imprimir:",
                                     {"Ñoquis de calabaza con queso", "MERLUZA EN SALSA VERDE"});
         acceso::Mostrar_login();
+        acceso::Perfil_administrador();  // the log-in cancelled cleared the profile
         QCOMPARE(abiertos_, 12);
         for (const QString& d : defectos_) qWarning().noquote() << d;
         QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
