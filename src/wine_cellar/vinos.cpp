@@ -250,12 +250,11 @@ void vinos::construir() {
                 opciones |= shell::kSinApostrofo;
                 nombre_ = l;
             } else {
-                l->setMaxLength(10);
+                // Ten characters typed; the stock or price the program shows, with its
+                // separators and decimals, whole.
+                shell::limitarLongitud(l, 10);
                 l->setAlignment(Qt::AlignRight);
                 if (control == "Num_botellas") {
-                    // Ten digits typed; the stock the program shows, with its separators, whole.
-                    l->setMaxLength(32767);
-                    shell::limitarLongitud(l, 10);
                     l->setValidator(cifrasStock);
                     shell::cifraEntera(l);
                 } else {

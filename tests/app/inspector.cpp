@@ -314,6 +314,9 @@ public:
         const QFontMetrics fm = e->fontMetrics();
         const QMargins tm = e->textMargins();
         const int disponible = e->contentsRect().width() - tm.left() - tm.right() - 2 * 2;
+        // A figure the box's maximum length cut ends in a separator ("9.999.999,").
+        static const QRegularExpression cortada(R"(^[-+−]?\d[\d.]*[.,]$)");
+        if (cortada.match(e->text().trimmed()).hasMatch()) fallo(e, "la cifra está cortada");
         if (esCifra(e->text()) && fm.horizontalAdvance(e->text()) > disponible + kHolgura)
             fallo(e, QString("la cifra necesita %1 px, tiene %2").arg(fm.horizontalAdvance(e->text())).arg(disponible));
         // A numeric box shows as many digits as its limit lets the user type: typed for the
