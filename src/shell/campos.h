@@ -51,6 +51,7 @@ enum OpcionTeclas : int {
     kSoloDigitos = 8,   // only the digits 0 to 9 and Backspace (Enter moves on and types nothing)
     kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
 };
+// A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
 
 // Typing stops at `maximo` characters in a line, multi-line or editable combo box, and what a
@@ -70,6 +71,13 @@ int longitudLimitada(const QWidget* campo);
 int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 
 QString teclaNumerica(const QString& tecla, const QString& textoActual);
+
+// A box that shows a figure (a cost, a total, a percentage) always shows it whole: it is at
+// least wide enough for `referencia` (such as mayorImporte()) at its own font, and a wider
+// figure is written in a smaller font, down to three fifths of it, until it fits.
+void cifraEntera(QLineEdit* caja, const QString& referencia = QString());
+// The reference of the boxes that show computed amounts: 9.999.999.999,99 in the locale's form.
+QString mayorImporte();
 
 // The text of a data field (line, multi-line box, list or combo box); empty for other widgets.
 QString textoCampo(const QWidget* campo);
