@@ -160,7 +160,9 @@ void importarUnaFicha(benchmark::State& estado) {
             return;
         }
     }
-    estado.counters["lineas"] = double(estado.range(0));
+    // The lines are in the benchmark's name; one counter name across the file, as the CSV
+    // report needs.
+    estado.counters["fichas"] = 1;
 }
 
 }  // namespace
