@@ -617,12 +617,7 @@ QWidget* MDI::abrirVentana(const QString& nombre) {
     }
     const auto r = registradas().value(nombre.toLower());
     QWidget* w = r.fabrica ? r.fabrica() : nullptr;
-    if (!w) {
-        w = new QWidget;
-        w->setObjectName(nombre);
-        w->setWindowTitle(" " + (r.titulo.isEmpty() ? nombre : r.titulo));
-        w->resize(640, 420);
-    }
+    if (!w) return nullptr;
     if (w->objectName().isEmpty()) w->setObjectName(nombre);
     w->setAttribute(Qt::WA_DeleteOnClose);
     plataforma::registrarVentana(w);

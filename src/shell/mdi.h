@@ -77,7 +77,8 @@ public:
     bool confirmarFin();                 // the exit question; true on Yes
 
     // Child windows: the one of that name is shown normal and brought to the front; the first
-    // time it is created by its registered maker (or an empty window of that caption).
+    // time it is created by its registered maker. A name with no maker (or whose maker gives no
+    // window) opens nothing: nullptr.
     using Fabrica = std::function<QWidget*()>;
     static void registrarVentana(const QString& nombre, const QString& titulo, Fabrica f);
     QWidget* abrirVentana(const QString& nombre);

@@ -329,6 +329,8 @@ private slots:
             QVERIFY(shell::MDI::instancia());
         }
         shell::MDI::existente()->item("menu_control_cartas")->setEnabled(true);
+        // The portion-control window's place, held by a window of its own (that area is not linked here).
+        shell::MDI::registrarVentana("Control_raciones", "Control de raciones", [] { return new QWidget; });
         QStringList llamadas;
         cartas::EnlaceControlRaciones e;
         e.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };

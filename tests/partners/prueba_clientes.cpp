@@ -316,6 +316,8 @@ private slots:
         shell::MDI* mdi = apoyo::arrancarPrograma(*entorno_, bd_);
         QVERIFY(mdi);
         socios::registrarVentanaClientes();
+        // The tasting-menu window's place, held by a window of its own (that area is not linked here).
+        shell::MDI::registrarVentana("Menus", "Menús de Degustación", [] { return new QWidget; });
         auto* w = qobject_cast<Clientes*>(socios::Localizar_Cliente("José Núñez Ibáñez"));
         QVERIFY(w);
         QCOMPARE(w->Id_registro().toLongLong(), qint64(1));

@@ -30,6 +30,8 @@ class PruebaEnlacesProducto : public QObject {
     }
 
 private slots:
+    // The yield-test window's place, held by a window of its own (that area is not linked here).
+    void initTestCase() { shell::MDI::registrarVentana("Test_rendimiento", "Test de rendimiento", [] { return new QWidget; }); }
     void init() {
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->crearBaseDatosSql(

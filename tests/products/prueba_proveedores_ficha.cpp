@@ -463,6 +463,7 @@ private slots:
         shell::MDI* mdi = shell::MDI::existente();
         QVERIFY(mdi);
         shell::Ruta_base_datos = bd_;
+        shell::MDI::registrarVentana("Proveedores", "Proveedores", [] { return new QWidget; });
         QList<qint64> localizados;
         QWidget* abierta = nullptr;
         registrarLocalizadorProveedor([&](QWidget* w, qint64 id) {

@@ -73,6 +73,17 @@ private slots:
         QCOMPARE(ventanaCargada("Cartas_prueba")->windowTitle(), QString(" Propia"));
     }
 
+    // A name nobody registered, or whose maker gives no window, opens nothing.
+    void ventana_sin_registrar_no_abre_nada() {
+        MDI::registrarVentana("Sin_ventana_prueba", "Sin ventana", [] { return nullptr; });
+        for (const QString& nombre : {QString("No_registrada_prueba"), QString("Sin_ventana_prueba")}) {
+            QCOMPARE(mdi()->abrirVentana(nombre), nullptr);
+            QCOMPARE(shell::abrirVentanaDelMenu({"x", nombre, "Consulta", true}), nullptr);
+            QCOMPARE(mdi()->ventanasHijas(), 0);
+            QVERIFY(!ventanaCargada(nombre));
+        }
+    }
+
     void tablas_auxiliares_rechazadas_data() {
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("mensaje");

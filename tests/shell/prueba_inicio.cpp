@@ -41,6 +41,8 @@ class PruebaInicio : public QObject {
     }
 
 private slots:
+    // The glossary's place, held by a window of its own (that area is not linked here).
+    void initTestCase() { MDI::registrarVentana("Glosario", "Glosario", [] { return new QWidget; }); }
     void init() {
         MDI::descargar();
         entorno_ = std::make_unique<EntornoPrueba>();
