@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // Numbers, money and dates, shown and read the same way in every window.
 //  - Display patterns "#,##0.00", "#,##0.000", "#,##0.0000", "#,##", "0.00", "0": the locale's
@@ -30,6 +31,18 @@ QString TextoNumero(double valor);
 // Reads a number typed or shown in the locale: the decimal separator of the locale, group
 // separators ignored, a trailing currency symbol ignored. Empty or unreadable → 0 with ok=false.
 double LeerNumero(const QString& texto, bool* ok = nullptr);
+
+// The strict reading of what reaches a save: the whole text, blanks around it aside, is one
+// number in the locale: an optional minus sign, the integer digits (group separators only
+// between groups of three: "1.500.000"), then optionally the decimal separator and its digits
+// ("12.345,678", "5,", ",5"), and optionally an exponent as the program writes small and large
+// numbers ("1E-05"). Anything else gives nothing: "12abc", "12.5" (a group of one), "1,2,3",
+// "3 €", "," and the empty text. Each caller decides what an empty box means.
+std::optional<double> LeerNumeroEstricto(const QString& texto);
+// A whole number read as strictly: digits (grouped as above), no decimal separator, a minus
+// sign only when `negativos`; nothing for "2,5", "-3" (unless `negativos`), "12abc" or a number
+// out of range.
+std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos = false);
 
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
 QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong

@@ -113,6 +113,70 @@ private slots:
         QCOMPARE(bien, ok);
     }
 
+    // What reaches a save: the whole text is one number, or nothing is read.
+    void lectura_estricta_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("decimal") << "1,5" << true << 1.5;
+        QTest::newRow("grupos y decimales") << "12.345,678" << true << 12345.678;
+        QTest::newRow("millones") << "1.500.000" << true << 1500000.0;
+        QTest::newRow("millones con decimales") << "1.500.000,25" << true << 1500000.25;
+        QTest::newRow("blancos") << "  7 " << true << 7.0;
+        QTest::newRow("negativo") << "-3" << true << -3.0;
+        QTest::newRow("separador final") << "5," << true << 5.0;
+        QTest::newRow("solo decimales") << ",5" << true << 0.5;
+        QTest::newRow("exponente del programa") << "1E-05" << true << 0.00001;
+        QTest::newRow("letras detras") << "12abc" << false << 0.0;
+        QTest::newRow("letras") << "abc" << false << 0.0;
+        QTest::newRow("moneda detras") << "3 €" << false << 0.0;
+        QTest::newRow("grupo de una cifra") << "12.5" << false << 0.0;
+        QTest::newRow("grupo de cuatro") << "1.2345" << false << 0.0;
+        QTest::newRow("primer grupo de cuatro") << "1234.567" << false << 0.0;
+        QTest::newRow("grupo tras decimales") << "1,234.567" << false << 0.0;
+        QTest::newRow("dos decimales") << "1,2,3" << false << 0.0;
+        QTest::newRow("separador suelto") << "," << false << 0.0;
+        QTest::newRow("signo suelto") << "-" << false << 0.0;
+        QTest::newRow("vacio") << "" << false << 0.0;
+        QTest::newRow("signo mas") << "+3" << false << 0.0;
+        QTest::newRow("exponente cortado") << "1E" << false << 0.0;
+    }
+    void lectura_estricta() {
+        QFETCH(QString, texto);
+        QFETCH(bool, ok);
+        QFETCH(double, valor);
+        const std::optional<double> v = LeerNumeroEstricto(texto);
+        QCOMPARE(v.has_value(), ok);
+        if (ok) QCOMPARE(*v, valor);
+    }
+
+    void entero_estricto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("negativos");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("valor");
+        QTest::newRow("cifras") << "30" << false << true << qint64(30);
+        QTest::newRow("grupos") << "1.250" << false << true << qint64(1250);
+        QTest::newRow("blancos") << " 4 " << false << true << qint64(4);
+        QTest::newRow("decimales") << "2,5" << false << false << qint64(0);
+        QTest::newRow("coma final") << "30," << false << false << qint64(0);
+        QTest::newRow("punto entre cifras") << "2.5" << false << false << qint64(0);
+        QTest::newRow("negativo no admitido") << "-3" << false << false << qint64(0);
+        QTest::newRow("negativo admitido") << "-3" << true << true << qint64(-3);
+        QTest::newRow("letras detras") << "12abc" << false << false << qint64(0);
+        QTest::newRow("fuera de rango") << "99999999999999999999" << false << false << qint64(0);
+        QTest::newRow("vacio") << "" << false << false << qint64(0);
+    }
+    void entero_estricto() {
+        QFETCH(QString, texto);
+        QFETCH(bool, negativos);
+        QFETCH(bool, ok);
+        QFETCH(qint64, valor);
+        const std::optional<qint64> v = LeerEnteroEstricto(texto, negativos);
+        QCOMPARE(v.has_value(), ok);
+        if (ok) QCOMPARE(*v, valor);
+    }
+
     void fechas() {
         QCOMPARE(FormatoFecha(QDate(2024, 2, 1)), QString("01/02/2024"));
         QCOMPARE(LeerFecha("01/02/2024"), QDate(2024, 2, 1));
