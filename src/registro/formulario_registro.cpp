@@ -180,9 +180,10 @@ void Formulario_registro::colocar(QWidget* w, int x, int y, int ancho, int alto)
                    plataforma::twipsAPixeles(alto));
 }
 
-void Formulario_registro::registrarCampo(QWidget* campo, int opciones) {
+void Formulario_registro::registrarCampo(QWidget* campo, int opciones, bool marcaCambios) {
     campos_->anadir(campo);
     shell::configurarTeclas(campo, opciones);
+    if (!marcaCambios) return;
     auto marcar = [this] { *modificado_ = true; };
     if (auto* l = qobject_cast<QLineEdit*>(campo)) connect(l, &QLineEdit::textChanged, this, marcar);
     else if (auto* c = qobject_cast<QComboBox*>(campo)) {
@@ -443,16 +444,25 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         return false;
     }
+    // A number box whose text is no number it takes ("12abc" or "-3" pasted, "2,5" in a box of
+    // whole numbers) stops the save: nothing is written, nothing on screen is lost.
+    for (QWidget* campo : campos_->campos())
+        if (!shell::comprobarNumero(campo, "Guardar datos")) {
+            fallo_ = true;
+            return false;
+        }
     QVariant id;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         plataforma::Transaccion t(bd);
         if (!d_.columnaNombre.isEmpty()) {
-            QString sql = QString("SELECT 1 FROM %1 WHERE upper(trim(%2)) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+            QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
                               .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
                                    plataforma::nombreSql(d_.columnaClave));
             if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
             sql += " LIMIT 1";
+            // The typed name is trimmed; the stored names are compared as stored, so that "Caldo "
+            // stored does not stand in the way of "Caldo".
             const QVariant propio = nuevo ? QVariant() : id_;
             if (bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio})) {
                 MsgBox(d_.mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");

@@ -447,8 +447,11 @@ private slots:
         QTest::keyClick(ancho, Qt::Key_3);
         QTest::keyClick(ancho, Qt::Key_Minus);
         QTest::keyClick(ancho, Qt::Key_0);
-        QTest::keyClick(ancho, Qt::Key_Comma);
         QCOMPARE(ancho->text(), QString("30"));
+        // A separator in a box of whole numbers stays as typed (the save refuses it), so that no
+        // digits join.
+        QTest::keyClick(ancho, Qt::Key_Comma);
+        QCOMPARE(ancho->text(), QString("30,"));
         auto* nombre = qobject_cast<QLineEdit*>(e->campo("nombre"));
         nombre->clear();
         QTest::keyClicks(nombre, "pan d'oro ");

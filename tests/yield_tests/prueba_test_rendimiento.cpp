@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(p.texto, kObligatorios);
         QCOMPARE(p.icono, Icono::Exclamacion);
         QCOMPARE(cuenta("Test_rendimiento"), 3);
-        QVERIFY(w->Registro_modificado());
+        // A gross quantity without a product changes nothing: no save question follows.
+        QVERIFY(!w->Registro_modificado());
         QVERIFY(w->esNuevo());
         // The date box is checked strictly.
         for (const char* bien : {"29/02/2024", ""}) {
