@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolTip>
 #include <QWidget>
@@ -228,15 +227,10 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const bool alFinal = cursor == texto.size();
     const qsizetype posMiles = texto.lastIndexOf(miles);
     if (posDecimal < 0) {
-        // Once group separators are in use, a separator follows only a whole group of three:
-        // another group separator by the full stop, the decimal one by its own key.
-        if (posMiles >= 0) {
-            const QStringView grupo = QStringView(texto).mid(posMiles + 1);
-            if (!alFinal || grupo.size() != 3 || !todoCifras(grupo)) return std::nullopt;
-            if (esMiles) return Tecleo{-1, miles, false};
-            return lleno ? std::nullopt : std::optional(Tecleo{-1, decimal, false});
-        }
-        // The first separator of a number: the decimal one, whichever key typed it.
+        // Once group separators are in use, the full stop types another one (a group out of
+        // place is refused where the number is taken, its digits never join).
+        if (esMiles && posMiles >= 0) return Tecleo{-1, miles, false};
+        // The first decimal separator of a number, whichever key typed it.
         return lleno ? std::nullopt : std::optional(Tecleo{-1, decimal, false});
     }
     // A second separator after a first one followed by exactly three digits, typed at the end:
@@ -265,29 +259,10 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     return std::nullopt;
 }
 
-namespace {
-
-// A field on a tab that the window does not show (a product's other categories): not part of
-// the record being saved.
-bool enSolapaOculta(const QWidget* campo) {
-    for (const QWidget* w = campo; w && w->parentWidget(); w = w->parentWidget()) {
-        const QWidget* pila = w->parentWidget();
-        if (auto* solapas = qobject_cast<const QTabWidget*>(pila->parentWidget())) {
-            const int i = solapas->indexOf(const_cast<QWidget*>(w));
-            if (i >= 0 && !solapas->isTabVisible(i)) return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
-
 bool comprobarNumero(QWidget* campo, const QString& titulo) {
     const int opciones = opcionesTeclas(campo);
     QLineEdit* linea = lineaDe(campo);
-    if (!(opciones & (kNumerico | kSoloDigitos)) || !linea || linea->isReadOnly() || !campo->isEnabled() ||
-        enSolapaOculta(campo))
-        return true;
+    if (!(opciones & (kNumerico | kSoloDigitos)) || !linea || linea->isReadOnly() || !campo->isEnabled()) return true;
     const std::optional<QString> aviso = numeroNoValido(linea->text(), opciones & kSoloDigitos);
     if (!aviso) return true;
     plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);

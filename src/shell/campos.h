@@ -76,7 +76,7 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 //    "1,5"); a further separator is refused, except right after a first separator followed by
 //    exactly three digits at the end, which was a group separator: "12.345,678" gives
 //    "12.345,678" and "1.500.000" gives "1.500.000", never "12,3456" or "1,500000". Then the
-//    full stop types further group separators after each group of three.
+//    full stop types further group separators.
 //  - kSoloDigitos: digits; a separator is typed as it is and `soloEnteros` asks the box to say
 //    that it takes whole numbers ("2,5" stays "2,5" and is refused where it is taken, never
 //    read as 25).
@@ -100,8 +100,8 @@ int opcionesTeclas(const QWidget* campo);
 // the box takes it; else the message that says why ("'12abc' no es un número válido.").
 std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
 // The check of a save on one field: a number box (kNumerico, kSoloDigitos) that the user may
-// edit and whose text numeroNoValido refuses gets the message, titled `titulo`, and the focus
-// with its text selected; false then. Any other field passes.
+// edit (enabled, not read-only) and whose text numeroNoValido refuses gets the message, titled
+// `titulo`, and the focus with its text selected; false then. Any other field passes.
 bool comprobarNumero(QWidget* campo, const QString& titulo);
 
 // The text of a data field (line, multi-line box, list or combo box); empty for other widgets.

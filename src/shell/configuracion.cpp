@@ -312,6 +312,13 @@ void Configuracion::Guardar_configuracion() {
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
     for (QLineEdit* c : margenes38_)
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
+    // A margin pasted as "12abc" or "-3" is refused, never written.
+    for (const auto& margenes : {margenes27_, margenes38_})
+        for (QLineEdit* c : margenes)
+            if (!comprobarNumero(c, "Guardar datos")) {
+                falloAlGuardar_ = true;
+                return;
+            }
 
     static const char* const kClaves[4] = {"Margen_sup", "Margen_inf", "Margen_izq", "Margen_der"};
     bool escrito = true;
