@@ -148,6 +148,18 @@ qint64 CLng(double valor) {
     return static_cast<qint64>(r);
 }
 
+std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos) {
+    const QString t = texto.trimmed();
+    if (t.contains(separadorDecimal()) || (!negativos && t.startsWith(u'-')) || !LeerNumeroEstricto(t))
+        return std::nullopt;
+    QString cifras = t;
+    cifras.remove(separadorMiles());
+    bool ok = false;
+    const qint64 v = cifras.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 QString TextoNumero(double valor) {
     if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
     QString t = QString::number(valor, 'g', 15);
@@ -218,84 +230,31 @@ double LeerNumero(const QString& texto, bool* ok) {
     return bien ? v : 0.0;
 }
 
-namespace {
-
-// The parts of a strictly written number: sign, integer digits (group separators removed),
-// decimal digits, exponent. False when the text is not one number.
-struct FormaEstricta {
-    bool negativo = false;
-    QString entero;
-    QString decimales;
-    bool conDecimal = false;
-    QString exponente;  // with its sign, when written
-};
-
-bool esCifra(QChar c) { return c >= u'0' && c <= u'9'; }
-
-bool analizarEstricto(const QString& texto, FormaEstricta* f) {
-    const QChar decimal = separadorDecimal();
-    const QChar miles = separadorMiles();
+std::optional<double> LeerNumeroEstricto(const QString& texto) {
+    const QChar decimal = separadorDecimal(), miles = separadorMiles();
     const QString t = texto.trimmed();
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    if (i < n && t[i] == u'-') {
-        f->negativo = true;
-        ++i;
-    }
-    // Integer digits: plain, or in groups of three after a first group of one to three.
-    qsizetype grupo = 0;
-    bool agrupado = false;
-    while (i < n) {
-        if (esCifra(t[i])) {
-            f->entero.append(t[i]);
-            ++grupo;
-        } else if (t[i] == miles) {
-            if (grupo == 0 || (agrupado ? grupo != 3 : grupo > 3)) return false;
-            agrupado = true;
+    const auto cifra = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = t.startsWith(u'-') ? 1 : 0;
+    // The whole part: `grupo` counts the digits after the last group separator (-1: none yet).
+    qsizetype enteras = 0, grupo = -1;
+    for (; i < t.size() && t[i] != decimal; ++i) {
+        if (cifra(t[i])) {
+            ++enteras;
+            if (grupo >= 0) ++grupo;
+        } else if (t[i] == miles && enteras > 0 && (grupo < 0 ? enteras <= 3 : grupo == 3)) {
             grupo = 0;
         } else {
-            break;
+            return std::nullopt;
         }
-        ++i;
     }
-    if (agrupado && grupo != 3) return false;
-    if (i < n && t[i] == decimal) {
-        f->conDecimal = true;
-        ++i;
-        while (i < n && esCifra(t[i])) f->decimales.append(t[i++]);
-    }
-    if (f->entero.isEmpty() && f->decimales.isEmpty()) return false;
-    if (i < n && (t[i] == u'E' || t[i] == u'e')) {
-        ++i;
-        if (i < n && (t[i] == u'-' || t[i] == u'+')) f->exponente.append(t[i++]);
-        const qsizetype desde = i;
-        while (i < n && esCifra(t[i])) f->exponente.append(t[i++]);
-        if (i == desde) return false;
-    }
-    return i == n;
-}
-
-}  // namespace
-
-std::optional<double> LeerNumeroEstricto(const QString& texto) {
-    FormaEstricta f;
-    if (!analizarEstricto(texto, &f)) return std::nullopt;
-    QString forma = (f.negativo ? "-" : "") + (f.entero.isEmpty() ? QString("0") : f.entero);
-    if (!f.decimales.isEmpty()) forma += "." + f.decimales;
-    if (!f.exponente.isEmpty()) forma += "e" + f.exponente;
+    if (grupo >= 0 && grupo != 3) return std::nullopt;
+    qsizetype decimales = 0;
+    if (i < t.size())
+        for (++i; i < t.size(); ++i, ++decimales)
+            if (!cifra(t[i])) return std::nullopt;
+    if (enteras + decimales == 0) return std::nullopt;
     bool ok = false;
-    const double v = forma.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v == 0.0 ? 0.0 : v;  // "-0" is 0
-}
-
-std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos) {
-    FormaEstricta f;
-    if (!analizarEstricto(texto, &f)) return std::nullopt;
-    if (f.conDecimal || !f.exponente.isEmpty() || f.entero.isEmpty() || (f.negativo && !negativos))
-        return std::nullopt;
-    bool ok = false;
-    const qint64 v = ((f.negativo ? "-" : "") + f.entero).toLongLong(&ok);
+    const double v = LeerNumero(t, &ok);
     if (!ok) return std::nullopt;
     return v;
 }

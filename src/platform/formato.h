@@ -22,6 +22,11 @@ QString Format(double valor, const QString& patron, double* mostrado = nullptr);
 QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = nullptr);
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
+// A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box
+// of whole numbers or a count: digits grouped or not ("1.250"), a minus sign only when
+// `negativos`. Nothing for "2,5", "30,", "2.5", "-3" (unless `negativos`), "12abc" or a number
+// out of range.
+std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos = false);
 // The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant
 // digits, the locale's decimal separator, no group separators, no trailing zeros
 // (0,333333333333333; 1,125; 12; -0,5). Very small or very large numbers take an exponent
@@ -31,18 +36,11 @@ QString TextoNumero(double valor);
 // Reads a number typed or shown in the locale: the decimal separator of the locale, group
 // separators ignored, a trailing currency symbol ignored. Empty or unreadable → 0 with ok=false.
 double LeerNumero(const QString& texto, bool* ok = nullptr);
-
-// The strict reading of what reaches a save: the whole text, blanks around it aside, is one
-// number in the locale: an optional minus sign, the integer digits (group separators only
-// between groups of three: "1.500.000"), then optionally the decimal separator and its digits
-// ("12.345,678", "5,", ",5"), and optionally an exponent as the program writes small and large
-// numbers ("1E-05"). Anything else gives nothing: "12abc", "12.5" (a group of one), "1,2,3",
-// "3 €", "," and the empty text. Each caller decides what an empty box means.
+// The strict reading of a number that reaches a save: the whole text, blanks around it aside,
+// is one number in the locale (an optional minus sign, digits with group separators only
+// between groups of three, optionally the decimal separator and its digits). Nothing for
+// "12abc", "3 €", "12.5" (a group of one), "," or the empty text.
 std::optional<double> LeerNumeroEstricto(const QString& texto);
-// A whole number read as strictly: digits (grouped as above), no decimal separator, a minus
-// sign only when `negativos`; nothing for "2,5", "-3" (unless `negativos`), "12abc" or a number
-// out of range.
-std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos = false);
 
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
 QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong
