@@ -26,7 +26,6 @@ namespace shell {
 namespace {
 
 const char* const kPropiedad = "opcionesTeclas";
-
 const char* const kPropiedadLongitud = "longitudMaxima";
 
 // The line that takes the typing of a field (the field itself, or an editable combo's line).
@@ -94,14 +93,16 @@ public:
 // Typing stops at a field's length; see limitarLongitud.
 class LimiteLongitud : public QObject {
 public:
-    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
+    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {
+        padre->setProperty(kPropiedadLongitud, maximo);
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
         const QString t = tecla->text();
         if (t.isEmpty() || !t[0].isPrint()) return false;
-        // A number box counts its digits in the key filter (teclaNumerica).
+        // A number box counts its length in the key filter (teclaNumerica, longitudContada).
         if (o->property(kPropiedad).toInt() & (kNumerico | kSoloDigitos)) return false;
         int largo = 0, seleccion = 0;
         if (auto* l = qobject_cast<QLineEdit*>(o)) {
@@ -175,7 +176,6 @@ void configurarTeclas(QWidget* campo, int opciones) {
 
 void limitarLongitud(QWidget* campo, int maximo) {
     if (!campo || maximo <= 0) return;
-    campo->setProperty(kPropiedadLongitud, maximo);
     campo->installEventFilter(new LimiteLongitud(maximo, campo));
     // Keys typed into an editable combo reach its line first.
     if (auto* c = qobject_cast<QComboBox*>(campo); c && c->lineEdit())
@@ -212,7 +212,7 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const QString decimal = Separador_decimal, miles = Separador_miles;
     const bool esDecimal = tecla == decimal, esMiles = tecla == miles;
     cursor = std::clamp(cursor, 0, int(texto.size()));
-    // The length counts every character but the group separators.
+    // The length counts every character but the group separators (longitudContada).
     const bool lleno = maximo > 0 && texto.size() - texto.count(miles) + 1 > maximo;
     if (opciones & kSoloDigitos) {
         if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
@@ -243,6 +243,11 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
         signo.size() <= 3 && todoCifras(signo))
         return Tecleo{int(posDecimal), esDecimal ? decimal : miles, false};
     return std::nullopt;
+}
+
+qsizetype longitudContada(const QWidget* campo, const QString& texto) {
+    return opcionesTeclas(campo) & (kNumerico | kSoloDigitos) ? texto.size() - texto.count(Separador_miles)
+                                                               : texto.size();
 }
 
 int opcionesTeclas(const QWidget* campo) { return campo ? campo->property(kPropiedad).toInt() : 0; }

@@ -59,9 +59,7 @@ enum OpcionTeclas : int {
 void configurarTeclas(QWidget* campo, int opciones);
 
 // Typing stops at `maximo` characters in a line, multi-line or editable combo box; text set by
-// the program is never cut. Deleting, moving and Enter keep working at the limit. A number box
-// (kNumerico, kSoloDigitos) does not count its group separators: a price box of 10 takes
-// "1.500.000,00".
+// the program is never cut. Deleting, moving and Enter keep working at the limit.
 void limitarLongitud(QWidget* campo, int maximo);
 
 // The width a one-line box needs to show `texto` whole (its frame and margins included), such as
@@ -80,7 +78,8 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 //  - kSoloDigitos: digits; a separator is typed as it is and `soloEnteros` asks the box to say
 //    that it takes whole numbers ("2,5" stays "2,5" and is refused where it is taken, never
 //    read as 25).
-// `maximo` (0: none) bounds the characters typed, group separators not counted.
+// `maximo` (0: none) is the box's length (limitarLongitud), which a number box counts without
+// its group separators (longitudContada): a price box of 10 takes "1.500.000,00".
 struct Tecleo {
     int convertir = -1;
     QString insertar;
@@ -88,6 +87,10 @@ struct Tecleo {
 };
 std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, int opciones,
                                     int maximo = 0);
+
+// The length of `texto` as box `campo` counts it against its limit: every character, but the
+// group separators in a number box (kNumerico, kSoloDigitos).
+qsizetype longitudContada(const QWidget* campo, const QString& texto);
 
 // What a whole-number box says of a separator typed into it, and of a number it cannot take.
 inline const QString kSoloEnteros = "Este campo sólo admite números enteros.";

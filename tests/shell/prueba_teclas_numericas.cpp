@@ -9,7 +9,7 @@
 using namespace plataforma;
 
 // The keys of the number boxes, as a user types them, and the check of what a save takes.
-class PruebaCampos : public QObject {
+class PruebaTeclasNumericas : public QObject {
     Q_OBJECT
 
     // A box with the key options `opciones` and at most `maximo` characters, after `teclas`.
@@ -81,6 +81,13 @@ private slots:
         QCOMPARE(QToolTip::text(), aviso ? shell::kSoloEnteros : QString());
     }
 
+    void longitud_contada() {
+        QLineEdit numero, texto;
+        shell::configurarTeclas(&numero, shell::kNumerico);
+        QCOMPARE(shell::longitudContada(&numero, "1.500.000,00"), qsizetype(10));
+        QCOMPARE(shell::longitudContada(&texto, "1.500.000,00"), qsizetype(12));
+    }
+
     void texto_del_programa_no_se_corta() {
         QLineEdit caja;
         shell::configurarTeclas(&caja, shell::kNumerico);
@@ -141,5 +148,5 @@ private slots:
     }
 };
 
-PRUEBA_MAIN(PruebaCampos)
-#include "prueba_campos.moc"
+PRUEBA_MAIN(PruebaTeclasNumericas)
+#include "prueba_teclas_numericas.moc"
