@@ -1,6 +1,5 @@
 #include "rejillas_menu.h"
 
-#include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
@@ -133,10 +132,7 @@ void RejillaMenu::confirmarEdicion() {
     editor_->hide();
     // A text the cell does not take ("2,5" for a whole coefficient, "12abc" pasted) is refused
     // and the cell keeps its value, so that neither 25 nor 12 reaches the costs.
-    if (const auto aviso = shell::numeroNoValido(editor_->text(), shell::opcionesTeclas(editor_) & shell::kSoloDigitos)) {
-        plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Verificación");
-        return;
-    }
+    if (!shell::comprobarNumero(editor_, "Verificación")) return;
     const int columna = columnaEditada_;
     if (fila < rowCount()) {
         QTableWidgetItem* it = item(fila, columna);

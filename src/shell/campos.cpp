@@ -1,9 +1,8 @@
 #include "campos.h"
 
-#include "globales.h"
-
 #include "platform/dialogo.h"
 #include "platform/formato.h"
+#include "globales.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -13,20 +12,15 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextEdit>
-#include <QToolTip>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace shell {
 namespace {
-
-const char* const kPropiedad = "opcionesTeclas";
-const char* const kPropiedadLongitud = "longitudMaxima";
 
 // The line that takes the typing of a field (the field itself, or an editable combo's line).
 QLineEdit* lineaDe(QWidget* w) {
@@ -34,6 +28,9 @@ QLineEdit* lineaDe(QWidget* w) {
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
     return nullptr;
 }
+
+const char* const kPropiedad = "opcionesTeclas";
+const char* const kPropiedadLongitud = "longitudMaxima";
 
 class FiltroTeclas : public QObject {
 public:
@@ -211,7 +208,7 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const QChar c = tecla[0];
     const QString decimal = Separador_decimal, miles = Separador_miles;
     const bool esDecimal = tecla == decimal, esMiles = tecla == miles;
-    cursor = std::clamp(cursor, 0, int(texto.size()));
+    cursor = qBound(0, cursor, int(texto.size()));
     // The length counts every character but the group separators (longitudContada).
     const bool lleno = maximo > 0 && texto.size() - texto.count(miles) + 1 > maximo;
     if (opciones & kSoloDigitos) {
