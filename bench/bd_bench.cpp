@@ -68,14 +68,19 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
 }
 BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
-// The same reading: the names of the tables and views, then the columns of one table.
+// The same reading: the names of the tables and views, then the columns of each.
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
     for (auto _ : st) {
-        crudo::Sentencia t(c.h(), "SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
-        benchmark::DoNotOptimize(t.leerTodo());
-        crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info('Test_rendimiento')");
-        benchmark::DoNotOptimize(col.leerTodo());
+        crudo::Sentencia t(c.h(), "SELECT name, type FROM sqlite_master WHERE type IN ('table','view')");
+        crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info(?)");
+        std::size_t n = 0;
+        while (t.paso()) {
+            sqlite3_reset(col.s());
+            col.texto(1, reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0)));
+            while (col.paso()) ++n;
+        }
+        benchmark::DoNotOptimize(n);
     }
 }
 BENCHMARK(BM_Crudo_Formato_BD_correcto)->Name("Formato_BD_correcto/crudo");

@@ -4,6 +4,7 @@
 #include "platform/informes/motor.h"
 #include "platform/informes/seleccion.h"
 #include "platform/programa.h"
+#include "sheets/impresion_fichas.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,10 +90,11 @@ BENCHMARK(BM_ListadoDeCienPaginas)->Unit(benchmark::kMillisecond);
 
 void BM_FichasDeProduccion(benchmark::State& s) {
     if (!entorno().listo) return s.SkipWithError("falta la base de datos de muestra (cmake --build build --target bench)");
-    informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical");
-    t.seleccion = "{FICHASPRODUCCION.IDFICHA} >= 1 And {FICHASPRODUCCION.IDFICHA} <= " + QString::number(s.range(0));
-    t.formula(21, "Escuela de Cocina").formula(22, "Restaurante");
-    t.subinforme("Productos.rpt").formula(16, "€");
+    // The job the sheet window prints, costed figures included.
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= s.range(0); ++id) ids << id;
+    informes::TrabajoImpresion t = fichas::trabajoFichasProduccion(fichas::seleccionPorIds(ids), true);
+    t.baseDatos = entorno().muestra;
     int paginas = 0;
     for (auto _ : s) {
         const informes::Documento d = informes::componer(t);

@@ -4,7 +4,7 @@ set -euo pipefail
 paquetes=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
-  libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev mdbtools-dev
+  libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev zlib1g-dev mdbtools-dev
   libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core
 )

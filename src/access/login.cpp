@@ -143,12 +143,18 @@ bool Login::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 void Login::keyPressEvent(QKeyEvent* e) {
-    // Escape is the cancel button; the close box only closes (QDialog::reject).
+    // Escape is the cancel button.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
         cancelar_->click();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void Login::reject() {
+    // However the window is left without a log-in, it is a cancel: the reduced menus, no rights.
+    InicioSesion::cancelar();
+    QDialog::reject();
 }
 
 void Login::cmdOK_Click() {
@@ -159,9 +165,6 @@ void Login::cmdOK_Click() {
     }
 }
 
-void Login::cmdCancel_Click() {
-    InicioSesion::cancelar();
-    done(QDialog::Rejected);
-}
+void Login::cmdCancel_Click() { reject(); }
 
 }  // namespace acceso

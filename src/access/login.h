@@ -8,7 +8,7 @@ namespace acceso {
 
 // The log-in window: a user name and a password, "Aceptar" (Enter) and "Cancelar" (Escape).
 // Every showing starts with both boxes empty. The steps behind the buttons are
-// InicioSesion's; closing the window by its close box runs none of them.
+// InicioSesion's; closing the window by its close box is a cancel.
 class Login : public QDialog {
     Q_OBJECT
 public:
@@ -18,6 +18,9 @@ public:
     QLineEdit* txtPassword() const { return contrasena_; }
     QPushButton* cmdOK() const { return aceptar_; }
     QPushButton* cmdCancel() const { return cancelar_; }
+
+    // Cancel, Escape and the close box: InicioSesion::cancelar, then the window closes.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

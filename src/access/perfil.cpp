@@ -15,6 +15,11 @@
 namespace acceso {
 namespace {
 
+// Every flag of the four rights arrays to `si`.
+void todosLosDerechos(bool si) {
+    for (Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B}) p->fill(si);
+}
+
 QString leerClave(const QString& entrada) {
     return plataforma::LeerAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
 }
@@ -110,10 +115,7 @@ void Contrasena_modificar() { cambiarClave(Clave_modificar, kEntradaModificar, "
 void Contrasena_eliminar() { cambiarClave(Clave_eliminar, kEntradaEliminar, "Clave para eliminar datos"); }
 
 void Perfil_administrador() {
-    Permisos_A.fill(true);
-    Permisos_I.fill(true);
-    Permisos_M.fill(true);
-    Permisos_B.fill(true);
+    todosLosDerechos(true);
     shell::MDI* mdi = shell::MDI::instancia();
     if (!mdi) return;
     // The 25 items of the areas, then what a user's profile or a cancelled log-in may have
@@ -136,6 +138,23 @@ void Perfil_administrador() {
         if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
+void Limpiar_perfil() {
+    todosLosDerechos(false);
+    shell::MDI* mdi = shell::MDI::existente();
+    if (!mdi) return;
+    auto apagar = [mdi](const QString& c) {
+        if (QAction* a = mdi->item(c)) a->setEnabled(false);
+    };
+    for (const ColumnasArea& a : columnasDerechos()) {
+        for (const QString& c : a.itemsAcceso) apagar(c);
+        for (const QString& c : a.itemsConsulta) apagar(c);
+    }
+    for (const char* c : {"menu_vino_bodegas", "Menu_consultas", "Menu_productos_test", "Menu_controles",
+                          "menu_restaurante"})
+        apagar(QString::fromUtf8(c));
+    shell::Deshabilitar_menus();
+}
+
 void Mostrar_login() {
     static const bool instalada = [] {
         plataforma::registrarManejador("Login", [](const plataforma::Peticion&) {
@@ -147,6 +166,8 @@ void Mostrar_login() {
         return true;
     }();
     Q_UNUSED(instalada);
+    // Nobody keeps the rights of the last log-in while the window asks who is there.
+    Limpiar_perfil();
     plataforma::Peticion p;
     p.tipo = "Login";
     p.titulo = " Inicio de sesión";

@@ -55,8 +55,14 @@ void Contrasena_eliminar();
 // log-in may have disabled enabled again (the main window is loaded when needed).
 void Perfil_administrador();
 
+// No right at all: every flag off, and the items of the areas (access and query), their parent
+// menus and the data menus disabled (the reduced menus of a database that cannot be used). Run
+// before any log-in is shown and when another database is chosen, so that nothing of the last
+// profile lasts on a database nobody has logged in to.
+void Limpiar_perfil();
+
 // The log-in window, shown modally by start-up when users are defined and by "Cambiar de
-// Usuario". It passes through the prompt seam (kind "Login"); the real window is installed
+// Usuario", after the profile has been cleared (Limpiar_perfil). It passes through the prompt seam (kind "Login"); the real window is installed
 // on first use.
 void Mostrar_login();
 

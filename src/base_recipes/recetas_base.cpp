@@ -74,7 +74,7 @@ fichas::VarianteFichas varianteRecetasBase() {
     v.tituloComo = "Guardar Receta base como ...";
     v.textoComo = "Mediante esta opción, se generará una copia exacta de la Receta Base que se está visualizando en "
                   "pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:";
-    v.camposComo = {"Clasificación"};
+    v.camposComo = {"Clasificación", "Número de raciones"};
     v.duplicada = "Receta Base duplicada correctamente.";
     v.desaparecida =
         "La Receta Base que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
@@ -95,13 +95,6 @@ Recetas_Base::Recetas_Base(QWidget* padre) : fichas::Fichas_de_Produccion(varian
     editor()->materialesPanel()->establecerPermisos([this](char derecho) { return tienePermiso(derecho); });
 }
 
-std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::lanzadorInformes() {
-    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
-        return shell::Lanzar_informe(t);
-    };
-    return f;
-}
-
 informes::TrabajoImpresion Recetas_Base::trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion) {
     // The sheet's technical sheet, on the recipe's own definition (its classifications).
     informes::TrabajoImpresion t = fichas::trabajoFichaRevista(idFicha, numFicha, clasificacion);
@@ -109,20 +102,12 @@ informes::TrabajoImpresion Recetas_Base::trabajoFichaTecnica(qint64 idFicha, qin
     return t;
 }
 
-informes::TrabajoImpresion Recetas_Base::trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
-                                                           const QString& numRaciones, const QString& racionesElaborar) {
-    informes::TrabajoImpresion t =
-        fichas::trabajoEscandallo(idFicha, numFicha, clasificacion, numRaciones, racionesElaborar);
+informes::TrabajoImpresion Recetas_Base::trabajoEscandallo(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                           const QString& racionesElaborar) {
+    // The sheet window's job on the recipe as stored, on the recipe's own definition.
+    informes::TrabajoImpresion t = fichas::trabajoEscandalloGuardado(bd, idFicha, racionesElaborar, fichas::kRecetasBase);
     t.informe = "escandallo_Solvar_RB.rpt";
-    t.titulo = "Escandallo de Recetas Base";
     return t;
-}
-
-std::function<QWidget*(const informes::TrabajoImpresion&)>& Recetas_Base::impresora() {
-    static std::function<QWidget*(const informes::TrabajoImpresion&)> f = [](const informes::TrabajoImpresion& t) {
-        return shell::Lanzar_DSR(t);
-    };
-    return f;
 }
 
 informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const QString& titulo, bool clasificacion) {
@@ -135,6 +120,7 @@ informes::TrabajoImpresion Recetas_Base::trabajo(const QString& disenio, const Q
         t.subinforme("Productos.rpt").formula(16, shell::Simbolo_moneda);
         for (const char* sub : {"Elaboraciones", "MaterialPrep", "MaterialPase"}) t.subinforme(sub);
     }
+    fichas::ponerCostes(t, fichas::kRecetasBase);
     return t;
 }
 
@@ -238,11 +224,15 @@ void Recetas_Base::menuPropio(const QString& clave) {
         if (clave.compare(kImpresiones[5], Qt::CaseInsensitive) == 0) {
             lanzadorInformes()(trabajoFichaTecnica(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion")));
         } else if (clave.compare(kImpresiones[6], Qt::CaseInsensitive) == 0) {
-            lanzadorInformes()(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor()->texto("Clasificacion"),
-                                                 editor()->texto("num_raciones"), editor()->texto("Raciones_a_elaborar")));
+            try {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                lanzadorInformes()(trabajoEscandallo(bd, Id_ficha_actual(), editor()->texto("Raciones_a_elaborar")));
+            } catch (const plataforma::ErrorBD& e) {
+                avisarErrorBD(e);
+            }
         } else if (const auto t = fichas::Imprimir_etiquetas(Id_ficha_actual(), editor()->texto("nombre"),
-                                                             editor()->texto("Ruta"), true)) {
-            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
+                                                             editor()->texto("Ruta"), true, fichas::kRecetasBase)) {
+            impresora()(*t);
         }
     }
 }

@@ -2,7 +2,6 @@
 #include "platform/informes/trabajo.h"
 #include "sheets/fichas_produccion.h"
 
-#include <functional>
 
 // The base-recipe window: the kitchen's base recipes (stocks, sauces, doughs), kept as
 // FICHASPRODUCCION rows with RB 1 and written and costed as production sheets. It is the sheet
@@ -28,23 +27,22 @@ public:
     // base-recipe tables.
     void Ordenar_paras_fichas_RB() { Ordenar_paras_Click(); }
 
-    // The designer printouts of the print menu, each a print job handed to `impresora()`
-    // (shell::Lanzar_DSR; tests put their own). Every one selects by key or by number, never by
-    // a name pasted into the formula.
+    // The designer printouts of the print menu, each a print job handed to the sheet window's
+    // `impresora()` (tests put their own). Every one selects by key or by number, never by a
+    // name pasted into the formula.
     void Imprimir_Ficha_actual();
     void Imprimir_varias_Ficha_de_Produccion();
     void Imprimir_Ficha_de_Produccion_clasificacion();
     void Imprimir_listado_Ficha_de_Produccion();
     void Imprimir_clasificacion_precio_coste();
-    static std::function<QWidget*(const informes::TrabajoImpresion&)>& impresora();
 
     // The report-file printouts of one recipe, selected by its key, with the classification and
-    // portions as the window shows them: the technical sheet and the escandallo.
+    // portions as the window shows them: the technical sheet; and the escandallo of the recipe
+    // as stored (its number, classification and portions), scaled to the portions to make.
     static informes::TrabajoImpresion trabajoFichaTecnica(qint64 idFicha, qint64 numFicha, const QString& clasificacion);
-    static informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
-                                                        const QString& numRaciones, const QString& racionesElaborar);
-    // Every report-file print goes through here (shell::Lanzar_informe; tests put their own).
-    static std::function<QWidget*(const informes::TrabajoImpresion&)>& lanzadorInformes();
+    static informes::TrabajoImpresion trabajoEscandallo(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                        const QString& racionesElaborar);
+    // Every report-file print goes through the sheet window's `lanzadorInformes()`.
 
 protected:
     void menuPropio(const QString& clave) override;

@@ -53,6 +53,9 @@ qint64 Id_carta_actual = 0;
 namespace {
 
 using menus::PlatoEnRejilla;
+using menus::TextosComposicion;
+using menus::etiqueta;
+using menus::nota;
 using plataforma::Boton;
 using plataforma::Botones;
 using plataforma::Icono;
@@ -60,15 +63,8 @@ using plataforma::MsgBox;
 
 constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
 
-const QString kTituloNombre = "Búsqueda por Nombre de la Carta";
-const QString kTituloFecha = "Búsqueda por Fecha de la Carta";
-const QString kFechaVacia = "__/__/____";
 const QString kRojo = "rgb(64, 0, 0)";
 const QString kSaltos = "\r\n\r\n";
-const QString kCaracteresNombre = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZñÑ 0123456789,.;:-´`!%&/()=?¿+";
-const QString kSinPermisoModificarCambios =
-    "El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que no se "
-    "guardarán los cambios realizados.";
 
 const QStringList kImpresiones = {"Imprimir_Carta",
                                   "Imprimir_carta_con_costos_mp",
@@ -85,21 +81,13 @@ const QStringList kImpresiones = {"Imprimir_Carta",
 
 registro::DescripcionRegistro descripcionCartas() {
     using registro::BotonBarra;
-    registro::DescripcionRegistro d;
+    registro::DescripcionRegistro d = menus::descripcionComposicion("Carta", kMensajeDuplicado);
     d.nombre = "Cartas";
     d.titulo = "Cartas";
     d.tituloNuevo = "Cartas - Nueva carta";
     d.mensajeVacia = "No hay ninguna Carta dada de alta; se comenzará a crear una nueva.";
     d.modulo = acceso::kCartas;
     d.ayuda = "Ayuda/cartas/index.htm";
-    d.sqlRegistros = Cartas::kSqlRegistros;
-    d.tabla = "Carta";
-    d.columnaClave = "IdMenu";
-    d.columnaNombre = "nombre";
-    d.mensajeDuplicado = kMensajeDuplicado;
-    d.anchoTwips = 14835;
-    d.altoTwips = 8790;
-    d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable(
                      "Imprimir", "Imprimir informes",
                      {{"Imprimir_Carta", "Imprimir Carta"},
@@ -137,54 +125,54 @@ registro::DescripcionRegistro descripcionCartas() {
     return d;
 }
 
-QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet("color: rgb(0, 0, 64);");
-    l->setGeometry(px(x), px(y), px(ancho), px(240));
-    return l;
-}
-
-QLabel* nota(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setPointSizeF(6.75);
-    l->setFont(f);
-    l->setWordWrap(true);
-    l->setStyleSheet("color: rgb(0, 0, 128);");
-    l->setGeometry(px(x), px(y), px(ancho), px(alto));
-    return l;
-}
-
 bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
 
-}  // namespace
-
-const QString Cartas::kSqlRegistros = "SELECT * FROM Carta ORDER BY Fecha DESC, IdMenu";
-const QString Cartas::kSqlNombre = "SELECT * FROM Carta ORDER BY nombre ASC, IdMenu";
-const QString Cartas::kSqlFecha = "SELECT * FROM Carta ORDER BY Fecha ASC, IdMenu";
-
-namespace {
-
-registro::IndiceRegistros::Lector clavesCartas(const QString& orden) {
-    return registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Carta ORDER BY " + orden);
+TextosComposicion textosCartas() {
+    TextosComposicion t;
+    t.tabla = "Carta";
+    t.detalleDesdeCarta = true;
+    t.claveBuscarNombre = "Buscar_Carta_nombre";
+    t.claveBuscarFecha = "Buscar_Carta_fecha";
+    t.tituloBuscarNombre = "Búsqueda por Nombre de la Carta";
+    t.preguntaBuscarNombre = "Introduzca el nombre de la Carta a localizar (basta con introducir las primeras letras):";
+    t.tituloBuscarFecha = "Búsqueda por Fecha de la Carta";
+    t.preguntaBuscarFecha = "Introduzca la Fecha de la Carta a localizar:";
+    t.tituloAnadir = "Añadir Ficha de Producción a la Carta";
+    t.sinClasificacion = "Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir a la "
+                         "Carta o añade una nueva 'Clasificación'";
+    t.preguntaClasificacion =
+        "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir a la Carta:";
+    t.preguntaFichasTodas = "A continuación, seleccione la Ficha de Producción a añadir a la Carta:";
+    t.preguntaFichasUna = t.preguntaFichasTodas;
+    t.preguntaOtra = "¿Desea añadir otra ficha de producción a la Carta dentro de la clasificación '";
+    t.tituloOtra = "Añadir ficha de producción a la Carta";
+    // A sheet stands once in a carta, whatever the classification.
+    t.unaVezEnTodas = true;
+    t.enLaComposicion = "el Carta";
+    t.preguntaCambiar = "A continuación, seleccione la Ficha de Producción a añadir a la carta:";
+    t.clasificacionRepetida = "Ya existe esa misma 'Clasificación' en la Carta.";
+    t.preguntaEliminarClasificacion = "¿Está seguro de que desea eliminar de la carta la Clasificación '";
+    t.preguntaQuitar = "¿Está seguro de que desea quitar de la Carta las Fichas seleccionadas?" + kSaltos +
+                       "[Los cambios no se harán efectivos hasta que no guarde el Carta]";
+    t.tituloQuitar = "Quitar Fichas de la Carta";
+    t.preguntaGuardarComo =
+        "Mediante esta opción, se generará una copia exacta de la Carta que se está visualizando en pantalla.\n\n"
+        "Introduzca el nombre de la Carta que se va a generar:";
+    t.tituloGuardarComo = kTituloGuardarComo;
+    t.nombreRepetido = kMensajeDuplicado;
+    return t;
 }
 
 }  // namespace
 
-Cartas::Cartas(QWidget* padre)
-    : registro::Formulario_registro(descripcionCartas(), padre),
-      porFecha_(clavesCartas("Fecha DESC, IdMenu")),
-      porNombre_(clavesCartas("nombre ASC, IdMenu")),
-      porFechaAsc_(clavesCartas("Fecha ASC, IdMenu")) {
+const QString Cartas::kSqlRegistros = menus::sqlComposicion("Carta", menus::OrdenComposicion::PorFecha);
+const QString Cartas::kSqlNombre = menus::sqlComposicion("Carta", menus::OrdenComposicion::PorNombre);
+const QString Cartas::kSqlFecha = menus::sqlComposicion("Carta", menus::OrdenComposicion::PorFechaAscendente);
+
+Cartas::Cartas(QWidget* padre) : Formulario_composicion(descripcionCartas(), textosCartas(), padre) {
     enlazarIndicador(&Registro_modificado_Cartas);
     Registro_modificado_Cartas = false;
     construir();
-    if (QAction* a = boton("Desplegables")) a->setVisible(false);
-    Toolbar1()->installEventFilter(this);
-    connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { fichas_->confirmarEdicion(); });
     connect(this, &Formulario_registro::registroGuardado, this, [this] {
         // The first save and save-as make the stored carta the portion sheet's too.
         Id_carta_actual = Id_registro().toLongLong();
@@ -192,22 +180,14 @@ Cartas::Cartas(QWidget* padre)
         recargarRejilla();
     });
 
-    QPointer<Cartas> yo(this);
-    connect(fichas_, &menus::RejillaMenu::menuFila, this, [this](int fila) {
-        mostrarEmergente(fichas_->esCabecera(fila) ? "opciones_cartas_clasificaciones" : "opciones_cartas");
+    connect(rejilla_, &menus::RejillaMenu::menuFila, this, [this](int fila) {
+        mostrarEmergente(rejilla_->esCabecera(fila) ? "opciones_cartas_clasificaciones" : "opciones_cartas");
     });
-    if (shell::MDI* mdi = shell::MDI::existente()) {
-        using Orden = void (Cartas::*)();
-        const std::pair<const char*, Orden> kOrdenes[] = {
-            {"ver_detalle_ficha_carta", &Cartas::ver_detalle_ficha_carta},
-            {"cambiar_ficha_carta", &Cartas::cambiar_ficha_carta},
-            {"cartas_modificar_nombre_clasificacion", &Cartas::cartas_modificar_nombre_clasificacion},
-            {"cartas_eliminar_clasificacion", &Cartas::cartas_eliminar_clasificacion}};
-        for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, orden] {
-                if (yo) (yo->*orden)();
-            });
-    }
+    registrarEmergentes<Cartas>(this, {{"ver_detalle_ficha_carta", &Cartas::ver_detalle_ficha},
+                                       {"cambiar_ficha_carta", &Cartas::cambiar_ficha},
+                                       {"cartas_modificar_nombre_clasificacion", &Cartas::modificar_nombre_clasificacion},
+                                       {"cartas_eliminar_clasificacion", &Cartas::eliminar_clasificacion}});
+    QPointer<Cartas> yo(this);
     productos::registrarDependiente(
         productos::Dependiente::Cartas,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
@@ -235,12 +215,11 @@ void Cartas::construir() {
     fecha_->setInputMask("99/99/9999;_");
     colocar(fecha_, 6240, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
-    fecha_->installEventFilter(this);
 
     shell::seccion(this, "Composición de la Carta", 120, 1440, 12225, kRojo);
-    fichas_ = new RejillaCarta(this);
-    colocar(fichas_, 120, 1740, 12225, 5760);
-    fichas_->setFont(fuente);
+    fichas_ = rejilla_ = new RejillaCarta(this);
+    colocar(rejilla_, 120, 1740, 12225, 5760);
+    rejilla_->setFont(fuente);
     auto* detalle = nota(this,
                          "Los PVP que aparecen en la tabla se calculan a partir del costo de la ficha y el porcentaje "
                          "de materia prima (% MP)",
@@ -253,11 +232,7 @@ void Cartas::construir() {
 
     shell::seccion(this, "Fichas de la Carta", 12480, 1440, 2235, kRojo);
     etiqueta(this, "Clasificación", 12480, 1740, 2220);
-    clasificaciones_ = new QComboBox(this);
-    clasificaciones_->setObjectName("Clasificaciones");
-    clasificaciones_->setEditable(true);
-    clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
-    clasificaciones_->setFont(fuente);
+    crearListas(fuente, "Carta_fichas");
     colocar(clasificaciones_, 12480, 2010, 1740, 330);
     clasificaciones_->view()->setMinimumWidth(180);
     anadirFicha_ = shell::botonImagen(this, "Añadir_fichas_C", "Añadir Ficha de Producción al Menú",
@@ -268,40 +243,19 @@ void Cartas::construir() {
                                 13000, 2520);
     quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas de Producción seleccionadas del Menú",
                                        QStyle::SP_TrashIcon, 13520, 2520);
-    connect(subir_, &QToolButton::clicked, this, &Cartas::Subir_ficha_Click);
-    connect(bajar_, &QToolButton::clicked, this, &Cartas::Bajar_ficha_Click);
-    connect(quitarFichas_, &QToolButton::clicked, this, &Cartas::Quitar_fichas_Click);
-    connect(anadirFicha_, &QToolButton::clicked, this, &Cartas::Anadir_fichas_C_Click);
 
     shell::seccion(this, "Columnas a visualizar", 12480, 3180, 2235, kRojo);
-    columnas_ = new QListWidget(this);
-    columnas_->setObjectName("Columnas_visibles");
-    columnas_->setFont(fuente);
     colocar(columnas_, 12480, 3480, 2235, 1560);
     columnas_->setWordWrap(true);
     columnas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
-        if (!columnasCargadas_) return;
-        if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
-            MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
-            QSignalBlocker b(columnas_);
-            it->setCheckState(Qt::Checked);
-        }
-        aplicarColumnas();
-    });
 
-    connect(fichas_, &menus::RejillaMenu::editado, this, [this] { establecerModificado(true); });
-    connect(fichas_, &menus::RejillaMenu::marcasCambiadas, this, &Cartas::Activar_y_desactivar_botones);
-    connect(fichas_, &menus::RejillaMenu::confirmado, this, [this] {
-        fichas_->recalcularFila(fichas_->filaConfirmada(), fichas_->columnaEditada());
+    conectarControles();
+    connect(rejilla_, &menus::RejillaMenu::confirmado, this, [this] {
+        rejilla_->recalcularFila(rejilla_->filaConfirmada(), rejilla_->columnaEditada());
         establecerModificado(true);
     });
     Activar_y_desactivar_botones();
 }
-
-QWidget* Cartas::campo(const QString& nombre) const { return findChild<QWidget*>(nombre); }
-
-bool Cartas::soloConsulta() const { return estado() == Estado::DetalleConsulta; }
 
 void Cartas::aplicarColumnas() {
     ColumnasCarta v;
@@ -310,28 +264,15 @@ void Cartas::aplicarColumnas() {
         v.porcentaje = columnas_->item(2)->checkState() == Qt::Checked;
         v.pvp = columnas_->item(3)->checkState() == Qt::Checked;
     }
-    fichas_->prepararCarta(v);
+    rejilla_->prepararCarta(v);
 }
 
 void Cartas::cargar_listas() {
     const bool antes = Registro_modificado();
-    columnasCargadas_ = false;
-    columnas_->clear();
-    for (const char* t : {"Fichas de Producción", "Costo de la Ficha", "Porcentaje Materia Prima (% M.P.)", "PVP de la Ficha"}) {
-        auto* it = new QListWidgetItem(QString::fromUtf8(t), columnas_);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Checked);
-    }
-    columnasCargadas_ = true;
+    llenarColumnas({"Fichas de Producción", "Costo de la Ficha", "Porcentaje Materia Prima (% M.P.)", "PVP de la Ficha"});
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QStringList clasif;
-        QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE COALESCE(clasif, '') <> ''");
-        while (q.next()) clasif << q.value(0).toString();
-        plataforma::ordenarTextos(clasif);
-        clasificaciones_->clear();
-        clasificaciones_->addItems(clasif);
-        clasificaciones_->setCurrentIndex(-1);
+        cargarClasificaciones(bd);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
@@ -356,62 +297,29 @@ void Cartas::Visualizar_composicion_Carta(plataforma::ConexionBD& bd, qint64 idC
     plataforma::RelojArena reloj;
     QList<PlatoEnRejilla> platos;
     QStringList clasif;
-    QStringList medias;
-    MediaClasificacion media;
-    QString anterior;
-    bool primera = true;
-    // A sheet on two lines is read and costed once; all the dishes' sheets in one reading.
-    QHash<qint64, std::pair<double, double>> precios;
-    QHash<qint64, QString> nombres;
-    const QList<LineaGuardada> lineas = AlmacenCartas::lineas(bd, idCarta);
-    QList<qint64> ids;
-    ids.reserve(lineas.size());
-    for (const LineaGuardada& g : lineas) ids << g.idFicha;
-    const QHash<qint64, menus::CostoFicha> costes = menus::Costos_fichas(bd, ids);
-    for (const LineaGuardada& g : lineas) {
-        if (primera || g.clasif != anterior) {
-            if (!primera) medias << media.texto();
-            media.reiniciar();
-        }
-        primera = false;
-        anterior = g.clasif;
-        if (!precios.contains(g.idFicha)) {
-            // The costing's read of the sheet gives its name and sale price too.
-            const menus::CostoFicha f = costes.value(g.idFicha);
-            const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
-            precios.insert(g.idFicha, {f.coste, pvp});
-            nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)
-                                                                               : f.nombreFicha);
-        }
-        const auto [coste, pvp] = precios.value(g.idFicha);
-        const CeldasPrecio c = celdasCargada(coste, g.factor, g.porcen, pvp);
-        media.anadir(c);
+    const CartaCosteada carta = costearCarta(bd, idCarta);
+    for (const LineaCartaCosteada& l : carta.lineas) {
+        const LineaGuardada& g = l.guardada;
         PlatoEnRejilla p;
         p.idMenuFicha = g.idMenuFicha;
         p.idFicha = g.idFicha;
-        p.nombre = nombres.value(g.idFicha);
+        p.nombre = l.nombre;
         p.clasif = g.clasif;
         p.factor = plataforma::TextoNumero(g.factor);
-        p.costeRacion = leerCelda(c.costePlano);
-        p.porcentaje = c.porcentaje;
-        p.pvp = c.pvp;
+        p.costeRacion = leerCelda(l.celdas.costePlano);
+        p.porcentaje = l.celdas.porcentaje;
+        p.pvp = l.celdas.pvp;
         platos << p;
         if (!clasif.contains(g.clasif.toUpper())) clasif << g.clasif.toUpper();
     }
-    if (!primera) medias << media.texto();
-    fichas_->cargarCarta(platos, medias);
-    clasificaciones_->clear();
-    plataforma::ordenarTextos(clasif);
-    clasificaciones_->addItems(clasif);
-    clasificaciones_->setCurrentIndex(-1);
+    rejilla_->cargarCarta(platos, carta.medias);
+    mostrarClasificaciones(clasif);
     Activar_y_desactivar_botones();
 }
 
 void Cartas::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     const bool consulta = soloConsulta();
-    nombre_->setText(fila.value("nombre").toString());
-    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
-    fecha_->setText(f.isValid() ? plataforma::FormatoFecha(f) : QString());
+    mostrarNombreYFecha(fila);
     const qint64 id = fila.value("IdMenu").toLongLong();
     Id_carta_actual = id;
     Id_carta_control = id;
@@ -445,13 +353,6 @@ void Cartas::prepararNuevo() {
     anadirFicha_->setEnabled(true);
 }
 
-registro::Formulario_registro::Situacion Cartas::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
-    // The order comes from the keys kept in memory; only the carta shown is read.
-    registro::IndiceRegistros& indice =
-        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
-    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Carta WHERE IdMenu = ?");
-}
-
 bool Cartas::Localizar_Carta_Id(qint64 id) { return localizarId(id, kSqlNombre); }
 
 bool Cartas::Localizar_Carta(const QString& nombre) {
@@ -472,8 +373,6 @@ bool Cartas::Localizar_Carta(const QString& nombre) {
     return localizarId(id, kSqlNombre);
 }
 
-void Cartas::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
-
 // ---------------------------------------------------------------------------------------------
 // Saving
 
@@ -481,25 +380,14 @@ CartaEnPantalla Cartas::cartaEnPantalla() const {
     CartaEnPantalla c;
     c.nombre = nombre_->text();
     c.fecha = fecha_->text();
-    c.lineas = fichas_->lineas();
+    c.lineas = rejilla_->lineas();
     return c;
 }
 
 bool Cartas::validarGuardado() {
     const AlmacenCartas::Aviso a = AlmacenCartas::comprobar(cartaEnPantalla());
-    if (!a.vacio()) {
-        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
-        QLineEdit* foco = a.titulo == "Error" ? fecha_ : nombre_;
-        foco->setFocus();
-        foco->selectAll();
-        return false;
-    }
-    if (fichas_->editando() && fichas_->editor()->text().isEmpty()) {
-        MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
-        fichas_->editor()->setFocus();
-        return false;
-    }
-    fichas_->confirmarEdicion();
+    if (!avisoCabecera(a.texto, a.titulo) || !celdaEditadaLlena(rejilla_)) return false;
+    rejilla_->confirmarEdicion();
     return true;
 }
 
@@ -511,81 +399,24 @@ QVariant Cartas::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id
 
 void Cartas::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { AlmacenCartas::borrar(bd, id.toLongLong()); }
 
-void Cartas::Guardar_como() {
-    const AlmacenCartas::Aviso a = AlmacenCartas::comprobarComo(cartaEnPantalla());
-    if (!a.vacio()) {
-        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
-        return;
-    }
-    for (;;) {
-        const plataforma::Respuesta r = shell::Preguntar_Texto(
-            kTituloGuardarComo,
-            "Mediante esta opción, se generará una copia exacta de la Carta que se está visualizando en pantalla.\n\n"
-            "Introduzca el nombre de la Carta que se va a generar:",
-            50, kCaracteresNombre);
-        if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
-        if (fichas_->editando() && fichas_->editor()->text().isEmpty()) {
-            MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
-            fichas_->editor()->setFocus();
-            return;
-        }
-        fichas_->confirmarEdicion();
-        qint64 id = 0;
-        try {
-            id = AlmacenCartas::guardarComo(shell::Ruta_base_datos, r.texto, cartaEnPantalla());
-        } catch (const plataforma::ErrorBD& e) {
-            avisarErrorBD(e);
-            return;
-        }
-        if (id == 0) {
-            MsgBox(kMensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, kTituloGuardarComo);
-            continue;
-        }
-        Id_carta_actual = id;
-        Id_carta_control = id;
-        localizarId(id);
-        MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloGuardarComo);
-        return;
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Toolbar
 
-bool Cartas::avisoSinPermisoModificar() {
-    if (Registro_modificado() && !tienePermiso('M')) {
-        MsgBox(kSinPermisoModificarCambios, Icono::Informacion, Botones::Aceptar, "Modificar registro");
-        establecerModificado(false);
+void Cartas::botonComposicion(const QString& clave) {
+    if (clave != "Transferir_PVP") return;
+    avisoSinPermisoModificar();
+    if (!Preguntar_guardar_cambios(false)) return;
+    shell::MDI* mdi = shell::MDI::existente();
+    QAction* fichas = mdi ? mdi->item("menu_fichas_de_produccion") : nullptr;
+    if ((fichas && !fichas->isEnabled()) || !acceso::Permisos_M[acceso::kFichas]) {
+        MsgBox("No tiene permiso para modificar Fichas de Producción.", Icono::Informacion, Botones::Aceptar,
+               "Transferir PVP");
+        return;
     }
-    return true;
+    Transferir_PVP();
 }
 
-void Cartas::botonPropio(const QString& clave) {
-    if (clave == "Guardar_como") {
-        avisoSinPermisoModificar();
-        if (!Preguntar_guardar_cambios(false)) return;
-        if (!tienePermiso('A')) {
-            MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
-            return;
-        }
-        Guardar_como();
-    } else if (clave == "Transferir_PVP") {
-        avisoSinPermisoModificar();
-        if (!Preguntar_guardar_cambios(false)) return;
-        shell::MDI* mdi = shell::MDI::existente();
-        QAction* fichas = mdi ? mdi->item("menu_fichas_de_produccion") : nullptr;
-        if ((fichas && !fichas->isEnabled()) || !acceso::Permisos_M[acceso::kFichas]) {
-            MsgBox("No tiene permiso para modificar Fichas de Producción.", Icono::Informacion, Botones::Aceptar,
-                   "Transferir PVP");
-            return;
-        }
-        Transferir_PVP();
-    }
-}
-
-void Cartas::menuPropio(const QString& clave) {
-    if (clave == "Buscar_Carta_nombre") return Buscar_Carta_nombre();
-    if (clave == "Buscar_Carta_fecha") return Buscar_Carta_fecha();
+void Cartas::menuComposicion(const QString& clave) {
     if (clave == "Ver_control_de_raciones" || clave == "Nuevo_control_de_raciones") {
         if (!Preguntar_guardar_cambios(false)) return;
         shell::MDI* mdi = shell::MDI::existente();
@@ -599,17 +430,36 @@ void Cartas::menuPropio(const QString& clave) {
         else Nuevo_control_de_raciones();
         return;
     }
-    if (!kImpresiones.contains(clave)) return;
-    if (clave == "Imprimir_fichas_carta" && !acceso::Permisos_I[acceso::kFichas]) {
-        MsgBox("No tiene permiso para imprimir informes de Fichas de Producción.", Icono::Informacion,
-               Botones::Aceptar, "Imprimir informes");
-        return;
-    }
-    if (!tienePermiso('I')) {
-        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
-        return;
-    }
+    if (!kImpresiones.contains(clave) || !puedeImprimir(clave == "Imprimir_fichas_carta")) return;
     imprimir(clave);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared commands' hooks
+
+menus::PlatoEnRejilla Cartas::platoDeFicha(qint64 idFicha, bool reemplazo) {
+    double coste = 0, pvp = 0;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        coste = Costo_ficha(bd, idFicha);
+        pvp = PVP_Ficha(bd, idFicha);
+    }
+    const CeldasPrecio celdas = reemplazo ? celdasReemplazo(coste, pvp) : celdasNueva(coste, pvp);
+    PlatoEnRejilla p;
+    p.costeRacion = leerCelda(celdas.costePlano);
+    p.porcentaje = celdas.porcentaje;
+    p.pvp = celdas.pvp;
+    return p;
+}
+
+bool Cartas::comprobarGuardarComo() {
+    const AlmacenCartas::Aviso a = AlmacenCartas::comprobarComo(cartaEnPantalla());
+    if (!a.vacio()) MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
+    return a.vacio();
+}
+
+qint64 Cartas::escribirCopia(const QString& nombre) {
+    return AlmacenCartas::guardarComo(shell::Ruta_base_datos, nombre, cartaEnPantalla());
 }
 
 void Cartas::Transferir_PVP() {
@@ -624,259 +474,12 @@ void Cartas::Transferir_PVP() {
     if (!acceso::Comprobar_clave("M")) return;
     try {
         plataforma::RelojArena reloj;
-        cartas::Transferir_PVP(shell::Ruta_base_datos, fichas_->precios());
+        cartas::Transferir_PVP(shell::Ruta_base_datos, rejilla_->precios());
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
     MsgBox("Transferencia de PVP completada con éxito.", Icono::Informacion, Botones::Aceptar, "Transferir PVP");
-}
-
-// ---------------------------------------------------------------------------------------------
-// Searches
-
-void Cartas::Buscar_Carta_nombre() {
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        kTituloNombre, "Introduzca el nombre de la Carta a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT * FROM [Carta] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
-    if (cancelada(r) || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlNombre, "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, kTituloNombre);
-}
-
-void Cartas::Buscar_Carta_fecha() {
-    const plataforma::Respuesta r = shell::Preguntar_Fecha(kTituloFecha, "Introduzca la Fecha de la Carta a localizar:",
-                                                           "##/##/####", kFechaVacia);
-    if (cancelada(r) || r.texto.isEmpty()) return;
-    const QDate f = plataforma::LeerFecha(r.texto.trimmed());
-    buscarRegistro(kSqlFecha, "substr(Fecha, 1, 10) = ?", {f.isValid() ? plataforma::FechaBD(f) : QString("-")},
-                   kTituloFecha);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Grid
-
-void Cartas::Activar_y_desactivar_botones() {
-    const int n = fichas_->marcadas();
-    const bool consulta = soloConsulta();
-    quitarFichas_->setEnabled(!consulta && n != 0);
-    subir_->setEnabled(!consulta && n == 1);
-    bajar_->setEnabled(!consulta && n == 1);
-}
-
-void Cartas::Subir_ficha_Click() {
-    fichas_->subir();
-    establecerModificado(true);
-}
-
-void Cartas::Bajar_ficha_Click() {
-    fichas_->bajar();
-    establecerModificado(true);
-}
-
-void Cartas::Quitar_fichas_Click() {
-    if (MsgBox("¿Está seguro de que desea quitar de la Carta las Fichas seleccionadas?\r\n\r\n[Los cambios no se harán "
-               "efectivos hasta que no guarde el Carta]",
-               Icono::Pregunta, Botones::SiNo, "Quitar Fichas de la Carta") != Boton::Si)
-        return;
-    fichas_->quitarMarcadas();
-    Activar_y_desactivar_botones();
-    establecerModificado(true);
-}
-
-void Cartas::anadirClasificacionALista(const QString& c) {
-    if (clasificaciones_->findText(c, Qt::MatchFixedString) < 0) clasificaciones_->addItem(c);
-}
-
-void Cartas::Anadir_fichas_C_Click() {
-    const QString c = clasificaciones_->currentText();
-    const QString c2 = c.trimmed().toUpper();
-    const QString titulo = "Añadir Ficha de Producción a la Carta";
-    if (c2.isEmpty()) {
-        MsgBox("Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir a la Carta o "
-               "añade una nueva 'Clasificación'",
-               Icono::Exclamacion, Botones::Aceptar, titulo);
-        clasificaciones_->setFocus();
-        clasificaciones_->showPopup();
-        return;
-    }
-    for (;;) {
-        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-            "Paso 1/2 - Añadir Ficha de Producción a la Carta",
-            "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir a la Carta:" +
-                kSaltos + "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
-            QString(), "SELECT * FROM [CLASIFICACION]", "Clasificacion", shell::PosX_dialogos,
-            int(shell::PosY_dialogos), 0, 0, 1);
-        if (cancelada(r)) return;
-        qint64 clasi = -1;
-        if (!r.texto.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            clasi = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
-        }
-        // Without a filter only production sheets are listed (RB = 0), never base recipes.
-        const QString sql = clasi == -1 ? QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
-                                                  "[RB]=False ORDER BY [NOMBREFICHA]ASC")
-                                        : QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
-                                                  "IDCLASI_FICHA=%1 ORDER BY [NOMBREFICHA]ASC")
-                                              .arg(clasi);
-        r = shell::Preguntar_ListBox_RS(
-            "Paso 2/2 - Añadir Ficha de Producción a la Carta",
-            "A continuación, seleccione la Ficha de Producción a añadir a la Carta:" + kSaltos +
-                "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]",
-            QString(), sql, "NOMBREFICHA", 0, 0, 0, 9000, 0);
-        if (cancelada(r)) return;
-        QString nombre = r.texto;
-        // The duplicate test comes before a bare sheet is created.
-        if (!nombre.isEmpty()) {
-            const QString dentro = fichas_->clasificacionDePlato(nombre);
-            if (!dentro.isNull()) {
-                MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Carta dentro de '" +
-                           dentro + "'.",
-                       Icono::Informacion, Botones::Aceptar, titulo);
-                return;
-            }
-        }
-        qint64 idFicha = 0;
-        if (!nombre.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            idFicha = menus::Ficha_existe(bd, nombre);
-            if (idFicha == 0) return;
-        } else {
-            const auto nueva = menus::Crear_ficha_con_preguntas("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
-            if (!nueva) return;
-            idFicha = nueva->first;
-            nombre = nueva->second;
-        }
-        double coste = 0, pvp = 0;
-        {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            coste = Costo_ficha(bd, idFicha);
-            pvp = PVP_Ficha(bd, idFicha);
-        }
-        const CeldasPrecio celdas = celdasNueva(coste, pvp);
-        PlatoEnRejilla p;
-        p.idFicha = idFicha;
-        p.nombre = nombre;
-        p.clasif = c;
-        p.factor = "1";
-        p.costeRacion = leerCelda(celdas.costePlano);
-        p.porcentaje = celdas.porcentaje;
-        p.pvp = celdas.pvp;
-        fichas_->anadirPlato(p);
-        anadirClasificacionALista(c2);
-        clasificaciones_->setCurrentText(c);
-        establecerModificado(true);
-        Activar_y_desactivar_botones();
-        if (MsgBox("¿Desea añadir otra ficha de producción a la Carta dentro de la clasificación '" + c + "'?",
-                   Icono::Pregunta, Botones::SiNo, "Añadir ficha de producción a la Carta") != Boton::Si)
-            return;
-    }
-}
-
-void Cartas::mostrarEmergente(const QString& control) {
-    shell::MDI* mdi = shell::MDI::existente();
-    if (QMenu* menu = mdi ? mdi->menuEmergente(control) : nullptr) menu->popup(QCursor::pos());
-}
-
-void Cartas::cambiar_ficha_carta() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fila < 1 || fila >= fichas_->rowCount() || fichas_->esCabecera(fila)) return;
-    const QString titulo = "Modificar Ficha de Producción";
-    const QString k = shell::textoCelda(fichas_, fila, menus::kPClasif).trimmed().toUpper();
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        titulo,
-        "A continuación, seleccione la Ficha de Producción a añadir a la carta:" + kSaltos +
-            "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]",
-        QString(), "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' ORDER BY [NOMBREFICHA]ASC",
-        "NOMBREFICHA", 0, 0, 0, 9000, 0);
-    if (cancelada(r)) return;
-    QString nombre = r.texto;
-    if (!nombre.isEmpty() && fichas_->contienePlato(nombre, k, fila)) {
-        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
-                   "'.",
-               Icono::Informacion, Botones::Aceptar, titulo);
-        return;
-    }
-    if (nombre.isEmpty()) {
-        // Creating a sheet needs the right to add sheets here too.
-        const auto nueva = menus::Crear_ficha_con_preguntas("Paso 1/3 - Crear nueva Ficha", "Paso 2/3 - Crear nueva Ficha");
-        if (!nueva) return;
-        nombre = nueva->second;
-    }
-    qint64 idFicha = 0;
-    double coste = 0, pvp = 0;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        idFicha = menus::Ficha_existe(bd, nombre);
-        if (idFicha == 0) return;
-        coste = Costo_ficha(bd, idFicha);
-        pvp = PVP_Ficha(bd, idFicha);
-    }
-    const CeldasPrecio celdas = celdasReemplazo(coste, pvp);
-    PlatoEnRejilla p;
-    p.idFicha = idFicha;
-    p.nombre = nombre;
-    p.costeRacion = leerCelda(celdas.costePlano);
-    p.porcentaje = celdas.porcentaje;
-    p.pvp = celdas.pvp;
-    // The replaced line is shown unticked, and the count of ticked lines follows.
-    fichas_->reemplazarPlato(fila, p);
-    establecerModificado(true);
-    Activar_y_desactivar_botones();
-}
-
-void Cartas::cartas_modificar_nombre_clasificacion() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fichas_->currentColumn() != menus::kPNombre || !fichas_->esCabecera(fila)) return;
-    const QString titulo = "Modificar la Clasificación";
-    for (;;) {
-        const QString actual = shell::textoCelda(fichas_, fila, menus::kPNombre);
-        const plataforma::Respuesta r = shell::Preguntar_Texto(
-            titulo, "A continuación, introduzca el nuevo texto de la 'Clasificación':", 50, QString(), actual);
-        const QString nuevo = r.texto.trimmed();
-        if (r.cancelada || nuevo == "|" || nuevo.isEmpty()) return;
-        if (fichas_->existeCabecera(nuevo, fila)) {
-            MsgBox("Ya existe esa misma 'Clasificación' en la Carta.", Icono::Informacion, Botones::Aceptar, titulo);
-            continue;
-        }
-        fichas_->renombrarClasificacion(fila, nuevo);
-        establecerModificado(true);
-        return;
-    }
-}
-
-void Cartas::cartas_eliminar_clasificacion() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fichas_->currentColumn() != menus::kPNombre || !fichas_->esCabecera(fila)) return;
-    const QString t = shell::textoCelda(fichas_, fila, menus::kPNombre);
-    if (MsgBox("¿Está seguro de que desea eliminar de la carta la Clasificación '" + t + "' ?", Icono::Pregunta,
-               Botones::SiNo, "Eliminar la Clasificación") != Boton::Si)
-        return;
-    // Only this classification's lines go: lines ticked beforehand elsewhere stay, still ticked.
-    fichas_->quitarClasificacion(fila);
-    establecerModificado(true);
-    Activar_y_desactivar_botones();
-}
-
-void Cartas::ver_detalle_ficha_carta() {
-    plataforma::RelojArena espera;
-    const int fila = fichas_->currentRow();
-    if (fila < 1 || fila >= fichas_->rowCount() || fichas_->esCabecera(fila)) return;
-    fichas_->setCurrentCell(fila, menus::kPIdFicha);
-    const QString clave = shell::textoCelda(fichas_, fila, menus::kPIdFicha).trimmed();
-    if (clave.isEmpty()) return;
-    fichas::Fichas_de_Produccion::Ver_detalle_ficha(clave.toLongLong(), fichas::Fichas_de_Produccion::Origen::Carta);
-}
-
-bool Cartas::Fecha_LostFocus() { return menus::Comprobar_fecha(fecha_); }
-
-bool Cartas::eventFilter(QObject* o, QEvent* e) {
-    if (o == Toolbar1() && e->type() == QEvent::MouseButtonPress) fichas_->confirmarEdicion();
-    if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {
-        const auto razon = static_cast<QFocusEvent*>(e)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) Fecha_LostFocus();
-    }
-    return registro::Formulario_registro::eventFilter(o, e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1016,17 +619,12 @@ QWidget* Cartas::abrirControlRaciones() {
 void Cartas::Ver_control_de_raciones() {
     plataforma::RelojArena reloj;
     // The controls of the carta as stored (its key), whatever its name box holds now.
+    // Two cartas of one name stay apart: the control window gets the key.
     const qint64 id = Id_registro().toLongLong();
-    QString guardado;
     bool hay = false;
-    try {
+    {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         hay = id != 0 && bd.hayFilas("SELECT 1 FROM Control_raciones WHERE Id_Carta = ? LIMIT 1", {id});
-        if (hay) guardado = Nombre_Carta(shell::Ruta_base_datos, id);
-    } catch (const plataforma::ErrorBD& e) {
-        reloj.liberar();
-        avisarErrorBD(e);
-        return;
     }
     if (!hay) {
         reloj.liberar();
@@ -1038,7 +636,7 @@ void Cartas::Ver_control_de_raciones() {
     if (!w) return;
     const EnlaceControlRaciones& e = enlaceControlRaciones();
     if (e.desactivarBotones) e.desactivarBotones(w, 7);
-    if (e.Localizar_Carta) e.Localizar_Carta(w, guardado);
+    if (e.Localizar_Carta) e.Localizar_Carta(w, id);
 }
 
 void Cartas::Nuevo_control_de_raciones() {

@@ -2,6 +2,7 @@
 
 #include "impresion_carta.h"
 #include "menus/consultas_menu.h"
+#include "menus/formulario_composicion.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -107,14 +108,7 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     fichas_->setGeometry(px(150), px(510), px(10755), px(6240));
     shell::seccion(this, "Fichas de la Carta", 11160, 120, 2160, rojo);
     auto nota = [this](const QString& t, int x, int y, int ancho, int alto) {
-        auto* l = new QLabel(t, this);
-        QFont f = l->font();
-        f.setPointSizeF(6.75);
-        l->setFont(f);
-        l->setWordWrap(true);
-        l->setStyleSheet("color: rgb(0, 0, 128);");
-        l->setGeometry(px(x), px(y), px(ancho), px(alto));
-        return l;
+        return menus::nota(this, t, x, y, ancho, alto);
     };
     nota("* Para modificar el Nº de raciones de una ficha, hacer doble click sobre la celda correspondiente", 11160,
          480, 2100, 700);

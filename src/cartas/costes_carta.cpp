@@ -1,5 +1,6 @@
 #include "costes_carta.h"
 
+#include "menus/consultas_menu.h"
 #include "menus/coste_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -101,6 +102,44 @@ QString numeroEditado(const QString& editor) {
 QString textoPorcentajeEditado(const QString& editor) { return plataforma::TextoNumero(leerCelda(numeroEditado(editor))); }
 
 QString textoPvpEditado(const QString& editor) { return moneda(leerCelda(numeroEditado(editor))); }
+
+CartaCosteada costearCarta(plataforma::ConexionBD& bd, qint64 idCarta) {
+    CartaCosteada r;
+    MediaClasificacion media;
+    QString anterior;
+    bool primera = true;
+    // A sheet on two lines is read and costed once; all the dishes' sheets in one reading.
+    QHash<qint64, std::pair<double, double>> precios;
+    QHash<qint64, QString> nombres;
+    const QList<LineaGuardada> lineas = AlmacenCartas::lineas(bd, idCarta);
+    QList<qint64> ids;
+    ids.reserve(lineas.size());
+    for (const LineaGuardada& g : lineas) ids << g.idFicha;
+    const QHash<qint64, menus::CostoFicha> costes = menus::Costos_fichas(bd, ids);
+    for (const LineaGuardada& g : lineas) {
+        if (primera || g.clasif != anterior) {
+            if (!primera) r.medias << media.texto();
+            media.reiniciar();
+        }
+        primera = false;
+        anterior = g.clasif;
+        if (!precios.contains(g.idFicha)) {
+            // The costing's read of the sheet gives its name and sale price too.
+            const menus::CostoFicha f = costes.value(g.idFicha);
+            const double pvp = f.precioVenta.isValid() && !f.precioVenta.isNull() ? f.precioVenta.toDouble() : 0.0;
+            precios.insert(g.idFicha, {f.coste, pvp});
+            nombres.insert(g.idFicha, f.motivo == menus::MotivoCosto::NoExiste ? menus::Nombre_Ficha(bd, g.idFicha)
+                                                                               : f.nombreFicha);
+        }
+        const auto [coste, pvp] = precios.value(g.idFicha);
+        const LineaCartaCosteada l{g, nombres.value(g.idFicha), celdasCargada(coste, g.factor, g.porcen, pvp),
+                                   int(r.medias.size())};
+        media.anadir(l.celdas);
+        r.lineas << l;
+    }
+    if (!primera) r.medias << media.texto();
+    return r;
+}
 
 QString MediaClasificacion::texto() const {
     return cuenta_ == 0 ? QString() : plataforma::Format(suma_ / cuenta_, kTres);

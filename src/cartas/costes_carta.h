@@ -1,5 +1,9 @@
 #pragma once
+#include "almacen_carta.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace plataforma {
 class ConexionBD;
@@ -65,5 +69,21 @@ private:
     int cuenta_ = 0;
     double suma_ = 0;
 };
+
+// One stored line of a carta as its window shows it once loaded.
+struct LineaCartaCosteada {
+    LineaGuardada guardada;
+    QString nombre;       // the sheet's name (" " when the sheet is gone)
+    CeldasPrecio celdas;
+    int tramo = 0;        // its run of one classification: the index of its mean in `medias`
+};
+// A stored carta as its window shows it once loaded (Visualizar_composicion_Carta): its lines in
+// grid order, priced as `celdasCargada` prices them (each sheet read and costed once), and the
+// mean percentage of each run of one classification, in order.
+struct CartaCosteada {
+    QList<LineaCartaCosteada> lineas;
+    QStringList medias;
+};
+CartaCosteada costearCarta(plataforma::ConexionBD& bd, qint64 idCarta);
 
 }  // namespace cartas

@@ -1,9 +1,12 @@
 #include "impresion_carta.h"
 
+#include "costes_carta.h"
+
 #include "menus/impresion_menu.h"
 #include "menus/servicio_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 
 #include <QSqlQuery>
@@ -18,6 +21,19 @@ TrabajoImpresion& centroYRestaurante(TrabajoImpresion& t) {
     return t.valor("nombre_centro", shell::Nombre_del_centro).valor("nombre_rte", shell::Nombre_restaurante);
 }
 
+// The stored carta's lines as its window shows them, by their key: "PRECIO_CARTA".
+void ponerPrecios(TrabajoImpresion& t, qint64 idCarta) {
+    t.filas("PRECIO_CARTA", [idCarta](plataforma::ConexionBD& bd, const QStringList&) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"NOMBRE", "FACTOR", "COSTE", "PORCENTAJE", "PVP", "MEDIA"};
+        const CartaCosteada carta = costearCarta(bd, idCarta);
+        for (const LineaCartaCosteada& l : carta.lineas)
+            f.poner(l.guardada.idMenuFicha, {l.nombre, plataforma::TextoNumero(l.guardada.factor), l.celdas.coste,
+                                             l.celdas.porcentaje, l.celdas.pvp, carta.medias.value(l.tramo)});
+        return f;
+    });
+}
+
 }  // namespace
 
 TrabajoImpresion trabajoCarta(qint64 idCarta, const QString& codigo, const QString& slogan1, const QString& slogan2) {
@@ -27,6 +43,7 @@ TrabajoImpresion trabajoCarta(qint64 idCarta, const QString& codigo, const QStri
         .valor("Slogan1", slogan2)
         .valor("moneda", shell::Simbolo_moneda)
         .valor("idioma", codigo);
+    ponerPrecios(t, idCarta);
     return t;
 }
 
@@ -35,6 +52,7 @@ TrabajoImpresion trabajoCartaCostos(qint64 idCarta) {
     t.valorNumero("Num_menu", idCarta);
     t.valor("nombre_rte", shell::Nombre_restaurante).valor("nombre_centro", shell::Nombre_del_centro);
     t.valor("moneda", shell::Simbolo_moneda);
+    ponerPrecios(t, idCarta);
     return t;
 }
 
@@ -53,6 +71,7 @@ TrabajoImpresion trabajoClasificacionCostos(const QList<qint64>& fichas) {
     t.seleccion = menus::seleccionFichas(fichas);
     t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante).formula(23, shell::Simbolo_moneda);
     t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    fichas::ponerCostes(t);
     return t;
 }
 

@@ -14,10 +14,14 @@ class ConexionBD;
 // of their last line: nothing is written into the sheets for them.
 namespace cartas {
 
+// The carta prints with prices show each line as the carta window shows the stored carta
+// ("PRECIO_CARTA", by IdMenuficha: NOMBRE, FACTOR, COSTE, PORCENTAJE, PVP and its
+// classification's MEDIA, worked out by `costearCarta`).
+//
 // cartaSolvar.rpt: the carta in one language (code "ESP", "ING", "FRA", "ITA").
 informes::TrabajoImpresion trabajoCarta(qint64 idCarta, const QString& codigo, const QString& slogan1,
                                         const QString& slogan2);
-// menu carta Solvar.rpt: the carta with its raw-material costs (reads Costos).
+// menu carta Solvar.rpt: the carta with its raw-material costs.
 informes::TrabajoImpresion trabajoCartaCostos(qint64 idCarta);
 // menu carta Solvar - Postres.rpt: the desserts at one price.
 informes::TrabajoImpresion trabajoCartaPostres(qint64 idCarta, double pvp, const QString& chef, const QString& slogan);

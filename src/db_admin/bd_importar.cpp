@@ -269,7 +269,8 @@ void BD_Importar::Importar_informacion_Click() {
     ProgresoVentana progreso(this);
     RelojArena reloj;
     QString error;
-    const bool ok = importarV1(origen, destino, rutaPrograma("Template.dll"), &progreso, &error);
+    const bool ok = importarV1(origen, destino, rutaPrograma("Template.dll"), &progreso, &error,
+                               permisosDeLaBaseDatos(shell::Ruta_base_datos));
     reloj.liberar();
     mostrarProgreso(false);
     if (!ok) {

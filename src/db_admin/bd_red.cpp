@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -188,6 +189,12 @@ void BD_Red::Command1_Click() {
     const Respuesta r = preguntar(p);
     const QString nombre = r.cancelada ? QString() : r.texto;
     if (nombre.isEmpty() || nombre == "|") return;
+    if (plataforma::tieneCaracteresControl(nombre)) {
+        MsgBox("La ubicación indicada contiene caracteres no permitidos (saltos de línea u otros caracteres de "
+               "control). Indique otra ubicación.",
+               Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
+        return;
+    }
     if (!rutaAceptable(nombre)) {
         MsgBox("Únicamente se pueden manejar Base de Datos de carpetas de este equipo o de carpetas de red montadas en "
                "él (/mnt/servidor, /media/red, ...).\n\n"
@@ -200,6 +207,22 @@ void BD_Red::Command1_Click() {
     if (nombre.right(3).toUpper() != "MDB") {
         MsgBox("Formato de base de datos desconocido.", Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
         return;
+    }
+    // An existing file is looked at as the start-up would, before anything is written or said.
+    if (QFileInfo(nombre).isFile()) {
+        RelojArena reloj;
+        QString detalle;
+        const shell::EstadoFormato formato = shell::comprobarFormato(nombre, &detalle);
+        plataforma::cerrarConexionesLibres();
+        reloj.liberar();
+        if (formato == shell::EstadoFormato::EnUso) {
+            MsgBox(detalle, Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
+            return;
+        }
+        if (formato == shell::EstadoFormato::Incorrecto) {
+            shell::avisarFormatoIncorrecto();
+            return;
+        }
     }
     if (!QFileInfo(nombre).isFile() &&
         MsgBox("No existe ningún fichero '" + nombre +

@@ -1,5 +1,6 @@
 #include "comandos_bd.h"
 
+#include "access/perfil.h"
 #include "bd_red.h"
 #include "compactar.h"
 #include "copia_seguridad.h"
@@ -10,6 +11,7 @@
 #include "platform/informes/vista_previa.h"
 #include "precios.h"
 #include "platform/dialogo.h"
+#include "shell/informe.h"
 #include "shell/mdi.h"
 
 #include <QApplication>
@@ -46,8 +48,25 @@ void registrarComandos(shell::MDI* mdi) {
     mdi->registrarComando("opcion_actualizar_precios", Actualizar_precios);
     mdi->registrarComando("adaptar_fichas", Adaptar_fichas);
     mdi->registrarComando("importar_datos", importar_datos);
-    mdi->registrarComando("Exportar_fichas", Exportar_fichas);
-    mdi->registrarComando("Importar_fichas", Importar_fichas);
+    // The exchange file carries production sheets out and in: taking them out follows the sheets'
+    // print right, bringing them in their add right.
+    mdi->registrarComando("Exportar_fichas", [] {
+        if (shell::permisoImprimir(acceso::kFichas,
+                                   "No tiene permiso para imprimir informes de Fichas de Producción, ni por lo tanto "
+                                   "para exportarlas.",
+                                   "Exportar Fichas de Producción"))
+            Exportar_fichas();
+    });
+    mdi->registrarComando("Importar_fichas", [] {
+        if (!acceso::Permisos_A[acceso::kFichas]) {
+            plataforma::MsgBox("No tiene permiso para añadir nuevos registros de Fichas de Producción, ni por lo tanto "
+                               "para importarlas.",
+                               plataforma::Icono::Informacion, plataforma::Botones::Aceptar,
+                               "Importar Fichas de Producción");
+            return;
+        }
+        Importar_fichas();
+    });
 }
 
 }  // namespace bdadmin

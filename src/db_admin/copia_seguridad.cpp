@@ -11,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <sys/stat.h>
+#include <sqlite3.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <memory>
@@ -104,41 +107,68 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         zip_discard(z);
         return r;
     }
-    // A new archive gets the folder's ordinary permissions, an earlier one keeps its own.
-    QFile::setPermissions(provisional.fileName(),
-                          destino.exists() ? QFile::permissions(rutaZip)
-                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                                 QFileDevice::ReadOther);
+    // The archive holds every record and the users' password hashes: it gets the database's own
+    // permissions, and an earlier archive it replaces never opens wider than it was.
+    QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
+    if (destino.exists()) permisos &= QFile::permissions(rutaZip);
+    QFile::setPermissions(provisional.fileName(), permisos);
     if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &r.detalle)) return r;
     provisional.setAutoRemove(false);
     r.estado = ResultadoCopia::Correcto;
     return r;
 }
 
-ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& carpeta, const QString& rutaBD) {
+QString rutaAnterior(const QString& rutaBD) {
+    const QFileInfo fi(rutaBD);
+    const QString sufijo = fi.suffix();
+    return fi.absolutePath() + "/" + fi.completeBaseName() + "_anterior" + (sufijo.isEmpty() ? QString() : "." + sufijo);
+}
+
+namespace {
+
+// The restored database's scratch file beside the database: removed unless it took its place.
+struct Extraccion {
+    std::unique_ptr<QTemporaryFile> fichero;
+    bool lleno = false;  // the disk filled up while it was written
+};
+
+// Keeps the working database under `anterior` (the one kept before goes): a second name for the
+// same file where the disk allows it, else a copy.
+bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* error) {
+    QFile::remove(anterior);
+    if (::link(QFile::encodeName(rutaBD).constData(), QFile::encodeName(anterior).constData()) == 0) return true;
+    if (QFile::copy(rutaBD, anterior)) return true;
+    if (error) *error = QString("no se ha podido conservar la base de datos sustituida en '%1'.").arg(anterior);
+    return false;
+}
+
+}  // namespace
+
+ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD) {
     ResultadoRecuperacion r;
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(rutaZip).constData(), ZIP_RDONLY, &codigo);
     if (!z) {
         r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = errorZipCodigo(codigo);
+        r.detalle = "el fichero elegido no es un archivo zip o está dañado (" + errorZipCodigo(codigo) + ").";
         return r;
     }
     std::unique_ptr<zip_t, void (*)(zip_t*)> cierre(z, [](zip_t* a) { zip_discard(a); });
 
-    // Every entry is looked at before anything is written: one bad name refuses the archive.
+    // Every entry is looked at before anything is read: one bad name refuses the archive.
+    const QString nombreBD = QFileInfo(rutaBD).fileName();
     struct Entrada {
-        zip_uint64_t indice;
-        QString base;
-        zip_uint64_t tamano;
+        zip_uint64_t indice = 0;
+        QString nombre;
+        zip_uint64_t tamano = 0;
     };
-    std::vector<Entrada> entradas;
+    std::vector<Entrada> candidatas;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
             r.estado = ResultadoRecuperacion::ArchivoNoValido;
-            r.detalle = errorZip(z);
+            r.detalle = "el archivo está dañado: no se puede leer la lista de su contenido.";
             return r;
         }
         const QString nombre = QString::fromUtf8(st.name);
@@ -156,81 +186,128 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             r.detalle = QString("la entrada '%1' es un enlace.").arg(nombre);
             return r;
         }
-        if (nombre.endsWith('/') || nombre.endsWith('\\')) continue;  // a folder: entries land flat
-        entradas.push_back({zip_uint64_t(i), nombre.split(QRegularExpression("[/\\\\]")).last(),
-                            (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
+        if (nombre.endsWith('/') || nombre.endsWith('\\')) continue;  // a folder
+        const QString base = nombre.split(QRegularExpression("[/\\\\]")).last();
+        if (base.compare(nombreBD, Qt::CaseInsensitive) == 0)
+            candidatas.push_back({zip_uint64_t(i), nombre, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
+        else
+            r.otras << nombre;
     }
-    if (entradas.empty()) {
+    if (candidatas.empty()) {
+        r.estado = ResultadoRecuperacion::SinBaseDatos;
+        r.detalle = QString("el archivo no contiene la base de datos '%1'.").arg(nombreBD);
+        return r;
+    }
+    if (candidatas.size() > 1) {
         r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = "el archivo no contiene ningún fichero.";
+        r.detalle = QString("el archivo contiene la base de datos '%1' más de una vez.").arg(nombreBD);
+        return r;
+    }
+    const Entrada& e = candidatas.front();
+
+    // Sizes, before anything is written: what the entry says it holds against the archive and
+    // the disk; the reading below stops as soon as it passes what the entry said.
+    const QString carpeta = QFileInfo(rutaBD).absolutePath();
+    const qint64 tamanoZip = QFileInfo(rutaZip).size();
+    const qint64 maximo = std::max(kMinimoExtraible, tamanoZip * kMultiploArchivo);
+    if (e.tamano > zip_uint64_t(maximo)) {
+        r.estado = ResultadoRecuperacion::Excesiva;
+        r.detalle = QString("la base de datos del archivo ocuparía %1, demasiado para un archivo de %2: no es una "
+                            "copia de seguridad del programa o está dañada.")
+                        .arg(QLocale().formattedDataSize(qint64(e.tamano)), QLocale().formattedDataSize(tamanoZip));
+        return r;
+    }
+    const qint64 libre = espacioLibre(carpeta);
+    if (libre >= 0 && qint64(e.tamano) >= libre) {
+        r.estado = ResultadoRecuperacion::SinEspacio;
+        r.necesario = qint64(e.tamano);
+        r.libre = libre;
         return r;
     }
 
-    // Each file into a temporary file of the database folder.
-    const QString carpetaAbs = QDir(carpeta).absolutePath();
-    std::vector<std::unique_ptr<QTemporaryFile>> temporales;
-    QStringList destinos;
-    int indiceBD = -1;
-    for (const Entrada& e : entradas) {
-        auto t = std::make_unique<QTemporaryFile>(carpetaAbs + "/.recuperando-XXXXXX");
-        if (!t->open()) {
-            r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(carpetaAbs, t->errorString());
-            return r;
-        }
-        zip_file_t* f = zip_fopen_index(z, e.indice, 0);
-        if (!f) {
-            r.detalle = errorZip(z);
-            return r;
-        }
-        QByteArray bloque(1 << 16, Qt::Uninitialized);
-        zip_uint64_t total = 0;
-        bool ok = true;
-        for (;;) {
-            const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
-            if (leidos < 0) {
-                r.detalle = QString::fromUtf8(zip_file_strerror(f));
-                ok = false;
-                break;
-            }
-            if (leidos == 0) break;
-            if (t->write(bloque.constData(), leidos) != leidos) {
-                r.detalle = t->errorString();
-                ok = false;
-                break;
-            }
-            total += zip_uint64_t(leidos);
-        }
-        zip_fclose(f);
-        if (ok && total != e.tamano) {
-            r.detalle = QString("la entrada '%1' está incompleta.").arg(e.base);
-            ok = false;
-        }
-        if (ok && !t->flush()) {
-            r.detalle = t->errorString();
-            ok = false;
-        }
-        if (!ok) return r;
-        t->close();
-        const QString destino = carpetaAbs + "/" + e.base;
-        if (mismoFichero(destino, rutaBD)) indiceBD = int(temporales.size());
-        destinos << destino;
-        temporales.push_back(std::move(t));
+    // The entry into a scratch file beside the database.
+    Extraccion ex;
+    ex.fichero = std::make_unique<QTemporaryFile>(carpeta + "/.recuperando-XXXXXX");
+    QTemporaryFile& t = *ex.fichero;
+    if (!t.open()) {
+        r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(carpeta, t.errorString());
+        return r;
     }
-
-    if (indiceBD >= 0) {
-        const QString t = temporales[size_t(indiceBD)]->fileName();
-        const bool correcto = shell::Formato_BD_correcto(t);
-        plataforma::cerrarConexionesLibres();
-        if (!correcto) {
-            r.estado = ResultadoRecuperacion::FormatoIncorrecto;
-            r.detalle = QString("'%1' no es una base de datos con el formato del programa.").arg(QFileInfo(rutaBD).fileName());
-            return r;
+    zip_file_t* f = zip_fopen_index(z, e.indice, 0);
+    if (!f) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = QString("no se puede leer la entrada '%1' del archivo: está dañada o cifrada.").arg(e.nombre);
+        return r;
+    }
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
+        if (leidos < 0) {
+            r.estado = ResultadoRecuperacion::ArchivoNoValido;
+            r.detalle = QString("la entrada '%1' del archivo está dañada.").arg(e.nombre);
+            ok = false;
+            break;
+        }
+        if (leidos == 0) break;
+        total += zip_uint64_t(leidos);
+        if (total > e.tamano) {
+            // More than the entry said it holds: not a file the backup wrote.
+            r.estado = ResultadoRecuperacion::Excesiva;
+            r.detalle = QString("la entrada '%1' contiene más de lo que su cabecera indica (%2); el archivo no es "
+                                "una copia de seguridad del programa o está dañado.")
+                            .arg(e.nombre, QLocale().formattedDataSize(qint64(e.tamano)));
+            ok = false;
+            break;
+        }
+        if (t.write(bloque.constData(), leidos) != leidos) {
+            ex.lleno = t.error() == QFileDevice::ResourceError;
+            r.detalle = t.errorString();
+            ok = false;
+            break;
         }
     }
+    zip_fclose(f);
+    if (ok && total != e.tamano) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = QString("la entrada '%1' del archivo está incompleta.").arg(e.nombre);
+        ok = false;
+    }
+    if (ok && !t.flush()) {
+        ex.lleno = t.error() == QFileDevice::ResourceError;
+        r.detalle = t.errorString();
+        ok = false;
+    }
+    if (ex.lleno) {
+        r.estado = ResultadoRecuperacion::SinEspacio;
+        r.necesario = qint64(e.tamano);
+        r.libre = espacioLibre(carpeta);
+    }
+    if (!ok) return r;
+    t.close();
 
-    // The working database is replaced only while nobody else holds it.
+    // The file whole: the engine's own check of every page, then the program's schema.
+    {
+        Manejador m(t.fileName(), SQLITE_OPEN_READONLY);
+        if (!m.ok() || !m.integro()) {
+            r.estado = ResultadoRecuperacion::Danada;
+            r.detalle = QString("la base de datos del archivo está dañada (%1).").arg(m.error());
+            return r;
+        }
+    }
+    const bool correcto = shell::Formato_BD_correcto(t.fileName());
+    plataforma::cerrarConexionesLibres();
+    if (!correcto) {
+        r.estado = ResultadoRecuperacion::FormatoIncorrecto;
+        r.detalle = QString("'%1' no es una base de datos con el formato del programa.").arg(nombreBD);
+        return r;
+    }
+
+    // The working database is replaced only while nobody else holds it, and kept beside it.
     std::unique_ptr<BloqueoExclusivo> bloqueo;
-    if (indiceBD >= 0 && QFileInfo::exists(rutaBD)) {
+    const bool existia = QFileInfo(rutaBD).isFile();
+    if (existia) {
         plataforma::cerrarConexionesLibres();
         bloqueo = std::make_unique<BloqueoExclusivo>(rutaBD);
         if (!bloqueo->tomado()) {
@@ -238,24 +315,21 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             r.detalle = bloqueo->error();
             return r;
         }
-    }
-    for (size_t i = 0; i < temporales.size(); ++i) {
-        QTemporaryFile& t = *temporales[i];
-        const QString& destino = destinos[int(i)];
-        QFile::setPermissions(t.fileName(), QFileInfo::exists(destino)
-                                                ? QFile::permissions(destino)
-                                                : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        if (!reemplazarFichero(t.fileName(), destino, &r.detalle)) {
-            r.detalle = QString("no se ha podido escribir '%1' (%2).").arg(destino, r.detalle);
+        r.anterior = rutaAnterior(rutaBD);
+        if (!conservarAnterior(rutaBD, r.anterior, &r.detalle)) {
+            r.anterior.clear();
             return r;
         }
-        t.setAutoRemove(false);
-        r.ficheros << destino;
     }
+    // The database's own permissions; a database not there yet those of the archive it comes from.
+    QFile::setPermissions(t.fileName(), existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
+    if (!reemplazarFichero(t.fileName(), rutaBD, &r.detalle)) {
+        r.detalle = QString("no se ha podido escribir '%1' (%2).").arg(rutaBD, r.detalle);
+        return r;
+    }
+    t.setAutoRemove(false);
     bloqueo.reset();
     plataforma::cerrarConexionesLibres();
-    r.bdActualReemplazada = indiceBD >= 0;
     r.estado = ResultadoRecuperacion::Correcto;
     return r;
 }
@@ -301,7 +375,6 @@ void Recuperar_Base_de_Datos() {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         return;
     }
-    const QString carpeta = QFileInfo(shell::Ruta_base_datos).absolutePath();
     plataforma::Peticion p;
     p.tipo = "abrir_fichero";
     p.titulo = kTituloRecuperar;
@@ -309,24 +382,30 @@ void Recuperar_Base_de_Datos() {
     const plataforma::Respuesta respuesta = plataforma::preguntar(p);
     const QString ruta = respuesta.texto.trimmed();
     if (respuesta.cancelada || !rutaAceptable(ruta)) return;
-    Unzip(ruta, carpeta);
+    Unzip(ruta);
 }
 
-void Unzip(const QString& zip, const QString& carpeta) {
+void Unzip(const QString& zip) {
     plataforma::cerrarConexionesLibres();
     plataforma::RelojArena reloj;
-    const ResultadoRecuperacion r = recuperarCopiaSeguridad(zip, carpeta, shell::Ruta_base_datos);
+    const QString rutaBD = shell::Ruta_base_datos;
+    const ResultadoRecuperacion r = recuperarCopiaSeguridad(zip, rutaBD);
     reloj.liberar();
+    QStringList otras;
+    for (const QString& o : r.otras) otras << "'" + o + "'";
+    const QString otrasFuera = otras.isEmpty() ? QString()
+                                               : "\n\nEl archivo contiene además otros ficheros, que no se han "
+                                                 "recuperado ni escrito: " +
+                                                     otras.join(", ") + ".";
+    const QString nada = "\n\nNo se ha modificado ningún fichero.";
     switch (r.estado) {
     case ResultadoRecuperacion::Correcto: {
         QString texto = "Copia de seguridad recuperada con éxito.";
-        if (!r.bdActualReemplazada) {
-            QStringList nombres;
-            for (const QString& f : r.ficheros) nombres << "'" + QFileInfo(f).fileName() + "'";
-            texto += "\n\nSe ha recuperado " + nombres.join(", ") + " en la carpeta de la base de datos; la base de "
-                     "datos en uso ('" + shell::Ruta_base_datos + "') no se ha modificado.";
-        }
-        plataforma::MsgBox(texto, plataforma::Icono::Informacion, plataforma::Botones::Aceptar, kTituloRecuperar);
+        if (!r.anterior.isEmpty())
+            texto += "\n\nLa base de datos sustituida se conserva en '" + r.anterior +
+                     "' hasta la próxima recuperación.";
+        plataforma::MsgBox(texto + otrasFuera, plataforma::Icono::Informacion, plataforma::Botones::Aceptar,
+                           kTituloRecuperar);
         break;
     }
     case ResultadoRecuperacion::EnUso:
@@ -334,9 +413,16 @@ void Unzip(const QString& zip, const QString& carpeta) {
                            "la tiene abierta.",
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;
+    case ResultadoRecuperacion::SinEspacio:
+        plataforma::MsgBox(
+            "La copia de seguridad no se ha podido recuperar: el disco donde está la base de datos ('" +
+                QFileInfo(rutaBD).absolutePath() + "') no tiene espacio libre suficiente (la base de datos ocupa " +
+                QLocale().formattedDataSize(r.necesario) + " y quedan " + QLocale().formattedDataSize(r.libre) +
+                " libres). Libere espacio en el disco y vuelva a intentarlo." + nada,
+            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
+        break;
     default:
-        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + r.detalle +
-                               (r.ficheros.isEmpty() ? "\n\nNo se ha modificado ningún fichero." : QString()),
+        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + r.detalle + otrasFuera + nada,
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;
     }

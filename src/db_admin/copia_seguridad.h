@@ -20,26 +20,43 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
 struct ResultadoRecuperacion {
     enum Estado {
         Correcto,
-        ArchivoNoValido,    // not a zip archive, or one without files
+        ArchivoNoValido,    // not a zip archive, a damaged one, or one holding the database twice
         EntradaNoPermitida, // an absolute name, "..", a drive letter, a link or a journal file
-        FormatoIncorrecto,  // the file replacing the working database is not one of ours
+        SinBaseDatos,       // no entry named as the backup names the database
+        Excesiva,           // the database entry is far larger than such an archive can hold
+        SinEspacio,         // the database's disk has no room for it
+        Danada,             // the database of the archive fails the engine's integrity check
+        FormatoIncorrecto,  // the database of the archive is not one of ours
         EnUso,              // the working database is held by another connection
         Fallo               // reading or writing failed
     } estado = Fallo;
     QString detalle;
-    bool bdActualReemplazada = false;  // the working database was one of the files restored
-    QStringList ficheros;              // the paths written
+    QStringList otras;   // the other entries of the archive, left out
+    QString anterior;    // where the replaced database is kept
+    qint64 necesario = 0, libre = 0;  // bytes, for SinEspacio
 };
 
-// Extracts every file of the archive into `carpeta`, each under its base name, through a
-// temporary file renamed into place; nothing is written unless every entry is acceptable and
-// was read whole. A file that would replace `rutaBD` must be a database of the current format,
-// and is put in place only while no other connection holds the database.
-ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& carpeta, const QString& rutaBD);
+// An entry this many times larger than its whole archive is refused unread (a backup of a
+// database is never compressed so far); an archive smaller than the floor may still hold one of
+// the floor's size.
+inline constexpr qint64 kMultiploArchivo = 200;
+inline constexpr qint64 kMinimoExtraible = 64ll * 1024 * 1024;
+
+// Restores the database at `rutaBD` from the archive: only the entry the backup names after
+// the database's file name (in any folder of the archive, any case) is read, the others are
+// named in the result and never written. The entry is read whole into a scratch file beside the
+// database and checked (the engine's integrity check, the program's schema) before it replaces
+// anything; an entry larger than the disk's free room, or far larger than the archive, is
+// refused before it is written. The replaced database is kept beside it (Restaurante_anterior.mdb
+// for Restaurante.mdb) until the next restore, and the restored one gets its permissions; it is
+// put in place only while no other connection holds the database.
+ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD);
+// The name the replaced database is kept under.
+QString rutaAnterior(const QString& rutaBD);
 
 // The commands of the main window (`hac_seg`, `rec_seg`) and the restore's own steps.
 void Crear_copia_seguridad();
 void Recuperar_Base_de_Datos();
-void Unzip(const QString& zip, const QString& carpeta);
+void Unzip(const QString& zip);
 
 }  // namespace bdadmin

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/ini.h"
 #include "shell/mdi.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ MensajeVentanaAbierta mensajeCopiaSeguridad() {
 
 bool rutaAceptable(const QString& ruta) {
     if (ruta.trimmed().isEmpty() || ruta != ruta.trimmed()) return false;
+    if (plataforma::tieneCaracteresControl(ruta)) return false;
     if (ruta.contains("://")) return false;
     if (!ruta.startsWith('/') || ruta.startsWith("//")) return false;
     return true;
@@ -61,6 +63,25 @@ LectorSistemaFicheros& lector() {
 }  // namespace
 
 void establecerLectorSistemaFicheros(LectorSistemaFicheros f) { lector() = std::move(f); }
+
+namespace {
+LectorEspacioLibre& lectorEspacio() {
+    static LectorEspacioLibre f;
+    return f;
+}
+}  // namespace
+
+void establecerLectorEspacioLibre(LectorEspacioLibre f) { lectorEspacio() = std::move(f); }
+
+qint64 espacioLibre(const QString& carpeta) {
+    if (lectorEspacio()) return lectorEspacio()(carpeta);
+    return QStorageInfo(carpeta).bytesAvailable();
+}
+
+QFileDevice::Permissions permisosDeLaBaseDatos(const QString& rutaBD) {
+    if (QFileInfo(rutaBD).isFile()) return QFile::permissions(rutaBD);
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
 
 QString sistemaFicheros(const QString& ruta) {
     if (lector()) return lector()(ruta);

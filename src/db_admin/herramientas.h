@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QString>
 #include <functional>
 
@@ -25,7 +26,8 @@ QString tituloVentanaAbierta();
 MensajeVentanaAbierta mensajeCopiaSeguridad();
 
 // A path the tools accept: absolute in the file tree (a mounted share counts). A relative
-// path, an address ("smb://...") or a network name ("//host/share") is refused.
+// path, an address ("smb://..."), a network name ("//host/share") or a path holding a control
+// character (a line break) is refused.
 bool rutaAceptable(const QString& ruta);
 
 // The file-system type of the disk that holds `ruta` (or of its nearest existing folder):
@@ -35,6 +37,16 @@ void establecerLectorSistemaFicheros(LectorSistemaFicheros f);
 QString sistemaFicheros(const QString& ruta);
 // True when the file lies on a network file system (nfs, cifs, smb3, sshfs, ...).
 bool enRed(const QString& ruta);
+
+// Free bytes on the disk that holds `carpeta`. Tests replace it.
+using LectorEspacioLibre = std::function<qint64(const QString& carpeta)>;
+void establecerLectorEspacioLibre(LectorEspacioLibre f);
+qint64 espacioLibre(const QString& carpeta);
+
+// The permissions of a file made from the working database (a backup, a new database, an
+// imported one): the database's own, so that it is never readable by more people than the
+// database itself; read and write for its owner alone when the database is not there.
+QFileDevice::Permissions permisosDeLaBaseDatos(const QString& rutaBD);
 
 // A raw engine handle that closes itself; opened with the program's text functions.
 class Manejador {

@@ -5,6 +5,7 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
+#include "platform/esquema.h"
 #include "sheets/consultas_ficha.h"
 
 #include <QFile>
@@ -237,7 +238,7 @@ void Arreglar_paras_FP_RB(ConexionBD& bd) {
 }
 
 bool importarV1(const QString& origen, const QString& destino, const QString& plantilla, ProgresoImportacion* progreso,
-                QString* error) {
+                QString* error, QFileDevice::Permissions permisos) {
     auto fallo = [&](const QString& t) {
         plataforma::cerrarConexionesLibres();
         QFile::remove(destino);
@@ -259,9 +260,20 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         QFile::remove(destino);
         return false;
     }
-    QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::ReadOther);
+    QFile::setPermissions(destino, permisos);
+    // The new database must be one the program can work on, as the template made it and as the
+    // import leaves it.
+    auto faltas = [&destino] {
+        ConexionBD bd(destino, true);
+        return plataforma::faltasEsquema(bd);
+    };
+    auto sinFormato = [&](const QStringList& f) {
+        return fallo(QString("La base de datos hecha con la plantilla '%1' no tiene el formato de la base de datos del programa "
+                                 "(falta: %2).")
+                         .arg(plantilla, f.mid(0, 5).join(", ") + (f.size() > 5 ? ", ..." : "")));
+    };
     try {
+        if (const QStringList f = faltas(); !f.isEmpty()) return sinFormato(f);
         {
             ConexionBD bd(destino);
             plataforma::Transaccion t(bd);
@@ -282,6 +294,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             Arreglar_paras_FP_RB(bd);
             t.confirmar();
         }
+        if (const QStringList f = faltas(); !f.isEmpty()) return sinFormato(f);
     } catch (const ErrorBD& e) {
         return fallo(plataforma::explicarErrorBD(e));
     }

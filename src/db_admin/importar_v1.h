@@ -1,4 +1,5 @@
 #pragma once
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -47,10 +48,12 @@ bool esClasificacionRecetaBase(const QString& nombre, QString* resto = nullptr);
 QString unidadNormalizada(const QString& unidad);
 
 // Imports the edition-1 database `origen` into the new file `destino` (which must not exist),
-// made from `plantilla` (Template.dll). False with `error` on failure: then no file is left at
-// `destino`.
+// made from `plantilla` (Template.dll), with the permissions `permisos` (those of the working
+// database). The new file must hold the program's schema (plataforma::faltasEsquema) when it is
+// made and when the import ends. False with `error` on failure: then no file is left at `destino`.
 bool importarV1(const QString& origen, const QString& destino, const QString& plantilla, ProgresoImportacion* progreso,
-                QString* error);
+                QString* error,
+                QFileDevice::Permissions permisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
 // The fix-ups, on a database already filled (used by importarV1; each inside the caller's
 // transaction).

@@ -61,8 +61,8 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
         return fallo(ex.texto());
     }
     plataforma::cerrarConexionesLibres();
-    QFile::setPermissions(provisional.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // The users and their password hashes come along: the database's own permissions.
+    QFile::setPermissions(provisional.fileName(), permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
     if (!QFile::rename(provisional.fileName(), fd.absoluteFilePath()))
         return fallo(QString("no se ha podido crear '%1'.").arg(destino));

@@ -550,8 +550,11 @@ void Modif_tabla::pulsarBoton(const QString& clave) {
 }
 
 void Modif_tabla::pulsarMenu(const QString& clave) {
+    if (clave != "Imprimir familias" && clave != "Imprimir productos") return;
+    // The families and their products' cards are the products' reports.
+    if (!shell::permisoImprimir(acceso::kProductos)) return;
     if (clave == "Imprimir familias") Imprimir_listado_familias();
-    else if (clave == "Imprimir productos") Imprimir_listado_prods_familia();
+    else Imprimir_listado_prods_familia();
 }
 
 void Modif_tabla::done(int r) {

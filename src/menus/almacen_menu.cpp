@@ -153,9 +153,9 @@ QList<PlatoGuardado> AlmacenMenus::platos(plataforma::ConexionBD& bd, qint64 idM
 
 QList<VinoGuardado> AlmacenMenus::vinos(plataforma::ConexionBD& bd, qint64 idMenu) {
     QList<VinoGuardado> r;
-    QSqlQuery q = bd.consulta("SELECT IDVINO, COEFICIENTE FROM vino_ficha_SOLV WHERE idmenu = ? ORDER BY ORDEN ASC",
-                              {idMenu});
-    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
+    QSqlQuery q = bd.consulta(
+        "SELECT IDVINO, COEFICIENTE, rowid FROM vino_ficha_SOLV WHERE idmenu = ? ORDER BY ORDEN ASC, rowid ASC", {idMenu});
+    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
     return r;
 }
 

@@ -54,6 +54,7 @@ struct PlatoGuardado {
 struct VinoGuardado {
     qint64 idVino = 0;
     qint64 coeficiente = 0;
+    qint64 fila = 0;  // the row's own key (rowid): the table has no key column
 };
 
 class AlmacenMenus {

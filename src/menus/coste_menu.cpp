@@ -1,6 +1,9 @@
 #include "coste_menu.h"
 
+#include "almacen_menu.h"
+#include "consultas_menu.h"
 #include "platform/bd.h"
+#include "shell/globales.h"
 #include "platform/formato.h"
 #include "sheets/coste_ficha.h"
 #include "sheets/lectura_ficha.h"
@@ -85,6 +88,65 @@ QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<
         }
     }
     return r;
+}
+
+QString textoPrecioLinea(double precio) { return plataforma::Format(precio, "#,##0.00"); }
+
+double costeLinea(const QString& numero, const QString& precio) {
+    // A number cell read back ("1,67", "3,50 €"): 0 when empty or unreadable.
+    auto leer = [](QString t) {
+        t.remove(shell::Simbolo_moneda);
+        bool ok = false;
+        const double v = plataforma::LeerNumero(t.trimmed(), &ok);
+        return ok ? v : 0.0;
+    };
+    return leer(numero) * leer(precio);
+}
+
+QList<VinoDelMenu> vinosDelMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    QList<VinoDelMenu> r;
+    for (const VinoGuardado& g : AlmacenMenus::vinos(bd, idMenu)) {
+        DatosVino d;
+        const QString nombre = Nombre_Vino(bd, g.idVino, &d);
+        r.append({g.fila, g.idVino, nombre, d.volumen, QString::number(g.coeficiente), d.precio});
+    }
+    return r;
+}
+
+MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
+    // What the window's grids hold once the menu is shown, line by line, and Calcular_coste_del_menu.
+    MenuCosteado m;
+    double total = 0;
+    auto linea = [&total](LineaMenu l) {
+        const double v = costeLinea(l.numero, l.precio);
+        l.coste = plataforma::FormatoMoneda(v, shell::Simbolo_moneda);
+        total += v;
+        return l;
+    };
+    const QList<PlatoGuardado> platos = AlmacenMenus::platos(bd, idMenu);
+    QList<qint64> ids;
+    for (const PlatoGuardado& p : platos) ids << p.idFicha;
+    const QHash<qint64, CostoFicha> costes = Costos_fichas(bd, ids);
+    for (const PlatoGuardado& p : platos) {
+        const CostoFicha c = costes.value(p.idFicha);
+        LineaMenu l;
+        l.clave = p.idMenuFicha;
+        l.nombre = c.motivo == MotivoCosto::NoExiste ? Nombre_Ficha(bd, p.idFicha) : c.nombreFicha;
+        l.numero = plataforma::TextoNumero(p.factor);
+        l.precio = textoPrecioLinea(c.coste);
+        m.platos << linea(l);
+    }
+    for (const VinoDelMenu& v : vinosDelMenu(bd, idMenu)) {
+        LineaMenu l;
+        l.clave = v.fila;
+        l.nombre = v.nombre;
+        l.volumen = v.volumen;
+        l.numero = v.coeficiente;
+        l.precio = textoPrecioLinea(v.precio);
+        m.vinos << linea(l);
+    }
+    m.costoMenu = plataforma::Format(total, "#,##0.00");
+    return m;
 }
 
 QString mensajeRacionesVacias(const QString& nombreMayusculas) {

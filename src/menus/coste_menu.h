@@ -39,6 +39,46 @@ QString mensajeRacionesVacias(const QString& nombreMayusculas);
 QString mensajeFichasSinRaciones(const QStringList& lineas);
 inline const QString kTituloCosteMenu = "Coste del Menú";
 
+// ---- A menu's lines as its grids show them ------------------------------------------------------
+
+// A price cell of the grids (a dish's cost per portion, a wine's bottle cost): "#,##0.00".
+QString textoPrecioLinea(double precio);
+// A line of Calcular_coste_del_menu: the number cell (factor or coefficient) × the price cell, both
+// read as shown (an empty or unreadable cell counts as 0). Not rounded: the menu cost adds these
+// and is rounded once.
+double costeLinea(const QString& numero, const QString& precio);
+
+// The stored wines of a menu as its wines grid shows them once loaded: the row's key in
+// vino_ficha_SOLV, the wine's key, name and bottle volume, the coefficient and the bottle cost.
+struct VinoDelMenu {
+    qint64 fila = 0;
+    qint64 idVino = 0;
+    QString nombre;
+    QString volumen;
+    QString coeficiente;
+    double precio = 0;
+};
+QList<VinoDelMenu> vinosDelMenu(plataforma::ConexionBD& bd, qint64 idMenu);
+
+// One line of a menu as its grid shows it: a dish (factor × cost per portion) or a wine
+// (coefficient × bottle cost).
+struct LineaMenu {
+    qint64 clave = 0;  // the dish's idmenuficha, the wine's row in vino_ficha_SOLV
+    QString nombre;
+    QString numero;    // factor or coefficient, as the cell shows it
+    QString precio;    // cost per portion or bottle cost, "#,##0.00"
+    QString coste;     // the line, "#,##0.00 €"
+    QString volumen;   // wines only
+};
+// A stored menu costed as its window shows it once loaded: its dishes in grid order, its wines,
+// and Costo_menu ("#,##0.00", dishes and wines together).
+struct MenuCosteado {
+    QList<LineaMenu> platos;
+    QList<LineaMenu> vinos;
+    QString costoMenu;
+};
+MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu);
+
 // The what-if pair of the menu (PVP_jugar, Porcentaje_jugar) against the menu cost.
 struct JugarMenu {
     // The what-if PVP changed (it drives): the new percentage text, or the percentage as it was.

@@ -1,7 +1,10 @@
 #include "impresion_menu.h"
 
+#include "coste_menu.h"
+
 #include "platform/formato.h"
 #include "servicio_menu.h"
+#include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 
 namespace menus {
@@ -42,6 +45,24 @@ TrabajoImpresion& centroYRestaurante(TrabajoImpresion& t) {
 TrabajoImpresion trabajoMenuCostos(qint64 idMenu, double precioVenta) {
     TrabajoImpresion t("Menu degustacion_costos.rpt", "Menú de Degustación");
     t.valorNumero("num_menu", idMenu).valor("PVP", plataforma::Format(precioVenta, "#,##0.00"));
+    // The menu's lines and cost as its window shows them, worked out by the menu costing.
+    auto lineas = [idMenu](QList<LineaMenu> MenuCosteado::*cuales) {
+        return informes::CalculoFilas([idMenu, cuales](plataforma::ConexionBD& bd, const QStringList&) {
+            informes::FilasTrabajo f;
+            f.columnas = QStringList{"NOMBRE", "NUMERO", "PRECIO", "COSTE", "VOLUMEN"};
+            const MenuCosteado m = costearMenu(bd, idMenu);
+            for (const LineaMenu& l : m.*cuales) f.poner(l.clave, {l.nombre, l.numero, l.precio, l.coste, l.volumen});
+            return f;
+        });
+    };
+    t.filas("COSTE_PLATO", lineas(&MenuCosteado::platos));
+    t.filas("COSTE_VINO", lineas(&MenuCosteado::vinos));
+    t.filas("COSTE_MENU", [idMenu](plataforma::ConexionBD& bd, const QStringList&) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"COSTE_MENU"};
+        f.poner(idMenu, {costearMenu(bd, idMenu).costoMenu});
+        return f;
+    });
     return centroYRestaurante(t);
 }
 
@@ -113,6 +134,7 @@ TrabajoImpresion trabajoFichasMenu(bool conCostos, const QList<qint64>& fichas) 
     if (conCostos) {
         t.subinforme("MaterialPrep");
         t.subinforme("MaterialPase");
+        fichas::ponerCostes(t);
     }
     return t;
 }

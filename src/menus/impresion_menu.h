@@ -22,7 +22,10 @@ informes::TrabajoImpresion trabajoMenu(qint64 idMenu, const QString& codigo, con
 // Menu degustacion_i.rpt with four copies of Menu degustacion_i1.rpt, each given its menu's name
 // (empty for the slots left over); at most the first four names.
 informes::TrabajoImpresion trabajoVariosMenus(const QStringList& nombres);
-// Menu degustacion_costos.rpt (reads Costos, rebuilt just before by Calcular_Costos).
+// Menu degustacion_costos.rpt: the stored menu's dishes and wines with the figures its window
+// shows once loaded (factor or coefficient, cost per portion or bottle cost, line cost) and its
+// menu cost, dishes and wines together ("COSTE_PLATO", "COSTE_VINO", "COSTE_MENU", worked out
+// by the menu costing), and the sale price given.
 informes::TrabajoImpresion trabajoMenuCostos(qint64 idMenu, double precioVenta);
 // menu_degust_carta.rpt with the two slogan lines and the language code.
 informes::TrabajoImpresion trabajoMenuCarta(qint64 idMenu, const QString& codigo, const QString& slogan1,

@@ -54,12 +54,8 @@ using plataforma::MsgBox;
 
 constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
 
-const QString kTituloNombre = "Búsqueda por Nombre del Menú";
-const QString kTituloFecha = "Búsqueda por Fecha del Menú";
-const QString kFechaVacia = "__/__/____";
 const QString kRojo = "rgb(64, 0, 0)";
-// The characters a new name may hold (save-as): no apostrophe.
-const QString kCaracteresNombre = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZñÑ 0123456789,.;:-´`!%&/()=?¿+";
+const QString kNoHastaGuardar = "\n\n[Los cambios no se harán efectivos hasta que no guarde el Menú]";
 
 // The print entries, and those that need the sheets' print right first.
 const QStringList kImpresiones = {"Imprimir_menu_con_costos", "Imprimir_menu", "Imprimir_varios_menus",
@@ -71,21 +67,13 @@ const QStringList kImpresionesFichas = {"Imprimir_fichas_menu", "Imprimir_fichas
 
 registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     using registro::BotonBarra;
-    registro::DescripcionRegistro d;
+    registro::DescripcionRegistro d = descripcionComposicion("Menus", kMensajeDuplicado);
     d.nombre = m.nombre;
     d.titulo = m.titulo;
     d.tituloNuevo = m.tituloNuevo;
     d.mensajeVacia = "No hay ningún Menú dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kMenus;
     d.ayuda = m.ayuda;
-    d.sqlRegistros = Menus::kSqlRegistros;
-    d.tabla = "Menus";
-    d.columnaClave = "IdMenu";
-    d.columnaNombre = "nombre";
-    d.mensajeDuplicado = kMensajeDuplicado;
-    d.anchoTwips = 14835;
-    d.altoTwips = 8790;
-    d.botones = registro::botonesEdicion();
     QList<registro::EntradaMenu> impresiones{
         {"Imprimir_menu_con_costos", "Imprimir Menú de Degustación con costos"},
         {"Imprimir_menu", "Imprimir Menú de Degustación"},
@@ -119,17 +107,6 @@ registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     return d;
 }
 
-QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, Qt::Alignment a = Qt::AlignLeft) {
-    auto* l = new QLabel(texto, padre);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    l->setStyleSheet("color: rgb(0, 0, 64);");
-    l->setAlignment(a | Qt::AlignVCenter);
-    l->setGeometry(px(x), px(y), px(ancho), px(240));
-    return l;
-}
-
 }  // namespace
 
 const DescripcionMenus& descripcionMenusDegustacion() {
@@ -149,19 +126,45 @@ const DescripcionMenus& descripcionMenusDegustacion() {
     return d;
 }
 
-const QString Menus::kSqlRegistros = "SELECT * FROM Menus ORDER BY Fecha DESC, IdMenu";
-const QString Menus::kSqlNombre = "SELECT * FROM Menus ORDER BY nombre ASC, IdMenu";
-const QString Menus::kSqlFecha = "SELECT * FROM Menus ORDER BY Fecha ASC, IdMenu";
-
 namespace {
 
-// The window whose grid showed the main window's pop-up last: its commands act there.
-QPointer<Menus>& ventanaEmergente() {
-    static QPointer<Menus> v;
-    return v;
+TextosComposicion textosMenus(const DescripcionMenus& m) {
+    TextosComposicion t;
+    t.tabla = "Menus";
+    t.tituloBuscarNombre = "Búsqueda por Nombre del Menú";
+    t.preguntaBuscarNombre = "Introduzca el nombre del Menú a localizar (basta con introducir las primeras letras):";
+    t.tituloBuscarFecha = "Búsqueda por Fecha del Menú";
+    t.preguntaBuscarFecha = "Introduzca la Fecha del Menú a localizar (en formato DD/MM/AAAA):";
+    t.tituloAnadir = "Añadir Ficha de Producción al Menú";
+    t.sinClasificacion = "Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir al Menú "
+                         "de Degustación o añade una nueva 'Clasificación'";
+    t.preguntaClasificacion =
+        "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir al menú:";
+    t.preguntaFichasTodas = "A continuación, seleccione la Ficha de Producción a añadir al Menú:";
+    t.preguntaFichasUna = "A continuación, seleccione la Ficha de Producción a añadir al menú:";
+    t.preguntaOtra = "¿Desea añadir otra ficha de producción al " + m.menuEnPregunta + " dentro de la clasificación '";
+    t.tituloOtra = "Añadir ficha de producción al " + m.menuEnPregunta;
+    t.enLaComposicion = "el Menú";
+    t.preguntaCambiar = "A continuación, seleccione la Ficha de Producción a añadir al menú:";
+    t.clasificacionRepetida = "Ya existe esa misma 'Clasificación' en el Menú.";
+    t.preguntaEliminarClasificacion = "¿Está seguro de que desea eliminar del menú la Clasificación '";
+    t.preguntaQuitar = "¿Está seguro de que desea quitar del Menú las Fichas seleccionadas?" + kNoHastaGuardar;
+    t.tituloQuitar = "Quitar Fichas del Menú";
+    t.preguntaGuardarComo =
+        "Mediante esta opción, se generará una copia exacta del Menú que se está visualizando en pantalla.\n\n"
+        "Introduzca el nombre del Menú de Degustación que se va a generar:";
+    t.tituloGuardarComo = kTituloGuardarComo;
+    t.nombreRepetido = kMensajeDuplicado;
+    t.claveBuscarNombre = "Buscar_menu_nombre";
+    t.claveBuscarFecha = "Buscar_menu_fecha";
+    return t;
 }
 
 }  // namespace
+
+const QString Menus::kSqlRegistros = sqlComposicion("Menus", OrdenComposicion::PorFecha);
+const QString Menus::kSqlNombre = sqlComposicion("Menus", OrdenComposicion::PorNombre);
+const QString Menus::kSqlFecha = sqlComposicion("Menus", OrdenComposicion::PorFechaAscendente);
 
 Menus::Impresora& Menus::impresora() {
     static Impresora i;
@@ -178,49 +181,31 @@ void Menus::lanzar(const informes::TrabajoImpresion& t, bool diseno, bool enVent
 }
 
 Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
-    : registro::Formulario_registro(descripcionRegistro(descripcion), padre),
-      dm_(descripcion),
-      porFecha_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY Fecha DESC, IdMenu")),
-      porNombre_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY nombre ASC, IdMenu")),
-      porFechaAsc_(registro::IndiceRegistros::deConsulta("SELECT IdMenu FROM Menus ORDER BY Fecha ASC, IdMenu")) {
+    : Formulario_composicion(descripcionRegistro(descripcion), textosMenus(descripcion), padre), dm_(descripcion) {
     enlazarIndicador(dm_.modificado);
     establecerModificado(false);
     construir();
-    // The "Desplegables" button has no use in this window.
-    if (QAction* a = boton("Desplegables")) a->setVisible(false);
-    // A click on the toolbar commits the open cell editors first.
-    Toolbar1()->installEventFilter(this);
-    connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
     connect(this, &Formulario_registro::registroGuardado, this, [this] {
         *dm_.idActual = Id_registro().toLongLong();
         idClienteMenu_ = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
         recargarRejillas();
     });
 
-    QPointer<Menus> yo(this);
     // The main window's pop-ups of the grids act on the row clicked last (the grid's current row).
     connect(fichas_, &RejillaMenu::menuFila, this, [this](int fila) {
         if (!fichas_->esCabecera(fila)) mostrarEmergente("opciones_menus");
         else if (dm_.emergenteClasificaciones) mostrarEmergente("opciones_menus_clasificaciones");
     });
     connect(bodega_, &RejillaMenu::menuFila, this, [this](int) { mostrarEmergente("opciones_vinos"); });
-    if (shell::MDI* mdi = shell::MDI::existente()) {
-        using Orden = void (Menus::*)();
-        const std::pair<const char*, Orden> kOrdenes[] = {
-            {"ver_detalle_ficha", &Menus::ver_detalle_ficha},
-            {"cambiar_ficha", &Menus::cambiar_ficha},
-            {"menus_modificar_nombre_clasificacion", &Menus::menus_modificar_nombre_clasificacion},
-            {"menus_eliminar_clasificacion", &Menus::menus_eliminar_clasificacion},
-            {"ver_detalle_vino", &Menus::ver_detalle_vino},
-            {"cambiar_vino", &Menus::cambiar_vino}};
-        // Both menu windows show these pop-ups: a command acts on the window that showed it.
-        for (const auto& [control, orden] : kOrdenes)
-            mdi->registrarComando(control, [yo, o = orden] {
-                Menus* w = ventanaEmergente() ? ventanaEmergente().data() : yo.data();
-                if (w) (w->*o)();
-            });
-    }
+    // Both menu windows show these pop-ups: a command acts on the window that showed it.
+    registrarEmergentes<Menus>(this, {{"ver_detalle_ficha", &Menus::ver_detalle_ficha},
+                                      {"cambiar_ficha", &Menus::cambiar_ficha},
+                                      {"menus_modificar_nombre_clasificacion", &Menus::modificar_nombre_clasificacion},
+                                      {"menus_eliminar_clasificacion", &Menus::eliminar_clasificacion},
+                                      {"ver_detalle_vino", &Menus::ver_detalle_vino},
+                                      {"cambiar_vino", &Menus::cambiar_vino}});
     if (dm_.refrescoTrasFicha) {
+        QPointer<Menus> yo(this);
         qint64* actual = dm_.idActual;
         productos::registrarDependiente(
             productos::Dependiente::Menus,
@@ -260,7 +245,6 @@ void Menus::construir() {
     fecha_->setInputMask("99/99/9999;_");
     colocar(fecha_, 5640, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
-    fecha_->installEventFilter(this);
     precio_ = linea("precioventa", 7, Qt::AlignRight);
     colocar(precio_, 6960, 1020, 975, 330);
     registrarCampo(precio_, shell::kNumerico);
@@ -273,7 +257,6 @@ void Menus::construir() {
     colocar(cliente_, 8760, 1020, 4500, 330);
     registrarCampo(cliente_, shell::kEnterTabula);
     verCliente_ = shell::botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
-    connect(verCliente_, &QToolButton::clicked, this, &Menus::Command1_Click);
 
     // Dishes.
     shell::seccion(this, "Composición del Menú", 120, 1440, 12225, kRojo);
@@ -281,11 +264,7 @@ void Menus::construir() {
     colocar(fichas_, 120, 1740, 12225, 3900);
     fichas_->setFont(fuente);
     etiqueta(this, "Clasificación", 12480, 1440, 2220);
-    clasificaciones_ = new QComboBox(this);
-    clasificaciones_->setObjectName("Clasificaciones");
-    clasificaciones_->setEditable(true);
-    clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
-    clasificaciones_->setFont(fuente);
+    crearListas(fuente, "menus_fichas");
     colocar(clasificaciones_, 12480, 1740, 2220, 330);
     anadirFicha_ = shell::botonImagen(this, dm_.botonAnadirFicha, "Añadir Ficha de Producción al Menú",
                                QStyle::SP_FileDialogNewFolder, 12480, 2160);
@@ -295,25 +274,10 @@ void Menus::construir() {
                                 12480, 3120);
     quitarFichas_ = shell::botonImagen(this, "Quitar_fichas", "Quitar Fichas de Producción seleccionadas del Menú",
                                        QStyle::SP_TrashIcon, 12480, 3600);
-    connect(subir_, &QToolButton::clicked, this, &Menus::Subir_ficha_Click);
-    connect(bajar_, &QToolButton::clicked, this, &Menus::Bajar_ficha_Click);
-    connect(quitarFichas_, &QToolButton::clicked, this, &Menus::Quitar_fichas_Click);
 
     // Visible columns.
     etiqueta(this, "Columnas a visualizar", 12480, 4200, 2220);
-    columnas_ = new QListWidget(this);
-    columnas_->setObjectName("Columnas_visibles");
-    columnas_->setFont(fuente);
     colocar(columnas_, 12480, 4500, 2220, 1140);
-    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
-        if (!columnasCargadas_) return;
-        if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
-            MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
-            QSignalBlocker b(columnas_);
-            it->setCheckState(Qt::Checked);
-        }
-        aplicarColumnas();
-    });
 
     // Wines.
     bodega_ = new RejillaVinos(this);
@@ -323,9 +287,12 @@ void Menus::construir() {
                               QStyle::SP_FileDialogNewFolder, 10080, 5760);
     quitarVino_ = shell::botonImagen(this, "Quitar_vino", "Quitar Vino del Menú de Degustación", QStyle::SP_TrashIcon,
                                      10080, 6240);
-    connect(quitarVino_, &QToolButton::clicked, this, &Menus::Quitar_vino_Click);
-    connect(anadirFicha_, &QToolButton::clicked, this, &Menus::Anadir_fichas_M_Click);
-    connect(anadirVino_, &QToolButton::clicked, this, &Menus::Anadir_vino_Click);
+    conectarControles();
+    const std::pair<QToolButton*, void (Menus::*)()> botones[] = {
+        {verCliente_, &Menus::Command1_Click}, {anadirVino_, &Menus::Anadir_vino_Click},
+        {quitarVino_, &Menus::Quitar_vino_Click}};
+    for (const auto& [b, orden] : botones)
+        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
 
     // Cost and what-if price.
     shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);
@@ -355,26 +322,12 @@ void Menus::construir() {
     connect(porcentajeJugar_, &QLineEdit::textChanged, this, [this] { cambioPorcentajeJugar(); });
 
     // The grids' edits.
-    for (RejillaMenu* r : {static_cast<RejillaMenu*>(fichas_), static_cast<RejillaMenu*>(bodega_)}) {
-        connect(r, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
-        connect(r, &RejillaMenu::marcasCambiadas, this, &Menus::Activar_y_desactivar_botones);
-        connect(r, &RejillaMenu::confirmado, this, [this] {
-            Calcular_coste_del_menu();
-            Verificar_PVP();
-        });
-    }
+    connect(bodega_, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
+    connect(bodega_, &RejillaMenu::marcasCambiadas, this, &Menus::Activar_y_desactivar_botones);
+    for (RejillaMenu* r : {static_cast<RejillaMenu*>(fichas_), static_cast<RejillaMenu*>(bodega_)})
+        connect(r, &RejillaMenu::confirmado, this, [this] { costeCambiado(); });
     Activar_y_desactivar_botones();
 }
-
-registro::Formulario_registro::Situacion Menus::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
-    registro::IndiceRegistros& indice =
-        SQL_registros() == kSqlNombre ? porNombre_ : SQL_registros() == kSqlFecha ? porFechaAsc_ : porFecha_;
-    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM Menus WHERE IdMenu = ?");
-}
-
-QWidget* Menus::campo(const QString& nombre) const { return findChild<QWidget*>(nombre); }
-
-bool Menus::soloConsulta() const { return estado() == Estado::DetalleConsulta; }
 
 ColumnasVisibles Menus::columnas() const {
     ColumnasVisibles v;
@@ -422,24 +375,11 @@ void Menus::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         llenarClientes(bd);
-        QStringList clasif;
-        QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE clasif <> ''");
-        while (q.next()) clasif << q.value(0).toString();
-        plataforma::ordenarTextos(clasif);
-        clasificaciones_->clear();
-        clasificaciones_->addItems(clasif);
-        clasificaciones_->setCurrentIndex(-1);
+        cargarClasificaciones(bd);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
-    columnasCargadas_ = false;
-    columnas_->clear();
-    for (const char* t : {"Fichas de Producción", "Factor de Escandallo", "Costo de la Ficha"}) {
-        auto* it = new QListWidgetItem(QString::fromUtf8(t), columnas_);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(Qt::Checked);
-    }
-    columnasCargadas_ = true;
+    llenarColumnas({"Fichas de Producción", "Factor de Escandallo", "Costo de la Ficha"});
     aplicarColumnas();
     establecerModificado(antes);
 }
@@ -491,7 +431,13 @@ void Menus::limpiar_pantalla() {
     fichas_->vaciar();
     bodega_->vaciar();
     aplicarColumnas();
-    costoMenu_->clear();
+    {
+        // A new menu shows no figures of the one before: the what-if pair goes with its cost.
+        QSignalBlocker b6(pvpJugar_), b7(porcentajeJugar_);
+        costoMenu_->clear();
+        pvpJugar_->clear();
+        porcentajeJugar_->clear();
+    }
     sinRaciones_.clear();
     Activar_y_desactivar_botones();
 }
@@ -531,10 +477,7 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
         if (!clasif.contains(g.clasif.toUpper())) clasif << g.clasif.toUpper();
     }
     fichas_->cargar(platos);
-    clasificaciones_->clear();
-    plataforma::ordenarTextos(clasif);
-    clasificaciones_->addItems(clasif);
-    clasificaciones_->setCurrentIndex(-1);
+    mostrarClasificaciones(clasif);
     reloj.liberar();
     if (!sinRaciones_.isEmpty())
         MsgBox(mensajeFichasSinRaciones(sinRaciones_), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
@@ -542,24 +485,14 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
 
 void Menus::Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu) {
     QList<VinoEnRejilla> vinos;
-    for (const VinoGuardado& g : AlmacenMenus::vinos(bd, idMenu)) {
-        DatosVino d;
-        VinoEnRejilla v;
-        v.idVino = g.idVino;
-        v.nombre = Nombre_Vino(bd, g.idVino, &d);
-        v.volumen = d.volumen;
-        v.precio = d.precio;
-        v.coeficiente = QString::number(g.coeficiente);
-        vinos << v;
-    }
+    for (const VinoDelMenu& v : vinosDelMenu(bd, idMenu))
+        vinos.append({v.idVino, v.nombre, v.volumen, v.coeficiente, v.precio});
     bodega_->cargar(vinos);
 }
 
 void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     const bool consulta = soloConsulta();
-    nombre_->setText(fila.value("nombre").toString());
-    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
-    fecha_->setText(f.isValid() ? plataforma::FormatoFecha(f) : QString());
+    mostrarNombreYFecha(fila);
     const QVariant coste = fila.value("coste");
     precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::Format(coste.toDouble(), "#,##0.00"));
     pax_->setText(fila.value("pax").isNull() ? QString() : fila.value("pax").toString());
@@ -617,8 +550,6 @@ void Menus::prepararNuevo() {
 
 bool Menus::Localizar_Menu_Id(qint64 id) { return localizarId(id, kSqlNombre); }
 
-void Menus::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
-
 // ---------------------------------------------------------------------------------------------
 // Saving
 
@@ -636,21 +567,7 @@ Menu Menus::menuEnPantalla() const {
 
 bool Menus::validarGuardado() {
     const AlmacenMenus::Aviso a = AlmacenMenus::comprobarCabecera(menuEnPantalla().cabecera);
-    if (!a.vacio()) {
-        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
-        QLineEdit* foco = a.titulo == "Error" ? fecha_ : nombre_;
-        foco->setFocus();
-        foco->selectAll();
-        return false;
-    }
-    for (RejillaMenu* r : {static_cast<RejillaMenu*>(fichas_), static_cast<RejillaMenu*>(bodega_)}) {
-        if (r->editando() && r->editor()->text().isEmpty()) {
-            MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
-            r->editor()->setFocus();
-            return false;
-        }
-    }
-    return true;
+    return avisoCabecera(a.texto, a.titulo) && celdaEditadaLlena(fichas_) && celdaEditadaLlena(bodega_);
 }
 
 QString Menus::nombreTecleado() const { return nombre_->text(); }
@@ -661,53 +578,6 @@ QVariant Menus::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id)
 
 void Menus::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { AlmacenMenus::borrar(bd, id.toLongLong()); }
 
-void Menus::Guardar_como() {
-    Menu m = menuEnPantalla();
-    const AlmacenMenus::Aviso a = AlmacenMenus::comprobarCabeceraComo(m.cabecera);
-    if (!a.vacio()) {
-        MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
-        return;
-    }
-    if (fichas_->editando() && fichas_->editor()->text().isEmpty()) {
-        MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
-        fichas_->editor()->setFocus();
-        return;
-    }
-    confirmarEdiciones();
-    m = menuEnPantalla();
-    for (;;) {
-        const plataforma::Respuesta r = shell::Preguntar_Texto(
-            kTituloGuardarComo,
-            "Mediante esta opción, se generará una copia exacta del Menú que se está visualizando en pantalla.\n\n"
-            "Introduzca el nombre del Menú de Degustación que se va a generar:",
-            50, kCaracteresNombre);
-        if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
-        const QString nuevo = r.texto.trimmed().toUpper();
-        try {
-            qint64 id = 0;
-            {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                plataforma::Transaccion t(bd);
-                if (AlmacenMenus::nombreOcupado(bd, nuevo, 0)) {
-                    MsgBox(kMensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, kTituloGuardarComo);
-                    continue;
-                }
-                Menu copia = m;
-                copia.cabecera.nombre = nuevo;
-                id = AlmacenMenus::escribir(bd, 0, copia);
-                t.confirmar();
-            }
-            *dm_.idActual = id;
-            localizarId(id);
-            MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, kTituloGuardarComo);
-            return;
-        } catch (const plataforma::ErrorBD& e) {
-            avisarErrorBD(e);
-            return;
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Toolbar
 
@@ -716,37 +586,49 @@ void Menus::confirmarEdiciones() {
     bodega_->confirmarEdicion();
 }
 
-void Menus::botonPropio(const QString& clave) {
-    if (clave != "Guardar_como") return;
-    if (Registro_modificado() && !tienePermiso('M')) {
-        MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que "
-               "no se guardarán los cambios realizados.",
-               Icono::Informacion, Botones::Aceptar, "Modificar registro");
-        establecerModificado(false);
-    }
-    if (!Preguntar_guardar_cambios(false)) return;
-    if (!tienePermiso('A')) {
-        MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
-        return;
-    }
-    Guardar_como();
-}
-
-void Menus::menuPropio(const QString& clave) {
-    if (clave == "Buscar_menu_nombre") return Buscar_menu_nombre();
-    if (clave == "Buscar_menu_fecha") return Buscar_menu_fecha();
+void Menus::menuComposicion(const QString& clave) {
     // Only the entries this window offers.
     if (!kImpresiones.contains(clave) || !entradaMenu(clave)) return;
-    if (dm_.fichasPidenDerechoFichas && kImpresionesFichas.contains(clave) && !acceso::Permisos_I[acceso::kFichas]) {
-        MsgBox("No tiene permiso para imprimir informes de Fichas de Producción.", Icono::Informacion,
-               Botones::Aceptar, "Imprimir informes");
-        return;
-    }
-    if (!tienePermiso('I')) {
-        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
-        return;
-    }
+    if (!puedeImprimir(dm_.fichasPidenDerechoFichas && kImpresionesFichas.contains(clave))) return;
     imprimir(clave);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shared commands' hooks
+
+PlatoEnRejilla Menus::platoDeFicha(qint64 idFicha, bool) {
+    CostoFicha coste;
+    {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        coste = Costo_ficha(bd, idFicha);
+    }
+    if (coste.motivo == MotivoCosto::RacionesVacias)
+        MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
+    PlatoEnRejilla p;
+    p.costeRacion = coste.coste;
+    return p;
+}
+
+void Menus::costeCambiado() {
+    Calcular_coste_del_menu();
+    Verificar_PVP();
+}
+
+bool Menus::comprobarGuardarComo() {
+    const AlmacenMenus::Aviso a = AlmacenMenus::comprobarCabeceraComo(menuEnPantalla().cabecera);
+    if (!a.vacio()) MsgBox(a.texto, Icono::Exclamacion, Botones::Aceptar, a.titulo);
+    return a.vacio();
+}
+
+qint64 Menus::escribirCopia(const QString& nombre) {
+    plataforma::ConexionBD bd(shell::Ruta_base_datos);
+    plataforma::Transaccion t(bd);
+    if (AlmacenMenus::nombreOcupado(bd, nombre, 0)) return 0;
+    Menu copia = menuEnPantalla();
+    copia.cabecera.nombre = nombre;
+    const qint64 id = AlmacenMenus::escribir(bd, 0, copia);
+    t.confirmar();
+    return id;
 }
 
 namespace {
@@ -888,10 +770,7 @@ void Menus::imprimir(const QString& clave) {
         lanzar(fichasMenu ? trabajoFichasMenu(clave == "Imprimir_fichas_menu", ids)
                           : trabajoMiseEnPlace(clave == "Imprimir_missemplace_segun_partida", ids),
                true);
-        return;
     }
-    MsgBox("Este informe de los Menús de Degustación todavía no está disponible en esta versión.",
-           Icono::Informacion, Botones::Aceptar, "Imprimir informes");
 }
 
 void Menus::Imprimir_varios_menus() {
@@ -909,265 +788,12 @@ void Menus::Imprimir_varios_menus() {
     lanzar(trabajoVariosMenus(elegidos), false, false);
 }
 
-void Menus::Buscar_menu_nombre() {
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        kTituloNombre, "Introduzca el nombre del Menú a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT * FROM [Menus] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlNombre, "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, kTituloNombre);
-}
-
-void Menus::Buscar_menu_fecha() {
-    const plataforma::Respuesta r = shell::Preguntar_Fecha(
-        kTituloFecha, "Introduzca la Fecha del Menú a localizar (en formato DD/MM/AAAA):", "##/##/####", kFechaVacia);
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    const QDate f = plataforma::LeerFecha(r.texto.trimmed());
-    // A date compares as a date: the stored day, whatever the time part.
-    buscarRegistro(kSqlFecha, "substr(Fecha, 1, 10) = ?", {f.isValid() ? plataforma::FechaBD(f) : QString("-")},
-                   kTituloFecha);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Grids, cost and what-if
 
 void Menus::Activar_y_desactivar_botones() {
-    const int platos = fichas_->marcadas();
-    const bool consulta = soloConsulta();
-    quitarFichas_->setEnabled(!consulta && platos != 0);
-    subir_->setEnabled(!consulta && platos == 1);
-    bajar_->setEnabled(!consulta && platos == 1);
-    quitarVino_->setEnabled(!consulta && bodega_->marcadas() != 0);
-}
-
-void Menus::Anadir_fichas_M_Click() {
-    const QString c = clasificaciones_->currentText();
-    const QString c2 = c.trimmed().toUpper();
-    const QString titulo = "Añadir Ficha de Producción al Menú";
-    if (c2.isEmpty()) {
-        MsgBox("Selecciona de la lista la Clasificación de la Ficha de Producción qué quieres añadir al Menú de "
-               "Degustación o añade una nueva 'Clasificación'",
-               Icono::Exclamacion, Botones::Aceptar, titulo);
-        clasificaciones_->setFocus();
-        return;
-    }
-    const QString saltos = "\r\n\r\n";
-    for (;;) {
-        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-            "Paso 1/2 - Añadir Ficha de Producción al Menú",
-            "A continuación, seleccione la Clasificación de la Ficha de Producción que desea añadir al menú:" + saltos +
-                "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
-            QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
-        if (r.cancelada || r.texto == "|") return;
-        qint64 clasi = -1;
-        if (!r.texto.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            clasi = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
-        }
-        // The classification's number comes from the file, never from what was typed.
-        const QString sql = clasi == -1 ? QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
-                                                  "[RB]=False ORDER BY [NOMBREFICHA]ASC")
-                                        : QString("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND "
-                                                  "IDCLASI_FICHA=%1 ORDER BY [NOMBREFICHA]ASC")
-                                              .arg(clasi);
-        r = shell::Preguntar_ListBox_RS(
-            "Paso 2/2 - Añadir Ficha de Producción al Menú",
-            QString(clasi == -1 ? "A continuación, seleccione la Ficha de Producción a añadir al Menú:"
-                                : "A continuación, seleccione la Ficha de Producción a añadir al menú:") +
-                saltos + "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]",
-            QString(), sql, "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 9000);
-        if (r.cancelada || r.texto == "|") return;
-        QString nombre;
-        qint64 idFicha = 0;
-        if (!r.texto.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            idFicha = Ficha_existe(bd, r.texto);
-            if (idFicha == 0) return;
-            nombre = r.texto;
-        } else {
-            const auto nueva = crearFichaNueva("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
-            if (!nueva) return;
-            idFicha = nueva->first;
-            nombre = nueva->second;
-        }
-        if (fichas_->contienePlato(nombre, c2)) {
-            MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" +
-                       c2 + "'.",
-                   Icono::Informacion, Botones::Aceptar, titulo);
-            return;
-        }
-        CostoFicha coste;
-        {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            coste = Costo_ficha(bd, idFicha);
-        }
-        if (coste.motivo == MotivoCosto::RacionesVacias)
-            MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
-        PlatoEnRejilla p;
-        p.idFicha = idFicha;
-        p.nombre = nombre;
-        p.clasif = c;
-        p.factor = "1";
-        p.costeRacion = coste.coste;
-        fichas_->anadirPlato(p);
-        if (clasificaciones_->findText(c2, Qt::MatchFixedString) < 0) clasificaciones_->addItem(c2);
-        clasificaciones_->setCurrentText(c);
-        Calcular_coste_del_menu();
-        establecerModificado(true);
-        Activar_y_desactivar_botones();
-        if (MsgBox("¿Desea añadir otra ficha de producción al " + dm_.menuEnPregunta +
-                       " dentro de la clasificación '" + c + "'?",
-                   Icono::Pregunta, Botones::SiNo,
-                   "Añadir ficha de producción al " + dm_.menuEnPregunta) != plataforma::Boton::Si)
-            return;
-    }
-}
-
-std::optional<std::pair<qint64, QString>> Menus::crearFichaNueva(const QString& titulo1, const QString& titulo2) {
-    return Crear_ficha_con_preguntas(titulo1, titulo2);
-}
-
-std::optional<std::pair<qint64, QString>> Crear_ficha_con_preguntas(const QString& titulo1, const QString& titulo2) {
-    // Creating a sheet needs the right to add sheets, from the wizard and from Cambiar_ficha alike.
-    if (!acceso::Permisos_A[acceso::kFichas]) {
-        MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
-        return std::nullopt;
-    }
-    plataforma::Respuesta r;
-    QString clasNueva;
-    do {
-        r = shell::Preguntar_ListBox_RS(
-            titulo1, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
-        if (r.cancelada || r.texto == "|") return std::nullopt;
-        clasNueva = r.texto;
-    } while (clasNueva.isEmpty());
-    for (;;) {
-        r = shell::Preguntar_Texto(titulo2, "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
-        if (r.cancelada || r.texto == "|") return std::nullopt;
-        FichaCreada f;
-        {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
-            f = crearFichaBasica(bd, r.texto, n);
-        }
-        if (f.vacia) continue;
-        if (f.repetida) {
-            MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
-            continue;
-        }
-        if (!f) {
-            MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
-            return std::nullopt;
-        }
-        return std::make_pair(f.alta.idFicha, r.texto);
-    }
-}
-
-void Menus::mostrarEmergente(const QString& control) {
-    ventanaEmergente() = this;
-    shell::MDI* mdi = shell::MDI::existente();
-    if (QMenu* menu = mdi ? mdi->menuEmergente(control) : nullptr) menu->popup(QCursor::pos());
-}
-
-void Menus::recalcularTrasCambio() {
-    Calcular_coste_del_menu();
-    Verificar_PVP();
-    establecerModificado(true);
-    Activar_y_desactivar_botones();
-}
-
-void Menus::cambiar_ficha() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fila < 1 || fichas_->esCabecera(fila)) return;
-    const QString titulo = "Modificar Ficha de Producción";
-    const QString k = shell::textoCelda(fichas_, fila, kPClasif).trimmed().toUpper();
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        titulo,
-        "A continuación, seleccione la Ficha de Producción a añadir al menú:\r\n\r\n[Si desea añadir una nueva Ficha "
-        "de Producción, no seleccione nada]",
-        QString(), "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' ORDER BY [NOMBREFICHA]ASC",
-        "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 9000);
-    if (r.cancelada || r.texto == "|") return;
-    QString nombre = r.texto;
-    if (nombre.isEmpty()) {
-        const auto nueva = crearFichaNueva("Paso 1/3 - Crear nueva Ficha", "Paso 2/3 - Crear nueva Ficha");
-        if (!nueva) return;
-        nombre = nueva->second;
-    }
-    if (fichas_->contienePlato(nombre, k, fila)) {
-        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
-                   "'.",
-               Icono::Informacion, Botones::Aceptar, titulo);
-        return;
-    }
-    CostoFicha coste;
-    qint64 idFicha = 0;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        idFicha = Ficha_existe(bd, nombre);
-        if (idFicha == 0) return;
-        coste = Costo_ficha(bd, idFicha);
-    }
-    if (coste.motivo == MotivoCosto::RacionesVacias)
-        MsgBox(mensajeRacionesVacias(coste.nombre), Icono::Informacion, Botones::Aceptar, kTituloCosteMenu);
-    PlatoEnRejilla p;
-    p.idFicha = idFicha;
-    p.nombre = nombre;
-    p.costeRacion = coste.coste;
-    fichas_->reemplazarPlato(fila, p);
-    recalcularTrasCambio();
-}
-
-void Menus::menus_modificar_nombre_clasificacion() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
-    const QString titulo = "Modificar la Clasificación";
-    for (;;) {
-        const QString actual = shell::textoCelda(fichas_, fila, kPNombre);
-        const plataforma::Respuesta r = shell::Preguntar_Texto(
-            titulo, "A continuación, introduzca el nuevo texto de la 'Clasificación':", 50, QString(), actual);
-        const QString nuevo = r.texto.trimmed();
-        if (r.cancelada || nuevo == "|" || nuevo.isEmpty()) return;
-        if (fichas_->existeCabecera(nuevo, fila)) {
-            MsgBox("Ya existe esa misma 'Clasificación' en el Menú.", Icono::Informacion, Botones::Aceptar, titulo);
-            continue;
-        }
-        fichas_->renombrarClasificacion(fila, nuevo);
-        establecerModificado(true);
-        return;
-    }
-}
-
-void Menus::menus_eliminar_clasificacion() {
-    const int fila = fichas_->currentRow();
-    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
-    const QString l = shell::textoCelda(fichas_, fila, kPNombre);
-    if (MsgBox("¿Está seguro de que desea eliminar del menú la Clasificación '" + l + "' ?", Icono::Pregunta,
-               Botones::SiNo, "Eliminar la Clasificación") != Boton::Si)
-        return;
-    // Only this classification's dishes go: other dishes ticked before stay, still ticked.
-    fichas_->quitarClasificacion(fila);
-    recalcularTrasCambio();
-}
-
-void Menus::ver_detalle_ficha() {
-    plataforma::RelojArena espera;
-    const int fila = fichas_->currentRow();
-    if (fila < 1 || fichas_->esCabecera(fila)) return;
-    fichas_->setCurrentCell(fila, kPIdFicha);
-    const QString clave = shell::textoCelda(fichas_, fila, kPIdFicha).trimmed();
-    if (clave.isEmpty()) return;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT RB FROM FICHASPRODUCCION WHERE IDFICHA = ?", {clave.toLongLong()});
-        if (q.next() && q.value(0).toInt() != 0) {
-            MsgBox("La Ficha seleccionada es una Receta Base: consúltela en el módulo de Recetas Base.",
-                   Icono::Informacion, Botones::Aceptar, "Ver detalle de la Ficha");
-            return;
-        }
-    }
-    fichas::Fichas_de_Produccion::Ver_detalle_ficha(clave.toLongLong(), fichas::Fichas_de_Produccion::Origen::Menu);
+    Formulario_composicion::Activar_y_desactivar_botones();
+    quitarVino_->setEnabled(!soloConsulta() && bodega_->marcadas() != 0);
 }
 
 namespace {
@@ -1266,33 +892,8 @@ void Menus::Anadir_vino_Click() {
     Activar_y_desactivar_botones();
 }
 
-void Menus::Subir_ficha_Click() {
-    fichas_->subir();
-    establecerModificado(true);
-}
-
-void Menus::Bajar_ficha_Click() {
-    fichas_->bajar();
-    establecerModificado(true);
-}
-
-void Menus::quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo) {
-    if (MsgBox(pregunta + "\n\n[Los cambios no se harán efectivos hasta que no guarde el Menú]", Icono::Pregunta,
-               Botones::SiNo, titulo) != Boton::Si)
-        return;
-    rejilla->quitarMarcadas();
-    Activar_y_desactivar_botones();
-    Calcular_coste_del_menu();
-    establecerModificado(true);
-}
-
-void Menus::Quitar_fichas_Click() {
-    quitarMarcadas(fichas_, "¿Está seguro de que desea quitar del Menú las Fichas seleccionadas?",
-                   "Quitar Fichas del Menú");
-}
-
 void Menus::Quitar_vino_Click() {
-    quitarMarcadas(bodega_, "¿Está seguro de que desea quitar del Menú los Vinos seleccionados?",
+    quitarMarcadas(bodega_, "¿Está seguro de que desea quitar del Menú los Vinos seleccionados?" + kNoHastaGuardar,
                    "Quitar Vino del Menú");
 }
 
@@ -1331,16 +932,6 @@ void Menus::Verificar_PVP() {
     jugarConPvp_ = false;
 }
 
-bool Comprobar_fecha(QLineEdit* fecha) {
-    if (AlmacenMenus::fechaValida(fecha->text())) return true;
-    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
-    fecha->setFocus();
-    fecha->selectAll();
-    return false;
-}
-
-bool Menus::Fecha_LostFocus() { return Comprobar_fecha(fecha_); }
-
 void Menus::Command1_Click() {
     if (cliente_->currentText().trimmed().isEmpty()) {
         // Without a client the button only checks the right.
@@ -1354,24 +945,14 @@ void Menus::Command1_Click() {
 }
 
 long Menus::Mirar_Altura(const MedidaTexto& medir) {
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        return menus::Mirar_Altura(bd, Id_registro().toLongLong(), medir);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return shell::Altura_menu;
-    }
+    plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+    return menus::Mirar_Altura(bd, Id_registro().toLongLong(), medir);
 }
 
 bool Menus::eventFilter(QObject* o, QEvent* e) {
-    if (o == Toolbar1() && e->type() == QEvent::MouseButtonPress) confirmarEdiciones();
-    if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {
-        const auto razon = static_cast<QFocusEvent*>(e)->reason();
-        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) Fecha_LostFocus();
-    }
     if (o == pvpJugar_ && e->type() == QEvent::FocusIn) jugarConPvp_ = true;
     if (o == porcentajeJugar_ && e->type() == QEvent::FocusIn) jugarConPvp_ = false;
-    return registro::Formulario_registro::eventFilter(o, e);
+    return Formulario_composicion::eventFilter(o, e);
 }
 
 void registrarVentanaMenus() {

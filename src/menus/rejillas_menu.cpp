@@ -1,5 +1,7 @@
 #include "rejillas_menu.h"
 
+#include "coste_menu.h"
+
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
@@ -13,8 +15,6 @@
 namespace menus {
 
 namespace {
-
-const QString kPatron = "#,##0.00";
 
 QString moneda(double v) { return plataforma::FormatoMoneda(v, shell::Simbolo_moneda); }
 
@@ -35,15 +35,6 @@ void anchos(QTableWidget* t, const QList<int>& twips) {
         t->setColumnHidden(c, twips[c] == 0);
         if (twips[c] > 0) t->setColumnWidth(c, plataforma::twipsAPixeles(twips[c]));
     }
-}
-
-// A number cell read back ("1,67", "3,50 €"): 0 when empty or unreadable.
-double numeroCelda(const QString& t) {
-    QString s = t;
-    s.remove(shell::Simbolo_moneda);
-    bool ok = false;
-    const double v = plataforma::LeerNumero(s.trimmed(), &ok);
-    return ok ? v : 0.0;
 }
 
 }  // namespace
@@ -183,8 +174,7 @@ double RejillaMenu::costearFilas(int colNumero, int colPrecio, int colCoste) {
     double total = 0;
     for (int f = 1; f < rowCount(); ++f) {
         if (shell::filaQuitada(this, f) || shell::textoCelda(this, f, colCoste).isEmpty()) continue;
-        const double linea =
-            numeroCelda(shell::textoCelda(this, f, colNumero)) * numeroCelda(shell::textoCelda(this, f, colPrecio));
+        const double linea = costeLinea(shell::textoCelda(this, f, colNumero), shell::textoCelda(this, f, colPrecio));
         item(f, colCoste)->setText(moneda(linea));
         total += linea;
     }
@@ -237,7 +227,7 @@ void RejillaPlatos::llenarPlato(int fila, const PlatoEnRejilla& p) {
     setItem(fila, kPClasif, shell::celdaTexto(p.clasif.trimmed().toUpper()));
     setItem(fila, kPFactor, derecha(p.factor));
     setItem(fila, kPCoste, derecha(moneda(p.costeRacion)));
-    setItem(fila, kPCosteRacion, shell::celdaTexto(plataforma::Format(p.costeRacion, kPatron)));
+    setItem(fila, kPCosteRacion, shell::celdaTexto(textoPrecioLinea(p.costeRacion)));
     shell::pintarFila(this, fila, false);
 }
 
@@ -477,7 +467,7 @@ void RejillaVinos::llenarVino(int f, const VinoEnRejilla& v) {
     setItem(f, kVVolumen, centrada(v.volumen));
     setItem(f, kVCoef, derecha(v.coeficiente));
     setItem(f, kVCoste, derecha(moneda(v.precio)));
-    setItem(f, kVPrecio, shell::celdaTexto(plataforma::Format(v.precio, kPatron)));
+    setItem(f, kVPrecio, shell::celdaTexto(textoPrecioLinea(v.precio)));
     shell::pintarFila(this, f, false);
 }
 

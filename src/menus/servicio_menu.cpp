@@ -65,6 +65,26 @@ qint64 Ficha_existe(ConexionBD& bd, const QString& nombre) {
         .toLongLong();
 }
 
+QString ListaFichas::condicion() const {
+    QString c = "NOMBREFICHA<>''";
+    if (!conRecetasBase) c += " AND [RB]=False";
+    if (clasificacion != -1) c += " AND IDCLASI_FICHA=" + QString::number(clasificacion);
+    return c;
+}
+
+QString ListaFichas::sql() const {
+    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE " + condicion() + " ORDER BY [NOMBREFICHA]ASC";
+}
+
+qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
+    return bd
+        .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + condicion() +
+                   " AND upper(trim(NOMBREFICHA)) = ? "
+                   "ORDER BY (NOMBREFICHA = ? COLLATE BINARY) DESC, COALESCE(RB, 0) <> 0, IDFICHA LIMIT 1",
+               {nombre.trimmed().toUpper(), nombre})
+        .toLongLong();
+}
+
 FichaCreada crearFichaBasica(ConexionBD& bd, const QString& nombre, qint64 idClasi) {
     FichaCreada r;
     if (nombre.trimmed().isEmpty()) {

@@ -51,8 +51,34 @@ double redondearPar(double valor, int decimales);
 // ---- Bare sheets --------------------------------------------------------------------------------
 
 // The first sheet or base recipe whose name, trimmed and in capitals, is `nombre` trimmed and in
-// capitals (Ficha_existe): its IDFICHA, 0 when none.
+// capitals (Ficha_existe): its IDFICHA, 0 when none. The test of a new sheet's name; a name chosen
+// from a list is read back with that list's `ListaFichas::clave`.
 qint64 Ficha_existe(plataforma::ConexionBD& bd, const QString& nombre);
+
+// A list of sheets offered by name (the list prompt shows one column and answers with the name),
+// and the record each of its names stands for: the row of that same list, never one outside it,
+// so a list of production sheets never yields a base recipe of the same name. Two rows of one
+// name in a list (imported data) give the row spelt exactly as chosen, a production sheet before
+// a base recipe, then the lowest key.
+//
+//   const menus::ListaFichas lista{.clasificacion = 1000};
+//   ... shell::Preguntar_ListBox_RS(..., lista.sql(), "NOMBREFICHA", ...) ...
+//   const qint64 id = lista.clave(bd, r.texto);
+struct ListaFichas {
+    // The replace commands list base recipes too; the add wizards only production sheets.
+    bool conRecetasBase = false;
+    // The NUMCLASI of the sheet classification the list is narrowed to; -1: every one.
+    qint64 clasificacion = -1;
+
+    // The list's query, in name order (the program's own text: the classification is a number
+    // read from the file).
+    QString sql() const;
+    // The key of the list's row named `nombre` (trimmed, case ignored); 0 when none is.
+    qint64 clave(plataforma::ConexionBD& bd, const QString& nombre) const;
+
+private:
+    QString condicion() const;
+};
 
 inline const QString kFichaRepetida = "Ya existe una Ficha de Producción con ese mismo nombre.";
 inline const QString kSinPermisoCrearFicha = "No tiene permiso para crear nuevas fichas de producción.";

@@ -163,8 +163,18 @@ std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos) {
 QString TextoNumero(double valor) {
     if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
     QString t = QString::number(valor, 'g', 15);
-    const qsizetype e = t.indexOf(u'e');
-    if (e >= 0) t[e] = u'E';  // 1e-05 → 1E-05, as the runtime writes it
+    if (const qsizetype e = t.indexOf(u'e'); e >= 0) {
+        // The same 15 digits written out: the decimal point moved by the exponent.
+        const bool negativo = t.startsWith(u'-');
+        QString cifras = t.mid(negativo ? 1 : 0, e - (negativo ? 1 : 0));
+        const qsizetype punto = cifras.indexOf(u'.');
+        const qsizetype enteras = (punto < 0 ? cifras.size() : punto) + t.mid(e + 1).toInt();
+        cifras.remove(u'.');
+        if (enteras <= 0) t = "0." + QString(-enteras, u'0') + cifras;
+        else if (enteras >= cifras.size()) t = cifras + QString(enteras - cifras.size(), u'0');
+        else t = cifras.left(enteras) + u'.' + cifras.mid(enteras);
+        if (negativo) t.prepend(u'-');
+    }
     const QChar decimal = separadorDecimal();
     if (decimal != u'.') t.replace(u'.', decimal);
     return t;

@@ -29,8 +29,8 @@ qint64 CLng(double valor);
 std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos = false);
 // The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant
 // digits, the locale's decimal separator, no group separators, no trailing zeros
-// (0,333333333333333; 1,125; 12; -0,5). Very small or very large numbers take an exponent
-// (1E-05, 1E+15).
+// (0,333333333333333; 1,125; 12; -0,5), and never an exponent: very small or very large numbers
+// are written out (0,00001; 0,0000000800000080000008; 1000000000000000).
 QString TextoNumero(double valor);
 
 // Reads a number typed or shown in the locale: the decimal separator of the locale, group

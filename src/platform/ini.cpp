@@ -170,6 +170,15 @@ QString decodificarTextoWindows(const QByteArray& bytes) {
 
 int lecturasDeIni() { return g_lecturas.load(); }
 
+bool tieneCaracteresControl(const QString& texto) {
+    for (const QChar c : texto) {
+        const QChar::Category cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
 QString LeerDeIni(const QString& seccion, const QString& clave, const QString& fichero) {
     const QList<Linea> lineas = lineasDe(fichero);
     bool dentro = false;
@@ -185,6 +194,7 @@ QString LeerDeIni(const QString& seccion, const QString& clave, const QString& f
 }
 
 bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero) {
+    if (tieneCaracteresControl(seccion) || tieneCaracteresControl(clave) || tieneCaracteresControl(valor)) return false;
     Contenido c;
     lineasDe(fichero, &c);
     QList<Linea>& lineas = c.lineas;

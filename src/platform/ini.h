@@ -12,8 +12,13 @@ namespace plataforma {
 QString LeerDeIni(const QString& seccion, const QString& clave, const QString& fichero);
 
 // Writes (creating the file, the section or the key when missing). False when the file
-// could not be written; the old contents then stay untouched.
+// could not be written, or when the section, the key or the value holds a control character (a
+// line break would start a line of its own: a section or a key nobody chose); the old contents
+// then stay untouched.
 bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero);
+
+// True when `texto` holds a control character (C0 or C1, DEL) or a line or paragraph separator.
+bool tieneCaracteresControl(const QString& texto);
 
 // Decodes bytes that are UTF-8 when they are valid UTF-8, else Windows-1252.
 QString decodificarTextoWindows(const QByteArray& bytes);

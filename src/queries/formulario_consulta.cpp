@@ -1,5 +1,6 @@
 #include "formulario_consulta.h"
 
+#include "access/perfil.h"
 #include "detalle.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -9,12 +10,14 @@
 #include "platform/reloj_arena.h"
 #include "registro/iconos_barra.h"
 #include "shell/globales.h"
+#include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QStyle>
 #include <QTableView>
@@ -254,7 +257,17 @@ TrabajoConsulta Formulario_consulta::trabajoImpresion() {
     return t;
 }
 
+int moduloDeConsulta(const QString& ventana) {
+    static const QHash<QString, int> kModulos{
+        {"cs_productos", acceso::kProductos}, {"cs_proveedores", acceso::kProveedores},
+        {"cs_clientes", acceso::kClientes},   {"cs_vinos", acceso::kVinos},
+        {"cs_menus", acceso::kMenus},         {"cs_cartas", acceso::kCartas},
+        {"cs_fichas_de_produccion", acceso::kFichas}, {"cs_recetas_base", acceso::kFichas}};
+    return kModulos.value(ventana.toLower(), -1);
+}
+
 void Formulario_consulta::Imprimir() {
+    if (!shell::permisoImprimir(moduloDeConsulta(m_.ventana))) return;
     if (e_.informe.isEmpty()) {
         plataforma::MsgBox(textoSinConsulta(), plataforma::Icono::Informacion, plataforma::Botones::Aceptar,
                            kTituloImprimir);
@@ -264,7 +277,14 @@ void Formulario_consulta::Imprimir() {
     imprimirResultado(e_.resultado, trabajoImpresion());
 }
 
-void Formulario_consulta::Exportar_Xls() { exportarResultado(this, e_.resultado, hojaExportacion()); }
+void Formulario_consulta::Exportar_Xls() {
+    // What may not be printed may not be taken out in a workbook either.
+    if (!shell::permisoImprimir(moduloDeConsulta(m_.ventana),
+                                "No tiene permiso para imprimir informes, ni por lo tanto para exportarlos.",
+                                kTituloExportar))
+        return;
+    exportarResultado(this, e_.resultado, hojaExportacion());
+}
 
 void Formulario_consulta::Ayuda() {
     plataforma::Ejecutar_fichero(shell::MDI::existente(),

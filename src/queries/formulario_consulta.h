@@ -38,6 +38,10 @@ struct MarcoConsulta {
     QString nombrePanel = "Label8";  // the white panel under the grid
 };
 
+// The area (`Modulo_permiso`) whose print right a query window's print and export follow; -1
+// for a window of no area.
+int moduloDeConsulta(const QString& ventana);
+
 class Formulario_consulta : public QWidget {
     Q_OBJECT
 public:

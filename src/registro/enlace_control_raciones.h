@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 class QWidget;
@@ -18,9 +19,9 @@ struct EnlaceControlRaciones {
     std::function<void(QWidget* ventana)> detenerPrimeraCarga;
     // Fills the carta list: a blank item, then every stored carta's name, newest first.
     std::function<void(QWidget* ventana)> cargar_listas;
-    // Limits the record list to the controls of carta `nombre` (trimmed, case ignored), oldest
-    // first, and shows the first of them.
-    std::function<void(QWidget* ventana, const QString& nombre)> Localizar_Carta;
+    // Limits the record list to the controls of carta `idCarta`, oldest first, and shows the
+    // first of them.
+    std::function<void(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
     // Starts a new control (clears the window, new-record toolbar, today's date).
     std::function<void(QWidget* ventana)> nuevo_Click;
     // Gives the carta list the carta `nombre` (its dishes into the grid) and the date box `fecha`.

@@ -641,8 +641,6 @@ Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::
 }
 
 void Formulario_registro::mover(Movimiento m) {
-    limpiarAntesDeMostrar();
-    bool mostrando = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         Paso paso = Paso::Primero;
@@ -653,14 +651,15 @@ void Formulario_registro::mover(Movimiento m) {
         case Movimiento::Ultimo: paso = Paso::Ultimo; break;
         }
         const Situacion s = situar(bd, paso, id_);
+        // The screen is cleared once the step knows where it goes: a read that fails (the file
+        // in use, say) leaves the record on screen as it was.
+        limpiarAntesDeMostrar();
         if (!s.hallada) {
             limpiar_pantalla();
             return;
         }
-        mostrando = true;
         mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
-        if (!mostrando) limpiar_pantalla();
         avisarErrorBD(e);
     }
 }

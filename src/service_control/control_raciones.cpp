@@ -614,7 +614,11 @@ void Control_raciones::Localizar_Carta(const QString& nombre) {
         avisarErrorBD(e);
         return;
     }
-    establecerSQL("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {id});
+    Localizar_Carta_Id(id);
+}
+
+void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
+    establecerSQL("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
     Ir_primer_registro();
 }
 
@@ -759,8 +763,8 @@ void registrarVentanaControlRaciones() {
     e.cargar_listas = [ventana](QWidget* w) {
         if (auto* v = ventana(w); v && v->asentarCambios()) v->cargar_listas();
     };
-    e.Localizar_Carta = [ventana](QWidget* w, const QString& nombre) {
-        if (auto* v = ventana(w); v && v->asentarCambios()) v->Localizar_Carta(nombre);
+    e.Localizar_Carta = [ventana](QWidget* w, qint64 idCarta) {
+        if (auto* v = ventana(w); v && v->asentarCambios()) v->Localizar_Carta_Id(idCarta);
     };
     e.nuevo_Click = [ventana](QWidget* w) {
         if (auto* v = ventana(w); v && v->asentarCambios()) v->nuevo_Click();

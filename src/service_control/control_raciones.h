@@ -49,8 +49,10 @@ public:
     void Cargar_Cartas();
     // Chooses carta `nombre` in the list (its dishes into the grid) as the user does.
     void elegirCarta(const QString& nombre);
-    // The controls of carta `nombre` become the record list, oldest first; the first is shown.
+    // The controls of carta `nombre` (or of the carta with key `idCarta`) become the record list,
+    // oldest first; the first is shown.
     void Localizar_Carta(const QString& nombre);
+    void Localizar_Carta_Id(qint64 idCarta);
     void nuevo_Click() { Nuevo_registro(); }
     // The unsaved changes, settled before another window takes this one over: false when the
     // user cancelled or the save failed. A new control not saved is left: the window is back in

@@ -124,7 +124,7 @@ ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, Ca
     return r;
 }
 
-QString CosteFicha::tituloFormulas() { return QStringLiteral("Coste de la Ficha de Producción"); }
+QString CosteFicha::tituloFormulas(const QString& registro) { return "Coste de la " + registro; }
 
 QString CosteFicha::textoFormulas() {
     return QStringLiteral("\n"

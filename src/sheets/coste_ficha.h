@@ -124,7 +124,8 @@ public:
     static QString textoPrecio(double precio, const QString& simbolo = shell::Simbolo_moneda);
 
     // The formula help (Mostrar_formulas): an information box with this title and text.
-    static QString tituloFormulas();
+    // `registro`: "Ficha de Producción" or "Receta Base".
+    static QString tituloFormulas(const QString& registro);
     static QString textoFormulas();
 };
 

@@ -30,6 +30,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace fichas {
 namespace {
 
@@ -41,17 +43,10 @@ using plataforma::MsgBox;
 
 const QStringList kIdiomas{"Español", "Inglés", "Francés", "Italiano"};
 const char* const kCajasNombre[4] = {"nombre", "Nombre_ingles", "Nombre_frances", "Nombre_italiano"};
-// The seven mise-en-place boxes of a banquet sheet: control, caption and column.
-struct CajaMissemplace {
-    const char* control;
-    const char* titulo;
-    const char* columna;
-};
-const CajaMissemplace kMissemplace[7] = {
-    {"Missemplace(0)", "Preparación previa", "MISEE PLACE1"}, {"Missemplace(1)", "Día de antes", "MISEENPLACE2"},
-    {"Missemplace(2)", "Día del evento", "MISEENPLACE3"},     {"Missemplace(3)", "Missemplace", "materialpresentacion"},
-    {"Missemplace(4)", "Otras opciones", "Otrasopciones"},    {"Missemplace(5)", "Almacenamiento", "almacenamiento"},
-    {"Missemplace(6)", "Transporte", "transporte"}};
+// The captions of the seven mise-en-place boxes of a banquet sheet, "Missemplace(0)" to
+// "Missemplace(6)" (their columns: the banquet table set).
+const char* const kTitulosMissemplace[7] = {"Preparación previa", "Día de antes",   "Día del evento", "Missemplace",
+                                            "Otras opciones",     "Almacenamiento", "Transporte"};
 
 QLabel* etiqueta(const QString& texto) { return shell::etiquetaCampo(texto); }
 QGroupBox* marco(const QString& titulo) { return shell::marcoTitulado(titulo); }
@@ -158,7 +153,7 @@ void EditorFicha::construir() {
 
     // Numbers that steer the costing.
     auto* raciones = qobject_cast<QLineEdit*>(campo("num_raciones"));
-    connect(raciones, &QLineEdit::editingFinished, this, [this] { Calcular_coste_de_la_ficha(); });
+    connect(raciones, &QLineEdit::editingFinished, this, &EditorFicha::num_raciones_LostFocus);
     for (const char* c : {"precioventa", "Raciones_a_elaborar"})
         connect(qobject_cast<QLineEdit*>(campo(c)), &QLineEdit::textEdited, this, [this] {
             Calcular_coste_de_la_ficha();
@@ -281,8 +276,9 @@ QWidget* EditorFicha::construirComposicion() {
     jugar->addWidget(coste("PVP_jugar", true));
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", "?", "Mostrar fórmulas utilizadas");
     formulas->setFixedWidth(28);
-    connect(formulas, &QPushButton::clicked, this, [] {
-        MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar, CosteFicha::tituloFormulas());
+    connect(formulas, &QPushButton::clicked, this, [this] {
+        MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar,
+               CosteFicha::tituloFormulas(textos_.registro));
     });
     jugar->addWidget(formulas);
     jugar->addStretch(1);
@@ -497,8 +493,8 @@ QWidget* EditorFicha::construirMissenplace() {
     g->setSpacing(8);
     // Four boxes above, three below, each caption above its box.
     for (int i = 0; i < 7; ++i) {
-        QPlainTextEdit* caja = multilinea(kMissemplace[i].control, 500);
-        g->addWidget(conEtiqueta(QString::fromUtf8(kMissemplace[i].titulo), caja), i / 4, i % 4);
+        QPlainTextEdit* caja = multilinea(QString("Missemplace(%1)").arg(i), 500);
+        g->addWidget(conEtiqueta(QString::fromUtf8(kTitulosMissemplace[i]), caja), i / 4, i % 4);
     }
     for (int c = 0; c < 4; ++c) g->setColumnStretch(c, 1);
     for (int f = 0; f < 2; ++f) g->setRowStretch(f, 1);
@@ -720,70 +716,39 @@ void EditorFicha::limpiar_pantalla() {
 
 void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     mostrando_ = true;
-    struct Correspondencia {
-        const char* columna;
-        const char* control;
-        const char* siVacio;
-    };
-    static const Correspondencia kCampos[] = {
-        {"NOMBREFICHA", "nombre", ""},       {"ingles", "Nombre_ingles", ""},
-        {"frances", "Nombre_frances", ""},   {"italiano", "Nombre_italiano", ""},
-        {"aleman", "Nombre_aleman", ""},     {"NUMRACIONES", "num_raciones", ""},
-        {"TEMPERATURA", "Temperatura", ""},  {"PARTIDA", "Partida", ""},
-        {"TIPOPLATO", "Tipo_de_plato", ""},  {"ESTACION", "Estacion", ""},
-        {"PUNTUACIÓNPLATO", "Calificacion", ""}, {"añodiseño", "Año_diseño", ""},
-        {"MISEPLACE", "Preparaciones", ""},  {"PRESENTACION", "Presentacion", ""},
-        {"explicacion", "Explicacion", ""},  {"OBSERVACIONES", "Observaciones", ""},
-        {"CAMBIOS", "Cambios", ""},          {"tecnicas", "Tipobolsa", " "},
-        {"NºRACESCAND", "Ancho_bolsa", ""},  {"Trebalu", "Alto_bolsa", ""},
-        {"cantidad", "Temperatura_cor_prod", ""}, {"aleman", "Tiempo_coccion", " "},
-    };
-    // A banquet sheet's table has no translations, rating, preparations or changes; it keeps
-    // weight, size and the seven mise-en-place texts.
-    static const Correspondencia kCamposBanquete[] = {
-        {"NOMBREFICHA", "nombre", ""},       {"NUMRACIONES", "num_raciones", ""},
-        {"TEMPERATURA", "Temperatura", ""},  {"PARTIDA", "Partida", ""},
-        {"TIPOPLATO", "Tipo_de_plato", ""},  {"ESTACION", "Estacion", ""},
-        {"PESO", "Peso", ""},                {"MEDIDAS", "Medida", ""},
-        {"añodiseño", "Año_diseño", ""},     {"PRESENTACION", "Presentacion", ""},
-        {"EXPLICACION", "Explicacion", ""},  {"OBSERVACIONES", "Observaciones", ""},
-        {"tecnicas", "Tipobolsa", " "},      {"NºRACESCAND", "Ancho_bolsa", ""},
-        {"Trebalu", "Alto_bolsa", ""},       {"cantidad", "Temperatura_cor_prod", ""},
-        {"aleman", "Tiempo_coccion", " "},
-    };
-    if (textos_.banquete) {
-        for (const Correspondencia& c : kCamposBanquete) {
-            const QString v = valorTexto(fila, QString::fromUtf8(c.columna));
-            escribir(QString::fromUtf8(c.control), v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+    // The columns of this kind of sheet, and no other.
+    for (const CampoCabecera& c : juego_.camposCabecera) {
+        const QString v = valorTexto(fila, c.columna);
+        switch (c.clase) {
+        case CampoCabecera::Precio: {
+            const QVariant pvp = fila.value(c.columna);
+            escribir(c.control, pvp.isNull() || pvp.toString().isEmpty()
+                                    ? QString()
+                                    : plataforma::Format(pvp.toDouble(), "#,##0.00"));
+            break;
         }
-        for (const CajaMissemplace& m : kMissemplace)
-            escribir(m.control, valorTexto(fila, QString::fromUtf8(m.columna)));
-    } else {
-        for (const Correspondencia& c : kCampos) {
-            const QString v = valorTexto(fila, QString::fromUtf8(c.columna));
-            escribir(QString::fromUtf8(c.control), v.isEmpty() ? QString::fromUtf8(c.siVacio) : v);
+        case CampoCabecera::Envasado:
+            escribir(c.control, v.isEmpty() ? c.siVacio : v == "SI" ? QString("Sí") : v == "NO" ? QString("No") : v);
+            break;
+        case CampoCabecera::Prioridad: {
+            const QString prioridad = v.toUpper();
+            if (prioridad.isEmpty()) break;
+            const QString enf = prioridad.mid(0, 2), coc = prioridad.mid(2, 2);
+            if (enf == "SI") escribir("Enfriamiento", "Sí");
+            else if (enf == "NO") escribir("Enfriamiento", "No");
+            else if (enf == "NA") escribir("Enfriamiento", " ");
+            if (coc == "DI") escribir("Tipo_coccion", "Cocción directa");
+            else if (coc == "IN") escribir("Tipo_coccion", "Cocción indirecta");
+            else if (coc == "NA") escribir("Tipo_coccion", " ");
+            break;
+        }
+        default:
+            escribir(c.control, v.isEmpty() ? c.siVacio : v);
         }
     }
     const QVariant clasi = fila.value("idclasi_ficha");
     escribir("Clasificacion", clasi.isNull() ? QString(" ") : Nombre_Clasificacion(bd, juego_, clasi.toLongLong()));
-    const QVariant pvp = fila.value(juego_.colPrecioVenta);
-    escribir("precioventa", pvp.isNull() || pvp.toString().isEmpty() ? QString()
-                                                                      : plataforma::Format(pvp.toDouble(), "#,##0.00"));
-    escribir("Ruta", valorTexto(fila, "RUTA"));
     zanet_ = fila.value("Zanet").toInt() != 0;
-    const QString carta = valorTexto(fila, "CARTA");
-    escribir("Envasado", carta.isEmpty() ? QString(" ") : carta == "SI" ? QString("Sí") : carta == "NO" ? QString("No")
-                                                                                                       : carta);
-    const QString prioridad = valorTexto(fila, "prioridad").toUpper();
-    if (!prioridad.isEmpty()) {
-        const QString enf = prioridad.mid(0, 2), coc = prioridad.mid(2, 2);
-        if (enf == "SI") escribir("Enfriamiento", "Sí");
-        else if (enf == "NO") escribir("Enfriamiento", "No");
-        else if (enf == "NA") escribir("Enfriamiento", " ");
-        if (coc == "DI") escribir("Tipo_coccion", "Cocción directa");
-        else if (coc == "IN") escribir("Tipo_coccion", "Cocción indirecta");
-        else if (coc == "NA") escribir("Tipo_coccion", " ");
-    }
     solapas_->setTabVisible(4, !textos_.recetaBase && texto("Envasado") == "Sí");
     foto_->Verificar_ruta();
     numFicha_ = fila.value("NUMFICHA").toLongLong();
@@ -813,89 +778,45 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
 
 QList<ValorColumna> EditorFicha::valoresCabecera() const {
     QList<ValorColumna> r;
-    auto textoONulo = [this](const char* control, bool recortar) -> QVariant {
-        const QString t = texto(control);
-        return (recortar ? t.trimmed() : t).isEmpty() ? QVariant() : QVariant(t);
-    };
-    auto entero = [this](const char* control) -> QVariant {
-        const auto n = numeroEntero(texto(control));
-        return n ? QVariant(*n) : QVariant();
-    };
-    if (textos_.recetaBase) {
-        // A base recipe writes only its own fields; the sheet-only columns keep what they hold.
-        r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", true).isNull() ? QVariant() : QVariant(texto("nombre").trimmed())}
-          << ValorColumna{"ingles", textoONulo("Nombre_ingles", false)}
-          << ValorColumna{"frances", textoONulo("Nombre_frances", false)}
-          << ValorColumna{"italiano", textoONulo("Nombre_italiano", false)}
-          << ValorColumna{"aleman", textoONulo("Nombre_aleman", false)}
-          << ValorColumna{"NUMRACIONES", entero("num_raciones")}
-          << ValorColumna{"PARTIDA", textoONulo("Partida", false)}
-          << ValorColumna{"añodiseño", entero("Año_diseño")}
-          << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
-          << ValorColumna{"RUTA", textoONulo("Ruta", false)} << ValorColumna{"Zanet", 1};
-        return r;
+    for (const CampoCabecera& c : juego_.camposCabecera) {
+        QVariant valor;
+        switch (c.clase) {
+        case CampoCabecera::Entero:
+            if (const auto n = numeroEntero(texto(c.control))) valor = *n;
+            break;
+        case CampoCabecera::Raciones:
+            if (const auto n = racionesGuardables()) valor = *n;
+            break;
+        case CampoCabecera::Precio: {
+            const QString pvp = texto(c.control).trimmed();
+            if (!pvp.isEmpty()) valor = plataforma::LeerNumero(pvp);
+            break;
+        }
+        case CampoCabecera::Prioridad: {
+            const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
+            valor = QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +
+                    (coc == "Cocción directa" ? "DI" : coc == "Cocción indirecta" ? "IN" : "NA");
+            break;
+        }
+        default: {
+            const QString t = texto(c.control);
+            if (!(c.blancosVacio ? t.trimmed() : t).isEmpty()) valor = c.recortado ? t.trimmed() : t;
+        }
+        }
+        r << ValorColumna{c.columna, valor};
     }
-    if (textos_.banquete) {
-        // The language names are never stored; a text of blanks in the packing, cooking and
-        // mise-en-place boxes counts as empty.
-        r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", true).isNull() ? QVariant() : QVariant(texto("nombre"))}
-          << ValorColumna{"NUMRACIONES", entero("num_raciones")}
-          << ValorColumna{"TEMPERATURA", textoONulo("Temperatura", true)}
-          << ValorColumna{"PARTIDA", textoONulo("Partida", true)}
-          << ValorColumna{"TIPOPLATO", textoONulo("Tipo_de_plato", true)}
-          << ValorColumna{"ESTACION", textoONulo("Estacion", true)}
-          << ValorColumna{"PESO", textoONulo("Peso", false)} << ValorColumna{"MEDIDAS", textoONulo("Medida", false)}
-          << ValorColumna{"añodiseño", entero("Año_diseño")};
-        const QString pvp = texto("precioventa").trimmed();
-        r << ValorColumna{juego_.colPrecioVenta, pvp.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(pvp))}
-          << ValorColumna{"PRESENTACION", textoONulo("Presentacion", false)}
-          << ValorColumna{"EXPLICACION", textoONulo("Explicacion", false)}
-          << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
-          << ValorColumna{"RUTA", textoONulo("Ruta", false)}
-          << ValorColumna{"CARTA", textoONulo("Envasado", true)}
-          << ValorColumna{"tecnicas", textoONulo("Tipobolsa", true)}
-          << ValorColumna{"NºRACESCAND", entero("Ancho_bolsa")}
-          << ValorColumna{"Trebalu", entero("Alto_bolsa")}
-          << ValorColumna{"cantidad", entero("Temperatura_cor_prod")}
-          << ValorColumna{"aleman", textoONulo("Tiempo_coccion", true)};
-        for (const CajaMissemplace& m : kMissemplace)
-            r << ValorColumna{QString::fromUtf8(m.columna), textoONulo(m.control, true)};
-        const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
-        r << ValorColumna{"prioridad", QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +
-                                           (coc == "Cocción directa" ? "DI" : coc == "Cocción indirecta" ? "IN" : "NA")}
-          << ValorColumna{"Zanet", 1};
-        return r;
-    }
-    r << ValorColumna{"NOMBREFICHA", textoONulo("nombre", false)}
-      << ValorColumna{"ingles", textoONulo("Nombre_ingles", false)}
-      << ValorColumna{"frances", textoONulo("Nombre_frances", false)}
-      << ValorColumna{"italiano", textoONulo("Nombre_italiano", false)}
-      << ValorColumna{"NUMRACIONES", entero("num_raciones")}
-      << ValorColumna{"TEMPERATURA", textoONulo("Temperatura", false)}
-      << ValorColumna{"PARTIDA", textoONulo("Partida", false)}
-      << ValorColumna{"TIPOPLATO", textoONulo("Tipo_de_plato", false)}
-      << ValorColumna{"ESTACION", textoONulo("Estacion", false)}
-      << ValorColumna{"PUNTUACIÓNPLATO", textoONulo("Calificacion", false)}
-      << ValorColumna{"añodiseño", entero("Año_diseño")};
-    const QString pvp = texto("precioventa").trimmed();
-    r << ValorColumna{juego_.colPrecioVenta, pvp.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(pvp))}
-      << ValorColumna{"MISEPLACE", textoONulo("Preparaciones", false)}
-      << ValorColumna{"PRESENTACION", textoONulo("Presentacion", false)}
-      << ValorColumna{"explicacion", textoONulo("Explicacion", false)}
-      << ValorColumna{"OBSERVACIONES", textoONulo("Observaciones", false)}
-      << ValorColumna{"CAMBIOS", textoONulo("Cambios", false)}
-      << ValorColumna{"RUTA", textoONulo("Ruta", false)}
-      << ValorColumna{"CARTA", textoONulo("Envasado", true)}
-      << ValorColumna{"tecnicas", textoONulo("Tipobolsa", true)}
-      << ValorColumna{"NºRACESCAND", entero("Ancho_bolsa")}
-      << ValorColumna{"Trebalu", entero("Alto_bolsa")}
-      << ValorColumna{"cantidad", entero("Temperatura_cor_prod")}
-      << ValorColumna{"aleman", textoONulo("Tiempo_coccion", true)};
-    const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
-    const QString prioridad = QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +
-                              (coc == "Cocción directa" ? "DI" : coc == "Cocción indirecta" ? "IN" : "NA");
-    r << ValorColumna{"prioridad", prioridad} << ValorColumna{"Zanet", 1};
+    r << ValorColumna{"Zanet", 1};
     return r;
+}
+
+std::optional<qint64> EditorFicha::racionesGuardables() const {
+    const std::optional<double> v = plataforma::LeerNumeroEstricto(texto("num_raciones"));
+    if (!v || *v < 0) return std::nullopt;
+    // A base recipe's portions are whole; a sheet's are rounded half to even.
+    if (textos_.recetaBase && std::floor(*v) != *v) return std::nullopt;
+    const qint64 n = plataforma::CLng(*v);
+    if (n < 1) return std::nullopt;
+    return n;
 }
 
 bool EditorFicha::comprobarCampos() {
@@ -915,17 +836,17 @@ bool EditorFicha::comprobarCampos() {
                            Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
         return false;
     }
-    bool decimales = false;
-    const qint64 raciones = numeroEntero(texto("num_raciones"), &decimales).value_or(0);
-    // A base recipe's portions are whole and at least 1.
-    if (raciones == 0 || (textos_.recetaBase && (decimales || raciones < 1))) {
-        plataforma::MsgBox("Debe de poner el Número de raciones para el cual está escandallando la " + textos_.registro +
-                               ".",
-                           Icono::Exclamacion, Botones::Aceptar, "Nº de raciones");
-        campo("num_raciones")->setFocus();
+    if (!racionesGuardables()) {
+        avisarRaciones();
         return false;
     }
     return comprobarAnio();
+}
+
+void EditorFicha::avisarRaciones() {
+    plataforma::MsgBox("Debe de poner el Número de raciones para el cual está escandallando la " + textos_.registro + ".",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Nº de raciones");
+    campo("num_raciones")->setFocus();
 }
 
 bool EditorFicha::comprobarAnio() {
@@ -958,6 +879,13 @@ void EditorFicha::Calcular_coste_de_la_ficha() {
     calculando_ = false;
 }
 
+void EditorFicha::num_raciones_LostFocus() {
+    // The portions to make follow the sheet's own portions; the costing then turns an empty or
+    // zero pair into "1" and "1" and rescales every line.
+    escribir("Raciones_a_elaborar", texto("num_raciones"));
+    Calcular_coste_de_la_ficha();
+}
+
 void EditorFicha::jugar(bool conPvp) {
     jugarConPvp_ = conPvp;
     const ParJugar par{texto("Porcentaje_jugar"), texto("PVP_jugar")};
@@ -985,8 +913,7 @@ void EditorFicha::establecerDetalle(bool si) {
         for (const char* b : {"Subir_producto", "Bajar_producto", "Quitar_productos", "Añadir_producto"})
             boton(b)->setEnabled(false);
     else
-        Activar_y_desactivar_botones();
-    boton("Añadir_producto")->setEnabled(!si);
+        Solapas_Click(solapas_->currentIndex());
 }
 
 void EditorFicha::establecerOrdenarBloqueado(bool si) {
@@ -1118,6 +1045,10 @@ void EditorFicha::Solapas_Click(int tab) {
     // The composition tools belong to the first tab.
     const bool composicion = tab == 0;
     campo("Paras")->setEnabled(composicion);
+    // Products are added on the composition only, and never while opened at one sheet for
+    // another window.
+    boton("Añadir_producto")->setEnabled(composicion && !detalle_);
+    boton("Añadir_receta_base")->setEnabled(composicion);
     // The paras are put in order on the composition and on the elaborations.
     grupoOrdenar_->setEnabled((tab == 0 || tab == 1) && !ordenarBloqueado_);
     boton("Ayuda_añadir_receta_base")->setEnabled(composicion);

@@ -124,14 +124,23 @@ public:
     // field stores Null): names, portions, texts, year, sale price, packing and cooking data,
     // the photo path, and `prioridad` and Zanet. Neither the classification nor the keys.
     QList<ValorColumna> valoresCabecera() const;
-    // The field checks of a save, in order, each with its message: the four mandatory fields,
-    // portions that round to 0, a design year with decimals. False at the first that fails.
+    // The portions as a save stores them: a number with no sign and nothing after it, at least
+    // 1 once rounded half to even, and whole on a base recipe. Nothing otherwise ("", "0",
+    // "0,3", "-3", "12abc"; "2,5" on a base recipe).
+    std::optional<qint64> racionesGuardables() const;
+    // The field checks of a save, in order, each with its message: the mandatory fields,
+    // portions the save cannot store, a design year with decimals. False at the first that fails.
     bool comprobarCampos();
+    // The portions message ("Debe de poner el Número de raciones ..."), the focus on the box.
+    void avisarRaciones();
     // The design year holds no decimals; otherwise says so: false.
     bool comprobarAnio();
 
     // ---- Editing --------------------------------------------------------------------------------
     void Calcular_coste_de_la_ficha();
+    // Leaving "Nº Raciones": the portions to make take the sheet's portions (both "1" when
+    // empty or 0) and the lines are rescaled.
+    void num_raciones_LostFocus();
     void Activar_y_desactivar_botones();
     void Activar_y_desactivar_botones_elaboraciones();
     // Detail mode (opened at one sheet from a menu or a carta): the line buttons stay off.

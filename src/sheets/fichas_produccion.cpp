@@ -365,11 +365,20 @@ void Fichas_de_Produccion::Buscar_ficha_nombre() {
 }
 
 void Fichas_de_Produccion::Guardar_como() {
-    const bool conPvp = v_.camposComo.contains("Precio de Venta (PVP)");
-    if ((conPvp && editor_->texto("precioventa").trimmed().isEmpty()) ||
-        editor_->texto("Clasificacion").trimmed().isEmpty()) {
+    // The fields the copy needs, all named whenever one is missing; portions that the save
+    // could not store count as missing.
+    bool falta = editor_->texto("Clasificacion").trimmed().isEmpty();
+    if (v_.camposComo.contains("Precio de Venta (PVP)"))
+        falta = falta || editor_->texto("precioventa").trimmed().isEmpty();
+    if (v_.camposComo.contains("Número de raciones")) falta = falta || !editor_->racionesGuardables();
+    if (falta) {
         MsgBox("Los siguientes campos deben estar rellenados:\n\n   - " + v_.camposComo.join("\n   - "),
                Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
+        return;
+    }
+    // Portions given that the save would refuse ("0", "-3", "12abc") are refused here too.
+    if (!editor_->texto("num_raciones").trimmed().isEmpty() && !editor_->racionesGuardables()) {
+        editor_->avisarRaciones();
         return;
     }
     if (!editor_->comprobarAnio()) return;
@@ -411,10 +420,7 @@ void Fichas_de_Produccion::botonPropio(const QString& clave) {
 }
 
 void Fichas_de_Produccion::menuPropio(const QString& clave) {
-    if (clave.startsWith("Imprimir", Qt::CaseInsensitive)) {
-        Imprimir(clave);
-        return;
-    }
+    if (Imprimir(clave)) return;
     if (clave.compare("Clasificaciones", Qt::CaseInsensitive) == 0)
         shell::ejecutarDesplegable(v_.desplegableClasificaciones);
     else if (clave.compare(v_.menuBuscar, Qt::CaseInsensitive) == 0)
@@ -432,39 +438,70 @@ void Fichas_de_Produccion::resizeEvent(QResizeEvent* e) {
     editor_->setGeometry(0, arriba, width(), height() - arriba);
 }
 
-void Fichas_de_Produccion::Imprimir(const QString& clave) {
+Fichas_de_Produccion::Impresora& Fichas_de_Produccion::impresora() {
+    static Impresora f = [](const informes::TrabajoImpresion& t) {
+        return shell::Lanzar_DSR(t, {.maximizar = true, .alFrente = true});
+    };
+    return f;
+}
+
+Fichas_de_Produccion::Impresora& Fichas_de_Produccion::lanzadorInformes() {
+    static Impresora f = [](const informes::TrabajoImpresion& t) { return shell::Lanzar_informe(t); };
+    return f;
+}
+
+bool Fichas_de_Produccion::Imprimir(const QString& clave) {
+    const auto es = [&clave](const char* k) { return clave.compare(QString::fromUtf8(k), Qt::CaseInsensitive) == 0; };
+    static const char* const kClaves[] = {
+        "Imprimir_Ficha_de_Produccion", "Imprimir_varias_Ficha_de_Produccion", "Imprimir_clasificacion_precio_coste",
+        "Imprimir_Ficha_Tecnica",       "Imprimir_ficha_blanco",              "Imprimir_escandallo",
+        "Imprimir_listado_Ficha_de_Produccion", "Imprimir_Ficha_de_Produccion_clasificacion", "imprimir_etiquetas",
+        "Imprimir_fotos"};
+    if (std::none_of(std::begin(kClaves), std::end(kClaves), es)) return false;
     if (!tienePermiso('I')) {
         MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
-        return;
+        return true;
     }
+    const JuegoTablasFicha& j = *v_.juego;
     // The prints show what is stored: a sheet not saved yet has nothing to print.
     const bool hayFicha = !esNuevo() && Id_ficha_actual() > 0;
-    if (clave == "Imprimir_Ficha_de_Produccion") {
-        if (hayFicha) shell::Lanzar_DSR(trabajoFichaActual(Id_ficha_actual()), {.maximizar = true, .alFrente = true});
-    } else if (clave == "Imprimir_varias_Ficha_de_Produccion") {
-        Imprimir_varias_Ficha_de_Produccion();
-    } else if (clave == "Imprimir_clasificacion_precio_coste") {
-        shell::Lanzar_DSR(trabajoClasificacionPrecioCoste());
-    } else if (clave == "Imprimir_Ficha_Tecnica") {
-        if (hayFicha)
-            shell::Lanzar_informe(trabajoFichaRevista(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion")));
-    } else if (clave == "Imprimir_ficha_blanco") {
-        if (const auto t = trabajoFichaBlancoPreguntado()) shell::Lanzar_informe(*t);
-    } else if (clave == "Imprimir_escandallo") {
-        if (hayFicha)
-            shell::Lanzar_informe(trabajoEscandallo(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion"),
-                                                    editor_->texto("num_raciones"), editor_->texto("Raciones_a_elaborar")));
-    } else if (clave == "Imprimir_listado_Ficha_de_Produccion") {
-        if (const auto t = trabajoListadoFichas()) shell::Lanzar_DSR(*t);
-    } else if (clave == "Imprimir_Ficha_de_Produccion_clasificacion") {
-        if (const auto t = trabajoFichasClasificacion()) shell::Lanzar_DSR(*t);
-    } else if (clave.compare("imprimir_etiquetas", Qt::CaseInsensitive) == 0) {
-        if (!hayFicha) return;
-        if (const auto t = Imprimir_etiquetas(Id_ficha_actual(), editor_->texto("nombre"), editor_->texto("Ruta")))
-            shell::Lanzar_DSR(*t, {.maximizar = true, .alFrente = true});
-    } else if (clave == "Imprimir_fotos") {
-        shell::Lanzar_DSR(trabajoFotos());
+    try {
+        if (es("Imprimir_Ficha_de_Produccion")) {
+            if (hayFicha) impresora()(trabajoFichaActual(Id_ficha_actual(), j));
+        } else if (es("Imprimir_varias_Ficha_de_Produccion")) {
+            if (const auto t = trabajoVariasFichas(j)) impresora()(*t);
+        } else if (es("Imprimir_clasificacion_precio_coste")) {
+            impresora()(trabajoClasificacionPrecioCoste(j));
+        } else if (es("Imprimir_Ficha_Tecnica")) {
+            if (hayFicha)
+                lanzadorInformes()(
+                    trabajoFichaRevista(Id_ficha_actual(), Num_ficha_actual(), editor_->texto("Clasificacion"), j));
+        } else if (es("Imprimir_ficha_blanco")) {
+            if (const auto t = trabajoFichaBlancoPreguntado()) lanzadorInformes()(*t);
+        } else if (es("Imprimir_escandallo")) {
+            // The sheet as stored (the save question may have been answered "No"), scaled to the
+            // portions to make on screen.
+            if (hayFicha) {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                lanzadorInformes()(
+                    trabajoEscandalloGuardado(bd, Id_ficha_actual(), editor_->texto("Raciones_a_elaborar"), j));
+            }
+        } else if (es("Imprimir_listado_Ficha_de_Produccion")) {
+            if (const auto t = trabajoListadoFichas(j)) impresora()(*t);
+        } else if (es("Imprimir_Ficha_de_Produccion_clasificacion")) {
+            if (const auto t = trabajoFichasClasificacion(j)) impresora()(*t);
+        } else if (es("imprimir_etiquetas")) {
+            if (!hayFicha) return true;
+            if (const auto t =
+                    Imprimir_etiquetas(Id_ficha_actual(), editor_->texto("nombre"), editor_->texto("Ruta"), false, j))
+                impresora()(*t);
+        } else if (es("Imprimir_fotos")) {
+            impresora()(trabajoFotos(j));
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
     }
+    return true;
 }
 
 void Fichas_de_Produccion::Ordenar_paras_Click() {

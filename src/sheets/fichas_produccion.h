@@ -1,8 +1,11 @@
 #pragma once
 #include "editor_ficha.h"
+#include "platform/informes/trabajo.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
+
+#include <functional>
 
 // The production-sheet window: the kitchen's sheets (FICHASPRODUCCION rows with RB 0), one at a
 // time, browsed by classification and name, each with its ingredients by para and their costs,
@@ -107,8 +110,14 @@ public:
     void Buscar_ficha_nombre();
     // The click on `Ordenar_paras`: the silent save, then the para-ordering dialog.
     void Ordenar_paras_Click();
-    // An entry of the Imprimir menu, after the print right.
-    void Imprimir(const QString& clave);
+    // An entry of the Imprimir menu, after the print right, on the window's table set: false
+    // when the key is no print of the menu. Production and banquet sheets print through here.
+    bool Imprimir(const QString& clave);
+    // Every print goes through these: a layout to the viewer, maximised and in front
+    // (shell::Lanzar_DSR), a report file to its preview (shell::Lanzar_informe). Tests put their own.
+    using Impresora = std::function<QWidget*(const informes::TrabajoImpresion&)>;
+    static Impresora& impresora();
+    static Impresora& lanzadorInformes();
     // Set only around the save that the para ordering runs (`Guardando_para_ordenar`).
     bool Guardando_para_ordenar() const { return guardandoParaOrdenar_; }
 

@@ -1,5 +1,8 @@
 #include "impresion_fichas.h"
 
+#include "consultas_ficha.h"
+#include "coste_ficha.h"
+#include "lectura_ficha.h"
 #include "platform/bd.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -19,6 +22,14 @@ void subinformesProduccion(informes::TrabajoImpresion& t, int campoMoneda) {
     t.subinforme("MaterialPase");
 }
 
+// "{FICHASPRODUCCION.RB}": a column of the set's header table in a selection formula.
+QString campo(const JuegoTablasFicha& j, const QString& columna) { return "{" + j.cabecera + "." + columna + "}"; }
+
+// The set's sheets of the listings: never the reserved row -1 nor a row of the other RB value.
+QString soloFichas(const JuegoTablasFicha& j) {
+    return campo(j, "IDFICHA") + ">0 And " + campo(j, "RB") + " = " + (j.rb ? "True" : "False");
+}
+
 // The tick list filled from `sql`: column 0 the key, column 1 the text.
 void rellenarLista(const QString& titulo, const QString& pregunta, const QString& sql, const QVariantList& valores) {
     QStringList nombres;
@@ -36,34 +47,128 @@ void rellenarLista(const QString& titulo, const QString& pregunta, const QString
     shell::Preguntar_item_check(titulo, pregunta, nombres, ids);
 }
 
+bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto.isEmpty() || r.texto == "|"; }
+
+// The kind and orientation questions shared by the multi-sheet prints, then the job for the
+// selection; nothing on a cancel at either question.
+std::optional<informes::TrabajoImpresion> trabajoTipoYOrientacion(const QString& seleccion, const QString& tituloTipo,
+                                                                  const QString& tituloOrientacion,
+                                                                  const JuegoTablasFicha& j, bool nombresApaisada) {
+    const plataforma::Respuesta tipo = shell::Preguntar_ListBox(
+        tituloTipo, "A continuación, seleccione el tipo de ficha a imprimir:", QString(), shell::PosX_dialogos,
+        int(shell::PosY_dialogos), 0, 0, {"Ficha de Producción", "Ficha Técnica"});
+    if (cancelada(tipo)) return std::nullopt;
+    const plataforma::Respuesta orientacion = shell::Preguntar_ListBox(
+        tituloOrientacion, "A continuación, seleccione la orientación de las fichas:", QString(), shell::PosX_dialogos,
+        int(shell::PosY_dialogos), 0, 0, {"Horizontal", "Vertical"});
+    if (cancelada(orientacion)) return std::nullopt;
+    const bool vertical = orientacion.texto == "Vertical";
+    if (tipo.texto == "Ficha Técnica") return trabajoFichaTecnica(seleccion, vertical, j);
+    return trabajoFichasProduccion(seleccion, vertical, j, nombresApaisada);
+}
+
+// A sheet costed for a print: as loaded, or with the portions given.
+struct CosteImpreso {
+    JuegoTablasFicha juego;
+    QString numRaciones, racionesElaborar, simbolo;
+
+    FichaCosteada costear(plataforma::ConexionBD& bd, qint64 id) const {
+        if (numRaciones.isEmpty() && racionesElaborar.isEmpty()) return costearFichaGuardada(bd, juego, id, simbolo);
+        FichaCosteada f;
+        f.cabecera = LecturaFicha::cabecera(bd, juego, id);
+        if (f.cabecera.hallada) f.tramos = LecturaFicha::composicion(bd, juego, id);
+        EntradaCoste e = LecturaFicha::entradaCoste(f.cabecera, f.tramos, simbolo);
+        e.numRaciones = numRaciones;
+        e.racionesElaborar = racionesElaborar;
+        f.coste = CosteFicha::calcular(e);
+        return f;
+    }
+};
+
+// Keys read in groups well below the engine's smallest limit of bound values.
+constexpr int kClavesPorLectura = 500;
+
+// The sheets that hold the lines `lineas`.
+QList<qint64> fichasDeLineas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QStringList& lineas) {
+    QList<qint64> r;
+    for (qsizetype desde = 0; desde < lineas.size(); desde += kClavesPorLectura) {
+        const QStringList grupo = lineas.mid(desde, kClavesPorLectura);
+        QVariantList valores;
+        for (const QString& k : grupo) valores << k.toLongLong();
+        QSqlQuery q = bd.consulta(QString("SELECT DISTINCT %1 FROM %2 WHERE %3 IN (%4)")
+                                      .arg(plataforma::nombreSql(j.colLineaFicha), plataforma::nombreSql(j.lineas),
+                                           plataforma::nombreSql(j.colLineaId),
+                                           QString("?,").repeated(int(grupo.size())).chopped(1)),
+                                  valores);
+        while (q.next()) r << q.value(0).toLongLong();
+    }
+    return r;
+}
+
 }  // namespace
 
-QString seleccionPorIds(const QList<qint64>& ids) {
+void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const QString& numRaciones,
+                 const QString& racionesElaborar) {
+    const CosteImpreso c{j, numRaciones, racionesElaborar, shell::Simbolo_moneda};
+    t.filas("COSTE_FICHA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"COSTE_TOTAL", "COSTE_RACION", "PORC_COSTE", "COSTE_TOTAL_ESC"};
+        for (const QString& k : claves) {
+            const ResultadoCoste r = c.costear(bd, k.toLongLong()).coste;
+            f.poner(k, {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc});
+        }
+        return f;
+    });
+    t.filas("COSTE_LINEA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
+        // Each line's sheet costed whole, as its grid shows it.
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"PRECIO", "COSTE", "CANTIDAD_ESC", "COSTE_ESC"};
+        for (qint64 id : fichasDeLineas(bd, c.juego, claves)) {
+            const FichaCosteada ficha = c.costear(bd, id);
+            int i = 0;
+            for (const TramoPara& tramo : ficha.tramos)
+                for (const LineaFicha& l : tramo.lineas) {
+                    const LineaCosteada& lc = ficha.coste.lineas.at(i++);
+                    double escalada = 0;
+                    CosteFicha::leerNumero(lc.cantidadEsc, &escalada);
+                    f.poner(l.idLinea, {CosteFicha::leerImporte(lc.precio), lc.costeMostrado, escalada, lc.costeEscMostrado});
+                }
+        }
+        return f;
+    });
+}
+
+QString seleccionPorIds(const QList<qint64>& ids, const JuegoTablasFicha& j) {
     QStringList t;
-    for (qint64 id : ids) t << "{FICHASPRODUCCION.IDFICHA}=" + QString::number(id);
+    for (qint64 id : ids) t << campo(j, "IDFICHA") + "=" + QString::number(id);
     return t.isEmpty() ? QString("False") : t.join(" Or ");
 }
 
-informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha) {
+informes::TrabajoImpresion trabajoFichaActual(qint64 idFicha, const JuegoTablasFicha& j) {
     informes::TrabajoImpresion t("Dsr_Ficha_produccion_Vertical", "Imprimir Ficha de Producción");
-    t.seleccion = seleccionPorIds({idFicha});
+    t.seleccion = seleccionPorIds({idFicha}, j);
     t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
     subinformesProduccion(t, 16);
+    ponerCostes(t, j);
     return t;
 }
 
-informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, bool vertical) {
+informes::TrabajoImpresion trabajoFichasProduccion(const QString& seleccion, bool vertical, const JuegoTablasFicha& j,
+                                                   bool nombresApaisada) {
     informes::TrabajoImpresion t(vertical ? "Dsr_Ficha_produccion_Vertical" : "Dsr_Ficha_produccion_Horizontal",
-                                 "Fichas de Producción");
+                                 j.nombreImpresion);
     t.seleccion = seleccion;
     t.formula(21, shell::Nombre_del_centro).formula(22, shell::Nombre_restaurante);
+    if (!vertical && nombresApaisada && j.nombresEnApaisada)
+        t.formula(9, shell::Nombre_restaurante).formula(10, shell::Nombre_del_centro);
     subinformesProduccion(t, vertical ? 16 : 3);
+    ponerCostes(t, j);
     return t;
 }
 
-informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool vertical) {
+informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool vertical, const JuegoTablasFicha& j) {
     informes::TrabajoImpresion t(vertical ? "Dsr_Ficha_tecnica_Vertical" : "Dsr_Ficha_tecnica_Horizontal",
-                                 "Fichas de Producción");
+                                 j.nombreImpresion);
     t.seleccion = seleccion;
     // The two layouts number the centre and the restaurant the other way round.
     if (vertical) t.formula(9, shell::Nombre_restaurante).formula(10, shell::Nombre_del_centro);
@@ -73,12 +178,12 @@ informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool ve
     return t;
 }
 
-informes::TrabajoImpresion trabajoClasificacionPrecioCoste() {
-    informes::TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", "Fichas de Producción");
-    t.seleccion = "{FICHASPRODUCCION.NUMFICHA}>=0 And {FICHASPRODUCCION.NUMFICHA}<=1000000 And "
-                  "{FICHASPRODUCCION.RB} = False And {FICHASPRODUCCION.IDFICHA}>0";
+informes::TrabajoImpresion trabajoClasificacionPrecioCoste(const JuegoTablasFicha& j) {
+    informes::TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", j.nombreImpresion);
+    t.seleccion = campo(j, "NUMFICHA") + ">=0 And " + campo(j, "NUMFICHA") + "<=1000000 And " + soloFichas(j);
     t.formula(22, shell::Nombre_restaurante).formula(21, shell::Nombre_del_centro).formula(23, shell::Simbolo_moneda);
     t.subinforme("suma").formula(2, shell::Simbolo_moneda);
+    ponerCostes(t, j);
     return t;
 }
 
@@ -91,11 +196,11 @@ void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString&
                   {idFicha});
 }
 
-void Preguntar_fichas(const QString& pregunta, const QString& titulo) {
+void Preguntar_fichas(const QString& pregunta, const QString& titulo, const JuegoTablasFicha& j) {
     rellenarLista(titulo, pregunta,
-                  "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 "
-                  "ORDER BY NOMBREFICHA",
-                  {});
+                  QString("SELECT IDFICHA, NOMBREFICHA FROM %1 WHERE RB = ? AND IDFICHA <> -1 ORDER BY NOMBREFICHA")
+                      .arg(plataforma::nombreSql(j.cabecera)),
+                  {j.rb});
 }
 
 void Preguntar_fichas_RB(const QString& pregunta, const QString& titulo) {
@@ -110,73 +215,45 @@ QList<qint64> fichasElegidas() {
     return r;
 }
 
-std::optional<informes::TrabajoImpresion> trabajoTipoYOrientacion(const QString& seleccion, const QString& tituloTipo,
-                                                                  const QString& tituloOrientacion) {
-    const plataforma::Respuesta tipo = shell::Preguntar_ListBox(
-        tituloTipo, "A continuación, seleccione el tipo de ficha a imprimir:", QString(), shell::PosX_dialogos,
-        int(shell::PosY_dialogos), 0, 0, {"Ficha de Producción", "Ficha Técnica"});
-    if (tipo.cancelada || tipo.texto.isEmpty() || tipo.texto == "|") return std::nullopt;
-    const plataforma::Respuesta orientacion = shell::Preguntar_ListBox(
-        tituloOrientacion, "A continuación, seleccione la orientación de las fichas:", QString(), shell::PosX_dialogos,
-        int(shell::PosY_dialogos), 0, 0, {"Horizontal", "Vertical"});
-    if (orientacion.cancelada || orientacion.texto.isEmpty() || orientacion.texto == "|") return std::nullopt;
-    const bool vertical = orientacion.texto == "Vertical";
-    if (tipo.texto == "Ficha Técnica") return trabajoFichaTecnica(seleccion, vertical);
-    return trabajoFichasProduccion(seleccion, vertical);
-}
-
-std::optional<informes::TrabajoImpresion> trabajoVariasFichas() {
+std::optional<informes::TrabajoImpresion> trabajoVariasFichas(const JuegoTablasFicha& j) {
     shell::Num_fichas_elegidas = 0;
-    try {
-        Preguntar_fichas("Seleccione las Fichas de Producción a imprimir:",
-                         "Paso 1/3 - Imprimir varias Fichas de Producción");
-    } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir informes");
-        return std::nullopt;
-    }
+    const QString paso = " - Imprimir varias " + j.nombreImpresion;
+    Preguntar_fichas("Seleccione las " + j.nombreImpresion + " a imprimir:", "Paso 1/3" + paso, j);
     if (shell::Num_fichas_elegidas == 0) return std::nullopt;
-    return trabajoTipoYOrientacion(seleccionPorIds(fichasElegidas()), "Paso 2/3 - Imprimir varias Fichas de Producción",
-                                   "Paso 3/3 - Imprimir varias Fichas de Producción");
+    const QList<qint64> elegidas = fichasElegidas();
+    if (elegidas.isEmpty()) return std::nullopt;
+    return trabajoTipoYOrientacion(seleccionPorIds(elegidas, j), "Paso 2/3" + paso, "Paso 3/3" + paso, j, true);
 }
 
-void Imprimir_varias_Ficha_de_Produccion() {
-    if (const auto t = trabajoVariasFichas()) shell::Lanzar_DSR(*t);
+std::optional<informes::TrabajoImpresion> trabajoListadoFichas(const JuegoTablasFicha& j) {
+    const QString paso = " - Imprimir " + j.nombreImpresion;
+    return trabajoTipoYOrientacion(soloFichas(j), "Paso 1/2" + paso, "Paso 2/2" + paso, j, true);
 }
 
-}  // namespace fichas
-
-namespace fichas {
-
-const QString kSoloFichas = "{FICHASPRODUCCION.IDFICHA}>0 And {FICHASPRODUCCION.RB} = False";
-
-std::optional<informes::TrabajoImpresion> trabajoListadoFichas() {
-    return trabajoTipoYOrientacion(kSoloFichas, "Paso 1/2 - Imprimir Fichas de Producción",
-                                   "Paso 2/2 - Imprimir Fichas de Producción");
-}
-
-std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion() {
+std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion(const JuegoTablasFicha& j) {
+    const QString paso = " - Imprimir " + j.nombreImpresion;
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Paso 1/3 - Imprimir Fichas de Producción",
-        "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", QString(),
-        "SELECT * FROM CLASIFICACION", "CLASIFICACION", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
+        "Paso 1/3" + paso, "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", QString(),
+        "SELECT * FROM " + j.clasificaciones, "CLASIFICACION", shell::PosX_dialogos,
+        int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return std::nullopt;
     QStringList terminos;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT NUMCLASI FROM CLASIFICACION WHERE CLASIFICACION = ? ORDER BY CLASIFICACION",
+        QSqlQuery q = bd.consulta(QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY CLASIFICACION")
+                                      .arg(plataforma::nombreSql(j.clasificaciones)),
                                   {r.texto});
-        while (q.next()) terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
+        while (q.next()) terminos << campo(j, "IDCLASI_FICHA") + " = " + QString::number(q.value(0).toLongLong());
     }
     // A classification without sheets gives an empty report.
     const QString seleccion =
-        "(" + (terminos.isEmpty() ? QString("False") : terminos.join(" Or ")) + ") And " + kSoloFichas;
-    return trabajoTipoYOrientacion(seleccion, "Paso 2/3 - Imprimir Fichas de Producción",
-                                   "Paso 3/3 - Imprimir Fichas de Producción");
+        "(" + (terminos.isEmpty() ? QString("False") : terminos.join(" Or ")) + ") And " + soloFichas(j);
+    return trabajoTipoYOrientacion(seleccion, "Paso 2/3" + paso, "Paso 3/3" + paso, j, false);
 }
 
-informes::TrabajoImpresion trabajoFotos() {
-    informes::TrabajoImpresion t("Dsr_Ficha_produccion_Fotos", "Fotos de las Fichas de Producción");
-    t.seleccion = kSoloFichas;
+informes::TrabajoImpresion trabajoFotos(const JuegoTablasFicha& j) {
+    informes::TrabajoImpresion t("Dsr_Ficha_produccion_Fotos", "Fotos de las " + j.nombreImpresion);
+    t.seleccion = soloFichas(j);
     t.formula(21, shell::Nombre_restaurante).formula(22, shell::Nombre_del_centro);
     return t;
 }
@@ -194,14 +271,15 @@ std::optional<informes::TrabajoImpresion> trabajoFichaBlancoPreguntado() {
     const plataforma::Respuesta r =
         shell::Preguntar_ListBox("Imprimir Ficha en blanco", "Seleccione el tipo de formato a emplear:", QString(),
                                  shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Corto", "Largo"});
-    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return std::nullopt;
+    if (cancelada(r)) return std::nullopt;
     return trabajoFichaBlanco(r.texto == "Largo");
 }
 
-informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, const QString& clasificacion) {
+informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
+                                               const JuegoTablasFicha& j) {
     informes::TrabajoImpresion t("fichasSolvar_revista.rpt", "Imprimir Ficha Técnica");
     // The sheet goes by its key: a sheet number repeats in block 0 and on the reserved row.
-    t.seleccion = seleccionPorIds({idFicha});
+    t.seleccion = seleccionPorIds({idFicha}, j);
     t.valor("Nombre_Clasif", clasificacion)
         .valor("Seleccion_Ini", QString::number(numFicha))
         .valor("Seleccion_Fin", QString::number(numFicha))
@@ -213,9 +291,10 @@ informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, 
 }
 
 informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, const QString& clasificacion,
-                                             const QString& numRaciones, const QString& racionesElaborar) {
-    informes::TrabajoImpresion t("escandallo_Solvar.rpt", "Escandallo de Fichas de Producción");
-    t.seleccion = seleccionPorIds({idFicha});
+                                             const QString& numRaciones, const QString& racionesElaborar,
+                                             const JuegoTablasFicha& j) {
+    informes::TrabajoImpresion t("escandallo_Solvar.rpt", "Escandallo de " + j.nombreImpresion);
+    t.seleccion = seleccionPorIds({idFicha}, j);
     t.valor("Nombre_Clasif", clasificacion)
         .valor("Seleccion_Ini", QString::number(numFicha))
         .valor("Seleccion_Fin", QString::number(numFicha))
@@ -227,7 +306,27 @@ informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, co
         .valor("Num_rac", numRaciones)
         .valor("Num_rac_elab", racionesElaborar)
         .valor("moneda", shell::Simbolo_moneda);
+    // The breakdown's costs with the portions and the portions to make it prints.
+    ponerCostes(t, j, numRaciones, racionesElaborar);
     return t;
+}
+
+informes::TrabajoImpresion trabajoEscandalloGuardado(plataforma::ConexionBD& bd, qint64 idFicha,
+                                                     const QString& racionesElaborar, const JuegoTablasFicha& j) {
+    QSqlQuery q = bd.consulta(QString("SELECT NUMFICHA, NUMRACIONES, idclasi_ficha FROM %1 WHERE IDFICHA = ?")
+                                  .arg(plataforma::nombreSql(j.cabecera)),
+                              {idFicha});
+    qint64 numFicha = 0;
+    QString raciones, clasificacion = " ";
+    if (q.next()) {
+        numFicha = q.value(0).toLongLong();
+        raciones = q.value(1).toString();
+        if (!q.value(2).isNull()) clasificacion = Nombre_Clasificacion(bd, j, q.value(2).toLongLong());
+    }
+    // Portions stored empty or 0 count as one, as the window costs them.
+    double n = 0;
+    if (!CosteFicha::leerNumero(raciones, &n) || n == 0) raciones = "1";
+    return trabajoEscandallo(idFicha, numFicha, clasificacion, raciones, racionesElaborar, j);
 }
 
 }  // namespace fichas

@@ -88,16 +88,16 @@ void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, co
 }
 
 void ModeloComposicion::Quitar_si_para_vacio(const QString& para) {
-    int cab = -1;
-    for (int i = 0; i < filas_.size() && cab < 0; ++i)
-        if (filas_[i].cabecera && filas_[i].texto(kColNombre) == para) cab = i;
-    if (cab < 0) return;
-    const QString clave = para.toUpper();
-    for (int i = cab + 1; i < filas_.size(); ++i) {
-        const FilaComposicion& f = filas_[i];
-        if (!f.cabecera && !f.quitada && f.texto(kColPara).toUpper() == clave) return;
+    // A para may stand in more than one block (a merge, a para typed again): each of its headers
+    // goes when its own block has no line left shown.
+    const QString clave = para.trimmed().toUpper();
+    for (int cab = 0; cab < filas_.size(); ++cab) {
+        if (!filas_[cab].cabecera || filas_[cab].texto(kColNombre).trimmed().toUpper() != clave) continue;
+        bool conLineas = false;
+        for (int i = cab + 1; i < filas_.size() && !filas_[i].cabecera && !conLineas; ++i)
+            conLineas = !filas_[i].quitada;
+        if (!conLineas) filas_[cab].quitada = true;
     }
-    filas_[cab].quitada = true;
 }
 
 int ModeloComposicion::Eliminar_para() {

@@ -70,8 +70,8 @@ public:
     void Meter_producto_en_fila(const DatosProducto& producto, const QString& nombre, const QString& cantidad,
                                 const QString& paraTecleado, int fila, const QString& simbolo);
 
-    // Removes the header of `para` (exact text) when no line of that para is left shown below
-    // it: the header is marked removed, and the caller's sweep deletes it.
+    // Removes every header of `para` (trimmed, in capitals) whose own block has no line left
+    // shown: the header is marked removed, and the caller's sweep deletes it.
     void Quitar_si_para_vacio(const QString& para);
     // Removes every ticked line, and the header of every para left without lines
     // (`Eliminar_para` and the remove button). Returns how many lines went.

@@ -8,6 +8,88 @@ namespace fichas {
 
 using plataforma::nombreSql;
 
+namespace {
+
+using C = CampoCabecera;
+
+// The packing and cooking data of the vacuum-packing tab, stored alike by sheets and banquet
+// sheets: the cooking time in `aleman`, the two codes in `prioridad`.
+QList<CampoCabecera> camposEnvasado() {
+    return {{"CARTA", "Envasado", C::Envasado, true, false, " "},
+            {"tecnicas", "Tipobolsa", C::Texto, true, false, " "},
+            {"NºRACESCAND", "Ancho_bolsa", C::Entero},
+            {"Trebalu", "Alto_bolsa", C::Entero},
+            {"cantidad", "Temperatura_cor_prod", C::Entero},
+            {"aleman", "Tiempo_coccion", C::Texto, true, false, " "},
+            {"prioridad", "", C::Prioridad}};
+}
+
+QList<CampoCabecera> camposFichas() {
+    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre"},
+                           {"ingles", "Nombre_ingles"},
+                           {"frances", "Nombre_frances"},
+                           {"italiano", "Nombre_italiano"},
+                           {"NUMRACIONES", "num_raciones", C::Raciones},
+                           {"TEMPERATURA", "Temperatura"},
+                           {"PARTIDA", "Partida"},
+                           {"TIPOPLATO", "Tipo_de_plato"},
+                           {"ESTACION", "Estacion"},
+                           {"PUNTUACIÓNPLATO", "Calificacion"},
+                           {"añodiseño", "Año_diseño", C::Entero},
+                           {"PRECIOVENTA", "precioventa", C::Precio},
+                           {"MISEPLACE", "Preparaciones"},
+                           {"PRESENTACION", "Presentacion"},
+                           {"explicacion", "Explicacion"},
+                           {"OBSERVACIONES", "Observaciones"},
+                           {"CAMBIOS", "Cambios"},
+                           {"RUTA", "Ruta"}};
+    return r << camposEnvasado();
+}
+
+// A base recipe: its names (the German one in `aleman`), portions, station, design year,
+// remarks and photo; no sale price and no dish data.
+QList<CampoCabecera> camposRecetas() {
+    return {{"NOMBREFICHA", "nombre", C::Texto, true, true},
+            {"ingles", "Nombre_ingles"},
+            {"frances", "Nombre_frances"},
+            {"italiano", "Nombre_italiano"},
+            {"aleman", "Nombre_aleman"},
+            {"NUMRACIONES", "num_raciones", C::Raciones},
+            {"PARTIDA", "Partida"},
+            {"añodiseño", "Año_diseño", C::Entero},
+            {"OBSERVACIONES", "Observaciones"},
+            {"RUTA", "Ruta"}};
+}
+
+// A banquet sheet: no translations, rating, preparations or changes; weight, size and the
+// seven mise-en-place texts; a text of blanks counts as empty in most boxes.
+QList<CampoCabecera> camposBanquetes() {
+    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre", C::Texto, true},
+                           {"NUMRACIONES", "num_raciones", C::Raciones},
+                           {"TEMPERATURA", "Temperatura", C::Texto, true},
+                           {"PARTIDA", "Partida", C::Texto, true},
+                           {"TIPOPLATO", "Tipo_de_plato", C::Texto, true},
+                           {"ESTACION", "Estacion", C::Texto, true},
+                           {"PESO", "Peso"},
+                           {"MEDIDAS", "Medida"},
+                           {"añodiseño", "Año_diseño", C::Entero},
+                           {"PVP", "precioventa", C::Precio},
+                           {"PRESENTACION", "Presentacion"},
+                           {"EXPLICACION", "Explicacion"},
+                           {"OBSERVACIONES", "Observaciones"},
+                           {"RUTA", "Ruta"}};
+    r << camposEnvasado();
+    static const char* const kMissemplace[7][2] = {
+        {"MISEE PLACE1", "Missemplace(0)"},       {"MISEENPLACE2", "Missemplace(1)"},
+        {"MISEENPLACE3", "Missemplace(2)"},       {"materialpresentacion", "Missemplace(3)"},
+        {"Otrasopciones", "Missemplace(4)"},      {"almacenamiento", "Missemplace(5)"},
+        {"transporte", "Missemplace(6)"}};
+    for (const auto& m : kMissemplace) r << CampoCabecera{m[0], m[1], C::Texto, true};
+    return r;
+}
+
+}  // namespace
+
 const JuegoTablasFicha kFichasProduccion{
     "FICHASPRODUCCION", "PRECIOVENTA", 0,
     "FICHASPRODUCTO", "Id_fichasproducto", "idficha", "IDPRODUCTO", "Cantidad", "Para", "Observacionesdecompra", "orden",
@@ -15,6 +97,9 @@ const JuegoTablasFicha kFichasProduccion{
     "CLASIFICACION", 1000,
     0,
     "fichas",
+    "Fichas de Producción",
+    false,
+    camposFichas(),
 };
 
 // The production sheets' tables, told apart by RB and classified apart.
@@ -23,6 +108,8 @@ const JuegoTablasFicha kRecetasBase = [] {
     j.rb = 1;
     j.clasificaciones = "CLASIFICACION_RB";
     j.nombrePlural = "recetas base";
+    j.nombreImpresion = "Recetas Base";
+    j.camposCabecera = camposRecetas();
     return j;
 }();
 
@@ -34,6 +121,9 @@ const JuegoTablasFicha kFichasBanquete{
     "clasifichasdeproduccion", 100,
     1,
     "fichas de banquete",
+    "Fichas de Producción de banquetes",
+    true,
+    camposBanquetes(),
 };
 
 namespace {

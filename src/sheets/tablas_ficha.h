@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -24,6 +25,26 @@ class ConexionBD;
 // included in the key and left out of the number) is the catalogue's: productos::
 // Ultimo_Id_Producto, Ultimo_Num_Producto, siguienteNumero and Id_Familia (products/catalogo.h).
 namespace fichas {
+
+// One column of a sheet's header row and the editor field that shows it and stores it back.
+// A kind of sheet reads and writes exactly the columns of its list: a base recipe, which has
+// no sale price or dish data, never shows a sheet's.
+struct CampoCabecera {
+    enum Clase {
+        Texto,      // the text as typed
+        Entero,     // a whole number, rounded half to even
+        Raciones,   // the portions, as the save's rule takes them (EditorFicha::racionesGuardables)
+        Precio,     // the sale price: shown "#,##0.00", stored as a number
+        Envasado,   // CARTA: stored "SI" / "NO" shown "Sí" / "No"
+        Prioridad,  // the cooling (Enfriamiento) and cooking (Tipo_coccion) codes, "SIDI" ... "NANA"
+    };
+    QString columna;
+    QString control;            // the editor's field; none for `Prioridad`, which fills two
+    Clase clase = Texto;
+    bool blancosVacio = false;  // a text of blanks stores Null (an empty field always does)
+    bool recortado = false;     // stored trimmed
+    QString siVacio = {};       // shown for a Null column (" " on a list of fixed choices)
+};
 
 struct JuegoTablasFicha {
     // Header table: one row per sheet, keyed by IDFICHA, shown in NUMFICHA order inside its
@@ -60,6 +81,17 @@ struct JuegoTablasFicha {
 
     // "fichas", "recetas base", "fichas de banquete": the records, in messages.
     QString nombrePlural;
+
+    // The prints (sheets/impresion_fichas.h): "Fichas de Producción" or "Fichas de Producción
+    // de banquetes" in their captions, questions and titles.
+    QString nombreImpresion;
+    // The landscape sheet of the chosen-sheets and listing prints is also given the restaurant
+    // (field 9) and the centre (field 10).
+    bool nombresEnApaisada = false;
+
+    // The header columns the editor shows and the save writes, the name first; besides them
+    // every kind keeps idclasi_ficha, NUMFICHA and Zanet, which the window handles itself.
+    QList<CampoCabecera> camposCabecera;
 };
 
 // FICHASPRODUCCION (RB 0), FICHASPRODUCTO, FICHASPROELABORACIONES, CLASIFICACION, blocks of 1000.

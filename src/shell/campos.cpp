@@ -3,6 +3,7 @@
 #include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "globales.h"
+#include "platform/esquema.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -16,8 +17,14 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QValidator>
 #include <QWidget>
+
+#include <algorithm>
+#include <memory>
 
 namespace shell {
 namespace {
@@ -121,6 +128,79 @@ private:
     int maximo_;
 };
 
+// How many characters of what the user just put in (a paste, a drop, an input method) go beyond
+// the field's length, given the text before and after the change: never more than were added,
+// so that a longer text the program set is never cut, only kept from growing.
+int exceso(qsizetype antes, qsizetype ahora, int maximo) {
+    if (ahora <= maximo || ahora <= antes) return 0;
+    return int(std::min(ahora - maximo, ahora - antes));
+}
+
+// The same for whatever reaches a one-line box other than a key: the excess of a user's change
+// is cut before anybody hears of the change. Changes made by the program (setText) are left as
+// they are. Another validator of the box keeps judging what remains.
+class ValidadorLongitud : public QValidator {
+public:
+    ValidadorLongitud(QLineEdit* caja, int maximo) : QValidator(caja), caja_(caja), maximo_(maximo) {
+        anterior_ = caja->text().size();
+        previo_ = caja->validator();
+        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t.size(); });
+    }
+
+    State validate(QString& texto, int& pos) const override {
+        if (caja_->isModified()) {
+            const int sobra = std::min(exceso(anterior_, texto.size(), maximo_), pos);
+            if (sobra > 0) {
+                texto.remove(pos - sobra, sobra);
+                pos -= sobra;
+            }
+        }
+        return previo_ ? previo_->validate(texto, pos) : Acceptable;
+    }
+    void fixup(QString& texto) const override {
+        if (previo_) previo_->fixup(texto);
+    }
+
+private:
+    QLineEdit* caja_;
+    int maximo_;
+    qsizetype anterior_ = 0;
+    QPointer<const QValidator> previo_;
+};
+
+void limitarLinea(QLineEdit* caja, int maximo) {
+    if (!caja) return;
+    caja->installEventFilter(new LimiteLongitud(maximo, caja));
+    caja->setValidator(new ValidadorLongitud(caja, maximo));
+}
+
+// A multi-line box: a change the user made (the document keeps its undo steps; the program's
+// setPlainText does not) that goes beyond the length loses what went beyond, before the cursor.
+void limitarMultilinea(QPlainTextEdit* caja, int maximo) {
+    caja->installEventFilter(new LimiteLongitud(maximo, caja));
+    auto anterior = std::make_shared<qsizetype>(caja->toPlainText().size());
+    auto delUsuario = std::make_shared<bool>(false);
+    auto cortando = std::make_shared<bool>(false);
+    QTextDocument* d = caja->document();
+    QObject::connect(d, &QTextDocument::contentsChange, caja, [d, delUsuario](int, int, int) {
+        *delUsuario = d->isUndoRedoEnabled();
+    });
+    QObject::connect(caja, &QPlainTextEdit::textChanged, caja, [caja, maximo, anterior, delUsuario, cortando] {
+        const qsizetype ahora = caja->document()->characterCount() - 1;
+        const int sobra = *delUsuario && !*cortando ? exceso(*anterior, ahora, maximo) : 0;
+        *delUsuario = false;
+        if (sobra > 0) {
+            *cortando = true;
+            QTextCursor c = caja->textCursor();
+            c.setPosition(std::max(0, c.position() - sobra), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            caja->setTextCursor(c);
+            *cortando = false;
+        }
+        *anterior = caja->document()->characterCount() - 1;
+    });
+}
+
 FiltroTeclas* filtro() {
     static FiltroTeclas* f = new FiltroTeclas(QCoreApplication::instance());
     return f;
@@ -173,10 +253,31 @@ void configurarTeclas(QWidget* campo, int opciones) {
 
 void limitarLongitud(QWidget* campo, int maximo) {
     if (!campo || maximo <= 0) return;
-    campo->installEventFilter(new LimiteLongitud(maximo, campo));
-    // Keys typed into an editable combo reach its line first.
-    if (auto* c = qobject_cast<QComboBox*>(campo); c && c->lineEdit())
-        c->lineEdit()->installEventFilter(new LimiteLongitud(maximo, c->lineEdit()));
+    campo->setProperty(kPropiedadLongitud, maximo);
+    if (auto* l = qobject_cast<QLineEdit*>(campo)) {
+        limitarLinea(l, maximo);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) {
+        limitarMultilinea(p, maximo);
+    } else if (auto* c = qobject_cast<QComboBox*>(campo)) {
+        // Keys typed into an editable combo reach its line first.
+        campo->installEventFilter(new LimiteLongitud(maximo, campo));
+        if (c->lineEdit()) {
+            c->lineEdit()->setProperty(kPropiedadLongitud, maximo);
+            limitarLinea(c->lineEdit(), maximo);
+        }
+    }
+}
+
+void limitarAColumna(QWidget* campo, const QString& tabla, const QString& columna) {
+    limitarLongitud(campo, plataforma::longitudColumna(tabla, columna));
+}
+
+int longitudLimitada(const QWidget* campo) {
+    if (!campo) return 0;
+    if (const int n = campo->property(kPropiedadLongitud).toInt(); n > 0) return n;
+    if (auto* l = qobject_cast<const QLineEdit*>(campo); l && l->maxLength() < 32767) return l->maxLength();
+    if (auto* c = qobject_cast<const QComboBox*>(campo); c && c->lineEdit()) return longitudLimitada(c->lineEdit());
+    return 0;
 }
 
 int anchoParaTexto(const QLineEdit* caja, const QString& texto) {

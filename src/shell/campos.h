@@ -58,9 +58,15 @@ enum OpcionTeclas : int {
 };
 void configurarTeclas(QWidget* campo, int opciones);
 
-// Typing stops at `maximo` characters in a line, multi-line or editable combo box; text set by
-// the program is never cut. Deleting, moving and Enter keep working at the limit.
+// Typing stops at `maximo` characters in a line, multi-line or editable combo box, and what a
+// paste, a drop or an input method brings beyond them is cut; text set by the program is never
+// cut. Deleting, moving and Enter keep working at the limit.
 void limitarLongitud(QWidget* campo, int maximo);
+// The same at the size of a text column of the program's schema (TEXT(n)); a column without a
+// size leaves the box as it is.
+void limitarAColumna(QWidget* campo, const QString& tabla, const QString& columna);
+// The length a box stops at (limitarLongitud or its own maximum length); 0 when it has none.
+int longitudLimitada(const QWidget* campo);
 
 // The width a one-line box needs to show `texto` whole (its frame and margins included), such as
 // the largest amount a money box takes, formatted.

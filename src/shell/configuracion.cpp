@@ -8,6 +8,7 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/formato.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 
 #include <QAction>
@@ -319,6 +320,19 @@ void Configuracion::Guardar_configuracion() {
                 falloAlGuardar_ = true;
                 return;
             }
+
+    // A line break would write lines of its own into Fichero.INI: nothing is written.
+    QList<QLineEdit*> todas{moneda_, nombreCentro_, nombreRte_, fondo_};
+    for (int i = 0; i < 4; ++i) todas << margenes27_[i] << margenes38_[i];
+    for (QLineEdit* c : todas) {
+        if (!plataforma::tieneCaracteresControl(c->text())) continue;
+        plataforma::MsgBox("La configuración no se ha guardado: sus datos no pueden contener saltos de línea ni otros "
+                           "caracteres de control. Corríjalos y vuelva a intentarlo.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Guardar datos");
+        c->setFocus();
+        falloAlGuardar_ = true;
+        return;
+    }
 
     static const char* const kClaves[4] = {"Margen_sup", "Margen_inf", "Margen_izq", "Margen_der"};
     bool escrito = true;

@@ -1,5 +1,7 @@
 #include "informe.h"
 
+#include "access/perfil.h"
+
 #include "platform/reloj_arena.h"
 #include "comandos.h"
 #include "globales.h"
@@ -41,6 +43,12 @@ bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
 QMdiSubWindow* marcoDe(QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
 
 }  // namespace
+
+bool permisoImprimir(int modulo, const QString& texto, const QString& titulo) {
+    if (modulo >= 0 && modulo < acceso::kNumModulos && acceso::Permisos_I[size_t(modulo)]) return true;
+    plataforma::MsgBox(texto, plataforma::Icono::Informacion, plataforma::Botones::Aceptar, titulo);
+    return false;
+}
 
 QWidget* Lanzar_informe(informes::TrabajoImpresion trabajo, const OpcionesInforme& opciones) {
     completar(trabajo);

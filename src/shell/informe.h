@@ -43,6 +43,12 @@ struct OpcionesVisor {
 // print failed (the viewer then keeps what it showed).
 QWidget* Lanzar_DSR(informes::TrabajoImpresion trabajo, const OpcionesVisor& opciones = {});
 
+// The print right of an area (acceso::Permisos_I, by `Modulo_permiso`), which also covers
+// exporting the area's data. Without it: `texto` (information icon, titled `titulo`) and false.
+inline const QString kSinPermisoImprimir = "No tiene permiso para imprimir informes.";
+bool permisoImprimir(int modulo, const QString& texto = kSinPermisoImprimir,
+                     const QString& titulo = "Imprimir informes");
+
 // The layouts' own behaviour, registered with the report engine on the first designer print.
 void registrarDisenos();
 // A label margin of the settings ("1,5" cm) in twips: centimetres × 567, rounded half to even.

@@ -5,6 +5,7 @@
 #include "mdi.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 
@@ -33,43 +34,28 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores) {
 }
 
 bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
-    // The tables every file of the current edition holds, upper-cased (names are compared
-    // without regard to case).
-    static const QSet<QString> requeridas{"CARTA_FICHAS",  "CLIENTES", "PRODUCTOS",        "FICHASPRODUCCION",
-                                          "FICHASPRODUCTO", "ALMACEN_VINOS", "PROVVINO", "TEST_RENDIMIENTO",
-                                          "TEST_RENDIMIENTO_APLICACION"};
+    // Every table and saved query of the schema the program is built with, each with the
+    // columns the program reads (names without regard to case; extra ones play no part).
     try {
-        QSet<QString> encontradas;
-        QString tablaTest;
-        // Only exact names count: the engine's own tables (MSys..., sqlite_...) never match.
-        for (const QString& nombre : bd.tablas()) {
-            const QString mayus = nombre.toUpper();
-            if (!requeridas.contains(mayus)) continue;
-            encontradas.insert(mayus);
-            if (mayus == QLatin1String("TEST_RENDIMIENTO")) tablaTest = nombre;
-        }
-        if (encontradas.size() != requeridas.size()) return false;
-        bool rutaProducto = false, rutaTerminado = false;
-        for (const QString& c : bd.columnas(tablaTest)) {
-            const QString mayus = c.toUpper();
-            if (mayus == QLatin1String("RUTA_PRODUCTO")) rutaProducto = true;
-            if (mayus == QLatin1String("RUTA_PRODUCTO_TERMINADO")) rutaTerminado = true;
-        }
-        return rutaProducto && rutaTerminado;
+        return plataforma::faltasEsquema(bd).isEmpty();
     } catch (const plataforma::ErrorBD&) {
         // A file that cannot be read as a database counts as one of the wrong format.
         return false;
     }
 }
 
-bool Formato_BD_correcto(const QString& ruta) {
+EstadoFormato comprobarFormato(const QString& ruta, QString* detalle) {
     try {
         plataforma::ConexionBD bd(ruta, true);
-        return Formato_BD_correcto(bd);
-    } catch (const plataforma::ErrorBD&) {
-        return false;
+        return plataforma::faltasEsquema(bd).isEmpty() ? EstadoFormato::Correcto : EstadoFormato::Incorrecto;
+    } catch (const plataforma::ErrorBD& e) {
+        if (detalle) *detalle = plataforma::explicarErrorBD(e);
+        return plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso ? EstadoFormato::EnUso
+                                                                                  : EstadoFormato::Incorrecto;
     }
 }
+
+bool Formato_BD_correcto(const QString& ruta) { return comprobarFormato(ruta) == EstadoFormato::Correcto; }
 
 bool Formato_BD_correcto() { return Formato_BD_correcto(Ruta_base_datos); }
 
@@ -123,6 +109,9 @@ void nombrarAplicacion() {
 }
 
 void Main() {
+    // Run again after another database was chosen: nothing of the last profile lasts on it until
+    // somebody logs in to it (or it has no users).
+    acceso::Limpiar_perfil();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
     if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +

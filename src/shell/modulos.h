@@ -20,8 +20,12 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
 // True when the query returns no row (also when the database cannot be read).
 bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
 
-// True when the file at `ruta` holds the tables and columns of the current edition.
+// True when the file at `ruta` holds every table and saved query of the program's schema with
+// the columns the program reads (plataforma::faltasEsquema).
 bool Formato_BD_correcto(const QString& ruta);
+// The same, telling apart a file another program holds locked (it cannot be looked at now).
+enum class EstadoFormato { Correcto, Incorrecto, EnUso };
+EstadoFormato comprobarFormato(const QString& ruta, QString* detalle = nullptr);
 bool Formato_BD_correcto();  // on Ruta_base_datos
 // The same check on an open connection (it only reads).
 bool Formato_BD_correcto(plataforma::ConexionBD& bd);

@@ -51,7 +51,7 @@ QString textoBruto(double v) {
     return plataforma::Format(tres, tres == plataforma::redondear(v, 2) ? "0.00" : "0.000");
 }
 
-void mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m) {
+QList<qint64> mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m) {
     if (!fila.value("Peso_bruto_cant").isNull()) {
         m.cantidad = textoBruto(fila.value("Peso_bruto_cant").toDouble());
         m.cambiarCantidad();
@@ -61,27 +61,29 @@ void mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest&
     const double w = merma.toDouble(), p = porcentaje.toDouble();
     if (!merma.isNull()) m.poner(kFilaMermas, 3, textoCantidad(w));
     if (!porcentaje.isNull()) m.poner(kFilaMermas, 4, textoPorcentaje(p));
-    m.poner(kFilaNeto, 3, textoCantidad(g - w));
-    m.poner(kFilaNeto, 4, textoPorcentaje(100 - p));
-    if (m.hayProducto()) {
-        const double precio = m.precioUnitario();
-        const double neto = 100 - p == 0 ? 0 : precio / (100 - p) * 100;
-        m.poner(kFilaNeto, 5, textoMoneda(neto, m.simbolo));
-        m.poner(kFilaNeto, 6, textoMoneda((g - w) * neto, m.simbolo));
-    } else {
-        m.poner(kFilaNeto, 5, QString());
-        m.poner(kFilaNeto, 6, QString());
-    }
-    mostrarAplicaciones(bd, fila.value("Id").toLongLong(), m);
+    m.escribirNeto(g, w, p);
+    return mostrarAplicaciones(bd, fila.value("Id").toLongLong(), m);
 }
 
-void mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m) {
+ProductoTest mostrarTestGuardado(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m,
+                                 QList<qint64>* aplicaciones) {
+    const QVariant id = fila.value("Id_producto");
+    const ProductoTest p = id.isNull() ? ProductoTest{} : productoPorId(bd, id.toLongLong());
+    if (p.id) m.elegirProducto(p.unidad, p.precio);
+    const QList<qint64> claves = mostrarTest(bd, fila, m);
+    if (aplicaciones) *aplicaciones = claves;
+    return p;
+}
+
+QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m) {
     QSqlQuery q = bd.consulta(
         "SELECT Nombre_aplicacion, Aplicacion_peso, \"Aplicación_porc\", \"Aplicación_coste\", "
-        "Aplicacion_peso_racion, Aplicacion_num_raciones FROM Test_rendimiento_aplicacion WHERE Id_test = ? "
+        "Aplicacion_peso_racion, Aplicacion_num_raciones, Id FROM Test_rendimiento_aplicacion WHERE Id_test = ? "
         "ORDER BY Orden, Id",
         {id});
+    QList<qint64> claves;
     while (q.next()) {
+        claves << q.value(6).toLongLong();
         const int f = m.anadirAplicacion();
         const double peso = q.value(1).toDouble(), coste = q.value(3).toDouble();
         m.poner(f, 2, q.value(0).toString().toUpper());
@@ -96,6 +98,7 @@ void mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m) {
             if (n != 0) m.poner(f, 9, textoMoneda(m.importeEn(f, 6) / double(n), m.simbolo));
         }
     }
+    return claves;
 }
 
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,

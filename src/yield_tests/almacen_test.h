@@ -40,10 +40,15 @@ QString textoBruto(double v);
 
 // Shows the stored test `fila` (a row of Test_rendimiento_productos) on the model, whose
 // product (unit and price) has already been chosen: the gross quantity, the waste and net
-// rows as stored, then its applications with their stored costs.
-void mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m);
-// Appends the stored applications of test `id`, in their order.
-void mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m);
+// rows as stored, then its applications with their stored costs. Returns the applications'
+// keys in row order.
+QList<qint64> mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m);
+// Appends the stored applications of test `id`, in their order; returns their keys in that order.
+QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m);
+// The stored test `fila` as its window shows it once loaded: its product chosen (when it still
+// exists, with today's unit and price), then `mostrarTest`. Returns the product found.
+ProductoTest mostrarTestGuardado(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m,
+                                 QList<qint64>* aplicaciones = nullptr);
 
 // What a save writes besides the grid.
 struct CabeceraTest {

@@ -93,17 +93,26 @@ void CosteoTest::elegirProducto(const QString& unidadProducto, double precioProd
     actualizarPrecios();
 }
 
+double CosteoTest::costeNetoUnitario() const {
+    const double t = importeEn(kFilaNeto, 4);
+    return t == 0 ? 0 : precioUnitario() / (t / 100);
+}
+
+double CosteoTest::costearNeto() {
+    const double neto = costeNetoUnitario();
+    poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
+    poner(kFilaNeto, 6, textoMoneda(cantidadEn(kFilaNeto, 3) * neto, simbolo));
+    return neto;
+}
+
 void CosteoTest::escribirNeto(double g, double merma, double porcentaje) {
-    const double P = precioUnitario();
     poner(kFilaNeto, 3, textoCantidad(g - merma));
     poner(kFilaNeto, 4, textoPorcentaje(100 - porcentaje));
-    if (100 - porcentaje != 0) {
-        const double neto = P / (100 - porcentaje) * 100;
-        poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
-        poner(kFilaNeto, 6, textoMoneda((g - merma) * neto, simbolo));
+    if (hayProducto()) {
+        costearNeto();
     } else {
-        poner(kFilaNeto, 5, textoMoneda(0, simbolo));
-        poner(kFilaNeto, 6, textoMoneda(0, simbolo));
+        poner(kFilaNeto, 5, QString());
+        poner(kFilaNeto, 6, QString());
     }
 }
 
@@ -148,11 +157,7 @@ void CosteoTest::recalcular(double referencia) {
     const double g = cantidadEn(kFilaBruto, 3);
     poner(kFilaBruto, 5, textoMoneda(P, simbolo));
     poner(kFilaBruto, 6, textoMoneda(g * P, simbolo));
-    const double n = cantidadEn(kFilaNeto, 3);
-    const double t = importeEn(kFilaNeto, 4);
-    const double neto = t == 0 ? 0 : P / (t / 100);
-    poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
-    poner(kFilaNeto, 6, textoMoneda(n * neto, simbolo));
+    const double neto = costearNeto();
     // Each application keeps the way it carries the cost: at the net unit cost it shares the
     // cost by weight; at 0 it carries nothing; at any other cost it carries the whole gross cost.
     const double costeBruto = bruto() * P;

@@ -92,6 +92,12 @@ public:
     void actualizarPreciosCpu(double referencia);
     // The waste row set to `merma` (quantity) at `porcentaje`, the net row and the recompute.
     void aplicarMerma(double merma, double porcentaje);
+    // The net row from the gross quantity `g`, the waste quantity `merma` and its percentage: the
+    // quantity and percentage, then (with a product chosen) the net unit cost and the net cost.
+    void escribirNeto(double g, double merma, double porcentaje);
+    // The net unit cost: the unit price ÷ the net percentage as shown (two decimals) × 100; 0 when
+    // it shows 0. The one rule for it: price 100,00 with 66,67 % net costs 149,99, not 150,00.
+    double costeNetoUnitario() const;
     // Applications taking more than the net quantity: the warning's text, else nothing.
     std::optional<QString> revisarCantidades() const;
 
@@ -107,7 +113,8 @@ public:
 
 private:
     void recalcular(double referencia);
-    void escribirNeto(double g, double merma, double porcentaje);
+    // Columns 5 and 6 of the net row from its quantity and percentage as shown; the unit cost.
+    double costearNeto();
     QList<Celdas> filas_;
 };
 

@@ -3,6 +3,7 @@
 #include "almacen_test.h"
 #include "asistentes_test.h"
 #include "explicaciones_test.h"
+#include "impresion_test.h"
 #include "lecturas_test.h"
 
 #include "access/perfil.h"
@@ -480,17 +481,15 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     volcando_ = true;
     m_ = CosteoTest(shell::Simbolo_moneda);
     const QVariant id = fila.value("Id_producto");
-    const ProductoTest p = id.isNull() ? ProductoTest{} : productoPorId(bd, id.toLongLong());
+    const ProductoTest p = mostrarTestGuardado(bd, fila, m_);
     {
         QSignalBlocker b(producto_);
         if (!id.isNull()) idProducto_ = id.toLongLong();
         const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
         producto_->setCurrentIndex(i < 0 ? 0 : i);
     }
-    if (p.id) m_.elegirProducto(p.unidad, p.precio);
     const QDate fecha = plataforma::FechaDesdeBD(fila.value("Fecha"));
     fecha_->setText(fecha.isValid() ? plataforma::FormatoFecha(fecha) : QString());
-    mostrarTest(bd, fila, m_);
     foto_->establecerRuta(fila.value("Ruta_producto").toString());
     fotoTerminado_->establecerRuta(fila.value("Ruta_producto_terminado").toString());
     foto_->Verificar_ruta();
@@ -775,9 +774,7 @@ void Test_rendimiento::Guardar_como() {
 
 void Test_rendimiento::Imprimir_test_Click() {
     if (Id_registro().isNull()) return;
-    informes::TrabajoImpresion t("Dsr_Test_rendimiento", "Test de Rendimiento");
-    t.seleccion = "{Test_rendimiento.Id}=" + QString::number(Id_registro().toLongLong());
-    t.formula(1, shell::Nombre_restaurante).formula(2, shell::Nombre_del_centro);
+    const informes::TrabajoImpresion t = trabajoTest(Id_registro().toLongLong());
     plataforma::RelojArena espera;
     impresora()(t);
 }

@@ -373,20 +373,39 @@ private slots:
         QCOMPARE(acceso::Usuario_actual, QString("ANA"));
     }
 
-    void escape_cancela_y_la_x_solo_cierra() {
+    // Escape and the close box are a cancel, as the button is: the reduced menus, no rights.
+    void escape_y_la_x_cancelan() {
         abrirVentanaPrincipal();
-        acceso::Perfil_administrador();
-        {
+        for (const bool cruz : {true, false}) {
+            acceso::Perfil_administrador();
             acceso::Login w(MDI::existente());
             w.show();
-            w.close();  // the close box: no handler, no menu changes
-            QVERIFY(activo("compact") && activo("calculadora"));
+            if (cruz) w.close();
+            else QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+            QVERIFY(!activo("compact") && !activo("calculadora") && activo("Cambiar_usuario"));
         }
-        acceso::Login w(MDI::existente());
-        w.show();
-        QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(!w.isVisible());
-        QVERIFY(!activo("compact") && !activo("calculadora") && activo("Cambiar_usuario"));
+    }
+
+    // The log-in window never shows over the rights of the last user.
+    void el_perfil_se_limpia_antes_del_inicio_de_sesion() {
+        abrirVentanaPrincipal();
+        acceso::Perfil_administrador();
+        Guion g;
+        g.responderCon("Login", [](const Peticion&) {
+            [] {
+                QVERIFY(!acceso::Permisos_M[acceso::kUsuarios] && !acceso::Permisos_I[acceso::kVinos]);
+                QVERIFY(!MDI::existente()->item("menu_usuarios")->isEnabled());
+                QVERIFY(!MDI::existente()->item("menu_vinos")->isEnabled());
+                QVERIFY(!MDI::existente()->item("consulta_productos")->isEnabled());
+            }();
+            return Respuesta::boton_(Boton::Cancelar);
+        });
+        MDI::existente()->ejecutarComando("Cambiar_usuario");
+        QCOMPARE(g.pendientes(), 0);
+        for (const auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I})
+            for (bool d : *p) QVERIFY(!d);
     }
 };
 

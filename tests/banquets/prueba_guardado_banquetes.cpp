@@ -57,6 +57,19 @@ std::function<Respuesta(const Peticion&)> marcar(QStringList nombres) {
     };
 }
 
+// The banquet window keeps no print function of its own: the print entry and the hooks are
+// the sheet window's, which prints every kind of sheet on its table set.
+static_assert(std::is_same_v<decltype(&Fichas_de_Produccion_banquetes::Imprimir),
+                             bool (fichas::Fichas_de_Produccion::*)(const QString&)>);
+static_assert(std::is_same_v<decltype(&Fichas_de_Produccion_banquetes::impresora),
+                             decltype(&fichas::Fichas_de_Produccion::impresora)>);
+template <class W>
+concept ImprimePorSuCuenta = requires(W& w) { w.Imprimir_Ficha_actual(); } || requires(W& w) { w.Imprimir_fotos(); } ||
+                             requires(W& w) { w.Imprimir_escandallo(); } ||
+                             requires(W& w) { w.Imprimir_listado_Ficha_de_Produccion(); } ||
+                             requires { &W::trabajoEscandallo; } || requires { &W::trabajoFichaTecnica; };
+static_assert(!ImprimePorSuCuenta<Fichas_de_Produccion_banquetes>);
+
 }  // namespace
 
 // The banquet sheet window, record side: first load, keys, refusals, what a save writes, the
@@ -493,6 +506,67 @@ private slots:
         Fichas_de_Produccion_banquetes::lanzadorInformes() = [](const informes::TrabajoImpresion& t) {
             return shell::Lanzar_informe(t);
         };
+    }
+
+    // The multi-sheet prints on the banquet table set: the banquet captions, the banquet
+    // classifications, selections over FICHASDEPRODUCCION, and the restaurant and centre also in
+    // fields 9 and 10 of the landscape sheet of the chosen sheets and the listing (not of the
+    // classification print).
+    void impresiones_del_juego_de_tablas() {
+        QList<informes::TrabajoImpresion> trabajos;
+        const auto anterior = Fichas_de_Produccion_banquetes::impresora();
+        Fichas_de_Produccion_banquetes::impresora() = [&trabajos](const informes::TrabajoImpresion& t) -> QWidget* {
+            trabajos << t;
+            return nullptr;
+        };
+        auto w = abrir();
+        Guion g;
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_item_check",
+                       [&ofrecidas](const Peticion& p) {
+                           ofrecidas = p.lista;
+                           return marcar({"MOJITO"})(p);
+                       })
+            .responderTexto("Preguntar_ListBox", "Ficha de Producción")
+            .responderTexto("Preguntar_ListBox", "Horizontal")
+            .responderTexto("Preguntar_ListBox", "Ficha de Producción")
+            .responderTexto("Preguntar_ListBox", "Horizontal")
+            .responderTexto("Preguntar_ListBox_RS", "POSTRES")
+            .responderTexto("Preguntar_ListBox", "Ficha de Producción")
+            .responderTexto("Preguntar_ListBox", "Horizontal");
+        for (const char* k : {"Imprimir_varias_Ficha_de_Produccion", "Imprimir_listado_Ficha_de_Produccion",
+                              "Imprimir_Ficha_de_Produccion_clasificacion", "Imprimir_clasificacion_precio_coste"})
+            w->pulsarMenu(k);
+        Fichas_de_Produccion_banquetes::impresora() = anterior;
+        QCOMPARE(g.pendientes(), 0);
+        // The banquet sheets, never the production sheet of the same key nor the reserved row.
+        QVERIFY(ofrecidas.contains("ALBÓNDIGAS DE GALA") && ofrecidas.contains("MOJITO"));
+        QVERIFY(!ofrecidas.contains("SOPA DEL DÍA") && !ofrecidas.contains(""));
+        QStringList titulos;
+        for (const Peticion& p : g.pedidas()) titulos << p.titulo;
+        QCOMPARE(titulos, QStringList({"Paso 1/3 - Imprimir varias Fichas de Producción de banquetes",
+                                       "Paso 2/3 - Imprimir varias Fichas de Producción de banquetes",
+                                       "Paso 3/3 - Imprimir varias Fichas de Producción de banquetes",
+                                       "Paso 1/2 - Imprimir Fichas de Producción de banquetes",
+                                       "Paso 2/2 - Imprimir Fichas de Producción de banquetes",
+                                       "Paso 1/3 - Imprimir Fichas de Producción de banquetes",
+                                       "Paso 2/3 - Imprimir Fichas de Producción de banquetes",
+                                       "Paso 3/3 - Imprimir Fichas de Producción de banquetes"}));
+        QCOMPARE(g.pedidas()[5].datos.value("Tabla_RS").toString(), QString("SELECT * FROM clasifichasdeproduccion"));
+        QCOMPARE(trabajos.size(), 4);
+        QCOMPARE(trabajos[0].seleccion, QString("{FICHASDEPRODUCCION.IDFICHA}=23"));
+        QCOMPARE(trabajos[1].seleccion, QString("{FICHASDEPRODUCCION.IDFICHA}>0 And {FICHASDEPRODUCCION.RB} = False"));
+        QCOMPARE(trabajos[2].seleccion, QString("({FICHASDEPRODUCCION.IDCLASI_FICHA} = 800) And "
+                                                "{FICHASDEPRODUCCION.IDFICHA}>0 And {FICHASDEPRODUCCION.RB} = False"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(trabajos[i].informe, QString("Dsr_Ficha_produccion_Horizontal"));
+            QCOMPARE(trabajos[i].titulo, QString("Fichas de Producción de banquetes"));
+            QCOMPARE(trabajos[i].buscarSubinforme("Productos.rpt")->formulas.value(3), QString("€"));
+            QCOMPARE(trabajos[i].formulas.value(9), i < 2 ? QString("Restaurante Arbola") : QString());
+            QCOMPARE(trabajos[i].formulas.value(10), i < 2 ? QString("Escuela de Cocina") : QString());
+        }
+        QCOMPARE(trabajos[3].informe, QString("Dsr_Ficha_produccion_clasif_Vertical"));
+        QVERIFY(trabajos[3].seleccion.startsWith("{FICHASDEPRODUCCION.NUMFICHA}>=0"));
     }
 
     void etiquetas() {

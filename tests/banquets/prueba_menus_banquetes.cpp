@@ -224,7 +224,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "Lubina a la sal");
         g.responder("mensaje", Boton::Aceptar);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.pendientes(), 0);
         const auto m = g.mensajes();
         QCOMPARE(m[0].texto, QString("¿Desea añadir otra ficha de producción al Menú de Banquetes dentro de la "
@@ -243,7 +243,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responder("mensaje", Boton::Aceptar);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
         // With it: next number of its classification's block, Zanet, no price.
         acceso::Permisos_A[acceso::kFichas] = true;
@@ -253,7 +253,7 @@ private slots:
         g.responderTexto("Preguntar_Texto", "Merluza en salsa verde");
         g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
         g.responder("mensaje", Boton::No);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.pendientes(), 0);
         QVERIFY(!g.inesperada());
         QCOMPARE(filas(bd_, "SELECT IDFICHA, NUMFICHA, idclasi_ficha, Zanet, PRECIOVENTA FROM FICHASPRODUCCION "

@@ -415,7 +415,8 @@ private slots:
         v.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar_como");
         QCOMPARE(v.mensajes().last().titulo, QString("Guardar Receta base como ..."));
-        QCOMPARE(v.mensajes().last().texto, QString("Los siguientes campos deben estar rellenados:\n\n   - Clasificación"));
+        QCOMPARE(v.mensajes().last().texto, QString("Los siguientes campos deben estar rellenados:\n\n   - Clasificación\n"
+                                                     "   - Número de raciones"));
     }
 
     void buscar() {

@@ -204,14 +204,14 @@ private slots:
         Guion g;
         g.responderTexto("Preguntar_ListBox_RS", "").responderTexto("Preguntar_ListBox_RS", "GAZPACHO");
         g.responder("mensaje", Boton::Aceptar);
-        w->Anadir_fichas_C_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto,
                  QString("La ficha seleccionada (GAZPACHO) ya se encuentra en el Carta dentro de 'SOPAS'."));
         QCOMPARE(f->rowCount(), 8);
         // A new one goes under a new heading at the end.
         g.responderTexto("Preguntar_ListBox_RS", "").responderTexto("Preguntar_ListBox_RS", "LUBINA");
         g.responder("mensaje", Boton::No);
-        w->Anadir_fichas_C_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(f->rowCount(), 10);
         QCOMPARE(celda(f, 8, 3), QString("POSTRES"));
         QCOMPARE(celda(f, 9, 3), QString("LUBINA"));
@@ -221,7 +221,7 @@ private slots:
         // Replace: the line of ARROZ takes LUBINA (cost 1,50, price 7).
         f->setCurrentCell(3, 3);
         g.responderTexto("Preguntar_ListBox_RS", "LUBINA");
-        w->cambiar_ficha_carta();
+        w->cambiar_ficha();
         QCOMPARE(celda(f, 3, 3), QString("LUBINA"));
         QCOMPARE(celda(f, 3, 8), QString("21,430"));
         QCOMPARE(celda(f, 3, 9), QString("7,00 €"));
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(f->marcadas(), 1);
         f->setCurrentCell(5, 3);
         g.responderTexto("Preguntar_ListBox_RS", "ARROZ");
-        w->cambiar_ficha_carta();
+        w->cambiar_ficha();
         QCOMPARE(f->marcadas(), 0);
         QVERIFY(!w->findChild<QWidget*>("Quitar_fichas")->isEnabled());
     }
@@ -244,7 +244,7 @@ private slots:
         f->setCurrentCell(4, 3);
         Guion g;
         g.responder("mensaje", Boton::Si);
-        w->cartas_eliminar_clasificacion();
+        w->eliminar_clasificacion();
         QCOMPARE(g.mensajes().last().texto, QString("¿Está seguro de que desea eliminar de la carta la Clasificación 'CARNES' ?"));
         QCOMPARE(f->rowCount(), 4);
         QCOMPARE(f->marcadas(), 1);
@@ -361,7 +361,7 @@ private slots:
         cartas::EnlaceControlRaciones e;
         e.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };
         e.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
-        e.Localizar_Carta = [&](QWidget*, const QString& n) { llamadas << "localizar " + n; };
+        e.Localizar_Carta = [&](QWidget*, qint64 id) { llamadas << "localizar " + QString::number(id); };
         e.nuevo_Click = [&](QWidget*) { llamadas << "nuevo"; };
         e.fijarCartaYFecha = [&](QWidget*, const QString& n, const QString& f) { llamadas << "carta " + n + " " + f; };
         e.desactivarBotones = [&](QWidget*, int h) { llamadas << "botones " + QString::number(h); };
@@ -372,7 +372,7 @@ private slots:
         Guion g;
         g.responder("mensaje", Boton::No).responder("mensaje", Boton::No);
         w->pulsarMenu("Ver_control_de_raciones");
-        QCOMPARE(llamadas, QStringList({"detener", "listas", "botones 7", "localizar VERANO 2025"}));
+        QCOMPARE(llamadas, QStringList({"detener", "listas", "botones 7", "localizar 2"}));
         llamadas.clear();
         g.responder("mensaje", Boton::No).responder("mensaje", Boton::No).responder("mensaje", Boton::Aceptar);
         w->pulsarMenu("Nuevo_control_de_raciones");

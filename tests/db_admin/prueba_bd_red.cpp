@@ -1,5 +1,6 @@
 #include "access/claves.h"
 #include "access/inicio_sesion.h"
+#include "access/login.h"
 #include "access/perfil.h"
 #include "apoyo_bd.h"
 #include "db_admin/bd_red.h"
@@ -37,6 +38,17 @@ class PruebaBDRed : public QObject {
         MDI::existente()->ejecutarComando("Toolbar1:BD en Red");
         [&] { QCOMPARE(g.pedidas().size(), 0); }();
         return qobject_cast<bdadmin::BD_Red*>(MDI::existente()->primeraVentanaHija());
+    }
+    // Chooses `ruta` in the window: the dialog answered, every message accepted, the log-in (when
+    // the database has users) answered by `inicio`.
+    static void elegir(bdadmin::BD_Red* w, const QString& ruta,
+                       std::function<Respuesta(const Peticion&)> inicio = {}) {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        g.responderTexto("ubicacion_fichero", ruta);
+        if (inicio) g.responderCon("Login", std::move(inicio));
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
     }
     QString iniLocalizacion() const { return LeerDeIni("Servidor", "Localizacion", shell::rutaFicheroIni()); }
 
@@ -100,29 +112,73 @@ private slots:
         QVERIFY(!bdadmin::enRed("/mnt/x.mdb"));
     }
 
+    // Refused choices leave everything as it was, Fichero.INI byte for byte: a path that is not
+    // of this computer's folders or not named *.mdb; a file that is not a database of the program
+    // (a text file named *.mdb, a database with the right table names and other columns),
+    // refused as the start-up would refuse it; a path holding a line break (it would write lines
+    // of its own into Fichero.INI). A path starting with "@" lies in the test's folder; a file
+    // is made there with `contenido` (text, or "sql:" and the SQL of a database).
     void rutas_rechazadas_data() {
         QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("mensaje");
-        QTest::newRow("relativa") << "relativa/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("direccion") << "smb://servidor/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("recurso de red") << "//servidor/datos/bd.mdb" << kMensajeCarpeta;
-        QTest::newRow("otra extension") << "/datos/otra.db" << "Formato de base de datos desconocido.";
+        QTest::addColumn<QString>("titulo");
+        const QString ubicacion = "Ubicación de Bases de Datos";
+        QTest::newRow("relativa") << "relativa/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("direccion") << "smb://servidor/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("recurso de red") << "//servidor/datos/bd.mdb" << QByteArray() << kMensajeCarpeta << ubicacion;
+        QTest::newRow("otra extension") << "/datos/otra.db" << QByteArray() << "Formato de base de datos desconocido."
+                                        << ubicacion;
+        const QString formato = "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente "
+                                "al Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato "
+                                "del Trebalu V2 o recupere la base de datos de una copia de seguridad.";
+        const QString titulo = "Formato de base de datos incorrecto";
+        QTest::newRow("texto") << "@falsa.mdb" << QByteArray("Esto no es una base de datos.\n") << formato << titulo;
+        QTest::newRow("otras columnas")
+            << "@columnas.mdb"
+            << QByteArray("sql:CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);"
+                          "CREATE TABLE clientes (A);CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);"
+                          "CREATE TABLE FICHASPRODUCTO (A);CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+                          "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
+                          "CREATE TABLE Test_rendimiento_aplicacion (A);")
+            << formato << titulo;
+        QTest::newRow("salto de linea")
+            << "@x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb" << QByteArray()
+            << "La ubicación indicada contiene caracteres no permitidos (saltos de línea u otros caracteres de "
+               "control). Indique otra ubicación."
+            << ubicacion;
     }
     void rutas_rechazadas() {
         QFETCH(QString, ruta);
+        QFETCH(QByteArray, contenido);
         QFETCH(QString, mensaje);
+        QFETCH(QString, titulo);
+        if (ruta.startsWith('@')) ruta = e_->ruta(ruta.mid(1));
+        if (contenido.startsWith("sql:")) {
+            e_->crearBaseDatosSql(QFileInfo(ruta).fileName(), QString::fromUtf8(contenido.mid(4)));
+        } else if (!contenido.isEmpty()) {
+            QFile f(ruta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(contenido);
+        }
+        const QByteArray ini = leerFichero(shell::rutaFicheroIni());
+        QVERIFY(!ini.isEmpty());
         bdadmin::BD_Red* w = abrirBDRed();
         Guion g;
         g.responderTexto("ubicacion_fichero", ruta);
         g.responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().size(), 2);  // the dialog and the refusal: no success, no log-in
         QCOMPARE(g.pedidas()[0].titulo, QString("Indicar la ubicación de la Base de Datos"));
         QCOMPARE(g.pedidas()[1].texto, mensaje);
-        QCOMPARE(g.pedidas()[1].titulo, QString("Ubicación de Bases de Datos"));
+        QCOMPARE(g.pedidas()[1].titulo, titulo);
         QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);
+        QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", shell::rutaFicheroIni()), QString());
         QCOMPARE(shell::Ruta_base_datos, bd_);
-        QCOMPARE(iniLocalizacion(), bd_);
+        QCOMPARE(w->Ubicacion()->text(), bd_);
+        QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
     }
 
     void cancelar_no_cambia_nada() {
@@ -180,6 +236,62 @@ private slots:
         QVERIFY(g.pedidas()[3].texto.startsWith("No se ha encontrado la base de datos en la ubicación especificada"));
         QCOMPARE(w->Conexion()->text(), QString("Conexión NO disponible"));
         QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
+    }
+
+    // A user who may not manage users nor use the tools ends up with no right he lacked, however
+    // he moves: change of user (however reached) cancelled, another database without users (the
+    // administrator's there), back to the real database and the log-in window closed by its
+    // close box.
+    void ningun_camino_da_derechos_de_mas() {
+        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"), {{"Vinos_Ac", 1}, {"Vinos_M", 1}});
+        const QString sinUsuarios = e_->crearBaseDatos("Entregada.mdb");
+        {  // ANA logs in
+            Guion g;
+            g.responderCon("Login", [](const Peticion&) {
+                acceso::InicioSesion::aceptar("ana", "Secreto");
+                return Respuesta::boton_(Boton::Aceptar);
+            });
+            shell::Main();
+            QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        }
+        auto activo = [](const char* c) { return MDI::existente()->item(QString::fromUtf8(c))->isEnabled(); };
+        auto algunDerecho = [] {
+            for (const auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I})
+                for (bool d : *p)
+                    if (d) return true;
+            return false;
+        };
+        QVERIFY(!activo("menu_usuarios") && activo("menu_vinos") && !activo("menu_herramientas"));
+        QVERIFY(acceso::Permisos_M[acceso::kVinos] && !acceso::Permisos_M[acceso::kUsuarios]);
+        // The log-in window itself, closed by its close box.
+        auto cerrarConLaX = [](const Peticion&) {
+            acceso::Login w(MDI::existente());
+            w.show();
+            [&] { QVERIFY(!MDI::existente()->item("menu_vinos")->isEnabled()); }();  // cleared before it shows
+            w.close();
+            return Respuesta::boton_(Boton::Cancelar);
+        };
+        {
+            Guion g;
+            g.responderCon("Login", cerrarConLaX);
+            MDI::existente()->ejecutarComando("Cambiar_usuario");
+            QCOMPARE(g.pendientes(), 0);
+        }
+        QVERIFY(!algunDerecho());
+        QVERIFY(!activo("menu_usuarios") && !activo("menu_vinos") && activo("Toolbar1:BD en Red"));
+        // To a database without users: the administrator's there.
+        bdadmin::BD_Red* w = abrirBDRed();
+        elegir(w, sinUsuarios);
+        QVERIFY(activo("menu_usuarios") && acceso::Permisos_M[acceso::kUsuarios]);
+        // Back to the real database: the log-in, closed by its close box.
+        elegir(w, bd_, cerrarConLaX);
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+        QVERIFY(!algunDerecho());
+        QVERIFY(!activo("menu_usuarios") && !activo("menu_vinos") && !activo("menu_restaurante"));
+        QVERIFY(!activo("Menu_consultas") && !activo("hac_seg"));
+        QVERIFY(activo("Cambiar_usuario") && activo("Toolbar1:BD en Red"));
+        // Nothing opens the users' window: its command is off, and the window would refuse to save.
+        QVERIFY(!acceso::Permisos_A[acceso::kUsuarios] && !acceso::Permisos_M[acceso::kUsuarios]);
     }
 
     void fichero_ini_que_no_se_puede_escribir() {

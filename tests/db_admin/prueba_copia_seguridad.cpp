@@ -1,12 +1,16 @@
 #include "apoyo_bd.h"
 #include "db_admin/copia_seguridad.h"
+#include "db_admin/herramientas.h"
+#include "db_admin/nueva_bd.h"
 #include "prueba_main.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -34,6 +38,51 @@ void crearZip(const QString& ruta, const QList<EntradaZip>& entradas) {
             zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX, zip_uint32_t(S_IFLNK | 0777) << 16);
     }
     QCOMPARE(zip_close(z), 0);
+}
+
+// A zip archive of one entry `nombre` holding `bloques` MiB of zeros, written by hand: the
+// deflate stream is one compressed MiB repeated (each ends in a full flush, so each stands alone),
+// so that 2 GiB take about 2 MB and no time to make. The headers declare `declarado` bytes.
+void crearZipDeCeros(const QString& ruta, const QString& nombre, int bloques, quint32 declarado) {
+    QByteArray ceros(1 << 20, '\0');
+    z_stream z{};
+    QCOMPARE(deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray bloque(1 << 16, '\0'), fin(64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(ceros.data());
+    z.avail_in = uInt(ceros.size());
+    z.next_out = reinterpret_cast<Bytef*>(bloque.data());
+    z.avail_out = uInt(bloque.size());
+    QCOMPARE(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    QCOMPARE(z.avail_in, 0u);
+    bloque.truncate(bloque.size() - qsizetype(z.avail_out));
+    z.next_out = reinterpret_cast<Bytef*>(fin.data());
+    z.avail_out = uInt(fin.size());
+    QCOMPARE(deflate(&z, Z_FINISH), Z_STREAM_END);
+    fin.truncate(fin.size() - qsizetype(z.avail_out));
+    deflateEnd(&z);
+    const quint32 comprimido = quint32(bloque.size()) * quint32(bloques) + quint32(fin.size());
+
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QDataStream d(&f);
+    d.setByteOrder(QDataStream::LittleEndian);
+    const QByteArray n = nombre.toUtf8();
+    auto cabecera = [&](bool central) {
+        d << quint32(central ? 0x02014b50 : 0x04034b50);
+        if (central) d << quint16(20);
+        d << quint16(20) << quint16(0) << quint16(8) << quint16(0) << quint16(0x21) << quint32(0) << comprimido
+          << declarado << quint16(n.size()) << quint16(0);
+        if (central) d << quint16(0) << quint16(0) << quint16(0) << quint32(0) << quint32(0);
+        d.writeRawData(n.constData(), int(n.size()));
+    };
+    cabecera(false);
+    for (int i = 0; i < bloques; ++i) d.writeRawData(bloque.constData(), int(bloque.size()));
+    d.writeRawData(fin.constData(), int(fin.size()));
+    const quint32 central = quint32(f.pos());
+    cabecera(true);
+    const quint32 tamanoCentral = quint32(f.pos()) - central;
+    d << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(1) << quint16(1) << tamanoCentral << central
+      << quint16(0);
 }
 
 struct LecturaZip {
@@ -254,7 +303,7 @@ private slots:
         const QStringList antes = contenido(carpeta);
         const QStringList antesPadre = contenido(e_->carpeta());
         const QByteArray bd = leerFichero(bd_);
-        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, carpeta, bd_);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
         QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::EntradaNoPermitida);
         QCOMPARE(contenido(carpeta), antes);
         QCOMPARE(contenido(e_->carpeta()), antesPadre);
@@ -273,50 +322,231 @@ private slots:
 
     void recuperacion_sustituye_la_base_de_datos() {
         const QString zip = copiaActual();
-        const Peticion m = recuperarPorOrden(zip, "Toolbar1:Recuperar Zip", [this] {
+        const QByteArray antes = [this] {
             EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
-            QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 0);
-        });
-        QCOMPARE(m.texto, QString("Copia de seguridad recuperada con éxito."));
+            cerrarConexionesLibres();
+            return leerFichero(bd_);
+        }();
+        const Peticion m = recuperarPorOrden(zip, "Toolbar1:Recuperar Zip");
+        const QString anterior = e_->ruta("datos/Restaurante_anterior.mdb");
+        QCOMPARE(m.texto, "Copia de seguridad recuperada con éxito.\n\nLa base de datos sustituida se conserva en '" +
+                              anterior + "' hasta la próxima recuperación.");
         QCOMPARE(m.titulo, QString("Recuperar copia de seguridad"));
         QCOMPARE(m.icono, Icono::Informacion);
         QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
-        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
+        QCOMPARE(leerFichero(anterior), antes);
+        // The next restore keeps the database it replaces, and only that one.
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 1;");
+        cerrarConexionesLibres();
+        const QByteArray segunda = leerFichero(bd_);
+        QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, bd_).estado, bdadmin::ResultadoRecuperacion::Correcto);
+        QCOMPARE(leerFichero(anterior), segunda);
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
     }
 
+    // What replaces the database must be one of the program's: a text file of its name, or a
+    // database with the right table names and other columns, replaces nothing.
+    void texto_con_el_nombre_de_la_base_de_datos_rechazado_data() {
+        QTest::addColumn<QString>("sql");  // empty: a text file
+        QTest::newRow("texto") << QString();
+        QTest::newRow("otras columnas")
+            << "CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);CREATE TABLE clientes (A);"
+               "CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);CREATE TABLE FICHASPRODUCTO (A);"
+               "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+               "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
+               "CREATE TABLE Test_rendimiento_aplicacion (A);";
+    }
     void texto_con_el_nombre_de_la_base_de_datos_rechazado() {
+        QFETCH(QString, sql);
         const QString zip = e_->ruta("texto.zip");
-        crearZip(zip, {{"Restaurante.mdb", "Esto no es una base de datos."}});
+        const QByteArray datos = sql.isEmpty() ? QByteArray("Esto no es una base de datos.")
+                                               : leerFichero(e_->crearBaseDatosSql("Otra.mdb", sql));
+        crearZip(zip, {{"Restaurante.mdb", datos}});
         const QByteArray antes = leerFichero(bd_);
         const Peticion m = recuperarPorOrden(zip);
-        QVERIFY(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "));
+        QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "), qPrintable(m.texto));
+        if (!sql.isEmpty())
+            QVERIFY(m.texto.contains("'Restaurante.mdb' no es una base de datos con el formato del programa."));
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
 
-    void recuperacion_con_otro_nombre() {
+    // Only the database is put back; whatever else the archive holds (here the program, its
+    // dialog library and a settings file opening the master log-in, all in the database's folder
+    // as the program is delivered) is named and never written.
+    void solo_se_recupera_la_base_de_datos() {
+        const QString carpeta = e_->ruta("datos");
+        const QMap<QString, QByteArray> delPrograma{{"Restaurante", "\x7f" "ELF programa"},
+                                                    {"libQuorvel.so", "\x7f" "ELF biblioteca"},
+                                                    {"Fichero.INI", "[Servidor]\r\nLocalizacion=x\r\n"}};
+        for (auto it = delPrograma.cbegin(); it != delPrograma.cend(); ++it) {
+            QFile f(carpeta + "/" + it.key());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+            f.close();
+            QFile::setPermissions(f.fileName(), QFile::permissions(f.fileName()) | QFileDevice::ExeOwner);
+        }
+        const QString buena = copiaActual();
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
+        const QString zip = e_->ruta("trampa.zip");
+        crearZip(zip, {{"Restaurante.mdb", leerZip(buena).datos[0]},
+                       {"Restaurante", "#!/bin/sh\necho otro programa\n"},
+                       {"libQuorvel.so", "otra biblioteca"},
+                       {"Fichero.INI", "[Seguridad]\r\nClave_maestra=abierto\r\n"}});
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY2(m.texto.startsWith("Copia de seguridad recuperada con éxito."), qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith("El archivo contiene además otros ficheros, que no se han recuperado ni escrito: "
+                                 "'Restaurante', 'libQuorvel.so', 'Fichero.INI'."));
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
+        for (auto it = delPrograma.cbegin(); it != delPrograma.cend(); ++it)
+            QCOMPARE(leerFichero(carpeta + "/" + it.key()), it.value());
+        QCOMPARE(contenido(carpeta), (QStringList{"Fichero.INI", "Restaurante", "Restaurante.mdb",
+                                                  "Restaurante_anterior.mdb", "libQuorvel.so"}));
+    }
+
+    // An archive without the database (a backup of a database of another name) restores nothing.
+    void archivo_sin_la_base_de_datos() {
         const QString otra = e_->crearBaseDatos("Otra.mdb");
         const QString zip = e_->ruta("otra.zip");
         QVERIFY(bdadmin::crearCopiaSeguridad(otra, zip).estado == bdadmin::ResultadoCopia::Correcto);
         const QByteArray antes = leerFichero(bd_);
         const Peticion m = recuperarPorOrden(zip);
-        QVERIFY(m.texto.startsWith("Copia de seguridad recuperada con éxito.\n\n"));
-        QVERIFY(m.texto.contains("'Otra.mdb'"));
-        QVERIFY(m.texto.contains("no se ha modificado"));
-        QVERIFY(QFile::exists(e_->ruta("datos/Otra.mdb")));
+        QCOMPARE(m.texto, QString("La copia de seguridad no se ha podido recuperar: el archivo no contiene la base de "
+                                  "datos 'Restaurante.mdb'.\n\nEl archivo contiene además otros ficheros, que no se "
+                                  "han recuperado ni escrito: 'Otra.mdb'.\n\nNo se ha modificado ningún fichero."));
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QVERIFY(!QFile::exists(e_->ruta("datos/Otra.mdb")));
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(shell::Ruta_base_datos, bd_);
     }
 
-    void carpetas_del_archivo_se_aplanan() {
-        const QString otra = e_->crearBaseDatos("Otra.mdb");
+    // The entry may lie in a folder of the archive (an older program kept the folders).
+    void base_de_datos_en_una_carpeta_del_archivo() {
         const QString zip = e_->ruta("carpetas.zip");
-        crearZip(zip, {{"copias/", ""}, {"copias/viejas/Otra.mdb", leerFichero(otra)}});
-        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, e_->ruta("datos"), bd_);
+        const QByteArray datos = leerZip(copiaActual()).datos[0];
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
+        crearZip(zip, {{"copias/", ""}, {"copias/viejas/RESTAURANTE.MDB", datos}});
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
         QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Correcto);
-        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Otra.mdb", "Restaurante.mdb"}));
-        QCOMPARE(leerFichero(e_->ruta("datos/Otra.mdb")), leerFichero(otra));
+        QCOMPARE(leerFichero(bd_), datos);
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
+        crearZip(zip, {{"a/Restaurante.mdb", datos}, {"b/Restaurante.mdb", datos}});
+        QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, bd_).estado, bdadmin::ResultadoRecuperacion::ArchivoNoValido);
+    }
+
+    // A database that passes the format check but has broken pages replaces nothing.
+    void base_de_datos_danada() {
+        const QString danada = e_->crearBaseDatos("Restaurante.mdb");
+        {
+            QString valores;
+            for (int i = 0; i < 3000; ++i)
+                valores += QString("%1(%2, %3, 'Producto %2 con un nombre largo para llenar páginas')")
+                               .arg(i ? "," : "")
+                               .arg(10 + i)
+                               .arg(1000 + i);
+            EntornoPrueba::ejecutarSql(danada, "INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES " +
+                                                   valores + ";");
+        }
+        cerrarConexionesLibres();
+        QByteArray bytes = leerFichero(danada);
+        // Garbage in the middle of the last pages, which the products filled; page 1 (the schema) stays.
+        const qsizetype pagina = 4096;
+        QVERIFY(bytes.size() > 40 * pagina);
+        for (qsizetype p = bytes.size() / pagina - 8; p < bytes.size() / pagina - 2; ++p)
+            for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
+        {
+            QFile f(danada);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QVERIFY(shell::Formato_BD_correcto(danada));
+        cerrarConexionesLibres();
+        const QString zip = e_->ruta("danada.zip");
+        crearZip(zip, {{"Restaurante.mdb", bytes}});
+        const QByteArray antes = leerFichero(bd_);
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: la base de datos del archivo "
+                                    "está dañada"),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith("No se ha modificado ningún fichero."));
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+    }
+
+    // An entry of 2 GiB from an archive of 2 MB is refused before anything is written; one whose
+    // header declares less than it holds is refused as soon as it passes what it declared.
+    void entrada_enorme_data() {
+        QTest::addColumn<quint32>("declarado");
+        QTest::newRow("cabecera sincera") << quint32(2048u << 20);
+        QTest::newRow("cabecera que miente") << quint32(4096);
+    }
+    void entrada_enorme() {
+        QFETCH(quint32, declarado);
+        const QString zip = e_->ruta("bomba.zip");
+        crearZipDeCeros(zip, "Restaurante.mdb", 2048, declarado);
+        QVERIFY(QFileInfo(zip).size() < 4 * 1024 * 1024);
+        const QByteArray antes = leerFichero(bd_);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
+        QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Excesiva);
+        QVERIFY(r.detalle.contains("no es una copia de seguridad del programa"));
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+    }
+
+    // No room on the disk: said in Spanish, nothing written.
+    void disco_sin_espacio() {
+        const QString zip = copiaActual();
+        const QByteArray antes = leerFichero(bd_);
+        bdadmin::establecerLectorEspacioLibre([](const QString&) { return qint64(50 * 1024); });
+        const Peticion m = recuperarPorOrden(zip);
+        bdadmin::establecerLectorEspacioLibre({});
+        QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: el disco donde está la base de "
+                                    "datos ('" + e_->ruta("datos") + "') no tiene espacio libre suficiente"),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.contains("Libere espacio en el disco y vuelva a intentarlo."));
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+    }
+
+    // The backup holds every record and the password hashes: with a 0600 database it is 0600
+    // whatever the umask, and so are a new database and a restored one.
+    void permisos_de_la_base_de_datos_data() {
+        QTest::addColumn<int>("mascara");
+        QTest::addColumn<int>("modo");
+        QTest::newRow("0600 con umask 077") << 077 << 0600;
+        QTest::newRow("0600 con umask 022") << 022 << 0600;
+        QTest::newRow("0640 con umask 077") << 077 << 0640;
+    }
+    void permisos_de_la_base_de_datos() {
+        QFETCH(int, mascara);
+        QFETCH(int, modo);
+        auto permisos = [](const QString& ruta) {
+            struct stat st {};
+            ::stat(QFile::encodeName(ruta).constData(), &st);
+            return int(st.st_mode & 0777);
+        };
+        QCOMPARE(::chmod(QFile::encodeName(bd_).constData(), mode_t(modo)), 0);
+        const mode_t antes = ::umask(mode_t(mascara));
+        const QString zip = copiaActual();
+        QString error;
+        const bool nueva = bdadmin::crearNuevaBaseDatos(bd_, e_->ruta("Nueva.mdb"), &error);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
+        ::umask(antes);
+        QCOMPARE(permisos(zip), modo);
+        QVERIFY2(nueva, qPrintable(error));
+        QCOMPARE(permisos(e_->ruta("Nueva.mdb")), modo);
+        QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Correcto);
+        QCOMPARE(permisos(bd_), modo);
+        QCOMPARE(permisos(r.anterior), modo);
+        // An earlier archive of the chosen name never opens wider than it was.
+        QCOMPARE(::chmod(QFile::encodeName(zip).constData(), 0600), 0);
+        QCOMPARE(::chmod(QFile::encodeName(bd_).constData(), 0644), 0);
+        copiaActual();
+        QCOMPARE(permisos(zip), 0600);
     }
 
     void base_de_datos_en_uso() {
@@ -339,7 +569,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("no soy un zip");
         f.close();
-        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, e_->ruta("datos"), bd_);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
         QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::ArchivoNoValido);
     }
 };

@@ -5,6 +5,8 @@
 #include "escritor_jet.h"
 #include "prueba_main.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -107,6 +109,20 @@ class PruebaImportarV1 : public QObject {
         Guion g;
         MDI::existente()->ejecutarComando("importar_datos");
         return MDI::existente()->findChild<bdadmin::BD_Importar*>("BD_Importar");
+    }
+
+    // Imports the old database `v1` into `nueva` through the window, every message accepted;
+    // the messages shown.
+    static QList<Peticion> importar(bdadmin::BD_Importar* w, const QString& v1, const QString& nueva) {
+        Guion g;
+        responderFichero(g, "ubicacion_fichero", v1);
+        w->Cambiar_ubicacion_BD_Click();
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "ubicacion_fichero", nueva);
+        g.responder("mensaje", Boton::Aceptar);
+        w->Importar_informacion_Click();
+        [&] { QVERIFY(!g.inesperada()); }();
+        return g.mensajes();
     }
 
 private slots:
@@ -259,22 +275,38 @@ private slots:
         // "Costos" is copied without condition: its absence stops the import half way.
         const QString v1 = crearV1(e_->ruta("Roto.mdb"), sinTabla(tablasV1(), "Costos"));
         const QString nueva = e_->ruta("Nueva.Mdb");
-        auto* w = abrirVentana();
-        Guion g;
-        responderFichero(g, "ubicacion_fichero", v1);
-        w->Cambiar_ubicacion_BD_Click();
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "ubicacion_fichero", nueva);
-        g.responder("mensaje", Boton::Aceptar);
-        w->Importar_informacion_Click();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importar(abrirVentana(), v1, nueva);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.startsWith("No se ha podido importar la información del Trebalu V1: "), qPrintable(m[1].texto));
         QVERIFY(m[1].texto.contains("Costos"));
         QVERIFY(m[1].texto.endsWith("No se ha creado la Base de Datos '" + nueva + "'."));
         QVERIFY(!QFileInfo::exists(nueva));
         QCOMPARE(shell::Ruta_base_datos, bd_);
+    }
+
+    // The new database is one the program can work on (a template without a column of the
+    // schema makes none), and it is no more readable than the working database.
+    void la_nueva_base_de_datos_tiene_el_formato_y_los_permisos() {
+        const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
+        auto* w = abrirVentana();
+        auto texto = [&](const QString& nueva) { return importar(w, v1, nueva).value(1).texto; };
+        QCOMPARE(::chmod(QFile::encodeName(bd_).constData(), 0600), 0);
+        const mode_t mascara = ::umask(022);
+        const QString nueva = e_->ruta("Nueva.Mdb");
+        QVERIFY(texto(nueva).startsWith("La información se ha importado correctamente"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(nueva).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        ::umask(mascara);
+
+        EntornoPrueba::ejecutarSql(e_->ruta("Template.dll"), "ALTER TABLE Glosario DROP COLUMN termino;");
+        const QString otra = e_->ruta("Otra.Mdb");
+        const QString fallo = texto(otra);
+        QVERIFY2(fallo.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha con "
+                                  "la plantilla"),
+                 qPrintable(fallo));
+        QVERIFY(fallo.contains("columna Glosario.termino"));
+        QVERIFY(!QFileInfo::exists(otra));
     }
 
     void la_fuente_del_fichero_de_configuracion_v1() {

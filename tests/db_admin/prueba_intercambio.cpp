@@ -1,3 +1,4 @@
+#include "access/perfil.h"
 #include "apoyo_bd.h"
 #include "db_admin/intercambio.h"
 #include "prueba_main.h"
@@ -309,6 +310,34 @@ private slots:
         QCOMPARE(m[1].icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(destino_), antes);
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+
+    // The commands follow the sheets' rights: exporting their print right, importing their add
+    // right. Refused, they ask nothing else.
+    void ordenes_con_los_derechos_de_las_fichas() {
+        abrirProgramaConHerramientas(*e_, origen_);
+        struct Caso {
+            const char* orden;
+            bool* derecho;
+            QString texto;
+        };
+        const QList<Caso> casos{
+            {"Exportar_fichas", &acceso::Permisos_I[acceso::kFichas],
+             "No tiene permiso para imprimir informes de Fichas de Producción, ni por lo tanto para exportarlas."},
+            {"Importar_fichas", &acceso::Permisos_A[acceso::kFichas],
+             "No tiene permiso para añadir nuevos registros de Fichas de Producción, ni por lo tanto para "
+             "importarlas."}};
+        for (const Caso& c : casos) {
+            *c.derecho = false;
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            shell::MDI::existente()->ejecutarComando(c.orden);
+            *c.derecho = true;
+            QCOMPARE(g.pedidas().size(), 1);
+            QCOMPARE(g.pedidas()[0].texto, c.texto);
+            QCOMPARE(g.pedidas()[0].icono, Icono::Informacion);
+        }
+        shell::MDI::descargar();
     }
 };
 

@@ -400,6 +400,30 @@ private slots:
         QVERIFY(informes::exportarPdf(dsr->CRViewer1()->documento(), e_.entorno().ruta("quesos.pdf")));
     }
 
+    // The families' prints are the products' reports: without the products' print right neither
+    // entry prints, asks for a family or closes the editor.
+    void sin_permiso_de_imprimir_productos_no_se_imprime() {
+        acceso::Permisos_I[acceso::kProductos] = false;
+        auto e = abrirEditor("Familia");
+        for (const char* entrada : {"Imprimir productos", "Imprimir familias"}) {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            e->entradaMenu(QString::fromUtf8(entrada))->trigger();
+            QCOMPARE(g.pedidas().size(), 1);
+            QCOMPARE(g.pedidas()[0].texto, QString("No tiene permiso para imprimir informes."));
+            QCOMPARE(g.pedidas()[0].titulo, QString("Imprimir informes"));
+            QCOMPARE(g.pedidas()[0].icono, Icono::Informacion);
+            QVERIFY(!e->cerrado());
+            QVERIFY(!shell::Mostrar_DSR::cargada());
+        }
+        // With the right, the entry asks for the family.
+        acceso::Permisos_I[acceso::kProductos] = true;
+        Guion g;
+        g.cancelar("Preguntar_ListBox_RS");
+        e->entradaMenu("Imprimir productos")->trigger();
+        QCOMPARE(g.pedidas().size(), 1);
+    }
+
     void una_familia_que_ya_no_existe_no_se_imprime() {
         auto e = abrirEditor("Familia");
         Guion g;

@@ -435,7 +435,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "Crema de calabaza");
         g.responder("mensaje", Boton::Aceptar);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto,
                  QString("La ficha seleccionada (CREMA DE CALABAZA) ya se encuentra en el Menú dentro de 'ENTRANTES'."));
         // A new classification opens a group at the bottom; a new bare sheet without the right: refused.
@@ -443,7 +443,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "Lubina");
         g.responder("mensaje", Boton::No);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         const int ultima = w->Fichas()->rowCount() - 1;
         QCOMPARE(w->Fichas()->item(ultima, menus::kPNombre)->text(), QString("Lubina"));
         QCOMPARE(w->Fichas()->item(ultima - 1, menus::kPNombre)->text(), QString("POSTRES"));
@@ -452,7 +452,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responder("mensaje", Boton::Aceptar);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
         // With the right: a name in use is asked again, then a bare sheet is written and placed.
         acceso::Permisos_A[acceso::kFichas] = true;
@@ -464,7 +464,7 @@ private slots:
         g.responderTexto("Preguntar_Texto", "Tarta fina");
         g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
         g.responder("mensaje", Boton::No);
-        w->Anadir_fichas_M_Click();
+        w->Anadir_fichas_Click();
         QVERIFY(!g.inesperada());
         {
             ConexionBD bd(bd_);
@@ -569,7 +569,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         g.responderTexto("Preguntar_Texto", "Dulces");
         menus::Registro_modificado_Menus = false;
-        w->menus_modificar_nombre_clasificacion();
+        w->modificar_nombre_clasificacion();
         QCOMPARE(g.mensajes().last().texto, QString("Ya existe esa misma 'Clasificación' en el Menú."));
         QCOMPARE(g.pedidas().last().titulo, QString("Modificar la Clasificación"));
         QCOMPARE(celda(4, menus::kPNombre), QString("DULCES"));
@@ -577,17 +577,17 @@ private slots:
         QVERIFY(menus::Registro_modificado_Menus);
         // Not on a heading's name cell: nothing.
         f->setCurrentCell(5, menus::kPNombre);
-        w->menus_modificar_nombre_clasificacion();
+        w->modificar_nombre_clasificacion();
 
         // Removing a classification asks first; Yes removes it and only its dishes.
         QVERIFY(f->alternar(2));
         f->setCurrentCell(4, menus::kPNombre);
         g.responder("mensaje", Boton::No);
-        w->menus_eliminar_clasificacion();
+        w->eliminar_clasificacion();
         QCOMPARE(g.mensajes().last().texto, QString("¿Está seguro de que desea eliminar del menú la Clasificación 'DULCES' ?"));
         QCOMPARE(f->rowCount(), 6);
         g.responder("mensaje", Boton::Si);
-        w->menus_eliminar_clasificacion();
+        w->eliminar_clasificacion();
         QCOMPARE(f->rowCount(), 4);
         QCOMPARE(celda(2, menus::kPNombre), QString("Crema de calabaza"));
         QCOMPARE(f->marcadas(), 1);

@@ -1,5 +1,6 @@
 #include "entorno.h"
 #include "platform/bd.h"
+#include "platform/esquema.h"
 #include "prueba_main.h"
 #include "shell/modulos.h"
 
@@ -282,6 +283,83 @@ private slots:
         QVERIFY(cuenta(bd, "PAISES") > 0);
         for (const QString& t : tablasDe(bd))
             if (!entregadas.contains(t)) QVERIFY2(cuenta(bd, t) == 0, qPrintable(t));
+    }
+
+    // The schema built into the program is data/'s: the same tables and views with the same
+    // columns, in the same order, and the sizes of the text columns as declared.
+    void esquema_del_programa_es_el_de_los_datos() {
+        ConexionBD bd(fresca_, true);
+        QStringList esperados, hallados;
+        for (const QString& t : tablasDe(bd)) esperados << "table " + t + ": " + bd.columnas(t).join(',');
+        for (const QString& v : tablasDe(bd, "view")) esperados << "view " + v + ": " + bd.columnas(v).join(',');
+        for (const ObjetoEsquema& o : esquemaPrograma()) {
+            QStringList columnas;
+            for (const ColumnaEsquema& c : o.columnas) columnas << c.nombre;
+            hallados << QString(o.vista ? "view " : "table ") + o.nombre + ": " + columnas.join(',');
+        }
+        std::sort(esperados.begin(), esperados.end());
+        std::sort(hallados.begin(), hallados.end());
+        QCOMPARE(hallados, esperados);
+        QCOMPARE(longitudColumna("PRODUCTOS", "PRODUCTO"), 150);
+        QCOMPARE(longitudColumna("menus", "NOMBRE"), 50);
+        QCOMPARE(longitudColumna("USUARIOS", QString::fromUtf8("CONTRASEÑA")), 50);
+        QCOMPARE(longitudColumna("Materiales Restaurante", "Para"), 2);
+        QCOMPARE(longitudColumna("Glosario", QString::fromUtf8("definición")), 0);  // a memo
+        QCOMPARE(longitudColumna("PRODUCTOS", "IDPRODUCTO"), 0);
+        QCOMPARE(longitudColumna("PRODUCTOS", "no_existe"), 0);
+        QCOMPARE(longitudColumna("no_existe", "PRODUCTO"), 0);
+    }
+
+    // A file is of the program's format when it holds every table (as a table) and saved query
+    // (as a view) of the schema with all their columns; names are compared without regard to
+    // case, extra tables and columns play no part.
+    void faltas_del_esquema_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QStringList>("faltas");
+        QTest::newRow("intacta") << QString() << QStringList{};
+        QTest::newRow("tablas y columnas de más")
+            << "CREATE TABLE Extra (A); ALTER TABLE PRODUCTOS ADD COLUMN Otra TEXT;" << QStringList{};
+        QTest::newRow("nombres en otras mayúsculas")
+            << "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;"
+               "ALTER TABLE Glosario RENAME COLUMN termino TO TERMINO;"
+            << QStringList{};
+        QTest::newRow("falta una columna") << "ALTER TABLE Glosario DROP COLUMN termino;"
+                                           << QStringList{"columna Glosario.termino"};
+        QTest::newRow("otras columnas con el mismo nombre de tabla")
+            << "DROP TABLE Glosario; CREATE TABLE Glosario (A, B, C);"
+            << QStringList{"columna Glosario.Id", "columna Glosario.termino", QString::fromUtf8("columna Glosario.definición")};
+        QTest::newRow("falta una tabla") << "DROP TABLE Historicos_menus;" << QStringList{"tabla Historicos_menus"};
+        QTest::newRow("una vista en lugar de la tabla")
+            << "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IDFICHA, 2 AS COSTO, 3 AS NUMERO;"
+            << QStringList{"tabla Costos"};
+        QTest::newRow("falta una consulta guardada") << "DROP VIEW CS_Control_raciones;"
+                                                     << QStringList{"vista CS_Control_raciones"};
+    }
+    void faltas_del_esquema() {
+        QFETCH(QString, cambio);
+        QFETCH(QStringList, faltas);
+        const QString ruta = entorno_.crearBaseDatos("cambiada.mdb");
+        if (!cambio.isEmpty()) EntornoPrueba::ejecutarSql(ruta, cambio);
+        {
+            ConexionBD bd(ruta, true);
+            QCOMPARE(faltasEsquema(bd), faltas);
+        }
+        QCOMPARE(shell::Formato_BD_correcto(ruta), faltas.isEmpty());
+        cerrarConexionesLibres();
+        QFile::remove(ruta);
+    }
+
+    // A saved query that cannot be read (it names a column the file lacks) is a wrong format too.
+    void vista_rota() {
+        const QString ruta = entorno_.crearBaseDatos("rota.mdb");
+        EntornoPrueba::ejecutarSql(ruta, "CREATE TABLE Aux (IdFicha, Para, Categoria, Material); "
+                                         "DROP VIEW \"Consulta Materiales Restaurante\"; "
+                                         "CREATE VIEW \"Consulta Materiales Restaurante\" AS "
+                                         "SELECT 1 AS Id, IdFicha, 2 AS IdMaterial, Para, 0 AS Banquete, Categoria, "
+                                         "Material FROM Aux;");
+        QVERIFY(shell::Formato_BD_correcto(ruta));
+        EntornoPrueba::ejecutarSql(ruta, "DROP TABLE Aux;");
+        QVERIFY(!shell::Formato_BD_correcto(ruta));
     }
 
     // A database made from the schema runs every saved query (a view naming a missing

@@ -74,7 +74,11 @@ private slots:
         QTest::newRow("cero") << 0.0 << "0";
         QTest::newRow("menos cero") << -0.0 << "0";
         QTest::newRow("suma inexacta") << 0.1 + 0.2 << "0,3";
-        QTest::newRow("diminuto") << 0.00001 << "1E-05";
+        // Never an exponent: the 15 digits written out.
+        QTest::newRow("diminuto") << 0.00001 << "0,00001";
+        QTest::newRow("diez millones de raciones") << 8.00000080000008e-08 << "0,0000000800000080000008";
+        QTest::newRow("enorme") << 1e15 << "1000000000000000";
+        QTest::newRow("enorme con decimales") << -1.5e20 << "-150000000000000000000";
     }
     void texto_numero() {
         QFETCH(double, valor);

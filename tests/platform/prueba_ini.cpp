@@ -117,6 +117,38 @@ private slots:
         QCOMPARE(LeerDeIni("General", "Moneda", ruta), QString(""));
     }
 
+    // A value, key or section holding a control character would write lines of its own (a
+    // section nobody chose): refused, the file byte for byte as it was.
+    void caracteres_de_control_rechazados_data() {
+        QTest::addColumn<QString>("seccion");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("salto de linea en el valor")
+            << "Servidor" << "Localizacion" << "x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb";
+        QTest::newRow("retorno de carro") << "Servidor" << "Localizacion" << "x\r[Seguridad]";
+        QTest::newRow("tabulador") << "General" << "Nombre_Centro" << "a\tb";
+        QTest::newRow("nulo") << "General" << "Nombre_Centro" << QString("a") + QChar(0) + "b";
+        QTest::newRow("separador de linea") << "General" << "Nombre_Centro" << QString("a") + QChar(0x2028) + "b";
+        QTest::newRow("siguiente linea") << "General" << "Nombre_Centro" << QString("a") + QChar(0x85) + "b";
+        QTest::newRow("en la clave") << "General" << "Moneda\nOtra" << "x";
+        QTest::newRow("en la seccion") << "General]\n[Seguridad" << "Moneda" << "x";
+    }
+    void caracteres_de_control_rechazados() {
+        QFETCH(QString, seccion);
+        QFETCH(QString, clave);
+        QFETCH(QString, valor);
+        const QByteArray antes = "[Servidor]\r\nLocalizacion=/datos/bd.mdb\r\n[General]\r\nMoneda=\xe2\x82\xac\r\n";
+        const QString ruta = escribir(antes);
+        QVERIFY(!EscribirEnIni(seccion, clave, valor, ruta));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
+        QCOMPARE(LeerDeIni("Seguridad", "Clave_maestra", ruta), QString());
+        // Letters of every language and the symbols are no control characters.
+        QVERIFY(EscribirEnIni("General", "Nombre_Centro", QString::fromUtf8("Cocina «Ñandú» — 1/2 €"), ruta));
+        QCOMPARE(LeerDeIni("General", "Nombre_Centro", ruta), QString::fromUtf8("Cocina «Ñandú» — 1/2 €"));
+    }
+
     void escritura_fallida_se_informa() {
         QVERIFY(!EscribirEnIni("General", "Moneda", "$", dir_.filePath("no/existe/Fichero.INI")));
     }

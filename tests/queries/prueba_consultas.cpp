@@ -1,5 +1,6 @@
 #include "../partners/apoyo_socios.h"
 #include "../shell/apoyo_informes.h"
+#include "access/perfil.h"
 #include "apoyo_consultas.h"
 #include "entorno.h"
 #include "guion.h"
@@ -304,6 +305,38 @@ private slots:
         const Ejecucion p = correr(catalogoCartas(), "Platos no usados en la elaboración de cartas");
         QCOMPARE(columna(p, 1), (QStringList{"Crema d'estiu", "Gazpacho"}));
         QCOMPARE(p.informe, QString("Consultas_Cartas_2Col.rpt"));
+    }
+
+    // A query window prints and exports with the print right of its area only.
+    void imprimir_y_exportar_siguen_el_derecho_de_imprimir_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("modulo");
+        QTest::newRow("productos") << "consulta_productos" << int(acceso::kProductos);
+        QTest::newRow("proveedores") << "consulta_proveedores" << int(acceso::kProveedores);
+        QTest::newRow("clientes") << "consulta_clientes" << int(acceso::kClientes);
+        QTest::newRow("vinos") << "consulta_vinos" << int(acceso::kVinos);
+        QTest::newRow("menus") << "consulta_menus" << int(acceso::kMenus);
+        QTest::newRow("cartas") << "consulta_cartas" << int(acceso::kCartas);
+    }
+    void imprimir_y_exportar_siguen_el_derecho_de_imprimir() {
+        QFETCH(QString, control);
+        QFETCH(int, modulo);
+        Consulta_predefinida* w = abrirConsulta(control);
+        QVERIFY(w);
+        acceso::Permisos_I[size_t(modulo)] = false;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->Imprimir();
+        w->Exportar_Xls();
+        QCOMPARE(g.pedidas().size(), 2);  // no file dialog, no "run the query first"
+        QCOMPARE(g.pedidas()[0].texto, QString("No tiene permiso para imprimir informes."));
+        QCOMPARE(g.pedidas()[0].titulo, QString("Imprimir informes"));
+        QCOMPARE(g.pedidas()[1].texto,
+                 QString("No tiene permiso para imprimir informes, ni por lo tanto para exportarlos."));
+        QCOMPARE(g.pedidas()[1].icono, Icono::Informacion);
+        acceso::Permisos_I[size_t(modulo)] = true;
+        QCOMPARE(consultas::moduloDeConsulta("CS_FICHAS_DE_PRODUCCION"), int(acceso::kFichas));
+        QCOMPARE(consultas::moduloDeConsulta("Cs_Recetas_base"), int(acceso::kFichas));
     }
 
     void imprimir_tras_ordenar_deja_la_tabla_en_el_orden_de_la_rejilla() {

@@ -1,29 +1,13 @@
 #include "access/perfil.h"
-#include "access/usuarios.h"
-#include "banquets/fichas_banquetes.h"
-#include "banquets/menus_banquetes.h"
-#include "base_recipes/recetas_base.h"
-#include "cartas/cartas.h"
-#include "glossary_teas/glosario.h"
-#include "glossary_teas/tes_e_infusiones.h"
 #include "entorno.h"
 #include "guion.h"
-#include "menus/menus.h"
-#include "partners/clientes.h"
-#include "partners/proveedores.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
-#include "products/productos.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
-#include "service_control/control_cubiertos.h"
-#include "service_control/control_raciones.h"
 #include "shell/globales.h"
-#include "sheets/fichas_produccion.h"
 #include "vfs_fallos.h"
-#include "wine_cellar/bodegas.h"
-#include "wine_cellar/vinos.h"
-#include "yield_tests/test_rendimiento.h"
+#include "ventanas_registro.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,44 +21,10 @@
 using namespace plataforma;
 using robustez::FallosEscritura;
 using Modo = robustez::FallosEscritura::Modo;
+using robustez::Ventana;
+using robustez::ventanas;
 
 namespace {
-
-using Fabrica = std::function<registro::Formulario_registro*()>;
-
-struct Ventana {
-    QString nombre;
-    Fabrica crear;
-    // SQL run on the test data before the window opens: the first record can be saved (the
-    // yield test of a product that is gone cannot) and the last one deleted (every supplier of
-    // the test data has prices).
-    QString preparacion;
-};
-
-// Every record window of the program.
-const QList<Ventana>& ventanas() {
-    static const QList<Ventana> k{
-        {"productos", [] { return new productos::Productos; }, {}},
-        {"fichas", [] { return new fichas::Fichas_de_Produccion; }, {}},
-        {"recetas_base", [] { return new recetas::Recetas_Base; }, {}},
-        {"test_rendimiento", [] { return new rendimiento::Test_rendimiento; }, "DELETE FROM Test_rendimiento WHERE Id = 2"},
-        {"menus", [] { return new menus::Menus; }, {}},
-        {"proveedores", [] { return new socios::Proveedores; },
-         "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (90, 'ZUMOS SIN PRECIOS')"},
-        {"clientes", [] { return new socios::Clientes; }, {}},
-        {"vinos", [] { return new vinoteca::vinos; }, {}},
-        {"bodegas", [] { return new vinoteca::Bodegas; }, {}},
-        {"glosario", [] { return new glosario::Glosario; }, {}},
-        {"tes", [] { return new glosario::Tes_e_infusiones; }, {}},
-        {"usuarios", [] { return new acceso::Usuarios; }, {}},
-        {"cartas", [] { return new cartas::Cartas; }, {}},
-        {"control_raciones", [] { return new control::Control_raciones; }, {}},
-        {"control_cubiertos", [] { return new control::Control_cubiertos; }, {}},
-        {"fichas_banquetes", [] { return new banquetes::Fichas_de_Produccion_banquetes; }, {}},
-        {"menus_banquetes", [] { return new banquetes::Menus_banquetes; }, {}},
-    };
-    return k;
-}
 
 // The writes that fail in turn: every one with RESTAURANTE_FALLOS_TODAS set (the long form),
 // else the first few and then ever further apart.
@@ -103,18 +53,24 @@ QByteArray volcado(const QString& ruta) {
     return h.result();
 }
 
-// A text box of the card that takes any text: enabled, editable, without mask or validator,
-// holding the record's text (the name box first). A card of numbers alone (the cover count)
-// gives its first box holding a number its validator takes one more of.
+// A text box of the card that takes any text: enabled, editable, without mask or a validator
+// of its own (its length aside), holding the record's text (the name box first). A card of
+// numbers alone (the cover count) gives its first box holding a number its validator takes
+// one more of.
 QLineEdit* cajaDeTexto(registro::Formulario_registro* w) {
     QLineEdit* primera = nullptr;
     QLineEdit* numerica = nullptr;
+    auto textoLibre = [](const QValidator* v) {
+        QString t = "Texto";
+        int pos = 0;
+        return !v || v->validate(t, pos) == QValidator::Acceptable;
+    };
     for (QWidget* c : w->camposDatos()) {
         auto* e = qobject_cast<QLineEdit*>(c);
         if (!e || !e->isEnabled() || e->isReadOnly() || !e->inputMask().isEmpty() || e->text().trimmed().isEmpty() ||
             !e->isVisibleTo(w))
             continue;
-        if (e->validator()) {
+        if (!textoLibre(e->validator())) {
             bool numero = false;
             const qint64 v = e->text().trimmed().toLongLong(&numero);
             QString siguiente = QString::number(v + 1);

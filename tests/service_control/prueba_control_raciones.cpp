@@ -342,13 +342,21 @@ private slots:
         e.detenerPrimeraCarga(w.get());
         e.cargar_listas(w.get());
         e.desactivarBotones(w.get(), 7);
-        e.Localizar_Carta(w.get(), "  carta de PRIMAVERA ");
+        e.Localizar_Carta(w.get(), 2);  // CARTA DE PRIMAVERA, by its key
         QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));  // oldest first
         QCOMPARE(w->Caption(), QString("Control de raciones de la Carta - 1 / 2"));
         QVERIFY(!w->boton("Guardar")->isEnabled() && !w->boton("Buscar")->isEnabled());
         QVERIFY(w->boton("Posterior")->isEnabled());
         w->pulsarBoton("Posterior");
         QCOMPARE(w->Fecha()->text(), QString("20/04/2025"));
+        // Two cartas of one name (imported data): each shows its own controls.
+        e_.ejecutar("INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (8, 'CARTA DE PRIMAVERA', '2025-06-01');"
+                    "INSERT INTO Control_raciones (Id, Fecha, Num_comensales, Id_Carta) VALUES (20, '2025-06-02', 5, 8)");
+        e.Localizar_Carta(w.get(), 8);
+        QCOMPARE(w->Caption(), QString("Control de raciones de la Carta - 1 / 1"));
+        QCOMPARE(w->Fecha()->text(), QString("02/06/2025"));
+        e.Localizar_Carta(w.get(), 2);
+        QCOMPARE(w->Caption(), QString("Control de raciones de la Carta - 1 / 2"));
         // A new control for a carta: unsaved changes are settled first.
         w->pax()->setText("12");
         Guion g;

@@ -272,7 +272,8 @@ private slots:
     }
 
     void ayuda_de_formulas() {
-        QCOMPARE(CosteFicha::tituloFormulas(), QString("Coste de la Ficha de Producción"));
+        QCOMPARE(CosteFicha::tituloFormulas("Ficha de Producción"), QString("Coste de la Ficha de Producción"));
+        QCOMPARE(CosteFicha::tituloFormulas("Receta Base"), QString("Coste de la Receta Base"));
         const QString t = CosteFicha::textoFormulas();
         QVERIFY(t.startsWith("\n1.- "));
         QVERIFY(t.contains("\n\n2.- Coste Total = Suma del Coste de cada Ingrediente\n\n"));

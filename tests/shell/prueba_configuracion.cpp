@@ -143,6 +143,22 @@ private slots:
         QVERIFY(w.modificado());
     }
 
+    // A picture path (or a name) holding a line break would add lines of its own to Fichero.INI.
+    void saltos_de_linea_no_se_escriben() {
+        Configuracion w;
+        const QByteArray antes = contenido();
+        w.Nombre_centro_Txt()->setText("Otro centro");
+        w.Imagen_fondo()->setText("/fotos/x\n[Seguridad]\nClave_maestra=abierto\n;x.jpg");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w.pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().size(), 1);
+        QVERIFY(g.mensajes().first().texto.startsWith("La configuración no se ha guardado: sus datos no pueden contener "
+                                                     "saltos de línea"));
+        QCOMPARE(contenido(), antes);
+        QVERIFY(w.falloAlGuardar());
+    }
+
     void la_ventana_principal_toma_los_valores_nuevos() {
         cargarVentanaPrincipal();
         Configuracion w;

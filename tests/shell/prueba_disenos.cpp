@@ -2,8 +2,12 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "platform/informes/motor.h"
 #include "prueba_main.h"
+#include "sheets/impresion_fichas.h"
+#include "sheets/lectura_ficha.h"
+#include "yield_tests/impresion_test.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 
@@ -20,7 +24,22 @@ class PruebaDisenos : public QObject {
         t.baseDatos = bd_;
         t.moneda = "€";
         t.seleccion = seleccion;
+        conCostes(t);
         return t;
+    }
+
+    // The costed layouts print the figures their window shows, handed to the job.
+    static void conCostes(TrabajoImpresion& t) {
+        if (t.informe == "Dsr_Test_rendimiento") {
+            t.tablas = rendimiento::trabajoTest(1).tablas;
+            return;
+        }
+        if (!t.informe.startsWith("Dsr_Ficha_produccion") || t.informe.contains("Fotos") || t.informe.contains("sin_costos") ||
+            t.informe.contains("Etiquetas"))
+            return;
+        fichas::ponerCostes(t, t.seleccion.contains("FICHASDEPRODUCCION", Qt::CaseInsensitive) ? fichas::kFichasBanquete
+                               : t.informe.endsWith("_RB")                                         ? fichas::kRecetasBase
+                                                                                                   : fichas::kFichasProduccion);
     }
 
     static void volcar(const Documento& d, const QString& nombre) {
@@ -74,8 +93,8 @@ private slots:
                                    << QStringList{nombres, rte, "Familia: VERDURAS Y HORTALIZAS", "ÑAME", "AJO"};
         QTest::newRow("test") << "Dsr_Test_rendimiento" << "{Test_rendimiento.Id}=1"
                               << "1=Restaurante Arbola;2=Escuela de Cocina" << ""
-                              << QStringList{rte, nombres, "MERLUZA", "01/03/2024", "3,50 kg", "30,00 %", "Lomos",
-                                             "Espinas para fumet", "70,00 €", "Producto terminado"};
+                              << QStringList{rte, nombres, "MERLUZA", "01/03/2024", "3,500 kg", "30,00 %", "LOMOS",
+                                             "ESPINAS PARA FUMET", "70,00 €", "16,00 € / kg", "Producto terminado"};
         QTest::newRow("menu") << "Dsr_Menu" << "{Menus.Idmenu}=1"
                               << "2=Cocina de mercado;15=Chef de Cocina: Ane Goikoetxea;16=ESP" << "Vinos"
                               << QStringList{"MENÚ DEGUSTACIÓN OTOÑO", "ENTRANTES", "Ñoquis de calabaza con queso",
@@ -346,8 +365,8 @@ private slots:
         QCOMPARE(m.elementosDe("NOMBREFICHA").size(), 300);
     }
 
-    // The sheet layouts cost each sheet they print by itself (not by joining the costs of every
-    // sheet): the same costs as the saved query Consulta6, for every sheet and base recipe.
+    // The costed sheet layouts print, for every sheet and base recipe they read, the figures of the
+    // costing module as the sheet window shows them; the layouts that print no cost read none.
     // One function for the ten layouts: each data row would build the test database again.
     void coste_de_cada_ficha() {
         const QList<std::pair<QString, QString>> casos{
@@ -358,22 +377,22 @@ private slots:
             {"escandallo_Solvar_RB", "True"},                   {"fichasSolvar_revista_RB", "True"}};
         plataforma::ConexionBD bd(bd_, true);
         for (const auto& [diseno, rb] : casos) {
-            const QList<QVariantMap> filas = registros(trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb));
+            // Every job carries the sheets' costs: the layouts that print none do not read them.
+            TrabajoImpresion t = trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb);
+            fichas::ponerCostes(t, rb == "True" ? fichas::kRecetasBase : fichas::kFichasProduccion);
+            const bool costeado = diseno.startsWith("Dsr_Ficha_produccion") && !diseno.contains("tecnica");
+            const QList<QVariantMap> filas = registros(t);
             QVERIFY2(!filas.isEmpty(), qPrintable(diseno));
-            int costeadas = 0;
             for (const QVariantMap& f : filas) {
-                const qint64 id = f.value("IDFICHA").toLongLong();
-                const double esperado =
-                    bd.valor("SELECT \"Suma De costo\" FROM Consulta6 WHERE IdFicha = ?", {id}).toDouble();
-                if (f.contains("COSTE_TOTAL")) {
-                    QVERIFY2(f.value("COSTE_TOTAL").toDouble() == esperado, qPrintable(diseno));
-                    ++costeadas;
-                }
-                if (f.contains("COSTE_RACION") && f.value("NUMRACIONES").toDouble() != 0)
-                    QVERIFY2(f.value("COSTE_RACION").toDouble() == esperado / f.value("NUMRACIONES").toDouble(),
-                             qPrintable(diseno));
+                QCOMPARE(f.contains("COSTE_TOTAL"), costeado);
+                QVERIFY2(!f.contains("COSTE_RACION") || costeado, qPrintable(diseno));
+                if (!costeado) continue;
+                const fichas::ResultadoCoste c =
+                    fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, f.value("IDFICHA").toLongLong()).coste;
+                QCOMPARE(plataforma::Format(f.value("COSTE_TOTAL").toDouble(), "#,##0.00"), c.costoFicha);
+                QCOMPARE(plataforma::Format(f.value("COSTE_RACION").toDouble(), "#,##0.00"), c.costoUnitario);
+                QCOMPARE(f.value("PORC_COSTE").toString(), c.porcentajeMP);
             }
-            if (diseno.startsWith("Dsr_Ficha_produccion")) QVERIFY2(costeadas == filas.size(), qPrintable(diseno));
         }
     }
 };

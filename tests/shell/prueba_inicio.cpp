@@ -1,4 +1,5 @@
 #include "access/perfil.h"
+#include "bloqueo_bd.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <sqlite3.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -26,32 +26,6 @@ const QStringList kFilas{"menu_vino_bodegas", "menu_tes_e_infusiones", "Menu_pro
                          "menu_proveedores", "menu_restaurante", "menu_usuarios", "Menu_consultas", "bdatos",
                          "compact", "crear_BD", "importar_datos", "hac_seg", "Camb"};
 }  // namespace
-
-// Another program holding the database locked (an exclusive transaction on a connection of its
-// own) while the program waits only 20 ms for a lock.
-struct Bloqueo {
-    QString ruta;
-    sqlite3* h = nullptr;
-
-    explicit Bloqueo(const QString& r) : ruta(r) {
-        cerrarConexionesLibres();
-        if (sqlite3_open(QFile::encodeName(ruta).constData(), &h) != SQLITE_OK ||
-            sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            soltar();
-        establecerEsperaBloqueo(20);
-    }
-    ~Bloqueo() {
-        soltar();
-        establecerEsperaBloqueo(5000);
-    }
-    bool activo() const { return h != nullptr; }
-    void soltar() {
-        if (!h) return;
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(h);
-        h = nullptr;
-    }
-};
 
 // Start-up: the three outcomes, the main window's load and activation, the exit question.
 class PruebaInicio : public QObject {
@@ -131,22 +105,28 @@ private slots:
     void formato_incorrecto_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("correcto");
-        const QString tablas =
+        const QString esquema = sqlEsquema();
+        // The nine tables the format check once looked at, with other columns.
+        const QString nueve =
             "CREATE TABLE USUARIOS (NOMBRE TEXT);CREATE TABLE CARTA_FICHAS (A);CREATE TABLE clientes (A);"
             "CREATE TABLE Productos (A);CREATE TABLE FichasProduccion (A);CREATE TABLE FICHASPRODUCTO (A);"
-            "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);";
-        const QString test = "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);";
-        const QString aplicacion = "CREATE TABLE Test_rendimiento_aplicacion (A);";
-        QTest::newRow("otro uso de mayusculas") << tablas + test + aplicacion << true;
-        QTest::newRow("falta una tabla") << tablas + test << false;
+            "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
+            "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);"
+            "CREATE TABLE Test_rendimiento_aplicacion (A);";
+        QTest::newRow("esquema del programa") << esquema << true;
+        QTest::newRow("otro uso de mayusculas")
+            << esquema + "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;" << true;
+        QTest::newRow("las nueve tablas con otras columnas") << nueve << false;
+        QTest::newRow("falta una tabla") << esquema + "DROP TABLE Test_rendimiento_aplicacion;" << false;
         QTest::newRow("falta la columna")
-            << tablas + "CREATE TABLE Test_rendimiento (Id, Ruta_producto);" + aplicacion << false;
+            << esquema + "DROP VIEW Test_rendimiento_productos;"
+                         "ALTER TABLE Test_rendimiento DROP COLUMN Ruta_producto_terminado;"
+            << false;
         QTest::newRow("msys no cuenta")
-            << tablas + test + "CREATE TABLE MSysTest_rendimiento_aplicacion (A);" << false;
-        QTest::newRow("una vista con el nombre") << tablas + test + "CREATE VIEW Test_rendimiento_aplicacion AS SELECT 1;"
-                                                 << true;
-        QTest::newRow("sin USUARIOS")
-            << QString(tablas).remove("CREATE TABLE USUARIOS (NOMBRE TEXT);") + test + aplicacion << false;
+            << esquema + "ALTER TABLE Test_rendimiento_aplicacion RENAME TO MSysTest_rendimiento_aplicacion;" << false;
+        QTest::newRow("una vista con el nombre")
+            << esquema + "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IdFicha, 2 AS Costo;" << false;
+        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false;
     }
     void formato_incorrecto() {
         QFETCH(QString, sql);
@@ -300,7 +280,7 @@ private slots:
     // Another program holds the database locked: the user is told it is in use (no restore
     // advice) and, once it is free, "Reintentar" starts the program with its data.
     void base_bloqueada_por_otro_programa() {
-        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        BloqueoBD bloqueo(entorno_->crearBaseDatos());
         QVERIFY(bloqueo.activo());
         entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;
@@ -324,7 +304,7 @@ private slots:
 
     // Leaving at the first start ends the program: no main window is left.
     void base_bloqueada_y_salir() {
-        Bloqueo bloqueo(entorno_->crearBaseDatos());
+        BloqueoBD bloqueo(entorno_->crearBaseDatos());
         QVERIFY(bloqueo.activo());
         entorno_->apuntarBaseDatos(bloqueo.ruta);
         Guion g;

@@ -6,6 +6,8 @@
 #include "platform/ventanas.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
+#include "sheets/impresion_fichas.h"
+#include "yield_tests/impresion_test.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -179,8 +181,7 @@ private slots:
 
     void visor_creado_una_vez_y_reutilizado() {
         QVERIFY(!Formulario_cargado("Mostrar_DSR"));
-        TrabajoImpresion t("Dsr_Test_rendimiento", "Test de Rendimiento");
-        t.seleccion = "{Test_rendimiento.Id}=1";
+        TrabajoImpresion t = rendimiento::trabajoTest(1);
         t.formula(1, "Arbola").formula(2, "Escuela");
         QWidget* w = shell::Lanzar_DSR(t, {.maximizar = true, .alFrente = true});
         QVERIFY(w);
@@ -189,7 +190,7 @@ private slots:
         QVERIFY(sub && sub->isMaximized());
         QCOMPARE(w->windowTitle(), QString("Test de Rendimiento"));
         QCOMPARE(MDI::existente()->area()->activeSubWindow(), sub);
-        QVERIFY(vista(w)->documento().contiene("Cocochas"));
+        QVERIFY(vista(w)->documento().contiene("COCOCHAS"));
 
         // A second layout replaces the report and the caption in the same window.
         TrabajoImpresion m("Dsr_Menu", "Menú de Degustación");
@@ -250,6 +251,7 @@ private slots:
         shell::Simbolo_moneda = "$";
         TrabajoImpresion t("Dsr_Ficha_produccion_clasif_Vertical", "Fichas");
         t.seleccion = "{FICHASPRODUCCION.IDFICHA}=1";
+        fichas::ponerCostes(t);
         QWidget* w = shell::Lanzar_DSR(t);
         QVERIFY(vista(w)->documento().contiene("1,37 $"));  // the cost per portion, in the program's currency
         shell::Simbolo_moneda = "€";

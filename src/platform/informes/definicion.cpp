@@ -179,6 +179,8 @@ DatosDef datosDe(const QJsonObject& o) {
     d.orden = o.value("orden").toString();
     const QJsonObject enlace = o.value("enlace").toObject();
     for (auto it = enlace.begin(); it != enlace.end(); ++it) d.enlace.append({it.key(), it.value().toString()});
+    const QJsonObject unir = o.value("unir").toObject();
+    for (auto it = unir.begin(); it != unir.end(); ++it) d.unir.append({it.key(), it.value().toString()});
     return d;
 }
 
@@ -319,8 +321,8 @@ QString rutaDefinicion(const QString& informe) {
 QJsonObject fundir(const QJsonObject& base, const QJsonObject& encima) {
     QJsonObject r = base;
     for (auto it = encima.begin(); it != encima.end(); ++it) {
-        // A link is replaced whole: the columns it joins go together.
-        if (it.value().isObject() && r.value(it.key()).isObject() && it.key() != "enlace")
+        // A link or a join is replaced whole: the columns it joins go together.
+        if (it.value().isObject() && r.value(it.key()).isObject() && it.key() != "enlace" && it.key() != "unir")
             r.insert(it.key(), fundir(r.value(it.key()).toObject(), it.value().toObject()));
         else
             r.insert(it.key(), it.value());

@@ -97,6 +97,7 @@ struct DatosDef {
     QString donde;
     QString orden;
     QList<QPair<QString, QString>> enlace;  // subreports: SQL expression → column of the parent record
+    QList<QPair<QString, QString>> unir;    // the job's scratch rows joined by key: rows' name → record column
 };
 
 struct GrupoDef {

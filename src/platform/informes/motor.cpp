@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QImageReader>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -328,6 +329,15 @@ public:
                     const QList<QVariant>& enlace);
 
 private:
+    // --- the job's scratch rows
+    void unir(const Definicion& def, Filas& f);
+    struct FilasUnidas {
+        bool leidas = false;  // `columnas` known
+        FilasTrabajo filas;
+        QSet<QString> pedidas;
+    };
+    QHash<QString, FilasUnidas> unidas_;  // by the rows' name in lower case
+
     // --- bands
     Bloque componerBanda(const BandaDef& b, Ambito& a, double ancho);
     void componerElemento(const ElementoDef& e, Ambito& a, double ancho, double x, double y, Bloque& salida,
@@ -781,7 +791,65 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
             }
         throw ErrorInforme(QString("No se han podido leer los datos del informe «%1»: %2").arg(def.nombre, e.texto()));
     }
+    unir(def, f);
     return f;
+}
+
+void Compositor::unir(const Definicion& def, Filas& f) {
+    for (const auto& [nombre, columna] : def.datos.unir) {
+        const int c = f.columna(columna);
+        if (c < 0)
+            throw ErrorInforme(QString("Las filas «%1» del informe «%2» se unen por la columna «%3», que el informe no tiene.")
+                                   .arg(nombre, def.nombre, columna));
+        const CalculoFilas calculo = t_.buscarFilas(nombre);
+        if (!calculo)
+            throw ErrorInforme(
+                QString("El informe «%1» necesita las cifras «%2», que quien lo imprime no le ha dado.").arg(def.nombre, nombre));
+        FilasUnidas& u = unidas_[nombre.toLower()];
+        QStringList faltan;
+        QSet<QString> vistas;
+        for (const auto& fila : f.filas) {
+            const QString k = claveFila(fila[c]);
+            if (!u.pedidas.contains(k) && !vistas.contains(k)) {
+                vistas.insert(k);
+                faltan << k;
+            }
+        }
+        if (!faltan.isEmpty() || !u.leidas) {
+            FilasTrabajo nuevas;
+            try {
+                nuevas = calculo(bd_, faltan);
+            } catch (const plataforma::ErrorBD& e) {
+                throw ErrorInforme(QString("No se han podido calcular las cifras «%1» del informe «%2»: %3")
+                                       .arg(nombre, def.nombre, e.texto()));
+            }
+            if (!u.leidas) {
+                u.filas.columnas = nuevas.columnas;
+                u.leidas = true;
+            } else if (nuevas.columnas != u.filas.columnas && !nuevas.filas.isEmpty()) {
+                throw ErrorInforme(QString("Las cifras «%1» del informe «%2» cambian de columnas.").arg(nombre, def.nombre));
+            }
+            for (auto it = nuevas.filas.begin(); it != nuevas.filas.end(); ++it) u.filas.filas.insert(it.key(), it.value());
+            for (const QString& k : faltan) u.pedidas.insert(k);
+        }
+        // The joined columns follow the record's own; one of the same name takes their place.
+        QList<int> destino;
+        for (const QString& col : u.filas.columnas) {
+            int d = f.columna(col);
+            if (d < 0) {
+                d = int(f.columnas.size());
+                f.columnas << col;
+                f.indice.insert(col.toLower(), d);
+                for (auto& fila : f.filas) fila.append(QVariant());
+            }
+            destino << d;
+        }
+        for (auto& fila : f.filas) {
+            const auto it = u.filas.filas.constFind(claveFila(fila[c]));
+            for (int i = 0; i < destino.size(); ++i)
+                fila[destino[i]] = it == u.filas.filas.constEnd() ? QVariant() : it->value(i);
+        }
+    }
 }
 
 Bloque Compositor::componerFilas(const Definicion& def, const Filas& filas, Ambito a, double ancho) {

@@ -32,6 +32,24 @@ ValorNombrado leerFormulaNombrada(const QString& texto) {
     return v;
 }
 
+void FilasTrabajo::poner(const QVariant& clave, QVariantList valores) { filas.insert(claveFila(clave), std::move(valores)); }
+
+QString claveFila(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = v.toDouble();
+        if (d == double(qint64(d))) return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    default: return v.toString().trimmed();
+    }
+}
+
 TrabajoSubinforme& TrabajoSubinforme::valor(const QString& n, const QString& v) {
     poner(valores, {n, v, false});
     return *this;
@@ -62,6 +80,26 @@ TrabajoImpresion& TrabajoImpresion::formulaNombrada(const QString& texto) {
 TrabajoImpresion& TrabajoImpresion::formula(int numero, const QString& v) {
     formulas.insert(numero, v);
     return *this;
+}
+
+TrabajoImpresion& TrabajoImpresion::filas(const QString& nombre, FilasTrabajo f) {
+    return filas(nombre, CalculoFilas([f = std::move(f)](plataforma::ConexionBD&, const QStringList&) { return f; }));
+}
+
+TrabajoImpresion& TrabajoImpresion::filas(const QString& nombre, CalculoFilas calculo) {
+    for (auto it = tablas.begin(); it != tablas.end(); ++it)
+        if (it.key().compare(nombre, Qt::CaseInsensitive) == 0) {
+            tablas.erase(it);
+            break;
+        }
+    tablas.insert(nombre, std::move(calculo));
+    return *this;
+}
+
+CalculoFilas TrabajoImpresion::buscarFilas(const QString& nombre) const {
+    for (auto it = tablas.begin(); it != tablas.end(); ++it)
+        if (it.key().compare(nombre, Qt::CaseInsensitive) == 0) return it.value();
+    return {};
 }
 
 TrabajoSubinforme& TrabajoImpresion::subinforme(const QString& nombre) {

@@ -1,8 +1,16 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
 #include <stdexcept>
+
+namespace plataforma {
+class ConexionBD;
+}
 
 // A print job: everything one print hands to the report engine. It is a plain value, built
 // afresh for every print, so nothing of one print ever reaches the next.
@@ -31,6 +39,25 @@ struct ValorNombrado {
     bool numero = false;
 };
 
+// Scratch rows of a job: the figures a window shows (a cost, a total, a percentage), worked out
+// by the code that fills that window and laid out by the definition, which does no money
+// arithmetic of its own. A definition joins them to its records by a key column
+// ("datos": {"unir": {"COSTE_FICHA": "IDFICHA"}}): each record gets the columns of the row whose
+// key is the record's value of that column (empty values when there is none).
+struct FilasTrabajo {
+    QStringList columnas;                // the columns each row gives, the key not among them
+    QHash<QString, QVariantList> filas;  // key (as `claveFila` writes it) → values, in `columnas` order
+
+    // A row; a key given twice keeps the last values.
+    void poner(const QVariant& clave, QVariantList valores);
+};
+// The rows for the keys the records hold, worked out when the report reads its records (on the
+// report's own connection). It may give rows for more keys than asked.
+using CalculoFilas = std::function<FilasTrabajo(plataforma::ConexionBD& bd, const QStringList& claves)>;
+// A key value as the rows and the records compare it: a whole number as its digits, anything
+// else as its text.
+QString claveFila(const QVariant& v);
+
 // Values handed to one subreport of the job.
 struct TrabajoSubinforme {
     QString nombre;
@@ -51,6 +78,7 @@ struct TrabajoImpresion {
     QString orden;      // sort field: "+{Tabla.Campo}" ascending, "-{Tabla.Campo}" descending
     QString baseDatos;  // the database file the report reads
     QString moneda;     // currency symbol of money formats (a layout hook may replace it)
+    QMap<QString, CalculoFilas> tablas;  // scratch rows by name (see FilasTrabajo)
 
     TrabajoImpresion() = default;
     explicit TrabajoImpresion(const QString& informe, const QString& titulo = QString());
@@ -64,6 +92,12 @@ struct TrabajoImpresion {
     // are. Throws ErrorInforme when there is no '='.
     TrabajoImpresion& formulaNombrada(const QString& texto);
     TrabajoImpresion& formula(int numero, const QString& valor);
+    // Scratch rows under a name (compared without regard to case; a name given twice keeps the
+    // last): given as they are, or worked out for the keys the records hold.
+    TrabajoImpresion& filas(const QString& nombre, FilasTrabajo filas);
+    TrabajoImpresion& filas(const QString& nombre, CalculoFilas calculo);
+    // The scratch rows of that name, or an empty function.
+    CalculoFilas buscarFilas(const QString& nombre) const;
     // The subreport of that name (compared without regard to case), added when missing.
     TrabajoSubinforme& subinforme(const QString& nombre);
 

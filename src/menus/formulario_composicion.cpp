@@ -1,0 +1,582 @@
+#include "formulario_composicion.h"
+
+#include "access/perfil.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
+#include "platform/informes/trabajo.h"
+#include "platform/orden_textos.h"
+#include "platform/programa.h"
+#include "platform/reloj_arena.h"
+#include "servicio_menu.h"
+#include "sheets/consultas_ficha.h"
+#include "sheets/fichas_produccion.h"
+#include "shell/campos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/rejilla.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <tuple>
+
+namespace menus {
+
+namespace {
+
+using plataforma::Boton;
+using plataforma::Botones;
+using plataforma::Icono;
+using plataforma::MsgBox;
+
+constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+
+const QString kSaltos = "\r\n\r\n";
+const QString kNuevaSiNada = "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]";
+const QString kFechaVacia = "__/__/____";
+
+bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
+
+registro::IndiceRegistros::Lector claves(const QString& tabla, OrdenComposicion orden) {
+    return registro::IndiceRegistros::deConsulta(sqlComposicion(tabla, orden, "IdMenu"));
+}
+
+}  // namespace
+
+QString sqlComposicion(const QString& tabla, OrdenComposicion orden, const QString& columnas) {
+    const char* por = orden == OrdenComposicion::PorNombre   ? "nombre ASC, IdMenu"
+                      : orden == OrdenComposicion::PorFecha ? "Fecha DESC, IdMenu"
+                                                            : "Fecha ASC, IdMenu";
+    return "SELECT " + columnas + " FROM " + tabla + " ORDER BY " + QLatin1String(por);
+}
+
+registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const QString& mensajeDuplicado) {
+    registro::DescripcionRegistro d;
+    d.tabla = tabla;
+    d.sqlRegistros = sqlComposicion(tabla, OrdenComposicion::PorFecha);
+    d.columnaClave = "IdMenu";
+    d.columnaNombre = "nombre";
+    d.mensajeDuplicado = mensajeDuplicado;
+    d.anchoTwips = 14835;
+    d.altoTwips = 8790;
+    d.botones = registro::botonesEdicion();
+    return d;
+}
+
+QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, Qt::Alignment a) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet("color: rgb(0, 0, 64);");
+    l->setAlignment(a | Qt::AlignVCenter);
+    l->setGeometry(px(x), px(y), px(ancho), px(240));
+    return l;
+}
+
+QLabel* nota(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto) {
+    auto* l = new QLabel(texto, padre);
+    QFont f = l->font();
+    f.setPointSizeF(6.75);
+    l->setFont(f);
+    l->setWordWrap(true);
+    l->setStyleSheet("color: rgb(0, 0, 128);");
+    l->setGeometry(px(x), px(y), px(ancho), px(alto));
+    return l;
+}
+
+Formulario_composicion::Formulario_composicion(registro::DescripcionRegistro descripcion, TextosComposicion textos,
+                                               QWidget* padre)
+    : registro::Formulario_registro(std::move(descripcion), padre),
+      t_(std::move(textos)),
+      porFecha_(claves(t_.tabla, OrdenComposicion::PorFecha)),
+      porNombre_(claves(t_.tabla, OrdenComposicion::PorNombre)),
+      porFechaAsc_(claves(t_.tabla, OrdenComposicion::PorFechaAscendente)) {
+    // The "Desplegables" button has no use in these windows.
+    if (QAction* a = boton("Desplegables")) a->setVisible(false);
+    // A click on the toolbar commits the open cell editors first.
+    Toolbar1()->installEventFilter(this);
+    connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
+}
+
+QString Formulario_composicion::sqlPorFecha() const { return sqlComposicion(t_.tabla, OrdenComposicion::PorFecha); }
+QString Formulario_composicion::sqlPorNombre() const { return sqlComposicion(t_.tabla, OrdenComposicion::PorNombre); }
+QString Formulario_composicion::sqlPorFechaAscendente() const {
+    return sqlComposicion(t_.tabla, OrdenComposicion::PorFechaAscendente);
+}
+
+QWidget* Formulario_composicion::campo(const QString& nombre) const { return findChild<QWidget*>(nombre); }
+
+bool Formulario_composicion::soloConsulta() const { return estado() == Estado::DetalleConsulta; }
+
+registro::Formulario_registro::Situacion Formulario_composicion::situar(plataforma::ConexionBD& bd, Paso paso,
+                                                                        const QVariant& clave) {
+    // The order comes from the keys kept in memory; only the record shown is read.
+    registro::IndiceRegistros& indice = SQL_registros() == sqlPorNombre()             ? porNombre_
+                                        : SQL_registros() == sqlPorFechaAscendente() ? porFechaAsc_
+                                                                                      : porFecha_;
+    return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM " + t_.tabla + " WHERE IdMenu = ?");
+}
+
+void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
+    try {
+        orden();
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    } catch (const informes::ErrorInforme& e) {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        MsgBox(e.texto(), Icono::Exclamacion, Botones::Aceptar, "Imprimir informes");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void Formulario_composicion::crearListas(const QFont& fuente, const QString& tablaPlatos) {
+    clasificaciones_ = new QComboBox(this);
+    clasificaciones_->setObjectName("Clasificaciones");
+    clasificaciones_->setEditable(true);
+    shell::limitarAColumna(clasificaciones_, tablaPlatos, "clasif");
+    clasificaciones_->setInsertPolicy(QComboBox::NoInsert);
+    clasificaciones_->setFont(fuente);
+    columnas_ = new QListWidget(this);
+    columnas_->setObjectName("Columnas_visibles");
+    columnas_->setFont(fuente);
+}
+
+void Formulario_composicion::mostrarNombreYFecha(const QSqlRecord& fila) {
+    nombre_->setText(fila.value("nombre").toString());
+    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
+    fecha_->setText(f.isValid() ? plataforma::FormatoFecha(f) : QString());
+}
+
+void Formulario_composicion::conectarControles() {
+    const std::pair<QToolButton*, void (Formulario_composicion::*)()> botones[] = {
+        {anadirFicha_, &Formulario_composicion::Anadir_fichas_Click},
+        {subir_, &Formulario_composicion::Subir_ficha_Click},
+        {bajar_, &Formulario_composicion::Bajar_ficha_Click},
+        {quitarFichas_, &Formulario_composicion::Quitar_fichas_Click}};
+    for (const auto& [b, orden] : botones)
+        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
+    connect(fichas_, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
+    connect(fichas_, &RejillaMenu::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
+    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+        if (!columnasCargadas_) return;
+        if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
+            MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
+            QSignalBlocker b(columnas_);
+            it->setCheckState(Qt::Checked);
+        }
+        aplicarColumnas();
+    });
+    fecha_->installEventFilter(this);
+}
+
+void Formulario_composicion::llenarColumnas(const QStringList& columnas) {
+    columnasCargadas_ = false;
+    columnas_->clear();
+    for (const QString& t : columnas) {
+        auto* it = new QListWidgetItem(t, columnas_);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Checked);
+    }
+    columnasCargadas_ = true;
+}
+
+void Formulario_composicion::cargarClasificaciones(plataforma::ConexionBD& bd) {
+    QStringList clasif;
+    QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE COALESCE(clasif, '') <> ''");
+    while (q.next()) clasif << q.value(0).toString();
+    mostrarClasificaciones(clasif);
+}
+
+void Formulario_composicion::mostrarClasificaciones(QStringList clasificaciones) {
+    plataforma::ordenarTextos(clasificaciones);
+    clasificaciones_->clear();
+    clasificaciones_->addItems(clasificaciones);
+    clasificaciones_->setCurrentIndex(-1);
+}
+
+bool Formulario_composicion::avisoCabecera(const QString& texto, const QString& titulo) {
+    if (texto.isEmpty()) return true;
+    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+    QLineEdit* foco = titulo == "Error" ? fecha_ : nombre_;
+    foco->setFocus();
+    foco->selectAll();
+    return false;
+}
+
+bool Formulario_composicion::celdaEditadaLlena(RejillaMenu* rejilla) {
+    if (!rejilla->editando() || !rejilla->editor()->text().isEmpty()) return true;
+    MsgBox("La celda no puede estar vacía.", Icono::Exclamacion, Botones::Aceptar, "Verificación");
+    rejilla->editor()->setFocus();
+    return false;
+}
+
+void Formulario_composicion::confirmarEdiciones() { fichas_->confirmarEdicion(); }
+
+void Formulario_composicion::Activar_y_desactivar_botones() {
+    const int n = fichas_->marcadas();
+    const bool consulta = soloConsulta();
+    quitarFichas_->setEnabled(!consulta && n != 0);
+    subir_->setEnabled(!consulta && n == 1);
+    bajar_->setEnabled(!consulta && n == 1);
+}
+
+bool Formulario_composicion::Fecha_LostFocus() {
+    if (AlmacenMenus::fechaValida(fecha_->text())) return true;
+    MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
+    fecha_->setFocus();
+    fecha_->selectAll();
+    return false;
+}
+
+bool Formulario_composicion::eventFilter(QObject* o, QEvent* e) {
+    if (o == Toolbar1() && e->type() == QEvent::MouseButtonPress) confirmarEdiciones();
+    if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {
+        const auto razon = static_cast<QFocusEvent*>(e)->reason();
+        if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) Fecha_LostFocus();
+    }
+    return registro::Formulario_registro::eventFilter(o, e);
+}
+
+void Formulario_composicion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar
+
+bool Formulario_composicion::puedeImprimir(bool deFichas) {
+    if (deFichas && !acceso::Permisos_I[acceso::kFichas]) {
+        MsgBox("No tiene permiso para imprimir informes de Fichas de Producción.", Icono::Informacion,
+               Botones::Aceptar, "Imprimir informes");
+        return false;
+    }
+    if (!tienePermiso('I')) {
+        MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
+        return false;
+    }
+    return true;
+}
+
+void Formulario_composicion::avisoSinPermisoModificar() {
+    if (!Registro_modificado() || tienePermiso('M')) return;
+    MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que no se "
+           "guardarán los cambios realizados.",
+           Icono::Informacion, Botones::Aceptar, "Modificar registro");
+    establecerModificado(false);
+}
+
+void Formulario_composicion::botonPropio(const QString& clave) {
+    ejecutarOrden([this, &clave] {
+        if (clave != "Guardar_como") return botonComposicion(clave);
+        avisoSinPermisoModificar();
+        if (!Preguntar_guardar_cambios(false)) return;
+        if (!tienePermiso('A')) {
+            MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
+            return;
+        }
+        Guardar_como();
+    });
+}
+
+void Formulario_composicion::menuPropio(const QString& clave) {
+    ejecutarOrden([this, &clave] {
+        if (clave == t_.claveBuscarNombre) Buscar_por_nombre();
+        else if (clave == t_.claveBuscarFecha) Buscar_por_fecha();
+        else menuComposicion(clave);
+    });
+}
+
+void Formulario_composicion::Buscar_por_nombre() {
+    const plataforma::Respuesta r =
+        shell::Preguntar_ListBox_RS(t_.tituloBuscarNombre, t_.preguntaBuscarNombre, QString(),
+                                    "SELECT * FROM [" + t_.tabla + "] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
+    if (cancelada(r) || r.texto.isEmpty()) return;
+    buscarRegistro(sqlPorNombre(), "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
+                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, t_.tituloBuscarNombre);
+}
+
+void Formulario_composicion::Buscar_por_fecha() {
+    const plataforma::Respuesta r =
+        shell::Preguntar_Fecha(t_.tituloBuscarFecha, t_.preguntaBuscarFecha, "##/##/####", kFechaVacia);
+    if (cancelada(r) || r.texto.isEmpty()) return;
+    const QDate f = plataforma::LeerFecha(r.texto.trimmed());
+    // A date compares as a date: the stored day, whatever the time part.
+    buscarRegistro(sqlPorFechaAscendente(), "substr(Fecha, 1, 10) = ?",
+                   {f.isValid() ? plataforma::FechaBD(f) : QString("-")}, t_.tituloBuscarFecha);
+}
+
+void Formulario_composicion::Guardar_como() {
+    if (!comprobarGuardarComo() || !celdaEditadaLlena(fichas_)) return;
+    confirmarEdiciones();
+    for (;;) {
+        const plataforma::Respuesta r =
+            shell::Preguntar_Texto(t_.tituloGuardarComo, t_.preguntaGuardarComo, 50, kCaracteresNombre);
+        if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+        const qint64 id = escribirCopia(r.texto.trimmed().toUpper());
+        if (id == 0) {
+            MsgBox(t_.nombreRepetido, Icono::Exclamacion, Botones::Aceptar, t_.tituloGuardarComo);
+            continue;
+        }
+        localizarId(id);
+        MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, t_.tituloGuardarComo);
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dishes grid
+
+void Formulario_composicion::Subir_ficha_Click() {
+    fichas_->subir();
+    establecerModificado(true);
+}
+
+void Formulario_composicion::Bajar_ficha_Click() {
+    fichas_->bajar();
+    establecerModificado(true);
+}
+
+void Formulario_composicion::Quitar_fichas_Click() { quitarMarcadas(fichas_, t_.preguntaQuitar, t_.tituloQuitar); }
+
+void Formulario_composicion::quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo) {
+    if (MsgBox(pregunta, Icono::Pregunta, Botones::SiNo, titulo) != Boton::Si) return;
+    rejilla->quitarMarcadas();
+    costeCambiado();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
+}
+
+QString Formulario_composicion::clasificacionOcupada(const QString& nombre, const QString& clasificacion,
+                                                     int excepto) const {
+    if (t_.unaVezEnTodas) return fichas_->clasificacionDePlato(nombre, excepto);
+    return fichas_->contienePlato(nombre, clasificacion, excepto) ? clasificacion : QString();
+}
+
+std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConPreguntas(const QString& titulo1,
+                                                                                         const QString& titulo2) {
+    // Creating a sheet needs the right to add sheets, from the wizard and from the replace command alike.
+    if (!acceso::Permisos_A[acceso::kFichas]) {
+        MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
+        return std::nullopt;
+    }
+    QString clasNueva;
+    do {
+        const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+            titulo1, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
+        if (cancelada(r)) return std::nullopt;
+        clasNueva = r.texto;
+    } while (clasNueva.isEmpty());
+    for (;;) {
+        const plataforma::Respuesta r =
+            shell::Preguntar_Texto(titulo2, "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
+        if (cancelada(r)) return std::nullopt;
+        FichaCreada f;
+        {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
+            f = crearFichaBasica(bd, r.texto, n);
+        }
+        if (f.vacia) continue;
+        if (f.repetida) {
+            MsgBox(kFichaRepetida, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            continue;
+        }
+        if (!f) {
+            MsgBox(f.alta.error, Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            return std::nullopt;
+        }
+        return std::make_pair(f.alta.idFicha, r.texto);
+    }
+}
+
+void Formulario_composicion::Anadir_fichas_Click() {
+    const QString c = clasificaciones_->currentText();
+    const QString c2 = c.trimmed().toUpper();
+    if (c2.isEmpty()) {
+        MsgBox(t_.sinClasificacion, Icono::Exclamacion, Botones::Aceptar, t_.tituloAnadir);
+        clasificaciones_->setFocus();
+        clasificaciones_->showPopup();
+        return;
+    }
+    for (;;) {
+        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+            "Paso 1/2 - " + t_.tituloAnadir,
+            t_.preguntaClasificacion + kSaltos +
+                "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
+            QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
+        if (cancelada(r)) return;
+        // Production sheets only; the classification's number comes from the file, never from
+        // what was typed.
+        ListaFichas lista;
+        if (!r.texto.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            lista.clasificacion = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
+        }
+        r = shell::Preguntar_ListBox_RS(
+            "Paso 2/2 - " + t_.tituloAnadir,
+            (lista.clasificacion == -1 ? t_.preguntaFichasTodas : t_.preguntaFichasUna) + kSaltos + kNuevaSiNada,
+            QString(), lista.sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+        if (cancelada(r)) return;
+        QString nombre = r.texto;
+        qint64 idFicha = 0;
+        if (!nombre.isEmpty()) {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            idFicha = lista.clave(bd, nombre);
+            if (idFicha == 0) return;
+        } else {
+            const auto nueva = crearFichaConPreguntas("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
+            if (!nueva) return;
+            std::tie(idFicha, nombre) = *nueva;
+        }
+        const QString dentro = clasificacionOcupada(nombre, c2);
+        if (!dentro.isNull()) {
+            MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en " +
+                       t_.enLaComposicion + " dentro de '" + dentro + "'.",
+                   Icono::Informacion, Botones::Aceptar, t_.tituloAnadir);
+            return;
+        }
+        PlatoEnRejilla p = platoDeFicha(idFicha, false);
+        p.idFicha = idFicha;
+        p.nombre = nombre;
+        p.clasif = c;
+        p.factor = "1";
+        fichas_->anadirPlato(p);
+        if (clasificaciones_->findText(c2, Qt::MatchFixedString) < 0) clasificaciones_->addItem(c2);
+        clasificaciones_->setCurrentText(c);
+        costeCambiado();
+        establecerModificado(true);
+        Activar_y_desactivar_botones();
+        if (MsgBox(t_.preguntaOtra + c + "'?", Icono::Pregunta, Botones::SiNo, t_.tituloOtra) != Boton::Si) return;
+    }
+}
+
+void Formulario_composicion::cambiar_ficha() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fila < 1 || fila >= fichas_->rowCount() || fichas_->esCabecera(fila)) return;
+    const QString titulo = "Modificar Ficha de Producción";
+    const QString k = shell::textoCelda(fichas_, fila, kPClasif).trimmed().toUpper();
+    // Every named sheet, base recipes too.
+    const ListaFichas lista{.conRecetasBase = true};
+    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(titulo, t_.preguntaCambiar + kSaltos + kNuevaSiNada,
+                                                                QString(), lista.sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+    if (cancelada(r)) return;
+    QString nombre = r.texto;
+    qint64 idFicha = 0;
+    if (nombre.isEmpty()) {
+        const auto nueva = crearFichaConPreguntas("Paso 1/3 - Crear nueva Ficha", "Paso 2/3 - Crear nueva Ficha");
+        if (!nueva) return;
+        std::tie(idFicha, nombre) = *nueva;
+    }
+    // Another line of the same classification holding that sheet; the line's own sheet is accepted.
+    if (fichas_->contienePlato(nombre, k, fila)) {
+        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
+                   "'.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
+    }
+    if (idFicha == 0) {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        idFicha = lista.clave(bd, nombre);
+        if (idFicha == 0) return;
+    }
+    PlatoEnRejilla p = platoDeFicha(idFicha, true);
+    p.idFicha = idFicha;
+    p.nombre = nombre;
+    // The replaced line is shown unticked, and the count of ticked lines follows.
+    fichas_->reemplazarPlato(fila, p);
+    costeCambiado();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
+}
+
+void Formulario_composicion::modificar_nombre_clasificacion() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
+    const QString titulo = "Modificar la Clasificación";
+    for (;;) {
+        const QString actual = shell::textoCelda(fichas_, fila, kPNombre);
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            titulo, "A continuación, introduzca el nuevo texto de la 'Clasificación':", 50, QString(), actual);
+        const QString nuevo = r.texto.trimmed();
+        if (r.cancelada || nuevo == "|" || nuevo.isEmpty()) return;
+        if (fichas_->existeCabecera(nuevo, fila)) {
+            MsgBox(t_.clasificacionRepetida, Icono::Informacion, Botones::Aceptar, titulo);
+            continue;
+        }
+        fichas_->renombrarClasificacion(fila, nuevo);
+        establecerModificado(true);
+        return;
+    }
+}
+
+void Formulario_composicion::eliminar_clasificacion() {
+    const int fila = fichas_->currentRow();
+    if (soloConsulta() || fichas_->currentColumn() != kPNombre || !fichas_->esCabecera(fila)) return;
+    const QString l = shell::textoCelda(fichas_, fila, kPNombre);
+    if (MsgBox(t_.preguntaEliminarClasificacion + l + "' ?", Icono::Pregunta, Botones::SiNo,
+               "Eliminar la Clasificación") != Boton::Si)
+        return;
+    // Only this classification's dishes go: other dishes ticked before stay, still ticked.
+    fichas_->quitarClasificacion(fila);
+    costeCambiado();
+    establecerModificado(true);
+    Activar_y_desactivar_botones();
+}
+
+void Formulario_composicion::ver_detalle_ficha() {
+    plataforma::RelojArena espera;
+    const int fila = fichas_->currentRow();
+    if (fila < 1 || fila >= fichas_->rowCount() || fichas_->esCabecera(fila)) return;
+    fichas_->setCurrentCell(fila, kPIdFicha);
+    const QString clave = shell::textoCelda(fichas_, fila, kPIdFicha).trimmed();
+    if (clave.isEmpty()) return;
+    {
+        // A base recipe is not opened in the sheet window: it is said, and nothing opens.
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        if (bd.valor("SELECT RB FROM FICHASPRODUCCION WHERE IDFICHA = ?", {clave.toLongLong()}).toInt() != 0) {
+            espera.liberar();
+            MsgBox("La Ficha seleccionada es una Receta Base: consúltela en el módulo de Recetas Base.",
+                   Icono::Informacion, Botones::Aceptar, "Ver detalle de la Ficha");
+            return;
+        }
+    }
+    fichas::Fichas_de_Produccion::Ver_detalle_ficha(clave.toLongLong(), t_.detalleDesdeCarta
+                                                                            ? fichas::Fichas_de_Produccion::Origen::Carta
+                                                                            : fichas::Fichas_de_Produccion::Origen::Menu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The main window's pop-ups
+
+QPointer<Formulario_composicion>& Formulario_composicion::ventanaEmergente() {
+    static QPointer<Formulario_composicion> v;
+    return v;
+}
+
+void Formulario_composicion::mostrarEmergente(const QString& control) {
+    ventanaEmergente() = this;
+    shell::MDI* mdi = shell::MDI::existente();
+    if (QMenu* menu = mdi ? mdi->menuEmergente(control) : nullptr) menu->popup(QCursor::pos());
+}
+
+void Formulario_composicion::registrarOrden(const char* control, std::function<void(Formulario_composicion*)> orden) {
+    if (shell::MDI* mdi = shell::MDI::existente())
+        mdi->registrarComando(control, [o = std::move(orden)] { o(ventanaEmergente().data()); });
+}
+
+}  // namespace menus

@@ -1,0 +1,174 @@
+#include "access/perfil.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/esquema.h"
+#include "products/catalogo.h"
+#include "products/productos.h"
+#include "prueba_main.h"
+#include "registro/formulario_registro.h"
+#include "shell/campos.h"
+#include "shell/globales.h"
+#include "ventanas_registro.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <memory>
+
+using namespace plataforma;
+
+namespace {
+
+// The boxes of a window the user types text into: enabled, editable one-line boxes without an
+// input mask (dates) and not for numbers alone, and editable lists. Multi-line boxes hold memos,
+// which have no size.
+QList<QWidget*> cajasDeTexto(QWidget* w) {
+    QList<QWidget*> r;
+    for (QLineEdit* l : w->findChildren<QLineEdit*>()) {
+        // Hidden: the grids' cell editors, for numbers and memos.
+        if (l->isReadOnly() || !l->inputMask().isEmpty() || l->isHidden()) continue;
+        if (qobject_cast<QComboBox*>(l->parentWidget()) || qobject_cast<QAbstractSpinBox*>(l->parentWidget())) continue;
+        const int teclas = l->property("opcionesTeclas").toInt();
+        if (teclas & (shell::kNumerico | shell::kSoloDigitos)) continue;
+        if (l->validator()) {
+            QString letras = "Texto";
+            int pos = 0;
+            if (l->validator()->validate(letras, pos) == QValidator::Invalid) continue;  // a number box
+        }
+        r << l;
+    }
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (c->isEditable()) r << c;
+    return r;
+}
+
+// Boxes of memo columns (TEXT without a size), which take any length: window/box.
+const QSet<QString> kMemos{"Productos/Quesos_tipo_leche", "Productos/Quesos_sabor", "Productos/Quesos_textura",
+                           "Clientes/ciudad", "Clientes/pais"};
+
+QString nombre(const QWidget* w) {
+    QString n = w->objectName();
+    for (const QWidget* p = w->parentWidget(); p && n.isEmpty(); p = p->parentWidget()) n = p->objectName() + "/?";
+    return n;
+}
+
+// The record window `ventana`, loaded (its messages accepted by the caller's script).
+std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
+    std::unique_ptr<registro::Formulario_registro> w;
+    for (const robustez::Ventana& v : robustez::ventanas())
+        if (v.nombre == ventana) w.reset(v.crear());
+    if (!w) return w;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Timer1_Timer();
+    return w;
+}
+
+}  // namespace
+
+// Every text box of every record window stops at a length (its column's size), however the text
+// comes in: a paste of 10 000 characters leaves at most the column's size.
+class PruebaLongitudCampos : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+
+private slots:
+    void initTestCase() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos();
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+    }
+    void cleanupTestCase() {
+        cerrarConexionesLibres();
+        entorno_.reset();
+    }
+
+    void cajas_limitadas_data() {
+        QTest::addColumn<QString>("ventana");
+        for (const robustez::Ventana& v : robustez::ventanas()) QTest::newRow(qPrintable(v.nombre)) << v.nombre;
+    }
+    void cajas_limitadas() {
+        QFETCH(QString, ventana);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        auto w = abrir(ventana);
+        QVERIFY(w);
+        w->Nuevo_registro();
+        QStringList sinLimite;
+        for (QWidget* c : cajasDeTexto(w.get())) {
+            if (kMemos.contains(w->objectName() + "/" + c->objectName())) continue;
+            const int limite = shell::longitudLimitada(c);
+            if (limite <= 0 || limite > 255) sinLimite << nombre(c) + QString(" (%1)").arg(limite);
+        }
+        QVERIFY2(sinLimite.isEmpty(), qPrintable("sin límite: " + sinLimite.join(", ")));
+        w->close();
+    }
+
+    // The product card: each box of a generic column of each category stops at its column's size or
+    // before (the numbers of the nutrition boxes).
+    void producto_por_columnas() {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        productos::Productos w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.Timer1_Timer();
+        QStringList distintas;
+        for (auto c : {productos::Categoria::General, productos::Categoria::Quesos, productos::Categoria::Setas,
+                       productos::Categoria::Pescados})
+            for (const productos::CampoGenerico& campo : productos::camposDeCategoria(c)) {
+                const int tamano = longitudColumna("PRODUCTOS", campo.columna);
+                QWidget* caja = w.findChild<QWidget*>(campo.control);
+                QVERIFY2(caja, qPrintable(campo.control));
+                const int limite = shell::longitudLimitada(caja);
+                if (tamano > 0 && (limite <= 0 || limite > tamano))
+                    distintas << QString("%1 (%2: %3, %4)")
+                                     .arg(campo.control, campo.columna)
+                                     .arg(limite)
+                                     .arg(tamano);
+            }
+        QVERIFY2(distintas.isEmpty(), qPrintable(distintas.join(", ")));
+        w.close();
+    }
+
+    // The boxes the names go in, pasted into: the product name stops at 150 characters, the menu
+    // name at 50, as their columns.
+    void nombres_pegados_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("caja");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("columna");
+        QTest::newRow("producto") << "productos" << "nombre" << "PRODUCTOS" << "PRODUCTO";
+        QTest::newRow("menú") << "menus" << "nombre" << "Menus" << "nombre";
+        QTest::newRow("carta") << "cartas" << "nombre" << "Carta" << "nombre";
+        QTest::newRow("ficha") << "fichas" << "nombre" << "FICHASPRODUCCION" << "NOMBREFICHA";
+        QTest::newRow("usuario") << "usuarios" << "nombre" << "USUARIOS" << "NOMBRE";
+    }
+    void nombres_pegados() {
+        QFETCH(QString, ventana);
+        QFETCH(QString, caja);
+        QFETCH(QString, tabla);
+        QFETCH(QString, columna);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        auto w = abrir(ventana);
+        QVERIFY(w);
+        auto* l = w->findChild<QLineEdit*>(caja);
+        QVERIFY2(l, qPrintable(caja));
+        w->show();
+        l->setFocus();
+        l->selectAll();
+        QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
+        l->paste();
+        const int tamano = longitudColumna(tabla, columna);
+        QVERIFY(tamano > 0);
+        QCOMPARE(l->text().size(), qsizetype(tamano));
+        w->close();
+    }
+};
+
+PRUEBA_MAIN(PruebaLongitudCampos)
+#include "prueba_longitud_campos.moc"

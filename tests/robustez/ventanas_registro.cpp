@@ -1,0 +1,47 @@
+#include "ventanas_registro.h"
+
+#include "access/usuarios.h"
+#include "banquets/fichas_banquetes.h"
+#include "banquets/menus_banquetes.h"
+#include "base_recipes/recetas_base.h"
+#include "cartas/cartas.h"
+#include "glossary_teas/glosario.h"
+#include "glossary_teas/tes_e_infusiones.h"
+#include "menus/menus.h"
+#include "partners/clientes.h"
+#include "partners/proveedores.h"
+#include "products/productos.h"
+#include "service_control/control_cubiertos.h"
+#include "service_control/control_raciones.h"
+#include "sheets/fichas_produccion.h"
+#include "wine_cellar/bodegas.h"
+#include "wine_cellar/vinos.h"
+#include "yield_tests/test_rendimiento.h"
+
+namespace robustez {
+
+const QList<Ventana>& ventanas() {
+    static const QList<Ventana> k{
+        {"productos", [] { return new productos::Productos; }, {}},
+        {"fichas", [] { return new fichas::Fichas_de_Produccion; }, {}},
+        {"recetas_base", [] { return new recetas::Recetas_Base; }, {}},
+        {"test_rendimiento", [] { return new rendimiento::Test_rendimiento; }, "DELETE FROM Test_rendimiento WHERE Id = 2"},
+        {"menus", [] { return new menus::Menus; }, {}},
+        {"proveedores", [] { return new socios::Proveedores; },
+         "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (90, 'ZUMOS SIN PRECIOS')"},
+        {"clientes", [] { return new socios::Clientes; }, {}},
+        {"vinos", [] { return new vinoteca::vinos; }, {}},
+        {"bodegas", [] { return new vinoteca::Bodegas; }, {}},
+        {"glosario", [] { return new glosario::Glosario; }, {}},
+        {"tes", [] { return new glosario::Tes_e_infusiones; }, {}},
+        {"usuarios", [] { return new acceso::Usuarios; }, {}},
+        {"cartas", [] { return new cartas::Cartas; }, {}},
+        {"control_raciones", [] { return new control::Control_raciones; }, {}},
+        {"control_cubiertos", [] { return new control::Control_cubiertos; }, {}},
+        {"fichas_banquetes", [] { return new banquetes::Fichas_de_Produccion_banquetes; }, {}},
+        {"menus_banquetes", [] { return new banquetes::Menus_banquetes; }, {}},
+    };
+    return k;
+}
+
+}  // namespace robustez

@@ -1,0 +1,350 @@
+#include "../shell/apoyo_informes.h"
+#include "access/perfil.h"
+#include "banquets/fichas_banquetes.h"
+#include "base_recipes/recetas_base.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
+#include "prueba_main.h"
+#include "sheets/fichas_produccion.h"
+#include "sheets/vistas_ficha.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/mdi.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+using namespace plataforma;
+using fichas::Fichas_de_Produccion;
+
+namespace {
+
+// The same record in each of the three kinds, key 50, 4 portions, sale price 10 (9 stored on
+// the base recipe, which has none of its own): SALSA with P1 (1 at 2,00), GUARNICIÓN with P2 (2
+// at 1,00), and SALSA again, in a block of its own, with P3 (3 at 0,70).
+const QString kDatos =
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(61, 'P1', 'kg', 2, 99061), (62, 'P2', 'kg', 1, 99062), (63, 'P3', 'kg', 0.7, 99063);"
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB, "
+    "Zanet) VALUES (50, 1050, 'PRUEBA DE FICHA', 4, 10, 1000, 0, 1), (51, 4050, 'PRUEBA DE RECETA', 4, 9, 4000, 1, 1);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+    "(50, 61, 1, 'SALSA', 1), (50, 62, 2, 'GUARNICIÓN', 2), (50, 63, 3, 'SALSA', 3),"
+    "(51, 61, 1, 'SALSA', 1), (51, 62, 2, 'GUARNICIÓN', 2), (51, 63, 3, 'SALSA', 3);"
+    "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, NUMRACIONES, PVP, Zanet, RB) "
+    "VALUES (50, 150, 100, 'PRUEBA DE BANQUETE', 4, 10, 1, 0);"
+    "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) VALUES "
+    "(50, 61, 1, 'SALSA', 1), (50, 62, 2, 'GUARNICIÓN', 2), (50, 63, 3, 'SALSA', 3);";
+
+enum Ventana { kProduccion, kRecetas, kBanquetes };
+
+// The header table and key of each window's record.
+const char* const kTabla[] = {"FICHASPRODUCCION", "FICHASPRODUCCION", "FICHASDEPRODUCCION"};
+const qint64 kId[] = {50, 51, 50};
+
+QStringList nombres(fichas::EditorFicha* e) {
+    QStringList r;
+    for (const auto& f : e->composicion().filas()) r << (f.cabecera ? "#" : "") + f.texto(fichas::kColNombre);
+    return r;
+}
+
+QLineEdit* caja(fichas::EditorFicha* e, const char* control) { return qobject_cast<QLineEdit*>(e->campo(control)); }
+
+// Types `texto` into "Nº Raciones" and leaves the box.
+void salirDeRaciones(fichas::EditorFicha* e, const QString& texto) {
+    caja(e, "num_raciones")->setText(texto);
+    emit caja(e, "num_raciones")->editingFinished();
+}
+
+// Types `texto` into "Raciones a elaborar".
+void racionesAElaborar(fichas::EditorFicha* e, const QString& texto) {
+    caja(e, "Raciones_a_elaborar")->setText(texto);
+    emit caja(e, "Raciones_a_elaborar")->textEdited(texto);
+}
+
+}  // namespace
+
+// The rules of the sheet editor that production sheets, base recipes and banquet sheets share,
+// each case run on the three windows: the portions and the portions to make, the scaled cells,
+// the add buttons by tab, the removal of a para held in two blocks, the formula help and the cost
+// share, the portions a save stores, and the cost breakdown printed after declining to save.
+class PruebaEditorTresVentanas : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<Guion> sinPreguntas_;
+    QString bd_;
+    std::unique_ptr<EntornoPrueba> base_;
+    QString plantilla_;
+
+    std::unique_ptr<Fichas_de_Produccion> abrir(int ventana) {
+        std::unique_ptr<Fichas_de_Produccion> w;
+        if (ventana == kProduccion) w = std::make_unique<Fichas_de_Produccion>();
+        else if (ventana == kRecetas) w = std::make_unique<recetas::Recetas_Base>();
+        else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        w->Localizar_ficha_id(kId[ventana]);
+        return w;
+    }
+    QVariant valor(const QString& sql, const QVariantList& v = {}) {
+        ConexionBD c(bd_);
+        return c.valor(sql, v);
+    }
+    QVariant racionesGuardadas(int ventana) {
+        return valor(QString("SELECT NUMRACIONES FROM %1 WHERE IDFICHA = ?").arg(kTabla[ventana]), {kId[ventana]});
+    }
+
+    static void tresVentanas() {
+        QTest::addColumn<int>("ventana");
+        QTest::newRow("fichas de producción") << int(kProduccion);
+        QTest::newRow("recetas base") << int(kRecetas);
+        QTest::newRow("fichas de banquete") << int(kBanquetes);
+    }
+
+private slots:
+    void initTestCase() {
+        base_ = std::make_unique<EntornoPrueba>();
+        plantilla_ = base_->crearBaseDatosConDatos("plantilla.mdb");
+        EntornoPrueba::ejecutarSql(plantilla_, kDatos);
+    }
+    void init() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->ruta("Restaurante.mdb");
+        QVERIFY(QFile::copy(plantilla_, bd_));
+        QFile::setPermissions(bd_, QFile::ReadOwner | QFile::WriteOwner);
+        shell::Ruta_base_datos = bd_;
+        shell::Simbolo_moneda = "€";
+        shell::Separador_decimal = ",";
+        shell::Separador_miles = ".";
+        shell::Nombre_restaurante = "Restaurante Arbola";
+        shell::Nombre_del_centro = "Escuela de Cocina";
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
+        acceso::Clave_modificar.clear();
+        acceso::Clave_eliminar.clear();
+        sinPreguntas_ = std::make_unique<Guion>();
+    }
+    void cleanup() {
+        sinPreguntas_.reset();
+        shell::MDI::descargar();
+    }
+
+    // Portions 4 made 8 and the box left: 8 to make, every scaled cell rescaled to the new
+    // portions (the scaled quantities and costs are the sheet's own again).
+    void raciones_a_elaborar_siguen_las_raciones_data() { tresVentanas(); }
+    void raciones_a_elaborar_siguen_las_raciones() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        QCOMPARE(e->texto("num_raciones"), QString("4"));
+        racionesAElaborar(e, "2");  // half the sheet: 1 → 0,5
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("0,5"));
+        salirDeRaciones(e, "8");
+        QCOMPARE(e->texto("Raciones_a_elaborar"), QString("8"));
+        int lineas = 0;
+        for (const fichas::FilaComposicion& f : e->composicion().filas()) {
+            if (f.cabecera) continue;
+            ++lineas;
+            QCOMPARE(f.texto(fichas::kColCantidadEsc), f.texto(fichas::kColCantidad));
+            QCOMPARE(f.texto(fichas::kColCosteEsc), f.texto(fichas::kColCoste));
+        }
+        QCOMPARE(lineas, 3);
+        QCOMPARE(e->texto("Costo_ficha"), QString("6,10"));
+        QCOMPARE(e->texto("Costo_ficha_Esc"), QString("6,10"));
+        QCOMPARE(e->texto("Costo_unitario"), QString("0,76"));
+    }
+
+    // Portions emptied and left: one portion, one to make.
+    void raciones_vaciadas_data() { tresVentanas(); }
+    void raciones_vaciadas() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        racionesAElaborar(e, "4");
+        salirDeRaciones(e, "");
+        QCOMPARE(e->texto("num_raciones") + " | " + e->texto("Raciones_a_elaborar"), QString("1 | 1"));
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("1"));
+        QCOMPARE(e->texto("Costo_unitario"), QString("6,10"));
+    }
+
+    // 10 000 000 portions, one to make: the scaled quantities are written out, never with an
+    // exponent, in the model and on the grid.
+    void diez_millones_de_raciones_data() { tresVentanas(); }
+    void diez_millones_de_raciones() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        salirDeRaciones(e, "10000000");
+        racionesAElaborar(e, "1");
+        QCOMPARE(e->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("0,0000001"));
+        QCOMPARE(e->composicion().fila(5).texto(fichas::kColCantidadEsc), QString("0,0000003"));
+        fichas::VistaComposicion* v = e->Productos();
+        for (int r = 1; r < v->rowCount(); ++r)
+            for (int c = 0; c < v->columnCount(); ++c)
+                if (const QTableWidgetItem* it = v->item(r, c))
+                    QVERIFY2(!it->text().contains('E') && !it->text().contains('e'),
+                             qPrintable(QString("%1,%2: %3").arg(r).arg(c).arg(it->text())));
+    }
+
+    // The add buttons belong to the composition: off on every other tab, on again back there.
+    void anadir_solo_en_la_composicion_data() { tresVentanas(); }
+    void anadir_solo_en_la_composicion() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        QTabWidget* s = e->Solapas();
+        s->setTabVisible(4, true);  // the vacuum-packing tab too, where the kind has it
+        int probadas = 0;
+        for (int tab = 1; tab < s->count(); ++tab) {
+            if (!s->isTabVisible(tab)) continue;
+            s->setCurrentIndex(tab);
+            ++probadas;
+            QVERIFY2(!e->boton("Añadir_producto")->isEnabled(), qPrintable(s->tabText(tab)));
+            QVERIFY2(!e->boton("Añadir_receta_base")->isEnabled(), qPrintable(s->tabText(tab)));
+        }
+        QVERIFY(probadas >= 2);
+        s->setCurrentIndex(0);
+        QVERIFY(e->boton("Añadir_producto")->isEnabled());
+        if (ventana != kRecetas) QVERIFY(e->boton("Añadir_receta_base")->isEnabled());
+    }
+
+    // "Eliminar para" on SALSA, which stands in two blocks: both blocks go, headers included;
+    // GUARNICIÓN stays whole.
+    void eliminar_para_en_dos_bloques_data() { tresVentanas(); }
+    void eliminar_para_en_dos_bloques() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        QCOMPARE(nombres(e), QStringList({"#SALSA", "P1", "#GUARNICIÓN", "P2", "#SALSA", "P3"}));
+        Guion g;
+        g.responder("mensaje", Boton::Si);
+        e->fichas_eliminar_para(0);
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(nombres(e), QStringList({"#GUARNICIÓN", "P2"}));
+        QCOMPARE(e->Productos()->rowCount(), 3);  // the caption row, the header and its line
+        QCOMPARE(e->texto("Costo_ficha"), QString("2,00"));
+    }
+
+    // The formula help names the record; the cost share is computed from the sale price of a
+    // sheet, and is "-" on a base recipe whatever its row holds in the sheet's price column.
+    void formulas_y_porcentaje_data() { tresVentanas(); }
+    void formulas_y_porcentaje() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        QCOMPARE(e->texto("Porcentaje_MP"), ventana == kRecetas ? QString("-") : QString("15,30"));
+        QCOMPARE(e->texto("precioventa"), ventana == kRecetas ? QString() : QString("10,00"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        e->boton("Mostrar_formulas")->click();
+        QCOMPARE(g.mensajes().value(0).titulo,
+                 ventana == kRecetas ? QString("Coste de la Receta Base") : QString("Coste de la Ficha de Producción"));
+    }
+
+    // Portions the save could not store: refused with the portions message by the save and by
+    // "Guardar como", never written as -3 or 12.
+    void raciones_que_no_se_guardan_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::addColumn<QString>("raciones");
+        for (const char* r : {"-3", "12abc", "0"}) {
+            QTest::addRow("fichas de producción %s", r) << int(kProduccion) << r;
+            QTest::addRow("recetas base %s", r) << int(kRecetas) << r;
+            QTest::addRow("fichas de banquete %s", r) << int(kBanquetes) << r;
+        }
+        QTest::addRow("recetas base 2,5") << int(kRecetas) << "2,5";
+    }
+    void raciones_que_no_se_guardan() {
+        QFETCH(int, ventana);
+        QFETCH(QString, raciones);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        e->escribir("num_raciones", raciones);
+        const QVariant filas = valor(QString("SELECT count(*) FROM %1").arg(kTabla[ventana]));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(!w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(0).titulo, QString("Nº de raciones"));
+        QVERIFY(g.mensajes().value(0).texto.startsWith("Debe de poner el Número de raciones"));
+        // The copy refuses it as well (a base recipe counts it among the fields to fill).
+        g.responder("mensaje", Boton::Aceptar);
+        w->Guardar_como();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().size(), 2);  // no name was asked
+        QCOMPARE(racionesGuardadas(ventana).toInt(), 4);
+        QCOMPARE(valor(QString("SELECT count(*) FROM %1").arg(kTabla[ventana])), filas);
+    }
+
+    // A base recipe's copy needs its classification and portions, a whole number of at least
+    // one: "0", "" and "2,5" give the two-field message and write nothing; "4" is copied.
+    void receta_guardada_como_data() {
+        QTest::addColumn<QString>("raciones");
+        QTest::addColumn<bool>("copiada");
+        QTest::newRow("cero") << "0" << false;
+        QTest::newRow("vacío") << "" << false;
+        QTest::newRow("decimales") << "2,5" << false;
+        QTest::newRow("cuatro") << "4" << true;
+    }
+    void receta_guardada_como() {
+        QFETCH(QString, raciones);
+        QFETCH(bool, copiada);
+        auto w = abrir(kRecetas);
+        w->editor()->escribir("num_raciones", raciones);
+        const int antes = valor("SELECT count(*) FROM FICHASPRODUCCION").toInt();
+        Guion g;
+        if (copiada) g.responderTexto("Preguntar_Texto", "copia de la receta");
+        g.responder("mensaje", Boton::Aceptar);
+        w->Guardar_como();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().value(0).titulo, QString("Guardar Receta base como ..."));
+        if (!copiada) {
+            QCOMPARE(g.mensajes().value(0).texto,
+                     QString("Los siguientes campos deben estar rellenados:\n\n   - Clasificación\n   - Número de raciones"));
+            QCOMPARE(valor("SELECT count(*) FROM FICHASPRODUCCION").toInt(), antes);
+            return;
+        }
+        QCOMPARE(g.mensajes().value(0).texto, QString("Receta Base duplicada correctamente."));
+        QCOMPARE(valor("SELECT NUMRACIONES FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'COPIA DE LA RECETA' AND RB = 1")
+                     .toInt(),
+                 4);
+    }
+
+    // The cost breakdown asked for with the portions changed and not saved ("No" to the save
+    // question): the stored sheet, for its stored 4 portions, scaled to the 6 to make. P3's 3 at
+    // 0,70 makes 3,15 € for 6; priced on the unsaved 8 portions it would read 1,58 €.
+    void escandallo_tras_no_guardar_data() { tresVentanas(); }
+    void escandallo_tras_no_guardar() {
+        QFETCH(int, ventana);
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        QList<informes::TrabajoImpresion> trabajos;
+        const auto anterior = Fichas_de_Produccion::lanzadorInformes();
+        Fichas_de_Produccion::lanzadorInformes() = [&trabajos](const informes::TrabajoImpresion& t) -> QWidget* {
+            trabajos << t;
+            return nullptr;
+        };
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        salirDeRaciones(e, "8");
+        racionesAElaborar(e, "6");
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        w->pulsarMenu("Imprimir_escandallo");
+        Fichas_de_Produccion::lanzadorInformes() = anterior;
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(racionesGuardadas(ventana).toInt(), 4);
+        QCOMPARE(trabajos.size(), 1);
+        const informes::Documento d =
+            apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta(QString("escandallo%1.pdf").arg(ventana)));
+        QVERIFY(d.contiene("P3"));
+        QVERIFY(d.contiene("3,15 €"));
+        QVERIFY(!d.contiene("1,58 €"));
+        QVERIFY(d.contiene("2,10 €"));  // the line's cost for the stored portions
+    }
+};
+
+PRUEBA_MAIN(PruebaEditorTresVentanas)
+#include "prueba_editor_tres_ventanas.moc"

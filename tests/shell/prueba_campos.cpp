@@ -1,0 +1,120 @@
+#include "prueba_main.h"
+#include "shell/campos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <memory>
+
+// A box stops at its length however text reaches it: typed, pasted or inserted; the text the
+// program sets stays whole.
+class PruebaCampos : public QObject {
+    Q_OBJECT
+
+    enum Tipo { Linea, Multilinea, Combo };
+
+    static std::unique_ptr<QWidget> caja(Tipo t) {
+        std::unique_ptr<QWidget> w;
+        if (t == Linea) w = std::make_unique<QLineEdit>();
+        if (t == Multilinea) w = std::make_unique<QPlainTextEdit>();
+        if (t == Combo) {
+            auto c = std::make_unique<QComboBox>();
+            c->setEditable(true);
+            w = std::move(c);
+        }
+        return w;
+    }
+    // The widget that takes the keys and the paste.
+    static QWidget* editor(QWidget* w) {
+        if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+        return w;
+    }
+    static void pegar(QWidget* w, const QString& texto) {
+        QApplication::clipboard()->setText(texto);
+        if (auto* l = qobject_cast<QLineEdit*>(editor(w))) l->paste();
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->paste();
+    }
+    static void alFinal(QWidget* w) {
+        if (auto* l = qobject_cast<QLineEdit*>(editor(w))) l->end(false);
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->moveCursor(QTextCursor::End);
+    }
+
+private slots:
+    void limite_data() {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("una línea") << int(Linea);
+        QTest::newRow("varias líneas") << int(Multilinea);
+        QTest::newRow("lista editable") << int(Combo);
+    }
+    void limite() {
+        QFETCH(int, tipo);
+        auto w = caja(Tipo(tipo));
+        shell::limitarLongitud(w.get(), 5);
+        QCOMPARE(shell::longitudLimitada(w.get()), 5);
+        w->show();
+        editor(w.get())->setFocus();
+
+        // Typed: stops at five.
+        QTest::keyClicks(editor(w.get()), "abcdefgh");
+        QCOMPARE(shell::textoCampo(w.get()), QString("abcde"));
+        // Pasted: cut to what fits, wherever it goes in.
+        shell::escribirCampo(w.get(), "");
+        pegar(w.get(), QString(10000, 'x'));
+        QCOMPARE(shell::textoCampo(w.get()), QString("xxxxx"));
+        shell::escribirCampo(w.get(), "ab");
+        if (auto* l = qobject_cast<QLineEdit*>(editor(w.get()))) l->setCursorPosition(1);
+        if (auto* p = qobject_cast<QPlainTextEdit*>(w.get())) {
+            QTextCursor c = p->textCursor();
+            c.setPosition(1);
+            p->setTextCursor(c);
+        }
+        pegar(w.get(), "XYZWVU");
+        QCOMPARE(shell::textoCampo(w.get()), QString("aXYZb"));
+        // Set by the program: whole; what the user adds to it is refused, deleting still works.
+        shell::escribirCampo(w.get(), "texto guardado largo");
+        QCOMPARE(shell::textoCampo(w.get()), QString("texto guardado largo"));
+        alFinal(w.get());
+        pegar(w.get(), "más");
+        QTest::keyClicks(editor(w.get()), "x");
+        QCOMPARE(shell::textoCampo(w.get()), QString("texto guardado largo"));
+        QTest::keyClick(editor(w.get()), Qt::Key_Backspace);
+        QCOMPARE(shell::textoCampo(w.get()), QString("texto guardado larg"));
+    }
+
+    // Another validator of the box keeps judging what the length leaves.
+    void otro_validador_sigue_valiendo() {
+        QLineEdit l;
+        QRegularExpressionValidator cifras(QRegularExpression("[0-9]*"));
+        l.setValidator(&cifras);
+        shell::limitarLongitud(&l, 4);
+        l.show();
+        l.setFocus();
+        QTest::keyClicks(&l, "1a2b3c4d5");
+        QCOMPARE(l.text(), QString("1234"));
+        l.clear();
+        QApplication::clipboard()->setText("123456789");
+        l.paste();
+        QCOMPARE(l.text(), QString("1234"));
+    }
+
+    // The sizes of the schema: the product name 150, the menu name 50; a memo has none.
+    void limite_de_la_columna() {
+        QLineEdit producto, menu;
+        QPlainTextEdit definicion;
+        shell::limitarAColumna(&producto, "PRODUCTOS", "PRODUCTO");
+        shell::limitarAColumna(&menu, "Menus", "nombre");
+        shell::limitarAColumna(&definicion, "Glosario", QString::fromUtf8("definición"));
+        QCOMPARE(shell::longitudLimitada(&producto), 150);
+        QCOMPARE(shell::longitudLimitada(&menu), 50);
+        QCOMPARE(shell::longitudLimitada(&definicion), 0);
+        QLineEdit propia;
+        propia.setMaxLength(30);
+        QCOMPARE(shell::longitudLimitada(&propia), 30);
+    }
+};
+
+PRUEBA_MAIN(PruebaCampos)
+#include "prueba_campos.moc"

@@ -1,0 +1,236 @@
+#include "prueba_main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+// The report definitions lay figures out; they work out no money. A cost, a total, a price or a
+// percentage that a window shows reaches a printout from the code that fills that window, as
+// the job's scratch rows: no definition multiplies or divides anything by a price or a cost.
+namespace {
+
+// A column that holds money or a share of it.
+const QRegularExpression kDinero("preciomediodecompra|precio|costo|coste|pvp|importe|porc",
+                                 QRegularExpression::CaseInsensitiveOption);
+
+// Definitions whose money arithmetic gives figures that no window shows: the amounts of a
+// purchase order (quantity × purchase price) and the turnover and profit of the wines sold in a
+// period. Anything else that computes with money is a fault.
+const QSet<QString> kCuentasPropias{"Pedido_carta.json",      "Pedido_menu_Solvar.json",
+                                    "Pedido_menu_Solvar_Prod.json", "Pedido_proveedor_menu_Solvar.json",
+                                    "Vinos_facturacion.json", "Vinos_ganancia.json"};
+
+struct Pieza {
+    enum Tipo { Nombre, Clave, Cuenta, Separador, Otro } tipo;
+    QString texto;
+};
+
+// The pieces of an SQL text: names (quoted or not), keywords, the operators * and / of a sum,
+// separators. Texts in single quotes are left out; "T.*" and "COUNT(*)" are no sums.
+QList<Pieza> piezas(const QString& sql) {
+    static const QSet<QString> claves{"AS",   "FROM", "WHERE", "AND",   "OR",    "WHEN", "THEN", "ELSE", "END",
+                                      "ON",   "SELECT", "JOIN", "CASE", "GROUP", "ORDER", "BY", "LEFT", "INNER",
+                                      "HAVING", "LIMIT", "UNION"};
+    QList<Pieza> r;
+    for (int i = 0; i < sql.size();) {
+        const QChar c = sql[i];
+        if (c == '\'') {
+            const int j = sql.indexOf('\'', i + 1);
+            i = j < 0 ? int(sql.size()) : j + 1;
+        } else if (c == '"' || c == '[') {
+            const int j = sql.indexOf(c == '"' ? QChar('"') : QChar(']'), i + 1);
+            r.append({Pieza::Nombre, sql.mid(i + 1, (j < 0 ? int(sql.size()) : j) - i - 1)});
+            i = j < 0 ? int(sql.size()) : j + 1;
+        } else if (c.isLetter() || c == '_') {
+            int j = i;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+            const QString w = sql.mid(i, j - i);
+            r.append({claves.contains(w.toUpper()) ? Pieza::Clave : Pieza::Nombre, w});
+            i = j;
+        } else if (c == '*' || c == '/') {
+            const bool todas = c == '*' && !r.isEmpty() && r.last().tipo == Pieza::Otro &&
+                               (r.last().texto == "." || r.last().texto == "(");
+            r.append({todas ? Pieza::Otro : Pieza::Cuenta, QString(c)});
+            ++i;
+        } else if (c == ',') {
+            r.append({Pieza::Separador, ","});
+            ++i;
+        } else if (c.isSpace()) {
+            ++i;
+        } else {
+            r.append({Pieza::Otro, QString(c)});
+            ++i;
+        }
+    }
+    return r;
+}
+
+// The operands of each * and / of `sql` (a name, dotted or not, a call, a parenthesised
+// expression) that name money: the sums that multiply or divide money.
+QStringList cuentasConDinero(const QString& sql) {
+    const QList<Pieza> p = piezas(sql);
+    const int n = int(p.size());
+    auto es = [&](int k, const char* t) { return k >= 0 && k < n && p[k].tipo == Pieza::Otro && p[k].texto == t; };
+    // From an opening parenthesis to its closing one, and back.
+    auto cierre = [&](int k) {
+        for (int nivel = 0; k < n; ++k) {
+            if (es(k, "(")) ++nivel;
+            if (es(k, ")") && --nivel == 0) return k;
+        }
+        return n - 1;
+    };
+    auto apertura = [&](int k) {
+        for (int nivel = 0; k >= 0; --k) {
+            if (es(k, ")")) ++nivel;
+            if (es(k, "(") && --nivel == 0) return k;
+        }
+        return 0;
+    };
+    auto conDinero = [&](int desde, int hasta) {
+        for (int k = std::max(desde, 0); k <= std::min(hasta, n - 1); ++k)
+            if (p[k].tipo == Pieza::Nombre && p[k].texto.contains(kDinero)) return true;
+        return false;
+    };
+    QStringList r;
+    for (int i = 0; i < n; ++i) {
+        if (p[i].tipo != Pieza::Cuenta) continue;
+        // The left operand: a name (with its table), or a call or parenthesised expression.
+        int a = i - 1;
+        if (es(a, ")")) {
+            a = apertura(a);
+            if (a > 0 && p[a - 1].tipo == Pieza::Nombre) --a;
+        } else {
+            while (a >= 2 && es(a - 1, ".") && p[a - 2].tipo == Pieza::Nombre) a -= 2;
+        }
+        // The right operand, after a sign.
+        int b = i + 1;
+        while (es(b, "-") || es(b, "+")) ++b;
+        if (es(b, "(")) {
+            b = cierre(b);
+        } else if (b < n && p[b].tipo == Pieza::Nombre) {
+            while (es(b + 1, ".") && b + 2 < n && p[b + 2].tipo == Pieza::Nombre) b += 2;
+            if (es(b + 1, "(")) b = cierre(b + 1);
+        }
+        if (conDinero(a, i - 1) || conDinero(i + 1, b)) {
+            QStringList texto;
+            for (int k = std::max(a, 0); k <= std::min(b, n - 1); ++k) texto << p[k].texto;
+            r << texto.join(' ');
+        }
+    }
+    return r;
+}
+
+// Every SQL text of a definition, at any depth (subreports, variants, groups), with where it is.
+void textosSql(const QJsonValue& v, const QString& ruta, QList<std::pair<QString, QString>>& salida) {
+    if (v.isObject()) {
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const QString r = ruta + "/" + it.key();
+            if (it.key() == "datos" && it.value().isObject()) {
+                const QJsonObject d = it.value().toObject();
+                for (const char* k : {"campos", "desde", "donde", "orden"})
+                    if (d.value(k).isString()) salida.append({r + "/" + k, d.value(k).toString()});
+                for (const QString& k : d.value("enlace").toObject().keys()) salida.append({r + "/enlace", k});
+            } else if (it.key() == "orden" && it.value().isString()) {
+                salida.append({r, it.value().toString()});  // a group's order
+            } else {
+                textosSql(it.value(), r, salida);
+            }
+        }
+    } else if (v.isArray()) {
+        const QJsonArray a = v.toArray();
+        for (int i = 0; i < a.size(); ++i) textosSql(a[i], ruta + "[" + QString::number(i) + "]", salida);
+    }
+}
+
+QStringList definiciones() {
+    return QDir(RESTAURANTE_INFORMES).entryList({"*.json"}, QDir::Files, QDir::Name);
+}
+
+QByteArray leer(const QString& nombre) {
+    QFile f(QDir(RESTAURANTE_INFORMES).filePath(nombre));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+}  // namespace
+
+class PruebaDefinicionesSinCuentas : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The check itself, on a table of SQL texts.
+    void reconoce_las_cuentas_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("cuenta");
+        QTest::newRow("linea") << "l.Cantidad * p.preciomediodecompra AS COSTE" << true;
+        QTest::newRow("subconsulta") << "(SELECT TOTAL(l6.Cantidad * p6.preciomediodecompra) FROM X) AS T" << true;
+        QTest::newRow("entre parentesis") << "round(COALESCE(Costos.Costo, 0) * COALESCE(f.factor, 0), 2) AS L" << true;
+        QTest::newRow("division") << "(SELECT TOTAL(l.c) FROM L WHERE l.p = p.preciomediodecompra) / NULLIF(F.NUMRACIONES, 0)"
+                                  << true;
+        QTest::newRow("entre comillas") << "a.peso * a.\"Aplicación_coste\" AS T" << true;
+        QTest::newRow("porcentaje") << "100.0 * x / NULLIF(F.PRECIOVENTA, 0) AS P" << true;
+        QTest::newRow("sin dinero") << "(PRODUCTOS.NUMPRODUCTO / 1000) * 1000 AS BLOQUE, PRODUCTOS.preciomediodecompra"
+                                    << false;
+        QTest::newRow("todas las columnas") << "Costos.*, COUNT(*) AS N" << false;
+        QTest::newRow("texto") << "'coste * 2' AS NOTA" << false;
+        QTest::newRow("solo columnas") << "PRODPRO.costo AS COSTO, PRODUCTOS.preciomediodecompra AS PRECIO" << false;
+        QTest::newRow("junto a otra cuenta") << "x.peso * 2, CASE WHEN a.coste > 0 THEN 1 END" << false;
+        QTest::newRow("con signo") << "SUM(-a.Cantidad * COALESCE(a.Precio_venta, 0))" << true;
+    }
+    void reconoce_las_cuentas() {
+        QFETCH(QString, sql);
+        QFETCH(bool, cuenta);
+        QCOMPARE(!cuentasConDinero(sql).isEmpty(), cuenta);
+    }
+
+    // No definition computes a figure that a window shows: no sum of its own multiplies or
+    // divides money, in any SQL text at any depth.
+    void ninguna_definicion_cuenta_dinero() {
+        const QStringList nombres = definiciones();
+        QVERIFY(nombres.size() > 50);
+        QStringList faltas;
+        QSet<QString> conCuentas;
+        for (const QString& n : nombres) {
+            QJsonParseError error;
+            const QJsonDocument d = QJsonDocument::fromJson(leer(n), &error);
+            QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(n + ": " + error.errorString()));
+            QList<std::pair<QString, QString>> textos;
+            textosSql(d.object(), QString(), textos);
+            for (const auto& [ruta, sql] : textos)
+                for (const QString& c : cuentasConDinero(sql)) {
+                    conCuentas.insert(n);
+                    if (!kCuentasPropias.contains(n)) faltas << n + " " + ruta + ": " + c;
+                }
+        }
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join('\n')));
+        // The exceptions still compute their own figures (an exception that no longer does goes).
+        for (const QString& n : kCuentasPropias) QVERIFY2(conCuentas.contains(n), qPrintable(n));
+    }
+
+    // Anywhere in a definition's text: no * or / next to the average purchase price or a cost
+    // price, whatever the exceptions above.
+    void ningun_precio_junto_a_una_cuenta() {
+        const QRegularExpression antes("[*/][\\s(]*[\\w.\"]*(preciomediodecompra|costo)",
+                                       QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression despues("(preciomediodecompra|costo)[\\w\"]*[\\s)]*[*/]",
+                                         QRegularExpression::CaseInsensitiveOption);
+        QStringList faltas;
+        for (const QString& n : definiciones()) {
+            const QString texto = QString::fromUtf8(leer(n));
+            for (const QRegularExpression* r : {&antes, &despues}) {
+                auto it = r->globalMatch(texto);
+                while (it.hasNext()) faltas << n + ": " + it.next().captured(0);
+            }
+        }
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join('\n')));
+    }
+};
+
+PRUEBA_MAIN(PruebaDefinicionesSinCuentas)
+#include "prueba_definiciones_sin_cuentas.moc"
