@@ -101,6 +101,8 @@ public:
         padre->setProperty(kPropiedadLongitud, maximo);
     }
 
+    void fijar(int maximo) { maximo_ = maximo; }
+
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
@@ -138,21 +140,25 @@ int exceso(qsizetype antes, qsizetype ahora, int maximo) {
 
 // The same for whatever reaches a one-line box other than a key: the excess of a user's change
 // is cut before anybody hears of the change. Changes made by the program (setText) are left as
-// they are. Another validator of the box keeps judging what remains.
+// they are. Another validator of the box keeps judging what remains. Lengths are counted as
+// the box counts them (longitudContada: a number box's group separators are free).
 class ValidadorLongitud : public QValidator {
 public:
     ValidadorLongitud(QLineEdit* caja, int maximo) : QValidator(caja), caja_(caja), maximo_(maximo) {
-        anterior_ = caja->text().size();
+        anterior_ = longitudContada(caja, caja->text());
         previo_ = caja->validator();
-        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t.size(); });
+        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = longitudContada(caja_, t); });
     }
+
+    void fijar(int maximo) { maximo_ = maximo; }
 
     State validate(QString& texto, int& pos) const override {
         if (caja_->isModified()) {
-            const int sobra = std::min(exceso(anterior_, texto.size(), maximo_), pos);
-            if (sobra > 0) {
-                texto.remove(pos - sobra, sobra);
-                pos -= sobra;
+            int sobra = exceso(anterior_, longitudContada(caja_, texto), maximo_);
+            // The counted characters before the cursor go, last first.
+            while (sobra > 0 && pos > 0) {
+                if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
+                texto.remove(--pos, 1);
             }
         }
         return previo_ ? previo_->validate(texto, pos) : Acceptable;
@@ -170,8 +176,14 @@ private:
 
 void limitarLinea(QLineEdit* caja, int maximo) {
     if (!caja) return;
-    caja->installEventFilter(new LimiteLongitud(maximo, caja));
-    caja->setValidator(new ValidadorLongitud(caja, maximo));
+    // A box limited again takes the new length (a grid's editor set by its base, then by the grid).
+    LimiteLongitud* filtro = nullptr;
+    for (QObject* hijo : caja->children())
+        if (!filtro) filtro = dynamic_cast<LimiteLongitud*>(hijo);
+    if (filtro) filtro->fijar(maximo);
+    else caja->installEventFilter(new LimiteLongitud(maximo, caja));
+    if (auto* v = dynamic_cast<ValidadorLongitud*>(const_cast<QValidator*>(caja->validator()))) v->fijar(maximo);
+    else caja->setValidator(new ValidadorLongitud(caja, maximo));
 }
 
 // A multi-line box: a change the user made (the document keeps its undo steps; the program's

@@ -388,7 +388,7 @@ private slots:
         e.detenerPrimeraCarga(w.get());
         e.cargar_listas(w.get());
         e.desactivarBotones(w.get(), 7);
-        e.Localizar_Carta(w.get(), "CARTA DE PRIMAVERA");
+        e.Localizar_Carta(w.get(), 2);  // CARTA DE PRIMAVERA
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes().first().texto, registro::kMensajeCambios);
         QVERIFY(!w->esNuevo());

@@ -565,7 +565,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ErrorBD, registro::leerFilaPorClave(bd, "SELECT * FROM NO_EXISTE WHERE ID = ?", 1));
     }
 
-    // A header field saved: stored, the sheet shown again, nothing left unsaved.
     // "30,5" in the bag width (a whole number) and a number the save cannot take elsewhere are
     // refused with a message; nothing is written and the screen keeps what was typed.
     void numeros_no_validos_al_guardar() {
@@ -608,6 +607,7 @@ private slots:
         QCOMPARE(bd.valor("SELECT \"NºRACESCAND\" FROM FICHASPRODUCCION WHERE IDFICHA = 6").toInt(), 30);
     }
 
+    // A header field saved: stored, the sheet shown again, nothing left unsaved.
     void guardar_cabecera() {
         auto w = enFicha();
         w->editor()->escribir("Partida", "Caliente");

@@ -98,6 +98,20 @@ private slots:
         QCOMPARE(caja.text(), QString("12.345,67"));
     }
 
+    // Inserted whole (a paste, a drop), a number is cut at the box's length as the box counts it;
+    // a box limited again keeps only the last length (a grid's editor limited by its base first).
+    void insertado_y_limitado_de_nuevo() {
+        QLineEdit caja;
+        shell::configurarTeclas(&caja, shell::kNumerico);
+        shell::limitarLongitud(&caja, 4);
+        shell::limitarLongitud(&caja, 7);
+        caja.insert("1.234.567,8");
+        QCOMPARE(caja.text(), QString("1.234.567"));
+        caja.clear();
+        QTest::keyClicks(&caja, "12.345,6");
+        QCOMPARE(caja.text(), QString("12.345,6"));
+    }
+
     void numero_no_valido_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("enteros");
