@@ -12,8 +12,12 @@
 --     index: an index built under one NOCASE and read under another goes wrong.
 --   * Yes/No -> INTEGER 1/0, DEFAULT 0 (NULL still allowed; only 1 means yes).
 --   * Date -> TEXT 'yyyy-MM-dd' (' HH:mm:ss' appended where a time is kept).
---   * Keys the database numbers itself -> INTEGER PRIMARY KEY AUTOINCREMENT; keys the
---     program numbers (highest + 1) -> INTEGER PRIMARY KEY.
+--   * Record keys -> INTEGER PRIMARY KEY AUTOINCREMENT, whether the database or the
+--     program numbers them: the engine's sequence remembers the highest key a table has
+--     ever given, and a new key is one above the larger of it and the highest key present,
+--     so a deleted record's key is never given again. Numbers that run in blocks
+--     (NUMFAMILIA, NUMCLASI and the display numbers NUMPRODUCTO, NUMFICHA) keep their own
+--     rules; scratch rows (Costos) have no sequence.
 --   * Saved queries are views whose result columns carry the names their readers use,
 --     dotted ones included ("Prodpro.IDPROVEEDOR").
 
@@ -168,7 +172,7 @@ CREATE TABLE Tipos_Movimientos (
 -- The generic columns historia .. "9" change meaning with the family's card tab.
 -- ene .. dic1: in season in that fortnight (Yes/No).
 CREATE TABLE PRODUCTOS (
-    IDPRODUCTO              INTEGER PRIMARY KEY,
+    IDPRODUCTO              INTEGER PRIMARY KEY AUTOINCREMENT,
     PRODUCTO                TEXT(150) COLLATE NOCASE,
     UNIDADES                TEXT(10) COLLATE NOCASE,
     preciomediodecompra     REAL,
@@ -249,7 +253,7 @@ CREATE INDEX ix_PRODPRO_IDPROVEEDOR ON PRODPRO (IDPROVEEDOR);
 -- tecnicas bag type, cantidad core temperature (ºC), prioridad cooling and cooking
 -- codes ('SI'/'NO'/'NA' + 'DI'/'IN'/'NA').
 CREATE TABLE FICHASPRODUCCION (
-    IDFICHA                 INTEGER PRIMARY KEY,
+    IDFICHA                 INTEGER PRIMARY KEY AUTOINCREMENT,
     NUMFICHA                INTEGER,
     NOMBREFICHA             TEXT(150) COLLATE NOCASE,
     ESTACION                TEXT(50) COLLATE NOCASE,
@@ -299,7 +303,7 @@ CREATE INDEX ix_FICHASPRODUCTO_IDPRODUCTO ON FICHASPRODUCTO (IDPRODUCTO);
 
 -- Elaboration steps of a sheet or base recipe, one row per para.
 CREATE TABLE FICHASPROELABORACIONES (
-    IdElaboracion           INTEGER PRIMARY KEY,
+    IdElaboracion           INTEGER PRIMARY KEY AUTOINCREMENT,
     "Paraelaboración"       TEXT(50) COLLATE NOCASE,
     "Elaboración"           TEXT COLLATE NOCASE,
     OptimizacionTrabajo     TEXT COLLATE NOCASE,
@@ -344,7 +348,7 @@ CREATE TABLE ETIQUETAS (
 -- Banquet sheets; NUMFICHA lies in the block of 100 of idclasi_ficha
 -- (clasifichasdeproduccion). Packing and cooking columns as in FICHASPRODUCCION.
 CREATE TABLE FICHASDEPRODUCCION (
-    IDFICHA                 INTEGER PRIMARY KEY,
+    IDFICHA                 INTEGER PRIMARY KEY AUTOINCREMENT,
     NUMFICHA                INTEGER,
     idclasi_ficha           INTEGER,
     NOMBREFICHA             TEXT(150) COLLATE NOCASE,
@@ -396,7 +400,7 @@ CREATE INDEX ix_RELACIONALFICHASPRODUCTOS_idproducto ON RELACIONALFICHASPRODUCTO
 
 -- Elaboration steps of a banquet sheet.
 CREATE TABLE fichaselaboraciones (
-    "IdElaboración"         INTEGER PRIMARY KEY,
+    "IdElaboración"         INTEGER PRIMARY KEY AUTOINCREMENT,
     IDFICHA                 INTEGER,
     "ParaElaboración"       TEXT(50) COLLATE NOCASE,
     "Elaboración"           TEXT COLLATE NOCASE,
@@ -447,7 +451,7 @@ CREATE INDEX ix_Test_rendimiento_aplicacion_Id_test ON Test_rendimiento_aplicaci
 
 -- Menus. coste holds the sale price (PVP), not a cost; idclientes NULL = no client.
 CREATE TABLE Menus (
-    IdMenu                  INTEGER PRIMARY KEY,
+    IdMenu                  INTEGER PRIMARY KEY AUTOINCREMENT,
     nombre                  TEXT(50) COLLATE NOCASE,
     Fecha                   TEXT,
     coste                   REAL,
@@ -462,7 +466,7 @@ CREATE TABLE menus_fichas (
     idficha                 INTEGER,
     idmenu                  INTEGER,
     clasif                  TEXT(50) COLLATE NOCASE,
-    idmenuficha             INTEGER PRIMARY KEY,
+    idmenuficha             INTEGER PRIMARY KEY AUTOINCREMENT,
     factorescandallo        REAL,
     orden                   INTEGER
 );
@@ -500,7 +504,7 @@ CREATE TABLE clasif_menus (
 
 -- Cartas (à-la-carte menus).
 CREATE TABLE Carta (
-    IdMenu                  INTEGER PRIMARY KEY,
+    IdMenu                  INTEGER PRIMARY KEY AUTOINCREMENT,
     nombre                  TEXT(50) COLLATE NOCASE,
     Fecha                   TEXT
 );
@@ -508,7 +512,7 @@ CREATE TABLE Carta (
 -- Dishes of a carta: listed by orden, then IdMenuficha. Porcen 0 = no raw-material
 -- percentage set (the sheet's own sale price applies).
 CREATE TABLE Carta_fichas (
-    IdMenuficha             INTEGER PRIMARY KEY,
+    IdMenuficha             INTEGER PRIMARY KEY AUTOINCREMENT,
     IdMenu                  INTEGER,
     idficha                 INTEGER,
     clasif                  TEXT(50) COLLATE NOCASE,
@@ -606,7 +610,7 @@ CREATE TABLE Control_cubiertos_nombres (
 -- Suppliers. TIPODEPRODUCTO holds the family name; E-MAIL is contact 1's address,
 -- e-mail1 contact 2's; "2" is contact 1's phone.
 CREATE TABLE PROVEEDORES (
-    IDPROVEEDOR             INTEGER PRIMARY KEY,
+    IDPROVEEDOR             INTEGER PRIMARY KEY AUTOINCREMENT,
     TIPODEPRODUCTO          TEXT(40) COLLATE NOCASE,
     PROVEEDOR               TEXT(50) COLLATE NOCASE,
     Telefono                TEXT(15) COLLATE NOCASE,
@@ -638,7 +642,7 @@ CREATE INDEX ix_PROVVINO_IDVINO ON PROVVINO (IDVINO);
 
 -- Clients. IdClientes 0 is a reserved row, never shown.
 CREATE TABLE CLIENTES (
-    IdClientes              INTEGER PRIMARY KEY,
+    IdClientes              INTEGER PRIMARY KEY AUTOINCREMENT,
     nombre                  TEXT(20) COLLATE NOCASE,
     apellido1               TEXT(30) COLLATE NOCASE,
     apellido2               TEXT(30) COLLATE NOCASE,

@@ -27,9 +27,8 @@ AlmacenCartas::Aviso AlmacenCartas::comprobarComo(const CartaEnPantalla& c) {
 }
 
 qint64 AlmacenCartas::nuevaClave(plataforma::ConexionBD& bd) {
-    const qint64 carta = bd.valor("SELECT COALESCE(MAX(IdMenu), 0) FROM Carta").toLongLong();
-    const qint64 control = bd.valor("SELECT COALESCE(MAX(Id_Carta), 0) FROM Control_raciones").toLongLong();
-    return std::max(carta, control) + 1;
+    // The portion controls keep the key of a deleted carta: no new carta may take it.
+    return bd.siguienteId("Carta", "IdMenu", 1, {{"Control_raciones", "Id_Carta"}});
 }
 
 bool AlmacenCartas::nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id) {
@@ -56,7 +55,6 @@ void AlmacenCartas::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMen
     bd.ejecutar("DELETE FROM Carta_fichas WHERE IdMenu = ?", {idMenu});
     QString clasif;
     int orden = 0;
-    qint64 siguiente = 0;
     for (const LineaCarta& l : lineas) {
         if (l.cabecera) {
             clasif = l.texto.toUpper();
@@ -64,14 +62,13 @@ void AlmacenCartas::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMen
             continue;
         }
         if (l.quitada) continue;
-        if (siguiente == 0) siguiente = bd.siguienteId("Carta_fichas", "IdMenuficha");
         bool ok = false;
         const double factor = plataforma::LeerNumero(l.factor.trimmed(), &ok);
         bool okP = false;
         const double porcen = plataforma::LeerNumero(l.porcentaje.trimmed(), &okP);
         bd.ejecutar("INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                    {siguiente++, idMenu, l.idFicha, clasif, ok ? factor : 0.0, okP ? porcen : 0.0, orden});
+                    {bd.siguienteId("Carta_fichas", "IdMenuficha"), idMenu, l.idFicha, clasif, ok ? factor : 0.0, okP ? porcen : 0.0, orden});
     }
 }
 
@@ -98,6 +95,10 @@ bool AlmacenCartas::borrar(plataforma::ConexionBD& bd, qint64 id) {
     const bool habia = bd.ejecutar("DELETE FROM Carta WHERE IdMenu = ?", {id}) > 0;
     bd.ejecutar("DELETE FROM Carta_fichas WHERE IdMenu = ?", {id});
     return habia;
+}
+
+QList<registro::FilasRegistro> AlmacenCartas::filasRegistro() {
+    return {{"Carta", "IdMenu"}, {"Carta_fichas", "IdMenu"}};
 }
 
 QList<LineaGuardada> AlmacenCartas::lineas(plataforma::ConexionBD& bd, qint64 idMenu) {

@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -54,7 +56,8 @@ public:
     static Aviso comprobar(const CartaEnPantalla& c);
     static Aviso comprobarComo(const CartaEnPantalla& c);
 
-    // A new carta's key: one above the highest `Carta.IdMenu` and `Control_raciones.Id_Carta`.
+    // A new carta's key: one above the highest the table has ever given and the highest
+    // `Control_raciones.Id_Carta` (ConexionBD::siguienteId).
     static qint64 nuevaClave(plataforma::ConexionBD& bd);
     // Whether another carta than `id` has that name (trimmed, case ignored).
     static bool nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id);
@@ -70,6 +73,8 @@ public:
     static qint64 guardarComo(const QString& ruta, const QString& nuevoNombre, const CartaEnPantalla& c);
     // The carta and its dishes (inside the caller's transaction). False when it was no longer there.
     static bool borrar(plataforma::ConexionBD& bd, qint64 id);
+    // The rows a carta is made of (its row and dishes), which a save compares with those shown.
+    static QList<registro::FilasRegistro> filasRegistro();
 
     // The stored dishes, by `orden` then `IdMenuficha`.
     static QList<LineaGuardada> lineas(plataforma::ConexionBD& bd, qint64 idMenu);

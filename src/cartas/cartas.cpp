@@ -82,6 +82,7 @@ const QStringList kImpresiones = {"Imprimir_Carta",
 registro::DescripcionRegistro descripcionCartas() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d = menus::descripcionComposicion("Carta", kMensajeDuplicado);
+    d.filasRegistro = AlmacenCartas::filasRegistro();
     d.nombre = "Cartas";
     d.titulo = "Cartas";
     d.tituloNuevo = "Cartas - Nueva carta";

@@ -122,8 +122,9 @@ QVariant Glosario::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& 
     if (!id.isNull() &&
         bd.ejecutar("UPDATE Glosario SET termino = ?, \"definición\" = ? WHERE Id = ?", valores + QVariantList{id}) > 0)
         return id;
-    bd.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES (?, ?)", valores);
-    return bd.ultimoIdInsertado();
+    const qint64 clave = bd.siguienteId("Glosario", "Id");
+    bd.ejecutar("INSERT INTO Glosario (Id, termino, \"definición\") VALUES (?, ?, ?)", QVariantList{clave} + valores);
+    return clave;
 }
 
 void Glosario::menuPropio(const QString& clave) {

@@ -92,7 +92,6 @@ void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu
     bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {idMenu});
     QString clasif;
     int orden = 0;
-    qint64 siguiente = 0;
     for (const FilaComposicion& f : filas) {
         if (f.cabecera) {
             clasif = f.texto.toUpper();
@@ -100,12 +99,11 @@ void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu
             continue;
         }
         if (f.quitada) continue;
-        if (siguiente == 0) siguiente = bd.siguienteId("menus_fichas", "idmenuficha");
         bool ok = false;
         const double factor = plataforma::LeerNumero(f.factor.trimmed(), &ok);
         bd.ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
                     "VALUES (?, ?, ?, ?, ?, ?)",
-                    {siguiente++, idMenu, f.idFicha, clasif, ok ? factor : 0.0, orden});
+                    {bd.siguienteId("menus_fichas", "idmenuficha"), idMenu, f.idFicha, clasif, ok ? factor : 0.0, orden});
     }
 }
 
@@ -139,6 +137,10 @@ bool AlmacenMenus::borrar(plataforma::ConexionBD& bd, qint64 id) {
     bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {id});
     bd.ejecutar("DELETE FROM vino_ficha_SOLV WHERE idmenu = ?", {id});
     return habia;
+}
+
+QList<registro::FilasRegistro> AlmacenMenus::filasRegistro() {
+    return {{"Menus", "IdMenu"}, {"menus_fichas", "idmenu"}, {"vino_ficha_SOLV", "idmenu"}};
 }
 
 QList<PlatoGuardado> AlmacenMenus::platos(plataforma::ConexionBD& bd, qint64 idMenu) {

@@ -4,13 +4,16 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
 
 // The storage of a tasting menu: its row of `Menus`, its dishes (`menus_fichas`) and its wines
 // (`vino_ficha_SOLV`). A save writes the three together in one transaction, with the new keys
-// (highest + 1) read inside it; a failure leaves the file as it was.
+// (one above the highest ever given, ConexionBD::siguienteId) read inside it; a failure leaves
+// the file as it was.
 namespace menus {
 
 // The header as typed on screen.
@@ -76,7 +79,7 @@ public:
     static bool nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id);
 
     // Writes the menu on the open connection, inside the caller's transaction: the header under
-    // `id` (0: a new menu, key = highest + 1), then its dishes and wines replaced. Returns the key.
+    // `id` (0: a new menu, ConexionBD::siguienteId), then its dishes and wines replaced. Returns the key.
     // Throws plataforma::ErrorBD.
     static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m);
     // The two child writers (inside the caller's transaction).
@@ -90,6 +93,9 @@ public:
     // Deletes the menu with its dishes and wines (inside the caller's transaction). False when it
     // was no longer there.
     static bool borrar(plataforma::ConexionBD& bd, qint64 id);
+    // The rows a menu is made of (its row, dishes and wines), which a save compares with
+    // those shown to find a change saved elsewhere (the other menu window, another copy).
+    static QList<registro::FilasRegistro> filasRegistro();
 
     static QList<PlatoGuardado> platos(plataforma::ConexionBD& bd, qint64 idMenu);
     static QList<VinoGuardado> vinos(plataforma::ConexionBD& bd, qint64 idMenu);

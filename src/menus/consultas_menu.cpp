@@ -117,9 +117,9 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     return q.value(0).toString();
 }
 
-qint64 Ultimo_Id(plataforma::ConexionBD& bd) { return bd.valor("SELECT max(idmenuficha) FROM menus_fichas").toLongLong(); }
+qint64 Ultimo_Id(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("menus_fichas", "idmenuficha"); }
 
-qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd) { return bd.valor("SELECT max(IdMenu) FROM Menus").toLongLong(); }
+qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("Menus", "IdMenu"); }
 
 void registrarLocalizadorCliente(LocalizadorCliente l) { localizador() = std::move(l); }
 

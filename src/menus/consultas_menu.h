@@ -44,7 +44,8 @@ qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre);
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver);
 
-// The highest `idmenuficha` of the menus' dishes, and the highest menu key; 0 when empty.
+// The highest `idmenuficha` the menus' dishes have ever been given, and the highest menu key
+// ever given (ConexionBD::ultimoIdDado); 0 when none.
 qint64 Ultimo_Id(plataforma::ConexionBD& bd);
 qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd);
 

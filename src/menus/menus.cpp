@@ -68,6 +68,7 @@ const QStringList kImpresionesFichas = {"Imprimir_fichas_menu", "Imprimir_fichas
 registro::DescripcionRegistro descripcionRegistro(const DescripcionMenus& m) {
     using registro::BotonBarra;
     registro::DescripcionRegistro d = descripcionComposicion("Menus", kMensajeDuplicado);
+    d.filasRegistro = AlmacenMenus::filasRegistro();
     d.nombre = m.nombre;
     d.titulo = m.titulo;
     d.tituloNuevo = m.tituloNuevo;

@@ -58,7 +58,7 @@ qint64 GuardadoCliente::escribir(plataforma::ConexionBD& bd, const QMap<QString,
                         valores + QVariantList{id}) > 0)
             return id.toLongLong();
     }
-    const qint64 clave = Ultimo_Id_Cliente(bd) + 1;
+    const qint64 clave = bd.siguienteId("CLIENTES", "IdClientes");
     bd.ejecutar(QString("INSERT INTO CLIENTES (IdClientes, %1) VALUES (?, %2)")
                     .arg(nombres.join(", "), QStringList(nombres.size(), "?").join(", ")),
                 QVariantList{clave} + valores);

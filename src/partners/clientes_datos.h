@@ -31,7 +31,7 @@ public:
     static bool duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& apellido1,
                           const QString& apellido2, const QVariant& id);
     // Writes the client (texts by column, exactly as typed; empty as Null); a new one (`id`
-    // null, or deleted meanwhile by another copy) gets the highest key + 1. Returns its key.
+    // null, or deleted meanwhile by another copy) gets a key never given before. Returns its key.
     static qint64 escribir(plataforma::ConexionBD& bd, const QMap<QString, QString>& textos, const QVariant& id);
 };
 

@@ -6,13 +6,9 @@
 
 namespace socios {
 
-qint64 Ultimo_Id_Proveedor(plataforma::ConexionBD& bd) {
-    return bd.valor("SELECT max(IDPROVEEDOR) FROM PROVEEDORES").toLongLong();
-}
+qint64 Ultimo_Id_Proveedor(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("PROVEEDORES", "IDPROVEEDOR"); }
 
-qint64 Ultimo_Id_Cliente(plataforma::ConexionBD& bd) {
-    return bd.valor("SELECT max(IdClientes) FROM CLIENTES").toLongLong();
-}
+qint64 Ultimo_Id_Cliente(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("CLIENTES", "IdClientes"); }
 
 ProductoEncontrado Id_producto(plataforma::ConexionBD& bd, const QString& nombre) {
     ProductoEncontrado r;

@@ -12,10 +12,10 @@ class ConexionBD;
 // the tasting-menu window). Each reads on the connection it is given; none touches a window.
 namespace socios {
 
-// The highest supplier key, or 0 when there is no supplier. A new supplier gets it plus one
-// (read inside the save's transaction).
+// The highest supplier key ever given (ConexionBD::ultimoIdDado), or 0 when none. A new
+// supplier gets ConexionBD::siguienteId, read inside the save's transaction.
 qint64 Ultimo_Id_Proveedor(plataforma::ConexionBD& bd);
-// The highest client key (the reserved row 0 included), or 0 when the table is empty.
+// The highest client key ever given (the reserved row 0 included), or 0 when none.
 qint64 Ultimo_Id_Cliente(plataforma::ConexionBD& bd);
 
 // A product found by its name, with its unit and purchase price (`Unidad_encontrada`,

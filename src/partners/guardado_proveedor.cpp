@@ -53,9 +53,9 @@ qint64 GuardadoProveedor::escribir(plataforma::ConexionBD& bd, const FichaProvee
                              valores + QVariantList{clave}) > 0;
     }
     if (!existe) {
-        // A new supplier, or one that another copy of the program deleted meanwhile: the
-        // highest key + 1, read in this transaction.
-        clave = Ultimo_Id_Proveedor(bd) + 1;
+        // A new supplier, or one that another copy of the program deleted meanwhile: a key
+        // never given before, read in this transaction.
+        clave = bd.siguienteId("PROVEEDORES", "IDPROVEEDOR");
         bd.ejecutar(QString("INSERT INTO PROVEEDORES (IDPROVEEDOR, %1) VALUES (?, %2)")
                         .arg(nombres.join(", "), QStringList(nombres.size(), "?").join(", ")),
                     QVariantList{clave} + valores);
@@ -69,6 +69,10 @@ qint64 GuardadoProveedor::escribir(plataforma::ConexionBD& bd, const FichaProvee
     productos::EscritorPrecios::vinosDeProveedor(bd, clave, precios(f.vinos));
     if (f.recalcular) productos::EscritorPrecios::recalcularPrecioCompra(bd, productosCambiados(f));
     return clave;
+}
+
+QList<registro::FilasRegistro> GuardadoProveedor::filasRegistro() {
+    return {{"PROVEEDORES", "IDPROVEEDOR"}, {"PRODPRO", "IDPROVEEDOR"}, {"PROVVINO", "IDPROVEEDOR"}};
 }
 
 }  // namespace socios

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -32,12 +34,15 @@ struct FichaProveedor {
 
 class GuardadoProveedor {
 public:
-    // Writes the supplier (a new one when `id` is null: the highest key + 1), its product and
+    // Writes the supplier (a new one when `id` is null: a key never given before), its product and
     // wine prices, and the purchase prices when asked. Returns the supplier's key. Throws
     // ErrorBD; the caller's transaction then writes nothing.
     static qint64 escribir(plataforma::ConexionBD& bd, const FichaProveedor& f, const QVariant& id);
     // The products whose price was changed on screen, in grid order.
     static QList<qint64> productosCambiados(const FichaProveedor& f);
+    // The rows a supplier is made of (its row, product and wine prices), which a save
+    // compares with those shown to find a change saved elsewhere.
+    static QList<registro::FilasRegistro> filasRegistro();
 };
 
 inline const QString kPreguntaRecalcular =

@@ -67,6 +67,7 @@ registro::DescripcionRegistro descripcionProveedores() {
     d.sqlRegistros = Proveedores::kSqlCarga;
     d.tabla = "PROVEEDORES";
     d.columnaClave = "IDPROVEEDOR";
+    d.filasRegistro = GuardadoProveedor::filasRegistro();
     d.columnaNombre = "PROVEEDOR";
     d.mensajeDuplicado = "Ya existe otro Proveedor con el mismo Nombre";
     d.anchoTwips = 14880;

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -585,10 +586,41 @@ bool ConexionBD::hayFilas(const QString& sql, const QVariantList& valores) {
     return q.next();
 }
 
-qint64 ConexionBD::siguienteId(const QString& tabla, const QString& columna, qint64 minimo) {
-    const QVariant v = valor(QString("SELECT MAX(%1) FROM %2").arg(nombreSql(columna), nombreSql(tabla)));
-    const qint64 siguiente = (v.isNull() ? 0 : v.toLongLong()) + 1;
-    return std::max(siguiente, minimo);
+namespace {
+
+// The engine keeps its table of sequences only in a file that has an AUTOINCREMENT table.
+bool haySecuencias(ConexionBD& bd) {
+    return bd.hayFilas("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'");
+}
+
+}  // namespace
+
+qint64 ConexionBD::ultimoIdDado(const QString& tabla, const QString& columna, const QList<ColumnaSql>& tambien) {
+    std::optional<qint64> r;
+    auto mayor = [&r](const QVariant& v) {
+        if (!v.isNull() && v.isValid()) r = std::max(r.value_or(v.toLongLong()), v.toLongLong());
+    };
+    mayor(valor(QString("SELECT MAX(%1) FROM %2").arg(nombreSql(columna), nombreSql(tabla))));
+    for (const ColumnaSql& c : tambien)
+        mayor(valor(QString("SELECT MAX(%1) FROM %2").arg(nombreSql(c.columna), nombreSql(c.tabla))));
+    // The engine numbers from 1: a sequence of 0 (only reserved keys stored) tells nothing.
+    if (haySecuencias(*this)) {
+        const QVariant s = valor("SELECT MAX(seq) FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla});
+        if (!s.isNull() && s.toLongLong() > 0) mayor(s);
+    }
+    return r.value_or(0);
+}
+
+qint64 ConexionBD::siguienteId(const QString& tabla, const QString& columna, qint64 minimo,
+                               const QList<ColumnaSql>& tambien) {
+    const qint64 siguiente = std::max(ultimoIdDado(tabla, columna, tambien) + 1, minimo);
+    // Outside a transaction the key is only read: nothing is given until a row is inserted.
+    if (!sqlite3_get_autocommit(manejador()) && haySecuencias(*this) &&
+        ejecutar("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?",
+                 {siguiente, tabla, siguiente}) == 0 &&
+        !hayFilas("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla}))
+        ejecutar("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {tabla, siguiente});
+    return siguiente;
 }
 
 qint64 ConexionBD::ultimoIdInsertado() { return sqlite3_last_insert_rowid(manejador()); }

@@ -53,6 +53,12 @@ QString explicarErrorBD(const ErrorBD& e);
 // as "in use" (5 seconds unless changed).
 void establecerEsperaBloqueo(int ms);
 
+// A column of a table, by the program's own names.
+struct ColumnaSql {
+    QString tabla;
+    QString columna;
+};
+
 class ConexionBD {
 public:
     // Opens an existing database file (never creates one). Throws ErrorBD on failure.
@@ -72,10 +78,18 @@ public:
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant valor(const QString& sql, const QVariantList& valores = {});
     bool hayFilas(const QString& sql, const QVariantList& valores = {});
-    // Highest key + 1 (1 for an empty table). Run it inside the write transaction that
-    // inserts the row. `minimo` keeps reserved keys out (the first sheet of a file whose
-    // only row is the reserved -1 still gets 1).
-    qint64 siguienteId(const QString& tabla, const QString& columna, qint64 minimo = 1);
+    // The highest key `tabla` has ever given in `columna`: the larger of the engine's
+    // AUTOINCREMENT sequence of the table (when positive) and the highest key present, and of
+    // the highest value of every column of `tambien` (other tables where such a key outlives
+    // its record on purpose); 0 when there is none.
+    qint64 ultimoIdDado(const QString& tabla, const QString& columna, const QList<ColumnaSql>& tambien = {});
+    // The key of a new row: one above ultimoIdDado, and at least `minimo` (reserved keys kept
+    // out: the first sheet of a file whose only row is the reserved -1 still gets 1). Run it
+    // inside the write transaction that inserts the row: there the key is also written into
+    // the table's sequence, so that it is never given again once its row is deleted, even in
+    // a file whose table was made without AUTOINCREMENT.
+    qint64 siguienteId(const QString& tabla, const QString& columna, qint64 minimo = 1,
+                       const QList<ColumnaSql>& tambien = {});
     // Row id of the last insert (for tables that number their own rows).
     qint64 ultimoIdInsertado();
 

@@ -135,10 +135,7 @@ const QList<Sugerencias>& sugerenciasQuesos() {
 
 // ---- Numbering ------------------------------------------------------------------------------
 
-qint64 Ultimo_Id_Producto(plataforma::ConexionBD& bd) {
-    const QVariant v = bd.valor("SELECT max(IDPRODUCTO) FROM PRODUCTOS");
-    return v.isNull() ? 0 : v.toLongLong();
-}
+qint64 Ultimo_Id_Producto(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("PRODUCTOS", "IDPRODUCTO"); }
 
 qint64 Ultimo_Num_Producto(plataforma::ConexionBD& bd, qint64 familia) {
     const QVariant v = bd.valor("SELECT max(NUMPRODUCTO) FROM PRODUCTOS WHERE NUMPRODUCTO >= ? AND NUMPRODUCTO < ? "
@@ -254,6 +251,8 @@ std::optional<QString> motivoNoBorrable(plataforma::ConexionBD& bd, qint64 id) {
         if (registro::Registro_relacionado(bd, id, g.fuente, g.columna)) return QString::fromUtf8(g.mensaje);
     return std::nullopt;
 }
+
+QList<registro::FilasRegistro> filasRegistroProducto() { return {{"PRODUCTOS", "IDPRODUCTO"}, {"PRODPRO", "IDPRODUCTO"}}; }
 
 void borrarProducto(plataforma::ConexionBD& bd, qint64 id) {
     bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {id});

@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -55,7 +57,8 @@ inline const QString kEscribaAqui = "Escriba aquí ...";
 // Width of a family's block of product numbers; its first number F is never given.
 inline constexpr qint64 kBloqueFamilia = 1000;
 
-// Highest IDPRODUCTO of the whole table (teas included); 0 for an empty table.
+// Highest IDPRODUCTO the table has ever given (teas included; ConexionBD::ultimoIdDado); 0 when
+// none. A new product's key is ConexionBD::siguienteId, read in the transaction that stores it.
 qint64 Ultimo_Id_Producto(plataforma::ConexionBD& bd);
 // Highest NUMPRODUCTO in F .. F + 999 (0 excluded); F itself when the block is unused.
 qint64 Ultimo_Num_Producto(plataforma::ConexionBD& bd, qint64 familia);
@@ -98,5 +101,8 @@ QList<qint64> clavesPorNombre(plataforma::ConexionBD& bd);
 std::optional<QString> motivoNoBorrable(plataforma::ConexionBD& bd, qint64 id);
 // Deletes the product and its supplier prices, inside the caller's transaction.
 void borrarProducto(plataforma::ConexionBD& bd, qint64 id);
+// The rows a product is made of (its row and supplier prices), which a save compares with
+// those shown to find a change saved elsewhere.
+QList<registro::FilasRegistro> filasRegistroProducto();
 
 }  // namespace productos

@@ -104,7 +104,7 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
         valores << v;
     }
     if (nuevo) {
-        r.id = Ultimo_Id_Producto(bd) + 1;
+        r.id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
         nombres << "IDPRODUCTO";
         valores << r.id;
         bd.ejecutar(QString("INSERT INTO PRODUCTOS (%1) VALUES (%2)")

@@ -135,6 +135,7 @@ registro::DescripcionRegistro descripcionProductos() {
     d.sqlRegistros = Productos::kSqlNumero;
     d.tabla = "PRODUCTOS";
     d.columnaClave = "IDPRODUCTO";
+    d.filasRegistro = filasRegistroProducto();
     d.columnaNombre = "PRODUCTO";
     d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
     d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";

@@ -266,6 +266,9 @@ void Formulario_registro::detenerPrimeraCarga() {
 
 void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion,
                                           int total) {
+    // Read before anything is shown: a change saved elsewhere while the window fills itself
+    // makes the next save ask rather than overwrite it.
+    guardado_ = leerEstadoGuardado(bd, fila.value(d_.columnaClave));
     mostrar_datos(bd, fila);
     id_ = fila.value(d_.columnaClave);
     if (total > 0) num_ = total;
@@ -395,6 +398,7 @@ void Formulario_registro::Nuevo_registro() {
     }
     limpiar_pantalla();
     id_ = QVariant();
+    guardado_.reset();
     aplicarEstado(Estado::Nuevo);
     prepararNuevo();
     if (QWidget* w = primerCampo()) w->setFocus();
@@ -432,6 +436,34 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
     return Guardar_registro(silencioso);
 }
 
+bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
+    if (d_.columnaNombre.isEmpty()) return false;
+    // The typed name is trimmed; the stored names are compared as stored, so that "Caldo " stored
+    // does not stand in the way of "Caldo".
+    QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+                      .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
+                           plataforma::nombreSql(d_.columnaClave));
+    if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
+    sql += " LIMIT 1";
+    const QVariant propio = nuevo ? QVariant() : id_;
+    return bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio});
+}
+
+QByteArray Formulario_registro::leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const {
+    if (d_.filasRegistro.isEmpty()) return huellaRegistro(bd, {{d_.tabla, d_.columnaClave}}, id);
+    return huellaRegistro(bd, d_.filasRegistro, id);
+}
+
+void Formulario_registro::releerEstadoGuardado() {
+    if (esNuevo() || id_.isNull()) return;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        guardado_ = leerEstadoGuardado(bd, id_);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+}
+
 bool Formulario_registro::Guardar_registro(bool silencioso) {
     fallo_ = false;
     const bool nuevo = esNuevo();
@@ -451,32 +483,53 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
             fallo_ = true;
             return false;
         }
+    // The stored record as it was shown: the save finds out whether it changed elsewhere since.
+    std::optional<QByteArray> esperado = nuevo || !escribeSobreElRegistro() ? std::nullopt : guardado_;
     QVariant id;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        plataforma::Transaccion t(bd);
-        if (!d_.columnaNombre.isEmpty()) {
-            QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
-                              .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
-                                   plataforma::nombreSql(d_.columnaClave));
-            if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
-            sql += " LIMIT 1";
-            // The typed name is trimmed; the stored names are compared as stored, so that "Caldo "
-            // stored does not stand in the way of "Caldo".
-            const QVariant propio = nuevo ? QVariant() : id_;
-            if (bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio})) {
-                MsgBox(d_.mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
-                fallo_ = true;
-                return false;
+    QByteArray guardado;
+    for (;;) {
+        enum class Resultado { Escrito, Duplicado, CambiadoFuera } resultado = Resultado::Escrito;
+        QByteArray actual;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            plataforma::Transaccion t(bd);
+            if (nombreRepetido(bd, nuevo)) {
+                resultado = Resultado::Duplicado;
+            } else if (esperado && (actual = leerEstadoGuardado(bd, id_)) != *esperado) {
+                resultado = Resultado::CambiadoFuera;
+            } else {
+                id = escribirRegistro(bd, nuevo ? QVariant() : id_);
+                guardado = leerEstadoGuardado(bd, id);
+                t.confirmar();
             }
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            fallo_ = true;
+            return false;
         }
-        id = escribirRegistro(bd, nuevo ? QVariant() : id_);
-        t.confirmar();
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
+        // The questions come once the file is free again: nothing waits on the user.
+        if (resultado == Resultado::Duplicado) {
+            MsgBox(d_.mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+            fallo_ = true;
+            return false;
+        }
+        if (resultado == Resultado::Escrito) break;
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        const Boton r = MsgBox(actual.isEmpty() ? kBorradoFuera : kCambiadoFuera, Icono::Exclamacion,
+                               Botones::SiNoCancelar, "Guardar datos");
         fallo_ = true;
+        if (r == Boton::Si) {
+            esperado = actual;  // what the user chose to overwrite; a further change asks again
+            fallo_ = false;
+            continue;
+        }
+        if (r == Boton::No) {
+            *modificado_ = false;
+            if (actual.isEmpty() || !localizarId(id_)) mostrarTrasPerderRegistro(QVariant());
+        }
         return false;
     }
+    guardado_ = guardado;
     id_ = id;
     // The caption: the record's place in the record query, and the count.
     int posicion = 0;
@@ -553,6 +606,10 @@ void Formulario_registro::Borrar_registro() {
         avisarErrorBD(e);
         return;
     }
+    mostrarTrasPerderRegistro(destino);
+}
+
+void Formulario_registro::mostrarTrasPerderRegistro(const QVariant& destino) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         Situacion s;

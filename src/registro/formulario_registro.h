@@ -1,4 +1,6 @@
 #pragma once
+#include "estado_guardado.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -6,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -81,6 +85,9 @@ struct DescripcionRegistro {
     // SQL condition on `tabla` (the program's own text) that limits the uniqueness rule to the
     // rows the window keeps; empty: every row of the table.
     QString condicionNombre;
+    // What the record is made of, for the check of changes saved elsewhere (the record's own
+    // row first); empty: its row of `tabla`, by `columnaClave`.
+    QList<FilasRegistro> filasRegistro;
     int anchoTwips = 9000;
     int altoTwips = 6000;
     QList<BotonBarra> botones;
@@ -131,7 +138,9 @@ public:
     // number boxes (shell::comprobarNumero), the uniqueness rule, the write in one transaction,
     // the caption and the toolbar. False when
     // it stopped without writing (`Fallo_al_guardar`). `silencioso` leaves out the
-    // confirmation (a save on the way to another record).
+    // confirmation (a save on the way to another record). A stored record that was changed
+    // or deleted elsewhere since it was shown is not overwritten unasked: the user chooses to
+    // overwrite it, to reload it (the changes on screen are dropped) or to go back to it.
     bool Guardar_registro(bool silencioso = false);
     // The save the user asked for: with the add right for a new record and the modify right
     // for a stored one; a missing right is reported and counts as a failed save.
@@ -208,6 +217,9 @@ protected:
     // Writes the screen into the database (inside the save's transaction); `id` is the key of
     // the stored record, or null for a new one. Returns the key the record now has.
     virtual QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) = 0;
+    // False while a save writes the screen as another record (a copy): the stored record is
+    // then not written over, and nothing is compared with it.
+    virtual bool escribeSobreElRegistro() const { return true; }
     // The confirmation after a save with changes.
     virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }
     // The delete guards, after the confirmation: false stops the delete (the guard tells why).
@@ -235,6 +247,9 @@ protected:
 
     void mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion, int total);
     void aplicarEstado(Estado e);
+    // The window itself has just rewritten the record on screen outside the save (in a step of
+    // its own): the stored state it compares at the next save is read again.
+    void releerEstadoGuardado();
     void avisarErrorBD(const plataforma::ErrorBD& e);
     bool mismaClave(const QVariant& a, const QVariant& b) const;
 
@@ -244,6 +259,12 @@ protected:
 private:
     enum class Movimiento { Primero, Anterior, Siguiente, Ultimo };
     void mover(Movimiento m);
+    QByteArray leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const;
+    // The uniqueness rule: another record already bears the name typed.
+    bool nombreRepetido(plataforma::ConexionBD& bd, bool nuevo);
+    // The record `destino` of the record query (or the first one, or a new record when the
+    // query is empty), after the record on screen is gone or its changes were dropped.
+    void mostrarTrasPerderRegistro(const QVariant& destino);
     void construirBarra();
     bool avisoCambiosSinPermiso();
 
@@ -255,6 +276,9 @@ private:
     bool propio_ = false;
     bool* modificado_ = &propio_;
     bool fallo_ = false;
+    // The stored state of the record on screen when it was shown or last saved; none for a
+    // new record.
+    std::optional<QByteArray> guardado_;
     Estado estado_ = Estado::Navegar;
     bool colocada_ = false;
     bool cargaPendiente_ = true;
@@ -279,5 +303,18 @@ inline const QString kSinPermisoModificar = "No tiene permiso para modificar reg
 inline const QString kSinPermisoAnadir = "No tiene permiso para añadir nuevos registros.";
 inline const QString kSinPermisoEliminar = "No tiene permiso para eliminar registros.";
 inline const QString kNoEncontrado = "No se ha encontrado ningún registro coincidente.";
+// The save's question when the stored record changed, or was deleted, since it was shown.
+inline const QString kCambiadoFuera =
+    "Este registro se ha modificado desde otra ventana o desde otro puesto después de mostrarse en pantalla.\n\n"
+    "¿Desea sobrescribir esos cambios con los datos de la pantalla?\n\n"
+    "   - Sí: se guardan los datos de la pantalla.\n"
+    "   - No: se descartan los cambios y se muestra el registro guardado.\n"
+    "   - Cancelar: se vuelve a la pantalla sin guardar.";
+inline const QString kBorradoFuera =
+    "Este registro se ha eliminado desde otra ventana o desde otro puesto después de mostrarse en pantalla.\n\n"
+    "¿Desea guardarlo de nuevo con los datos de la pantalla?\n\n"
+    "   - Sí: se guarda de nuevo con los datos de la pantalla.\n"
+    "   - No: se descartan los datos de la pantalla.\n"
+    "   - Cancelar: se vuelve a la pantalla sin guardar.";
 
 }  // namespace registro

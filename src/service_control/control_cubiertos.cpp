@@ -327,10 +327,11 @@ QVariant Control_cubiertos::escribirRegistro(plataforma::ConexionBD& bd, const Q
                         valores + QVariantList{id}) > 0)
             return id;
     }
-    bd.ejecutar("INSERT INTO Control_cubiertos (Fecha, " + columnas.join(", ") + ") VALUES (?" +
+    const qint64 clave = bd.siguienteId("Control_cubiertos", "Id");
+    bd.ejecutar("INSERT INTO Control_cubiertos (Id, Fecha, " + columnas.join(", ") + ") VALUES (?, ?" +
                     QString(", ?").repeated(12) + ")",
-                valores);
-    return bd.ultimoIdInsertado();
+                QVariantList{clave} + valores);
+    return clave;
 }
 
 void Control_cubiertos::botonPropio(const QString& clave) {

@@ -61,6 +61,7 @@ registro::DescripcionRegistro descripcionRaciones() {
     d.sqlRegistros = Control_raciones::kSqlRegistros;
     d.tabla = "Control_raciones";
     d.columnaClave = "Id";
+    d.filasRegistro = filasRegistroControl();
     d.anchoTwips = 12840;
     d.altoTwips = 8460;
     d.botones = registro::botonesEdicion();

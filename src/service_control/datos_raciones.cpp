@@ -104,11 +104,11 @@ qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const
     if (id == 0 || bd.ejecutar("UPDATE Control_raciones SET Fecha = ?, Num_comensales = ?, Observaciones = ?, "
                                "Id_Carta = ?, Num_raciones_S1 = ?, Num_raciones_S2 = ? WHERE Id = ?",
                                cabecera + QVariantList{id}) == 0) {
-        bd.ejecutar("INSERT INTO Control_raciones (Fecha, Num_comensales, Observaciones, Id_Carta, Num_raciones_S1, "
-                    "Num_raciones_S2) VALUES (?, ?, ?, ?, ?, ?)",
-                    cabecera);
         const qint64 anterior = id;
-        id = bd.ultimoIdInsertado();
+        id = bd.siguienteId("Control_raciones", "Id");
+        bd.ejecutar("INSERT INTO Control_raciones (Id, Fecha, Num_comensales, Observaciones, Id_Carta, Num_raciones_S1, "
+                    "Num_raciones_S2) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    QVariantList{id} + cabecera);
         if (anterior != 0) {
             bd.ejecutar("DELETE FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {anterior});
             bd.ejecutar("DELETE FROM Imprimir_control_raciones WHERE Id_Control = ?", {anterior});
@@ -131,6 +131,10 @@ qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const
                     {id, FechaBD(c.fecha), idCarta, carta, pax, f.idFicha, f.ficha, f.clasificacion, f.s1, f.porcS1,
                      f.s2, f.porcS2, f.total, f.porcTotal, f.ordenPara, f.ordenFicha});
     return id;
+}
+
+QList<registro::FilasRegistro> filasRegistroControl() {
+    return {{"Control_raciones", "Id"}, {"Control_raciones_fichas", "Id_control_raciones"}};
 }
 
 void borrarControl(ConexionBD& bd, qint64 id) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -49,6 +51,9 @@ struct CabeceraControl {
 qint64 guardarControl(plataforma::ConexionBD& bd, qint64 id, const CabeceraControl& c, const RejillaRaciones& r);
 // Removes a control with its dish rows and print rows.
 void borrarControl(plataforma::ConexionBD& bd, qint64 id);
+// The rows a control is made of (its row and dish rows; the print rows follow them), which a
+// save compares with those shown to find a change saved elsewhere.
+QList<registro::FilasRegistro> filasRegistroControl();
 
 // The portion totals of the controls of one date: (first service, second service); empty when
 // no control has that date.

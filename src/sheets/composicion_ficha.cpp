@@ -127,7 +127,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                    Botones::Aceptar, "Crear nuevo Producto");
             return std::nullopt;
         }
-        const qint64 id = productos::Ultimo_Id_Producto(bd) + 1;
+        const qint64 id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
         const double importe = plataforma::redondear(plataforma::LeerNumero(precio.texto), 2);
         bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
                     "VALUES (?, ?, ?, ?, ?)",

@@ -122,8 +122,18 @@ const QString Fichas_de_Produccion::kSqlNumero =
 
 Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre) : Fichas_de_Produccion(varianteFichas(), padre) {}
 
+namespace {
+
+// The window's description, with the rows its sheets are made of.
+registro::DescripcionRegistro conFilasDeFicha(registro::DescripcionRegistro d, const JuegoTablasFicha& j) {
+    d.filasRegistro = filasRegistroFicha(j);
+    return d;
+}
+
+}  // namespace
+
 Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidget* padre)
-    : registro::Formulario_registro(variante.descripcion, padre),
+    : registro::Formulario_registro(conFilasDeFicha(variante.descripcion, *variante.juego), padre),
       v_(variante),
       sqlRegistros_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) +
                     " ORDER BY idclasi_ficha, NOMBREFICHA"),
@@ -514,7 +524,7 @@ void Fichas_de_Produccion::Ordenar_paras_Click() {
             guardandoParaOrdenar_ = false;
             return guardada;
         },
-        [this] { return Id_ficha_actual(); }, v_.dialogoOrdenar);
+        [this] { return Id_ficha_actual(); }, v_.dialogoOrdenar, [this] { releerEstadoGuardado(); });
 }
 
 void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }

@@ -137,6 +137,13 @@ void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 i
         bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(t.tabla), nombreSql(t.columna)), {id});
 }
 
+QList<registro::FilasRegistro> filasRegistroFicha(const JuegoTablasFicha& j) {
+    return {{j.cabecera, "IDFICHA"},
+            {j.lineas, j.colLineaFicha},
+            {j.pasos, j.colPasoFicha},
+            {kMateriales.mid(1, kMateriales.size() - 2), "Idficha", QString("Banquete = %1").arg(j.banquete)}};
+}
+
 const QList<TablaRelacionada>& relacionadasFichaProduccion() {
     static const QList<TablaRelacionada> r{
         {"menus_fichas", "idficha"}, {"Carta_fichas", "idficha"}, {"Control_raciones_fichas", "Id_ficha"}};

@@ -1,6 +1,7 @@
 #pragma once
 #include "modelo_ficha.h"
 #include "tablas_ficha.h"
+#include "registro/estado_guardado.h"
 
 #include <QList>
 #include <QString>
@@ -45,8 +46,8 @@ int escribirCabeceraFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j,
 // and orden 0.
 void Guardar_composicion_ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                                const ModeloComposicion& m);
-// Rewrites the steps of sheet `id` from the elaboration grid: one row per pair, keyed highest
-// + 1, the header's text as its para, the step text (empty: Null), orden 1, 2, ...
+// Rewrites the steps of sheet `id` from the elaboration grid: one row per pair, keyed by
+// siguienteIdElab, the header's text as its para, the step text (empty: Null), orden 1, 2, ...
 void Guardar_elaboraciones_ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                                  const ModeloElaboraciones& m);
 
@@ -74,6 +75,10 @@ struct TablaRelacionada {
 };
 void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                  const QList<TablaRelacionada>& relacionadas = {});
+
+// The rows a sheet of the set is made of (its row, lines, steps and materials), which a save
+// compares with those shown to find a change saved elsewhere.
+QList<registro::FilasRegistro> filasRegistroFicha(const JuegoTablasFicha& j);
 
 // The production sheet's related tables: menus, cartas and portion controls.
 const QList<TablaRelacionada>& relacionadasFichaProduccion();

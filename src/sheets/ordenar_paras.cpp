@@ -188,7 +188,8 @@ bool ordenarModelo(Modelo& m, const QString& nombre, const QString& titulo, cons
 }  // namespace
 
 bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, const std::function<bool()>& guardarSilencioso,
-                          const std::function<qint64()>& idFicha, const QString& nombreDialogo) {
+                          const std::function<qint64()>& idFicha, const QString& nombreDialogo,
+                          const std::function<void()>& renumerada) {
     editor.confirmarEdiciones();
     const bool guardada = guardarSilencioso ? guardarSilencioso() : false;
     const int tab = editor.Solapas()->currentIndex();
@@ -213,6 +214,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
                     Romper_orden(bd, juego, id);
                     m.cargar(LecturaFicha::composicion(bd, juego, id), shell::Simbolo_moneda);
                     reparada = true;
+                    if (renumerada) renumerada();
                 } catch (const plataforma::ErrorBD& e) {
                     plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
                                        "Ordenar paras");

@@ -39,8 +39,11 @@ inline constexpr char kPeticionOrdenarParas[] = "Ordenar_paras_fichas";
 // it did not. The editor reports the sheet modified afterwards, also on a cancel. False when
 // the dialog was cancelled or not shown (another tab).
 // `nombreDialogo` names the dialog window ("Ordenar_paras_fichas_banquetes" on banquet sheets).
+// `renumerada` runs once the stored sheet was renumbered, before the dialog (the window reads
+// the stored state it compares at its next save again).
 bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, const std::function<bool()>& guardarSilencioso,
-                          const std::function<qint64()>& idFicha, const QString& nombreDialogo = "Ordenar_paras_fichas");
+                          const std::function<qint64()>& idFicha, const QString& nombreDialogo = "Ordenar_paras_fichas",
+                          const std::function<void()>& renumerada = {});
 
 // Gives every para of sheet `idFicha` one ordinal, 1 for the first para in ascending order of
 // its text (case aside), in one transaction on the caller's connection (`Romper_orden`).

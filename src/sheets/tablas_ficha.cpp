@@ -126,18 +126,7 @@ const JuegoTablasFicha kFichasBanquete{
     camposBanquetes(),
 };
 
-namespace {
-
-qint64 maximo(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, qint64 siVacia) {
-    const QVariant v = bd.valor(QString("SELECT max(%1) FROM %2").arg(nombreSql(columna), nombreSql(tabla)));
-    return v.isNull() ? siVacia : v.toLongLong();
-}
-
-}  // namespace
-
-qint64 Ultimo_Id_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
-    return maximo(bd, j.cabecera, "IDFICHA", 0);
-}
+qint64 Ultimo_Id_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) { return bd.ultimoIdDado(j.cabecera, "IDFICHA"); }
 
 qint64 Ultimo_Num_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi) {
     const QVariant v = bd.valor(
@@ -146,9 +135,7 @@ qint64 Ultimo_Num_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, q
     return v.isNull() ? idClasi : v.toLongLong();
 }
 
-qint64 Ultimo_Id_Elab(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
-    return maximo(bd, j.pasos, j.colPasoId, 0);
-}
+qint64 Ultimo_Id_Elab(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) { return bd.ultimoIdDado(j.pasos, j.colPasoId); }
 
 qint64 siguienteIdFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
     return bd.siguienteId(j.cabecera, "IDFICHA", 1);

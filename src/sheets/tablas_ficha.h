@@ -105,24 +105,27 @@ extern const JuegoTablasFicha kFichasBanquete;
 
 // ---- Numbering ------------------------------------------------------------------------------
 //
-// The highest values stored, as the lookups of the sheet windows report them:
-//   Ultimo_Id_Ficha: highest IDFICHA of the header table (both RB values), 0 when empty;
-//   Ultimo_Num_Ficha: highest NUMFICHA in [idClasi, idClasi + bloque), idClasi when none
+// The highest values, as the lookups of the sheet windows report them:
+//   Ultimo_Id_Ficha: highest IDFICHA the header table has ever given (both RB values;
+//     ConexionBD::ultimoIdDado), 0 when none;
+//   Ultimo_Num_Ficha: highest NUMFICHA stored in [idClasi, idClasi + bloque), idClasi when none
 //     (the block test looks at NUMFICHA alone, whatever RB says);
-//   Ultimo_Id_Elab: highest step key of the whole steps table, 0 when empty.
+//   Ultimo_Id_Elab: highest step key the steps table has ever given, 0 when none.
 qint64 Ultimo_Id_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 qint64 Ultimo_Num_Ficha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi);
 qint64 Ultimo_Id_Elab(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 
 // The keys of new rows. Call them inside the write transaction that inserts the rows, so
 // that two copies of the program sharing the file never hand out the same key.
-// IDFICHA: highest + 1, never below 1 (a file holding only the reserved row -1 gives 1).
+// IDFICHA: one above the highest ever given (ConexionBD::siguienteId), never below 1 (a file
+// holding only the reserved row -1 gives 1).
 qint64 siguienteIdFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 // NUMFICHA of a sheet entering classification idClasi: highest in its block + 1, idClasi + 1
 // for an empty block; none when the block's last number is in use (a sheet is never numbered
 // in the next classification's block).
 std::optional<qint64> siguienteNumFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi);
-// The key of a new step: highest + 1 over the whole steps table, asked again for every row.
+// The key of a new step: one above the highest the steps table has ever given, asked again for
+// every row.
 qint64 siguienteIdElab(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 // "La clasificación 'POSTRES' no admite más fichas: ..." for a full block.
 QString mensajeBloqueCompleto(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi);

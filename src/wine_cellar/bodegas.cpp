@@ -1,5 +1,6 @@
 #include "bodegas.h"
 
+#include "datos_vino.h"
 #include "impresion_vinos.h"
 
 #include "access/perfil.h"
@@ -56,11 +57,6 @@ registro::DescripcionRegistro descripcionBodegas() {
 
 const QString Bodegas::kSqlCarga = "SELECT * FROM [Bodega] WHERE [nombrebodega]<>'' ORDER BY nombrebodega";
 const QString Bodegas::kSqlNombre = "SELECT * FROM [Bodega] ORDER BY [nombrebodega]ASC";
-
-const QStringList& columnasBodega() {
-    static const QStringList c{"nombrebodega", "pueblo", "ciudad", "direccion", "telefono", "fax", "email", "www"};
-    return c;
-}
 
 Bodegas::Bodegas(QWidget* padre) : registro::Formulario_registro(descripcionBodegas(), padre) { construir(); }
 
@@ -137,23 +133,9 @@ bool Bodegas::validarGuardado() {
 }
 
 QVariant Bodegas::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
-    QVariantList valores;
-    for (const QString& c : columnasBodega()) {
-        const QString t = texto(c);
-        valores << (t.isEmpty() ? QVariant() : QVariant(t));
-    }
-    qint64 clave = id.isNull() ? 0 : id.toLongLong();
-    if (clave != 0 && !bd.hayFilas("SELECT 1 FROM Bodega WHERE IdBodega = ?", {clave})) clave = 0;
-    if (clave == 0) {
-        clave = bd.siguienteId("Bodega", "IdBodega");
-        valores.prepend(clave);
-        bd.ejecutar("INSERT INTO Bodega (IdBodega, " + columnasBodega().join(", ") + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                    valores);
-    } else {
-        valores << clave;
-        bd.ejecutar("UPDATE Bodega SET " + columnasBodega().join(" = ?, ") + " = ? WHERE IdBodega = ?", valores);
-    }
-    return clave;
+    QStringList textos;
+    for (const QString& c : columnasBodega()) textos << texto(c);
+    return escribirBodega(bd, textos, id.isNull() ? 0 : id.toLongLong());
 }
 
 bool Bodegas::guardiasBorrado(plataforma::ConexionBD& bd) {
@@ -162,6 +144,8 @@ bool Bodegas::guardiasBorrado(plataforma::ConexionBD& bd) {
                   "eliminarla?.",
                   Icono::Exclamacion, Botones::SiNo, "Eliminar registro") == plataforma::Boton::Si;
 }
+
+void Bodegas::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarBodega(bd, id.toLongLong()); }
 
 QVariant Bodegas::idPorNombre(const QString& nombre) {
     plataforma::RelojArena reloj;

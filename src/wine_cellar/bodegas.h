@@ -46,6 +46,7 @@ protected:
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
+    void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuPropio(const QString& clave) override;
 
 private:
@@ -56,8 +57,5 @@ private:
     QToolButton* email_ = nullptr;
     QToolButton* url_ = nullptr;
 };
-
-// The columns of the card, in table order.
-const QStringList& columnasBodega();
 
 }  // namespace vinoteca

@@ -320,6 +320,48 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
     return clave;
 }
 
+void GuardadoVino::borrar(plataforma::ConexionBD& bd, qint64 id) {
+    bd.ejecutar("DELETE FROM Vinovariedad WHERE idvino = ?", {id});
+    bd.ejecutar("DELETE FROM PROVVINO WHERE IDVINO = ?", {id});
+    bd.ejecutar("DELETE FROM Almacen_vinos WHERE ID_VINO = ?", {id});
+    bd.ejecutar("DELETE FROM Vinos WHERE Idvino = ?", {id});
+}
+
+QList<registro::FilasRegistro> GuardadoVino::filasRegistro() {
+    return {{"Vinos", "Idvino", QString(), {"vendidas"}},
+            {"Vinovariedad", "idvino"},
+            {"PROVVINO", "IDVINO"},
+            {"Almacen_vinos", "ID_VINO"}};
+}
+
+const QStringList& columnasBodega() {
+    static const QStringList c{"nombrebodega", "pueblo", "ciudad", "direccion", "telefono", "fax", "email", "www"};
+    return c;
+}
+
+qint64 escribirBodega(plataforma::ConexionBD& bd, const QStringList& textos, qint64 id) {
+    QVariantList valores;
+    for (int i = 0; i < columnasBodega().size(); ++i) {
+        const QString t = textos.value(i);
+        valores << (t.isEmpty() ? QVariant() : QVariant(t));
+    }
+    if (id != 0 && !bd.hayFilas("SELECT 1 FROM Bodega WHERE IdBodega = ?", {id})) id = 0;
+    if (id == 0) {
+        id = bd.siguienteId("Bodega", "IdBodega");
+        bd.ejecutar("INSERT INTO Bodega (IdBodega, " + columnasBodega().join(", ") + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    QVariantList{id} + valores);
+    } else {
+        bd.ejecutar("UPDATE Bodega SET " + columnasBodega().join(" = ?, ") + " = ? WHERE IdBodega = ?",
+                    valores + QVariantList{id});
+    }
+    return id;
+}
+
+void borrarBodega(plataforma::ConexionBD& bd, qint64 id) {
+    bd.ejecutar("UPDATE Vinos SET idbodega = NULL WHERE idbodega = ?", {id});
+    bd.ejecutar("DELETE FROM Bodega WHERE IdBodega = ?", {id});
+}
+
 QString Nombre_Bodega(plataforma::ConexionBD& bd, qint64 id) {
     const QVariant n = bd.valor("SELECT nombrebodega FROM Bodega WHERE IdBodega = ?", {id});
     return n.isNull() || n.toString().isEmpty() ? QString(" ") : n.toString();

@@ -2,7 +2,10 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include "registro/estado_guardado.h"
 
 namespace plataforma {
 class ConexionBD;
@@ -189,7 +192,23 @@ public:
     // Writes the wine row, its varieties, its distributors' prices and its movements, inside
     // the caller's transaction; returns the wine's key (a new one for `id` Null).
     static qint64 escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id);
+    // Deletes the wine with its varieties, distributors' prices and movements, inside the
+    // caller's transaction. The menus that serve it keep their rows: they name a key that no
+    // new wine takes.
+    static void borrar(plataforma::ConexionBD& bd, qint64 id);
+    // The rows a wine is made of (its row, varieties, distributors' prices, movements), which
+    // a save compares with those shown; the sales reports' scratch count is left out.
+    static QList<registro::FilasRegistro> filasRegistro();
 };
+
+// The columns of a winery's card, in table order.
+const QStringList& columnasBodega();
+// Writes the winery, `textos` by the columns of columnasBodega() exactly as typed (empty:
+// Null), over the stored winery `id` or, when `id` is 0 or another copy removed it meanwhile,
+// as a new winery; returns its key.
+qint64 escribirBodega(plataforma::ConexionBD& bd, const QStringList& textos, qint64 id);
+// Deletes the winery, inside the caller's transaction; its wines are left without winery.
+void borrarBodega(plataforma::ConexionBD& bd, qint64 id);
 
 // The winery's name of key `id`: " " when there is none; and the key of the first winery of
 // that name (without regard to case), 0 when none.

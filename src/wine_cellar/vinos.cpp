@@ -83,6 +83,7 @@ registro::DescripcionRegistro descripcionVinos() {
     d.sqlRegistros = vinos::kSqlCarga;
     d.tabla = "Vinos";
     d.columnaClave = "Idvino";
+    d.filasRegistro = GuardadoVino::filasRegistro();
     d.anchoTwips = 14505;
     d.altoTwips = 8055;
     d.botones = registro::botonesEdicion();
@@ -649,12 +650,8 @@ bool vinos::guardiasBorrado(plataforma::ConexionBD& bd) {
 }
 
 void vinos::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
-    // The wine with its varieties, distributor prices and movements; the menus keep their rows
-    // (the user was warned).
-    bd.ejecutar("DELETE FROM Vinovariedad WHERE idvino = ?", {id});
-    bd.ejecutar("DELETE FROM PROVVINO WHERE IDVINO = ?", {id});
-    bd.ejecutar("DELETE FROM Almacen_vinos WHERE ID_VINO = ?", {id});
-    bd.ejecutar("DELETE FROM Vinos WHERE Idvino = ?", {id});
+    // The menus keep their rows (the user was warned).
+    GuardadoVino::borrar(bd, id.toLongLong());
 }
 
 bool vinos::Localizar_vino_id(qint64 id) {

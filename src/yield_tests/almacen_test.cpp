@@ -171,4 +171,8 @@ void borrarTest(plataforma::ConexionBD& bd, qint64 id) {
     bd.ejecutar("DELETE FROM Test_rendimiento WHERE Id = ?", {id});
 }
 
+QList<registro::FilasRegistro> filasRegistroTest() {
+    return {{"Test_rendimiento", "Id"}, {"Test_rendimiento_aplicacion", "Id_test"}};
+}
+
 }  // namespace rendimiento

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "registro/estado_guardado.h"
+
 namespace plataforma {
 class ConexionBD;
 }
@@ -64,7 +66,7 @@ struct Guardado {
 };
 
 // Writes the test on screen: the row with key `id` (a new row when `id` is empty or no longer
-// there, keyed highest + 1) and its applications, rewritten from the grid.
+// there, keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid.
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
                      const CosteoTest& m);
 // Rewrites the applications of test `id` from the grid's application rows.
@@ -74,5 +76,8 @@ bool hayDuplicado(plataforma::ConexionBD& bd, const QString& producto, const QSt
                   const QDate& fecha);
 // Removes a test and its applications.
 void borrarTest(plataforma::ConexionBD& bd, qint64 id);
+// The rows a test is made of (its row and applications), which a save compares with those
+// shown to find a change saved elsewhere.
+QList<registro::FilasRegistro> filasRegistroTest();
 
 }  // namespace rendimiento

@@ -73,6 +73,7 @@ registro::DescripcionRegistro descripcionTest() {
     d.sqlRegistros = Test_rendimiento::kSqlCarga;
     d.tabla = "Test_rendimiento_productos";
     d.columnaClave = "Id";
+    d.filasRegistro = filasRegistroTest();
     d.anchoTwips = 14760;
     d.altoTwips = 8550;
     d.botones = registro::botonesEdicion();

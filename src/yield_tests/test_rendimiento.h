@@ -90,6 +90,7 @@ protected:
     void prepararNuevo() override;
     bool validarGuardado() override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    bool escribeSobreElRegistro() const override { return !copiando_; }
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void botonPropio(const QString& clave) override;
     void menuPropio(const QString& clave) override;

@@ -351,6 +351,63 @@ private slots:
         QVERIFY(!g.inesperada());
     }
 
+    // The tasting-menu and the banquet-menu windows on one menu, each with its own unsaved
+    // changes: the later save finds the menu saved by the other since it was shown and asks;
+    // "reload" shows the other's saved menu, dishes included, and nothing saved is lost.
+    void un_menu_en_dos_ventanas() {
+        ejecutar(kMenus);
+        auto t = abrir<menus::Menus>();  // Boda García
+        auto b = abrir();                // Boda García
+        QCOMPARE(t->Id_registro().toLongLong(), qint64(1));
+        QCOMPARE(b->Id_registro().toLongLong(), qint64(1));
+        Guion g;
+        // The tasting window takes the first dish off and saves.
+        QVERIFY(t->Fichas()->alternar(2));  // the first dish, under its heading
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        t->Quitar_fichas_Click();
+        t->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        const QString sqlPlatos = "SELECT idficha, clasif, factorescandallo FROM menus_fichas WHERE idmenu = 1 "
+                                  "ORDER BY orden, idmenuficha";
+        const QStringList platos = filas(bd_, sqlPlatos);
+        QCOMPARE(platos.size(), 4);
+        // The banquet window still shows five dishes; it changes the persons and saves.
+        auto platosEnPantalla = [](menus::Menus* w) {
+            int n = 0;
+            for (const menus::FilaComposicion& f : w->Fichas()->composicion()) n += !f.cabecera && !f.quitada;
+            return n;
+        };
+        QCOMPARE(platosEnPantalla(b.get()), 5);
+        linea(b.get(), "pax")->setText("99");
+        g.responder("mensaje", Boton::No);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, registro::kCambiadoFuera);
+        QCOMPARE(g.mensajes().last().botones, Botones::SiNoCancelar);
+        QVERIFY(b->Fallo_al_guardar());
+        QCOMPARE(platosEnPantalla(b.get()), 4);
+        QCOMPARE(texto(b.get(), "pax"), QString("120"));
+        QVERIFY(!b->Registro_modificado());
+        QCOMPARE(filas(bd_, sqlPlatos), platos);
+        QCOMPARE(filas(bd_, "SELECT pax FROM Menus WHERE IdMenu = 1"), QStringList{"120"});
+        // On the menu as stored, the banquet window's change is saved without a question.
+        linea(b.get(), "pax")->setText("99");
+        g.responder("mensaje", Boton::Aceptar);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(filas(bd_, "SELECT pax FROM Menus WHERE IdMenu = 1"), QStringList{"99"});
+        QCOMPARE(filas(bd_, sqlPlatos), platos);
+        // Now the tasting window is the one behind: Cancel keeps its screen and writes nothing.
+        linea(t.get(), "pax")->setText("10");
+        g.responder("mensaje", Boton::Cancelar);
+        t->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, registro::kCambiadoFuera);
+        QCOMPARE(texto(t.get(), "pax"), QString("10"));
+        QVERIFY(t->Registro_modificado());
+        QCOMPARE(filas(bd_, "SELECT pax FROM Menus WHERE IdMenu = 1"), QStringList{"99"});
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
     void impresiones() {
         ejecutar(kMenus);
         apoyo::copiarInformes(entorno_->carpeta());

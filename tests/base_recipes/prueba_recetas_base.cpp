@@ -238,7 +238,9 @@ private slots:
     // ---- Saving ---------------------------------------------------------------------------------
 
     void primera_receta() {
+        // A sheet table that never gave a key but the reserved -1.
         ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1;"
+                 "DELETE FROM sqlite_sequence WHERE name = 'FICHASPRODUCCION';"
                  "INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (2000, 'FONDOS');");
         auto w = std::make_unique<Recetas_Base>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);

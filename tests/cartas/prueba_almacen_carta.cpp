@@ -79,8 +79,9 @@ private slots:
         cabQuitada.quitada = true;
         c.lineas = {cabQuitada, quitada, cabecera("Y"), plato(31)};
         AlmacenCartas::guardar(bd_, 4, c);
+        // The rewritten line takes a key never given before.
         QCOMPARE(filas(bd, "SELECT IdMenuficha, clasif, orden FROM Carta_fichas WHERE IdMenu = 4", 3),
-                 QStringList({"206|Y|2"}));
+                 QStringList({"210|Y|2"}));
         QCOMPARE(AlmacenCartas::lineas(bd, 4).size(), 1);
     }
 

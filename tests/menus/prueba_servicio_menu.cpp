@@ -132,7 +132,9 @@ private slots:
 
     void ficha_basica_primera_y_bloque_lleno() {
         bd_ = entorno_->crearBaseDatosConDatos("Bloque.mdb");
+        // A sheet table that never gave a key but the reserved -1.
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM FICHASPRODUCTO; DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1;"
+                                        "DELETE FROM sqlite_sequence WHERE name = 'FICHASPRODUCCION';"
                                         "INSERT OR IGNORE INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, RB) VALUES (-1, 0, 0)");
         ConexionBD bd(bd_);
         const FichaCreada c = crearFichaBasica(bd, "Primera", 3000);

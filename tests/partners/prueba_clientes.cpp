@@ -100,7 +100,9 @@ private slots:
     }
 
     void tabla_vacia() {
-        ejecutar("DELETE FROM Menus; DELETE FROM CLIENTES WHERE IdClientes <> 0;");
+        // A client table that never gave a key but the reserved 0.
+        ejecutar("DELETE FROM Menus; DELETE FROM CLIENTES WHERE IdClientes <> 0;"
+                 "DELETE FROM sqlite_sequence WHERE name = 'CLIENTES';");
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
         auto w = abrir();

@@ -136,6 +136,78 @@ private slots:
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), 3);
     }
 
+    // A new key is one above the highest the table has ever given: a deleted record's key is
+    // never given again, whether the table was made with AUTOINCREMENT (the engine's sequence)
+    // or without it (a file of an older edition: the first key given writes the sequence).
+    void claves_nunca_dadas_dos_veces_data() {
+        QTest::addColumn<QString>("esquema");
+        QTest::addColumn<qint64>("primera");  // the key after rows 1..3 of which 3 was deleted
+        QTest::newRow("con secuencia") << "CREATE TABLE F (ID INTEGER PRIMARY KEY AUTOINCREMENT, N TEXT);" << qint64(4);
+        // Without any AUTOINCREMENT table the file has no sequence: the highest present counts.
+        QTest::newRow("sin secuencias en el fichero") << "CREATE TABLE F (ID INTEGER PRIMARY KEY, N TEXT);" << qint64(3);
+        QTest::newRow("tabla sin secuencia en un fichero con secuencias")
+            << "CREATE TABLE F (ID INTEGER PRIMARY KEY, N TEXT);"
+               "CREATE TABLE OTRA (ID INTEGER PRIMARY KEY AUTOINCREMENT);"
+            << qint64(4);
+    }
+    void claves_nunca_dadas_dos_veces() {
+        QFETCH(QString, esquema);
+        QFETCH(qint64, primera);
+        const QString ruta = entorno_.crearBaseDatosSql("s.mdb", esquema);
+        ConexionBD bd(ruta);
+        for (int i = 1; i <= 3; ++i) {
+            Transaccion t(bd);
+            bd.ejecutar("INSERT INTO F VALUES (?, 'x')", {bd.siguienteId("F", "ID")});
+            t.confirmar();
+        }
+        bd.ejecutar("DELETE FROM F WHERE ID = 3");
+        QCOMPARE(bd.siguienteId("F", "ID"), primera);
+        QCOMPARE(bd.siguienteId("F", "ID"), primera);  // read outside a transaction: nothing given
+        // From the first key given on, the sequence (where the file has one) remembers it.
+        {
+            Transaccion t(bd);
+            bd.ejecutar("INSERT INTO F VALUES (?, 'y')", {bd.siguienteId("F", "ID")});
+            t.confirmar();
+        }
+        bd.ejecutar("DELETE FROM F WHERE ID >= 2");
+        const bool conSecuencia = bd.hayFilas("SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'");
+        QCOMPARE(bd.ultimoIdDado("F", "ID"), conSecuencia ? primera : qint64(1));
+        QCOMPARE(bd.siguienteId("F", "ID"), conSecuencia ? primera + 1 : qint64(2));
+        // A key given inside a transaction that rolls back is taken back with it.
+        const qint64 antes = bd.ultimoIdDado("F", "ID");
+        {
+            Transaccion t(bd);
+            bd.siguienteId("F", "ID");
+        }
+        QCOMPARE(bd.ultimoIdDado("F", "ID"), antes);
+    }
+
+    // Keys present above the sequence (a file restored or imported from an older edition)
+    // count, and so do the columns where such a key outlives its record on purpose; reserved
+    // keys at or below 0 never make the next key 0.
+    void claves_presentes_y_referencias() {
+        const QString ruta = entorno_.crearBaseDatosSql(
+            "r.mdb", "CREATE TABLE F (ID INTEGER PRIMARY KEY AUTOINCREMENT, N TEXT);"
+                     "CREATE TABLE USOS (ID_F INTEGER);");
+        ConexionBD bd(ruta);
+        bd.ejecutar("INSERT INTO F VALUES (-1, '')");
+        QCOMPARE(bd.ultimoIdDado("F", "ID"), qint64(-1));
+        {
+            Transaccion t(bd);
+            QCOMPARE(bd.siguienteId("F", "ID"), qint64(1));
+        }
+        bd.ejecutar("INSERT INTO F VALUES (40, 'importada')");
+        bd.ejecutar("UPDATE sqlite_sequence SET seq = 12 WHERE name = 'F'");  // the sequence is behind
+        QCOMPARE(bd.ultimoIdDado("F", "ID"), qint64(40));
+        bd.ejecutar("INSERT INTO USOS VALUES (90)");
+        QCOMPARE(bd.ultimoIdDado("F", "ID", {{"USOS", "ID_F"}}), qint64(90));
+        bd.ejecutar("DELETE FROM F WHERE ID = 40");
+        QCOMPARE(bd.ultimoIdDado("F", "ID"), qint64(12));
+        Transaccion t(bd);
+        QCOMPARE(bd.siguienteId("F", "ID", 1, {{"USOS", "ID_F"}}), qint64(91));
+        t.confirmar();
+    }
+
     // The fast comparison of common characters agrees with the collator, in C++ and in SQL,
     // and the sort of long lists keeps equal texts in their order.
     void orden_de_pares_data() {

@@ -238,6 +238,53 @@ private slots:
         QVERIFY(!shell::Formato_BD_correcto(enPrograma("Export.dll")));
     }
 
+    // Every table whose key the program gives keeps a sequence of the keys it has given, in
+    // the new databases, the import's template and the exchange files: a key deleted with its
+    // record is never given again by the engine either.
+    void claves_con_secuencia_data() {
+        QTest::addColumn<QString>("fichero");
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<QString>("columna");
+        const std::pair<const char*, const char*> claves[] = {
+            {"PRODUCTOS", "IDPRODUCTO"},   {"FICHASPRODUCCION", "IDFICHA"},  {"FICHASPROELABORACIONES", "IdElaboracion"},
+            {"FICHASPRODUCTO", "Id_fichasproducto"}, {"Material", "Id"},   {"FICHASDEPRODUCCION", "IDFICHA"},
+            {"RELACIONALFICHASPRODUCTOS", "Id_fichasproducto"}, {"fichaselaboraciones", "IdElaboración"},
+            {"Test_rendimiento", "Id"},    {"Test_rendimiento_aplicacion", "Id"}, {"Menus", "IdMenu"},
+            {"menus_fichas", "idmenuficha"}, {"Carta", "IdMenu"},           {"Carta_fichas", "IdMenuficha"},
+            {"Control_raciones", "Id"},    {"Control_cubiertos", "Id"},      {"PROVEEDORES", "IDPROVEEDOR"},
+            {"CLIENTES", "IdClientes"},    {"Vinos", "Idvino"},              {"Bodega", "IdBodega"},
+            {"Glosario", "Id"},            {"UNIDADES", "Id"},               {"Familias_proveedores", "Id"},
+            {"variedaduva", "iduva"},      {"Tipos_Movimientos", "Id"},      {"Materiales Restaurante", "Id"}};
+        const QStringList intercambio{"FICHASPRODUCCION", "FICHASPRODUCTO", "FICHASPROELABORACIONES",
+                                      "Materiales Restaurante"};
+        for (const auto& [t, c] : claves) {
+            for (const char* f : {"Template.dll", "Export.dll", "nueva"}) {
+                if (QString(f) == "Export.dll" && !intercambio.contains(QString::fromUtf8(t))) continue;
+                QTest::newRow(qPrintable(QString("%1 %2").arg(f, QString::fromUtf8(t))))
+                    << QString(f) << QString::fromUtf8(t) << QString::fromUtf8(c);
+            }
+        }
+    }
+    void claves_con_secuencia() {
+        QFETCH(QString, fichero);
+        QFETCH(QString, tabla);
+        QFETCH(QString, columna);
+        const QString copia = entorno_.ruta("secuencia.mdb");
+        QFile::remove(copia);
+        QVERIFY(QFile::copy(fichero == "nueva" ? fresca_ : enPrograma(fichero), copia));
+        QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            ConexionBD bd(copia);
+            const QString t = nombreSql(tabla), c = nombreSql(columna);
+            bd.ejecutar(QString("INSERT INTO %1 (%2) VALUES (1000000)").arg(t, c));
+            bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = 1000000").arg(t, c));
+            bd.ejecutar(QString("INSERT INTO %1 DEFAULT VALUES").arg(t));
+            QCOMPARE(bd.valor(QString("SELECT MAX(%1) FROM %2").arg(c, t)).toLongLong(), qint64(1000001));
+        }
+        cerrarConexionesLibres();
+        QFile::remove(copia);
+    }
+
     // Every database a user can open passes the format check.
     void formato_correcto_data() {
         QTest::addColumn<QString>("ruta");

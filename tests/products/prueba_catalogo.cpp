@@ -29,8 +29,12 @@ private slots:
     }
 
     void primer_id_de_una_tabla_vacia() {
+        // Emptied, the table still remembers the keys it gave; a table that never gave one
+        // starts at 1.
         ejecutar("DELETE FROM PRODUCTOS");
         ConexionBD bd(bd_);
+        QCOMPARE(Ultimo_Id_Producto(bd) + 1, qint64(17));
+        ejecutar("DELETE FROM sqlite_sequence WHERE name = 'PRODUCTOS'");
         QCOMPARE(Ultimo_Id_Producto(bd) + 1, qint64(1));
     }
 

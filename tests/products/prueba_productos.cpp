@@ -591,8 +591,8 @@ private slots:
         rellenarNuevo(*w, "CACAO PURO", "CHOCOLATES Y DULCES");
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
-        QCOMPARE(w->Id_registro().toLongLong(), qint64(16));
-        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 16").toInt(), 0);
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(17));  // never the deleted product's key
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO IN (16, 17)").toInt(), 0);
         QCOMPARE(w->Tabla_Proveedores()->filasProveedores(), 0);
     }
 
@@ -752,6 +752,48 @@ private slots:
         Guion g;
         QVERIFY(w->close());
         QVERIFY(g.pedidas().isEmpty());
+    }
+
+    // Two copies of the program on one product (two windows, each reading and writing on its
+    // own connections, as two copies do): A renames product 1 and saves; B, whose screen was
+    // read before, changes its origin and saves. B is asked instead of writing A's name over;
+    // "reload" shows the product as A stored it, and B's change typed again keeps A's name.
+    void dos_copias_sobre_un_producto() {
+        auto a = abrir();
+        auto b = abrir();
+        QCOMPARE(a->Id_registro().toLongLong(), qint64(1));
+        QCOMPARE(b->Id_registro().toLongLong(), qint64(1));
+        auto* origen = qobject_cast<QLineEdit*>(b->campo("Procedencia"));
+        QVERIFY(origen);
+        Guion g;
+        a->nombre()->setText("QUESO MANCHEGO CURADO");
+        g.responder("mensaje", Boton::Aceptar);
+        a->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        origen->setText("La Mancha");
+        g.responder("mensaje", Boton::No);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, registro::kCambiadoFuera);
+        QCOMPARE(b->nombre()->text(), QString("QUESO MANCHEGO CURADO"));
+        QCOMPARE(origen->text(), QString("Ciudad Real"));
+        QCOMPARE(valor("SELECT PRODUCTO || '|' || procedencia FROM PRODUCTOS WHERE IDPRODUCTO = 1").toString(),
+                 QString("QUESO MANCHEGO CURADO|Ciudad Real"));
+        origen->setText("La Mancha");
+        g.responder("mensaje", Boton::Aceptar);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(valor("SELECT PRODUCTO || '|' || procedencia FROM PRODUCTOS WHERE IDPRODUCTO = 1").toString(),
+                 QString("QUESO MANCHEGO CURADO|La Mancha"));
+        // A change of another copy's supplier prices counts as a change of the product too.
+        ejecutar("UPDATE PRODPRO SET costo = costo + 1 WHERE IDPRODUCTO = 1");
+        b->nombre()->setText("QUESO MANCHEGO VIEJO");
+        g.responder("mensaje", Boton::Cancelar);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, registro::kCambiadoFuera);
+        QCOMPARE(valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toString(),
+                 QString("QUESO MANCHEGO CURADO"));
+        QCOMPARE(b->nombre()->text(), QString("QUESO MANCHEGO VIEJO"));
+        QCOMPARE(g.pendientes(), 0);
     }
 };
 

@@ -69,13 +69,11 @@ protected:
     }
     QString nombreTecleado() const override { return nombre->text(); }
     QVariant escribirRegistro(ConexionBD& bd, const QVariant& id) override {
-        if (id.isNull()) {
-            const qint64 nuevo = bd.siguienteId("T", "ID");
-            bd.ejecutar("INSERT INTO T (ID, NOMBRE) VALUES (?, ?)", {nuevo, nombre->text()});
-            return nuevo;
-        }
-        bd.ejecutar("UPDATE T SET NOMBRE = ? WHERE ID = ?", {nombre->text(), id});
-        return id;
+        // A record deleted meanwhile is stored again as a new one.
+        if (!id.isNull() && bd.ejecutar("UPDATE T SET NOMBRE = ? WHERE ID = ?", {nombre->text(), id}) > 0) return id;
+        const qint64 nuevo = bd.siguienteId("T", "ID");
+        bd.ejecutar("INSERT INTO T (ID, NOMBRE) VALUES (?, ?)", {nuevo, nombre->text()});
+        return nuevo;
     }
     void menuPropio(const QString& clave) override { menus << clave; }
 };
@@ -258,6 +256,132 @@ private slots:
         // Navigation from a record no longer there starts from the first.
         w->pulsarBoton("Posterior");
         QCOMPARE(w->nombre->text(), QString("Ñame"));
+    }
+
+    // A save finds that the stored record was changed elsewhere after it was shown (another
+    // window, another copy of the program on the file): it asks, and only the user's answer
+    // decides what is dropped. Yes overwrites, No shows the stored record, Cancel goes back
+    // to the screen with nothing written.
+    void cambio_guardado_en_otra_parte_data() {
+        QTest::addColumn<Boton>("respuesta");
+        QTest::addColumn<QString>("pantalla");  // the name box afterwards
+        QTest::addColumn<QString>("guardado");  // the stored name afterwards
+        QTest::addColumn<bool>("modificado");
+        QTest::newRow("sobrescribir") << Boton::Si << "Nata montada" << "Nata montada" << false;
+        QTest::newRow("recargar") << Boton::No << "Nata líquida" << "Nata líquida" << false;
+        QTest::newRow("volver") << Boton::Cancelar << "Nata montada" << "Nata líquida" << true;
+    }
+    void cambio_guardado_en_otra_parte() {
+        QFETCH(Boton, respuesta);
+        QFETCH(QString, pantalla);
+        QFETCH(QString, guardado);
+        QFETCH(bool, modificado);
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        ejecutar("UPDATE T SET NOMBRE = 'Nata líquida' WHERE ID = 2");
+        w->nombre->setText("Nata montada");
+        Guion g;
+        g.responder("mensaje", respuesta);
+        if (respuesta == Boton::Si) g.responder("mensaje", Boton::Aceptar);  // saved
+        QCOMPARE(w->Guardar_registro(), respuesta == Boton::Si);
+        QCOMPARE(g.mensajes().first().texto, registro::kCambiadoFuera);
+        QCOMPARE(g.mensajes().first().titulo, QString("Guardar datos"));
+        QCOMPARE(g.mensajes().first().botones, Botones::SiNoCancelar);
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(w->nombre->text(), pantalla);
+        QCOMPARE(w->Registro_modificado(), modificado);
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT NOMBRE FROM T WHERE ID = 2").toString(), guardado);
+        QCOMPARE(filas(), 3);
+        // Whatever the answer, the next save compares with what the window now stands on.
+        if (respuesta != Boton::Cancelar) {
+            w->nombre->setText("Nata fresca");
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY(w->Guardar_registro());
+            QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        }
+    }
+
+    // Saving twice in a row, or a record nobody else touched, asks nothing; a change made
+    // elsewhere after the question and before the overwrite is asked about again.
+    void sin_cambios_fuera_no_pregunta() {
+        auto w = abrir();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        w->nombre->setText("Arroz largo");
+        QVERIFY(w->Guardar_registro());
+        w->nombre->setText("Arroz redondo");
+        QVERIFY(w->Guardar_registro());
+        QCOMPARE(g.mensajes().size(), 2);
+        for (const auto& m : g.mensajes()) QCOMPARE(m.texto, QString("Información guardada correctamente."));
+        // A new record is written without comparing anything.
+        w->pulsarBoton("Nuevo");
+        w->nombre->setText("Sal");
+        QVERIFY(w->Guardar_registro());
+        QCOMPARE(g.mensajes().size(), 3);
+        // The question, then another change before the answer: asked once more.
+        ejecutar("UPDATE T SET NOMBRE = 'Sal gorda' WHERE ID = 4");
+        w->nombre->setText("Sal fina");
+        g.aceptarMensajesSinGuion(false);
+        g.responderCon("mensaje", [this](const Peticion&) {
+            ejecutar("UPDATE T SET NOMBRE = 'Sal marina' WHERE ID = 4");
+            return Respuesta::boton_(Boton::Si);
+        });
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->Guardar_registro());
+        QCOMPARE(g.mensajes().size(), 6);
+        QCOMPARE(g.mensajes()[3].texto, registro::kCambiadoFuera);
+        QCOMPARE(g.mensajes()[4].texto, registro::kCambiadoFuera);
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT NOMBRE FROM T WHERE ID = 4").toString(), QString("Sal fina"));
+    }
+
+    // A record deleted elsewhere after it was shown: the save says so; Yes stores it again,
+    // No drops the screen and shows the first record.
+    void borrado_en_otra_parte_al_guardar() {
+        auto w = abrir();
+        w->pulsarBoton("Ultimo");  // Ñame
+        ejecutar("DELETE FROM T WHERE ID = 3");
+        w->nombre->setText("Ñame morado");
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        QVERIFY(!w->Guardar_registro());
+        QCOMPARE(g.mensajes().first().texto, registro::kBorradoFuera);
+        QCOMPARE(w->nombre->text(), QString("Arroz"));
+        QCOMPARE(filas(), 2);
+        w->pulsarBoton("Ultimo");  // Nata
+        ejecutar("DELETE FROM T WHERE ID = 2");
+        w->nombre->setText("Nata agria");
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->Guardar_registro());
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT count(*) FROM T WHERE NOMBRE = 'Nata agria'").toInt(), 1);
+    }
+
+    // The stored state covers every row the description names, and leaves out the columns it
+    // says are scratch.
+    void estado_guardado_de_varias_tablas() {
+        ejecutar("CREATE TABLE H (ID_T INTEGER, X TEXT, CUENTA INTEGER);"
+                 "INSERT INTO H VALUES (1, 'a', 0), (1, 'b', 0), (2, 'c', 0);");
+        ConexionBD bd(bd_);
+        const QList<registro::FilasRegistro> filas{{"T", "ID", QString(), {}},
+                                                    {"H", "ID_T", "X <> 'z'", {"CUENTA"}}};
+        const QByteArray antes = registro::huellaRegistro(bd, filas, 1);
+        QVERIFY(!antes.isEmpty());
+        QCOMPARE(registro::huellaRegistro(bd, filas, 1), antes);
+        bd.ejecutar("UPDATE H SET CUENTA = 7");                   // scratch: not compared
+        bd.ejecutar("INSERT INTO H VALUES (1, 'z', 0)");           // outside the condition
+        bd.ejecutar("UPDATE H SET X = 'c2' WHERE ID_T = 2");       // another record
+        QCOMPARE(registro::huellaRegistro(bd, filas, 1), antes);
+        bd.ejecutar("UPDATE H SET X = NULL WHERE X = 'b'");
+        const QByteArray nulo = registro::huellaRegistro(bd, filas, 1);
+        QVERIFY(nulo != antes);
+        bd.ejecutar("UPDATE H SET X = '' WHERE X IS NULL");        // empty is not null
+        QVERIFY(registro::huellaRegistro(bd, filas, 1) != nulo);
+        bd.ejecutar("DELETE FROM H WHERE X = ''");
+        QVERIFY(registro::huellaRegistro(bd, filas, 1) != antes);
+        bd.ejecutar("DELETE FROM T WHERE ID = 1");
+        QVERIFY(registro::huellaRegistro(bd, filas, 1).isEmpty());
     }
 
     void guardia_de_borrado() {

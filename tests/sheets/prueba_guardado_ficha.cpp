@@ -362,7 +362,7 @@ private slots:
         QSqlQuery q = bd.consulta("SELECT IDFICHA, NUMFICHA, RB, Zanet, prioridad, TEMPERATURA, ingles, PRECIOVENTA, "
                                   "NUMRACIONES, idclasi_ficha FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'SOPA DE AJO'");
         QVERIFY(q.next());
-        QCOMPARE(q.value(0).toLongLong(), 7);
+        QCOMPARE(q.value(0).toLongLong(), 8);  // never the deleted 7
         QCOMPARE(q.value(1).toLongLong(), 4001);
         QCOMPARE(q.value(2).toInt(), 0);
         QCOMPARE(q.value(3).toInt(), 1);
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(q.value(7).toDouble(), 8.5);
         QCOMPARE(q.value(8).toInt(), 4);
         QCOMPARE(q.value(9).toInt(), 4000);
-        QSqlQuery l = bd.consulta("SELECT IDPRODUCTO, Para, orden FROM FICHASPRODUCTO WHERE idficha = 7 "
+        QSqlQuery l = bd.consulta("SELECT IDPRODUCTO, Para, orden FROM FICHASPRODUCTO WHERE idficha = 8 "
                                   "ORDER BY Id_fichasproducto");
         QVERIFY(l.next());
         QCOMPARE(l.value(0).toInt(), 11);
@@ -381,10 +381,10 @@ private slots:
         QVERIFY(l.next());
         QCOMPARE(l.value(1).toString(), QString("CALDO"));
         QCOMPARE(l.value(2).toInt(), 1);
-        QCOMPARE(columna(bd_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 7"),
+        QCOMPARE(columna(bd_, "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE idficha = 8"),
                  QStringList({"Para caldo"}));
         // The stored sheet is shown again.
-        QCOMPARE(w->Id_ficha_actual(), 7);
+        QCOMPARE(w->Id_ficha_actual(), 8);
         QCOMPARE(w->Num_ficha_actual(), 4001);
         QVERIFY(!w->esNuevo());
         QVERIFY(!w->Registro_modificado());

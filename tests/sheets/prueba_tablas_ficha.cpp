@@ -78,7 +78,8 @@ private slots:
     void solo_la_fila_reservada_da_la_clave_1_data() { juegos(); }
     void solo_la_fila_reservada_da_la_clave_1() {
         QFETCH(const JuegoTablasFicha*, juego);
-        ejecutar(QString("DELETE FROM %1").arg(juego->cabecera));
+        // A table that never gave a key (emptied, and its sequence with it).
+        ejecutar(QString("DELETE FROM %1; DELETE FROM sqlite_sequence WHERE name = '%1'").arg(juego->cabecera));
         ConexionBD bd(bd_);
         QCOMPARE(Ultimo_Id_Ficha(bd, *juego), qint64(0));
         QCOMPARE(siguienteIdFicha(bd, *juego), qint64(1));
@@ -160,7 +161,11 @@ private slots:
         const qint64 ultimo = juego == &kFichasBanquete ? 1 : 4;
         QCOMPARE(Ultimo_Id_Elab(bd, *juego), ultimo);
         QCOMPARE(siguienteIdElab(bd, *juego), ultimo + 1);
+        // Emptied, the table still remembers the keys it gave; one that never gave any starts at 1.
         bd.ejecutar(QString("DELETE FROM %1").arg(nombreSql(juego->pasos)));
+        QCOMPARE(Ultimo_Id_Elab(bd, *juego), ultimo);
+        QCOMPARE(siguienteIdElab(bd, *juego), ultimo + 1);
+        bd.ejecutar("DELETE FROM sqlite_sequence WHERE name = ?", {juego->pasos});
         QCOMPARE(Ultimo_Id_Elab(bd, *juego), qint64(0));
         QCOMPARE(siguienteIdElab(bd, *juego), qint64(1));
     }

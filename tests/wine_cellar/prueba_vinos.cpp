@@ -498,6 +498,45 @@ private slots:
                                                 "seguro de que desea eliminarla?."));
         QCOMPARE(filas("SELECT COUNT(*) FROM Bodega"), QStringList({"2"}));
     }
+
+    // Deleting a winery leaves its wines without winery, in the same transaction: a write
+    // that fails half-way leaves the winery and its wines as they were; and a new winery never
+    // takes the deleted one's key, so no wine changes owner.
+    void bodega_borrada_deja_sus_vinos_sin_bodega() {
+        const QStringList suyos = filas("SELECT Idvino FROM Vinos WHERE idbodega = (SELECT IdBodega FROM Bodega "
+                                        "WHERE nombrebodega = 'La Rioja Alta') ORDER BY Idvino");
+        QVERIFY(!suyos.isEmpty());
+        const QString id = filas("SELECT IdBodega FROM Bodega WHERE nombrebodega = 'La Rioja Alta'").value(0);
+        const QString mayor = filas("SELECT MAX(IdBodega) FROM Bodega").value(0);
+        auto b = apoyo::abrirVentana<Bodegas>();
+        QVERIFY(b->Localizar_Bodega("La Rioja Alta"));
+        Guion g;
+        // Half-way: the wines were emptied, then the winery's own row refuses to go.
+        ejecutar("CREATE TRIGGER falla BEFORE DELETE ON Bodega BEGIN SELECT RAISE(ABORT, 'forzado'); END");
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        b->Borrar_registro();
+        QVERIFY(g.mensajes().last().titulo.startsWith("Error"));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Bodega WHERE IdBodega = " + id), QStringList({"1"}));
+        QCOMPARE(filas("SELECT Idvino FROM Vinos WHERE idbodega = " + id + " ORDER BY Idvino"), suyos);
+        QCOMPARE(b->texto("nombrebodega"), QString("La Rioja Alta"));
+        ejecutar("DROP TRIGGER falla");
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Si);
+        b->Borrar_registro();
+        QCOMPARE(filas("SELECT COUNT(*) FROM Bodega WHERE IdBodega = " + id), QStringList({"0"}));
+        QCOMPARE(filas("SELECT COUNT(*) FROM Vinos WHERE idbodega = " + id), QStringList({"0"}));
+        QStringList sinBodega;
+        for (const QString& v : suyos) sinBodega << filas("SELECT idbodega IS NULL FROM Vinos WHERE Idvino = " + v);
+        QCOMPARE(sinBodega, QStringList(suyos.size(), "1"));
+        // A new winery, even right after deleting the one with the highest key.
+        ejecutar("DELETE FROM Bodega WHERE IdBodega = " + mayor);
+        b->Nuevo_registro();
+        b->campo("nombrebodega")->setText("Bodega Nueva");
+        g.responder("mensaje", Boton::Aceptar);
+        QVERIFY(b->Guardar_registro());
+        QVERIFY(b->Id_registro().toLongLong() > mayor.toLongLong());
+        QCOMPARE(filas("SELECT COUNT(*) FROM Vinos WHERE idbodega = " + b->Id_registro().toString()), QStringList({"0"}));
+        QCOMPARE(g.pendientes(), 0);
+    }
 };
 
 PRUEBA_MAIN(PruebaVinos)

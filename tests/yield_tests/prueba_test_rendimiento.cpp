@@ -356,10 +356,11 @@ private slots:
         w->Cantidad()->setText("6");
         ejecutar("DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = 1; DELETE FROM Test_rendimiento WHERE Id = 1;");
         Guion g;
-        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
-        QCOMPARE(g.mensajes().value(0).texto, QString("Información guardada correctamente."));
-        QVERIFY(g.mensajes().value(1).texto.contains("se ha guardado como un Test de rendimiento nuevo"));
+        QCOMPARE(g.mensajes().value(0).texto, registro::kBorradoFuera);
+        QCOMPARE(g.mensajes().value(1).texto, QString("Información guardada correctamente."));
+        QVERIFY(g.mensajes().value(2).texto.contains("se ha guardado como un Test de rendimiento nuevo"));
         QCOMPARE(w->Id_registro().toLongLong(), qint64(4));
         QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 4").toDouble(), 6.0);
         QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento_aplicacion WHERE Id_test = 4").toInt(), 3);
@@ -490,6 +491,9 @@ private slots:
                  "Ruta_producto_terminado = '/fotos/plato.jpg' WHERE Id = 1");
         auto w = abrir();
         w->pulsarBoton("Posterior");
+        // A copy writes nothing over the test shown: a change saved elsewhere asks nothing.
+        ejecutar("UPDATE Test_rendimiento_aplicacion SET Orden = Orden WHERE Id_test = 1; "
+                 "UPDATE Test_rendimiento SET Peso_medio = 1 WHERE Id = 1");
         Guion g;
         g.responderTexto("Preguntar_Fecha", "01/03/2024")
             .responder("mensaje", Boton::Aceptar)
