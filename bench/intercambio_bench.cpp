@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 
 namespace {
@@ -21,14 +22,16 @@ struct Entorno {
     QTemporaryDir carpeta;
     QString limpia;  // the sample without the 300 sheets
     QString par;
+    QString plantilla;
     QList<qint64> ids;
+    QHash<int, QString> grandes;  // exchange files of one sheet, by its number of lines
     Entorno() {
         plataforma::establecerCarpetaPrograma(carpeta.path());
         const QString muestra = carpeta.filePath("muestra.mdb");
         QFile::copy(QStringLiteral(BENCH_MUESTRA), muestra);
         QFile::setPermissions(muestra, QFile::ReadOwner | QFile::WriteOwner);
-        // The template: the sample's four sheet tables, empty.
-        const QString plantilla = carpeta.filePath("Export.dll");
+        // The template, as the delivered Export.dll: the sample's tables, every one empty.
+        plantilla = carpeta.filePath("Export.dll");
         {
             plataforma::ConexionBD bd(muestra);
             bd.ejecutar("VACUUM INTO ?", {plantilla});
@@ -38,7 +41,11 @@ struct Entorno {
         }
         {
             plataforma::ConexionBD t(plantilla);
-            for (const char* tabla : kTablas) t.ejecutar(QString("DELETE FROM ") + tabla);
+            for (const QString& tabla : t.tablas()) {
+                const bool vista = t.hayFilas("SELECT 1 FROM sqlite_master WHERE type = 'view' AND name = ?", {tabla});
+                if (!vista && !tabla.startsWith("sqlite_")) t.ejecutar("DELETE FROM " + plataforma::nombreSql(tabla));
+            }
+            t.ejecutar("VACUUM");
         }
         par = carpeta.filePath("fichas.par");
         QString error;
@@ -50,6 +57,31 @@ struct Entorno {
         for (qint64 id : ids)
             for (const char* tabla : kTablas) bd.ejecutar(QString("DELETE FROM ") + tabla + " WHERE IDFICHA = ?", {id});
         tr.confirmar();
+    }
+    // An exchange file holding one sheet of `lineas` ingredient lines (each product in its own
+    // para: no line is a repeat), a few steps and materials.
+    QString unaFicha(int lineas) {
+        if (grandes.contains(lineas)) return grandes.value(lineas);
+        const QString r = carpeta.filePath(QString("una_ficha_%1.par").arg(lineas));
+        QFile::copy(plantilla, r);
+        QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner);
+        plataforma::ConexionBD bd(r);
+        plataforma::Transaccion t(bd);
+        bd.ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB, NUMRACIONES) "
+                    "VALUES (900000, 1, 'FICHA GRANDE', 0, 0, 10)");
+        for (int i = 0; i < lineas; ++i)
+            bd.ejecutar("INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES (900000, ?, ?, ?, ?)",
+                        {1 + i % 500, 0.25, QString("Para %1").arg(i / 500), i});
+        for (int i = 0; i < 20; ++i)
+            bd.ejecutar("INSERT INTO FICHASPROELABORACIONES (IdElaboracion, \"Paraelaboración\", \"Elaboración\", idficha, orden) "
+                        "VALUES (?, ?, 'Mezclar', 900000, ?)",
+                        {900000 + i, QString("Para %1").arg(i), i});
+        for (int i = 0; i < 10; ++i)
+            bd.ejecutar("INSERT INTO \"Materiales Restaurante\" (Idficha, Idmaterial, Para, Banquete) VALUES (900000, ?, 'PR', 0)",
+                        {1 + i});
+        t.confirmar();
+        grandes.insert(lineas, r);
+        return r;
     }
     // A fresh copy of the clean sample.
     QString copia() {
@@ -113,7 +145,26 @@ void importarCrudo(benchmark::State& estado) {
     }
 }
 
+// One sheet of 2 000 or 20 000 lines: the import's cost grows with the lines, not with their
+// square (each line's repeat check is a lookup among the sheet's lines already seen).
+void importarUnaFicha(benchmark::State& estado) {
+    Entorno& e = entorno();
+    const QString par = e.unaFicha(int(estado.range(0)));
+    for (auto _ : estado) {
+        estado.PauseTiming();
+        const QString destino = e.copia();
+        estado.ResumeTiming();
+        const auto r = bdadmin::importarFichas(par, destino, [](const QString&, const QString&) { return true; });
+        if (!r.ok || r.importadas != 1) {
+            estado.SkipWithError(qPrintable(r.error));
+            return;
+        }
+    }
+    estado.counters["lineas"] = double(estado.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(importarUnaFicha)->Name("intercambio/importar_una_ficha")->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(importar)->Name("intercambio/importar_300_fichas")->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(importarCrudo)->Name("intercambio/importar_300_fichas/crudo")->Unit(benchmark::kMillisecond)->Iterations(10);

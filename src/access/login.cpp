@@ -1,6 +1,7 @@
 #include "login.h"
 
 #include "inicio_sesion.h"
+#include "platform/errores.h"
 #include "platform/ventanas.h"
 
 #include <QEvent>
@@ -120,8 +121,8 @@ Login::Login(QWidget* padre) : QDialog(padre) {
     todo->addLayout(pie);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(aceptar_, &QPushButton::clicked, this, &Login::cmdOK_Click);
-    connect(cancelar_, &QPushButton::clicked, this, &Login::cmdCancel_Click);
+    connect(aceptar_, &QPushButton::clicked, this, plataforma::orden(this, &Login::cmdOK_Click));
+    connect(cancelar_, &QPushButton::clicked, this, plataforma::orden(this, &Login::cmdCancel_Click));
     usuario_->installEventFilter(this);
     contrasena_->installEventFilter(this);
     usuario_->setFocus();

@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/errores.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -161,8 +162,8 @@ BD_Red::BD_Red(QWidget* padre) : QWidget(padre) {
     ayuda->move(8, 0);
     ayuda->raise();
 
-    connect(command1_, &QPushButton::clicked, this, &BD_Red::Command1_Click);
-    connect(ayuda, &QToolButton::clicked, this, &BD_Red::Ayuda_Click);
+    connect(command1_, &QPushButton::clicked, this, plataforma::orden(this, &BD_Red::Command1_Click));
+    connect(ayuda, &QToolButton::clicked, this, plataforma::orden(this, &BD_Red::Ayuda_Click));
     setFixedSize(plataforma::twipsAPixeles(9030), plataforma::twipsAPixeles(5130));
     ayuda->setFixedSize(ayuda->sizeHint());
     ayuda->move(12, height() - ayuda->height() - 12);

@@ -3,6 +3,7 @@
 #include "herramientas.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -30,14 +31,29 @@ const QString kTituloCrear = "Crear copia de seguridad";
 const QString kTituloRecuperar = "Recuperar copia de seguridad";
 const QString kFiltro = "*.zip | *.zip";
 
-QString errorZip(zip_t* z) { return QString::fromUtf8(zip_strerror(z)); }
+// The archive library's own texts, explained in Spanish (the library's text kept below).
+QString errorZip(zip_t* z, const QString& ruta = QString()) {
+    return plataforma::explicarError(QString::fromUtf8(zip_strerror(z)), ruta);
+}
 
-QString errorZipCodigo(int codigo) {
+QString textoZipCodigo(int codigo) {
     zip_error_t e;
     zip_error_init_with_code(&e, codigo);
     const QString t = QString::fromUtf8(zip_error_strerror(&e));
     zip_error_fini(&e);
     return t;
+}
+
+QString errorZipCodigo(int codigo) { return plataforma::explicarError(textoZipCodigo(codigo)); }
+
+// A reason that follows "...: " in a message: its first letter in lower case.
+QString enLinea(const QString& motivo) { return motivo.isEmpty() ? motivo : motivo.left(1).toLower() + motivo.mid(1); }
+
+// The reason of a failed restore: the library's or the system's text explained in Spanish or,
+// when there is no more to say about it, `frase` with that text below.
+QString motivo(const QString& frase, const QString& texto, const QString& ruta = QString()) {
+    const QString explicado = plataforma::explicarError(texto, ruta);
+    return enLinea(explicado != texto ? explicado : plataforma::conDetalle(frase, texto));
 }
 
 bool mismoFichero(const QString& a, const QString& b) {
@@ -103,7 +119,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     }
     if (zip_close(z) != 0) {
-        r.detalle = errorZip(z);
+        r.detalle = errorZip(z, provisional.fileName());
         zip_discard(z);
         return r;
     }
@@ -150,7 +166,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     zip_t* z = zip_open(QFile::encodeName(rutaZip).constData(), ZIP_RDONLY, &codigo);
     if (!z) {
         r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = "el fichero elegido no es un archivo zip o está dañado (" + errorZipCodigo(codigo) + ").";
+        r.detalle = motivo("el fichero elegido no es un archivo zip o está dañado.", textoZipCodigo(codigo));
         return r;
     }
     std::unique_ptr<zip_t, void (*)(zip_t*)> cierre(z, [](zip_t* a) { zip_discard(a); });
@@ -246,7 +262,8 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
         const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
         if (leidos < 0) {
             r.estado = ResultadoRecuperacion::ArchivoNoValido;
-            r.detalle = QString("la entrada '%1' del archivo está dañada.").arg(e.nombre);
+            r.detalle = motivo(QString("la entrada '%1' del archivo está dañada.").arg(e.nombre),
+                               QString::fromUtf8(zip_file_strerror(f)));
             ok = false;
             break;
         }
@@ -263,7 +280,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
         }
         if (t.write(bloque.constData(), leidos) != leidos) {
             ex.lleno = t.error() == QFileDevice::ResourceError;
-            r.detalle = t.errorString();
+            r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
             ok = false;
             break;
         }
@@ -276,7 +293,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     }
     if (ok && !t.flush()) {
         ex.lleno = t.error() == QFileDevice::ResourceError;
-        r.detalle = t.errorString();
+        r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
         ok = false;
     }
     if (ex.lleno) {
@@ -361,7 +378,7 @@ void Crear_copia_seguridad() {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
     case ResultadoCopia::Fallo:
-        plataforma::MsgBox("No se ha podido crear la copia de seguridad en '" + ruta + "': " + r.detalle,
+        plataforma::MsgBox("No se ha podido crear la copia de seguridad en '" + ruta + "': " + enLinea(r.detalle),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
     }

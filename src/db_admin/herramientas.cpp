@@ -64,20 +64,6 @@ LectorSistemaFicheros& lector() {
 
 void establecerLectorSistemaFicheros(LectorSistemaFicheros f) { lector() = std::move(f); }
 
-namespace {
-LectorEspacioLibre& lectorEspacio() {
-    static LectorEspacioLibre f;
-    return f;
-}
-}  // namespace
-
-void establecerLectorEspacioLibre(LectorEspacioLibre f) { lectorEspacio() = std::move(f); }
-
-qint64 espacioLibre(const QString& carpeta) {
-    if (lectorEspacio()) return lectorEspacio()(carpeta);
-    return QStorageInfo(carpeta).bytesAvailable();
-}
-
 QFileDevice::Permissions permisosDeLaBaseDatos(const QString& rutaBD) {
     if (QFileInfo(rutaBD).isFile()) return QFile::permissions(rutaBD);
     return QFileDevice::ReadOwner | QFileDevice::WriteOwner;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/errores.h"
 #include <QFileDevice>
 #include <QString>
 #include <functional>
@@ -38,10 +39,8 @@ QString sistemaFicheros(const QString& ruta);
 // True when the file lies on a network file system (nfs, cifs, smb3, sshfs, ...).
 bool enRed(const QString& ruta);
 
-// Free bytes on the disk that holds `carpeta`. Tests replace it.
-using LectorEspacioLibre = std::function<qint64(const QString& carpeta)>;
-void establecerLectorEspacioLibre(LectorEspacioLibre f);
-qint64 espacioLibre(const QString& carpeta);
+// Free bytes on the disk that holds `carpeta`: plataforma::espacioLibre (tests replace it there).
+using plataforma::espacioLibre;
 
 // The permissions of a file made from the working database (a backup, a new database, an
 // imported one): the database's own, so that it is never readable by more people than the

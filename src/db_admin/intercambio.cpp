@@ -4,6 +4,7 @@
 #include "herramientas.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -11,10 +12,15 @@
 #include "shell/preguntar_item.h"
 #include "sheets/tablas_ficha.h"
 
+#include <cmath>
 #include <optional>
 
+#include <QApplication>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSet>
+#include <QProgressDialog>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -34,6 +40,13 @@ const QString kMateriales = "Materiales Restaurante";
 QString sqlFilasDeFicha(const QString& tabla) {
     QString sql = "SELECT * FROM " + plataforma::nombreSql(tabla) + " WHERE IDFICHA = ?";
     if (tabla == kMateriales) sql += " AND COALESCE(Banquete, 0) = 0";
+    return sql;
+}
+
+// Every row of `tabla` that a sheet may hold (only production materials).
+QString sqlFilasDeTabla(const QString& tabla) {
+    QString sql = "SELECT * FROM " + plataforma::nombreSql(tabla);
+    if (tabla == kMateriales) sql += " WHERE COALESCE(Banquete, 0) = 0";
     return sql;
 }
 
@@ -160,11 +173,18 @@ class Log {
 public:
     explicit Log(const QString& ruta) : f_(ruta) {
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw ErrorBD(QString("No se ha podido crear el fichero '%1'.").arg(ruta));
+            throw plataforma::ErrorFichero(plataforma::conDetalle(
+                QString("No se ha podido crear el fichero '%1'.").arg(ruta), plataforma::explicarError(f_.errorString(), ruta)));
     }
     void linea(const QString& t = QString()) {
         const QByteArray b = t.toUtf8() + "\r\n";
-        if (f_.write(b) != b.size()) throw ErrorBD(QString("No se ha podido escribir en '%1'.").arg(f_.fileName()));
+        if (f_.write(b) != b.size())
+            throw plataforma::ErrorFichero(plataforma::conDetalle(
+                QString("No se ha podido escribir en '%1'.").arg(f_.fileName()),
+                plataforma::explicarError(f_.errorString(), f_.fileName())));
+    }
+    void lineas(const QStringList& l) {
+        for (const QString& t : l) linea(t);
     }
     void cerrar() { f_.close(); }
 
@@ -183,7 +203,7 @@ public:
         if (it == qs_.end()) {
             QSqlQuery q(bd_.db());
             q.setForwardOnly(true);
-            if (!q.prepare(sql)) throw ErrorBD(q.lastError().text());
+            if (!q.prepare(sql)) throw ErrorBD(q.lastError().text(), q.lastError().nativeErrorCode());
             it = qs_.insert(sql, q);
         }
         for (int i = 0; i < valores.size(); ++i) it->bindValue(i, valores[i]);
@@ -202,14 +222,235 @@ private:
     QHash<QString, QSqlQuery> qs_;
 };
 
+// ---- Checking the file's values ----------------------------------------------------------------
+
+// What the database's columns hold: whole numbers, numbers, or text.
+enum class Clase { Texto, Entero, Numero };
+
+// The class of each column of a table of the database, by its name case-folded.
+QHash<QString, Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla) {
+    QHash<QString, Clase> r;
+    QSqlQuery q = bd.consulta("SELECT name, type FROM pragma_table_info(?)", {tabla});
+    while (q.next()) {
+        const QString tipo = q.value(1).toString().toUpper();
+        Clase c = Clase::Texto;
+        if (tipo.contains("INT")) c = Clase::Entero;
+        else if (tipo.contains("REAL") || tipo.contains("FLOA") || tipo.contains("DOUB") || tipo.contains("NUM"))
+            c = Clase::Numero;
+        r.insert(q.value(0).toString().toCaseFolded(), c);
+    }
+    return r;
+}
+
+bool esEntero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: return true;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18;
+    }
+    case QMetaType::QString: {
+        // A text the database itself turns into a whole number.
+        bool ok = false;
+        v.toString().trimmed().toLongLong(&ok);
+        return ok;
+    }
+    default: return false;
+    }
+}
+
+bool esNumero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool: return true;
+    case QMetaType::Double: return std::isfinite(v.toDouble());
+    case QMetaType::QString: {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        return ok && std::isfinite(d);
+    }
+    default: return false;
+    }
+}
+
+// The first value of a row that its column of the database cannot take, described; empty when
+// the row is good. Columns the database lacks are not looked at (they are not imported).
+QString valorNoValido(const QStringList& columnas, const QVariantList& valores, const QHash<QString, Clase>& clases) {
+    for (int i = 0; i < columnas.size(); ++i) {
+        const QVariant v = valorCopiado(valores.value(i));
+        if (v.isNull()) continue;
+        const Clase c = clases.value(columnas[i].toCaseFolded(), Clase::Texto);
+        if (c == Clase::Entero && !esEntero(v))
+            return QString("el valor '%1' de la columna %2 no es un número entero").arg(texto(v), columnas[i].toUpper());
+        if (c == Clase::Numero && !esNumero(v))
+            return QString("el valor '%1' de la columna %2 no es un número").arg(texto(v), columnas[i].toUpper());
+    }
+    return QString();
+}
+
+// The key of a sheet: a whole number above 0 (-1 is the database's reserved row).
+bool claveValida(const QVariant& v, qint64* id) {
+    const QVariant c = valorCopiado(v);
+    if (c.isNull() || !esEntero(c)) return false;
+    *id = c.toLongLong();
+    return *id > 0;
+}
+
+// The import stopped by the user.
+struct Detenida {};
+
+// How far the import has got, told through the caller's function at the end of every sheet,
+// and every 50 ms within a long one.
+class Avance {
+public:
+    Avance(const AvanceImportacion& f, qint64 total) : f_(f), total_(std::max<qint64>(total, 1)) { reloj_.start(); }
+    void sumar(qint64 n = 1) {
+        hechas_ += n;
+        if (f_ && reloj_.elapsed() >= 50) decir();
+    }
+    void finFicha() {
+        if (f_) decir();
+    }
+    void terminar() {
+        if (f_) f_(total_, total_);
+    }
+
+private:
+    void decir() {
+        reloj_.restart();
+        if (!f_(std::min(hechas_, total_), total_)) throw Detenida{};
+    }
+    const AvanceImportacion& f_;
+    qint64 total_;
+    qint64 hechas_ = 0;
+    QElapsedTimer reloj_;
+};
+
+// A failure of the database as a whole (in use, full, read-only, damaged, of another form): it
+// stops the import. Any other failure is the sheet's own.
+bool falloDeLaBase(const ErrorBD& e) {
+    switch (plataforma::motivoErrorBD(e)) {
+    case plataforma::MotivoErrorBD::Otro: return false;
+    default: return true;
+    }
+}
+
+// The identity of a child row, as the database compares it: numbers as such, text without
+// regard to case (the columns' NOCASE), Null apart.
+QString identidad(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("\x01");
+    if (v.typeId() == QMetaType::QString) return v.toString().toCaseFolded();
+    return QString::number(v.toLongLong());
+}
+
+// One kind of child row of a sheet: where it is read from and written to, its identity and
+// its log lines.
+struct Hijos {
+    QString tabla;
+    QString sqlExistentes;  // the identities the database holds for a sheet (IDFICHA bound)
+    QStringList identidad;  // the columns that tell two rows apart
+    QStringList columnas;   // the file's columns
+    InsercionFilas* insercion = nullptr;
+    std::function<void(QVariantList&)> completar;  // the values of the columns the import fixes
+    std::function<QString(const QVariantList&)> importada, yaEstaba;
+    QString ninguna;
+};
+
+// For the length of an import: the working copy is read in one read transaction (one lock,
+// not one per query); the database keeps the pages the import changes, and the copies a
+// savepoint needs, in memory (its settings as they were afterwards: the handle is kept for
+// other operations).
+class AjustesImportacion {
+public:
+    AjustesImportacion(ConexionBD& origen, ConexionBD& destino) : origen_(origen), destino_(destino) {
+        origen_.ejecutar("BEGIN");
+        cache_ = destino_.valor("PRAGMA cache_size");
+        temp_ = destino_.valor("PRAGMA temp_store");
+        destino_.ejecutar("PRAGMA cache_size = -65536");
+        destino_.ejecutar("PRAGMA temp_store = MEMORY");
+    }
+    ~AjustesImportacion() {
+        try {
+            origen_.ejecutar("COMMIT");
+            destino_.ejecutar("PRAGMA cache_size = " + QString::number(cache_.toLongLong()));
+            destino_.ejecutar("PRAGMA temp_store = " + QString::number(temp_.toInt()));
+        } catch (const ErrorBD&) {
+        }
+    }
+
+private:
+    ConexionBD& origen_;
+    ConexionBD& destino_;
+    QVariant cache_, temp_;
+};
+
+// Hueco for the sheets of one import: the numbers taken in each classification are read once,
+// and kept as sheets are added and removed in the import's transaction (which holds the
+// database for writing: nobody else numbers a sheet meanwhile).
+class Huecos {
+public:
+    explicit Huecos(ConexionBD& bd) : bd_(bd) {}
+    // The same walk as Hueco over the numbers kept.
+    qint64 hueco(qint64 idClasi) {
+        qint64 anterior = idClasi;
+        for (qint64 n : numeros(idClasi)) {
+            if (n - anterior > 1) return anterior + 1;
+            anterior = n;
+        }
+        return anterior + 1;
+    }
+    void tomar(qint64 idClasi, qint64 n) {
+        QList<qint64>& l = numeros(idClasi);
+        l.insert(std::upper_bound(l.begin(), l.end(), n), n);
+    }
+    void soltar(qint64 idClasi, qint64 n) {
+        QList<qint64>& l = numeros(idClasi);
+        const auto it = std::lower_bound(l.begin(), l.end(), n);
+        if (it != l.end() && *it == n) l.erase(it);
+    }
+    // After a sheet rolled back: read again from the database when next needed.
+    void olvidar() { numeros_.clear(); }
+
+private:
+    QList<qint64>& numeros(qint64 idClasi) {
+        auto it = numeros_.find(idClasi);
+        if (it != numeros_.end()) return *it;
+        QList<qint64> l;
+        QSqlQuery q = bd_.consulta("SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDCLASI_FICHA = ? AND NUMFICHA IS NOT NULL "
+                                   "ORDER BY NUMFICHA ASC",
+                                   {idClasi});
+        while (q.next()) l << q.value(0).toLongLong();
+        return *numeros_.insert(idClasi, l);
+    }
+    ConexionBD& bd_;
+    QHash<qint64, QList<qint64>> numeros_;
+};
+
 }  // namespace
 
 ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD,
-                                          const PreguntaReemplazo& preguntar) {
+                                          const PreguntaReemplazo& preguntar, const AvanceImportacion& avance) {
     ResultadoImportacionFichas res;
     res.rutaLog = rutaLogIntercambio(fichero);
     CopiaTrabajo copia;
     std::unique_ptr<Log> log;
+    auto interrumpir = [&](const QString& motivo) {
+        res.importadas = 0;
+        if (!log) return;
+        try {
+            log->linea();
+            log->linea(motivo);
+        } catch (const plataforma::ErrorFichero&) {
+        }
+        log->cerrar();
+    };
     try {
         if (!plataforma::esFicheroNormal(fichero)) throw ErrorBD(QString("No existe el fichero '%1'.").arg(fichero));
         copiarFichero(fichero, copia.ruta());
@@ -221,6 +462,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                       "falta la tabla %2.")
                                   .arg(fichero, t.toUpper()));
         ConexionBD destino(rutaBD);
+        AjustesImportacion ajustes(origen, destino);
         log = std::make_unique<Log>(res.rutaLog);
         log->linea("Importando Fichas de Producción ...");
         log->linea(QString(71, '-'));
@@ -231,177 +473,310 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
 
         QSqlQuery fichas = origen.consulta("SELECT * FROM FICHASPRODUCCION");
         const QStringList colsFicha = columnasDe(fichas);
-        const int iId = InsercionFilas(destino, kFichas, colsFicha).indice("IDFICHA");
+        InsercionFilas insFicha(destino, kFichas, colsFicha);
+        const int iId = insFicha.indice("IDFICHA");
         if (iId < 0) throw ErrorBD("La tabla FICHASPRODUCCION del fichero no tiene la columna IDFICHA.");
+        const int iNombre = insFicha.indice("NOMBREFICHA");
+        const int iNum = insFicha.indice("NUMFICHA");
+        const int iClasi = insFicha.indice("IDCLASI_FICHA");
+        const int iRB = insFicha.indice("RB");
         QList<QVariantList> filasFicha;
         while (fichas.next()) filasFicha << valoresDe(fichas, colsFicha.size());
         fichas.finish();
 
-        // One prepared insert per table and one prepared read or check per kind of row.
+        // One prepared insert per table and one prepared read per kind of row.
         Preparadas po(origen), pd(destino);
         auto columnasOrigen = [&](const QString& t) { return origen.columnas(buscarNombre(tablasOrigen, t)); };
-        const QStringList colsLineas = columnasOrigen(kLineas), colsPasos = columnasOrigen(kPasos),
-                          colsMateriales = columnasOrigen(kMateriales);
-        InsercionFilas insFicha(destino, kFichas, colsFicha);
-        InsercionFilas insLineas(destino, kLineas, colsLineas);
-        InsercionFilas insPasos(destino, kPasos, colsPasos);
-        InsercionFilas insMateriales(destino, kMateriales, colsMateriales);
+        InsercionFilas insLineas(destino, kLineas, columnasOrigen(kLineas));
+        InsercionFilas insPasos(destino, kPasos, columnasOrigen(kPasos));
+        InsercionFilas insMateriales(destino, kMateriales, columnasOrigen(kMateriales));
         const bool claveLinea = insLineas.fijarColumna("Id_fichasproducto");  // child rows get new keys
         const bool clavePaso = insPasos.fijarColumna("IdElaboracion");
         const bool claveMaterial = insMateriales.fijarColumna("Id");
         const bool banquete = insMateriales.fijarColumna("Banquete");
 
+        QList<Hijos> hijos;
+        {
+            Hijos h;
+            h.tabla = kLineas;
+            h.sqlExistentes = "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE IDFICHA = ?";
+            h.identidad = {"IDPRODUCTO", "PARA"};
+            h.columnas = columnasOrigen(kLineas);
+            h.insercion = &insLineas;
+            h.completar = [claveLinea](QVariantList& v) {
+                if (claveLinea) v << QVariant();
+            };
+            const int iProd = insLineas.indice("IDPRODUCTO"), iPara = insLineas.indice("PARA");
+            h.importada = [=](const QVariantList& v) {
+                return "    · Producto con Id '" + texto(valorCopiado(v.value(iProd))) + "' asociado a la Ficha en el Para '" +
+                       texto(valorCopiado(v.value(iPara))) + "' importado con éxito.";
+            };
+            h.yaEstaba = [=](const QVariantList& v) {
+                return "    · El producto con Id '" + texto(valorCopiado(v.value(iProd))) +
+                       "' ya se encontraba asociado a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
+                       "' => Información de producto no importada.";
+            };
+            h.ninguna = "    · La Ficha de Producción no tiene productos asociados.";
+            hijos << h;
+        }
+        {
+            Hijos h;
+            h.tabla = kPasos;
+            h.sqlExistentes = "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE IDFICHA = ?";
+            h.identidad = {"PARAELABORACIÓN"};
+            h.columnas = columnasOrigen(kPasos);
+            h.insercion = &insPasos;
+            // Keys given one after another from the table's next key, read once inside the
+            // import's transaction.
+            h.completar = [clavePaso, &destino, siguiente = qint64(0)](QVariantList& v) mutable {
+                if (!clavePaso) return;
+                if (siguiente == 0) siguiente = destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
+                v << siguiente++;
+            };
+            const int iPara = insPasos.indice("PARAELABORACIÓN");
+            h.importada = [=](const QVariantList& v) {
+                return "    · Elaboración asociada a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
+                       "' importada con éxito.";
+            };
+            h.yaEstaba = [=](const QVariantList& v) {
+                return "    · La Elaboración del Para '" + texto(valorCopiado(v.value(iPara))) +
+                       "' ya se encontraba asociada a la Ficha de Producción => Información de elaboración no importada.";
+            };
+            h.ninguna = "    · La Ficha de Producción no tiene elaboraciones.";
+            hijos << h;
+        }
+        {
+            // A material used both for preparation and for service is two rows: the identity
+            // includes Para.
+            Hijos h;
+            h.tabla = kMateriales;
+            h.sqlExistentes =
+                "SELECT IDMATERIAL, Para FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0";
+            h.identidad = {"IDMATERIAL", "PARA"};
+            h.columnas = columnasOrigen(kMateriales);
+            h.insercion = &insMateriales;
+            h.completar = [claveMaterial, banquete](QVariantList& v) {
+                if (claveMaterial) v << QVariant();
+                if (banquete) v << 0;
+            };
+            const int iMat = insMateriales.indice("IDMATERIAL");
+            h.importada = [=](const QVariantList& v) {
+                return "    · Material asociado a la Ficha de Producción con Id '" + texto(valorCopiado(v.value(iMat))) +
+                       "' importado con éxito.";
+            };
+            h.yaEstaba = [=](const QVariantList& v) {
+                return "    · El Material con Id '" + texto(valorCopiado(v.value(iMat))) +
+                       "' ya se encuentra asociado a la Ficha de Producción => Información del material no importada.";
+            };
+            h.ninguna = "    · La Ficha de Producción no tiene materiales asociados.";
+            hijos << h;
+        }
+
+        const QHash<QString, Clase> clasesFicha = clasesDeColumnas(destino, insFicha.tabla());
+        QList<QHash<QString, Clase>> clasesHijos;
+        qint64 filasHijos = 0;
+        for (const Hijos& h : hijos) {
+            clasesHijos << clasesDeColumnas(destino, h.insercion->tabla());
+            filasHijos += origen.valor("SELECT count(*) FROM " + plataforma::nombreSql(buscarNombre(tablasOrigen, h.tabla)))
+                              .toLongLong();
+        }
+        // Every row is read twice (checked, then written).
+        Avance progreso(avance, 2 * (filasHijos + filasFicha.size()));
+
+        // First the file alone: each sheet and its rows are checked, and the user is asked about
+        // the sheets the database holds already (before anything is written, so that the
+        // database is not held while the user answers).
+        enum class Que { Importar, NoReemplazar, NoValida };
+        struct Plan {
+            Que que = Que::Importar;
+            qint64 id = 0;
+            bool existe = false;
+            QString motivo;
+        };
+        // The lines, steps and materials: each table read once, the sheets with a bad row noted.
+        QHash<qint64, QString> filasMalas;
+        for (int k = 0; k < hijos.size(); ++k) {
+            const int iFicha = int(hijos[k].columnas.indexOf(buscarNombre(hijos[k].columnas, "IDFICHA")));
+            QSqlQuery q = origen.consulta(sqlFilasDeTabla(hijos[k].tabla));
+            while (q.next()) {
+                progreso.sumar();
+                const QVariantList v = valoresDe(q, hijos[k].columnas.size());
+                qint64 id = 0;
+                if (!claveValida(v.value(iFicha), &id) || filasMalas.contains(id)) continue;
+                const QString m = valorNoValido(hijos[k].columnas, v, clasesHijos[k]);
+                if (!m.isEmpty()) filasMalas.insert(id, m);
+            }
+        }
+        QList<Plan> planes;
         for (const QVariantList& fila : filasFicha) {
-            const int iNombre = insFicha.indice("NOMBREFICHA");
-            const int iNum = insFicha.indice("NUMFICHA");
-            const int iClasi = insFicha.indice("IDCLASI_FICHA");
-            const qint64 id = fila.value(iId).toLongLong();
+            Plan plan;
             const QString nombre = texto(fila.value(iNombre));
+            if (!claveValida(fila.value(iId), &plan.id)) {
+                plan.que = Que::NoValida;
+                plan.motivo = QString("su Id ('%1') no es un número entero mayor que 0").arg(texto(fila.value(iId)));
+            } else {
+                plan.motivo = valorNoValido(colsFicha, fila, clasesFicha);
+                if (plan.motivo.isEmpty()) plan.motivo = filasMalas.value(plan.id);
+                if (!plan.motivo.isEmpty()) plan.que = Que::NoValida;
+            }
+            progreso.sumar();
+            progreso.finFicha();
+            if (plan.que == Que::Importar) {
+                plan.existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
+                if (plan.existe) {
+                    const QVariant actual = destino.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
+                    if (!preguntar(texto(actual), nombre)) plan.que = Que::NoReemplazar;
+                }
+            }
+            planes << plan;
+        }
+
+        // Then the writing: one transaction, each sheet under a savepoint of its own.
+        bool hayQueEscribir = false;
+        for (const Plan& p : planes) hayQueEscribir = hayQueEscribir || p.que == Que::Importar;
+        std::optional<plataforma::Transaccion> t;
+        if (hayQueEscribir) t.emplace(destino);
+        Huecos huecos(destino);
+        for (int i = 0; i < filasFicha.size(); ++i) {
+            const QVariantList& fila = filasFicha[i];
+            const Plan& plan = planes[i];
+            const QString nombre = texto(fila.value(iNombre));
+            const qint64 id = plan.id;
             log->linea();
             log->linea("+ Importando Ficha de Producción '" + nombre + "'.");
             log->linea();
-            const bool existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-            const QVariant actual =
-                existe ? destino.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id}) : QVariant();
-            if (existe) {
-                if (!preguntar(texto(actual), nombre)) {
+            if (plan.que == Que::NoValida) {
+                log->linea("  - Ficha de Producción no importada: " + plan.motivo + ".");
+                res.noValidas << nombre;
+                continue;
+            }
+            if (plan.que == Que::NoReemplazar) {
+                log->linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
+                           " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
+                           "Producción no importada");
+                ++res.rechazadas;
+                continue;
+            }
+            QStringList lineas;  // the sheet's log lines, written once its savepoint is released
+            pd.ejecutar("SAVEPOINT ficha", {});
+            try {
+                const bool existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+                if (existe && !plan.existe) {
+                    // Added by another copy of the program since the question: not replaced.
+                    pd.ejecutar("RELEASE ficha", {});
                     log->linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
                                " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
                                "Producción no importada");
                     ++res.rechazadas;
                     continue;
                 }
-            }
-            QStringList lineas;  // the sheet's log lines, written once its transaction is committed
-            plataforma::Transaccion t(destino);
-            if (existe) {
-                lineas << "  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
-                              " en la Base de Datos => Se ha decidido machacar la información";
-                // The sheet is replaced whole: its row and what belongs to it.
-                destino.ejecutar("DELETE FROM FICHASPRODUCTO WHERE IDFICHA = ?", {id});
-                destino.ejecutar("DELETE FROM FICHASPROELABORACIONES WHERE IDFICHA = ?", {id});
-                destino.ejecutar("DELETE FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0",
-                                 {id});
-                destino.ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-            }
-            QVariantList valores = fila;
-            if (iNum >= 0) {
-                const QVariant clasi = fila.value(iClasi);
-                const qint64 idClasi = clasi.isNull() ? 0 : clasi.toLongLong();
-                const qint64 num = Hueco(destino, idClasi);
-                // A sheet is never numbered in the next classification's block.
-                if (num >= idClasi + fichas::kFichasProduccion.bloque) {
-                    const int iRB = insFicha.indice("RB");
-                    const bool rb = iRB >= 0 && fila.value(iRB).toInt() != 0;
-                    throw ErrorBD(fichas::mensajeBloqueCompleto(destino, rb ? fichas::kRecetasBase : fichas::kFichasProduccion,
-                                                                idClasi));
+                if (existe) {
+                    lineas << "  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
+                                  " en la Base de Datos => Se ha decidido machacar la información";
+                    // The sheet is replaced whole: its row and what belongs to it. Its number is free.
+                    {
+                        QSqlQuery& n = pd.ejecutar("SELECT idclasi_ficha, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+                        if (n.next() && !n.value(0).isNull() && !n.value(1).isNull())
+                            huecos.soltar(n.value(0).toLongLong(), n.value(1).toLongLong());
+                        n.finish();
+                    }
+                    destino.ejecutar("DELETE FROM FICHASPRODUCTO WHERE IDFICHA = ?", {id});
+                    destino.ejecutar("DELETE FROM FICHASPROELABORACIONES WHERE IDFICHA = ?", {id});
+                    destino.ejecutar("DELETE FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0",
+                                     {id});
+                    destino.ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
                 }
-                valores[iNum] = num;
-            }
-            insFicha.insertar(valores);
-            lineas << "  - Información básica de la Ficha de Producción importada con éxito." << QString();
+                QVariantList valores = fila;
+                if (iNum >= 0) {
+                    const QVariant clasi = valorCopiado(fila.value(iClasi));
+                    const qint64 idClasi = clasi.isNull() ? 0 : clasi.toLongLong();
+                    const qint64 num = huecos.hueco(idClasi);
+                    // A sheet is never numbered in the next classification's block.
+                    if (num >= idClasi + fichas::kFichasProduccion.bloque) {
+                        const bool rb = iRB >= 0 && fila.value(iRB).toInt() != 0;
+                        throw ErrorBD(fichas::mensajeBloqueCompleto(destino, rb ? fichas::kRecetasBase : fichas::kFichasProduccion,
+                                                                    idClasi));
+                    }
+                    valores[iNum] = num;
+                    huecos.tomar(idClasi, num);
+                }
+                insFicha.insertar(valores);
+                lineas << "  - Información básica de la Ficha de Producción importada con éxito." << QString();
 
-            // Ingredient lines: identity sheet, product and para.
-            {
-                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kLineas), {id});
-                const QStringList& cols = colsLineas;
-                InsercionFilas& ins = insLineas;
-                const bool clave = claveLinea;
-                const int iProd = ins.indice("IDPRODUCTO"), iPara = ins.indice("PARA");
-                int n = 0;
-                while (q.next()) {
-                    ++n;
-                    QVariantList v = valoresDe(q, cols.size());
-                    const QVariant prod = valorCopiado(v.value(iProd)), para = valorCopiado(v.value(iPara));
-                    if (pd.hay("SELECT 1 FROM FICHASPRODUCTO WHERE IDFICHA = ? AND IDPRODUCTO IS ? AND "
-                                         "Para IS ?",
-                                         {id, prod, para})) {
-                        lineas << "    · El producto con Id '" + texto(prod) + "' ya se encontraba asociado a la Ficha en el Para '" +
-                                      texto(para) + "' => Información de producto no importada.";
-                        continue;
+                // Lines, steps and materials: a row whose identity the sheet already holds (in
+                // the database, or earlier in the file) is not added again. The identities are
+                // read once per sheet and kept as the rows are added.
+                for (Hijos& h : hijos) {
+                    QSet<QString> vistas;
+                    {
+                        QSqlQuery& e = pd.ejecutar(h.sqlExistentes, {id});
+                        while (e.next()) {
+                            QString k;
+                            for (int c = 0; c < h.identidad.size(); ++c) k += identidad(valorCopiado(e.value(c))) + QChar(0x1f);
+                            vistas.insert(k);
+                        }
+                        e.finish();
                     }
-                    if (clave) v << QVariant();
-                    ins.insertar(v);
-                    lineas << "    · Producto con Id '" + texto(prod) + "' asociado a la Ficha en el Para '" + texto(para) +
-                                  "' importado con éxito.";
-                }
-                if (n == 0) lineas << "    · La Ficha de Producción no tiene productos asociados.";
-                lineas << QString();
-            }
-            // Elaboration steps: identity sheet and para.
-            {
-                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kPasos), {id});
-                const QStringList& cols = colsPasos;
-                InsercionFilas& ins = insPasos;
-                const bool clave = clavePaso;
-                const int iPara = ins.indice("PARAELABORACIÓN");
-                int n = 0;
-                while (q.next()) {
-                    ++n;
-                    QVariantList v = valoresDe(q, cols.size());
-                    const QVariant para = valorCopiado(v.value(iPara));
-                    if (pd.hay("SELECT 1 FROM FICHASPROELABORACIONES WHERE IDFICHA = ? AND \"Paraelaboración\" IS ?",
-                                         {id, para})) {
-                        lineas << "    · La Elaboración del Para '" + texto(para) +
-                                      "' ya se encontraba asociada a la Ficha de Producción => Información de elaboración "
-                                      "no importada.";
-                        continue;
+                    QList<int> posiciones;
+                    for (const QString& c : h.identidad) posiciones << h.insercion->indice(c);
+                    QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(h.tabla), {id});
+                    int n = 0;
+                    while (q.next()) {
+                        ++n;
+                        progreso.sumar();
+                        QVariantList v = valoresDe(q, h.columnas.size());
+                        QString k;
+                        for (int p : posiciones) k += identidad(valorCopiado(v.value(p))) + QChar(0x1f);
+                        if (vistas.contains(k)) {
+                            lineas << h.yaEstaba(v);
+                            continue;
+                        }
+                        vistas.insert(k);
+                        const QString linea = h.importada(v);
+                        h.completar(v);
+                        h.insercion->insertar(v);
+                        lineas << linea;
                     }
-                    if (clave) v << destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
-                    ins.insertar(v);
-                    lineas << "    · Elaboración asociada a la Ficha en el Para '" + texto(para) + "' importada con éxito.";
+                    q.finish();
+                    if (n == 0) lineas << h.ninguna;
+                    lineas << QString();
                 }
-                if (n == 0) lineas << "    · La Ficha de Producción no tiene elaboraciones.";
-                lineas << QString();
-            }
-            // Materials: identity sheet and material (preparation or service alike).
-            {
-                QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(kMateriales), {id});
-                const QStringList& cols = colsMateriales;
-                InsercionFilas& ins = insMateriales;
-                const bool clave = claveMaterial;
-                const int iMat = ins.indice("IDMATERIAL"), iParaMat = ins.indice("PARA");
-                int n = 0;
-                while (q.next()) {
-                    ++n;
-                    QVariantList v = valoresDe(q, cols.size());
-                    const QVariant mat = valorCopiado(v.value(iMat));
-                    // A material used both for preparation and for service is two rows: the
-                    // identity includes Para.
-                    const QVariant para = valorCopiado(v.value(iParaMat));
-                    if (pd.hay("SELECT 1 FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND IDMATERIAL IS ? "
-                               "AND Para IS ? AND COALESCE(Banquete, 0) = 0",
-                               {id, mat, para})) {
-                        lineas << "    · El Material con Id '" + texto(mat) +
-                                      "' ya se encuentra asociado a la Ficha de Producción => Información del material no "
-                                      "importada.";
-                        continue;
-                    }
-                    if (clave) v << QVariant();
-                    if (banquete) v << 0;
-                    ins.insertar(v);
-                    lineas << "    · Material asociado a la Ficha de Producción con Id '" + texto(mat) +
-                                  "' importado con éxito.";
+                pd.ejecutar("RELEASE ficha", {});
+            } catch (const ErrorBD& e) {
+                huecos.olvidar();
+                try {
+                    pd.ejecutar("ROLLBACK TO ficha", {});
+                    pd.ejecutar("RELEASE ficha", {});
+                } catch (const ErrorBD&) {
                 }
-                if (n == 0) lineas << "    · La Ficha de Producción no tiene materiales asociados.";
-                lineas << QString();
+                if (falloDeLaBase(e)) throw;
+                // The database refused this sheet alone: the others go on.
+                log->linea("  - Ficha de Producción no importada: " + plataforma::explicarErrorBD(e).replace("\n\n", " "));
+                res.noValidas << nombre;
+                continue;
             }
-            t.confirmar();
-            for (const QString& l : lineas) log->linea(l);
+            log->lineas(lineas);
             ++res.importadas;
+            progreso.finFicha();
+        }
+        if (t) t->confirmar();
+        progreso.terminar();
+        if (!res.noValidas.isEmpty()) {
+            log->linea();
+            log->linea(QString("Fichas de Producción no importadas por tener datos no válidos: %1.").arg(res.noValidas.size()));
         }
         log->cerrar();
         res.ok = true;
+    } catch (const Detenida&) {
+        res.detenida = true;
+        res.error = "Importación detenida por el usuario: no se ha importado ninguna Ficha de Producción.";
+        interrumpir(res.error);
     } catch (const ErrorBD& e) {
         res.error = plataforma::explicarErrorBD(e);
-        if (log) {
-            try {
-                log->linea();
-                log->linea("Importación interrumpida: " + res.error);
-            } catch (const ErrorBD&) {
-            }
-            log->cerrar();
-        }
+        interrumpir("Importación interrumpida: " + res.error);
+    } catch (const plataforma::ErrorFichero& e) {
+        res.error = e.texto();
+        interrumpir("Importación interrumpida: " + res.error);
     }
     plataforma::cerrarConexionesLibres();
     return res;
@@ -481,30 +856,50 @@ void Importar_fichas() {
     if (fichero.isEmpty()) return;
     std::optional<RelojArena> reloj;
     reloj.emplace();
-    const ResultadoImportacionFichas r =
-        importarFichas(fichero, shell::Ruta_base_datos, [&](const QString& actual, const QString& delFichero) {
+    // A long import shows how far it has got, with a button that stops it.
+    QProgressDialog progreso("Importando Fichas de Producción ...", "Detener", 0, 1000, QApplication::activeWindow());
+    progreso.setWindowTitle(kTituloImportar);
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setMinimumDuration(1000);
+    progreso.setAutoReset(false);
+    progreso.setAutoClose(false);
+    const ResultadoImportacionFichas r = importarFichas(
+        fichero, shell::Ruta_base_datos,
+        [&](const QString& actual, const QString& delFichero) {
             reloj.reset();
             const bool si = MsgBox(textoPreguntaReemplazo(actual, delFichero), Icono::Pregunta, Botones::SiNo,
                                    "Importar Fichas de Producción / Recetas Base") == Boton::Si;
             reloj.emplace();
             return si;
+        },
+        [&](qint64 hechas, qint64 total) {
+            progreso.setValue(int(hechas * 1000 / std::max<qint64>(total, 1)));
+            QCoreApplication::processEvents();
+            return !progreso.wasCanceled();
         });
+    progreso.close();
     reloj.reset();
+    QString noValidas;
+    if (!r.noValidas.isEmpty()) {
+        QStringList nombres;
+        for (const QString& n : r.noValidas) nombres << "'" + n + "'";
+        noValidas = "\n\nNo se han importado, por tener datos no válidos, las Fichas de Producción " + nombres.join(", ") +
+                    " (el motivo está en el fichero de información de la importación).";
+    }
     if (!r.ok) {
-        QString t = "No se ha podido completar la importación de Fichas de Producción: " + r.error;
-        if (r.importadas > 0)
-            t += QString("\n\nLas %1 Fichas de Producción importadas antes del error se conservan; la Ficha en curso no se "
-                         "ha importado.")
-                     .arg(r.importadas);
-        else
-            t += "\n\nNo se ha importado ninguna Ficha de Producción.";
+        QString t = r.detenida ? r.error
+                               : "No se ha podido completar la importación de Fichas de Producción.\n\n" + r.error +
+                                     "\n\nNo se ha importado ninguna Ficha de Producción.";
         if (QFileInfo::exists(r.rutaLog)) t += "\n\nEl detalle está en el fichero '" + r.rutaLog + "'.";
-        MsgBox(t, Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
+        MsgBox(t, r.detenida ? Icono::Informacion : Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
         return;
     }
-    if (MsgBox("Importación de Fichas de Producción efectuada con éxito.\n\nSe ha generado el fichero '" + r.rutaLog +
+    if (MsgBox((r.noValidas.isEmpty() ? QString("Importación de Fichas de Producción efectuada con éxito.")
+                                      : QString("Importación de Fichas de Producción efectuada.") + noValidas) +
+                   "\n\nSe ha generado el fichero '" + r.rutaLog +
                    "' con información referente a la importación, ¿desea verlo en este momento?",
-               Icono::Informacion, Botones::SiNo, kTituloImportar, Boton::No) == Boton::Si)
+               r.noValidas.isEmpty() ? Icono::Informacion : Icono::Exclamacion, Botones::SiNo, kTituloImportar,
+               Boton::No) == Boton::Si)
         Ejecutar_fichero(nullptr, r.rutaLog, "Open");
 }
 

@@ -53,18 +53,32 @@ QString textoPreguntaReemplazo(const QString& actual, const QString& delFichero)
 
 struct ResultadoImportacionFichas {
     bool ok = false;
-    QString error;     // why it failed (the log was closed; sheets imported before stay)
+    bool detenida = false;  // stopped by the user: nothing was imported
+    QString error;          // why it failed (the log was closed; nothing was imported)
     QString rutaLog;
     int importadas = 0;
-    int rechazadas = 0;
+    int rechazadas = 0;     // sheets the user chose not to replace
+    QStringList noValidas;  // names of the sheets skipped for a bad value (or refused by the database)
 };
 
+// How far an import has got, in rows of the file read and written: called now and then, and at
+// the end. False stops the import.
+using AvanceImportacion = std::function<bool(qint64 hechas, qint64 total)>;
+
 // Imports every sheet of the exchange file `fichero` into the database at `rutaBD`, writing
-// the log beside the file. The file is read through a working copy. Each sheet is one
-// transaction: its row, its lines, steps and materials. A sheet whose IDFICHA exists is
-// replaced (row, lines, steps and production materials) only when `preguntar` says so; every
-// imported sheet gets its number by Hueco, its child rows new keys.
-ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD, const PreguntaReemplazo& preguntar);
+// the log beside the file. The file is read through a working copy.
+//
+// Every sheet is checked first, its row and its lines, steps and materials: a key that is not a
+// whole number, or a value that is no number in a column of numbers, skips the sheet whole (it
+// is named in the log and in `noValidas`). Then the user is asked about each sheet whose IDFICHA
+// the database already uses (`preguntar`; true replaces its row, lines, steps and production
+// materials). Last, the sheets are written in one transaction, each under a savepoint of its
+// own: a sheet the database refuses is rolled back alone and named; a failure of the database
+// itself (in use, full, damaged) or a stop through `avance` leaves it as it was. Every imported
+// sheet gets its number by Hueco, its child rows new keys; a child row already there (same
+// identity) is not added again.
+ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD, const PreguntaReemplazo& preguntar,
+                                          const AvanceImportacion& avance = {});
 
 // The commands `Exportar_fichas` and `Importar_fichas` on the database in use.
 void Exportar_fichas();

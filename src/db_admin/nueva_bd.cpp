@@ -58,7 +58,7 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
         t.confirmar();
     } catch (const plataforma::ErrorBD& ex) {
         plataforma::cerrarConexionesLibres();
-        return fallo(ex.texto());
+        return fallo(plataforma::explicarErrorBD(ex));
     }
     plataforma::cerrarConexionesLibres();
     // The users and their password hashes come along: the database's own permissions.

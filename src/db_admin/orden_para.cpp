@@ -107,7 +107,7 @@ void Adaptar_fichas() {
         fichas = adaptarFichas(shell::Ruta_base_datos);
     } catch (const ErrorBD& e) {
         reloj.liberar();
-        MsgBox("No se han podido adaptar las Fichas de Producción: " + e.texto() + "\n\nNo se ha modificado ninguna.",
+        MsgBox("No se han podido adaptar las Fichas de Producción.\n\n" + plataforma::explicarErrorBD(e) + "\n\nNo se ha modificado ninguna.",
                Icono::Exclamacion, Botones::Aceptar, shell::Titulo_aplicacion);
         return;
     }

@@ -3,6 +3,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/orden_textos.h"
 #include "platform/programa.h"
@@ -83,7 +84,7 @@ QAction* Modif_tabla::anadirBoton(const QString& clave, const QString& ayuda) {
     a->setObjectName(clave);
     a->setToolTip(ayuda);
     botones_.insert(clave, a);
-    connect(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
+    connect(a, &QAction::triggered, this, plataforma::orden([this, clave] { pulsarBoton(clave); }));
     return a;
 }
 
@@ -109,7 +110,7 @@ void Modif_tabla::construir(const QString& titulo) {
         const QString k2 = QString::fromUtf8(k);
         e->setObjectName(k2);
         entradas_.insert(k2, e);
-        connect(e, &QAction::triggered, this, [this, k2] { pulsarMenu(k2); });
+        connect(e, &QAction::triggered, this, plataforma::orden([this, k2] { pulsarMenu(k2); }));
     }
     imprimir->setMenu(menuImprimir);
     barra_->addSeparator();
@@ -171,7 +172,7 @@ void Modif_tabla::construir(const QString& titulo) {
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     tabla_->setPalette(p);
     tabla_->hide();
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this] { Tabla_DblClick(); });
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this, plataforma::orden([this] { Tabla_DblClick(); }));
     connect(tabla_, &QTableWidget::currentCellChanged, this, [this](int, int c) {
         if (c >= 0) columnaOrden_ = c;
     });
@@ -206,7 +207,7 @@ std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plat
         return cambio(bd);
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(e.texto(), e.codigo());
+        avisarError(plataforma::explicarErrorBD(e), e.codigo());
         return std::nullopt;
     }
 }
@@ -265,7 +266,7 @@ void Modif_tabla::Rellenar_Tabla() {
         leida = true;
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(e.texto(), e.codigo());
+        avisarError(plataforma::explicarErrorBD(e), e.codigo());
     }
     if (!leida) contenido.campos.clear();
     if (contenido.filas.isEmpty()) {
@@ -525,7 +526,7 @@ QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
             rango = Buscar_Rango_Productos(bd, familia);
         } catch (const plataforma::ErrorBD& e) {
             espera.liberar();
-            avisarError(e.texto(), e.codigo());
+            avisarError(plataforma::explicarErrorBD(e), e.codigo());
             return nullptr;
         }
     }

@@ -3,6 +3,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/informes/trabajo.h"
 #include "platform/orden_textos.h"
@@ -131,16 +132,7 @@ registro::Formulario_registro::Situacion Formulario_composicion::situar(platafor
     return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM " + t_.tabla + " WHERE IdMenu = ?");
 }
 
-void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
-    try {
-        orden();
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-    } catch (const informes::ErrorInforme& e) {
-        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-        MsgBox(e.texto(), Icono::Exclamacion, Botones::Aceptar, "Imprimir informes");
-    }
-}
+void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) { plataforma::ejecutarOrden(orden); }
 
 // ---------------------------------------------------------------------------------------------
 // Controls

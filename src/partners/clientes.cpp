@@ -10,6 +10,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -227,11 +228,15 @@ void Clientes::construirPanel() {
         x += QString(b.nombre) == "Menu_fin" ? 420 : 330;
         botonesMenu_ << t;
     }
-    connect(botonesMenu_[0], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Primero); });
-    connect(botonesMenu_[1], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Anterior); });
-    connect(botonesMenu_[2], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Siguiente); });
-    connect(botonesMenu_[3], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Ultimo); });
-    connect(botonesMenu_[4], &QToolButton::clicked, this, &Clientes::Ver_menu_Click);
+    connect(botonesMenu_[0], &QToolButton::clicked, this,
+        plataforma::orden([this] { caminarMenus(PasoMenu::Primero); }));
+    connect(botonesMenu_[1], &QToolButton::clicked, this,
+        plataforma::orden([this] { caminarMenus(PasoMenu::Anterior); }));
+    connect(botonesMenu_[2], &QToolButton::clicked, this,
+        plataforma::orden([this] { caminarMenus(PasoMenu::Siguiente); }));
+    connect(botonesMenu_[3], &QToolButton::clicked, this,
+        plataforma::orden([this] { caminarMenus(PasoMenu::Ultimo); }));
+    connect(botonesMenu_[4], &QToolButton::clicked, this, plataforma::orden(this, &Clientes::Ver_menu_Click));
 
     nombreMenu_ = etiqueta(this, "-");
     nombreMenu_->setParent(this);
@@ -254,7 +259,8 @@ void Clientes::construirPanel() {
     vinos_->setColumnHidden(0, true);
     vinos_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     colocar(vinos_, 8640, 5100, 5640, 2070);
-    connect(vinos_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { dobleClicVino(fila); });
+    connect(vinos_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden([this](int fila, int) { dobleClicVino(fila); }));
     vaciarPanel();
 }
 

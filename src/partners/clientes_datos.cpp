@@ -4,6 +4,7 @@
 
 #include "consultas.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "shell/preguntar_item.h"
 #include "shell/globales.h"
@@ -95,8 +96,12 @@ void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
             const QString n = nombreSelector(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
             if (!n.isEmpty()) elementos << shell::ElementoLista(n, qint32(q.value(0).toLongLong()));
         }
-    } catch (const plataforma::ErrorBD&) {
-        // An unreadable table offers no client.
+    } catch (const plataforma::ErrorBD& e) {
+        // An unreadable table: said so, and no client is chosen.
+        plataforma::avisarErrorBD(e);
+        shell::Id_elegido = 0;
+        shell::Elemento_elegido.clear();
+        return;
     }
     shell::Preguntar_item(titulo, pregunta, elementos);
 }

@@ -9,6 +9,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -232,13 +233,14 @@ void Proveedores::construir() {
     connect(vinos_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == TablaPrecios::kMarca) Seleccionar_Fila_vinos(f);
     });
-    connect(productos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicProductos);
-    connect(vinos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicVinos);
-    connect(anadirProducto_, &QToolButton::clicked, this, &Proveedores::Anadir_producto_Click);
-    connect(quitarProducto_, &QToolButton::clicked, this, &Proveedores::Quitar_producto_Click);
-    connect(repreciar_, &QToolButton::clicked, this, &Proveedores::Command1_Click);
-    connect(anadirVino_, &QToolButton::clicked, this, &Proveedores::Anadir_vino_Click);
-    connect(quitarVino_, &QToolButton::clicked, this, &Proveedores::Quitar_vino_Click);
+    connect(productos_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden(this, &Proveedores::dobleClicProductos));
+    connect(vinos_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &Proveedores::dobleClicVinos));
+    connect(anadirProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_producto_Click));
+    connect(quitarProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_producto_Click));
+    connect(repreciar_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Command1_Click));
+    connect(anadirVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_vino_Click));
+    connect(quitarVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_vino_Click));
     Mostrar_Productos_Vinos();
     actualizarBotones();
 }
@@ -305,8 +307,9 @@ void Proveedores::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         cargarListas(bd);
-    } catch (const plataforma::ErrorBD&) {
+    } catch (const plataforma::ErrorBD& e) {
         // An unreadable table leaves the list as it was.
+        avisarErrorBD(e);
     }
 }
 
@@ -605,7 +608,9 @@ void Proveedores::dobleClicProductos(int fila, int columna) {
     }
     if (fila >= 1 && columna == TablaPrecios::kNombre) {
         const qint64 id = productos_->fila(fila).id;
+        const int errores = plataforma::erroresAvisados();
         if (id != 0) Ver_producto(id);
+        if (plataforma::erroresAvisados() != errores) return;  // not shown: the card stays as it was
     }
     establecerModificado(true);
 }
@@ -625,7 +630,9 @@ void Proveedores::dobleClicVinos(int fila, int columna) {
     }
     if (fila >= 1 && columna == TablaPrecios::kNombre) {
         const qint64 id = vinos_->fila(fila).id;
+        const int errores = plataforma::erroresAvisados();
         if (id != 0) Ver_vino(id);
+        if (plataforma::erroresAvisados() != errores) return;  // not shown: the card stays as it was
     }
     establecerModificado(true);
 }

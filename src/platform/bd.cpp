@@ -463,44 +463,6 @@ std::atomic<int> g_esperaBloqueo{5000};
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
-MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
-    bool ok = false;
-    const int codigo = e.codigo().toInt(&ok) & 0xFF;  // the primary code of an extended one
-    if (!ok) return MotivoErrorBD::Otro;
-    switch (codigo) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return MotivoErrorBD::EnUso;
-    case SQLITE_READONLY: return MotivoErrorBD::SoloLectura;
-    case SQLITE_FULL: return MotivoErrorBD::DiscoLleno;
-    case SQLITE_IOERR: return MotivoErrorBD::ErrorDisco;
-    default: return MotivoErrorBD::Otro;
-    }
-}
-
-QString explicarErrorBD(const ErrorBD& e) {
-    QString frase;
-    switch (motivoErrorBD(e)) {
-    case MotivoErrorBD::EnUso:
-        frase = "La base de datos está en uso por otro programa, que la tiene bloqueada en este momento: no se ha "
-                "podido completar la operación. Vuelva a intentarlo dentro de unos instantes.";
-        break;
-    case MotivoErrorBD::SoloLectura:
-        frase = "La base de datos es de solo lectura: no se puede guardar ningún cambio en ella. Compruebe los "
-                "permisos del fichero y de su carpeta.";
-        break;
-    case MotivoErrorBD::DiscoLleno:
-        frase = "El disco donde está la base de datos está lleno: no se ha podido guardar. Libere espacio y vuelva "
-                "a intentarlo.";
-        break;
-    case MotivoErrorBD::ErrorDisco:
-        frase = "El disco donde está la base de datos ha dado un error de lectura o escritura: la operación no se ha "
-                "completado y la base de datos queda como estaba. Compruebe el disco y vuelva a intentarlo.";
-        break;
-    case MotivoErrorBD::Otro: return e.texto();
-    }
-    return frase + "\n\n" + e.texto();
-}
-
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())

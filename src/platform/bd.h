@@ -41,12 +41,16 @@ private:
     QString codigo_;
 };
 
-// Why an operation failed, as far as the user can act on it.
-enum class MotivoErrorBD { EnUso, SoloLectura, DiscoLleno, ErrorDisco, Otro };
+// Why an operation failed, as far as the user can act on it (from the engine's code, or from
+// its text when there is no code).
+enum class MotivoErrorBD { EnUso, SoloLectura, DiscoLleno, ErrorDisco, Danada, NoEsBD, Estructura, Otro };
 MotivoErrorBD motivoErrorBD(const ErrorBD& e);
 // The message for a failed operation: a Spanish sentence saying what happened (in use by
-// another program, read-only, disk full, a read or write error of the disk) with the engine's
-// own text below it; the engine's text alone for any other failure.
+// another program, read-only, disk full, a read or write error of the disk, damaged, not a
+// database of the program, a table or column missing, a rule of the database broken, or a
+// general failure of the database) with the engine's own text below it. A message of the
+// program's own (no engine code, no engine text) comes back as it is. Made in errores.cpp,
+// with every other explanation of a library's text.
 QString explicarErrorBD(const ErrorBD& e);
 
 // How long an operation waits for a file that another program holds locked before it fails

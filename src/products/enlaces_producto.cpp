@@ -40,11 +40,11 @@ QWidget* Visualizar_Test(const QString& nombre) {
         try {
             hay = hayTestRendimiento(shell::Ruta_base_datos, nombre);
         } catch (const plataforma::ErrorBD& e) {
-            error = e.texto();
+            error = plataforma::explicarErrorBD(e);
         }
     }
     if (!error.isEmpty()) {
-        MsgBox("No se han podido leer los Test de rendimiento:\n\n" + error, Icono::Exclamacion, Botones::Aceptar,
+        MsgBox("No se han podido leer los Test de rendimiento.\n\n" + error, Icono::Exclamacion, Botones::Aceptar,
                "Test de rendimiento");
         return nullptr;
     }

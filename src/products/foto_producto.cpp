@@ -1,5 +1,6 @@
 #include "foto_producto.h"
 
+#include "platform/errores.h"
 #include "platform/reloj_arena.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -61,9 +62,9 @@ FotoFicha::FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* bo
     if (botones) {
         for (QPushButton* b : {buscar_, eliminar_, mostrar_}) botones->addWidget(b);
     }
-    connect(buscar_, &QPushButton::clicked, this, &FotoFicha::Buscar_foto_Click);
-    connect(eliminar_, &QPushButton::clicked, this, &FotoFicha::Eliminar_foto_Click);
-    connect(mostrar_, &QPushButton::clicked, this, &FotoFicha::Mostrar_imagen_Click);
+    connect(buscar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Buscar_foto_Click));
+    connect(eliminar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Eliminar_foto_Click));
+    connect(mostrar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Mostrar_imagen_Click));
     ponerEstado(EstadoFoto::Ninguna);
 }
 

@@ -1,5 +1,6 @@
 #include "productos.h"
 
+#include "platform/errores.h"
 #include "platform/reloj_arena.h"
 #include "enlaces_producto.h"
 #include "foto_producto.h"
@@ -307,14 +308,14 @@ void Productos::construir() {
     v->addWidget(solapas_, 1);
 
     // A click on a category tab puts the focus on its description.
-    connect(solapas_, &QTabWidget::tabBarClicked, this, [this](int i) {
+    connect(solapas_, &QTabWidget::tabBarClicked, this, plataforma::orden([this](int i) {
         static const char* const kDescripcion[5] = {nullptr, "General_descripcion", "Quesos_descripcion",
                                                     "Setas_descripcion", "Pescados_descripcion"};
         if (i >= 1 && i <= 4)
             QTimer::singleShot(0, this, [this, i] {
                 if (QWidget* w = campo(kDescripcion[i])) w->setFocus();
             });
-    });
+    }));
 
     for (int i = 1; i < ordenTab_.size(); ++i) setTabOrder(ordenTab_[i - 1], ordenTab_[i]);
 }
@@ -342,7 +343,7 @@ QWidget* Productos::construirCabecera() {
         c->addItem(" ");
         ordenTab_ << c;
     }
-    connect(familia_, &QComboBox::activated, this, [this] { Familia_Click(); });
+    connect(familia_, &QComboBox::activated, this, plataforma::orden([this] { Familia_Click(); }));
     const QString titulos[4] = {"Nombre", "Precio unit.", "Unidad", "Familia"};
     QWidget* campos[4] = {nombre_, precio_, unidad_, familia_};
     for (int c = 0; c < 4; ++c) {
@@ -663,8 +664,10 @@ void Productos::llenarLista(QComboBox* lista, const QString& sql) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta(sql);
         while (q.next()) entradas << q.value(0).toString();
-    } catch (const plataforma::ErrorBD&) {
-        // An unreadable table leaves the list with its blank entry only.
+    } catch (const plataforma::ErrorBD& e) {
+        // An unreadable table leaves the list as it was.
+        avisarErrorBD(e);
+        return;
     }
     QCollator orden(QLocale(QLocale::Spanish, QLocale::Spain));
     orden.setCaseSensitivity(Qt::CaseInsensitive);

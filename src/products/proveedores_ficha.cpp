@@ -4,6 +4,7 @@
 #include "registro/formulario_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "shell/dialogos.h"
@@ -79,13 +80,13 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
         botones->addLayout(columna, 1);
     }
 
-    connect(tabla_, &QTableWidget::cellClicked, this, &ProveedoresFicha::pulsarTabla);
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, &ProveedoresFicha::dobleClicTabla);
+    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden(this, &ProveedoresFicha::pulsarTabla));
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &ProveedoresFicha::dobleClicTabla));
     tabla_->viewport()->installEventFilter(this);
-    connect(anadir_, &QPushButton::clicked, this, &ProveedoresFicha::Anadir_proveedor_Click);
-    connect(quitar_, &QPushButton::clicked, this, &ProveedoresFicha::Quitar_proveedor_Click);
-    connect(calcular_, &QPushButton::clicked, this, &ProveedoresFicha::Calcular_precio_Click);
-    connect(ayuda_, &QPushButton::clicked, this, [] { Ayuda_precio_unitario(); });
+    connect(anadir_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Anadir_proveedor_Click));
+    connect(quitar_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Quitar_proveedor_Click));
+    connect(calcular_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Calcular_precio_Click));
+    connect(ayuda_, &QPushButton::clicked, this, plataforma::orden([] { Ayuda_precio_unitario(); }));
     // Whoever fills or empties the grid (the card's show and clear steps), the buttons follow.
     QAbstractItemModel* m = tabla_->model();
     connect(m, &QAbstractItemModel::rowsInserted, this, &ProveedoresFicha::actualizarBotones);
@@ -163,7 +164,9 @@ void ProveedoresFicha::dobleClicTabla(int fila, int columna) {
         if (columna == TablaProveedores::kProveedor) {
             tabla_->setCurrentCell(fila, TablaProveedores::kIdProveedor);
             const qint64 id = actuales.fila(fila - 1).idProveedor;
+            const int errores = plataforma::erroresAvisados();
             if (id != 0) Ver_ficha_proveedor(id);
+            if (plataforma::erroresAvisados() != errores) return;  // not shown: the card stays as it was
         } else if (columna == TablaProveedores::kPrecio) {
             cambiarPrecio(fila);
             return;  // the price change tells for itself whether anything changed
@@ -211,7 +214,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         p = Id_proveedor(bd, clave);
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox("No se ha podido leer el Proveedor seleccionado:\n\n" + e.texto(), Icono::Exclamacion, Botones::Aceptar,
+        MsgBox("No se ha podido leer el Proveedor seleccionado.\n\n" + plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
                kTituloDuplicado);
         return;
     }

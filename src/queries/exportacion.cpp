@@ -2,6 +2,7 @@
 
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/errores.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
@@ -81,7 +82,7 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
 
     const lxw_error e = workbook_close(libro);
     if (e != LXW_NO_ERROR) {
-        if (error) *error = QString::fromUtf8(lxw_strerror(e));
+        if (error) *error = plataforma::explicarError(QString::fromUtf8(lxw_strerror(e)), ruta);
         return false;
     }
     return true;

@@ -18,7 +18,8 @@ struct HojaExportacion {
     bool condiciones = false;  // A2:B2 wrap their text
 };
 
-// Writes the workbook at `ruta`. False, with the reason in `error`, when it could not be saved.
+// Writes the workbook at `ruta`. False when it could not be saved, with the reason in `error`: what
+// happened in Spanish, the library's own text below it.
 bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr);
 
 // The export as the user runs it: asks the file name (an existing file is refused and the name

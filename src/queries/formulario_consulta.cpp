@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -138,11 +139,11 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
         t->setIcon(b.icono);
         botones_ << t;
     }
-    connect(botones_[0], &QToolButton::clicked, this, &Formulario_consulta::Imprimir);
-    connect(botones_[1], &QToolButton::clicked, this, &Formulario_consulta::Exportar_Xls);
-    connect(botones_[2], &QToolButton::clicked, this, [this] { Ordenar(true); });
-    connect(botones_[3], &QToolButton::clicked, this, [this] { Ordenar(false); });
-    connect(botones_[4], &QToolButton::clicked, this, &Formulario_consulta::Ayuda);
+    connect(botones_[0], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Imprimir));
+    connect(botones_[1], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Exportar_Xls));
+    connect(botones_[2], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(true); }));
+    connect(botones_[3], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(false); }));
+    connect(botones_[4], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Ayuda));
 
     panel_ = new QLabel(this);
     panel_->setObjectName(m_.nombrePanel);
@@ -164,7 +165,8 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     modelo_ = new ModeloResultado(tabla_);
     tabla_->setModel(modelo_);
     tabla_->hide();
-    connect(tabla_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { abrirFila(i.row()); });
+    connect(tabla_, &QTableView::doubleClicked, this,
+        plataforma::orden([this](const QModelIndex& i) { abrirFila(i.row()); }));
 
     espera_ = etiqueta("Label_espera", "Ejecutando la consulta ...", 8.25, true, QColor(192, 0, 0));
     espera_->setAlignment(Qt::AlignCenter);
@@ -332,7 +334,7 @@ Consulta_predefinida::Consulta_predefinida(const Catalogo& catalogo, QWidget* pa
     ejecutar->setObjectName("Ejecutar");
     ejecutar->setToolTip("Ejecutar consulta");
     ejecutar->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    connect(ejecutar, &QToolButton::clicked, this, &Consulta_predefinida::Ejecutar);
+    connect(ejecutar, &QToolButton::clicked, this, plataforma::orden(this, &Consulta_predefinida::Ejecutar));
     botones_.prepend(ejecutar);
     for (int i = 0; i < botones_.size(); ++i) colocar(botones_[i], k_.xEjecutar + i * 360, 465, 375, 375);
 

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "registro/iconos_barra.h"
@@ -77,7 +78,8 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     connect(condiciones_, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
         if (columna == 0) Seleccionar_Fila(fila);
     });
-    connect(condiciones_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int) { Modificar_condicion(fila); });
+    connect(condiciones_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden([this](int fila, int) { Modificar_condicion(fila); }));
 
     // Buttons: two columns of four.
     QStyle* st = style();
@@ -92,9 +94,9 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     quitar_ = nuevoBoton("Quitar_condicion", "Eliminar condiciones seleccionadas", st->standardIcon(QStyle::SP_TrashIcon));
     ejecutar_ = nuevoBoton("Ejecutar_consulta", "Ejecutar consulta", st->standardIcon(QStyle::SP_MediaPlay));
     quitar_->setEnabled(false);
-    connect(anadir, &QToolButton::clicked, this, &Ventana_condiciones::Anadir_condicion);
-    connect(quitar_, &QToolButton::clicked, this, &Ventana_condiciones::Quitar_condicion);
-    connect(ejecutar_, &QToolButton::clicked, this, &Ventana_condiciones::Ejecutar_consulta);
+    connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Anadir_condicion));
+    connect(quitar_, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Quitar_condicion));
+    connect(ejecutar_, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Ejecutar_consulta));
     const QList<QToolButton*> izquierda{anadir, quitar_, ejecutar_, boton("Imprimir")};
     const QList<QToolButton*> derecha{boton("Exportar_Xls"), boton("Ordenar_Asc"), boton("Ordenar_Desc"),
                                       boton(QString::fromUtf8("Ayuda_añadir_receta_base"))};
@@ -112,10 +114,10 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     pc.setColor(QPalette::Base, pc.color(QPalette::Button));
     campos_->setPalette(pc);
     colocar(campos_, 11280, 480, 3495, 1410);
-    connect(campos_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+    connect(campos_, &QListWidget::itemChanged, this, plataforma::orden([this](QListWidgetItem* it) {
         // The name column is always shown.
         if (campos_->row(it) == 0 && it->checkState() != Qt::Checked) it->setCheckState(Qt::Checked);
-    });
+    }));
 
     const QColor gris(0x40, 0x40, 0x40);
     opcionY_ = new QRadioButton("Los resultados deben cumplir la condición 1   Y   la condición 2   Y   ...", this);

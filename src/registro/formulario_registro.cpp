@@ -8,6 +8,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
@@ -225,11 +226,7 @@ bool Formulario_registro::mismaClave(const QVariant& a, const QVariant& b) const
     return a.toString() == b.toString();
 }
 
-void Formulario_registro::avisarErrorBD(const plataforma::ErrorBD& e) {
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
-    MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
-}
+void Formulario_registro::avisarErrorBD(const plataforma::ErrorBD& e) { plataforma::avisarErrorBD(e); }
 
 // ---------------------------------------------------------------------------------------------
 // Loading, showing and the toolbar states
@@ -240,20 +237,28 @@ void Formulario_registro::Timer1_Timer() {
     cargaPendiente_ = false;
     QApplication::restoreOverrideCursor();  // the hourglass of the load
     plataforma::RelojArena espera;
-    cargar_listas();
-    limpiar_pantalla();
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        const Situacion s = situar(bd, Paso::Primero, QVariant());
-        if (!s.hallada) {
-            setWindowTitle(d_.titulo + " - No hay registros");
-            espera.liberar();
-            Nuevo_registro();
-            return;
+    const bool cargada = plataforma::ejecutarOrden([&] {
+        {
+            // The lists and the first record are read from one state of the file: a database
+            // that another program holds fails here, once, before anything else is read.
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            LecturaConsistente lectura(bd);
+            cargar_listas();
+            limpiar_pantalla();
+            const Situacion s = situar(bd, Paso::Primero, QVariant());
+            if (s.hallada) {
+                mostrarRegistro(bd, s.fila, s.posicion, s.total);
+                return;
+            }
         }
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
+        setWindowTitle(d_.titulo + " - No hay registros");
+        espera.liberar();
+        Nuevo_registro();
+    });
+    if (!cargada) {
+        // Nothing half shown stays, and closing the window asks nothing about it.
+        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        *modificado_ = false;
     }
 }
 
@@ -341,6 +346,18 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
 }
 
 void Formulario_registro::pulsarBoton(const QString& clave) {
+    plataforma::ejecutarOrden([&] { atenderBoton(clave); });
+}
+
+void Formulario_registro::pulsarMenu(const QString& clave) {
+    plataforma::ejecutarOrden([&] {
+        antesDeBoton();
+        if (!Preguntar_guardar_cambios(false)) return;
+        menuPropio(clave);
+    });
+}
+
+void Formulario_registro::atenderBoton(const QString& clave) {
     antesDeBoton();
     if (kTeclasConAviso.contains(clave)) avisoCambiosSinPermiso();
     if (clave == "Nuevo") {
@@ -372,12 +389,6 @@ void Formulario_registro::pulsarBoton(const QString& clave) {
     }
 }
 
-void Formulario_registro::pulsarMenu(const QString& clave) {
-    antesDeBoton();
-    if (!Preguntar_guardar_cambios(false)) return;
-    menuPropio(clave);
-}
-
 bool Formulario_registro::Preguntar_guardar_cambios(bool antesDeNavegar) {
     if (!*modificado_) return true;
     const Boton r = MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
@@ -392,6 +403,9 @@ bool Formulario_registro::Preguntar_guardar_cambios(bool antesDeNavegar) {
 // New, cancel, save
 
 void Formulario_registro::Nuevo_registro() {
+    // What the new record needs from the database is read first: a failure leaves the window
+    // as it was.
+    if (!leerAntesDeNuevo()) return;
     if (Caption().trimmed().toUpper().endsWith("NO HAY REGISTROS")) {
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
         MsgBox(d_.mensajeVacia, Icono::Informacion, Botones::Aceptar, Caption());
@@ -698,8 +712,12 @@ Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::
 }
 
 void Formulario_registro::mover(Movimiento m) {
+    bool mostrando = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        // One state of the file from the first read to the last: a database held by another
+        // program fails the step before anything on screen changes.
+        LecturaConsistente lectura(bd);
         Paso paso = Paso::Primero;
         switch (m) {
         case Movimiento::Primero: paso = Paso::Primero; break;
@@ -715,8 +733,14 @@ void Formulario_registro::mover(Movimiento m) {
             limpiar_pantalla();
             return;
         }
+        mostrando = true;
         mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
+        // A record shown halfway is not left on screen as if it were whole.
+        if (mostrando) {
+            limpiar_pantalla();
+            *modificado_ = false;
+        }
         avisarErrorBD(e);
     }
 }
@@ -731,6 +755,7 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        LecturaConsistente lectura(bd);
         const Situacion s = situar(bd, Paso::Actual, id);
         if (!s.hallada) return false;
         limpiarAntesDeMostrar();
@@ -745,13 +770,36 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
 bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql,
                                        const QVariantList& valores) {
     timer_->stop();
+    const bool nueva = cargaPendiente_;
     if (cargaPendiente_) {
         cargaPendiente_ = false;
         QApplication::restoreOverrideCursor();
     }
-    cargar_listas();
-    aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
-    return localizarId(id, sql, valores);
+    const Estado antes = estado_;
+    const QString sqlAntes = sql_;
+    const QVariantList valoresAntes = valores_;
+    const int errores = plataforma::erroresAvisados();
+    try {
+        // The lists and the record from one state of the file: a database that another program
+        // holds fails here, once.
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        LecturaConsistente lectura(bd);
+        cargar_listas();
+        aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
+        if (localizarId(id, sql, valores)) return true;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+    }
+    if (plataforma::erroresAvisados() == errores) return false;  // no such record
+    // The database failed (and said so): the window goes back to what it was, and one opened
+    // for this alone, which shows nothing, closes.
+    aplicarEstado(antes);
+    establecerSQL(sqlAntes, valoresAntes);
+    if (nueva) {
+        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
+        else close();
+    }
+    return false;
 }
 
 bool Formulario_registro::buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
@@ -760,6 +808,7 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
     if (!sql.isEmpty()) establecerSQL(sql);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        LecturaConsistente lectura(bd);
         Recorrido r(bd, sql_, valores_);
         QList<QVariant> claves;
         {
@@ -774,19 +823,19 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
                 if (mismaClave(v, c)) return true;
             return false;
         });
-        if (i < 0) {
-            espera.liberar();
-            MsgBox(kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
-            return false;
+        if (i >= 0) {
+            r.irA(i);
+            limpiar_pantalla();
+            mostrarRegistro(r.bd(), r.fila(), i, r.total());
+            return true;
         }
-        r.irA(i);
-        limpiar_pantalla();
-        mostrarRegistro(r.bd(), r.fila(), i, r.total());
-        return true;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return false;
     }
+    espera.liberar();
+    MsgBox(kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,7 +124,8 @@ public:
     QTimer* Timer1() const { return timer_; }
     QList<QWidget*> camposDatos() const;
 
-    // Events: the first tick of the timer, a toolbar key, a drop-down entry.
+    // Events: the first tick of the timer, a toolbar key, a drop-down entry. Each runs as one
+    // command of the user: a database or file error it lets out is told and ends it there.
     void Timer1_Timer();
     // Another window shows this one at a record of its choosing: the first load never runs.
     void detenerPrimeraCarga();
@@ -207,6 +208,9 @@ protected:
     // Shows `fila` (the current row of the record query) on the window's fields; `bd` is open.
     virtual void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) = 0;
     virtual QWidget* primerCampo() const { return nullptr; }
+    // What a new record needs from the database (lists, defaults), read before the card is
+    // cleared; false (the window has said why) leaves the window as it was.
+    virtual bool leerAntesDeNuevo() { return true; }
     // After the empty card of a new record is ready (defaults, grids).
     virtual void prepararNuevo() {}
     // The window's checks before writing, in order; each failure shows its own message and
@@ -265,6 +269,7 @@ private:
     // The record `destino` of the record query (or the first one, or a new record when the
     // query is empty), after the record on screen is gone or its changes were dropped.
     void mostrarTrasPerderRegistro(const QVariant& destino);
+    void atenderBoton(const QString& clave);
     void construirBarra();
     bool avisoCambiosSinPermiso();
 

@@ -6,6 +6,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -136,15 +137,19 @@ Control_raciones::Control_raciones(QWidget* padre)
     carta_->setEditable(false);
     colocar(carta_, 1440, 1080, 9015, 345);
     registrarCampo(carta_, shell::kEnterTabula);
-    connect(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
+    // A carta chosen marks the control as changed once its dishes have been read
+    // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
+    disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
+    connect(carta_, &QComboBox::activated, this, plataforma::orden([this](int) { cartaElegida(); }));
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
     colocar(verCarta_, 10560, 1080, 375, 345);
-    connect(verCarta_, &QToolButton::clicked, this, &Control_raciones::Command1_Click);
+    connect(verCarta_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Command1_Click));
     rellenar_ = botonDibujo(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
                             QStyle::SP_FileDialogListView);
     colocar(rellenar_, 10980, 1080, 375, 345);
-    connect(rellenar_, &QToolButton::clicked, this, &Control_raciones::Rellenar_num_raciones_Click);
+    connect(rellenar_, &QToolButton::clicked, this,
+        plataforma::orden(this, &Control_raciones::Rellenar_num_raciones_Click));
 
     pax_ = new QLineEdit(this);
     pax_->setObjectName("pax");
@@ -164,11 +169,12 @@ Control_raciones::Control_raciones(QWidget* padre)
 
     anadir_ = botonDibujo(this, "Añadir_plato_dia", "Añadir nuevo Plato del día", QStyle::SP_FileDialogNewFolder);
     colocar(anadir_, 12360, 1920, 375, 375);
-    connect(anadir_, &QToolButton::clicked, this, &Control_raciones::Anadir_plato_dia_Click);
+    connect(anadir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Anadir_plato_dia_Click));
     quitar_ = botonDibujo(this, "Quitar_plato_del_dia", "Quitar Platos del día", QStyle::SP_TrashIcon);
     colocar(quitar_, 12360, 2400, 375, 375);
     quitar_->setEnabled(false);
-    connect(quitar_, &QToolButton::clicked, this, &Control_raciones::Quitar_plato_del_dia_Click);
+    connect(quitar_, &QToolButton::clicked, this,
+        plataforma::orden(this, &Control_raciones::Quitar_plato_del_dia_Click));
     sumar_ = botonDibujo(this, "Sumar_valores", "Las nuevas cantidades se sumarán a las ya existentes",
                          QStyle::SP_ArrowUp);
     sumar_->setCheckable(true);
@@ -210,9 +216,9 @@ void Control_raciones::construirRejilla() {
         if (anchos[c] == 0) fichas_->setColumnHidden(c, true);
         else fichas_->setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
-    connect(fichas_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int col) {
+    connect(fichas_, &QTableWidget::cellDoubleClicked, this, plataforma::orden([this](int fila, int col) {
         if (fila >= 2) entrarRaciones(fila - 2, col);
-    });
+    }));
     connect(fichas_, &QTableWidget::cellClicked, this, [this](int fila, int col) {
         if (fila >= 2 && col == Col_marca) Seleccionar_Fila(fila - 2);
     });
@@ -273,23 +279,32 @@ int Control_raciones::filaDe(const QString& ficha, const QString& grupo) const {
     return -1;
 }
 
-void Control_raciones::Mostrar_carta() {
+bool Control_raciones::Mostrar_carta() {
     plataforma::RelojArena espera;
     const QString nombre = carta_->currentText();
     try {
-        idCarta_ = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
+        const qint64 id = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
+        const auto composicion = composicionCarta(bd, id);
+        idCarta_ = id;
+        rejilla_.cargarComposicion(composicion);
     } catch (const plataforma::ErrorBD& e) {
-        rejilla_.vaciar();
+        // The carta cannot be read: the grid keeps the carta it showed.
         avisarErrorBD(e);
+        return false;
     }
+    cartaMostrada_ = nombre;
     pintarRejilla();
     actualizarQuitar();
+    return true;
 }
 
 void Control_raciones::cartaElegida() {
-    Mostrar_carta();
+    if (!Mostrar_carta()) {
+        const QSignalBlocker b(carta_);
+        carta_->setCurrentIndex(std::max(0, carta_->findText(cartaMostrada_, Qt::MatchFixedString)));
+        return;
+    }
     Calcular_porcentajes();
     establecerModificado(true);
 }
@@ -303,26 +318,26 @@ void Control_raciones::elegirCarta(const QString& nombre) {
     cartaElegida();
 }
 
-void Control_raciones::Calcular_porcentajes() { calcular(nullptr); }
+bool Control_raciones::Calcular_porcentajes() {
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return false;
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
+    return true;
+}
 
-void Control_raciones::calcular(plataforma::ConexionBD* abierta) {
+std::optional<RacionesPorFicha> Control_raciones::anteriores() {
     // One grouped query gives every running total of the display. With the date blank or not
     // yet whole, the totals are the portions on screen alone.
-    RacionesPorFicha anteriores;
     const QDate fecha = fechaControl();
-    if (fecha.isValid() && idCarta_ != 0) {
-        try {
-            if (abierta) anteriores = totalesAnteriores(*abierta, idCarta_, Id_control_actual(), fecha);
-            else {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-                anteriores = totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha);
-            }
-        } catch (const plataforma::ErrorBD& e) {
-            avisarErrorBD(e);
-        }
+    if (!fecha.isValid() || idCarta_ == 0) return RacionesPorFicha{};
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        return totalesAnteriores(bd, idCarta_, Id_control_actual(), fecha);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return std::nullopt;
     }
-    rejilla_.Calcular_porcentajes(anteriores);
-    pintarRejilla();
 }
 
 bool Control_raciones::preguntarRaciones(int fila, int columna) {
@@ -341,8 +356,12 @@ bool Control_raciones::preguntarRaciones(int fila, int columna) {
 void Control_raciones::entrarRaciones(int fila, int columna) {
     if (fila < 0 || fila >= rejilla_.size()) return;
     if (columna != Col_raciones_S1 && columna != Col_raciones_S2) return;
+    // The other controls' totals first: a database that cannot be read asks nothing.
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     if (!rejilla_.fila(fila)[columna].isEmpty() && !preguntarRaciones(fila, columna)) return;
-    Calcular_porcentajes();
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
     establecerModificado(true);
     fichas_->setCurrentCell(fila + 2, columna);
 }
@@ -368,6 +387,8 @@ void Control_raciones::Rellenar_num_raciones_Click() {
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, {"Primer servicio", "Segundo servicio"});
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const int columna = r.texto == "Primer servicio" ? Col_raciones_S1 : Col_raciones_S2;
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     establecerModificado(true);
     for (int i = 0; i < rejilla_.size(); ++i) {
         const FilaRacion& f = rejilla_.fila(i);
@@ -375,7 +396,8 @@ void Control_raciones::Rellenar_num_raciones_Click() {
             pintarRejilla();
             return;
         }
-        Calcular_porcentajes();
+        rejilla_.Calcular_porcentajes(*a);
+        pintarRejilla();
     }
     pax_->setFocus();
 }
@@ -447,12 +469,15 @@ void Control_raciones::Anadir_plato_dia_Click() {
 }
 
 void Control_raciones::Quitar_plato_del_dia_Click() {
+    const std::optional<RacionesPorFicha> a = anteriores();
+    if (!a) return;
     const int quitadas = rejilla_.quitarMarcadas([](const QString& nombre) {
         return MsgBox("¿Está seguro de que desea quitar del Control de raciones el Plato del día '" + nombre + "'?",
                       Icono::Pregunta, Botones::SiNo, "Quitar Plato del día del Control") == Boton::Si;
     });
     if (quitadas > 0) establecerModificado(true);
-    Calcular_porcentajes();
+    rejilla_.Calcular_porcentajes(*a);
+    pintarRejilla();
     actualizarQuitar();
 }
 
@@ -482,6 +507,7 @@ void Control_raciones::limpiar_pantalla() {
     QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
     fecha_->clear();
     carta_->setCurrentIndex(carta_->count() > 0 ? 0 : -1);
+    cartaMostrada_ = carta_->currentText();
     pax_->clear();
     observaciones_->clear();
     idCarta_ = 0;
@@ -507,6 +533,7 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         }
         const int i = nombre.trimmed().isEmpty() ? 0 : carta_->findText(nombre, Qt::MatchFixedString);
         carta_->setCurrentIndex(std::max(0, i));
+        cartaMostrada_ = carta_->currentText();
     }
     const qint64 id = fila.value("Id").toLongLong();
     idCarta_ = carta_->currentText().trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
@@ -582,6 +609,7 @@ void Control_raciones::cargar_listas() {
     carta_->addItem(" ");
     carta_->addItems(nombres);
     carta_->setCurrentIndex(0);
+    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Cargar_Cartas() {
@@ -604,6 +632,7 @@ void Control_raciones::Cargar_Cartas() {
     int i = actual.trimmed().isEmpty() ? 0 : carta_->findText(actual, Qt::MatchFixedString);
     if (i < 0 && !renombrada.trimmed().isEmpty()) i = carta_->findText(renombrada, Qt::MatchFixedString);
     carta_->setCurrentIndex(std::max(0, i));
+    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Localizar_Carta(const QString& nombre) {

@@ -4,6 +4,7 @@
 #include "registro/indice_registros.h"
 
 #include <QDate>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -62,7 +63,8 @@ public:
     void desactivarBotones(int hasta);
 
     // The grid steps.
-    void Calcular_porcentajes();
+    // The percentages again; false (told) when the other controls' totals cannot be read.
+    bool Calcular_porcentajes();
     // A double click on a portion cell of data row `fila` (Col_raciones_S1 or Col_raciones_S2).
     void entrarRaciones(int fila, int columna);
     void Sumar_valores_Click();
@@ -98,9 +100,11 @@ private:
     registro::IndiceRegistros porFecha_;
     void construirRejilla();
     void pintarRejilla();
-    void Mostrar_carta();
+    bool Mostrar_carta();  // false (told, the grid as it was) when the carta cannot be read
     void cartaElegida();
-    void calcular(plataforma::ConexionBD* abierta);
+    // The portions of the carta's earlier controls (empty without a whole date or a carta);
+    // none (told) when they cannot be read.
+    std::optional<RacionesPorFicha> anteriores();
     bool fechaVacia() const;
     QDate fechaControl() const;  // invalid when blank or incomplete
     bool comprobarFecha();       // "Fecha incorrecta" for an incomplete or impossible date
@@ -111,6 +115,7 @@ private:
 
     QLineEdit* fecha_ = nullptr;
     QComboBox* carta_ = nullptr;
+    QString cartaMostrada_;  // the carta of the grid, as the list names it
     QLineEdit* pax_ = nullptr;
     QPlainTextEdit* observaciones_ = nullptr;
     QTableWidget* fichas_ = nullptr;

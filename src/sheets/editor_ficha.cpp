@@ -5,6 +5,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "products/foto_producto.h"
@@ -143,7 +144,7 @@ void EditorFicha::construir() {
         solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
     }
     solapas_->setTabVisible(4, false);
-    connect(solapas_, &QTabWidget::currentChanged, this, &EditorFicha::Solapas_Click);
+    connect(solapas_, &QTabWidget::currentChanged, this, plataforma::orden(this, &EditorFicha::Solapas_Click));
 
     auto* h = new QHBoxLayout;
     h->setSpacing(8);
@@ -153,7 +154,7 @@ void EditorFicha::construir() {
 
     // Numbers that steer the costing.
     auto* raciones = qobject_cast<QLineEdit*>(campo("num_raciones"));
-    connect(raciones, &QLineEdit::editingFinished, this, &EditorFicha::num_raciones_LostFocus);
+    connect(raciones, &QLineEdit::editingFinished, this, plataforma::orden(this, &EditorFicha::num_raciones_LostFocus));
     for (const char* c : {"precioventa", "Raciones_a_elaborar"})
         connect(qobject_cast<QLineEdit*>(campo(c)), &QLineEdit::textEdited, this, [this] {
             Calcular_coste_de_la_ficha();
@@ -161,8 +162,8 @@ void EditorFicha::construir() {
         });
     auto* pj = qobject_cast<QLineEdit*>(campo("Porcentaje_jugar"));
     auto* pvj = qobject_cast<QLineEdit*>(campo("PVP_jugar"));
-    connect(pj, &QLineEdit::textEdited, this, [this] { jugar(false); });
-    connect(pvj, &QLineEdit::textEdited, this, [this] { jugar(true); });
+    connect(pj, &QLineEdit::textEdited, this, plataforma::orden([this] { jugar(false); }));
+    connect(pvj, &QLineEdit::textEdited, this, plataforma::orden([this] { jugar(true); }));
 
     connect(productos_, &VistaComposicion::editado, this, [this] { marcar(); });
     connect(productos_, &VistaComposicion::lineasCambiadas, this, [this] { Calcular_coste_de_la_ficha(); });
@@ -276,10 +277,10 @@ QWidget* EditorFicha::construirComposicion() {
     jugar->addWidget(coste("PVP_jugar", true));
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", "?", "Mostrar fórmulas utilizadas");
     formulas->setFixedWidth(28);
-    connect(formulas, &QPushButton::clicked, this, [this] {
+    connect(formulas, &QPushButton::clicked, this, plataforma::orden([this] {
         MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar,
                CosteFicha::tituloFormulas(textos_.registro));
-    });
+    }));
     jugar->addWidget(formulas);
     jugar->addStretch(1);
     hc->addLayout(jugar, 1, 0, 1, 7);
@@ -312,8 +313,8 @@ QWidget* EditorFicha::construirElaboraciones() {
     auto* b = new QVBoxLayout;
     QPushButton* anadir = botonHerramienta("Añadir_elaboración", "Añadir", "Añadir nuevo 'para' en Elaboraciones");
     QPushButton* quitar = botonHerramienta("Quitar_elaboraciones", "Quitar", "Quitar las Elaboraciones seleccionadas");
-    connect(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_elaboracion_Click);
-    connect(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_elaboraciones_Click);
+    connect(anadir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_elaboracion_Click));
+    connect(quitar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Quitar_elaboraciones_Click));
     b->addWidget(anadir);
     b->addWidget(quitar);
     b->addStretch(1);
@@ -534,7 +535,7 @@ QWidget* EditorFicha::construirHerramientas() {
     QPushButton* receta = botonHerramienta("Añadir_receta_base", "Añadir receta base ...", "Añadir receta base");
     QPushButton* ayudaReceta = botonHerramienta("Ayuda_añadir_receta_base", "?", "Ayuda");
     ayudaReceta->setFixedWidth(28);
-    connect(ayudaReceta, &QPushButton::clicked, this, [this] {
+    connect(ayudaReceta, &QPushButton::clicked, this, plataforma::orden([this] {
         MsgBox("Al añadir una receta base a una " + textos_.registro +
                    ", se añadirá a la composición, elaboración y materiales a emplear actuales la composición, "
                    "elaboración y materiales a emplear de la receta base. En caso de que en la composición o "
@@ -543,7 +544,7 @@ QWidget* EditorFicha::construirHerramientas() {
                    "de producción, los cambios que se efectuen posteriormente en la receta base no se verán "
                    "reflejados en la ficha de producción.",
                Icono::Informacion, Botones::Aceptar, "Añadir receta base a la " + textos_.registro);
-    });
+    }));
     v->addWidget(anadir);
     auto* hr = new QHBoxLayout;
     hr->addWidget(receta, 1);
@@ -558,11 +559,11 @@ QWidget* EditorFicha::construirHerramientas() {
     hm->addWidget(subir);
     hm->addWidget(bajar);
     v->addLayout(hm);
-    connect(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_productos_Click);
-    connect(subir, &QPushButton::clicked, this, &EditorFicha::Subir_producto_Click);
-    connect(bajar, &QPushButton::clicked, this, &EditorFicha::Bajar_producto_Click);
-    connect(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_producto_Click);
-    connect(receta, &QPushButton::clicked, this, &EditorFicha::Anadir_receta_base_Click);
+    connect(quitar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Quitar_productos_Click));
+    connect(subir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Subir_producto_Click));
+    connect(bajar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Bajar_producto_Click));
+    connect(anadir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_producto_Click));
+    connect(receta, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_receta_base_Click));
     // Ordering the paras comes later.
 
     grupoOrdenar_ = botonHerramienta("Ordenar_paras", "Ordenar Paras", "Ordenar los Paras de la Composición");
@@ -572,7 +573,7 @@ QWidget* EditorFicha::construirHerramientas() {
     columnas_->setObjectName("Columnas_visibles");
     columnas_->setMaximumHeight(7 * 18 + 6);
     connect(columnas_, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem* it) { Columnas_visibles_ItemCheck(columnas_->row(it)); });
+            plataforma::orden([this](QListWidgetItem* it) { Columnas_visibles_ItemCheck(columnas_->row(it)); }));
     v->addWidget(conEtiqueta("Columnas a visualizar", columnas_));
     auto* nota1 = new QLabel("* Para seleccionar un Ingrediente, pulsar sobre la casilla de selección situada a su "
                              "izquierda");
@@ -662,14 +663,15 @@ void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
 
 void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
     QComboBox* c = combo("Clasificacion");
-    const QSignalBlocker b(c);
-    const QString actual = c->currentText();
-    c->clear();
-    c->addItem(" ");
+    // Read first: a database that cannot be read leaves the list as it was.
     QSqlQuery q = bd.consulta(QString("SELECT CLASIFICACION FROM %1 WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION")
                                   .arg(plataforma::nombreSql(juego_.clasificaciones)));
     QStringList nombres;
     while (q.next()) nombres << q.value(0).toString();
+    const QSignalBlocker b(c);
+    const QString actual = c->currentText();
+    c->clear();
+    c->addItem(" ");
     c->addItems(nombres);
     const int i = c->findText(actual);
     c->setCurrentIndex(i >= 0 ? i : 0);

@@ -117,7 +117,7 @@ std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, con
         Preguntar_productos(idFicha, "Seleccione los productos de la ficha a imprimir en las etiquetas:",
                             shell::kModoEtiquetas, juego);
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
+        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
         return std::nullopt;
     }
     if (shell::Num_productos_etiquetas <= 0) return std::nullopt;
@@ -130,7 +130,7 @@ std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, con
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         escribirEtiquetas(bd, p->filas);
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
+        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
         return std::nullopt;
     }
     return trabajoEtiquetas(p->formato);

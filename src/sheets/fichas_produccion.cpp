@@ -3,11 +3,13 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "etiquetas_ficha.h"
 #include "impresion_fichas.h"
 #include "ordenar_paras.h"
 #include "shell/informe.h"
+#include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -178,7 +180,8 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
         }
     });
 
-    connect(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this, [this] { Ordenar_paras_Click(); });
+    connect(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this,
+        plataforma::orden([this] { Ordenar_paras_Click(); }));
 
     // After a save the stored sheet is shown again, as it was written.
     connect(this, &registro::Formulario_registro::registroGuardado, this, [this] { mostrarGuardada(); });
@@ -206,11 +209,25 @@ Fichas_de_Produccion::~Fichas_de_Produccion() { productos::quitarDependiente(v_.
 void Fichas_de_Produccion::cargar_listas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        registro::LecturaConsistente lectura(bd);
         const bool antes = Registro_modificado();
         editor_->cargar_listas(bd);
         establecerModificado(antes);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
+    }
+}
+
+bool Fichas_de_Produccion::leerAntesDeNuevo() {
+    // The lists are read again once the card is empty (prepararNuevo); a database that
+    // another program holds is found out first, while the sheet is still on screen.
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        registro::LecturaConsistente lectura(bd);
+        return true;
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
     }
 }
 

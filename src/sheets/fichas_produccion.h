@@ -126,6 +126,7 @@ protected:
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
+    bool leerAntesDeNuevo() override;
     void prepararNuevo() override;
     bool validarGuardado() override;
     QString nombreTecleado() const override;

@@ -2,6 +2,7 @@
 
 #include "editor_ficha.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
 #include "shell/globales.h"
@@ -191,7 +192,10 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
                           const std::function<qint64()>& idFicha, const QString& nombreDialogo,
                           const std::function<void()>& renumerada) {
     editor.confirmarEdiciones();
+    const int errores = plataforma::erroresAvisados();
     const bool guardada = guardarSilencioso ? guardarSilencioso() : false;
+    // A save that the database refused (and said so) ends the command: the sheet stays as it was.
+    if (!guardada && plataforma::erroresAvisados() != errores) return false;
     const int tab = editor.Solapas()->currentIndex();
     bool aceptado = false;
     if (tab == 1) {
@@ -216,7 +220,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
                     reparada = true;
                     if (renumerada) renumerada();
                 } catch (const plataforma::ErrorBD& e) {
-                    plataforma::MsgBox(e.texto(), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
+                    plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
                                        "Ordenar paras");
                 }
             }

@@ -1,6 +1,7 @@
 #include "vistas_ficha.h"
 
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -60,7 +61,7 @@ VistaComposicion::VistaComposicion(ModeloComposicion& modelo, QWidget* padre) : 
     editor_->setFrame(false);
     editor_->hide();
     editor_->installEventFilter(this);
-    connect(this, &QTableWidget::cellClicked, this, &VistaComposicion::clicCelda);
+    connect(this, &QTableWidget::cellClicked, this, plataforma::orden(this, &VistaComposicion::clicCelda));
     escribirTitulos(shell::Simbolo_moneda);
 }
 
@@ -239,8 +240,8 @@ VistaElaboraciones::VistaElaboraciones(ModeloElaboraciones& modelo, QWidget* pad
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->hide();
     editor_->installEventFilter(this);
-    connect(this, &QTableWidget::cellClicked, this, &VistaElaboraciones::clicCelda);
-    connect(this, &QTableWidget::cellDoubleClicked, this, &VistaElaboraciones::dobleClicCelda);
+    connect(this, &QTableWidget::cellClicked, this, plataforma::orden(this, &VistaElaboraciones::clicCelda));
+    connect(this, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &VistaElaboraciones::dobleClicCelda));
 }
 
 void VistaElaboraciones::mostrar() {

@@ -5,6 +5,7 @@
 #include "globales.h"
 #include "modulos.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
@@ -669,7 +670,9 @@ void MDI::registrarComando(const QString& control, std::function<void()> comando
 void MDI::ejecutarComando(const QString& control) {
     const auto it = comandos_.constFind(control);
     if (it != comandos_.constEnd() && *it) {
-        (*it)();
+        // A copy: the command may register commands again (a window opened by it).
+        const std::function<void()> comando = *it;
+        plataforma::ejecutarOrden(comando);
         return;
     }
     if (control == "fin" || control == "Toolbar1:End") {

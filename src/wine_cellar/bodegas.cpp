@@ -8,6 +8,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/errores.h"
 #include "platform/reloj_arena.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -102,8 +103,8 @@ void Bodegas::construir() {
     url_ = boton("Ver_url", "Ver URL", "internet-web-browser", QStyle::SP_DirLinkIcon);
     colocar(email_, 2700, 2860, 315, 300);
     colocar(url_, 6780, 2860, 315, 300);
-    connect(email_, &QToolButton::clicked, this, &Bodegas::Escribir_email_Click);
-    connect(url_, &QToolButton::clicked, this, &Bodegas::Ver_url_Click);
+    connect(email_, &QToolButton::clicked, this, plataforma::orden(this, &Bodegas::Escribir_email_Click));
+    connect(url_, &QToolButton::clicked, this, plataforma::orden(this, &Bodegas::Ver_url_Click));
 }
 
 QString Bodegas::texto(const QString& control) const {
@@ -193,8 +194,25 @@ void Bodegas::Escribir_email_Click() {
         campo("email")->setFocus();
         return;
     }
+    const QString direccion = direccionCorreo(correo);
+    if (direccion.isEmpty()) {
+        MsgBox("El email '" + correo + "' no es una dirección de correo válida: indique una sola dirección, como "
+               "bodega@ejemplo.es, sin espacios ni los signos ? & , ; < > ni comillas.",
+               Icono::Exclamacion, Botones::Aceptar, "Escribir email");
+        campo("email")->setFocus();
+        return;
+    }
     plataforma::RelojArena reloj;
-    plataforma::abrirDireccion("mailto:" + correo);
+    plataforma::abrirDireccion("mailto:" + direccion);
+}
+
+QString Bodegas::direccionCorreo(const QString& texto) {
+    static const QRegularExpression kDireccion(
+        "^[\\p{L}\\p{N}_+'-]+(\\.[\\p{L}\\p{N}_+'-]+)*@[\\p{L}\\p{N}]([\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?"
+        "(\\.[\\p{L}\\p{N}]([\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?)+\\z",
+        QRegularExpression::UseUnicodePropertiesOption);
+    const QString t = texto.trimmed();
+    return t.size() <= 254 && kDireccion.match(t).hasMatch() ? t : QString();
 }
 
 QString Bodegas::direccionWeb(const QString& texto) {

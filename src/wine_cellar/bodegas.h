@@ -37,6 +37,10 @@ public:
     // The address the web button opens for `texto`: http and https addresses as they are, an
     // address without scheme under "http://"; empty for any other scheme.
     static QString direccionWeb(const QString& texto);
+    // The address the e-mail button writes to: `texto` trimmed when it is one plain address
+    // (name@domain, letters, digits and . _ + - ' in the name, a dotted domain); empty for
+    // anything else (several addresses, "?" or "&" with mail headers or attachments, a scheme).
+    static QString direccionCorreo(const QString& texto);
 
 protected:
     void limpiar_pantalla() override;

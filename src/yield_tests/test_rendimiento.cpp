@@ -9,6 +9,7 @@
 #include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -183,12 +184,16 @@ void Test_rendimiento::construir() {
     producto_->setMaxVisibleItems(20);
     colocar(producto_, 120, 1080, 6495, 345);
     registrarCampo(producto_, shell::kEnterTabula);
-    connect(producto_, &QComboBox::activated, this, [this] { elegirProducto(producto_->currentText()); });
+    // A product chosen marks the test as changed once it has been read (elegirProducto): one
+    // that cannot be read leaves the card, and its flag, as they were.
+    disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
+    connect(producto_, &QComboBox::activated, this,
+        plataforma::orden([this] { elegirProducto(producto_->currentText()); }));
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);
     ver->setGeometry(px(6675), px(1080), px(345), px(345));
-    connect(ver, &QToolButton::clicked, this, &Test_rendimiento::Ver_producto_Click);
+    connect(ver, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Ver_producto_Click));
 
     cantidad_ = new QLineEdit(this);
     cantidad_->setObjectName("Cantidad");
@@ -248,8 +253,9 @@ void Test_rendimiento::construir() {
     const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
     tabla_->setColumnHidden(0, true);
-    connect(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, [this](int f, int) { dobleClicCelda(f); });
+    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden([this](int f, int c) { pulsarCelda(f, c); }));
+    connect(tabla_, &QTableWidget::cellDoubleClicked, this,
+        plataforma::orden([this](int f, int) { dobleClicCelda(f); }));
 
     auto* anadir = botonImagen(this, "Añadir_uso_producto", "Añadir nueva Aplicación del Producto",
                                QStyle::SP_FileDialogNewFolder, 11640, 2070);
@@ -262,11 +268,12 @@ void Test_rendimiento::construir() {
                                     QStyle::SP_MessageBoxQuestion, 11640, 4020);
     auto* interpretacion = botonImagen(this, "Interpretacion", "Mostrar explicación de resultados",
                                        QStyle::SP_FileDialogInfoView, 11640, 4530);
-    connect(anadir, &QToolButton::clicked, this, &Test_rendimiento::Anadir_uso_producto_Click);
-    connect(quitar, &QToolButton::clicked, this, &Test_rendimiento::Quitar_uso_producto_Click);
-    connect(alza, &QToolButton::clicked, this, [] { explicarAjusteSobrantes(); });
-    connect(interpretar, &QToolButton::clicked, this, &Test_rendimiento::Interpretar_Click);
-    connect(interpretacion, &QToolButton::clicked, this, &Test_rendimiento::Interpretacion_Click);
+    connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Anadir_uso_producto_Click));
+    connect(quitar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Quitar_uso_producto_Click));
+    connect(alza, &QToolButton::clicked, this, plataforma::orden([] { explicarAjusteSobrantes(); }));
+    connect(interpretar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Interpretar_Click));
+    connect(interpretacion, &QToolButton::clicked, this,
+        plataforma::orden(this, &Test_rendimiento::Interpretacion_Click));
 
     auto* pista = new QLabel("Para modificar las cantidades o porcentajes de las mermas o de las aplicaciones, haga "
                              "doble click sobre la fila correspondiente",
@@ -454,6 +461,7 @@ void Test_rendimiento::cargar_listas() {
     producto_->addItems(nombres);
     const int i = producto_->findText(actual, Qt::MatchExactly);
     producto_->setCurrentIndex(i < 0 ? 0 : i);
+    productoMostrado_ = producto_->currentText();
     volcando_ = antes;
 }
 
@@ -463,6 +471,7 @@ void Test_rendimiento::limpiar_pantalla() {
     {
         QSignalBlocker b(producto_);
         producto_->setCurrentIndex(producto_->count() > 0 ? 0 : -1);
+        productoMostrado_ = producto_->currentText();
     }
     m_ = CosteoTest(shell::Simbolo_moneda);
     cantidad_->clear();
@@ -488,6 +497,7 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         if (!id.isNull()) idProducto_ = id.toLongLong();
         const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
         producto_->setCurrentIndex(i < 0 ? 0 : i);
+        productoMostrado_ = producto_->currentText();
     }
     const QDate fecha = plataforma::FechaDesdeBD(fila.value("Fecha"));
     fecha_->setText(fecha.isValid() ? plataforma::FormatoFecha(fecha) : QString());
@@ -504,33 +514,60 @@ QWidget* Test_rendimiento::primerCampo() const {
     return Producto_por_defecto.trimmed().isEmpty() ? static_cast<QWidget*>(producto_) : cantidad_;
 }
 
+bool Test_rendimiento::leerAntesDeNuevo() {
+    // The default product of the settings is read before the card is cleared.
+    productoNuevo_.reset();
+    const QString defecto = Producto_por_defecto.trimmed();
+    const int i = defecto.isEmpty() ? -1 : producto_->findText(defecto, Qt::MatchFixedString);
+    if (i < 0) return true;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        productoNuevo_ = std::make_pair(i, productoPorNombre(bd, producto_->itemText(i)));
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    return true;
+}
+
 void Test_rendimiento::prepararNuevo() {
     fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
-    const QString defecto = Producto_por_defecto.trimmed();
-    if (defecto.isEmpty()) return;
-    const int i = producto_->findText(defecto, Qt::MatchFixedString);
-    if (i < 0) return;
+    if (!productoNuevo_) return;
     {
         QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(i);
+        producto_->setCurrentIndex(productoNuevo_->first);
     }
-    elegirProducto(producto_->currentText());
+    aplicarProducto(producto_->currentText(), productoNuevo_->second);
+    productoNuevo_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the user does on the card
 
 void Test_rendimiento::elegirProducto(const QString& nombre) {
-    marcarModificado();
-    if (nombre.trimmed().isEmpty()) return;
     ProductoTest p;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        p = productoPorNombre(bd, nombre);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
+    if (!nombre.trimmed().isEmpty()) {
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            p = productoPorNombre(bd, nombre);
+        } catch (const plataforma::ErrorBD& e) {
+            // The product cannot be read: the list goes back to the product of the card.
+            {
+                QSignalBlocker b(producto_);
+                const int i = producto_->findText(productoMostrado_, Qt::MatchExactly);
+                producto_->setCurrentIndex(i < 0 ? 0 : i);
+            }
+            avisarErrorBD(e);
+            return;
+        }
     }
+    aplicarProducto(nombre, p);
+}
+
+void Test_rendimiento::aplicarProducto(const QString& nombre, const ProductoTest& p) {
+    marcarModificado();
+    productoMostrado_ = nombre;
+    if (nombre.trimmed().isEmpty()) return;
     idProducto_ = p.id;
     m_.elegirProducto(p.unidad, p.precio);
     mostrarCampos();

@@ -1,9 +1,12 @@
 #pragma once
+#include "almacen_test.h"
 #include "costeo_test.h"
 #include "platform/informes/trabajo.h"
 #include "registro/formulario_registro.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QComboBox;
 class QLabel;
@@ -64,6 +67,7 @@ public:
 
     // The user's actions, as the controls run them.
     void elegirProducto(const QString& nombre);        // a product picked in the list
+    void aplicarProducto(const QString& nombre, const ProductoTest& p);
     void teclearCantidad(const QString& texto);        // the gross box's text changed
     void salirDeCantidad();                            // the gross box lost the focus
     bool comprobarFecha();                             // the date box lost the focus
@@ -87,6 +91,7 @@ protected:
     void limpiar_pantalla() override;
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) override;
     QWidget* primerCampo() const override;
+    bool leerAntesDeNuevo() override;
     void prepararNuevo() override;
     bool validarGuardado() override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
@@ -106,6 +111,8 @@ private:
 
     CosteoTest m_;
     qint64 idProducto_ = 0;
+    QString productoMostrado_;  // the product of the card, as the list names it
+    std::optional<std::pair<int, ProductoTest>> productoNuevo_;  // the default product of a new test, read
     bool volcando_ = false;
     bool recreado_ = false;
     // The copy: the date it is stored under while the save runs.

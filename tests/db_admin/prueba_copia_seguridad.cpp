@@ -500,9 +500,9 @@ private slots:
     void disco_sin_espacio() {
         const QString zip = copiaActual();
         const QByteArray antes = leerFichero(bd_);
-        bdadmin::establecerLectorEspacioLibre([](const QString&) { return qint64(50 * 1024); });
+        plataforma::establecerMedidorEspacio([](const QString&) { return qint64(50 * 1024); });
         const Peticion m = recuperarPorOrden(zip);
-        bdadmin::establecerLectorEspacioLibre({});
+        plataforma::establecerMedidorEspacio({});
         QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: el disco donde está la base de "
                                     "datos ('" + e_->ruta("datos") + "') no tiene espacio libre suficiente"),
                  qPrintable(m.texto));

@@ -5,6 +5,7 @@
 #include "shell/preguntar_item.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QSqlRecord>
 
 using namespace plataforma;
@@ -71,16 +72,42 @@ class PruebaIntercambio : public QObject {
         return par;
     }
 
+    // Imports the exchange file `par` into the destination through the import command, the
+    // final question answered `ultima`: the messages it showed.
+    QList<Peticion> importarPorLaOrden(const QString& par, Boton ultima) {
+        shell::Ruta_base_datos = destino_;
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        responderFichero(g, "abrir_fichero", par);
+        g.responder("mensaje", ultima);
+        bdadmin::Importar_fichas();
+        [&] { QVERIFY(!g.inesperada()); }();
+        return g.mensajes();
+    }
+
+    // The databases every test starts from, made once: the template, the exporting kitchen and
+    // an empty database of the schema.
+    QTemporaryDir modelos_;
+
 private slots:
-    void init() {
-        e_ = std::make_unique<EntornoPrueba>();
+    void initTestCase() {
+        EntornoPrueba e;
         // The template as the build makes it: the four sheet tables, empty.
-        EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"),
+        EntornoPrueba::ejecutarSql(e.crearBaseDatos("Export.dll"),
                                    "DELETE FROM FICHASPRODUCCION; DELETE FROM FICHASPRODUCTO; "
                                    "DELETE FROM FICHASPROELABORACIONES; DELETE FROM \"Materiales Restaurante\";");
-        origen_ = e_->crearBaseDatos("Origen.mdb");
-        EntornoPrueba::ejecutarSql(origen_, kFichasOrigen);
-        destino_ = e_->crearBaseDatos("Destino.mdb");
+        EntornoPrueba::ejecutarSql(e.crearBaseDatos("Origen.mdb"), kFichasOrigen);
+        e.crearBaseDatos("Destino.mdb");
+        cerrarConexionesLibres();
+        for (const char* f : {"Export.dll", "Origen.mdb", "Destino.mdb"})
+            QVERIFY(QFile::copy(e.ruta(f), modelos_.filePath(f)));
+    }
+    void init() {
+        e_ = std::make_unique<EntornoPrueba>();
+        for (const char* f : {"Export.dll", "Origen.mdb", "Destino.mdb"})
+            QVERIFY(QFile::copy(modelos_.filePath(f), e_->ruta(f)));
+        origen_ = e_->ruta("Origen.mdb");
+        destino_ = e_->ruta("Destino.mdb");
         shell::Ruta_base_datos = origen_;
     }
     void cleanup() {
@@ -164,14 +191,7 @@ private slots:
         EntornoPrueba::ejecutarSql(destino_,
                                    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha) VALUES "
                                    "(1, 4001, 'Natillas', 4000), (2, 4003, 'Arroz con leche', 4000);");
-        shell::Ruta_base_datos = destino_;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "abrir_fichero", par);
-        g.responder("mensaje", Boton::No);
-        bdadmin::Importar_fichas();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importarPorLaOrden(par, Boton::No);
         QCOMPARE(m.size(), 2);
         const QString log = e_->ruta("fichas.Log");
         QCOMPARE(m[1].titulo, QString("Importar Fichas de Producción"));
@@ -292,18 +312,87 @@ private slots:
         }
     }
 
+    // A sheet of the file with a value its column cannot take (a key or a number that is text)
+    // is skipped whole, named in the log and in the final message; the others are imported.
+    void ficha_con_un_valor_malo_no_se_importa_data() {
+        QTest::addColumn<QString>("estropear");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("clasificación") << "UPDATE FICHASPRODUCCION SET idclasi_ficha = 'x' WHERE IDFICHA = 11"
+                                       << "el valor 'x' de la columna IDCLASI_FICHA no es un número entero";
+        QTest::newRow("precio") << "UPDATE FICHASPRODUCCION SET PRECIOVENTA = 'doce' WHERE IDFICHA = 11"
+                                << "el valor 'doce' de la columna PRECIOVENTA no es un número";
+        QTest::newRow("clave de la ficha") << "UPDATE FICHASPRODUCCION SET IDFICHA = -11 WHERE IDFICHA = 11"
+                                           << "su Id ('-11') no es un número entero mayor que 0";
+        QTest::newRow("producto de una línea") << "UPDATE \"Materiales Restaurante\" SET Idmaterial = 'dos' WHERE Idficha = 11"
+                                               << "el valor 'dos' de la columna IDMATERIAL no es un número entero";
+    }
+    void ficha_con_un_valor_malo_no_se_importa() {
+        QFETCH(QString, estropear);
+        QFETCH(QString, motivo);
+        const QString par = exportarTres();
+        EntornoPrueba::ejecutarSql(par, estropear);
+        const auto m = importarPorLaOrden(par, Boton::No);
+        QCOMPARE(m.size(), 2);
+        QVERIFY2(m[1].texto.startsWith("Importación de Fichas de Producción efectuada.\n\nNo se han importado, por tener "
+                                      "datos no válidos, las Fichas de Producción 'Tarta de queso'"),
+                 qPrintable(m[1].texto));
+        QCOMPARE(m[1].icono, Icono::Exclamacion);
+        // The two good sheets, with their rows; nothing at all of the bad one.
+        QCOMPARE(leerFilas(destino_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY IDFICHA"),
+                 (QList<QVariantList>{{10}, {20}}));
+        QCOMPARE(uno(destino_, "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 11").toInt(), 0);
+        QCOMPARE(uno(destino_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha IN (10, 20)").toInt(), 3);
+        const QString log = QString::fromUtf8(leerFichero(e_->ruta("fichas.Log")));
+        QVERIFY2(log.contains("+ Importando Ficha de Producción 'Tarta de queso'.\r\n\r\n  - Ficha de Producción no "
+                              "importada: " + motivo + ".\r\n"),
+                 qPrintable(log));
+        QVERIFY(log.contains("Fichas de Producción no importadas por tener datos no válidos: 1."));
+    }
+
+    // A sheet the database refuses (a rule of the database) is rolled back alone, to its
+    // savepoint: none of its rows stay, the sheets before and after it are imported.
+    void ficha_rechazada_por_la_base_se_deshace_sola() {
+        const QString par = exportarTres();
+        EntornoPrueba::ejecutarSql(destino_, "CREATE TRIGGER sin_pasos_de_11 BEFORE INSERT ON FICHASPROELABORACIONES "
+                                             "WHEN NEW.idficha = 20 BEGIN SELECT RAISE(ABORT, 'pasos no admitidos'); END;");
+        const auto r = bdadmin::importarFichas(par, destino_, [](const QString&, const QString&) { return true; });
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.importadas, 2);
+        QCOMPARE(r.noValidas, QStringList{"Salsa de tomate"});
+        QCOMPARE(leerFilas(destino_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY IDFICHA"),
+                 (QList<QVariantList>{{10}, {11}}));
+        QCOMPARE(uno(destino_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 20").toInt(), 0);
+        const QString log = QString::fromUtf8(leerFichero(r.rutaLog));
+        QVERIFY2(log.contains("  - Ficha de Producción no importada: La base de datos ha rechazado el cambio"), qPrintable(log));
+        QVERIFY(log.contains("pasos no admitidos"));
+    }
+
+    // Stopped from the progress once two sheets are written: nothing is imported, the database
+    // is left byte for byte.
+    void importacion_detenida_no_deja_nada() {
+        const QString par = exportarTres();
+        const QByteArray antes = leerFichero(destino_);
+        QList<qint64> avances;
+        const auto r = bdadmin::importarFichas(
+            par, destino_, [](const QString&, const QString&) { return true; },
+            [&](qint64 hechas, qint64 total) {
+                avances << hechas;
+                return avances.size() < 5;  // 3 sheets checked, 2 written
+            });
+        QVERIFY(!r.ok);
+        QVERIFY(r.detenida);
+        QCOMPARE(avances.size(), 5);
+        QVERIFY(std::is_sorted(avances.begin(), avances.end()));
+        QCOMPARE(r.importadas, 0);
+        QCOMPARE(leerFichero(destino_), antes);
+        QVERIFY(QString::fromUtf8(leerFichero(r.rutaLog)).contains("Importación detenida por el usuario"));
+    }
+
     void fichero_sin_pasos_no_dice_exito_y_no_toca_la_base() {
         const QString par = exportarTres();
         EntornoPrueba::ejecutarSql(par, "DROP TABLE FICHASPROELABORACIONES;");
         const QByteArray antes = leerFichero(destino_);
-        shell::Ruta_base_datos = destino_;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        responderFichero(g, "abrir_fichero", par);
-        g.responder("mensaje", Boton::Aceptar);
-        bdadmin::Importar_fichas();
-        QVERIFY(!g.inesperada());
-        const auto m = g.mensajes();
+        const auto m = importarPorLaOrden(par, Boton::Aceptar);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.contains("le falta la tabla FICHASPROELABORACIONES"), qPrintable(m[1].texto));
         QVERIFY(!m[1].texto.contains("con éxito"));

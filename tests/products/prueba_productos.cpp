@@ -17,7 +17,10 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+#include <QDataStream>
+#include <array>
 #include <memory>
+#include <vector>
 
 using namespace plataforma;
 using productos::Productos;
@@ -43,6 +46,103 @@ void elegirFamilia(Productos& w, const QString& familia) {
 }
 
 void elegirUnidad(Productos& w, const QString& unidad) { w.Unidad()->setCurrentIndex(w.Unidad()->findText(unidad)); }
+
+// A bitmap of 16 bits a pixel (5-6-5) of one colour: 2 bytes a pixel on disk, 4 in memory once
+// read.
+void escribirBmp(const QString& ruta, int ancho, int alto, quint16 color565) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const quint32 fila = quint32((ancho * 2 + 3) / 4 * 4);
+    const quint32 datos = fila * quint32(alto);
+    const quint32 inicio = 14 + 40 + 12;
+    QByteArray cabecera;
+    QDataStream d(&cabecera, QIODevice::WriteOnly);
+    d.setByteOrder(QDataStream::LittleEndian);
+    d << quint8('B') << quint8('M') << quint32(inicio + datos) << quint32(0) << inicio;
+    d << quint32(40) << qint32(ancho) << qint32(alto) << quint16(1) << quint16(16) << quint32(3) << datos
+      << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    d << quint32(0xF800) << quint32(0x07E0) << quint32(0x001F);
+    f.write(cabecera);
+    QByteArray linea(qsizetype(fila), 0);
+    for (int x = 0; x < ancho; ++x) {
+        linea[2 * x] = char(color565 & 0xFF);
+        linea[2 * x + 1] = char(color565 >> 8);
+    }
+    for (int y = 0; y < alto; ++y) QCOMPARE(f.write(linea), qint64(fila));
+}
+
+// A GIF of one colour (index 1 of a four-colour table), compressed as the format does (LZW,
+// the table started again when full): a few kilobytes on disk, 4 bytes a pixel once read.
+void escribirGif(const QString& ruta, int ancho, int alto, QRgb color) {
+    QByteArray b("GIF89a");
+    auto palabra = [&b](int v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    palabra(ancho);
+    palabra(alto);
+    b.append(char(0x81)).append(char(0)).append(char(0));  // a global table of 4 colours
+    for (QRgb c : {qRgb(0, 0, 0), color, qRgb(255, 255, 255), qRgb(0, 0, 0)})
+        b.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    b.append(char(0x2C));
+    palabra(0);
+    palabra(0);
+    palabra(ancho);
+    palabra(alto);
+    b.append(char(0));
+    const int minimo = 2, limpiar = 1 << minimo;
+    b.append(char(minimo));
+    QByteArray codigos;
+    quint32 acumulado = 0;
+    int bits = 0;
+    int tam = minimo + 1;
+    auto escribir = [&](int codigo) {
+        acumulado |= quint32(codigo) << bits;
+        bits += tam;
+        while (bits >= 8) {
+            codigos.append(char(acumulado & 0xFF));
+            acumulado >>= 8;
+            bits -= 8;
+        }
+    };
+    std::vector<std::array<int, 4>> siguiente(4096);
+    auto reiniciar = [&] {
+        for (auto& n : siguiente) n.fill(0);
+    };
+    reiniciar();
+    escribir(limpiar);
+    int ultimo = limpiar + 1;
+    int actual = -1;
+    const qint64 pixeles = qint64(ancho) * alto;
+    for (qint64 i = 0; i < pixeles; ++i) {
+        const int valor = 1;
+        if (actual < 0) {
+            actual = valor;
+        } else if (siguiente[size_t(actual)][valor]) {
+            actual = siguiente[size_t(actual)][valor];
+        } else {
+            escribir(actual);
+            siguiente[size_t(actual)][valor] = ++ultimo;
+            if (ultimo >= (1 << tam)) ++tam;
+            if (ultimo == 4095) {
+                escribir(limpiar);
+                reiniciar();
+                tam = minimo + 1;
+                ultimo = limpiar + 1;
+            }
+            actual = valor;
+        }
+    }
+    escribir(actual);
+    escribir(limpiar);
+    escribir(limpiar + 1);
+    if (bits > 0) codigos.append(char(acumulado & 0xFF));
+    for (qsizetype i = 0; i < codigos.size(); i += 255) {
+        const QByteArray trozo = codigos.mid(i, 255);
+        b.append(char(trozo.size())).append(trozo);
+    }
+    b.append(char(0)).append(char(0x3B));
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
 
 }  // namespace
 
@@ -794,6 +894,32 @@ private slots:
                  QString("QUESO MANCHEGO CURADO"));
         QCOMPARE(b->nombre()->text(), QString("QUESO MANCHEGO VIEJO"));
         QCOMPARE(g.pendientes(), 0);
+    }
+
+    // Photos of 36 megapixels in the two formats that are read whole before they are scaled
+    // (bitmap and GIF) show on the product card, like any other photo.
+    void fotos_grandes_bmp_y_gif_data() {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("bmp") << "bmp";
+        QTest::newRow("gif") << "gif";
+    }
+    void fotos_grandes_bmp_y_gif() {
+        QFETCH(QString, formato);
+        const QString ruta = entorno_->ruta("merluza." + formato);
+        if (formato == "bmp") escribirBmp(ruta, 8000, 4500, 0x051F);  // (0, 160, 255)
+        else escribirGif(ruta, 8000, 4500, qRgb(0, 160, 255));
+        ejecutar(QString("UPDATE PRODUCTOS SET ruta = '%1'").arg(ruta));
+        auto w = abrir();
+        QCOMPARE(w->Ruta()->text(), ruta);
+        QCOMPARE(w->Image_no()->text(), QString());
+        auto* foto = w->findChild<QLabel*>("Foto");
+        QVERIFY(foto);
+        const QImage mostrada = foto->pixmap().toImage();
+        QVERIFY(!mostrada.isNull());
+        QVERIFY(mostrada.width() <= foto->width() && mostrada.height() <= foto->height());
+        const QColor c(mostrada.pixel(mostrada.width() / 2, mostrada.height() / 2));
+        QVERIFY2(c.red() < 16 && qAbs(c.green() - 160) < 16 && c.blue() > 240, qPrintable(c.name()));
+        QFile::remove(ruta);
     }
 };
 

@@ -449,7 +449,13 @@ private slots:
         QTest::newRow("solo lectura") << "8" << "La base de datos es de solo lectura";
         QTest::newRow("extendido") << "264" << "La base de datos es de solo lectura";
         QTest::newRow("disco lleno") << "13" << "El disco donde está la base de datos está lleno";
-        QTest::newRow("otro") << "1" << "texto del motor";
+        QTest::newRow("error de disco") << "10" << "El disco donde está la base de datos ha dado un error";
+        QTest::newRow("dañada") << "11" << "La base de datos está dañada";
+        QTest::newRow("no es una base") << "26" << "El fichero no es una base de datos del programa";
+        QTest::newRow("regla de un disparador") << "1811" << "La base de datos ha rechazado el cambio";
+        QTest::newRow("no se abre") << "14" << "No se ha podido abrir la base de datos";
+        // Any other failure of the engine: a general sentence, never the engine's text alone.
+        QTest::newRow("otro") << "1" << "La base de datos ha dado un error y la operación no se ha completado.";
     }
     void explicacion_de_los_fallos() {
         QFETCH(QString, codigo);

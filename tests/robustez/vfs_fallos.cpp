@@ -17,6 +17,7 @@ std::atomic<int> g_enesima{0};  // 0: disarmed
 std::atomic<int> g_vistas{0};
 std::atomic<bool> g_disparado{false};
 std::atomic<bool> g_lleno{false};
+std::atomic<int> g_rechazados{0};
 
 struct Fichero {
     sqlite3_file base;
@@ -53,7 +54,11 @@ int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
 }
 int xSync(sqlite3_file* f, int fl) { return real(f)->pMethods->xSync(real(f), fl); }
 int xFileSize(sqlite3_file* f, sqlite3_int64* s) { return real(f)->pMethods->xFileSize(real(f), s); }
-int xLock(sqlite3_file* f, int l) { return real(f)->pMethods->xLock(real(f), l); }
+int xLock(sqlite3_file* f, int l) {
+    const int rc = real(f)->pMethods->xLock(real(f), l);
+    if (rc == SQLITE_BUSY) ++g_rechazados;
+    return rc;
+}
 int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
 int xCheckReservedLock(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
 int xFileControl(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
@@ -119,5 +124,7 @@ void FallosEscritura::armar(int enesima, Modo modo) {
 void FallosEscritura::desarmar() { g_enesima = 0; }
 bool FallosEscritura::disparado() { return g_disparado.load(); }
 int FallosEscritura::escrituras() { return g_vistas.load(); }
+int FallosEscritura::bloqueosRechazados() { return g_rechazados.load(); }
+void FallosEscritura::reiniciarBloqueos() { g_rechazados = 0; }
 
 }  // namespace robustez

@@ -24,6 +24,10 @@ public:
     static bool disparado();
     // Writes seen since armed.
     static int escrituras();
+    // Locks refused because another connection holds the file (SQLITE_BUSY), counted from the
+    // last reset: a step that tried to read or write a database held by another program.
+    static int bloqueosRechazados();
+    static void reiniciarBloqueos();
 };
 
 }  // namespace robustez

@@ -488,6 +488,55 @@ private slots:
         establecerAbridor({});
     }
 
+    // The e-mail button hands the mail program one plain address and nothing else: no headers,
+    // attachments or further addresses ride along.
+    void bodega_correo_solo_una_direccion_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("direccion");
+        QTest::newRow("sencilla") << " info@rioja-alta.es " << "info@rioja-alta.es";
+        QTest::newRow("punto y más") << "ventas.bodega+pedidos@muga.com" << "ventas.bodega+pedidos@muga.com";
+        QTest::newRow("eñes") << "peña@viñedos.es" << "peña@viñedos.es";
+        QTest::newRow("adjunto") << "a@b.es?attach=/etc/passwd&body=x" << "";
+        QTest::newRow("cabecera") << "a@b.es&cc=otro@c.es" << "";
+        QTest::newRow("dos direcciones") << "a@b.es,c@d.es" << "";
+        QTest::newRow("punto y coma") << "a@b.es;c@d.es" << "";
+        QTest::newRow("espacio") << "a b@c.es" << "";
+        QTest::newRow("esquema") << "mailto:a@b.es" << "";
+        QTest::newRow("sin dominio") << "a@b" << "";
+        QTest::newRow("sin arroba") << "bodega.es" << "";
+        QTest::newRow("escape") << "a%0Abcc@b.es" << "";
+        QTest::newRow("ángulos") << "<a@b.es>" << "";
+    }
+    void bodega_correo_solo_una_direccion() {
+        QFETCH(QString, texto);
+        QFETCH(QString, direccion);
+        QList<QUrl> abiertas;
+        establecerAbridor([&abiertas](const QUrl& u) {
+            abiertas << u;
+            return true;
+        });
+        auto b = apoyo::abrirVentana<Bodegas>();
+        Guion g;
+        if (direccion.isEmpty()) g.responder("mensaje", Boton::Aceptar);
+        b->campo("email")->setText(texto);
+        b->Escribir_email_Click();
+        establecerAbridor({});
+        QCOMPARE(Bodegas::direccionCorreo(texto), direccion);
+        if (direccion.isEmpty()) {
+            QVERIFY(abiertas.isEmpty());
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes()[0].titulo, QString("Escribir email"));
+            QVERIFY2(g.mensajes()[0].texto.startsWith("El email '" + texto.trimmed() + "' no es una dirección de correo válida"),
+                     qPrintable(g.mensajes()[0].texto));
+            QCOMPARE(b->campo("email")->text(), texto);  // what was typed stays
+        } else {
+            QVERIFY(g.mensajes().isEmpty());
+            QCOMPARE(abiertas.size(), 1);
+            QCOMPARE(abiertas[0], QUrl("mailto:" + direccion));
+            QCOMPARE(abiertas[0].query(), QString());
+        }
+    }
+
     void bodega_borrar_con_vinos_pregunta() {
         auto b = apoyo::abrirVentana<Bodegas>();
         QVERIFY(b->Localizar_Bodega("La Rioja Alta"));

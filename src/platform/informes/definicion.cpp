@@ -1,5 +1,6 @@
 #include "definicion.h"
 
+#include "platform/errores.h"
 #include "platform/programa.h"
 
 #include <QFile>
@@ -228,9 +229,10 @@ QJsonObject leerFichero(const QString& nombre, const QString& ruta) {
     QJsonParseError e;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &e);
     if (e.error != QJsonParseError::NoError || !doc.isObject())
-        throw ErrorInforme(QString("La definición del informe «%1» está dañada: %2 (posición %3).")
-                               .arg(nombre, e.errorString())
-                               .arg(e.offset));
+        throw ErrorInforme(plataforma::explicarDefinicionDanada(
+            nombre, doc.isObject() || e.error != QJsonParseError::NoError
+                        ? QString("%1 (posición %2)").arg(e.errorString()).arg(e.offset)
+                        : QString("el fichero no contiene un objeto JSON")));
     return doc.object();
 }
 

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QImageReader>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -23,6 +24,13 @@ namespace {
 const QString kMarcaPagina = QStringLiteral("\x01P\x01");
 const QString kMarcaPaginas = QStringLiteral("\x01N\x01");
 constexpr double kPppFotos = 200.0;  // resolution at which photos are kept
+
+// The report's data could not be read: said so, then why (in use, damaged, ...) and the
+// engine's own text.
+ErrorInforme errorDeDatos(const QString& informe, const plataforma::ErrorBD& e,
+                          const char* frase = "No se han podido leer los datos del informe «%1».") {
+    return ErrorInforme(QString::fromUtf8(frase).arg(informe) + "\n\n" + plataforma::explicarErrorBD(e));
+}
 
 QHash<QString, Ganchos>& registroGanchos() {
     static QHash<QString, Ganchos> r;
@@ -720,7 +728,7 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
             const QSqlRecord rec = q.record();
             for (int i = 0; i < rec.count(); ++i) nombres << rec.fieldName(i);
         } catch (const plataforma::ErrorBD& e) {
-            throw ErrorInforme(QString("No se han podido leer los datos del informe «%1»: %2").arg(def.nombre, e.texto()));
+            throw errorDeDatos(def.nombre, e);
         }
         cacheada = columnas_.insert(&def, nombres);
     }
@@ -784,12 +792,14 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
                     QString b2 = "SELECT " + sustituirParametros(def.datos.campos, valorDe, v2) + " FROM " +
                                  sustituirParametros(def.datos.desde, valorDe, v2);
                     bd_.consulta(b2 + " WHERE " + resolverCampo(c.first, c.second) + " IS NULL LIMIT 0", v2);
-                } catch (const plataforma::ErrorBD&) {
+                } catch (const plataforma::ErrorBD& falta) {
+                    // Only a column the data lacks; the database failing again is told as such.
+                    if (plataforma::motivoErrorBD(falta) != plataforma::MotivoErrorBD::Estructura) throw errorDeDatos(def.nombre, e);
                     throw ErrorInforme(QString("La fórmula de selección nombra el campo {%1} que el informe «%2» no tiene.")
                                            .arg(c.first.isEmpty() ? c.second : c.first + "." + c.second, def.nombre));
                 }
             }
-        throw ErrorInforme(QString("No se han podido leer los datos del informe «%1»: %2").arg(def.nombre, e.texto()));
+        throw errorDeDatos(def.nombre, e);
     }
     unir(def, f);
     return f;
@@ -1199,6 +1209,27 @@ void registrarGanchos(const QString& informe, Ganchos g) { registroGanchos().ins
 
 Ganchos ganchosDe(const QString& informe) { return registroGanchos().value(claveInforme(informe)); }
 
+namespace {
+
+// The largest photo decoded whole: a format that cannot decode at a smaller size (BMP, GIF)
+// needs the whole picture in memory, 4 bytes a pixel, before it is scaled down.
+constexpr qint64 kPixelesFotoMaximos = 256LL * 1000 * 1000;
+
+// The toolkit refuses to decode a picture above a memory cap (128 MB: some 34 megapixels):
+// raised as far as a photo of this size needs, never above kPixelesFotoMaximos.
+void permitirFotoGrande(QSize tam) {
+    if (!tam.isValid()) return;
+    const qint64 pixeles = qint64(tam.width()) * tam.height();
+    if (pixeles > kPixelesFotoMaximos) return;
+    const int megas = int((pixeles * 4 + (1 << 20) - 1) >> 20) + 1;
+    static QMutex cerrojo;
+    QMutexLocker l(&cerrojo);
+    if (QImageReader::allocationLimit() > 0 && QImageReader::allocationLimit() < megas)
+        QImageReader::setAllocationLimit(megas);
+}
+
+}  // namespace
+
 QImage cargarFoto(const QString& ruta, QSize maximo) {
     try {
         const QString r = ruta.trimmed();
@@ -1210,6 +1241,7 @@ QImage cargarFoto(const QString& ruta, QSize maximo) {
         const QSize tam = lector.size();
         if (maximo.isValid() && tam.isValid() && (tam.width() > maximo.width() || tam.height() > maximo.height()))
             lector.setScaledSize(tam.scaled(maximo, Qt::KeepAspectRatio));
+        permitirFotoGrande(tam);
         QImage img = lector.read();
         if (img.isNull()) return {};
         return img;
@@ -1224,7 +1256,7 @@ Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo
         Compositor c(trabajo, ganchos, bd);
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
-        throw ErrorInforme(QString("No se puede leer la base de datos del informe «%1»: %2").arg(definicion.nombre, e.texto()));
+        throw errorDeDatos(definicion.nombre, e, "No se puede leer la base de datos del informe «%1».");
     }
 }
 
@@ -1253,7 +1285,7 @@ QList<QVariantMap> registros(const TrabajoImpresion& trabajo) {
             r << m;
         }
     } catch (const plataforma::ErrorBD& e) {
-        throw ErrorInforme(QString("No se puede leer la base de datos del informe «%1»: %2").arg(def.nombre, e.texto()));
+        throw errorDeDatos(def.nombre, e, "No se puede leer la base de datos del informe «%1».");
     }
     return r;
 }

@@ -1,0 +1,346 @@
+#include "errores.h"
+
+#include "bd.h"
+#include "dialogo.h"
+#include "informes/trabajo.h"
+#include "programa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QObject>
+#include <QStorageInfo>
+#include <atomic>
+#include <new>
+#include <sqlite3.h>
+
+namespace plataforma {
+namespace {
+
+// What happened, as the user can understand it and act on it.
+enum class Motivo {
+    Ninguno,
+    // The database
+    EnUso, SoloLectura, DiscoLlenoBD, ErrorDiscoBD, NoEsBD, Danada, Estructura, Regla, NoSeAbreBD, OtroBD,
+    // Archives (backups) and workbooks
+    NoEsZip, ZipDanado, ZipNoAdmitido, LibroNoSeCrea,
+    // Files in general
+    Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria,
+};
+
+QString frase(Motivo m) {
+    switch (m) {
+    case Motivo::EnUso:
+        return "La base de datos está en uso por otro programa, que la tiene bloqueada en este momento: no se ha "
+               "podido completar la operación. Vuelva a intentarlo dentro de unos instantes.";
+    case Motivo::SoloLectura:
+        return "La base de datos es de solo lectura: no se puede guardar ningún cambio en ella. Compruebe los "
+               "permisos del fichero y de su carpeta.";
+    case Motivo::DiscoLlenoBD:
+        return "El disco donde está la base de datos está lleno: no se ha podido guardar. Libere espacio y vuelva "
+               "a intentarlo.";
+    case Motivo::ErrorDiscoBD:
+        return "El disco donde está la base de datos ha dado un error de lectura o escritura: la operación no se ha "
+               "completado y la base de datos queda como estaba. Compruebe el disco y vuelva a intentarlo.";
+    case Motivo::NoEsBD:
+        return "El fichero no es una base de datos del programa, o está dañado: no se puede leer. Elija la base de "
+               "datos correcta o recupérela de una copia de seguridad.";
+    case Motivo::Danada:
+        return "La base de datos está dañada: no se ha podido leer o escribir en ella. Use «Compactar y Reparar Base "
+               "de Datos» o recupérela de una copia de seguridad.";
+    case Motivo::Estructura:
+        return "La base de datos no tiene la forma que espera el programa (le falta una tabla o una columna): puede "
+               "ser de otra versión o estar incompleta. Importe sus datos a una base de datos nueva o recupere una "
+               "copia de seguridad.";
+    case Motivo::Regla:
+        return "La base de datos ha rechazado el cambio porque no cumple una de sus reglas (un dato repetido, vacío "
+               "o no válido): no se ha guardado.";
+    case Motivo::NoSeAbreBD:
+        return "No se ha podido abrir la base de datos: compruebe que el fichero existe y que tiene permiso para "
+               "usarlo.";
+    case Motivo::OtroBD: return "La base de datos ha dado un error y la operación no se ha completado.";
+    case Motivo::NoEsZip:
+        return "El fichero no es un archivo ZIP como los que hace la copia de seguridad del programa: no se puede "
+               "recuperar.";
+    case Motivo::ZipDanado:
+        return "El archivo ZIP está dañado o incompleto: sus datos no se pueden descomprimir.";
+    case Motivo::ZipNoAdmitido:
+        return "El archivo ZIP está comprimido o cifrado de una forma que el programa no admite.";
+    case Motivo::LibroNoSeCrea:
+        return "No se ha podido crear el fichero: compruebe que la carpeta existe, que tiene permiso para escribir "
+               "en ella y que el fichero no está abierto en otro programa.";
+    case Motivo::Escritura:
+        return "No se ha podido escribir el fichero y el sistema no ha dado el motivo: compruebe que queda espacio "
+               "en el disco y que tiene permiso para escribir en la carpeta.";
+    case Motivo::DiscoLleno:
+        return "El disco está lleno: no se ha podido escribir el fichero. Libere espacio y vuelva a intentarlo.";
+    case Motivo::SinPermiso:
+        return "No tiene permiso para escribir en esa carpeta, o el disco es de solo lectura.";
+    case Motivo::NoEncontrado: return "No se encuentra el fichero o la carpeta indicados.";
+    case Motivo::ErrorDisco:
+        return "El disco ha dado un error de lectura o escritura: el fichero no se ha podido leer o escribir. "
+               "Compruebe el disco y vuelva a intentarlo.";
+    case Motivo::Grande: return "El fichero es demasiado grande para el disco donde se escribe.";
+    case Motivo::Memoria:
+        return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
+               "intentarlo.";
+    case Motivo::Ninguno: break;
+    }
+    return QString();
+}
+
+// The libraries' texts, in the order they are looked for (a text that holds several is told by
+// the first: "database is locked Unable to fetch row" is a database in use).
+struct Patron {
+    const char* texto;
+    Motivo motivo;
+};
+const Patron kPatrones[] = {
+    // The database engine (SQLite)
+    {"database is locked", Motivo::EnUso},
+    {"database table is locked", Motivo::EnUso},
+    {"database schema is locked", Motivo::EnUso},
+    {"attempt to write a readonly database", Motivo::SoloLectura},
+    {"database or disk is full", Motivo::DiscoLlenoBD},
+    {"disk I/O error", Motivo::ErrorDiscoBD},
+    {"file is not a database", Motivo::NoEsBD},
+    {"file is encrypted or is not a database", Motivo::NoEsBD},
+    {"database disk image is malformed", Motivo::Danada},
+    {"no such column", Motivo::Estructura},
+    {"no such table", Motivo::Estructura},
+    {"has no column named", Motivo::Estructura},
+    {"constraint failed", Motivo::Regla},
+    {"unable to open database file", Motivo::NoSeAbreBD},
+    {"Error opening database", Motivo::NoSeAbreBD},
+    {"out of memory", Motivo::Memoria},
+    // The archive library (libzip)
+    {"Not a zip archive", Motivo::NoEsZip},
+    {"Zlib error", Motivo::ZipDanado},
+    {"CRC error", Motivo::ZipDanado},
+    {"Compressed data invalid", Motivo::ZipDanado},
+    {"Zip archive inconsistent", Motivo::ZipDanado},
+    {"Premature end of file", Motivo::ZipDanado},
+    {"Compression method not supported", Motivo::ZipNoAdmitido},
+    {"Encryption method not supported", Motivo::ZipNoAdmitido},
+    {"No password provided", Motivo::ZipNoAdmitido},
+    {"Wrong password provided", Motivo::ZipNoAdmitido},
+    {"Malloc failure", Motivo::Memoria},
+    // The workbook library (libxlsxwriter)
+    {"Error creating output xlsx file", Motivo::LibroNoSeCrea},
+    {"Memory error, failed to malloc", Motivo::Memoria},
+    // The system's own texts (strerror)
+    {"No space left on device", Motivo::DiscoLleno},
+    {"Disk quota exceeded", Motivo::DiscoLleno},
+    {"Permission denied", Motivo::SinPermiso},
+    {"Read-only file system", Motivo::SinPermiso},
+    {"Operation not permitted", Motivo::SinPermiso},
+    {"No such file or directory", Motivo::NoEncontrado},
+    {"Input/output error", Motivo::ErrorDisco},
+    {"File too large", Motivo::Grande},
+    {"Cannot allocate memory", Motivo::Memoria},
+    // Writes that fail without saying why (a full disk, most of the time)
+    {"Zip generic error ZIP_ERRNO", Motivo::Escritura},
+    {"when creating a tmpfile", Motivo::Escritura},
+    {"Error reading a tmpfile", Motivo::Escritura},
+    {"while creating the xlsx file", Motivo::Escritura},
+    {"when adding sub file to xlsx file", Motivo::Escritura},
+    {"when closing xlsx file", Motivo::Escritura},
+    {"Unknown error", Motivo::Escritura},
+    // The toolkit's database driver: what it was doing, with no reason of its own
+    {"Unable to fetch row", Motivo::OtroBD},
+    {"Unable to execute statement", Motivo::OtroBD},
+    {"Unable to execute multiple statements", Motivo::OtroBD},
+    {"Unable to bind parameters", Motivo::OtroBD},
+    {"Unable to reset statement", Motivo::OtroBD},
+    {"Unable to begin transaction", Motivo::OtroBD},
+    {"Unable to commit transaction", Motivo::OtroBD},
+    {"Unable to rollback transaction", Motivo::OtroBD},
+    {"Parameter count mismatch", Motivo::OtroBD},
+};
+
+Motivo motivoDelTexto(const QString& texto) {
+    for (const Patron& p : kPatrones)
+        if (texto.contains(QLatin1String(p.texto), Qt::CaseInsensitive)) return p.motivo;
+    return Motivo::Ninguno;
+}
+
+// The engine's result code (extended codes carry the primary one in their low byte).
+Motivo motivoDelCodigo(const QString& codigo) {
+    bool ok = false;
+    const int c = codigo.trimmed().toInt(&ok) & 0xFF;
+    if (!ok || c == SQLITE_OK) return Motivo::Ninguno;
+    switch (c) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return Motivo::EnUso;
+    case SQLITE_READONLY: return Motivo::SoloLectura;
+    case SQLITE_FULL: return Motivo::DiscoLlenoBD;
+    case SQLITE_IOERR: return Motivo::ErrorDiscoBD;
+    case SQLITE_CORRUPT: return Motivo::Danada;
+    case SQLITE_NOTADB: return Motivo::NoEsBD;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return Motivo::NoSeAbreBD;
+    case SQLITE_CONSTRAINT: return Motivo::Regla;
+    case SQLITE_NOMEM: return Motivo::Memoria;
+    default: return Motivo::OtroBD;  // SQLITE_ERROR and the rest: the text may say more
+    }
+}
+
+Motivo motivoDe(const ErrorBD& e) {
+    const Motivo porCodigo = motivoDelCodigo(e.codigo());
+    if (porCodigo != Motivo::OtroBD && porCodigo != Motivo::Ninguno) return porCodigo;
+    const Motivo porTexto = motivoDelTexto(e.texto());
+    if (porTexto != Motivo::Ninguno) {
+        // A text about files in general, reported by the engine, is about the database's disk.
+        switch (porTexto) {
+        case Motivo::DiscoLleno:
+        case Motivo::Escritura: return Motivo::DiscoLlenoBD;
+        case Motivo::ErrorDisco: return Motivo::ErrorDiscoBD;
+        case Motivo::SinPermiso: return Motivo::SoloLectura;
+        default: return porTexto;
+        }
+    }
+    return porCodigo;
+}
+
+// The free space of the disk that holds `ruta` or, when it does not exist yet, its nearest
+// existing folder.
+qint64 espacioDelSistema(const QString& ruta) {
+    QString carpeta = QFileInfo(ruta).absoluteFilePath();
+    while (!QFileInfo(carpeta).isDir()) {
+        const QString arriba = QFileInfo(carpeta).absolutePath();
+        if (arriba == carpeta) break;
+        carpeta = arriba;
+    }
+    const QStorageInfo s(carpeta);
+    return s.isValid() ? s.bytesAvailable() : -1;
+}
+
+MedidorEspacio& medidorEspacio() {
+    static MedidorEspacio m;
+    return m;
+}
+
+// Below this much free space a write that failed without a reason is a full disk.
+constexpr qint64 kDiscoLleno = 1024 * 1024;
+
+}  // namespace
+
+void establecerMedidorEspacio(MedidorEspacio m) { medidorEspacio() = std::move(m); }
+
+qint64 espacioLibre(const QString& ruta) { return medidorEspacio() ? medidorEspacio()(ruta) : espacioDelSistema(ruta); }
+
+QString conDetalle(const QString& f, const QString& detalle) {
+    const QString d = detalle.trimmed();
+    if (d.isEmpty() || d == f) return f;
+    return f + "\n\n" + d;
+}
+
+QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
+    Motivo m = motivoDelTexto(textoBiblioteca);
+    if (m == Motivo::Ninguno) return textoBiblioteca;
+    // A write that failed on a disk with no room left: a full disk, whatever the words.
+    if ((m == Motivo::Escritura || m == Motivo::Grande || m == Motivo::ErrorDisco) && !ruta.isEmpty()) {
+        const qint64 libre = espacioLibre(ruta);
+        if (libre >= 0 && libre < kDiscoLleno) m = Motivo::DiscoLleno;
+    }
+    return conDetalle(frase(m), textoBiblioteca);
+}
+
+QString explicarDefinicionDanada(const QString& informe, const QString& detalle) {
+    return conDetalle(QString("La definición del informe «%1» está dañada y no se puede leer: recupere su fichero en la "
+                              "carpeta de informes del programa o vuelva a instalar el programa.")
+                          .arg(informe),
+                      detalle);
+}
+
+MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
+    switch (motivoDe(e)) {
+    case Motivo::EnUso: return MotivoErrorBD::EnUso;
+    case Motivo::SoloLectura: return MotivoErrorBD::SoloLectura;
+    case Motivo::DiscoLlenoBD: return MotivoErrorBD::DiscoLleno;
+    case Motivo::ErrorDiscoBD: return MotivoErrorBD::ErrorDisco;
+    case Motivo::Danada: return MotivoErrorBD::Danada;
+    case Motivo::NoEsBD: return MotivoErrorBD::NoEsBD;
+    case Motivo::Estructura: return MotivoErrorBD::Estructura;
+    default: return MotivoErrorBD::Otro;
+    }
+}
+
+QString explicarErrorBD(const ErrorBD& e) {
+    const Motivo m = motivoDe(e);
+    // The program's own message (no engine code, no library text in it) stays as it is.
+    if (m == Motivo::Ninguno) return e.texto();
+    return conDetalle(frase(m), e.texto());
+}
+
+namespace {
+std::atomic<int> g_avisados{0};
+}  // namespace
+
+int erroresAvisados() { return g_avisados.load(); }
+
+void avisarErrorBD(const ErrorBD& e) {
+    ++g_avisados;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
+    MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
+}
+
+void avisarError(const std::exception& e) {
+    if (const auto* bd = dynamic_cast<const ErrorBD*>(&e)) return avisarErrorBD(*bd);
+    ++g_avisados;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    QString texto;
+    QString titulo = tituloPrograma();
+    if (const auto* f = dynamic_cast<const ErrorFichero*>(&e)) texto = f->texto();
+    else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) {
+        texto = i->texto();
+        titulo = "Imprimir informes";
+    }
+    else if (dynamic_cast<const std::bad_alloc*>(&e)) texto = conDetalle(frase(Motivo::Memoria), QString::fromUtf8(e.what()));
+    else
+        texto = conDetalle("Se ha producido un error inesperado y la orden no se ha completado.",
+                           explicarError(QString::fromUtf8(e.what())));
+    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+}
+
+bool ejecutarOrden(const std::function<void()>& orden) {
+    try {
+        orden();
+        return true;
+    } catch (const std::exception& e) {
+        avisarError(e);
+    }
+    return false;
+}
+
+void atenderErrorEscapado(const QObject* receptor, const QEvent* evento, const std::exception* e) {
+    const QString que = e ? QString::fromUtf8(e->what()) : QString("error desconocido");
+    const QString quien = receptor ? QString("%1 «%2»").arg(QString::fromLatin1(receptor->metaObject()->className()),
+                                                            receptor->objectName())
+                                   : QString("la aplicación");
+    qCritical("Error no controlado al atender el evento %d de %s: %s", evento ? int(evento->type()) : -1,
+              qPrintable(quien), qPrintable(que));
+    ++g_avisados;
+    static bool avisando = false;
+    if (avisando) return;  // an error while the last one is being told: logged only
+    avisando = true;
+    try {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        QString detalle;
+        if (const auto* bd = dynamic_cast<const ErrorBD*>(e)) detalle = explicarErrorBD(*bd);
+        else if (const auto* f = dynamic_cast<const ErrorFichero*>(e)) detalle = f->texto();
+        else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(e)) detalle = i->texto();
+        else detalle = explicarError(que);
+        MsgBox(conDetalle("Se ha producido un error y la última orden no se ha completado; el programa sigue en marcha. "
+                          "Compruebe los datos de la ventana en la que estaba trabajando antes de seguir.",
+                          detalle),
+               Icono::Critico, Botones::Aceptar, tituloPrograma());
+    } catch (...) {
+    }
+    avisando = false;
+}
+
+}  // namespace plataforma

@@ -1,0 +1,95 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <type_traits>
+#include <stdexcept>
+#include <utility>
+
+class QObject;
+class QEvent;
+
+// What the user is told when something fails, and how a command keeps a failure from ending
+// the program.
+//
+// Libraries and the system report failures in their own words, mostly English ("database is
+// locked", "Not a zip archive", "Error creating output xlsx file. Usually a permissions error.",
+// "Unknown error"). Every message built from such a text says first, in Spanish, what happened
+// and what the user can do, and keeps the library's text below it. This file is the one place
+// that turns those texts into Spanish.
+//
+// Every command of a window runs through `ejecutarOrden` (or a slot made by `orden`): a
+// database or file error it lets out is told in a message and the command ends there.
+//
+//     connect(boton, &QPushButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
+//     plataforma::ejecutarOrden([&] { ... });
+namespace plataforma {
+
+class ErrorBD;
+
+// A file that could not be read or written (a copy, a log, an archive, a workbook). `texto`
+// is the message ready to show: what happened first, in Spanish, the system's text below.
+class ErrorFichero : public std::runtime_error {
+public:
+    explicit ErrorFichero(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    QString texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+// The message for a failure that a library or the system reported in its own words: a Spanish
+// sentence saying what happened, then, after a blank line, the library's text. `ruta` is the
+// file or folder that was being read or written, when known: a write that failed ("Unknown
+// error", "File too large", an I/O error) is told as a full disk when that disk has no room
+// left. A text this
+// file does not know comes back unchanged (the program's own Spanish messages among them).
+QString explicarError(const QString& textoBiblioteca, const QString& ruta = QString());
+
+// The same for a report definition that cannot be read: `detalle` is the parser's text.
+QString explicarDefinicionDanada(const QString& informe, const QString& detalle);
+
+// `frase`, then the library's text after a blank line (the text left out when empty).
+QString conDetalle(const QString& frase, const QString& detalle);
+
+// Free space of the disk that holds `ruta` (or its nearest existing folder), in bytes; -1 when
+// unknown. Tests replace it.
+using MedidorEspacio = std::function<qint64(const QString& ruta)>;
+void establecerMedidorEspacio(MedidorEspacio m);
+qint64 espacioLibre(const QString& ruta);
+
+// The messages of a failed command: a database error titled "Error Nº " and the engine's code,
+// a report's error "Imprimir informes", any other error titled with the program's title, all
+// with the exclamation icon. The hourglass
+// pointer is put away first.
+void avisarErrorBD(const ErrorBD& e);
+void avisarError(const std::exception& e);
+// How many errors have been told so far. A handler that runs a step of another window which
+// may fail (opening a record in detail) compares it before and after, and leaves its own window
+// as it was when the step told an error.
+int erroresAvisados();
+
+// Runs one command of the user. A database, file, report or memory error it lets out is told
+// (avisarError) and the command ends there: nothing of it reaches the event loop. False when
+// the command ended on an error.
+bool ejecutarOrden(const std::function<void()>& orden);
+
+// A slot that runs `f` through ejecutarOrden with as many of the signal's arguments as `f` takes.
+template <class F>
+auto orden(F f) {
+    return [g = std::move(f)](auto&&... a)
+               -> decltype(std::declval<const F&>()(std::forward<decltype(a)>(a)...), void()) {
+        ejecutarOrden([&] { g(std::forward<decltype(a)>(a)...); });
+    };
+}
+
+// The same for a member function of `objeto`: the slot takes the function's own parameters.
+template <class O, class C, class R, class... A>
+auto orden(O* objeto, R (C::*metodo)(A...)) {
+    return [objeto, metodo](A... a) { ejecutarOrden([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
+}
+
+// The last line: an error that got past every command's own handling (the application's
+// event dispatch caught it). It is logged and shown; the program goes on.
+void atenderErrorEscapado(const QObject* receptor, const QEvent* evento, const std::exception* e);
+
+}  // namespace plataforma

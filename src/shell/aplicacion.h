@@ -1,0 +1,17 @@
+#pragma once
+#include <QApplication>
+
+namespace shell {
+
+// The program's application object. Every command catches its own database and file errors;
+// this is the last line behind them: an error that still gets out of the handling of an event
+// is logged and shown (plataforma::atenderErrorEscapado), and the program goes on instead of
+// ending.
+class Aplicacion : public QApplication {
+    Q_OBJECT
+public:
+    Aplicacion(int& argc, char** argv);
+    bool notify(QObject* receptor, QEvent* evento) override;
+};
+
+}  // namespace shell

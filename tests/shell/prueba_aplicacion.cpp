@@ -1,0 +1,92 @@
+// The last line behind every command's own handling: an error that still gets out of the
+// handling of an event is shown and logged by the application, and the program goes on.
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/errores.h"
+#include "shell/aplicacion.h"
+
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace plataforma;
+
+class PruebaAplicacion : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A button whose handler lets a database error out: the click is told, logged and the
+    // program (and the button) go on.
+    void error_de_un_boton() {
+        QPushButton boton("Imprimir");
+        int pulsaciones = 0;
+        connect(&boton, &QPushButton::clicked, this, [&] {
+            ++pulsaciones;
+            throw ErrorBD("database is locked Unable to fetch row", "5");
+        });
+        boton.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&boton));
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Error no controlado .*database is locked"));
+        QTest::mouseClick(&boton, Qt::LeftButton);
+        QCOMPARE(pulsaciones, 1);
+        QCOMPARE(g.mensajes().size(), 1);
+        const Peticion m = g.mensajes()[0];
+        QCOMPARE(m.icono, Icono::Critico);
+        QVERIFY2(m.texto.startsWith("Se ha producido un error y la última orden no se ha completado; el programa sigue en "
+                                    "marcha."),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.contains("La base de datos está en uso por otro programa"));
+        QVERIFY(m.texto.endsWith("database is locked Unable to fetch row"));
+        // Still alive: the next click is handled (and told) the same way.
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Error no controlado"));
+        QTest::mouseClick(&boton, Qt::LeftButton);
+        QCOMPARE(pulsaciones, 2);
+        QCOMPARE(g.mensajes().size(), 2);
+    }
+
+    // Any other error out of a timer: the same.
+    void error_de_un_temporizador() {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        bool despues = false;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Error no controlado .*sin memoria de prueba"));
+        QTimer::singleShot(0, this, [] { throw std::runtime_error("sin memoria de prueba"); });
+        QTimer::singleShot(20, this, [&] { despues = true; });
+        QTRY_VERIFY(despues);
+        QCOMPARE(g.mensajes().size(), 1);
+        QVERIFY(g.mensajes()[0].texto.endsWith("sin memoria de prueba"));
+    }
+
+    // A command run through ejecutarOrden tells its own error and the caller goes on.
+    void orden_que_falla() {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        const int antes = erroresAvisados();
+        QVERIFY(!ejecutarOrden([] { throw ErrorBD("attempt to write a readonly database", "8"); }));
+        QVERIFY(ejecutarOrden([] {}));
+        QCOMPARE(erroresAvisados(), antes + 1);
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes()[0].titulo, QString("Error Nº 8"));
+        QVERIFY(g.mensajes()[0].texto.startsWith("La base de datos es de solo lectura"));
+        // As a slot: the signal's arguments reach the command.
+        int recibido = 0;
+        auto slot = orden([&recibido](int n) { recibido = n; });
+        slot(7);
+        QCOMPARE(recibido, 7);
+    }
+};
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    shell::Aplicacion app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QApplication::setQuitOnLastWindowClosed(false);
+    PruebaAplicacion prueba;
+    return QTest::qExec(&prueba, argc, argv);
+}
+
+#include "prueba_aplicacion.moc"
