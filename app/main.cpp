@@ -1,12 +1,10 @@
 #include "access/clave_maestra.h"
-#include "ventanas_programa.h"
-#include "db_admin/comandos_bd.h"
+#include "platform/programa.h"
 #include "shell/aplicacion.h"
 #include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
-#include "shell/ventanas_comunes.h"
-#include "platform/programa.h"
+#include "ventanas_programa.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -36,10 +34,9 @@ int main(int argc, char** argv) {
     shell::instalarDialogos();
     // `Restaurante --clave-maestra`: sets the master log-in's password and ends.
     if (QApplication::arguments().contains("--clave-maestra")) return acceso::Establecer_clave_maestra() ? 0 : 1;
-    shell::iniciarVentanasComunes();
-    registrarVentanasPrograma();
+    programa::registrarVentanas();
     shell::Main();
     if (!shell::MDI::existente()) return 0;  // log-in cancelled at the first start
-    bdadmin::registrarComandos(shell::MDI::existente());
+    programa::registrarComandos(shell::MDI::existente());
     return app.exec();
 }

@@ -5,6 +5,7 @@
 #include "banquets/menus_banquetes.h"
 #include "base_recipes/recetas_base.h"
 #include "cartas/cartas.h"
+#include "db_admin/comandos_bd.h"
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "lookup_tables/modif_tabla.h"
@@ -17,10 +18,14 @@
 #include "service_control/control_cubiertos.h"
 #include "service_control/control_raciones.h"
 #include "sheets/fichas_produccion.h"
+#include "shell/ventanas_comunes.h"
 #include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 
-void registrarVentanasPrograma() {
+namespace programa {
+
+void registrarVentanas() {
+    shell::iniciarVentanasComunes();
     acceso::registrarVentanaUsuarios();
     productos::registrarVentanaProductos();
     fichas::registrarVentanaFichas();
@@ -41,3 +46,7 @@ void registrarVentanasPrograma() {
     consultas::registrarVentanasConsulta();
     consultas::registrarVentanasCondiciones();
 }
+
+void registrarComandos(shell::MDI* mdi) { bdadmin::registrarComandos(mdi); }
+
+}  // namespace programa

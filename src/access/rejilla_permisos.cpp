@@ -179,7 +179,7 @@ void RejillaPermisos::No_aplica(int fila, int columna) {
     QTableWidgetItem* i = celda(fila, columna);
     i->setText("N/A");
     i->setData(kRolEstado, "N/A");
-    i->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    i->setTextAlignment(Qt::AlignCenter);
     QFont f = font();
     f.setBold(true);
     f.setPointSizeF(6);

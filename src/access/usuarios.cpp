@@ -121,7 +121,7 @@ Usuarios::Usuarios(QWidget* padre) : registro::Formulario_registro(descripcionUs
     }
     colocarEtiqueta(etiqueta(this, "Nombre", kAzulOscuro, 8.25, true), 120, 840, 3000, 225);
     colocarEtiqueta(etiqueta(this, "Contraseña", kAzulOscuro, 8.25, true), 7440, 840, 1935, 225);
-    colocarEtiqueta(etiqueta(this, "Confimar Contraseña", kAzulOscuro, 8.25, true), 9480, 840, 1935, 225);
+    colocarEtiqueta(etiqueta(this, "Confimar Contraseña", kAzulOscuro, 8.25, true), 9480, 840, 2040, 225);
 
     nombre_ = new QLineEdit(this);
     nombre_->setObjectName("nombre");
@@ -173,7 +173,7 @@ Usuarios::Usuarios(QWidget* padre) : registro::Formulario_registro(descripcionUs
         l->setObjectName(QString("Label%1").arg(i + 4));
         l->setWordWrap(true);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        colocar(l, 8700, 2100 + i * 660, 2700, 630);
+        colocar(l, 8700, 2100 + i * 660, 2700, 660);
     }
     auto* candado = new Candado(this);
     colocar(candado, 9240, 4800, 1695, 1215);

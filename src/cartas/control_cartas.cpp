@@ -40,7 +40,7 @@ enum ColControl { kCtlNombre = 3, kCtlClasif = 4, kCtlRaciones = 5, kCtlPriorida
 
 QTableWidgetItem* centrada(const QString& t) {
     QTableWidgetItem* c = shell::celdaTexto(t);
-    c->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    c->setTextAlignment(Qt::AlignCenter);
     return c;
 }
 

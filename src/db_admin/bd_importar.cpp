@@ -3,6 +3,7 @@
 #include "herramientas.h"
 #include "importar_v1.h"
 #include "lector_mdb.h"
+#include "platform/iconos.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
@@ -140,7 +141,7 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     cambiar_ = new QPushButton("Indicar ubicación de la Base de Datos a importar", this);
     cambiar_->setObjectName("Cambiar_ubicacion_BD");
     cambiar_->setToolTip("Modificar ubicación de la Base de Datos");
-    cambiar_->setGeometry(twipsAPixeles(240), twipsAPixeles(2040), twipsAPixeles(4650), twipsAPixeles(375));
+    cambiar_->setGeometry(twipsAPixeles(240), twipsAPixeles(2040), twipsAPixeles(4575), twipsAPixeles(375));
 
     auto* l1 = etiqueta(this, "Para poder realizar la importación, es necesario que tenga instalado el \"Trebalu V1\".", 240,
                         2520, 7095, 255);
@@ -157,13 +158,13 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     importar_ = new QPushButton("Importar información", this);
     importar_->setObjectName("Importar_informacion");
     importar_->setToolTip("Importar información del Trebalu V1 al Trebalu V2");
-    importar_->setGeometry(twipsAPixeles(4980), twipsAPixeles(2040), twipsAPixeles(1950), twipsAPixeles(375));
+    importar_->setGeometry(twipsAPixeles(4890), twipsAPixeles(2040), twipsAPixeles(2130), twipsAPixeles(375));
 
     ayuda_ = new QToolButton(this);
     ayuda_->setObjectName("Ayuda_añadir_receta_base");
     ayuda_->setToolTip("Mostrar ayuda");
-    ayuda_->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    ayuda_->setGeometry(twipsAPixeles(6990), twipsAPixeles(2040), twipsAPixeles(420), twipsAPixeles(375));
+    ayuda_->setIcon(plataforma::icono("Ayuda"));
+    ayuda_->setGeometry(twipsAPixeles(7080), twipsAPixeles(2040), twipsAPixeles(375), twipsAPixeles(375));
 
     frame1_ = new QFrame(this);
     frame1_->setObjectName("Frame1");

@@ -2,6 +2,7 @@
 
 #include "access/perfil.h"
 #include "herramientas.h"
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -154,7 +155,7 @@ BD_Red::BD_Red(QWidget* padre) : QWidget(padre) {
     derecha->addStretch(1);
     auto* ayuda = new QToolButton(this);
     ayuda->setObjectName("Ayuda_añadir_receta_base");
-    ayuda->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    ayuda->setIcon(plataforma::icono("Ayuda"));
     ayuda->setIconSize(QSize(24, 24));
     ayuda->setToolTip("Mostrar ayuda");
     principal->addLayout(derecha, 1);

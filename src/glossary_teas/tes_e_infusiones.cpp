@@ -154,7 +154,7 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
                             Rotulo{"Propiedades", 120, 2040}, Rotulo{"Maridaje", 4380, 2040},
                             Rotulo{"Características", 120, 3060}, Rotulo{"Servicio", 4380, 3060},
                             Rotulo{"Cata", 120, 4080}, Rotulo{"Gramaje", 120, 5640},
-                            Rotulo{"Tiempo de infusionado", 2640, 5640}})
+                            Rotulo{"Tiempo de infusionado", 3840, 5640}})
         colocar(etiqueta(this, QString::fromUtf8(r.texto), kAzulOscuro), r.x, r.y, 2400, 240);
     colocar(etiqueta(this, "Preparación", kRojoOscuro), 60, 5160, 4000, 240);
     colocar(shell::regla(this, kRojoOscuro, 2), 0, 5400, 8625, 30);
@@ -176,14 +176,15 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     QWidget* imagen = dibujo(this, true);
     imagen->setObjectName("Image1");
     colocar(imagen, 4380, 4080, 4110, 975);
+    // Boxes long enough for the fifty characters they take (in a smaller type past twenty).
     for (const char* c : {"Gramaje", "Tiempo_infusionado"}) {
         QLineEdit* l = linea(c, 50, shell::kEnterTabula | shell::kNumerico);
         l->setAlignment(Qt::AlignRight);
     }
-    colocar(campos_.value("Gramaje"), 120, 5880, 1200, 300);
-    colocar(etiqueta(this, "gramos", kAzulOscuro, false), 1380, 5910, 900, 240);
-    colocar(campos_.value("Tiempo_infusionado"), 2640, 5880, 1200, 300);
-    colocar(etiqueta(this, "minutos", kAzulOscuro, false), 3900, 5910, 900, 240);
+    colocar(campos_.value("Gramaje"), 120, 5880, 2520, 300);
+    colocar(etiqueta(this, "gramos", kAzulOscuro, false), 2700, 5910, 900, 240);
+    colocar(campos_.value("Tiempo_infusionado"), 3840, 5880, 2520, 300);
+    colocar(etiqueta(this, "minutos", kAzulOscuro, false), 6420, 5910, 900, 240);
 
     const char* orden[] = {"nombre", "unidad", "preciocosto", "variedad", "procedencia", "propiedades", "Maridaje",
                            "Caracteristicas", "Servicio", "Cata", "Gramaje", "Tiempo_infusionado"};

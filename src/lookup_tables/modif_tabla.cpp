@@ -1,6 +1,7 @@
 #include "modif_tabla.h"
 
 #include "access/perfil.h"
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -50,6 +51,7 @@ const QString kNoEncontrado = "El registro ya no se encuentra en la base de dato
 int px(int twips) { return plataforma::twipsAPixeles(twips); }
 
 QIcon icono(const QStyle* s, const QString& clave) {
+    if (clave == "Ayuda") return plataforma::icono("Ayuda");  // the program's one help icon
     static const QHash<QString, QPair<QString, QStyle::StandardPixmap>> kIconos{
         {"Nuevo", {"document-new", QStyle::SP_FileIcon}},
         {"Guardar", {"document-save", QStyle::SP_DialogSaveButton}},
@@ -58,7 +60,6 @@ QIcon icono(const QStyle* s, const QString& clave) {
         {"Buscar", {"edit-find", QStyle::SP_FileDialogContentsView}},
         {"OrdenarAsc", {"view-sort-ascending", QStyle::SP_ArrowUp}},
         {"OrdenarDesc", {"view-sort-descending", QStyle::SP_ArrowDown}},
-        {"Ayuda", {"help-contents", QStyle::SP_DialogHelpButton}},
     };
     const auto& e = kIconos.value(clave);
     return QIcon::fromTheme(e.first, s->standardIcon(e.second));

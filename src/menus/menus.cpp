@@ -300,16 +300,17 @@ void Menus::construir() {
     etiqueta(this, "Coste Menú", 10680, 6120, 1500);
     costoMenu_ = linea("Costo_menu", 32767, Qt::AlignRight);
     costoMenu_->setReadOnly(true);
-    colocar(costoMenu_, 12300, 6090, 1215, 330);
+    colocar(costoMenu_, 12300, 6090, 2280, 330);
     etiqueta(this, "PVP", 10680, 6540, 1500);
     pvpJugar_ = linea("PVP_jugar", 7, Qt::AlignRight);
-    colocar(pvpJugar_, 12300, 6510, 1215, 330);
+    colocar(pvpJugar_, 12300, 6510, 2280, 330);
     etiqueta(this, "% Coste MP", 10680, 6960, 1500);
     porcentajeJugar_ = linea("Porcentaje_jugar", 7, Qt::AlignRight);
-    colocar(porcentajeJugar_, 12300, 6930, 1215, 330);
+    colocar(porcentajeJugar_, 12300, 6930, 2280, 330);
     auto* formula = new QLabel("% Coste MP = Coste Menú / PVP x 100", this);
     formula->setStyleSheet("color: rgb(128, 128, 128);");
     formula->setGeometry(px(10680), px(7440), px(4020), px(300));
+    for (QLineEdit* l : {costoMenu_, pvpJugar_, porcentajeJugar_}) shell::cifraEntera(l);
     for (QLineEdit* l : {pvpJugar_, porcentajeJugar_}) {
         shell::configurarTeclas(l, shell::kNumerico);
         l->installEventFilter(this);

@@ -57,7 +57,7 @@ void TablaPrecios::escribirFila(int r, const FilaPrecio& f) {
     setItem(r, kId, celdaTexto(QString::number(f.id)));
     setItem(r, kNombre, celdaTexto(f.nombre));
     auto* unidad = celdaTexto(f.unidad);
-    unidad->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+    unidad->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(r, kUnidad, unidad);
     auto* precio = celdaTexto(f.precio);
     precio->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

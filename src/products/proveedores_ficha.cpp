@@ -1,5 +1,6 @@
 #include "proveedores_ficha.h"
 
+#include "platform/iconos.h"
 #include "platform/reloj_arena.h"
 #include "registro/formulario_registro.h"
 #include "platform/bd.h"
@@ -54,7 +55,8 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
     calcular_ = new QPushButton("Calcular precio", dueno);
     calcular_->setObjectName("Calcular_precio");
     calcular_->setToolTip("Recalcular el Precio de compra del Producto a partir de los precios de sus Proveedores");
-    ayuda_ = new QPushButton("?", dueno);
+    ayuda_ = new QPushButton(dueno);
+    ayuda_->setIcon(plataforma::icono("Ayuda"));
     ayuda_->setObjectName("Ayuda_añadir_receta_base");
     ayuda_->setToolTip("Precio unitario");
     ayuda_->setFixedWidth(28);

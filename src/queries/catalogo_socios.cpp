@@ -75,7 +75,7 @@ Catalogo construirProveedores() {
     k.tituloMensaje = "Consulta de Proveedores";
     k.palabraCuenta = "Nº de Resultados: ";
     k.ayuda = "consulta_proveedores";
-    k.ancho = 8715;
+    k.ancho = 8760;
     k.anchoConsulta = 6255, k.xEjecutar = 6480, k.anchoTabla = 8475, k.anchoEspera = 6480, k.xCuenta = 5520;
     k.conUnidad = true;
     k.consultas << proveedores("Todos los Proveedores", kSelectProveedores + "ORDER BY PROVEEDOR", "PROVEEDORES");

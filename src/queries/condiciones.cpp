@@ -98,7 +98,7 @@ VarianteCondiciones crearRecetas() {
                   col("PARTIDA", 1500), col("MISSEMPLACE", 3600), col("AÑO DISEÑO", 1200)};
     v.origen = {0, 1, kOrigenClasificacion, 7, 8, kColAno};
     v.ultimaImpresa = 5;
-    v.anchoOpcionY = 4935;
+    v.anchoOpcionY = 5055;
     return v;
 }
 

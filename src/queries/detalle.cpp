@@ -54,7 +54,7 @@ QWidget* abrirResultado(Destino destino, const QString& clave) {
     plataforma::RelojArena reloj;
     QWidget* w = entrada ? shell::abrirVentanaDelMenu(*entrada) : mdi->abrirVentana(v.ventana);
     auto* r = qobject_cast<registro::Formulario_registro*>(w);
-    if (!r) return w;  // a window still to be built: it only comes to the front
+    if (!r) return w;  // not a record window: it only comes to the front
     r->Timer1()->stop();
     if (!r->abrirDetalle(id, false)) r->abrirDetalle(id, false, r->descripcion().sqlRegistros);
     const QList<QAction*> acciones = r->Toolbar1()->actions();

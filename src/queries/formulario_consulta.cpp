@@ -9,7 +9,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
-#include "registro/iconos_barra.h"
+#include "platform/iconos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
@@ -37,7 +37,8 @@ constexpr int kAltoTablaCorta = 6225;
 
 Qt::Alignment alineacion(int codigo) {
     switch (codigo) {
-    case kAlinCentroArriba: return Qt::AlignHCenter | Qt::AlignTop;
+    // Centred: in a row of one line, at the height of the row's other cells.
+    case kAlinCentroArriba: return Qt::AlignCenter;
     case kAlinDerecha: return Qt::AlignRight | Qt::AlignVCenter;
     default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
@@ -126,11 +127,11 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     };
     QStyle* st = style();
     const QList<B> botones{
-        {"Imprimir", "Imprimir resultados de la consulta", registro::iconoBarra("Imprimir")},
+        {"Imprimir", "Imprimir resultados de la consulta", plataforma::icono("Imprimir")},
         {"Exportar_Xls", "Exportar resultados a Excel", st->standardIcon(QStyle::SP_DialogSaveButton)},
         {"Ordenar_Asc", "Ordenar resultados en orden Ascendente", st->standardIcon(QStyle::SP_ArrowUp)},
         {"Ordenar_Desc", "Ordenar resultados en orden Descendente", st->standardIcon(QStyle::SP_ArrowDown)},
-        {"Ayuda_añadir_receta_base", "Mostrar ayuda", registro::iconoBarra("Ayuda")},
+        {"Ayuda_añadir_receta_base", "Mostrar ayuda", plataforma::icono("Ayuda")},
     };
     for (const B& b : botones) {
         auto* t = new QToolButton(this);

@@ -5,7 +5,6 @@
 #include "platform/errores.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
-#include "registro/iconos_barra.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
@@ -132,7 +131,7 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     }
     opcionY_->setChecked(true);
     colocar(opcionY_, 120, 2100, v.anchoOpcionY, 255);
-    colocar(opcionO_, 5160, 2100, 4935, 255);
+    colocar(opcionO_, 5220, 2100, 5070, 255);
 
     colocarTabla(150, 2790, 14595, 5265);
     tabla_->setWordWrap(true);

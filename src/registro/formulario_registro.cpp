@@ -1,6 +1,6 @@
 #include "formulario_registro.h"
 
-#include "iconos_barra.h"
+#include "platform/iconos.h"
 #include "indice_registros.h"
 
 #include "platform/reloj_arena.h"
@@ -137,7 +137,7 @@ void Formulario_registro::construirBarra() {
         }
         case TipoBoton::Boton:
         case TipoBoton::Desplegable: {
-            QAction* a = new QAction(iconoBarra(b.clave), b.ayuda, this);
+            QAction* a = new QAction(plataforma::icono(b.clave), b.ayuda, this);
             a->setObjectName(b.clave);
             a->setToolTip(b.ayuda);
             acciones_.insert(b.clave, a);
@@ -313,15 +313,15 @@ void Formulario_registro::aplicarEstado(Estado e) {
     switch (e) {
     case Estado::Navegar:
     case Estado::DetalleConsulta:
-        borrar->setIcon(iconoBarra("Borrar"));
+        borrar->setIcon(plataforma::icono("Borrar"));
         borrar->setToolTip("Borrar registro");
         break;
     case Estado::Nuevo:
-        borrar->setIcon(iconoBarra("Cancelar"));
+        borrar->setIcon(plataforma::icono("Cancelar"));
         borrar->setToolTip("Cancelar operación");
         break;
     case Estado::DetalleEdicion:
-        borrar->setIcon(iconoBarra("Cancelar"));
+        borrar->setIcon(plataforma::icono("Cancelar"));
         borrar->setToolTip("Cancelar modificaciones y mostrar los datos originales");
         break;
     }

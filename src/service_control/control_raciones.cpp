@@ -255,7 +255,7 @@ void Control_raciones::pintarRejilla() {
                 it->setText(f[c]);
                 it->setForeground(Qt::white);
             }
-            if (c == Col_ficha) it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            if (c == Col_ficha) it->setTextAlignment(Qt::AlignCenter);
             else if (c >= Col_raciones_S1) it->setTextAlignment(Qt::AlignCenter);
             if (c == Col_porc_S1 || c == Col_raciones_S2 || c == Col_porc_S2) it->setFont(pequena);
             fichas_->setItem(fila, c, it);

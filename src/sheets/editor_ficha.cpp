@@ -3,6 +3,7 @@
 #include "consultas_ficha.h"
 #include "lectura_ficha.h"
 
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -111,6 +112,7 @@ QLineEdit* EditorFicha::coste(const QString& control, bool editable) {
     l->setReadOnly(!editable);
     l->setAlignment(Qt::AlignRight);
     l->setFixedWidth(80);
+    shell::cifraEntera(l, editable ? QString() : shell::mayorImporte());
     return l;
 }
 
@@ -275,7 +277,8 @@ QWidget* EditorFicha::construirComposicion() {
     jugar->addWidget(pj);
     jugar->addWidget(etiqueta("%"));
     jugar->addWidget(coste("PVP_jugar", true));
-    QPushButton* formulas = botonHerramienta("Mostrar_formulas", "?", "Mostrar fórmulas utilizadas");
+    QPushButton* formulas = botonHerramienta("Mostrar_formulas", QString(), "Mostrar fórmulas utilizadas");
+    formulas->setIcon(plataforma::icono("Ayuda"));
     formulas->setFixedWidth(28);
     connect(formulas, &QPushButton::clicked, this, plataforma::orden([this] {
         MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar,
@@ -463,13 +466,16 @@ QWidget* EditorFicha::construirVacio() {
             }
             r->addWidget(l);
         }
+        r->addStretch(1);  // the shorter branch keeps its boxes at their own height
         ramas->addLayout(r, 1);
     };
+    ramas->setSpacing(12);  // the two branches' boxes never touch
     rama({"COCCIÓN INMEDIATA", "↓", "Envasado", "↓", "Elaboración (Cocción y enfriamiento rápido)"});
     rama({"COCCIÓN INDIRECTA", "↓", "Precocción por sistema tradicional", "↓", "Envasado", "↓",
           "Enfriamiento rápido"});
     ve->addWidget(new QLabel);
     paso("COCCIÓN", true);
+    ve->addSpacing(4);
     ve->addLayout(ramas);
     flecha();
     paso("Etiquetado y Almacenamiento");
@@ -533,7 +539,8 @@ QWidget* EditorFicha::construirHerramientas() {
     v->addWidget(conEtiqueta("Para ...", paras));
     QPushButton* anadir = botonHerramienta("Añadir_producto", "Añadir Producto a la Ficha", "Añadir Producto a la Ficha");
     QPushButton* receta = botonHerramienta("Añadir_receta_base", "Añadir receta base ...", "Añadir receta base");
-    QPushButton* ayudaReceta = botonHerramienta("Ayuda_añadir_receta_base", "?", "Ayuda");
+    QPushButton* ayudaReceta = botonHerramienta("Ayuda_añadir_receta_base", QString(), "Ayuda");
+    ayudaReceta->setIcon(plataforma::icono("Ayuda"));
     ayudaReceta->setFixedWidth(28);
     connect(ayudaReceta, &QPushButton::clicked, this, plataforma::orden([this] {
         MsgBox("Al añadir una receta base a una " + textos_.registro +

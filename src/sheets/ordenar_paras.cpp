@@ -266,30 +266,39 @@ DialogoOrdenarParas::DialogoOrdenarParas(const QString& titulo, const QString& p
         it->setData(Qt::UserRole, i);
     }
     lista_->setCurrentRow(-1);
+    // The list is as wide as its longest para (a name takes up to 50 characters), a scroll bar
+    // included; the window and its buttons make room for it.
+    int ancho = lista_->width();
+    const int margen = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista_) + 1) +
+                       2 * lista_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lista_);
+    for (const QString& p : paras) ancho = std::max(ancho, lista_->fontMetrics().horizontalAdvance(p) + margen);
+    const int extra = ancho - lista_->width();
+    lista_->resize(ancho, lista_->height());
+    setFixedSize(width() + extra, height());
     lista_->installEventFilter(this);
     connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { lista_->setToolTip(it->text()); });
 
     auto* aceptar = new QPushButton("&Aceptar", this);
     aceptar->setObjectName("Command1");
-    aceptar->setGeometry(twipsAPixeles(3840), twipsAPixeles(120), twipsAPixeles(1095), twipsAPixeles(375));
+    aceptar->setGeometry(twipsAPixeles(3840) + extra, twipsAPixeles(120), twipsAPixeles(1095), twipsAPixeles(375));
     aceptar->setDefault(true);
     connect(aceptar, &QPushButton::clicked, this, &QDialog::accept);
     auto* cancelar = new QPushButton("&Cancelar", this);
     cancelar->setObjectName("Command2");
-    cancelar->setGeometry(twipsAPixeles(3840), twipsAPixeles(600), twipsAPixeles(1095), twipsAPixeles(375));
+    cancelar->setGeometry(twipsAPixeles(3840) + extra, twipsAPixeles(600), twipsAPixeles(1095), twipsAPixeles(375));
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* subir = new QToolButton(this);
     subir->setObjectName("Subir_para");
     subir->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     subir->setToolTip("Subir Para seleccionado");
-    subir->setGeometry(twipsAPixeles(4560), twipsAPixeles(1680) - 20, twipsAPixeles(375), twipsAPixeles(375));
+    subir->setGeometry(twipsAPixeles(4560) + extra, twipsAPixeles(1680) - 20, twipsAPixeles(375), twipsAPixeles(375));
     connect(subir, &QToolButton::clicked, this, &DialogoOrdenarParas::Subir_para_Click);
     auto* bajar = new QToolButton(this);
     bajar->setObjectName("Bajar_para");
     bajar->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     bajar->setToolTip("Bajar Para seleccionado");
-    bajar->setGeometry(twipsAPixeles(4560), twipsAPixeles(2160) - 20, twipsAPixeles(375), twipsAPixeles(375));
+    bajar->setGeometry(twipsAPixeles(4560) + extra, twipsAPixeles(2160) - 20, twipsAPixeles(375), twipsAPixeles(375));
     connect(bajar, &QToolButton::clicked, this, &DialogoOrdenarParas::Bajar_para_Click);
 }
 

@@ -113,8 +113,9 @@ void VistaComposicion::pintarFilaModelo(int r) {
     for (int c = 0; c < kColumnasComposicion; ++c) {
         QTableWidgetItem* it = c == kColMarca && !f.cabecera ? shell::celdaMarca() : shell::celdaTexto(QString());
         it->setText(f.texto(c));
-        if (c == kColNombre) it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        if (c == kColObservaciones) it->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // One line: names, notes and figures stand at the same height.
+        if (c == kColNombre) it->setTextAlignment(Qt::AlignCenter);
+        if (c == kColObservaciones) it->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         if (c == kColCantidad || c == kColCantidadEsc || c == kColCoste || c == kColCosteEsc || c == kColPrecio)
             it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (!f.cabecera && (c == kColCantidadEsc || c == kColCosteEsc)) it->setForeground(kRojoEscandallo);
@@ -254,6 +255,8 @@ void VistaElaboraciones::mostrar() {
         for (int c = 0; c < 5; ++c) {
             QTableWidgetItem* it = c == 0 && !f.cabecera ? shell::celdaMarca() : shell::celdaTexto(QString());
             it->setText(textos[c]);
+            // A step's tick stands beside its first line.
+            if (c == 0 && !f.cabecera) it->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             if (c == 2) it->setTextAlignment(f.cabecera ? (Qt::AlignLeft | Qt::AlignBottom) : (Qt::AlignLeft | Qt::AlignTop));
             setItem(r, c, it);
         }

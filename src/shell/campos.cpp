@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPointer>
 #include <QToolTip>
 #include <QPlainTextEdit>
 #include <QStyle>
@@ -261,6 +262,8 @@ void configurarTeclas(QWidget* campo, int opciones) {
     campo->setProperty(kPropiedad, opciones);
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
+    // A numeric box shows its whole figure, however long.
+    if (auto* l = qobject_cast<QLineEdit*>(campo); l && (opciones & (kNumerico | kSoloDigitos))) cifraEntera(l);
 }
 
 void limitarLongitud(QWidget* campo, int maximo) {
@@ -417,5 +420,60 @@ QString mensajeObligatorios(const QString& cabecera, const QStringList& etiqueta
     for (int i = 0; i < etiquetas.size(); ++i) r += (i ? "\n" : "") + QString("   - ") + etiquetas[i];
     return r;
 }
+
+namespace {
+
+// Shrinks the font of a figure box while its figure does not fit; see cifraEntera.
+class CifraEntera : public QObject {
+public:
+    explicit CifraEntera(QLineEdit* caja) : QObject(caja), caja_(caja), base_(caja->font()) {
+        caja->installEventFilter(this);
+        connect(caja, &QLineEdit::textChanged, this, &CifraEntera::ajustar);
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) ajustar();
+        if (e->type() == QEvent::FontChange && !ajustando_) {
+            base_ = caja_->font();  // the window chose another font: it is the box's own
+            ajustar();
+        }
+        return false;
+    }
+
+    void ajustar() {
+        const QMargins m = caja_->textMargins();
+        // The box's inner margin of 2 pixels a side, and a pixel for the cursor.
+        const int sitio = caja_->contentsRect().width() - m.left() - m.right() - 2 * 2 - 1;
+        const QString texto = caja_->text();
+        QFont f = base_;
+        const qreal minimo = base_.pointSizeF() * 3 / 5;
+        while (f.pointSizeF() - 0.25 >= minimo && QFontMetrics(f).horizontalAdvance(texto) > sitio)
+            f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f == caja_->font()) return;
+        ajustando_ = true;
+        caja_->setFont(f);
+        ajustando_ = false;
+    }
+
+private:
+    QLineEdit* caja_;
+    QFont base_;
+    bool ajustando_ = false;
+};
+
+}  // namespace
+
+void cifraEntera(QLineEdit* caja, const QString& referencia) {
+    if (!caja || caja->property("cifraEntera").toBool()) return;
+    caja->setProperty("cifraEntera", true);
+    if (!referencia.isEmpty()) {
+        const int ancho = anchoParaTexto(caja, referencia);
+        caja->setMaximumWidth(std::max(caja->maximumWidth(), ancho));
+        caja->setMinimumWidth(std::max(caja->minimumWidth(), ancho));
+    }
+    (new CifraEntera(caja))->ajustar();
+}
+
+QString mayorImporte() { return plataforma::Format(9999999999.99, "#,##0.00"); }
 
 }  // namespace shell

@@ -56,6 +56,7 @@ enum OpcionTeclas : int {
     kSoloDigitos = 8,
     kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
 };
+// A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
 
 // Typing stops at `maximo` characters in a line, multi-line or editable combo box, and what a
@@ -112,6 +113,13 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
 // edit (enabled, not read-only) and whose text numeroNoValido refuses gets the message, titled
 // `titulo`, and the focus with its text selected; false then. Any other field passes.
 bool comprobarNumero(QWidget* campo, const QString& titulo);
+
+// A box that shows a figure (a cost, a total, a percentage) always shows it whole: it is at
+// least wide enough for `referencia` (such as mayorImporte()) at its own font, and a wider
+// figure is written in a smaller font, down to three fifths of it, until it fits.
+void cifraEntera(QLineEdit* caja, const QString& referencia = QString());
+// The reference of the boxes that show computed amounts: 9.999.999.999,99 in the locale's form.
+QString mayorImporte();
 
 // The text of a data field (line, multi-line box, list or combo box); empty for other widgets.
 QString textoCampo(const QWidget* campo);

@@ -12,17 +12,13 @@
 
 #include <QAbstractPrintDialog>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
 
 namespace shell {
 namespace {
@@ -36,36 +32,6 @@ QString lanzarInstalado(const QStringList& programas) {
         if (QProcess::startDetached(ruta, {})) return p;
     }
     return QString();
-}
-
-// The stand-in of an area window that is not built yet: its name and caption are the real ones.
-QWidget* ventanaProvisional(const QString& nombre, const QString& titulo) {
-    auto* w = new QWidget;
-    w->setObjectName(nombre);
-    w->setWindowTitle(" " + titulo);
-    auto* capa = new QVBoxLayout(w);
-    auto* aviso = new QLabel("Esta ventana todavía no está disponible en esta versión del programa.", w);
-    aviso->setAlignment(Qt::AlignCenter);
-    aviso->setWordWrap(true);
-    capa->addWidget(aviso);
-    w->setMinimumSize(560, 340);
-    return w;
-}
-
-// The stand-in of the lookup-table editor, until the editor is built.
-plataforma::Respuesta editorProvisional(const plataforma::Peticion& p) {
-    QDialog d(QApplication::activeWindow());
-    d.setWindowTitle(" " + p.titulo);
-    auto* capa = new QVBoxLayout(&d);
-    auto* aviso = new QLabel("La edición de esta tabla todavía no está disponible en esta versión del programa.", &d);
-    aviso->setWordWrap(true);
-    capa->addWidget(aviso);
-    auto* botones = new QDialogButtonBox(QDialogButtonBox::Close, &d);
-    QObject::connect(botones, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    capa->addWidget(botones);
-    d.resize(380, 120);
-    d.exec();
-    return plataforma::Respuesta::boton_(plataforma::Boton::Aceptar);
 }
 
 // The printer set-up: the platform's printer dialog on the program's printer, without the
@@ -187,11 +153,6 @@ const QList<VentanaDelMenu>& ventanasDelMenu() {
 QWidget* abrirVentanaDelMenu(const VentanaDelMenu& v) {
     MDI* mdi = MDI::existente();
     if (!mdi) return nullptr;
-    // An area that is built registers its own window; until then a stand-in of that name.
-    if (!MDI::ventanaRegistrada(v.ventana)) {
-        const QString nombre = v.ventana, titulo = v.titulo;
-        MDI::registrarVentana(nombre, titulo, [nombre, titulo] { return ventanaProvisional(nombre, titulo); });
-    }
     QWidget* w = mdi->abrirVentana(v.ventana);
     if (w && v.consulta) {
         QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
@@ -274,7 +235,6 @@ void ejecutarDesplegable(const QString& clave) {
 
 void instalarComandos(MDI* mdi) {
     if (!plataforma::hayManejador("impresora")) plataforma::registrarManejador("impresora", dialogoImpresora);
-    if (!plataforma::hayManejador("Modif_tabla")) plataforma::registrarManejador("Modif_tabla", editorProvisional);
 
     for (const VentanaDelMenu& v : ventanasDelMenu())
         mdi->registrarComando(v.control, [v] { abrirVentanaDelMenu(v); });

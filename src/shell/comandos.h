@@ -20,7 +20,7 @@ void instalarComandos(MDI* mdi);
 struct VentanaDelMenu {
     QString control;  // menu item
     QString ventana;  // window name
-    QString titulo;   // caption (without the leading blank) of its stand-in until the area is built
+    QString titulo;   // the area's name, as the refusal of the right to open it says it
     bool consulta;    // query windows open at 120, 120 twips
 };
 const QList<VentanaDelMenu>& ventanasDelMenu();

@@ -5,6 +5,7 @@
 #include "mdi.h"
 #include "modulos.h"
 
+#include "platform/iconos.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
@@ -138,15 +139,15 @@ Configuracion::Configuracion(QWidget* padre) : QWidget(padre) {
     barra_->setObjectName("Toolbar1");
     barra_->setIconSize(QSize(20, 20));
     barra_->setGeometry(0, 0, width(), twipsAPixeles(420));
-    auto boton = [this](const QString& clave, const QString& ayuda, QStyle::StandardPixmap icono) {
-        QAction* a = barra_->addAction(style()->standardIcon(icono), ayuda);
+    auto boton = [this](const QString& clave, const QString& ayuda, const QIcon& icono) {
+        QAction* a = barra_->addAction(icono, ayuda);
         a->setObjectName(clave);
         a->setToolTip(ayuda);
         connect(a, &QAction::triggered, this, plataforma::orden([this, clave] { pulsarBoton(clave); }));
     };
-    boton("Guardar", "Guardar configuración", QStyle::SP_DialogSaveButton);
+    boton("Guardar", "Guardar configuración", style()->standardIcon(QStyle::SP_DialogSaveButton));
     barra_->addSeparator();
-    boton("Ayuda", "Mostrar Ayuda", QStyle::SP_DialogHelpButton);
+    boton("Ayuda", "Mostrar Ayuda", plataforma::icono("Ayuda"));
 
     // Left group: general data.
     colocar(etiqueta(this, "Datos generales", kRojoOscuro), 120, 520, 3000, 255);

@@ -7,6 +7,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 
@@ -229,6 +230,22 @@ const char* const kMenuContrasenas[][2] = {
 // Status bar panels: width in twips.
 const int kAnchoPaneles[10] = {0, 2000, 6000, 1440, 650, 750, 1000, 3000, 750, 2500};
 
+// A panel of the status bar: as wide as its twips when there is room, and never narrower than its
+// text, so that on a narrow screen the empty panels give up their room first and no text is cut
+// or drawn over another.
+class PanelEstado : public QLabel {
+public:
+    PanelEstado(int twips, QWidget* padre) : QLabel(padre), preferido_(plataforma::twipsAPixeles(twips)) {}
+    QSize sizeHint() const override {
+        QSize s = QLabel::sizeHint();
+        s.setWidth(std::max(s.width(), preferido_));
+        return s;
+    }
+
+private:
+    int preferido_;
+};
+
 }  // namespace
 
 AreaFondo::~AreaFondo() {
@@ -388,7 +405,9 @@ void MDI::construirBarra() {
             botones_[pos] = barra_->addSeparator();
             continue;
         }
-        QAction* a = new QAction(style()->standardIcon(e.icono), QString::fromUtf8(e.ayuda), this);
+        // The help button carries the program's one help icon.
+        const QIcon icono = clave == "Ayuda" ? plataforma::icono("Ayuda") : style()->standardIcon(e.icono);
+        QAction* a = new QAction(icono, QString::fromUtf8(e.ayuda), this);
         a->setToolTip(QString::fromUtf8(e.ayuda));
         a->setObjectName("Toolbar1:" + clave);
         items_.insert(a->objectName(), a);
@@ -424,9 +443,8 @@ void MDI::construirBarra() {
 void MDI::construirEstado() {
     paneles_.resize(10);
     for (int i = 1; i <= 9; ++i) {
-        auto* l = new QLabel(this);
+        auto* l = new PanelEstado(kAnchoPaneles[i], this);
         l->setObjectName(QString("StatusBar1:%1").arg(i));
-        l->setMinimumWidth(plataforma::twipsAPixeles(kAnchoPaneles[i]));
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
         paneles_[i] = l;
@@ -436,7 +454,6 @@ void MDI::construirEstado() {
     paneles_[5]->setText("MAYÚS");
     paneles_[9]->setText(kCorreoContacto);
     paneles_[9]->setToolTip(kCorreoContacto);
-    paneles_[9]->setMinimumWidth(std::max(paneles_[9]->minimumWidth(), paneles_[9]->sizeHint().width() + 8));
     auto* reloj = new QTimer(this);
     connect(reloj, &QTimer::timeout, this, [this] { paneles_[8]->setText(QTime::currentTime().toString("HH:mm")); });
     reloj->start(1000);
@@ -493,7 +510,6 @@ void MDI::activar() {
     const QString fecha = plataforma::FechaLarga(QDate::currentDate());
     escribirPanelUsuario();
     paneles_[7]->setText("  " + fecha + "  ");
-    paneles_[7]->setMinimumWidth(std::max(plataforma::twipsAPixeles(kAnchoPaneles[7]), paneles_[7]->sizeHint().width()));
     paneles_[6]->setText("---");
     Limpiar_Temps();
     Informe_en_ventana_principal = true;
@@ -590,8 +606,6 @@ void MDI::vigilarActivacion(QWindow* nueva) {
 void MDI::registrarVentana(const QString& nombre, const QString& titulo, Fabrica f) {
     registradas().insert(nombre.toLower(), {titulo, std::move(f)});
 }
-
-bool MDI::ventanaRegistrada(const QString& nombre) { return registradas().contains(nombre.toLower()); }
 
 QWidget* MDI::abrirVentana(const QString& nombre) {
     if (QWidget* w = plataforma::ventanaCargada(nombre)) {

@@ -80,7 +80,6 @@ public:
     // time it is created by its registered maker (or an empty window of that caption).
     using Fabrica = std::function<QWidget*()>;
     static void registrarVentana(const QString& nombre, const QString& titulo, Fabrica f);
-    static bool ventanaRegistrada(const QString& nombre);
     QWidget* abrirVentana(const QString& nombre);
     int ventanasHijas() const;
     // Gives the child window `ventana` a fixed border at its own size, 120 twips from the main

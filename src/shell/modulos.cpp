@@ -6,11 +6,13 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/esquema.h"
+#include "platform/iconos.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace shell {
 
@@ -106,6 +108,9 @@ void nombrarAplicacion() {
     QCoreApplication::setOrganizationName("Lunor");
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
     plataforma::establecerTituloPrograma(Titulo_aplicacion);
+    // Every window of the program, the area windows' title bars included, shows its own icon.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(plataforma::icono("Programa"));
 }
 
 void Main() {

@@ -1,15 +1,24 @@
 #include "rejilla.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <cmath>
+#include <vector>
 #include <QTableWidget>
 
 namespace shell {
 namespace {
 
-// The tick column shows only its picture, centred on the row's colour; the "0" / "1" stays in
-// the cell.
+// The tick column shows only its picture on the row's colour, where its cell's text would stand:
+// centred, or beside the first line of a cell aligned at the top; the "0" / "1" stays in the
+// cell.
 class DelegadoMarca : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -19,8 +28,194 @@ public:
         const QString estado = i.data(Qt::DisplayRole).toString();
         if (estado != "0" && estado != "1") return;
         const QPixmap px = casillaMarca(estado == "1");
-        p->drawPixmap(opcion.rect.center() - QPoint(px.width() / 2, px.height() / 2) + QPoint(1, 1), px);
+        QPoint sitio = opcion.rect.center() - QPoint(px.width() / 2, px.height() / 2) + QPoint(1, 1);
+        const QVariant alineacion = i.data(Qt::TextAlignmentRole);
+        if (alineacion.isValid() && (alineacion.toInt() & Qt::AlignTop)) {
+            const QVariant f = i.data(Qt::FontRole);
+            const int linea = QFontMetrics(f.canConvert<QFont>() ? f.value<QFont>() : opcion.font).height();
+            sitio.setY(opcion.rect.top() + (linea - px.height()) / 2 + 1);
+        }
+        p->drawPixmap(sitio, px);
     }
+};
+
+// A figure: a number, an amount with its currency symbol, a percentage or a date (a sign, a
+// digit, digits and separators, and perhaps a blank and one symbol). Read by hand: every cell of
+// a grid passes here.
+bool esCifra(QStringView texto) {
+    texto = texto.trimmed();
+    qsizetype i = 0;
+    if (i < texto.size() && (texto[i] == u'-' || texto[i] == u'+')) ++i;
+    if (i >= texto.size() || !texto[i].isDigit()) return false;
+    while (i < texto.size() && (texto[i].isDigit() || texto[i] == u'.' || texto[i] == u',' || texto[i] == u'/')) ++i;
+    if (i < texto.size() && texto[i].isSpace()) ++i;
+    if (i < texto.size() && !texto[i].isLetterOrNumber() && !texto[i].isSpace()) ++i;
+    return i == texto.size();
+}
+
+// Keeps the figures of a grid whole (see cifrasEnteras). It lives in the grid's header, so that
+// it goes with the header, before the grid's own model, when the grid is destroyed.
+class AjusteCifras : public QObject {
+public:
+    explicit AjusteCifras(QTableView* tabla) : QObject(tabla->horizontalHeader()), tabla_(tabla) {
+        QHeaderView* h = tabla->horizontalHeader();
+        connect(h, &QHeaderView::sectionResized, this, [this](int columna, int, int nuevo) {
+            if (!ajustando_ && nuevo > 0) medir(0, -1, columna);
+        });
+        connect(h, &QHeaderView::sectionCountChanged, this, [this] { enlazar(); });
+        tabla->viewport()->installEventFilter(this);
+        // A long result is measured where it shows: the rows scrolled into view.
+        connect(tabla->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { medir(0, -1); });
+        enlazar();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Resize) revisarEstiradas();
+        return false;
+    }
+
+private:
+    // Follows the grid's model (a view may be given its model later).
+    void enlazar() {
+        QAbstractItemModel* m = tabla_->model();
+        if (m == modelo_) return;
+        if (modelo_) disconnect(modelo_, nullptr, this, nullptr);
+        modelo_ = m;
+        if (!m) return;
+        connect(m, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& a, const QModelIndex& b) { medir(a.row(), b.row(), a.column(), b.column()); });
+        connect(m, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int desde, int hasta) { medir(desde, hasta); });
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { medir(0, -1); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { medir(0, -1); });
+        medir(0, -1);
+    }
+
+    // Rows `desde` to `hasta` (-1: the last) of columns `c0` to `c1` (-1: one column, or all
+    // when `c0` is -1 too).
+    void medir(int desde, int hasta, int c0 = -1, int c1 = -1) {
+        QAbstractItemModel* m = tabla_->model();
+        if (!m || m != modelo_) return;
+        if (hasta < 0) hasta = m->rowCount() - 1;
+        // Of a long result (tens of thousands of rows) only the rows in view and the heading:
+        // each further row is measured when it is scrolled into view.
+        if (hasta - desde > kFilasMedidas) {
+            const int primera = std::max(desde, tabla_->rowAt(0)), ultima = tabla_->rowAt(tabla_->viewport()->height() - 1);
+            if (desde == 0) medir(0, 0, c0, c1);
+            desde = std::max(primera, 0);
+            hasta = std::min(hasta, ultima < 0 ? desde + kFilasMedidas : ultima);
+        }
+        if (c0 < 0) {
+            c0 = 0;
+            c1 = m->columnCount() - 1;
+        } else if (c1 < 0) {
+            c1 = c0;
+        }
+        for (int c = c0; c <= c1; ++c) {
+            if (tabla_->columnWidth(c) <= 0 || tabla_->isColumnHidden(c)) continue;  // a hidden column stays hidden
+            if (estirada(c)) continue;
+            int necesita = 0;
+            for (int r = desde; r <= hasta; ++r) {
+                const QModelIndex i = m->index(r, c);
+                const QString texto = i.data(Qt::DisplayRole).toString();
+                if (esCifra(texto) || (r == 0 && titulos()))
+                    necesita = std::max(necesita, anchoCelda(i, texto, std::max(necesita, tabla_->columnWidth(c))));
+            }
+            if (necesita > tabla_->columnWidth(c)) ensanchar(c, necesita);
+        }
+        revisarEstiradas();
+    }
+
+    // The stretching columns are looked at once the grid has laid its columns out again.
+    void revisarEstiradas() {
+        if (pendiente_) return;
+        pendiente_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pendiente_ = false;
+            QHeaderView* h = tabla_->horizontalHeader();
+            for (int c = 0; c < h->count(); ++c)
+                if (estirada(c) && !h->isSectionHidden(c)) guardarTitulo(c);
+        });
+    }
+
+    // Our grids keep their headings in row 0; they fit too unless the grid wraps them.
+    bool titulos() const { return tabla_->horizontalHeader()->isHidden() && !tabla_->wordWrap(); }
+
+    // The width a cell needs for `texto`: its text margins and the grid line the cell gives up.
+    // `limite`: a width the caller already has; a text that surely fits in it is not measured.
+    int anchoCelda(const QModelIndex& i, const QString& texto, int limite = 0) {
+        if (texto.isEmpty() || tabla_->columnSpan(i.row(), i.column()) > 1) return 0;
+        const QVariant f = i.data(Qt::FontRole);
+        const Medida& m = medida(f.canConvert<QFont>() ? f.value<QFont>() : tabla_->font());
+        const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) +
+                           (tabla_->showGrid() ? 1 : 0);
+        if (esCifra(texto) && int(std::ceil(texto.size() * m.caracter)) + margen <= limite) return 0;
+        // The text's exact width, rounded up: the view elides a text a fraction of a pixel too wide.
+        return int(std::ceil(m.fm.horizontalAdvance(texto))) + margen;
+    }
+
+    // The metrics of a font, and the widest character a figure is made of (digits, separators,
+    // signs, the blank and the usual symbols), kept for the fonts the grid uses.
+    struct Medida {
+        QFont fuente;
+        QFontMetricsF fm;
+        qreal caracter;
+    };
+    const Medida& medida(const QFont& f) {
+        for (const Medida& m : medidas_)
+            if (m.fuente == f) return m;
+        QFontMetricsF fm(f);
+        qreal ancho = 0;
+        for (QChar c : QStringLiteral("0123456789.,/-+ %€$£")) ancho = std::max(ancho, fm.horizontalAdvance(c));
+        if (medidas_.size() > 8) medidas_.clear();
+        medidas_.push_back({f, fm, ancho});
+        return medidas_.back();
+    }
+
+    void ensanchar(int columna, int ancho) {
+        ajustando_ = true;
+        tabla_->setColumnWidth(columna, ancho);
+        ajustando_ = false;
+    }
+
+    // A stretching column (or one that stretched until its heading stopped fitting).
+    bool estirada(int c) const {
+        return convertidas_.contains(c) || tabla_->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch;
+    }
+
+    // A stretching column gives up room to the figures, but never its heading: below it, it keeps
+    // the heading's width (the grid scrolls) until the room comes back.
+    void guardarTitulo(int c) {
+        QHeaderView* h = tabla_->horizontalHeader();
+        const int titulo = titulos() ? anchoCelda(tabla_->model()->index(0, c),
+                                                  tabla_->model()->index(0, c).data(Qt::DisplayRole).toString())
+                                     : 0;
+        if (!convertidas_.contains(c)) {
+            if (tabla_->columnWidth(c) >= titulo) return;
+            convertidas_.insert(c);
+            ajustando_ = true;
+            h->setSectionResizeMode(c, QHeaderView::Interactive);
+            ajustando_ = false;
+            ensanchar(c, titulo);
+            return;
+        }
+        int otras = 0;
+        for (int i = 0; i < h->count(); ++i)
+            if (i != c && !h->isSectionHidden(i)) otras += h->sectionSize(i);
+        if (tabla_->viewport()->width() - otras < titulo) return;
+        convertidas_.remove(c);
+        ajustando_ = true;
+        h->setSectionResizeMode(c, QHeaderView::Stretch);
+        ajustando_ = false;
+    }
+
+    static constexpr int kFilasMedidas = 400;
+    std::vector<Medida> medidas_;
+    QTableView* tabla_;
+    QPointer<QAbstractItemModel> modelo_;
+    QSet<int> convertidas_;
+    bool ajustando_ = false;
+    bool pendiente_ = false;
 };
 
 QPixmap dibujarCasilla(bool marcada) {
@@ -47,6 +242,13 @@ void prepararRejilla(QTableView* tabla) {
     tabla->setSelectionMode(QAbstractItemView::NoSelection);
     tabla->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabla->setWordWrap(false);
+    cifrasEnteras(tabla);
+}
+
+void cifrasEnteras(QTableView* tabla) {
+    if (tabla->property("cifrasEnteras").toBool()) return;
+    tabla->setProperty("cifrasEnteras", true);
+    new AjusteCifras(tabla);
 }
 
 QPixmap casillaMarca(bool marcada) {

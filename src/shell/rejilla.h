@@ -28,9 +28,17 @@ inline const QColor kFondoCabecera(0xC0, 0xC0, 0xFF);
 inline const QColor kTextoCabecera(0x00, 0x00, 0x40);
 
 // A read-only grid of the program: no headers of its own (row 0 is the heading), rows 18
-// pixels high, no in-cell editing, no word wrap, nothing selected by a click. Also for a
-// table view over a model of its own (the query windows' results).
+// pixels high, no in-cell editing, no word wrap, nothing selected by a click, figures never
+// cut (cifrasEnteras). Also for a table view over a model of its own (the query windows'
+// results).
 void prepararRejilla(QTableView* tabla);
+
+// A figure (an amount, a number, a percentage, a date) is never cut in the grid: its column
+// grows to show the widest figure it holds, whatever the program later writes into it or however
+// narrow it sets the column; so does the heading row 0 when the grid does not wrap words. A
+// column is never narrowed below the width the program gives it, and a column of width 0 or
+// hidden stays so. A stretching column gives up the room; past that the grid scrolls.
+void cifrasEnteras(QTableView* tabla);
 
 // The pictures of the tick column: an empty box and a ticked one.
 QPixmap casillaMarca(bool marcada);

@@ -5,6 +5,7 @@
 
 #include "access/perfil.h"
 #include "partners/apariencia.h"
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -90,17 +91,16 @@ void Bodegas::construir() {
         orden << l;
     }
     for (int i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
-    auto boton = [this](const QString& nombre, const QString& ayuda, const QString& icono, QStyle::StandardPixmap alt) {
+    auto boton = [this](const QString& nombre, const QString& ayuda, const QString& icono) {
         auto* b = new QToolButton(this);
         b->setObjectName(nombre);
         b->setToolTip(ayuda);
-        QIcon i = QIcon::fromTheme(icono);
-        b->setIcon(i.isNull() ? style()->standardIcon(alt) : i);
+        b->setIcon(plataforma::icono(icono));
         b->setAutoRaise(true);
         return b;
     };
-    email_ = boton("Escribir_email", "Escribir email", "mail-send", QStyle::SP_DialogYesButton);
-    url_ = boton("Ver_url", "Ver URL", "internet-web-browser", QStyle::SP_DirLinkIcon);
+    email_ = boton("Escribir_email", "Escribir email", "Correo");
+    url_ = boton("Ver_url", "Ver URL", "Web");
     colocar(email_, 2700, 2860, 315, 300);
     colocar(url_, 6780, 2860, 315, 300);
     connect(email_, &QToolButton::clicked, this, plataforma::orden(this, &Bodegas::Escribir_email_Click));

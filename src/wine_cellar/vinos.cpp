@@ -7,6 +7,7 @@
 #include "access/perfil.h"
 #include "partners/apariencia.h"
 #include "partners/enlaces.h"
+#include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -251,11 +252,16 @@ void vinos::construir() {
                 opciones |= shell::kSinApostrofo;
                 nombre_ = l;
             } else {
-                // Typing stops at 10 (a price's whole part); a stored figure is never cut.
+                // Ten characters typed; the stock or price the program shows, with its
+                // separators and decimals, whole.
                 shell::limitarLongitud(l, 10);
                 l->setAlignment(Qt::AlignRight);
-                if (control == "Num_botellas") l->setValidator(cifrasStock);
-                else opciones |= shell::kNumerico;
+                if (control == "Num_botellas") {
+                    l->setValidator(cifrasStock);
+                    shell::cifraEntera(l);
+                } else {
+                    opciones |= shell::kNumerico;
+                }
                 if (control == "ultpreciocosto") l->setReadOnly(true);
             }
             registrarCampo(w, opciones);
@@ -290,9 +296,7 @@ void vinos::construirRejillas() {
         auto* b = new QToolButton(this);
         b->setObjectName(nombre);
         b->setToolTip(ayuda);
-        QIcon i = QIcon::fromTheme(anadir ? "list-add" : "list-remove");
-        if (i.isNull()) b->setText(anadir ? "+" : "−");
-        else b->setIcon(i);
+        b->setIcon(plataforma::icono(anadir ? "Anadir" : "Quitar"));
         b->setAutoRaise(true);
         colocar(b, x, y, 330, 330);
         botones_.insert(nombre, b);

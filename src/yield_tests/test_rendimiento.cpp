@@ -21,6 +21,7 @@
 #include "shell/rotulos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
+#include "shell/rejilla.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/preguntar_item.h"
@@ -217,6 +218,7 @@ void Test_rendimiento::construir() {
     precio_->setAlignment(Qt::AlignRight);
     colocar(precio_, 9720, 1080, 975, 345);
     registrarCampo(precio_, shell::kEnterTabula);
+    shell::cifraEntera(precio_);
 
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
@@ -249,10 +251,10 @@ void Test_rendimiento::construir() {
     tabla_->setFocusPolicy(Qt::NoFocus);
     tabla_->setWordWrap(true);
     tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tabla_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
     tabla_->setColumnHidden(0, true);
+    shell::cifrasEnteras(tabla_);
     connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden([this](int f, int c) { pulsarCelda(f, c); }));
     connect(tabla_, &QTableWidget::cellDoubleClicked, this,
         plataforma::orden([this](int f, int) { dobleClicCelda(f); }));
@@ -435,6 +437,11 @@ void Test_rendimiento::mostrarRejilla() {
         int alto = px(285);
         if (f == 0) alto = px(550);
         else if (f == 3 || f == 5 || f == 7) alto = px(30);
+        // An application's name (up to 50 characters) shows whole, on as many lines as it takes.
+        if (m_.esAplicacion(f)) {
+            tabla_->resizeRowToContents(f);
+            alto = std::max(alto, tabla_->rowHeight(f));
+        }
         if (tabla_->rowHeight(f) != alto) tabla_->setRowHeight(f, alto);
     }
     tabla_->setUpdatesEnabled(true);

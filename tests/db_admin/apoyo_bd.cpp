@@ -10,6 +10,13 @@ void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD)
     entorno.apuntarBaseDatos(rutaBD);
     plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
     plataforma::establecerTerminador([](int) {});
+    // The products query window's place, held by a window of its own (the query area is not
+    // linked here): an open window keeps the tools from running.
+    shell::MDI::registrarVentana("Cs_Productos", "Consulta de Productos", [] {
+        auto* w = new QWidget;
+        w->setWindowTitle(" Consulta de Productos");
+        return w;
+    });
     Guion g;
     shell::Main();
     QVERIFY(shell::MDI::existente());

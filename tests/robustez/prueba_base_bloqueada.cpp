@@ -470,7 +470,7 @@ private slots:
         establecerMedidorPantalla([] { return QSize(1366, 768); });
         establecerAbridor([](const QUrl&) { return true; });
         rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
-        registrarVentanasPrograma();
+        programa::registrarVentanas();
     }
     void init() {
         shell::MDI::descargar();

@@ -33,7 +33,6 @@ class PruebaComandos : public QObject {
     QString instalado_;
 
     static MDI* mdi() { return MDI::existente(); }
-    static QMdiSubWindow* marco(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
 
 private slots:
     void init() {
@@ -64,50 +63,6 @@ private slots:
         shell::establecerLanzador({});
     }
 
-    void ventanas_de_area_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("ventana");
-        QTest::addColumn<QString>("titulo");
-        QTest::newRow("vinos") << "menu_vinos" << "vinos" << " Vinos";
-        QTest::newRow("bodegas") << "menu_bodega" << "Bodega" << " Bodega";
-        QTest::newRow("tes") << "menu_tes_e_infusiones" << "Tes_e_infusiones" << " Tes e Infusiones";
-        QTest::newRow("productos") << "Menu_productos" << "Productos" << " Productos";
-        QTest::newRow("test") << "Menu_test_rendimiento" << "Test_rendimiento" << " Test de rendimiento";
-        QTest::newRow("proveedores") << "menu_proveedores" << "Proveedores" << " Proveedores";
-        QTest::newRow("recetas") << "menu_recetas_base" << "Recetas_Base" << " Recetas Base";
-        QTest::newRow("fichas") << "menu_fichas_de_produccion" << "Fichas_de_Produccion" << " Fichas de Producción";
-        QTest::newRow("menus") << "menu_menus" << "Menus" << " Menús";
-        QTest::newRow("cartas") << "menu_cartas" << "Cartas" << " Cartas";
-        QTest::newRow("clientes") << "menu_clientes" << "Clientes" << " Clientes";
-        QTest::newRow("cubiertos") << "menu_cubiertos" << "Control_cubiertos" << " Control de Cubiertos";
-        QTest::newRow("raciones") << "menu_control_cartas" << "Control_raciones" << " Control de Raciones";
-        QTest::newRow("fichas banquetes") << "menu_fichas_produccion_banquetes" << "Fichas_de_Produccion_banquetes"
-                                          << " Fichas de Producción de banquetes";
-        QTest::newRow("menus banquetes") << "menu_menus_banquetes" << "Menus_banquetes" << " Menús";
-        QTest::newRow("glosario") << "menu_glosario" << "Glosario" << " Glosario de términos";
-        QTest::newRow("usuarios") << "menu_usuarios" << "Usuarios" << " Usuarios";
-        QTest::newRow("configuracion") << "Menu_configuracion" << "Configuracion" << " Configuración";
-    }
-    void ventanas_de_area() {
-        QFETCH(QString, control);
-        QFETCH(QString, ventana);
-        QFETCH(QString, titulo);
-        mdi()->item(control)->trigger();
-        QWidget* w = ventanaCargada(ventana);
-        QVERIFY(w);
-        QCOMPARE(w->objectName(), ventana);
-        QCOMPARE(w->windowTitle(), titulo);
-        QCOMPARE(mdi()->ventanasHijas(), 1);
-        // Another window in front, this one minimised: the second choice brings back the same one.
-        mdi()->abrirVentana("Otra");
-        marco(w)->showMinimized();
-        mdi()->item(control)->trigger();
-        QCOMPARE(ventanaCargada(ventana), w);
-        QCOMPARE(mdi()->ventanasHijas(), 2);
-        QVERIFY(!marco(w)->isMinimized());
-        QCOMPARE(mdi()->area()->activeSubWindow(), marco(w));
-    }
-
     void ventana_de_un_area_ya_construida() {
         MDI::registrarVentana("Cartas_prueba", "X", [] {
             auto* w = new QLabel("propia");
@@ -116,35 +71,6 @@ private slots:
         });
         shell::abrirVentanaDelMenu({"x", "Cartas_prueba", "Cartas", false});
         QCOMPARE(ventanaCargada("Cartas_prueba")->windowTitle(), QString(" Propia"));
-    }
-
-    void ventanas_de_consulta_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("ventana");
-        QTest::addColumn<QString>("titulo");
-        QTest::newRow("productos") << "consulta_productos" << "Cs_Productos" << " Consulta de Productos";
-        QTest::newRow("proveedores") << "consulta_proveedores" << "Cs_Proveedores" << " Consulta de Proveedores";
-        QTest::newRow("recetas") << "consulta_recetas_base" << "Cs_Recetas_base" << " Consulta de Recetas base";
-        QTest::newRow("fichas") << "consulta_fichas_de_produccion" << "Cs_Fichas_de_produccion"
-                                << " Consulta de Fichas de Producción";
-        QTest::newRow("menus") << "consulta_menus" << "Cs_Menus" << " Consulta de Menús de Degustación";
-        QTest::newRow("cartas") << "consulta_cartas" << "Cs_Cartas" << " Consulta de Cartas";
-        QTest::newRow("clientes") << "consulta_clientes" << "Cs_Clientes" << " Consulta de Clientes";
-        QTest::newRow("vinos") << "consulta_vinos" << "Cs_Vinos" << " Consulta de Vinos";
-    }
-    void ventanas_de_consulta() {
-        QFETCH(QString, control);
-        QFETCH(QString, ventana);
-        QFETCH(QString, titulo);
-        mdi()->item(control)->trigger();
-        QWidget* w = ventanaCargada(ventana);
-        QVERIFY(w);
-        QCOMPARE(w->windowTitle(), titulo);
-        QCOMPARE(marco(w)->pos(), QPoint(8, 8));  // 120, 120 twips
-        marco(w)->move(200, 150);
-        mdi()->item(control)->trigger();
-        QCOMPARE(ventanaCargada(ventana), w);
-        QCOMPARE(marco(w)->pos(), QPoint(8, 8));
     }
 
     void tablas_auxiliares_rechazadas_data() {
@@ -325,6 +251,14 @@ private slots:
     }
 
     void lista_de_ventanas() {
+        // Two windows of their areas (the areas are not linked here): their titles are listed.
+        for (const auto& [nombre, titulo] : {std::pair<QString, QString>{"vinos", " Vinos"}, {"Glosario", " Glosario de términos"}})
+            MDI::registrarVentana(nombre, titulo.trimmed(), [nombre, titulo] {
+                auto* w = new QWidget;
+                w->setObjectName(nombre);
+                w->setWindowTitle(titulo);
+                return w;
+            });
         mdi()->item("menu_vinos")->trigger();
         mdi()->item("menu_glosario")->trigger();
         auto* menu = mdi()->findChild<QMenu*>("vent");

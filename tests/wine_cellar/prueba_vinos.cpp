@@ -153,6 +153,18 @@ private slots:
         QVERIFY(sinPreguntas_->pedidas().isEmpty());
     }
 
+    // Prices of seven digits show whole, decimals included, and a save keeps them.
+    void precios_grandes_enteros() {
+        ejecutar("UPDATE Vinos SET precioventa = 1500000.5, preciocosto = 9999999.99 WHERE Idvino = 1;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->texto("precioventa"), QString("1.500.000,50"));
+        QCOMPARE(w->texto("preciocosto"), QString("9.999.999,99"));
+        w->escribir("Decantacion", "Sí");
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT precioventa, preciocosto FROM Vinos WHERE Idvino = 1"), QStringList({"1500000.5:9999999.99"}));
+    }
+
     void guardar_y_volver_a_mostrar() {
         ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;");
         auto w = abrir();

@@ -1,4 +1,4 @@
-#include "iconos_barra.h"
+#include "iconos.h"
 
 #include <QHash>
 #include <QImage>
@@ -7,7 +7,7 @@
 #include <QPixmap>
 #include <functional>
 
-namespace registro {
+namespace plataforma {
 namespace {
 
 // Every glyph is drawn on a 20 × 20 grid; the painter scales it to the pixmap's size.
@@ -161,6 +161,60 @@ void ayuda(QPainter& p) {
     p.drawText(QRectF(0, 0.5, 20, 20), Qt::AlignCenter, "?");
 }
 
+// A disc with a white bar across it: "+" with the upright bar too.
+void signo(QPainter& p, const QColor& borde, const QColor& relleno, bool mas) {
+    p.setPen(trazo(borde, 1));
+    p.setBrush(relleno);
+    p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
+    p.setPen(trazo(Qt::white, 2.8));
+    p.drawLine(QPointF(5.5, 10), QPointF(14.5, 10));
+    if (mas) p.drawLine(QPointF(10, 5.5), QPointF(10, 14.5));
+}
+
+void correo(QPainter& p) {
+    p.setPen(trazo(kContorno));
+    p.setBrush(QColor(0xff, 0xf8, 0xe1));
+    p.drawRoundedRect(QRectF(1.5, 4, 17, 12), 1.2, 1.2);
+    p.setPen(trazo(kAzul, 1.3));
+    p.drawPolyline(QPolygonF{QPointF(2.5, 5.2), QPointF(10, 11), QPointF(17.5, 5.2)});
+    p.setPen(trazo(kContorno, 1));
+    p.drawLine(QPointF(2.5, 15), QPointF(8, 10));
+    p.drawLine(QPointF(17.5, 15), QPointF(12, 10));
+}
+
+void web(QPainter& p) {
+    p.setPen(trazo(QColor(0x10, 0x3f, 0x80)));
+    p.setBrush(kAzulClaro);
+    p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(trazo(kAzul, 1.1));
+    p.drawEllipse(QPointF(10, 10), 3.8, 8.5);
+    p.drawLine(QPointF(10, 1.5), QPointF(10, 18.5));
+    p.drawLine(QPointF(1.5, 10), QPointF(18.5, 10));
+    p.drawLine(QPointF(3, 5.5), QPointF(17, 5.5));
+    p.drawLine(QPointF(3, 14.5), QPointF(17, 14.5));
+}
+
+// The program: a white chef's hat on a dark red tile.
+void programa(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x9a, 0x1b, 0x1b));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 19, 19), 4, 4);
+    auto circulo = [](QPointF c, qreal r) {
+        QPainterPath q;
+        q.addEllipse(c, r, r);
+        return q;
+    };
+    QPainterPath copa = circulo(QPointF(6, 8.2), 3.3).united(circulo(QPointF(10, 6.3), 4)).united(
+        circulo(QPointF(14, 8.2), 3.3));
+    QPainterPath cuerpo;
+    cuerpo.addRect(QRectF(5.6, 8.5, 8.8, 4.5));
+    p.setPen(trazo(QColor(0x5a, 0x10, 0x10), 0.8));
+    p.setBrush(Qt::white);
+    p.drawPath(copa.united(cuerpo));
+    p.drawRoundedRect(QRectF(5.6, 13, 8.8, 3.8), 0.8, 0.8);
+}
+
 void desplegables(QPainter& p) {
     p.setPen(trazo(kContorno));
     p.setBrush(Qt::white);
@@ -208,6 +262,11 @@ const QHash<QString, Dibujo>& dibujos() {
         {"Ayuda", ayuda},
         {"Desplegables", desplegables},
         {"Test_rendimiento", rendimiento},
+        {"Anadir", [](QPainter& p) { signo(p, QColor(0x1b, 0x6b, 0x25), kVerde, true); }},
+        {"Quitar", [](QPainter& p) { signo(p, QColor(0x9a, 0x1b, 0x1b), kRojo, false); }},
+        {"Correo", correo},
+        {"Web", web},
+        {"Programa", programa},
     };
     return d;
 }
@@ -242,16 +301,20 @@ QImage apagada(const QImage& color) {
 
 }  // namespace
 
-QIcon iconoBarra(const QString& clave) {
-    const Dibujo dibujo = dibujos().value(clave, lista);
+QIcon icono(const QString& clave) {
+    static QHash<QString, QIcon> hechos;
+    const QString k = dibujos().contains(clave) ? clave : QString();
+    if (const auto it = hechos.constFind(k); it != hechos.constEnd()) return *it;
+    const Dibujo dibujo = dibujos().value(k, lista);
     QIcon icono;
-    for (int lado : {16, 20, 24, 32, 40}) {
+    for (int lado : {16, 20, 24, 32, 40, 48, 64}) {
         const QImage color = pintar(dibujo, lado);
         icono.addPixmap(QPixmap::fromImage(color), QIcon::Normal);
         icono.addPixmap(QPixmap::fromImage(color), QIcon::Active);
         icono.addPixmap(QPixmap::fromImage(apagada(color)), QIcon::Disabled);
     }
+    hechos.insert(k, icono);
     return icono;
 }
 
-}  // namespace registro
+}  // namespace plataforma

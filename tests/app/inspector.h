@@ -1,0 +1,20 @@
+#pragma once
+// Looks at a window as laid out on screen and lists what a user would find cut, clipped or
+// overlapped: a text wider or taller than its widget, a tab or a group title that does not
+// fit, a grid heading or figure wider than its column, a figure wider than its box, a widget
+// that reaches outside its parent, and two sibling controls drawn over each other.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace inspector {
+
+// Every fault of `raiz` and the widgets visible in it, one line each ("Ventana › Control: …").
+// `raiz` must be shown, its layout done.
+QStringList defectos(QWidget* raiz, const QString& nombre);
+
+// True when `texto` is a figure: a number, an amount with its currency symbol, a percentage.
+bool esCifra(const QString& texto);
+
+}  // namespace inspector

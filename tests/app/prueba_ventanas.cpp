@@ -1,0 +1,514 @@
+// Every window of the program, at the smallest screen it accepts (1000 pixels wide): each entry
+// of the main window's menus opens a real window or does its own command, and no window shows a
+// text, a heading or a figure cut, a control clipped or two controls drawn over each other.
+//
+// RESTAURANTE_CAPTURAS=<folder> also saves a picture of every window, tab and dialog looked at
+// (run under a virtual display with QT_QPA_PLATFORM=xcb to see them as on a desktop).
+#include "access/perfil.h"
+#include "entorno.h"
+#include "inspector.h"
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/iconos.h"
+#include "platform/programa.h"
+#include "platform/ventanas.h"
+#include "queries/formulario_consulta.h"
+#include "queries/ventana_condiciones.h"
+#include "registro/formulario_registro.h"
+#include "shell/comandos.h"
+#include "shell/dialogos.h"
+#include "shell/preguntar_item.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "ventanas_programa.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+
+// The widest values the fields of the test data accept, stored where every window shows them:
+// quantities of seven digits, prices of seven digits and two decimals, counts of their boxes'
+// length, names of their full length.
+const char* const kDatosAnchos = R"SQL(
+UPDATE PRODUCTOS SET preciomediodecompra = 9999999.99;
+UPDATE FICHASPRODUCTO SET CANTIDAD = 9999999;
+UPDATE RELACIONALFICHASPRODUCTOS SET cantidad = 9999999;
+UPDATE PRODPRO SET costo = 9999999.99;
+UPDATE PROVVINO SET costo = 9999999.99;
+UPDATE Vinos SET preciocosto = 9999999.99, precioventa = 9999999.99, numbotellas = 9999999999;
+UPDATE Almacen_vinos SET Cantidad = 9999999, Precio_costo = 9999999.99, Precio_venta = 9999999.99;
+DELETE FROM Test_rendimiento WHERE Id = 2;
+UPDATE Test_rendimiento SET Peso_bruto_cant = 9999999, Peso_perdida_cant = 2999999.7;
+UPDATE Test_rendimiento_aplicacion SET Nombre_aplicacion = 'Medallones de solomillo para brocheta a la parrill'
+    WHERE Orden = 1;
+UPDATE Menus SET coste = 9999999, pax = 999;
+UPDATE menus_fichas SET factorescandallo = 9999;
+UPDATE vino_ficha_SOLV SET COEFICIENTE = 9999;
+UPDATE Control_raciones_fichas SET Raciones_S1 = 9999999, Raciones_S2 = 9999999;
+UPDATE Control_raciones SET Num_comensales = 999;
+UPDATE Control_cubiertos SET Tipo_1_A = 999999999, Tipo_1_B = 999999999;
+UPDATE FICHASPRODUCTO SET Para = 'ELABORACIÓN DE LA GUARNICIÓN DE TEMPORADA DEL DÍA' WHERE Para = 'SALSA';
+)SQL";
+
+QString nombreFichero(QString s) {
+    s.replace(QRegularExpression(R"([^\w]+)"), "_");
+    return s;
+}
+
+}  // namespace
+
+class PruebaVentanas : public QObject, public Interlocutor {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QStringList defectos_;
+    QList<Peticion> pedidas_;
+    QString capturas_;
+    QTimer vigia_;
+    QSet<QWidget*> vistos_;
+    int abiertos_ = 0;  // program dialogs shown for real since the last look
+    int lanzados_ = 0;  // other programs started (the calculator)
+    bool elegirPrimero_ = false;
+    QString contexto_;  // the window whose dialog is looked at, when several share its title
+
+    static MDI* mdi() { return MDI::existente(); }
+
+    // The window of menu entry `control`, opened (or brought back) and loaded: its frame in the
+    // main window's area; null when no window of that name opened.
+    QMdiSubWindow* abrirEntrada(const QString& control, const QString& ventana) {
+        mdi()->item(control)->trigger();
+        QWidget* w = ventanaCargada(ventana);
+        if (!w || w->objectName() != ventana) return nullptr;
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+        return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    }
+    static void columnasEntrada() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("titulo");
+    }
+
+    // Closes every child window, unsaved changes dropped.
+    void cerrarVentanas() {
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
+        QCoreApplication::processEvents();
+        QCOMPARE(mdi()->ventanasHijas(), 0);
+    }
+
+    void capturar(QWidget* w, const QString& nombre) {
+        if (capturas_.isEmpty()) return;
+        w->grab().save(QDir(capturas_).filePath(nombreFichero(nombre) + ".png"));
+    }
+
+    // The program's own icons: in an area window's title bar, and on every help button (never a
+    // "?" written as text, nor a theme's icon).
+    void iconos(QWidget* ventana, const QString& nombre, QWidget* marco) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(marco);
+            sub && sub->windowIcon().pixmap(16).toImage() != icono("Programa").pixmap(16).toImage())
+            defectos_ << nombre + ": la barra de título no muestra el icono del programa";
+        const qint64 ayuda = icono("Ayuda").cacheKey();
+        for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>()) {
+            if (b->text().trimmed() == "?") defectos_ << nombre + " › " + b->objectName() + ": un «?» escrito";
+            const bool deAyuda = b->objectName().startsWith("Ayuda") || b->toolTip().contains("ayuda", Qt::CaseInsensitive);
+            if (deAyuda && b->icon().cacheKey() != ayuda)
+                defectos_ << nombre + " › " + b->objectName() + ": el botón de ayuda no lleva el icono de ayuda";
+        }
+        for (QAction* a : ventana->findChildren<QAction*>())
+            if ((a->objectName() == "Ayuda" || a->objectName().endsWith(":Ayuda")) && a->icon().cacheKey() != ayuda)
+                defectos_ << nombre + " › " + a->objectName() + ": el botón de ayuda no lleva el icono de ayuda";
+    }
+
+    // A query window: each of its questions answered (those that ask for something more are
+    // cancelled at the question), and the answer looked at.
+    void ejecutarConsultas(QWidget* w, QWidget* marco) {
+        auto* f = qobject_cast<consultas::Formulario_consulta*>(w);
+        if (!f) return;
+        if (f->Timer1()->isActive()) f->Timer1_Timer();
+        if (auto* c = qobject_cast<consultas::Ventana_condiciones*>(w)) {
+            c->Ejecutar_consulta();
+            revisar(w, w->windowTitle().trimmed() + " - todas", marco);
+        }
+        if (auto* c = qobject_cast<consultas::Consulta_predefinida*>(w)) {
+            for (int i = 0; i < c->Consulta()->count(); ++i) {
+                if (c->Consulta()->itemText(i).trimmed().isEmpty()) continue;
+                c->Consulta()->setCurrentIndex(i);
+                c->Ejecutar();
+                revisar(w, w->windowTitle().trimmed() + " - " + c->Consulta()->itemText(i), marco);
+            }
+        }
+    }
+
+    // Looks at a window and each page of its tabs.
+    void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
+        QCoreApplication::processEvents();
+        defectos_ += inspector::defectos(marco ? marco : ventana, nombre);
+        iconos(ventana, nombre, marco);
+        capturar(marco ? marco : ventana, nombre);
+        for (QTabWidget* t : ventana->findChildren<QTabWidget*>()) {
+            if (!t->isVisibleTo(ventana)) continue;
+            const int antes = t->currentIndex();
+            for (int i = 0; i < t->count(); ++i) {
+                if (i == antes) continue;
+                // A tab the record on screen does not show (the packing data of a sheet that
+                // is not vacuum-packed) is shown for the look, as another record would show it.
+                const bool oculta = !t->isTabVisible(i);
+                t->setTabVisible(i, true);
+                t->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                const QString pagina = nombre + " - " + t->tabText(i).remove('&');
+                defectos_ += inspector::defectos(t->widget(i), pagina);
+                capturar(marco ? marco : ventana, pagina);
+                if (oculta) t->setTabVisible(i, false);
+            }
+            t->setCurrentIndex(antes);
+        }
+    }
+
+    // A modal window of the program shown during a command: looked at, then closed (cancelled).
+    void vigilar() {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || vistos_.contains(m)) return;
+        // A dialog that fills itself from a timer is looked at once it is filled.
+        for (QTimer* t : m->findChildren<QTimer*>())
+            if (t->objectName() == "Timer1" && t->isActive()) return;
+        vistos_.insert(m);
+        ++abiertos_;
+        revisar(m, "Diálogo " + m->windowTitle().trimmed() + (contexto_.isEmpty() ? QString() : " (" + contexto_ + ")"));
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
+    }
+
+public:
+    // The walk's answers: every message box No (Aceptar when it has only that button; Cancelar
+    // when it offers neither), the program's own prompts
+    // shown for real (and closed by the look-out), file and printer dialogs cancelled.
+    Respuesta atender(const Peticion& p) override {
+        pedidas_ << p;
+        static const QStringList kAjenos{"mensaje",         "abrir_fichero", "guardar_fichero", "impresora",
+                                         "imprimir",        "ubicacion_fichero", "InputBox"};
+        if (!kAjenos.contains(p.tipo) && hayManejador(p.tipo)) {
+            vistos_.clear();
+            const Respuesta r = interlocutorReal()->atender(p);
+            // A pick list looked at, then its first item chosen: the window it leads to opens.
+            if (elegirPrimero_ && p.tipo == "Preguntar_item" && !p.lista.isEmpty()) return Respuesta::texto_(p.lista.first());
+            return r;
+        }
+        if (p.tipo == "mensaje")
+            return Respuesta::boton_(p.botones == Botones::Aceptar                                        ? Boton::Aceptar
+                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::No
+                                                                                                         : Boton::Cancelar);
+        return Respuesta::cancelar();
+    }
+
+private slots:
+    void initTestCase() {
+        capturas_ = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
+        if (!capturas_.isEmpty()) QDir().mkpath(capturas_);
+        shell::nombrarAplicacion();
+        entorno_ = std::make_unique<EntornoPrueba>();
+        // The dialog library lies beside the program.
+        QVERIFY(QFile::copy(QStringLiteral(RUTA_QUORVEL), entorno_->ruta("libQuorvel.so")));
+        establecerCarpetaPrograma(entorno_->carpeta());
+        const QString bd = entorno_->crearBaseDatosConDatos();
+        EntornoPrueba::ejecutarSql(bd, "DELETE FROM USUARIOS");  // the administrator: every right
+        EntornoPrueba::ejecutarSql(bd, kDatosAnchos);
+        entorno_->apuntarBaseDatos(bd);
+        establecerMedidorPantalla([] { return QSize(1000, 768); });
+        establecerTerminador([](int) {});
+        establecerAbridor([this](const QUrl&) {
+            ++lanzados_;
+            return true;
+        });
+        shell::establecerLanzador([this](const QStringList& p) {
+            ++lanzados_;
+            return p.value(0);
+        });
+        shell::instalarDialogos();
+        programa::registrarVentanas();
+        instalarInterlocutor(this);
+        shell::Main();
+        QVERIFY(mdi());
+        programa::registrarComandos(mdi());
+        mdi()->setWindowState(Qt::WindowNoState);
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QCoreApplication::processEvents();
+        connect(&vigia_, &QTimer::timeout, this, &PruebaVentanas::vigilar);
+        vigia_.start(5);
+    }
+    void init() { defectos_.clear(); }
+    void cleanupTestCase() {
+        vigia_.stop();
+        instalarInterlocutor(interlocutorReal());
+        MDI::descargar();
+    }
+
+    // The main window at 1000 and 1366 pixels: menus, toolbar and status bar whole.
+    void ventana_principal_data() {
+        QTest::addColumn<int>("ancho");
+        QTest::newRow("1000") << 1000;
+        QTest::newRow("1366") << 1366;
+    }
+    void ventana_principal() {
+        QFETCH(int, ancho);
+        mdi()->setGeometry(0, 0, ancho, 768);
+        QCoreApplication::processEvents();
+        QStringList d = inspector::defectos(mdi(), QString("Principal %1").arg(ancho));
+        if (mdi()->item("Toolbar1:Ayuda")->icon().cacheKey() != icono("Ayuda").cacheKey())
+            d << "Principal: el botón de ayuda no lleva el icono de ayuda";
+        capturar(mdi(), QString("Principal %1").arg(ancho));
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join('\n')));
+    }
+
+    // Each area window of the menus, the real one: the second choice of its entry brings the same
+    // window back, normal and in front.
+    void ventanas_de_area_data() {
+        columnasEntrada();
+        QTest::newRow("vinos") << "menu_vinos" << "vinos" << "Vinos";
+        QTest::newRow("bodegas") << "menu_bodega" << "Bodega" << "Bodegas";
+        QTest::newRow("tes") << "menu_tes_e_infusiones" << "Tes_e_infusiones" << "Tes e Infusiones";
+        QTest::newRow("productos") << "Menu_productos" << "Productos" << "Productos";
+        QTest::newRow("test") << "Menu_test_rendimiento" << "Test_rendimiento" << "Test de rendimiento";
+        QTest::newRow("proveedores") << "menu_proveedores" << "Proveedores" << "Proveedores";
+        QTest::newRow("recetas") << "menu_recetas_base" << "Recetas_Base" << "Recetas Base";
+        QTest::newRow("fichas") << "menu_fichas_de_produccion" << "Fichas_de_Produccion" << "Fichas de Producción";
+        QTest::newRow("menus") << "menu_menus" << "Menus" << "Menús";
+        QTest::newRow("cartas") << "menu_cartas" << "Cartas" << "Cartas";
+        QTest::newRow("clientes") << "menu_clientes" << "Clientes" << "Clientes";
+        QTest::newRow("cubiertos") << "menu_cubiertos" << "Control_cubiertos" << "Control de Cubiertos";
+        QTest::newRow("raciones") << "menu_control_cartas" << "Control_raciones" << "Control de raciones de la Carta";
+        QTest::newRow("fichas banquetes") << "menu_fichas_produccion_banquetes" << "Fichas_de_Produccion_banquetes"
+                                          << "Fichas de Producción de banquetes";
+        QTest::newRow("menus banquetes") << "menu_menus_banquetes" << "Menus_banquetes" << "Menús de banquetes";
+        QTest::newRow("glosario") << "menu_glosario" << "Glosario" << "Glosario";
+        QTest::newRow("usuarios") << "menu_usuarios" << "Usuarios" << "Usuarios";
+        QTest::newRow("configuracion") << "Menu_configuracion" << "Configuracion" << "Configuración";
+    }
+    void ventanas_de_area() {
+        QFETCH(QString, control);
+        QFETCH(QString, ventana);
+        QFETCH(QString, titulo);
+        QMdiSubWindow* marco = abrirEntrada(control, ventana);
+        QVERIFY(marco);
+        QVERIFY2(marco->widget()->windowTitle().trimmed().startsWith(titulo), qPrintable(marco->windowTitle()));
+        QCOMPARE(mdi()->ventanasHijas(), 1);
+        // Another window in front, this one minimised: the second choice brings back the same one.
+        mdi()->item("consulta_productos")->trigger();
+        marco->showMinimized();
+        QCOMPARE(abrirEntrada(control, ventana), marco);
+        QCOMPARE(mdi()->ventanasHijas(), 2);
+        QVERIFY(!marco->isMinimized());
+        QCOMPARE(mdi()->area()->activeSubWindow(), marco);
+        cerrarVentanas();
+    }
+
+    // The query windows open 120 twips from the top left corner, and come back there.
+    void ventanas_de_consulta_data() {
+        columnasEntrada();
+        QTest::newRow("productos") << "consulta_productos" << "Cs_Productos" << " Consulta de Productos";
+        QTest::newRow("proveedores") << "consulta_proveedores" << "Cs_Proveedores" << " Consulta de Proveedores";
+        QTest::newRow("recetas") << "consulta_recetas_base" << "Cs_Recetas_base" << " Consulta de Recetas base";
+        QTest::newRow("fichas") << "consulta_fichas_de_produccion" << "Cs_Fichas_de_produccion"
+                                << " Consulta de Fichas de Producción";
+        QTest::newRow("menus") << "consulta_menus" << "Cs_Menus" << " Consulta de Menús de Degustación";
+        QTest::newRow("cartas") << "consulta_cartas" << "Cs_Cartas" << " Consulta de Cartas";
+        QTest::newRow("clientes") << "consulta_clientes" << "Cs_Clientes" << " Consulta de Clientes";
+        QTest::newRow("vinos") << "consulta_vinos" << "Cs_Vinos" << " Consulta de Vinos";
+    }
+    void ventanas_de_consulta() {
+        QFETCH(QString, control);
+        QFETCH(QString, ventana);
+        QFETCH(QString, titulo);
+        QMdiSubWindow* marco = abrirEntrada(control, ventana);
+        QVERIFY(marco);
+        QCOMPARE(marco->widget()->windowTitle(), titulo);
+        QCOMPARE(marco->pos(), QPoint(8, 8));  // 120, 120 twips
+        marco->move(200, 150);
+        QCOMPARE(abrirEntrada(control, ventana), marco);
+        QCOMPARE(marco->pos(), QPoint(8, 8));
+        cerrarVentanas();
+    }
+
+    // The prompts of the dialog library, the pick lists and the log-in, each with the longest
+    // texts the program gives it.
+    void dialogos() {
+        abiertos_ = 0;
+        shell::Preguntar_Texto("Paso 2/4 - Crear nuevo Producto", "A continuación, introduzca el Nombre del Producto:", 40);
+        shell::Preguntar_Texto("Guardar Receta base como ...",
+                               "Mediante esta opción, se generará una copia exacta de la Receta Base que se está "
+                               "visualizando en pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:",
+                               150);
+        shell::Preguntar_Fecha("Búsqueda por Fecha del Menú de Degustación",
+                               "Introduzca la fecha del Menú de Degustación a localizar:");
+        shell::Preguntar_Password("Comprobación de claves", "Introduzca la clave para poder modificar datos:");
+        shell::Preguntar_Importe("Imprimir Menú con costes", "Introduzca el precio de venta del Menú de banquete:");
+        shell::Modificar_password("Cambio de la Clave de Acceso al programa", shell::PosX_dialogos, 0, QString());
+        shell::Mostrar_Impresoras();
+        shell::Preguntar_ListBox("Imprimir Ficha en blanco", "Seleccione el tipo de formato a emplear:", QString(),
+                                 shell::PosX_dialogos, 0, 0, 0, {"Corto", "Largo"});
+        shell::Preguntar_ListBox_RS("Búsqueda por Nombre de la Ficha de Producción",
+                                    "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir "
+                                    "las primeras letras):",
+                                    QString(), "SELECT * FROM [FICHASPRODUCCION] WHERE RB = 0", "NOMBREFICHA",
+                                    shell::PosX_dialogos, 0, 0, 7500);
+        shell::Preguntar_item(shell::kModoRecetaBase, "A continuación, seleccione la Receta Base que desea añadir:",
+                              shell::aElementos({"SALSA DE ÑORAS", "Medallones de solomillo para brocheta a la parrill"}));
+        shell::Preguntar_item_check("Paso 1/3 - Imprimir Fichas de Producción",
+                                    "A continuación, seleccione las Fichas de Producción que desea imprimir:",
+                                    {"Ñoquis de calabaza con queso", "MERLUZA EN SALSA VERDE"});
+        acceso::Mostrar_login();
+        acceso::Perfil_administrador();  // the log-in cancelled cleared the profile
+        QCOMPARE(abiertos_, 12);
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
+    }
+
+    // The dialogs and windows that other windows open: the lookup-table editor of each table,
+    // the para ordering, the yield test's explanations, the carta's control sheet.
+    void dialogos_de_las_ventanas() {
+        abiertos_ = 0;
+        for (const char* clave : {"Desplegable_variedades_de_uva", "Desplegable_tipo_movimientos_vinos",
+                                  "Desplegable_unidades_productos", "Desplegable_familias_productos",
+                                  "Desplegable_familias_proveedores", "Desplegable_clasificacion_recetas_base",
+                                  "Desplegable_clasificacion_fichas"})
+            mdi()->item(QString("Toolbar1:") + clave)->trigger();
+        QCOMPARE(abiertos_, 7);
+
+        for (const char* control : {"menu_fichas_de_produccion", "menu_recetas_base", "menu_fichas_produccion_banquetes"}) {
+            abiertos_ = 0;
+            mdi()->item(control)->trigger();
+            auto* w = qobject_cast<registro::Formulario_registro*>(mdi()->area()->subWindowList().value(0)->widget());
+            QVERIFY(w);
+            w->Timer1_Timer();
+            auto* ordenar = w->findChild<QAbstractButton*>("Ordenar_paras");
+            QVERIFY2(ordenar, control);
+            contexto_ = w->descripcion().titulo;
+            ordenar->click();
+            contexto_.clear();
+            QVERIFY2(abiertos_ >= 1, control);
+            cerrarVentanas();
+        }
+
+        mdi()->item("Menu_test_rendimiento")->trigger();
+        auto* test = mdi()->area()->subWindowList().value(0)->widget();
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(test)) r->Timer1_Timer();
+        abiertos_ = 0;
+        elegirPrimero_ = true;
+        for (const char* boton : {"Interpretacion", "Interpretar"}) test->findChild<QAbstractButton*>(boton)->click();
+        elegirPrimero_ = false;
+        QCOMPARE(abiertos_, 3);  // the application's pick list, its explanation, the techniques
+        cerrarVentanas();
+
+        mdi()->item("menu_cartas")->trigger();
+        auto* cartas = qobject_cast<registro::Formulario_registro*>(mdi()->area()->subWindowList().value(0)->widget());
+        cartas->Timer1_Timer();
+        cartas->pulsarMenu("Imprimir_control");
+        QCoreApplication::processEvents();
+        QWidget* controles = ventanaCargada("Control_cartas");
+        QVERIFY(controles);
+        revisar(controles, controles->windowTitle().trimmed(), controles->parentWidget());
+        cerrarVentanas();
+
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
+    }
+
+    // Every entry of the menus: an area or query window opens (a window of the area, not a
+    // stand-in), or its command runs (a prompt, a dialog, a help page or another program).
+    void cada_entrada_de_menu() {
+        QList<QAction*> entradas;
+        std::function<void(const QList<QAction*>&)> recoger = [&](const QList<QAction*>& l) {
+            for (QAction* a : l) {
+                if (a->isSeparator()) continue;
+                if (a->menu()) {
+                    recoger(a->menu()->actions());
+                    continue;
+                }
+                entradas << a;
+            }
+        };
+        recoger(mdi()->menuBar()->actions());
+        QVERIFY2(entradas.size() > 40, qPrintable(QString::number(entradas.size())));
+        QStringList mudas;
+        for (QAction* a : entradas) {
+            const QString control = a->objectName();
+            if (control == "vent" || control == "fin") continue;  // the window list; the end
+            const int peticiones = int(pedidas_.size());
+            abiertos_ = 0;
+            const int hijas = mdi()->ventanasHijas();
+            const int lanzados = lanzados_;
+            QSet<QWidget*> antes;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible()) antes.insert(t);
+            a->trigger();
+            QCoreApplication::processEvents();
+            const shell::VentanaDelMenu* deVentana = nullptr;
+            for (const auto& v : shell::ventanasDelMenu())
+                if (v.control == control) deVentana = &v;
+            if (deVentana) {
+                QWidget* w = ventanaCargada(deVentana->ventana);
+                QVERIFY2(w, qPrintable(control));
+                QVERIFY2(w->metaObject() != &QWidget::staticMetaObject, qPrintable(control + ": ventana provisional"));
+                auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                QVERIFY2(sub, qPrintable(control));
+                if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive())
+                    r->Timer1_Timer();
+                revisar(w, w->windowTitle().trimmed(), sub);
+                ejecutarConsultas(w, sub);
+                sub->close();
+                QCoreApplication::processEvents();
+                QCOMPARE(mdi()->ventanasHijas(), 0);
+                continue;
+            }
+            bool algo = pedidas_.size() > peticiones || abiertos_ > 0 || mdi()->ventanasHijas() > hijas ||
+                        lanzados_ > lanzados;
+            // A window of its own beside the main window (the about box, the compacting window).
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (!t->isVisible() || antes.contains(t) || qobject_cast<QMenu*>(t)) continue;
+                algo = true;
+                revisar(t, t->windowTitle().trimmed());
+                t->close();
+            }
+            if (!algo) mudas << control;
+            for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
+                if (auto* r = qobject_cast<registro::Formulario_registro*>(s->widget()); r && r->Timer1()->isActive())
+                    r->Timer1_Timer();
+                revisar(s->widget(), s->widget()->windowTitle().trimmed(), s);
+                s->close();
+            }
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(mudas.isEmpty(), qPrintable("Entradas que no hacen nada: " + mudas.join(", ")));
+        for (const QString& d : defectos_) qWarning().noquote() << d;
+        QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    QApplication::setQuitOnLastWindowClosed(false);
+    PruebaVentanas prueba;
+    return QTest::qExec(&prueba, argc, argv);
+}
+
+#include "prueba_ventanas.moc"
