@@ -265,10 +265,10 @@ bool Tes_e_infusiones::validarGuardado() {
                Botones::Aceptar, "Campos obligatorios");
         return false;
     }
+    // Read strictly: a pasted "12abc" is refused, never stored as 12.
     const QString precio = texto("preciocosto").trimmed();
-    bool ok = true;
-    if (!precio.isEmpty()) plataforma::LeerNumero(precio, &ok);
-    if (!ok) {
+    const std::optional<double> valor = plataforma::LeerNumeroEstricto(precio);
+    if (!precio.isEmpty() && (!valor || *valor < 0)) {
         MsgBox("El precio de costo no es un número válido.", Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
         return false;
     }

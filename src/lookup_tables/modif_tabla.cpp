@@ -6,6 +6,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/orden_textos.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "products/impresion_productos.h"
@@ -62,24 +63,6 @@ QIcon icono(const QStyle* s, const QString& clave) {
     };
     const auto& e = kIconos.value(clave);
     return QIcon::fromTheme(e.first, s->standardIcon(e.second));
-}
-
-// A cell read as a number, for the sort.
-std::optional<double> comoNumero(const QString& s) {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s.trimmed(), &ok);
-    if (ok) return v;
-    const double w = plataforma::LeerNumero(s.trimmed(), &ok);
-    if (ok && !s.trimmed().isEmpty()) return w;
-    return std::nullopt;
-}
-
-// Numbers before texts, numbers by value, texts in the program's order.
-bool antes(const QString& a, const QString& b) {
-    const auto na = comoNumero(a), nb = comoNumero(b);
-    if (na && nb) return *na < *nb;
-    if (na != nb && (na || nb)) return bool(na);
-    return plataforma::compararTexto(a, b) < 0;
 }
 
 }  // namespace
@@ -337,9 +320,18 @@ void Modif_tabla::Ordenar(const QString& sentido) {
             filas << fila;
         }
         const bool descendente = sentido.compare("Desc", Qt::CaseInsensitive) == 0;
-        std::stable_sort(filas.begin(), filas.end(), [col, descendente](const QStringList& a, const QStringList& b) {
-            return descendente ? antes(b[col], a[col]) : antes(a[col], b[col]);
+        // The generic order of the grids: numbers before texts, each cell read once.
+        std::vector<std::pair<plataforma::ClaveGenerica, int>> claves;
+        claves.reserve(size_t(filas.size()));
+        for (int f = 0; f < filas.size(); ++f) claves.emplace_back(plataforma::ClaveGenerica(filas[f][col]), f);
+        std::stable_sort(claves.begin(), claves.end(), [descendente](const auto& a, const auto& b) {
+            const int c = plataforma::compararGenerico(a.first, b.first);
+            return descendente ? c > 0 : c < 0;
         });
+        QList<QStringList> ordenadas;
+        ordenadas.reserve(filas.size());
+        for (const auto& c : claves) ordenadas << filas[c.second];
+        filas = std::move(ordenadas);
         for (int f = 0; f < filas.size(); ++f)
             for (int c = 0; c < filas[f].size(); ++c) ponerCelda(f, c, filas[f][c]);
         Colorear_Tabla();

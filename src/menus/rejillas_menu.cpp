@@ -121,6 +121,9 @@ void RejillaMenu::confirmarEdicion() {
     filaEditada_ = 0;
     filaConfirmada_ = fila;
     editor_->hide();
+    // A text the cell does not take ("2,5" for a whole coefficient, "12abc" pasted) is refused
+    // and the cell keeps its value, so that neither 25 nor 12 reaches the costs.
+    if (!shell::comprobarNumero(editor_, "Verificación")) return;
     const int columna = columnaEditada_;
     if (fila < rowCount()) {
         QTableWidgetItem* it = item(fila, columna);

@@ -18,8 +18,8 @@ struct ColumnasVisibles {
     bool coste = true;
 };
 
-// The in-cell editor's rules. `Enteros`: digits only (the wine coefficient, a whole column);
-// `Decimales`: digits and one decimal separator (either separator key types it).
+// The in-cell editor's rules (shell::teclaNumerica). `Enteros`: a whole number (the wine
+// coefficient, a whole column); `Decimales`: a number with its decimals.
 enum class TipoEdicion { Decimales, Enteros };
 // The text a commit writes: a lone separator or nothing gives "0"; otherwise the number in the
 // locale's plain form ("2,50" → "2,5").
@@ -49,7 +49,9 @@ public:
     int filaConfirmada() const { return filaConfirmada_; }
     QLineEdit* editor() const { return editor_; }
     int filaEditada() const { return filaEditada_; }
-    // Commits the open edit (`Cambiar_valor_de_la_celda`); nothing when none is open.
+    // Commits the open edit (`Cambiar_valor_de_la_celda`); nothing when none is open. A text the
+    // cell does not take (shell::numeroNoValido) is refused with its message: the edit closes
+    // and the cell keeps its value.
     void confirmarEdicion();
     // The rows that stay (not removed), top-down.
     QList<int> filasVisibles() const;

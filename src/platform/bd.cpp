@@ -376,6 +376,16 @@ void ordenarTextos(QStringList& textos) {
     textos = std::move(r);
 }
 
+ClaveGenerica::ClaveGenerica(const QString& celda) : texto(&celda), numero(LeerNumeroEstricto(celda)) {}
+
+int compararGenerico(const ClaveGenerica& a, const ClaveGenerica& b) {
+    if (a.numero && b.numero) return *a.numero < *b.numero ? -1 : (*a.numero > *b.numero ? 1 : 0);
+    if (a.numero || b.numero) return a.numero ? -1 : 1;
+    return compararTexto(*a.texto, *b.texto);
+}
+
+int compararGenerico(const QString& a, const QString& b) { return compararGenerico(ClaveGenerica(a), ClaveGenerica(b)); }
+
 std::vector<int> ordenTextos(const QStringList& textos) {
     // Each text's primary weights, read once into one buffer (a byte each: the table has far
     // fewer than 256 weights), the first 16 of them also packed into two numbers kept in the

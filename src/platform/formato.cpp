@@ -148,6 +148,18 @@ qint64 CLng(double valor) {
     return static_cast<qint64>(r);
 }
 
+std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos) {
+    const QString t = texto.trimmed();
+    if (t.contains(separadorDecimal()) || (!negativos && t.startsWith(u'-')) || !LeerNumeroEstricto(t))
+        return std::nullopt;
+    QString cifras = t;
+    cifras.remove(separadorMiles());
+    bool ok = false;
+    const qint64 v = cifras.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 QString TextoNumero(double valor) {
     if (valor == 0.0 || !std::isfinite(valor)) return QStringLiteral("0");
     QString t = QString::number(valor, 'g', 15);

@@ -22,6 +22,11 @@ QString Format(double valor, const QString& patron, double* mostrado = nullptr);
 QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = nullptr);
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
+// A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box
+// of whole numbers or a count: digits grouped or not ("1.250"), a minus sign only when
+// `negativos`. Nothing for "2,5", "30,", "2.5", "-3" (unless `negativos`), "12abc" or a number
+// out of range.
+std::optional<qint64> LeerEnteroEstricto(const QString& texto, bool negativos = false);
 // The plain text of a number, as a quantity is shown and kept in a cell: at most 15 significant
 // digits, the locale's decimal separator, no group separators, no trailing zeros
 // (0,333333333333333; 1,125; 12; -0,5), and never an exponent: very small or very large numbers

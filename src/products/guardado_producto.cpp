@@ -56,9 +56,9 @@ std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
     if (faltaAlguno(f))
         return Aviso{shell::mensajeObligatorios("Los siguientes campos son obligatorios:", etiquetasObligatorias()),
                      "Campos obligatorios"};
-    bool ok = false;
-    plataforma::LeerNumero(f.precio, &ok);
-    if (!ok) return Aviso{kPrecioNoValido, "Guardar datos"};
+    // Read strictly: "12abc" or "-3" pasted is refused, never stored as 12 or -3.
+    const std::optional<double> precio = plataforma::LeerNumeroEstricto(f.precio);
+    if (!precio || *precio < 0) return Aviso{kPrecioNoValido, "Guardar datos"};
     return std::nullopt;
 }
 

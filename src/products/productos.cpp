@@ -747,6 +747,9 @@ void Productos::aplicarCategoria(Categoria c) {
     for (int i = 1; i <= 4; ++i) {
         const bool visible = i == int(c);
         if (solapas_->isTabVisible(i) != visible) solapas_->setTabVisible(i, visible);
+        // The other categories' fields take no part in the record (their columns hold another
+        // category's texts): the save's number check passes them by.
+        solapas_->widget(i)->setEnabled(visible);
     }
 }
 

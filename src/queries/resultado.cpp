@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/orden_textos.h"
 
 #include <algorithm>
 #include <vector>
@@ -10,30 +11,6 @@ namespace consultas {
 
 int anchoPorcentaje(int base, double porcentaje) {
     return int(plataforma::CLng(double(base) * porcentaje / 100.0));
-}
-
-namespace {
-
-bool leerNumero(const QString& t, double& v) {
-    const QString s = t.trimmed();
-    if (s.isEmpty()) return false;
-    bool ok = false;
-    v = plataforma::LeerNumero(s, &ok);
-    if (!ok) return false;
-    // Only texts made of a number (digits, separators, a sign): "12 kg" is text.
-    for (QChar c : s)
-        if (!c.isDigit() && c != plataforma::separadorDecimal() && c != plataforma::separadorMiles() && c != '-' &&
-            c != '+')
-            return false;
-    return true;
-}
-
-}  // namespace
-
-int compararGenerico(const QString& a, const QString& b) {
-    double x = 0, y = 0;
-    if (leerNumero(a, x) && leerNumero(b, y)) return x < y ? -1 : (x > y ? 1 : 0);
-    return plataforma::compararTexto(a, b);
 }
 
 QString ResultadoConsulta::celda(int fila, int columna) const {
@@ -73,25 +50,18 @@ void ResultadoConsulta::quitarUltimaFila() {
 void ResultadoConsulta::ordenar(bool ascendente) {
     if (columnas.size() < 2) return;
     // Each cell read as a number once, not at every comparison.
+    const qsizetype n = columnas.size();
     struct Clave {
         int fila;
-        bool numero;
-        double valor;
+        plataforma::ClaveGenerica clave;
     };
     std::vector<Clave> claves;
     claves.reserve(size_t(filas_));
-    for (int i = 0; i < filas_; ++i) {
-        Clave c{i, false, 0};
-        c.numero = leerNumero(celda(i, 1), c.valor);
-        claves.push_back(c);
-    }
-    std::stable_sort(claves.begin(), claves.end(), [this, ascendente](const Clave& a, const Clave& b) {
-        const qsizetype n = columnas.size();
-        const int c = a.numero && b.numero ? (a.valor < b.valor ? -1 : (a.valor > b.valor ? 1 : 0))
-                                           : plataforma::compararTexto(celdas_[a.fila * n + 1], celdas_[b.fila * n + 1]);
+    for (int i = 0; i < filas_; ++i) claves.push_back({i, plataforma::ClaveGenerica(celdas_[i * n + 1])});
+    std::stable_sort(claves.begin(), claves.end(), [ascendente](const Clave& a, const Clave& b) {
+        const int c = plataforma::compararGenerico(a.clave, b.clave);
         return ascendente ? c < 0 : c > 0;
     });
-    const qsizetype n = columnas.size();
     QStringList ordenadas;
     ordenadas.reserve(celdas_.size());
     for (const Clave& c : claves)

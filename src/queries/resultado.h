@@ -24,10 +24,6 @@ struct ColumnaResultado {
 // (50 % of 1001 → 500, of 1003 → 502).
 int anchoPorcentaje(int base, double porcentaje);
 
-// The generic order of the sort buttons: two texts that read as numbers (in the locale) compare
-// by value, any other pair as text (Spanish order, case ignored). <0, 0, >0.
-int compararGenerico(const QString& a, const QString& b);
-
 struct ResultadoConsulta {
     QList<ColumnaResultado> columnas;
 
@@ -46,7 +42,8 @@ struct ResultadoConsulta {
     void escribir(int fila, int columna, const QString& texto);
     void quitarUltimaFila();
 
-    // Sorts the rows by column 1 (stable), keys and other columns moving with their rows.
+    // Sorts the rows by column 1 (stable) in the generic order of the grids
+    // (plataforma::compararGenerico), keys and other columns moving with their rows.
     void ordenar(bool ascendente);
 
 private:

@@ -181,9 +181,10 @@ void Formulario_registro::colocar(QWidget* w, int x, int y, int ancho, int alto)
                    plataforma::twipsAPixeles(alto));
 }
 
-void Formulario_registro::registrarCampo(QWidget* campo, int opciones) {
+void Formulario_registro::registrarCampo(QWidget* campo, int opciones, bool marcaCambios) {
     campos_->anadir(campo);
     shell::configurarTeclas(campo, opciones);
+    if (!marcaCambios) return;
     auto marcar = [this] { *modificado_ = true; };
     if (auto* l = qobject_cast<QLineEdit*>(campo)) connect(l, &QLineEdit::textChanged, this, marcar);
     else if (auto* c = qobject_cast<QComboBox*>(campo)) {
@@ -451,7 +452,9 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
 
 bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
     if (d_.columnaNombre.isEmpty()) return false;
-    QString sql = QString("SELECT 1 FROM %1 WHERE upper(trim(%2)) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+    // The typed name is trimmed; the stored names are compared as stored, so that "Caldo " stored
+    // does not stand in the way of "Caldo".
+    QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
                       .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
                            plataforma::nombreSql(d_.columnaClave));
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
@@ -487,6 +490,13 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         return false;
     }
+    // A number box whose text is no number it takes ("12abc" or "-3" pasted, "2,5" in a box of
+    // whole numbers) stops the save: nothing is written, nothing on screen is lost.
+    for (QWidget* campo : campos_->campos())
+        if (!shell::comprobarNumero(campo, "Guardar datos")) {
+            fallo_ = true;
+            return false;
+        }
     // The stored record as it was shown: the save finds out whether it changed elsewhere since.
     std::optional<QByteArray> esperado = nuevo || !escribeSobreElRegistro() ? std::nullopt : guardado_;
     QVariant id;

@@ -77,8 +77,9 @@ struct DescripcionRegistro {
     QString sqlRegistros;  // the record query: which records are browsed and in which order
     QString tabla;         // the table the records are deleted from
     QString columnaClave;  // the column that identifies a record
-    // Uniqueness: no two records whose `columnaNombre`, trimmed and upper-cased, match; empty
-    // when the window has no such rule.
+    // Uniqueness: a record is refused when its typed name, trimmed and upper-cased, equals the
+    // `columnaNombre` of another record upper-cased as stored (not trimmed); empty when the
+    // window has no such rule.
     QString columnaNombre;
     QString mensajeDuplicado;
     // SQL condition on `tabla` (the program's own text) that limits the uniqueness rule to the
@@ -135,7 +136,8 @@ public:
     void Nuevo_registro();
     void Cancelar_nuevo();
     // The save with its frame: the modify key for a stored record, the window's checks, the
-    // uniqueness rule, the write in one transaction, the caption and the toolbar. False when
+    // number boxes (shell::comprobarNumero), the uniqueness rule, the write in one transaction,
+    // the caption and the toolbar. False when
     // it stopped without writing (`Fallo_al_guardar`). `silencioso` leaves out the
     // confirmation (a save on the way to another record). A stored record that was changed
     // or deleted elsewhere since it was shown is not overwritten unasked: the user chooses to
@@ -239,8 +241,9 @@ protected:
     virtual void cancelarCorrecciones();
 
     // Fields: every change marks the record as changed, the focus paints them, and the keys
-    // follow `opciones` (shell::OpcionTeclas).
-    void registrarCampo(QWidget* campo, int opciones);
+    // follow `opciones` (shell::OpcionTeclas). With `marcaCambios` false the window marks the
+    // field's changes itself (a change that counts only in some states).
+    void registrarCampo(QWidget* campo, int opciones, bool marcaCambios = true);
     // A window whose flag other windows consult keeps it outside.
     void enlazarIndicador(bool* externo);
     // Geometry in twips, counted from the window's top left corner (the toolbar included).

@@ -123,8 +123,10 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
     vertical->setStyleSheet("background: rgb(0, 0, 64);");
     colocar(vertical, 7200, 840, 15, 3240);
 
+    // At most the digits a cell holds; a separator typed stays (the save refuses it), so that
+    // "1,2" never becomes 12.
     auto* digitos = new QRegularExpressionValidator(
-        QRegularExpression(QString("^[0-9]{0,%1}$").arg(kMaxDigitosCubiertos)), this);
+        QRegularExpression(QString("^(?:[.,]*[0-9]){0,%1}[.,]*$").arg(kMaxDigitosCubiertos)), this);
     for (int n = 1; n <= 6; ++n) {
         const int y = 1320 + 360 * (n - 1);
         QLabel* nombre = shell::rotulo(this, "-", kAzulOscuro);

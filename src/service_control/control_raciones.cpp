@@ -653,9 +653,13 @@ void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
 }
 
 bool Control_raciones::asentarCambios() {
-    if (!Registro_modificado()) return true;
-    if (!Preguntar_guardar_cambios(false)) return false;
-    establecerModificado(false);  // saved, or the user chose to drop them
+    if (Registro_modificado()) {
+        if (!Preguntar_guardar_cambios(false)) return false;
+        establecerModificado(false);  // saved, or the user chose to drop them
+    }
+    // A new control left unsaved is dropped: the window the other one shows is a stored control
+    // (or a new one it starts itself), with the toolbar of browsing.
+    if (esNuevo()) aplicarEstado(Estado::Navegar);
     return true;
 }
 

@@ -261,10 +261,10 @@ std::optional<QString> ModeloComposicion::textoCantidad(const QString& texto) {
     const QString t = texto.trimmed();
     if (t.isEmpty() || t == QString(plataforma::separadorDecimal()) || t == QString(plataforma::separadorMiles()))
         return QString("0");
-    bool ok = false;
-    const double v = plataforma::LeerNumero(t, &ok);
-    if (!ok) return std::nullopt;
-    return plataforma::TextoNumero(v);
+    // Read strictly: "12abc" or "-3" pasted is no quantity (never 12 or -3).
+    const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
+    if (!v || *v < 0) return std::nullopt;
+    return plataforma::TextoNumero(*v);
 }
 
 bool ModeloComposicion::confirmarCelda(int fila, int columna, const QString& texto) {

@@ -125,7 +125,7 @@ public:
     // Commits an edit of a quantity (column 4) or purchase note (column 10). A blank text
     // gives "0" (a blank note stays empty when `notasVaciables`); a lone decimal or group
     // separator gives "0"; a quantity is written in its plain form ("3,50" → "3,5", "007" → "7").
-    // A quantity that is not a number (pasted text) leaves the cell as it was: false.
+    // A quantity that is not a number (pasted text, "12abc", "-3") leaves the cell as it was: false.
     bool confirmarCelda(int fila, int columna, const QString& texto);
     // Whether a cleared purchase note is kept empty rather than written "0" (base recipes).
     void establecerNotasVaciables(bool si) { notasVaciables_ = si; }

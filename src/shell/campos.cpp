@@ -1,8 +1,9 @@
 #include "campos.h"
 
+#include "platform/dialogo.h"
+#include "platform/formato.h"
 #include "globales.h"
 #include "platform/esquema.h"
-#include "platform/formato.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPointer>
+#include <QToolTip>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -28,6 +30,13 @@
 namespace shell {
 namespace {
 
+// The line that takes the typing of a field (the field itself, or an editable combo's line).
+QLineEdit* lineaDe(QWidget* w) {
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l;
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
+    return nullptr;
+}
+
 const char* const kPropiedad = "opcionesTeclas";
 const char* const kPropiedadLongitud = "longitudMaxima";
 
@@ -42,41 +51,45 @@ public:
         const int opciones = w->property(kPropiedad).toInt();
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
-        if (enter && (opciones & (kEnterTabula | kNumerico))) {
+        if (enter && (opciones & (kEnterTabula | kNumerico | kSoloDigitos))) {
             QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
             QCoreApplication::sendEvent(w, &tab);
             return true;
         }
         const QString texto = tecla->text();
         if ((opciones & kSinApostrofo) && texto == "'") return true;
-        if (enter && (opciones & kSoloDigitos)) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QCoreApplication::sendEvent(w, &tab);
-            return true;
-        }
-        if (opciones & kSoloDigitos) {
-            if (tecla->matches(QKeySequence::Paste)) return true;
-            if (texto.isEmpty() || !texto[0].isPrint()) return false;
-            return !(texto.size() == 1 && texto[0] >= '0' && texto[0] <= '9');
-        }
         if ((opciones & kMayusculas) && !texto.isEmpty() && texto[0].isPrint() && texto.toUpper() != texto) {
             if (auto* linea = qobject_cast<QLineEdit*>(w)) {
                 QKeyEvent mayus(QEvent::KeyPress, tecla->key(), tecla->modifiers(), texto.toUpper());
                 return QCoreApplication::sendEvent(linea, &mayus) || true;
             }
         }
-        if (opciones & kNumerico) {
+        if (opciones & (kNumerico | kSoloDigitos)) {
             if (tecla->matches(QKeySequence::Paste)) return true;
             if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
-            auto* linea = qobject_cast<QLineEdit*>(w);
-            if (!linea) return false;
-            const QString actual = linea->text();
-            const QString insertar = teclaNumerica(texto, actual);
-            if (insertar.isEmpty()) return true;
-            if (insertar != texto) {
-                linea->insert(insertar);
-                return true;
+            QLineEdit* linea = lineaDe(w);
+            if (!linea) return true;
+            QString actual = linea->text();
+            int cursor = linea->cursorPosition();
+            if (linea->hasSelectedText()) {
+                cursor = linea->selectionStart();
+                actual.remove(cursor, linea->selectedText().size());
             }
+            const std::optional<Tecleo> t =
+                teclaNumerica(texto, actual, cursor, opciones, w->property(kPropiedadLongitud).toInt());
+            if (!t) return true;
+            // The key itself, typed as it is: the box and the filters after this one take it.
+            if (t->convertir < 0 && t->insertar == texto && !t->soloEnteros) return false;
+            if (t->convertir >= 0) {
+                // The separator typed before was a group separator: it becomes one.
+                linea->setSelection(t->convertir, 1);
+                linea->insert(Separador_miles);
+                linea->end(false);
+            }
+            linea->insert(t->insertar);
+            if (t->soloEnteros)
+                QToolTip::showText(linea->mapToGlobal(QPoint(0, linea->height())), kSoloEnteros, linea);
+            return true;
         }
         return false;
     }
@@ -85,13 +98,19 @@ public:
 // Typing stops at a field's length; see limitarLongitud.
 class LimiteLongitud : public QObject {
 public:
-    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {}
+    LimiteLongitud(int maximo, QObject* padre) : QObject(padre), maximo_(maximo) {
+        padre->setProperty(kPropiedadLongitud, maximo);
+    }
+
+    void fijar(int maximo) { maximo_ = maximo; }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
         const QString t = tecla->text();
         if (t.isEmpty() || !t[0].isPrint()) return false;
+        // A number box counts its length in the key filter (teclaNumerica, longitudContada).
+        if (o->property(kPropiedad).toInt() & (kNumerico | kSoloDigitos)) return false;
         int largo = 0, seleccion = 0;
         if (auto* l = qobject_cast<QLineEdit*>(o)) {
             largo = int(l->text().size());
@@ -122,21 +141,25 @@ int exceso(qsizetype antes, qsizetype ahora, int maximo) {
 
 // The same for whatever reaches a one-line box other than a key: the excess of a user's change
 // is cut before anybody hears of the change. Changes made by the program (setText) are left as
-// they are. Another validator of the box keeps judging what remains.
+// they are. Another validator of the box keeps judging what remains. Lengths are counted as
+// the box counts them (longitudContada: a number box's group separators are free).
 class ValidadorLongitud : public QValidator {
 public:
     ValidadorLongitud(QLineEdit* caja, int maximo) : QValidator(caja), caja_(caja), maximo_(maximo) {
-        anterior_ = caja->text().size();
+        anterior_ = longitudContada(caja, caja->text());
         previo_ = caja->validator();
-        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t.size(); });
+        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = longitudContada(caja_, t); });
     }
+
+    void fijar(int maximo) { maximo_ = maximo; }
 
     State validate(QString& texto, int& pos) const override {
         if (caja_->isModified()) {
-            const int sobra = std::min(exceso(anterior_, texto.size(), maximo_), pos);
-            if (sobra > 0) {
-                texto.remove(pos - sobra, sobra);
-                pos -= sobra;
+            int sobra = exceso(anterior_, longitudContada(caja_, texto), maximo_);
+            // The counted characters before the cursor go, last first.
+            while (sobra > 0 && pos > 0) {
+                if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
+                texto.remove(--pos, 1);
             }
         }
         return previo_ ? previo_->validate(texto, pos) : Acceptable;
@@ -154,8 +177,14 @@ private:
 
 void limitarLinea(QLineEdit* caja, int maximo) {
     if (!caja) return;
-    caja->installEventFilter(new LimiteLongitud(maximo, caja));
-    caja->setValidator(new ValidadorLongitud(caja, maximo));
+    // A box limited again takes the new length (a grid's editor set by its base, then by the grid).
+    LimiteLongitud* filtro = nullptr;
+    for (QObject* hijo : caja->children())
+        if (!filtro) filtro = dynamic_cast<LimiteLongitud*>(hijo);
+    if (filtro) filtro->fijar(maximo);
+    else caja->installEventFilter(new LimiteLongitud(maximo, caja));
+    if (auto* v = dynamic_cast<ValidadorLongitud*>(const_cast<QValidator*>(caja->validator()))) v->fijar(maximo);
+    else caja->setValidator(new ValidadorLongitud(caja, maximo));
 }
 
 // A multi-line box: a change the user made (the document keeps its undo steps; the program's
@@ -279,13 +308,85 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto) {
         .width();
 }
 
-QString teclaNumerica(const QString& tecla, const QString& textoActual) {
-    if (tecla.size() != 1) return {};
-    QString c = tecla;
-    if (c == Separador_miles) c = Separador_decimal;
-    if (c[0] >= '0' && c[0] <= '9') return c;
-    if (c == Separador_decimal) return textoActual.contains(Separador_decimal) ? QString() : c;
-    return {};
+namespace {
+
+bool todoCifras(QStringView t) {
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, int opciones,
+                                    int maximo) {
+    if (tecla.size() != 1) return std::nullopt;
+    const QChar c = tecla[0];
+    const QString decimal = Separador_decimal, miles = Separador_miles;
+    const bool esDecimal = tecla == decimal, esMiles = tecla == miles;
+    cursor = qBound(0, cursor, int(texto.size()));
+    // The length counts every character but the group separators (longitudContada).
+    const bool lleno = maximo > 0 && texto.size() - texto.count(miles) + 1 > maximo;
+    if (opciones & kSoloDigitos) {
+        if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+        // A separator stays as typed, so that no digits join; where the number is taken it is
+        // refused as no whole number.
+        if (esDecimal || esMiles) return Tecleo{-1, tecla, true};
+        return std::nullopt;
+    }
+    const qsizetype posDecimal = texto.indexOf(decimal);
+    if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+    if (!esDecimal && !esMiles) return std::nullopt;
+    const bool alFinal = cursor == texto.size();
+    const qsizetype posMiles = texto.lastIndexOf(miles);
+    if (posDecimal < 0) {
+        // Once group separators are in use, the full stop types another one (a group out of
+        // place is refused where the number is taken, its digits never join).
+        if (esMiles && posMiles >= 0) return Tecleo{-1, miles, false};
+        // The first decimal separator of a number, whichever key typed it.
+        return lleno ? std::nullopt : std::optional(Tecleo{-1, decimal, false});
+    }
+    // A second separator after a first one followed by exactly three digits, typed at the end:
+    // the first was a group separator ("12.345,6" typed on a box that turned the full stop into
+    // a comma). Its digits join the whole part.
+    const QStringView antes = QStringView(texto).left(posDecimal);
+    const QStringView despues = QStringView(texto).mid(posDecimal + 1);
+    const QStringView signo = antes.startsWith(u'-') ? antes.mid(1) : antes;
+    if (alFinal && posMiles < 0 && despues.size() == 3 && todoCifras(despues) && !signo.isEmpty() &&
+        signo.size() <= 3 && todoCifras(signo))
+        return Tecleo{int(posDecimal), esDecimal ? decimal : miles, false};
+    return std::nullopt;
+}
+
+qsizetype longitudContada(const QWidget* campo, const QString& texto) {
+    return opcionesTeclas(campo) & (kNumerico | kSoloDigitos) ? texto.size() - texto.count(Separador_miles)
+                                                               : texto.size();
+}
+
+int opcionesTeclas(const QWidget* campo) { return campo ? campo->property(kPropiedad).toInt() : 0; }
+
+std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
+    const QString t = texto.trimmed();
+    // Empty, or a lone separator: each window says what it stands for.
+    if (t.isEmpty() || t == Separador_decimal || t == Separador_miles) return std::nullopt;
+    const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
+    if (!v) return enteros ? "'" + t + "' no es un número entero. " + kSoloEnteros
+                           : "'" + t + "' no es un número válido.";
+    if (*v < 0) return "'" + t + "' no es válido: este campo no admite números negativos.";
+    if (enteros && !plataforma::LeerEnteroEstricto(t)) return "'" + t + "' no es un número entero. " + kSoloEnteros;
+    return std::nullopt;
+}
+
+bool comprobarNumero(QWidget* campo, const QString& titulo) {
+    const int opciones = opcionesTeclas(campo);
+    QLineEdit* linea = lineaDe(campo);
+    if (!(opciones & (kNumerico | kSoloDigitos)) || !linea || linea->isReadOnly() || !campo->isEnabled()) return true;
+    const std::optional<QString> aviso = numeroNoValido(linea->text(), opciones & kSoloDigitos);
+    if (!aviso) return true;
+    plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
+    campo->setFocus();
+    linea->selectAll();
+    return false;
 }
 
 QString textoCampo(const QWidget* campo) {

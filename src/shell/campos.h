@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -47,8 +48,12 @@ enum OpcionTeclas : int {
     kTeclasNormales = 0,
     kEnterTabula = 1,   // Enter moves the focus to the next control
     kSinApostrofo = 2,  // the apostrophe key is dropped
-    kNumerico = 4,      // only digits, one decimal separator (either separator key types it) and Backspace
-    kSoloDigitos = 8,   // only the digits 0 to 9 and Backspace (Enter moves on and types nothing)
+    // A number: digits, the decimal separator once (either separator key types it) and Backspace;
+    // Enter moves on and types nothing. See teclaNumerica.
+    kNumerico = 4,
+    // A whole number: digits and Backspace; a separator stays as typed and the box says that it
+    // takes whole numbers (the number is refused where it is taken). Enter moves on.
+    kSoloDigitos = 8,
     kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
@@ -64,13 +69,50 @@ void limitarAColumna(QWidget* campo, const QString& tabla, const QString& column
 // The length a box stops at (limitarLongitud or its own maximum length); 0 when it has none.
 int longitudLimitada(const QWidget* campo);
 
-// What a numeric field does with one typed character, given its current text: the character
-// to insert, or an empty string when it is dropped.
 // The width a one-line box needs to show `texto` whole (its frame and margins included), such as
 // the largest amount a money box takes, formatted.
 int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 
-QString teclaNumerica(const QString& tecla, const QString& textoActual);
+// What a number box does with one typed character, given its text (without the selection,
+// which the typing replaces) and the cursor in it: nothing when the key is refused; otherwise
+// the separator at `convertir` (when not -1) becomes a group separator, then `insertar` is typed
+// at the cursor (after a conversion, at the end).
+//  - kNumerico: digits; the first separator, by either key, is the decimal one ("1.5" gives
+//    "1,5"); a further separator is refused, except right after a first separator followed by
+//    exactly three digits at the end, which was a group separator: "12.345,678" gives
+//    "12.345,678" and "1.500.000" gives "1.500.000", never "12,3456" or "1,500000". Then the
+//    full stop types further group separators.
+//  - kSoloDigitos: digits; a separator is typed as it is and `soloEnteros` asks the box to say
+//    that it takes whole numbers ("2,5" stays "2,5" and is refused where it is taken, never
+//    read as 25).
+// `maximo` (0: none) is the box's length (limitarLongitud), which a number box counts without
+// its group separators (longitudContada): a price box of 10 takes "1.500.000,00".
+struct Tecleo {
+    int convertir = -1;
+    QString insertar;
+    bool soloEnteros = false;
+};
+std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, int opciones,
+                                    int maximo = 0);
+
+// The length of `texto` as box `campo` counts it against its limit: every character, but the
+// group separators in a number box (kNumerico, kSoloDigitos).
+qsizetype longitudContada(const QWidget* campo, const QString& texto);
+
+// What a whole-number box says of a separator typed into it, and of a number it cannot take.
+inline const QString kSoloEnteros = "Este campo sólo admite números enteros.";
+
+// The key options a field was given (configurarTeclas).
+int opcionesTeclas(const QWidget* campo);
+// What is wrong with `texto` as the number of a number box (a whole-number box when `enteros`),
+// as the box takes it: empty text and a lone separator pass (each window says what they stand
+// for); otherwise the strict reading of the formatting module, never below zero. Nothing when
+// the box takes it; else the message that says why ("'12abc' no es un número válido.").
+std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
+// The check of a save on one field: a number box (kNumerico, kSoloDigitos) that the user may
+// edit (enabled, not read-only) and whose text numeroNoValido refuses gets the message, titled
+// `titulo`, and the focus with its text selected; false then. Any other field passes.
+bool comprobarNumero(QWidget* campo, const QString& titulo);
 
 // A box that shows a figure (a cost, a total, a percentage) always shows it whole: it is at
 // least wide enough for `referencia` (such as mayorImporte()) at its own font, and a wider

@@ -315,6 +315,13 @@ void Configuracion::Guardar_configuracion() {
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
     for (QLineEdit* c : margenes38_)
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
+    // A margin pasted as "12abc" or "-3" is refused, never written.
+    for (const auto& margenes : {margenes27_, margenes38_})
+        for (QLineEdit* c : margenes)
+            if (!comprobarNumero(c, "Guardar datos")) {
+                falloAlGuardar_ = true;
+                return;
+            }
 
     // A line break would write lines of its own into Fichero.INI: nothing is written.
     QList<QLineEdit*> todas{moneda_, nombreCentro_, nombreRte_, fondo_};

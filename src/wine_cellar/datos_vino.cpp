@@ -244,25 +244,18 @@ void DistribuidoresVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) con
 
 QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
     QStringList r;
-    auto entero = [](const QString& t) {
-        bool ok = false;
-        t.trimmed().toLongLong(&ok);
-        return ok;
+    // Read strictly: "2,5" bottles or "12abc" is refused, never stored as 25 or 12. The stock
+    // may be below zero (movements out), the vintage and the prices not.
+    const QString anada = f.anada.trimmed();
+    if (!anada.isEmpty() && !plataforma::LeerEnteroEstricto(anada)) r << "Añada";
+    if (!f.stock.trimmed().isEmpty() && !plataforma::LeerEnteroEstricto(f.stock, true)) r << "Stock";
+    auto precio = [](const QString& t) {
+        if (t.trimmed().isEmpty()) return true;
+        const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
+        return v && *v >= 0;
     };
-    if (!f.anada.trimmed().isEmpty() && !entero(f.anada)) r << "Añada";
-    bool ok = true;
-    if (!f.stock.trimmed().isEmpty()) {
-        const double s = plataforma::LeerNumero(f.stock, &ok);
-        if (!ok || s != double(qint64(s))) r << "Stock";
-    }
-    if (!f.precioVenta.isEmpty()) {
-        plataforma::LeerNumero(f.precioVenta, &ok);
-        if (!ok) r << "Precio de Venta";
-    }
-    if (!f.precioCosto.isEmpty()) {
-        plataforma::LeerNumero(f.precioCosto, &ok);
-        if (!ok) r << "Precio medio de compra";
-    }
+    if (!precio(f.precioVenta)) r << "Precio de Venta";
+    if (!precio(f.precioCosto)) r << "Precio medio de compra";
     return r;
 }
 
@@ -279,7 +272,8 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
     auto numeroONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(t)); };
     const QVariant bodega = f.bodega == " " || f.bodega.isEmpty() ? QVariant() : QVariant(Id_bodega(bd, f.bodega));
     const QVariantList valores{textoONulo(f.nombre),
-                               f.anada.trimmed().isEmpty() ? QVariant() : QVariant(f.anada.trimmed().toLongLong()),
+                               f.anada.trimmed().isEmpty() ? QVariant()
+                                                           : QVariant(plataforma::LeerEnteroEstricto(f.anada).value_or(0)),
                                recortadoONulo(f.volumen),
                                textoONulo(f.denominacion),
                                textoONulo(f.zona),

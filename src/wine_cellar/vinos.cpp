@@ -217,10 +217,11 @@ void vinos::construir() {
     colocar(socios::etiqueta(this, "Datos generales", socios::kTextoSeccion), 120, 480, 3000, 240);
     colocar(socios::linea(this, false), 0, 720, 8490, 60);
     QList<QWidget*> orden;
-    // The vintage takes digits only; the stock digits, its grouping and the sign a stock below
-    // zero shows.
-    auto* soloCifras = new QRegularExpressionValidator(QRegularExpression("[0-9]*"), this);
-    auto* cifrasStock = new QRegularExpressionValidator(QRegularExpression("-?[0-9.]*"), this);
+    // The vintage takes digits; the stock digits, its grouping and the sign a stock below zero
+    // shows. A separator typed stays, so that no digits join: the save refuses what is no whole
+    // number.
+    auto* soloCifras = new QRegularExpressionValidator(QRegularExpression("[0-9.,]*"), this);
+    auto* cifrasStock = new QRegularExpressionValidator(QRegularExpression("-?[0-9.,]*"), this);
     for (const Sitio& s : sitios) {
         const QString control = QString::fromUtf8(s.control);
         QWidget* w = nullptr;

@@ -41,6 +41,11 @@ QStringList nombresProductos(plataforma::ConexionBD& bd) {
     return nombres;
 }
 
+bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre) {
+    return bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND upper(trim(PRODUCTO)) = upper(trim(?)) LIMIT 1",
+                       {nombre});
+}
+
 QString textoBruto(double v) {
     const double tres = plataforma::redondear(v, 3);
     return plataforma::Format(tres, tres == plataforma::redondear(v, 2) ? "0.00" : "0.000");

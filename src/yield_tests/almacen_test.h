@@ -33,6 +33,9 @@ ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id);
 // The product list of the window: a single blank first, then every named product (teas
 // included) in the program's text order.
 QStringList nombresProductos(plataforma::ConexionBD& bd);
+// Whether `nombre` (case and surrounding blanks ignored) names a tea or infusion (NUMPRODUCTO
+// 0): the list offers teas, but a tea cannot be tested.
+bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre);
 
 // The gross quantity as the box shows it: two decimals, or three when the third is not 0.
 QString textoBruto(double v);

@@ -33,7 +33,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -112,18 +111,12 @@ void avisarObligatorios() {
            Icono::Exclamacion, Botones::Aceptar, "Campos obligatorios");
 }
 
-// Leaving the gross and date boxes runs their checks; the gross box takes at most 7 typed
-// characters (a text the program writes is never cut).
+// Leaving the gross and date boxes runs their checks.
 class FiltroFoco : public QObject {
 public:
     FiltroFoco(QObject* padre, std::function<void(QObject*)> alSalir) : QObject(padre), alSalir_(std::move(alSalir)) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::FocusOut) alSalir_(o);
-        if (e->type() == QEvent::KeyPress && o->objectName() == "Cantidad") {
-            auto* l = static_cast<QLineEdit*>(o);
-            const QString t = static_cast<QKeyEvent*>(e)->text();
-            if (!t.isEmpty() && t[0].isPrint() && l->text().size() - l->selectedText().size() >= 7) return true;
-        }
         return false;
     }
 
@@ -207,7 +200,10 @@ void Test_rendimiento::construir() {
     cantidad_->setObjectName("Cantidad");
     cantidad_->setAlignment(Qt::AlignRight);
     colocar(cantidad_, 7080, 1080, 1215, 345);
-    registrarCampo(cantidad_, shell::kNumerico | shell::kEnterTabula);
+    // A gross quantity typed before any product is chosen changes nothing: the box marks the
+    // test as changed only when the quantity was taken (teclearCantidad).
+    registrarCampo(cantidad_, shell::kNumerico | shell::kEnterTabula, false);
+    shell::limitarLongitud(cantidad_, 7);
     connect(cantidad_, &QLineEdit::textChanged, this, [this](const QString& t) { teclearCantidad(t); });
 
     unidad_ = new QLineEdit(this);
@@ -588,7 +584,7 @@ void Test_rendimiento::aplicarProducto(const QString& nombre, const ProductoTest
 void Test_rendimiento::teclearCantidad(const QString& texto) {
     if (volcando_) return;
     m_.cantidad = texto;
-    m_.cambiarCantidad();
+    if (m_.cambiarCantidad()) marcarModificado();
     if (m_.cantidad != texto) {
         volcando_ = true;
         cantidad_->setText(m_.cantidad);
@@ -688,12 +684,35 @@ void Test_rendimiento::Ver_producto_Click() {
 // ---------------------------------------------------------------------------------------------
 // Saving, copying, deleting, printing
 
+bool Test_rendimiento::productoTestable() {
+    if (idProducto_ != 0) return true;
+    // A name on screen that the product look-ups do not take: a tea or infusion (listed, but no
+    // product of the catalogue), or a product removed meanwhile. Said as it is, never as a
+    // missing name.
+    const QString nombre = producto_->currentText().trimmed();
+    bool te = false;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        te = esTeOInfusion(bd, nombre);
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return false;
+    }
+    MsgBox(te ? "'" + nombre + "' es un Te o Infusión: los Tes e Infusiones no admiten Test de rendimiento. Elija un "
+                                "producto del catálogo."
+              : "El producto '" + nombre + "' ya no se encuentra entre los productos. Elija otro producto.",
+           Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+    producto_->setFocus();
+    return false;
+}
+
 bool Test_rendimiento::validarGuardado() {
-    if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty() ||
+    if (producto_->currentText().trimmed().isEmpty() || cantidad_->text().trimmed().isEmpty() ||
         fecha_->displayText() == kVacia) {
         avisarObligatorios();
         return false;
     }
+    if (!productoTestable()) return false;
     if (!plataforma::LeerFecha(fecha_->displayText()).isValid()) {
         MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
         return false;
@@ -753,10 +772,11 @@ void Test_rendimiento::menuPropio(const QString& clave) {
 
 void Test_rendimiento::Guardar_como() {
     if (Id_registro().isNull()) return;
-    if (producto_->currentText().trimmed().isEmpty() || idProducto_ == 0 || cantidad_->text().trimmed().isEmpty()) {
+    if (producto_->currentText().trimmed().isEmpty() || cantidad_->text().trimmed().isEmpty()) {
         avisarObligatorios();
         return;
     }
+    if (!productoTestable()) return;
     QDate fecha;
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Fecha(

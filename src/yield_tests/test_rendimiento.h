@@ -106,6 +106,8 @@ private:
     void mostrarCampos();
     void marcarModificado() { establecerModificado(true); }
     bool avisoSinPermisoCopia();
+    // The product on screen is one the look-ups take (not a tea); otherwise says why: false.
+    bool productoTestable();
 
     CosteoTest m_;
     qint64 idProducto_ = 0;

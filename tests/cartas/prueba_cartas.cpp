@@ -281,6 +281,34 @@ private slots:
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para modificar Fichas de Producción."));
     }
 
+    // A PVP typed with group separators keeps them as such: "1.234,5" is 1.234,50 €, never 1,23,
+    // and the transfer writes 1234,5 into the sheet.
+    void pvp_con_miles_y_transferencia() {
+        ejecutar(kTresCartas);
+        auto w = abrir();
+        cartas::RejillaCarta* f = w->Fichas();
+        QVERIFY(f->abrirEditor(3, cartas::kCPvp));
+        QTest::keyClicks(f->editor(), "1.234,5");
+        QCOMPARE(f->editor()->text(), QString("1.234,5"));
+        f->confirmarEdicion();
+        QCOMPARE(celda(f, 3, 9), QString("1.234,50 €"));
+        QCOMPARE(celda(f, 3, 8), QString("0,194"));  // 2,40 / 1.234,50 × 100
+        // A pasted text that is no number is refused; the cell keeps its price.
+        QVERIFY(f->abrirEditor(3, cartas::kCPvp));
+        f->editor()->setText("12abc");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        f->confirmarEdicion();
+        QCOMPARE(g.mensajes().last().texto, QString("'12abc' no es un número válido."));
+        QCOMPARE(celda(f, 3, 9), QString("1.234,50 €"));
+        // The prices on screen, the carta not saved.
+        g.responder("mensaje", Boton::No).responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Transferir_PVP");
+        QCOMPARE(g.mensajes().last().texto, QString("Transferencia de PVP completada con éxito."));
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT PRECIOVENTA FROM FICHASPRODUCCION WHERE IDFICHA = 2").toDouble(), 1234.5);
+    }
+
     void carta_de_postres_sin_postres() {
         ejecutar(kTresCartas);
         auto w = abrir();

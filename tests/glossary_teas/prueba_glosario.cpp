@@ -87,6 +87,31 @@ private slots:
         QCOMPARE(w->Termino()->text(), QString(" brunoise "));
     }
 
+    // Only the typed term is trimmed: a stored "Caldo " does not stand in the way of "Caldo",
+    // while " caldo" typed against a stored "Caldo" is refused.
+    void repetidos_con_blancos() {
+        e_.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES ('Caldo ', 'Con un blanco detrás.')");
+        auto w = abrir();
+        Guion g;
+        w->pulsarBoton("Nuevo");
+        w->Termino()->setText("Caldo");
+        w->Definicion()->setPlainText("Líquido de cocción.");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(valor("SELECT group_concat('[' || termino || ']', ';') FROM (SELECT termino FROM Glosario WHERE "
+                       "termino LIKE 'Caldo%' ORDER BY Id)")
+                     .toString(),
+                 QString("[Caldo ];[Caldo]"));
+        w->pulsarBoton("Nuevo");
+        w->Termino()->setText(" caldo");
+        w->Definicion()->setPlainText("Otra.");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe una definición para este Término"));
+        QCOMPARE(valor("SELECT count(*) FROM Glosario WHERE upper(trim(termino)) = 'CALDO'").toInt(), 2);
+    }
+
     void una_clave_rechazada_al_navegar_conserva_los_cambios() {
         acceso::Clave_modificar = "cocina";
         auto w = abrir();

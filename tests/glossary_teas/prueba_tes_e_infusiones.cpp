@@ -114,6 +114,43 @@ private slots:
         QCOMPARE(w->texto("preciocosto"), QString("2,5"));
     }
 
+    // Only the typed name is trimmed: a tea stored as " Caldo" (typed with a blank in front) does
+    // not stand in the way of "Caldo"; " caldo " typed against it then is refused.
+    void repetidos_con_blancos() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (900, ' CaldoTEINF', 0)");
+        auto w = abrir();
+        Guion g;
+        nuevo(*w, "Caldo");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND upper(trim(PRODUCTO)) = 'CALDOTEINF'").toInt(), 2);
+        nuevo(*w, " caldo ");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Te o Infusión con el mismo Nombre"));
+        QVERIFY(w->esNuevo());
+    }
+
+    // A price pasted as "12abc" (or "-3") is refused, never stored as 12; nothing is written.
+    void precio_pegado_no_valido() {
+        auto w = abrir();
+        const int productos = valor("SELECT count(*) FROM PRODUCTOS").toInt();
+        for (const char* texto : {"12abc", "-3"}) {
+            w->establecerModificado(false);
+            nuevo(*w, "Tila");
+            qobject_cast<QLineEdit*>(w->campo("preciocosto"))->setText(texto);
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarBoton("Guardar");
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, QString("El precio de costo no es un número válido."));
+            QVERIFY(w->Fallo_al_guardar());
+            QVERIFY(w->esNuevo());
+            QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS").toInt(), productos);
+        }
+    }
+
     void las_notas_se_muestran_como_se_guardaron() {
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO, historia, presentacion, \"8\") "
                  "VALUES (30, 'AaaTEINF', 0, '12', '1234,5', NULL)");

@@ -423,12 +423,27 @@ private slots:
         r.cargar({{5, "Rioja", "75 cl", "2", 9.8}, {8, "Albariño", "-", "1", 0}});
         QCOMPARE(r.calcularCoste(), 19.6);
         QCOMPARE(r.item(1, kVCoste)->text(), QString("19,60 €"));
-        // The coefficient takes whole numbers only.
+        // The coefficient takes whole numbers only: "3,5" keeps its comma (never 35) and is
+        // refused with a message; the cell keeps 2 and nothing is committed.
         QVERIFY(r.abrirEditor(1));
         QSignalSpy confirmado(&r, &RejillaMenu::confirmado);
         r.editor()->setText("");
         QTest::keyClicks(r.editor(), "3,5");
-        QCOMPARE(r.editor()->text(), QString("35"));
+        QCOMPARE(r.editor()->text(), QString("3,5"));
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            r.confirmarEdicion();
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, QString("'3,5' no es un número entero. Este campo sólo admite números enteros."));
+            QCOMPARE(g.mensajes().first().titulo, QString("Verificación"));
+        }
+        QCOMPARE(confirmado.count(), 0);
+        QCOMPARE(r.item(1, kVCoef)->text(), QString("2"));
+        QVERIFY(!r.editando());
+        QVERIFY(r.abrirEditor(1));
+        r.editor()->setText("");
+        QTest::keyClicks(r.editor(), "35");
         r.confirmarEdicion();
         QCOMPARE(confirmado.count(), 1);
         QCOMPARE(r.item(1, kVCoef)->text(), QString("35"));

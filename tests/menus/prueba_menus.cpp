@@ -218,6 +218,35 @@ private slots:
         QVERIFY(!w->Registro_modificado());
     }
 
+    // The wine coefficient takes whole numbers: "2,5" keeps its comma (never 25) and the commit
+    // refuses it with a message; the coefficient and the menu cost stay as they were.
+    void coeficiente_con_decimales_rechazado() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        menus::RejillaVinos* b = w->Bodega();
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("23,10"));
+        QVERIFY(b->abrirEditor(1));
+        QCOMPARE(b->editor()->selectedText(), QString("2"));
+        QTest::keyClicks(b->editor(), "2,5");
+        QCOMPARE(b->editor()->text(), QString("2,5"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        b->confirmarEdicion();
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().texto,
+                 QString("'2,5' no es un número entero. Este campo sólo admite números enteros."));
+        QCOMPARE(g.mensajes().first().icono, Icono::Exclamacion);
+        QCOMPARE(b->item(1, menus::kVCoef)->text(), QString("2"));
+        QCOMPARE(b->item(1, menus::kVCoste)->text(), QString("19,60 €"));
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("23,10"));
+        // A whole coefficient is taken.
+        QVERIFY(b->abrirEditor(1));
+        QTest::keyClicks(b->editor(), "3");
+        b->confirmarEdicion();
+        QCOMPARE(b->item(1, menus::kVCoef)->text(), QString("3"));
+        QCOMPARE(texto(w.get(), "Costo_menu"), QString("32,90"));
+    }
+
     void jugar_y_modificado() {
         ejecutar(kTresMenus);
         auto w = abrir();  // cost 23,10, PVP 120

@@ -164,6 +164,50 @@ private slots:
             QCOMPARE(FormatoFecha(d), d.toString("dd/MM/yyyy"));
         QCOMPARE(FechaLarga(QDate(2026, 12, 14)), QString("Lunes, 14 de diciembre de 2026"));
     }
+
+    // More of the strict reading: where group separators may stand.
+    void lectura_estricta_grupos_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("hay");
+        QTest::addColumn<double>("valor");
+        QTest::newRow("grupos y decimales") << "12.345,678" << true << 12345.678;
+        QTest::newRow("millones") << "1.500.000" << true << 1500000.0;
+        QTest::newRow("separador final") << "5," << true << 5.0;
+        QTest::newRow("grupo de cuatro") << "1.2345" << false << 0.0;
+        QTest::newRow("primer grupo de cuatro") << "1234.567" << false << 0.0;
+        QTest::newRow("grupo tras decimales") << "1,234.567" << false << 0.0;
+        QTest::newRow("signo suelto") << "-" << false << 0.0;
+        QTest::newRow("signo mas") << "+3" << false << 0.0;
+        QTest::newRow("exponente") << "1E-05" << false << 0.0;
+    }
+    void lectura_estricta_grupos() { lectura_estricta(); }
+
+    void entero_estricto_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("negativos");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("valor");
+        QTest::newRow("cifras") << "30" << false << true << qint64(30);
+        QTest::newRow("grupos") << "1.250" << false << true << qint64(1250);
+        QTest::newRow("blancos") << " 4 " << false << true << qint64(4);
+        QTest::newRow("decimales") << "2,5" << false << false << qint64(0);
+        QTest::newRow("coma final") << "30," << false << false << qint64(0);
+        QTest::newRow("punto entre cifras") << "2.5" << false << false << qint64(0);
+        QTest::newRow("negativo no admitido") << "-3" << false << false << qint64(0);
+        QTest::newRow("negativo admitido") << "-3" << true << true << qint64(-3);
+        QTest::newRow("letras detras") << "12abc" << false << false << qint64(0);
+        QTest::newRow("fuera de rango") << "99999999999999999999" << false << false << qint64(0);
+        QTest::newRow("vacio") << "" << false << false << qint64(0);
+    }
+    void entero_estricto() {
+        QFETCH(QString, texto);
+        QFETCH(bool, negativos);
+        QFETCH(bool, ok);
+        QFETCH(qint64, valor);
+        const std::optional<qint64> v = LeerEnteroEstricto(texto, negativos);
+        QCOMPARE(v.has_value(), ok);
+        if (ok) QCOMPARE(*v, valor);
+    }
 };
 
 PRUEBA_MAIN(PruebaFormato)

@@ -25,6 +25,7 @@
 #include "sheets/consultas_ficha.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -162,6 +163,30 @@ private slots:
         w->Ordenar(true);
         QCOMPARE(w->ejecucion().resultado.celda(8, 1), QString("9"));
         QCOMPARE(w->ejecucion().resultado.celda(9, 1), QString("10"));
+    }
+
+    // Numbers mixed with texts that begin with digits: numbers first by value, then the texts,
+    // one order whatever the starting order (every permutation of six cells).
+    void orden_de_numeros_y_textos() {
+        QStringList celdas{"1", "10", "9", "1a", "9b", "099"};
+        std::sort(celdas.begin(), celdas.end());
+        const QStringList ascendente{"1", "9", "10", "099", "1a", "9b"};
+        do {
+            ResultadoConsulta r;
+            r.disponer({{"Id", 0}, {"Valor", 1000}});
+            for (const QString& c : celdas) r.anadirFila({"k" + c, c});
+            QStringList leido;
+            r.ordenar(true);
+            for (int f = 0; f < r.numFilas(); ++f) {
+                leido << r.celda(f, 1);
+                QCOMPARE(r.clave(f), "k" + r.celda(f, 1));  // the key moves with its row
+            }
+            QCOMPARE(leido, ascendente);
+            r.ordenar(false);
+            leido.clear();
+            for (int f = 0; f < r.numFilas(); ++f) leido << r.celda(f, 1);
+            QCOMPARE(leido, QStringList(ascendente.rbegin(), ascendente.rend()));
+        } while (std::next_permutation(celdas.begin(), celdas.end()));
     }
 
     void productos_de_un_proveedor_con_su_precio_y_titulo_impreso() {

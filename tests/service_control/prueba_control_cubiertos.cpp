@@ -105,10 +105,19 @@ private slots:
         QCOMPARE(c->text(), QString());
         c->insert("123456789");
         QCOMPARE(c->text(), QString("123456789"));
-        // Letters and signs do not reach a cell.
+        // Letters and signs do not reach a cell; a separator stays (the save refuses it), so
+        // that "1,2" never becomes 12.
         c->clear();
         QTest::keyClicks(c, "a-1,2");
-        QCOMPARE(c->text(), QString("12"));
+        QCOMPARE(c->text(), QString("1,2"));
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarBoton("Guardar");
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, QString("Los cubiertos deben ser números enteros de 9 cifras como máximo."));
+            QVERIFY(w->Fallo_al_guardar());
+        }
         Guion g;
         g.responder("mensaje", Boton::No);  // the changes are dropped
         w->pulsarBoton("Nuevo");

@@ -371,6 +371,39 @@ private slots:
         QVERIFY(w->filaDe("Natillas") >= 0);
     }
 
+    // The carta window's "Ver control de raciones" onto a window entering a new control: the
+    // unsaved changes are asked about, the new control is left, and the carta's first control
+    // shows with the navigation on (the browse-only link keeps "Guardar" off).
+    void enlace_sobre_un_control_nuevo() {
+        control::registrarVentanaControlRaciones();
+        const cartas::EnlaceControlRaciones& e = cartas::enlaceControlRaciones();
+        auto w = abrir();
+        const int controles = valor("SELECT count(*) FROM Control_raciones").toInt();
+        nuevoControl(w.get(), "CARTA DE GRUPOS", "05/05/2025");
+        w->pax()->setText("8");
+        QVERIFY(w->esNuevo());
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        // The calls of the carta window, in its order.
+        e.detenerPrimeraCarga(w.get());
+        e.cargar_listas(w.get());
+        e.desactivarBotones(w.get(), 7);
+        e.Localizar_Carta(w.get(), 2);  // CARTA DE PRIMAVERA
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().texto, registro::kMensajeCambios);
+        QVERIFY(!w->esNuevo());
+        QCOMPARE(w->Caption(), QString("Control de raciones de la Carta - 1 / 2"));
+        QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));
+        QCOMPARE(w->Carta()->currentText(), QString("CARTA DE PRIMAVERA"));
+        for (const char* k : {"Primero", "Anterior", "Posterior", "Ultimo"}) QVERIFY2(w->boton(k)->isEnabled(), k);
+        QVERIFY(!w->boton("Guardar")->isEnabled());
+        QVERIFY(!w->boton("Nuevo")->isEnabled());
+        QCOMPARE(w->boton("Borrar")->toolTip(), QString("Borrar registro"));
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Fecha()->text(), QString("20/04/2025"));
+        QCOMPARE(valor("SELECT count(*) FROM Control_raciones").toInt(), controles);  // the new one was not saved
+    }
+
     // "Ver datos de la Carta": the carta window opened by name at the control's carta, through
     // its hooks (fakes here), or the missing right said.
     void ver_datos_de_la_carta() {

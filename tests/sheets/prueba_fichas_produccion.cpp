@@ -447,8 +447,11 @@ private slots:
         QTest::keyClick(ancho, Qt::Key_3);
         QTest::keyClick(ancho, Qt::Key_Minus);
         QTest::keyClick(ancho, Qt::Key_0);
-        QTest::keyClick(ancho, Qt::Key_Comma);
         QCOMPARE(ancho->text(), QString("30"));
+        // A separator in a box of whole numbers stays as typed (the save refuses it), so that no
+        // digits join.
+        QTest::keyClick(ancho, Qt::Key_Comma);
+        QCOMPARE(ancho->text(), QString("30,"));
         auto* nombre = qobject_cast<QLineEdit*>(e->campo("nombre"));
         nombre->clear();
         QTest::keyClicks(nombre, "pan d'oro ");
@@ -560,6 +563,48 @@ private slots:
         QVERIFY(fila->value("RUTA").isNull());
         QVERIFY(!registro::leerFilaPorClave(bd, sql, 999));
         QVERIFY_THROWS_EXCEPTION(ErrorBD, registro::leerFilaPorClave(bd, "SELECT * FROM NO_EXISTE WHERE ID = ?", 1));
+    }
+
+    // "30,5" in the bag width (a whole number) and a number the save cannot take elsewhere are
+    // refused with a message; nothing is written and the screen keeps what was typed.
+    void numeros_no_validos_al_guardar() {
+        auto w = enFicha();
+        fichas::EditorFicha* e = w->editor();
+        auto* ancho = qobject_cast<QLineEdit*>(e->campo("Ancho_bolsa"));
+        ConexionBD bd(bd_);
+        const QString antes = bd.valor("SELECT quote(\"NºRACESCAND\") || quote(PRECIOVENTA) FROM FICHASPRODUCCION WHERE IDFICHA = 6").toString();
+        ancho->clear();
+        QTest::keyClicks(ancho, "30,5");
+        QCOMPARE(ancho->text(), QString("30,5"));
+        struct Caso {
+            const char* campo;
+            const char* texto;
+            const char* aviso;
+        };
+        for (const Caso& c :
+             {Caso{"Ancho_bolsa", "30,5", "'30,5' no es un número entero. Este campo sólo admite números enteros."},
+              Caso{"precioventa", "12abc", "'12abc' no es un número válido."},
+              Caso{"precioventa", "-3", "'-3' no es válido: este campo no admite números negativos."}}) {
+            if (QString(c.campo) != "Ancho_bolsa") {
+                ancho->setText("30");
+                qobject_cast<QLineEdit*>(e->campo(c.campo))->setText(c.texto);
+            }
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY2(!w->guardarConPermiso(), c.texto);
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes()[0].texto, QString(c.aviso));
+            QCOMPARE(g.mensajes()[0].titulo, QString("Guardar datos"));
+            QVERIFY(w->Fallo_al_guardar());
+            QVERIFY(w->Registro_modificado());
+            QCOMPARE(e->texto(c.campo), QString(c.texto));
+            QCOMPARE(bd.valor("SELECT quote(\"NºRACESCAND\") || quote(PRECIOVENTA) FROM FICHASPRODUCCION WHERE IDFICHA = 6").toString(), antes);
+        }
+        qobject_cast<QLineEdit*>(e->campo("precioventa"))->setText("12,5");
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(bd.valor("SELECT \"NºRACESCAND\" FROM FICHASPRODUCCION WHERE IDFICHA = 6").toInt(), 30);
     }
 
     // A header field saved: stored, the sheet shown again, nothing left unsaved.

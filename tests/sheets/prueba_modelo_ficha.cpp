@@ -183,6 +183,9 @@ private slots:
         QTest::newRow("punto solo") << "." << "0";
         QTest::newRow("pegado no numérico") << "dos" << "1";  // the cell keeps its value
         QTest::newRow("pegado con letras") << "x2" << "1";
+        QTest::newRow("pegado con letras detrás") << "12abc" << "1";
+        QTest::newRow("pegado negativo") << "-3" << "1";
+        QTest::newRow("pegado con miles") << "1.234,5" << "1234,5";
     }
     void confirmar_cantidad() {
         QFETCH(QString, tecleado);

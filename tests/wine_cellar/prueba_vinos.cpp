@@ -192,6 +192,46 @@ private slots:
         QCOMPARE(w->texto("ultpreciocosto"), QString());
     }
 
+    // A price box takes the largest price its column holds, with its decimals: shown whole, typed
+    // with group separators, saved as typed. What is no number (pasted) or no whole number of
+    // bottles is refused and nothing is written.
+    void precios_grandes_y_numeros_no_validos() {
+        ejecutar("UPDATE Vinos SET precioventa = 1500000 WHERE Idvino = 1;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->texto("precioventa"), QString("1.500.000,00"));
+        auto* venta = qobject_cast<QLineEdit*>(w->campo("precioventa"));
+        venta->clear();
+        QTest::keyClicks(venta, "1.500.000,50");
+        QCOMPARE(venta->text(), QString("1.500.000,50"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT printf('%.2f', precioventa) FROM Vinos WHERE Idvino = 1"), QStringList({"1500000.50"}));
+        const QStringList antes = filas("SELECT precioventa, preciocosto, numbotellas FROM Vinos WHERE Idvino = 1");
+        struct Caso {
+            const char* campo;
+            const char* texto;
+            const char* invalido;
+        };
+        for (const Caso& c : {Caso{"preciocosto", "12abc", "Precio medio de compra"},
+                              Caso{"precioventa", "-3", "Precio de Venta"}, Caso{"Num_botellas", "2,5", "Stock"}}) {
+            w->establecerModificado(false);
+            QVERIFY(w->Localizar_vino_id(1));
+            qobject_cast<QLineEdit*>(w->campo(c.campo))->setText(c.texto);
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY2(!w->Guardar_registro(), c.texto);
+            QCOMPARE(g.mensajes().size(), 1);
+            QVERIFY2(g.mensajes()[0].texto.contains(c.invalido), qPrintable(g.mensajes()[0].texto));
+            QVERIFY(w->Fallo_al_guardar());
+            QCOMPARE(filas("SELECT precioventa, preciocosto, numbotellas FROM Vinos WHERE Idvino = 1"), antes);
+        }
+        // Typed, the stock's separator stays: "2,5" is never read as 25 bottles.
+        auto* stock = qobject_cast<QLineEdit*>(w->campo("Num_botellas"));
+        stock->clear();
+        QTest::keyClicks(stock, "2,5");
+        QCOMPARE(stock->text(), QString("2,5"));
+    }
+
     void guardado_fallido_conserva_filas_y_cambios() {
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(1));

@@ -229,6 +229,45 @@ private slots:
         QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 10.125);
     }
 
+    // A gross quantity typed before any product changes nothing: no save question follows. Once a
+    // product is chosen, the same typing marks the test as changed.
+    void cantidad_sin_producto_no_cambia_el_test() {
+        ejecutar(kProducto);
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        QTest::keyClicks(w->Cantidad(), "3,5");
+        QCOMPARE(w->Cantidad()->text(), QString("3,5"));
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(w->Preguntar_guardar_cambios(false));  // nothing asked
+        QCOMPARE(sinPreguntas_->pedidas().size(), 0);
+        elegir(*w, "RAPE");
+        w->establecerModificado(false);
+        QTest::keyClicks(w->Cantidad(), "2");
+        QVERIFY(w->Registro_modificado());
+    }
+
+    // A tea is listed but cannot be tested: its save says so, with the name on screen; it never
+    // says that the product's name is missing.
+    void un_te_no_admite_test() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (41, 'ManzanillaTEINF', 0);");
+        auto w = abrir();
+        const int tests = cuenta("Test_rendimiento");
+        w->pulsarBoton("Nuevo");
+        elegir(*w, "ManzanillaTEINF");
+        w->Cantidad()->setText("2");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().texto,
+                 QString("'ManzanillaTEINF' es un Te o Infusión: los Tes e Infusiones no admiten Test de rendimiento. "
+                         "Elija un producto del catálogo."));
+        QCOMPARE(g.mensajes().first().titulo, QString("Guardar datos"));
+        QVERIFY(w->Fallo_al_guardar());
+        QVERIFY(w->esNuevo());
+        QCOMPARE(cuenta("Test_rendimiento"), tests);
+    }
+
     void campos_obligatorios_y_fecha() {
         auto w = abrir();
         w->pulsarBoton("Nuevo");
@@ -241,7 +280,8 @@ private slots:
         QCOMPARE(p.texto, kObligatorios);
         QCOMPARE(p.icono, Icono::Exclamacion);
         QCOMPARE(cuenta("Test_rendimiento"), 3);
-        QVERIFY(w->Registro_modificado());
+        // A gross quantity without a product changes nothing: no save question follows.
+        QVERIFY(!w->Registro_modificado());
         QVERIFY(w->esNuevo());
         // The date box is checked strictly.
         for (const char* bien : {"29/02/2024", ""}) {
