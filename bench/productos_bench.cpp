@@ -340,7 +340,8 @@ productos::FichaProducto fichaDiezPrecios(plataforma::ConexionBD& bd, qint64 id)
     f.familia = productos::Nombre_Familia(bd, q.value("NUMPRODUCTO").toLongLong());
     for (const QString& c : productos::columnasTextoFijas()) f.textos[c] = "Texto de " + c;
     f.categoria = productos::Categoria::General;
-    for (const auto& g : productos::camposDeCategoria(f.categoria)) f.genericas[g.columna] = "Valor";
+    // A value every generic box takes, the number boxes among them.
+    for (const auto& g : productos::camposDeCategoria(f.categoria)) f.genericas[g.columna] = "12";
     for (int i = 0; i < 24; i += 3) f.temporadas[size_t(i)] = true;
     QSqlQuery p = bd.consulta("SELECT IDPROVEEDOR FROM PROVEEDORES ORDER BY IDPROVEEDOR LIMIT 10");
     int n = 0;
@@ -387,7 +388,7 @@ void BM_Guardar_crudo(benchmark::State& st) {
             crudo::Sentencia u(c.h(), update.c_str());
             int i = 1;
             u.texto(i++, f.nombre.toStdString()).real(i++, 12.5).texto(i++, f.unidad.toStdString());
-            for (int k = 3; k < columnas.size() - 24; ++k) u.texto(i++, "Valor");
+            for (int k = 3; k < columnas.size() - 24; ++k) u.texto(i++, "12");
             for (int k = 0; k < 24; ++k) u.entero(i++, f.temporadas[size_t(k)] ? 1 : 0);
             u.entero(i, id);
             u.paso();
