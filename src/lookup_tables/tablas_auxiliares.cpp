@@ -226,11 +226,6 @@ bool nombreRepetido(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoR
     return false;
 }
 
-QVariant ultimo(ConexionBD& bd, const QString& tabla, const QString& columna) {
-    const QVariant v = bd.valor(QString("SELECT MAX(%1) FROM %2").arg(nombreSql(columna), nombreSql(tabla)));
-    return v.isNull() ? QVariant(0) : v;
-}
-
 int llevarNombre(ConexionBD& bd, const QString& tabla, const QString& campo, const QString& antiguo,
                  const QString& nuevo) {
     if (normalizar(antiguo).isEmpty()) return 0;  // an unnamed row names nothing
@@ -307,13 +302,17 @@ Contenido leer(ConexionBD& bd, const DefinicionTabla& d, const QString& sql) {
 }
 
 QVariant siguienteNumero(ConexionBD& bd, const DefinicionTabla& d) {
+    // Numbers in blocks, past the highest the table has ever given: inside the add's
+    // transaction the number is recorded too, so a deleted block's number is never given again.
     if (d.clave == "Clasificaciones" || d.clave == "Clasificaciones_RB") {
-        const qint64 a = ultimo(bd, "CLASIFICACION", "NUMCLASI").toLongLong();
-        const qint64 b = ultimo(bd, "CLASIFICACION_RB", "NUMCLASI").toLongLong();
-        return std::max(a, b) + 1000;
+        const qint64 ultimo =
+            std::max(bd.ultimoIdDado("CLASIFICACION", "NUMCLASI"), bd.ultimoIdDado("CLASIFICACION_RB", "NUMCLASI"));
+        return bd.siguienteId(d.tabla, "NUMCLASI", ultimo + 1000);
     }
-    if (d.clave == "Clasificaciones_B") return ultimo(bd, "clasifichasdeproduccion", "NUMCLASI").toLongLong() + 100;
-    if (d.clave == "Familia") return double(plataforma::CLng(ultimo(bd, "FAMILIA", "NUMFAMILIA").toDouble()) + 1000);
+    if (d.clave == "Clasificaciones_B")
+        return bd.siguienteId(d.tabla, "NUMCLASI", bd.ultimoIdDado(d.tabla, "NUMCLASI") + 100);
+    if (d.clave == "Familia")
+        return double(bd.siguienteId(d.tabla, "NUMFAMILIA", bd.ultimoIdDado(d.tabla, "NUMFAMILIA") + 1000));
     return QVariant();
 }
 

@@ -118,6 +118,24 @@ private slots:
                  numero);
     }
 
+    // A number given once is never given again, though its row was deleted.
+    void numero_borrado_no_se_da_otra_vez_data() {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<qint64>("paso");
+        QTest::newRow("fichas") << "Clasificaciones" << qint64(1000);
+        QTest::newRow("banquetes") << "Clasificaciones_B" << qint64(100);
+        QTest::newRow("familia") << "Familia" << qint64(1000);
+    }
+    void numero_borrado_no_se_da_otra_vez() {
+        QFETCH(QString, clave);
+        QFETCH(qint64, paso);
+        QVariant primero, segundo;
+        QCOMPARE(alta(clave, {QVariant(), "primera"}, &primero), Resultado::Hecho);
+        QCOMPARE(baja(clave, primero, "primera"), Resultado::Hecho);
+        QCOMPARE(alta(clave, {QVariant(), "segunda"}, &segundo), Resultado::Hecho);
+        QCOMPARE(segundo.toLongLong(), primero.toLongLong() + paso);
+    }
+
     // ---- Names ----------------------------------------------------------------------------
 
     void nombre_vacio_o_repetido_no_se_escribe() {
