@@ -6,7 +6,7 @@
 // (run under a virtual display with QT_QPA_PLATFORM=xcb to see them as on a desktop).
 #include "access/perfil.h"
 #include "entorno.h"
-#include "inspector.h"
+#include "revisor.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/iconos.h"
@@ -159,7 +159,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
     // Looks at a window and each page of its tabs.
     void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
         QCoreApplication::processEvents();
-        defectos_ += inspector::defectos(marco ? marco : ventana, nombre);
+        defectos_ += revisor::defectos(marco ? marco : ventana, nombre);
         iconos(ventana, nombre, marco);
         capturar(marco ? marco : ventana, nombre);
         for (QTabWidget* t : ventana->findChildren<QTabWidget*>()) {
@@ -174,7 +174,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
                 t->setCurrentIndex(i);
                 QCoreApplication::processEvents();
                 const QString pagina = nombre + " - " + t->tabText(i).remove('&');
-                defectos_ += inspector::defectos(t->widget(i), pagina);
+                defectos_ += revisor::defectos(t->widget(i), pagina);
                 capturar(marco ? marco : ventana, pagina);
                 if (oculta) t->setTabVisible(i, false);
             }
@@ -270,7 +270,7 @@ private slots:
         QFETCH(int, ancho);
         mdi()->setGeometry(0, 0, ancho, 768);
         QCoreApplication::processEvents();
-        QStringList d = inspector::defectos(mdi(), QString("Principal %1").arg(ancho));
+        QStringList d = revisor::defectos(mdi(), QString("Principal %1").arg(ancho));
         if (mdi()->item("Toolbar1:Ayuda")->icon().cacheKey() != icono("Ayuda").cacheKey())
             d << "Principal: el botón de ayuda no lleva el icono de ayuda";
         capturar(mdi(), QString("Principal %1").arg(ancho));

@@ -1,4 +1,4 @@
-#include "inspector.h"
+#include "revisor.h"
 
 #include "shell/campos.h"
 
@@ -31,7 +31,7 @@
 #include <QToolButton>
 #include <QValidator>
 
-namespace inspector {
+namespace revisor {
 namespace {
 
 // One pixel of rounding either way is no fault.
@@ -432,4 +432,4 @@ QStringList defectos(QWidget* raiz, const QString& nombre) {
     return r.defectos();
 }
 
-}  // namespace inspector
+}  // namespace revisor

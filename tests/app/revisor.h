@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace inspector {
+namespace revisor {
 
 // Every fault of `raiz` and the widgets visible in it, one line each ("Ventana › Control: …").
 // `raiz` must be shown, its layout done.
@@ -17,4 +17,4 @@ QStringList defectos(QWidget* raiz, const QString& nombre);
 // True when `texto` is a figure: a number, an amount with its currency symbol, a percentage.
 bool esCifra(const QString& texto);
 
-}  // namespace inspector
+}  // namespace revisor
