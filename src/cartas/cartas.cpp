@@ -126,8 +126,6 @@ registro::DescripcionRegistro descripcionCartas() {
     return d;
 }
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 TextosComposicion textosCartas() {
     TextosComposicion t;
     t.tabla = "Carta";
@@ -492,7 +490,7 @@ namespace {
 qint64 preguntarPax() {
     const plataforma::Respuesta r = shell::Preguntar_Importe(
         "Paso 1/1 - Imprimir Pedido de la Carta", "A continuación, introduzca el Número de personas (pax):", "#,##", "1");
-    if (cancelada(r) || r.texto.trimmed().isEmpty()) return 0;
+    if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return 0;
     const qint64 n = plataforma::CLng(plataforma::LeerNumero(r.texto.trimmed()));
     return std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max());
 }
@@ -506,7 +504,7 @@ void Cartas::imprimir(const QString& clave) {
             const plataforma::Respuesta r = shell::Preguntar_ListBox(
                 "Paso 1/3 - Imprimir Carta del Restaurante", "Seleccione el idioma en el que desea mostrar la Carta:",
                 "Español", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, menus::idiomasMenu());
-            if (cancelada(r)) return;
+            if (r.sinRespuesta()) return;
             const QString codigo = menus::codigoIdioma(r.texto).isEmpty() ? r.texto : menus::codigoIdioma(r.texto);
             QString s1, s2;
             if (!menus::preguntarPaso("Paso 2/3 - Imprimir Carta del Restaurante",
@@ -539,7 +537,7 @@ void Cartas::imprimir(const QString& clave) {
             }
             const plataforma::Respuesta r = shell::Preguntar_Importe(
                 "Paso 1/3 - Imprimir Carta de Postres", "A continuación, introduzca el PVP:", "#,##0.00", "");
-            if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+            if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
             const double pvp = plataforma::LeerNumero(r.texto.trimmed());
             QString chef, slogan;
             if (!menus::preguntarPaso("Paso 2/3 - Imprimir Carta de Postres",

@@ -49,8 +49,6 @@ const QString kSaltos = "\r\n\r\n";
 const QString kNuevaSiNada = "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]";
 const QString kFechaVacia = "__/__/____";
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 registro::IndiceRegistros::Lector claves(const QString& tabla, OrdenComposicion orden) {
     return registro::IndiceRegistros::deConsulta(sqlComposicion(tabla, orden, "IdMenu"));
 }
@@ -296,7 +294,7 @@ void Formulario_composicion::Buscar_por_nombre() {
     const plataforma::Respuesta r =
         shell::Preguntar_ListBox_RS(t_.tituloBuscarNombre, t_.preguntaBuscarNombre, QString(),
                                     "SELECT * FROM [" + t_.tabla + "] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
-    if (cancelada(r) || r.texto.isEmpty()) return;
+    if (r.sinRespuesta() || r.texto.isEmpty()) return;
     buscarRegistro(sqlPorNombre(), "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
                    {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, t_.tituloBuscarNombre);
 }
@@ -304,7 +302,7 @@ void Formulario_composicion::Buscar_por_nombre() {
 void Formulario_composicion::Buscar_por_fecha() {
     const plataforma::Respuesta r =
         shell::Preguntar_Fecha(t_.tituloBuscarFecha, t_.preguntaBuscarFecha, "##/##/####", kFechaVacia);
-    if (cancelada(r) || r.texto.isEmpty()) return;
+    if (r.sinRespuesta() || r.texto.isEmpty()) return;
     const QDate f = plataforma::LeerFecha(r.texto.trimmed());
     // A date compares as a date: the stored day, whatever the time part.
     buscarRegistro(sqlPorFechaAscendente(), "substr(Fecha, 1, 10) = ?",
@@ -317,7 +315,7 @@ void Formulario_composicion::Guardar_como() {
     for (;;) {
         const plataforma::Respuesta r =
             shell::Preguntar_Texto(t_.tituloGuardarComo, t_.preguntaGuardarComo, 50, kCaracteresNombre);
-        if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
         const qint64 id = escribirCopia(r.texto.trimmed().toUpper());
         if (id == 0) {
             MsgBox(t_.nombreRepetido, Icono::Exclamacion, Botones::Aceptar, t_.tituloGuardarComo);
@@ -370,13 +368,13 @@ std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConP
         const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
             titulo1, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
             QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
-        if (cancelada(r)) return std::nullopt;
+        if (r.sinRespuesta()) return std::nullopt;
         clasNueva = r.texto;
     } while (clasNueva.isEmpty());
     for (;;) {
         const plataforma::Respuesta r =
             shell::Preguntar_Texto(titulo2, "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
-        if (cancelada(r)) return std::nullopt;
+        if (r.sinRespuesta()) return std::nullopt;
         FichaCreada f;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
@@ -411,7 +409,7 @@ void Formulario_composicion::Anadir_fichas_Click() {
             t_.preguntaClasificacion + kSaltos +
                 "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
             QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
-        if (cancelada(r)) return;
+        if (r.sinRespuesta()) return;
         // Production sheets only; the classification's number comes from the file, never from
         // what was typed.
         ListaFichas lista;
@@ -423,7 +421,7 @@ void Formulario_composicion::Anadir_fichas_Click() {
             "Paso 2/2 - " + t_.tituloAnadir,
             (lista.clasificacion == -1 ? t_.preguntaFichasTodas : t_.preguntaFichasUna) + kSaltos + kNuevaSiNada,
             QString(), lista.sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
-        if (cancelada(r)) return;
+        if (r.sinRespuesta()) return;
         QString nombre = r.texto;
         qint64 idFicha = 0;
         if (!nombre.isEmpty()) {
@@ -466,7 +464,7 @@ void Formulario_composicion::cambiar_ficha() {
     const ListaFichas lista{.conRecetasBase = true};
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(titulo, t_.preguntaCambiar + kSaltos + kNuevaSiNada,
                                                                 QString(), lista.sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
-    if (cancelada(r)) return;
+    if (r.sinRespuesta()) return;
     QString nombre = r.texto;
     qint64 idFicha = 0;
     if (nombre.isEmpty()) {

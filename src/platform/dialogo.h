@@ -40,6 +40,9 @@ struct Respuesta {
     bool cancelada = false; // tells a cancel apart from an accepted "|"
     QVariant valor;         // any other answer (a list of ticked items, a number, ...)
 
+    // Nothing chosen: a cancel, or a library prompt's "|".
+    bool sinRespuesta() const { return cancelada || texto == "|"; }
+
     static Respuesta boton_(Boton b) { Respuesta r; r.boton = b; r.cancelada = (b == Boton::Cancelar); return r; }
     static Respuesta texto_(const QString& t) { Respuesta r; r.texto = t; return r; }
     static Respuesta cancelar() { Respuesta r; r.boton = Boton::Cancelar; r.texto = "|"; r.cancelada = true; return r; }

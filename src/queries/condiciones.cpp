@@ -107,8 +107,6 @@ QString numeroSql(double d) { return QString::number(d, 'g', 15); }
 
 const QString kCrLf2 = "\r\n\r\n";
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 }  // namespace
 
 const CampoCondicion* VarianteCondiciones::campo(const QString& caption) const {
@@ -277,7 +275,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
     const plataforma::Respuesta r1 =
         Preguntar_ListBox("Paso 1/3 - " + modo, "A continuación, indique el CAMPO a considerar en la condición:",
                           actual ? actual->campo : QString(), x, y, 0, 0, captions);
-    if (cancelada(r1) || r1.texto.isEmpty()) return std::nullopt;
+    if (r1.sinRespuesta() || r1.texto.isEmpty()) return std::nullopt;
     const CampoCondicion* campo = v.campo(r1.texto);
     if (!campo) return std::nullopt;
 
@@ -298,7 +296,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
             "A continuación, indique el OPERADOR LÓGICO a considerar en la condición:" + kCrLf2 + "[" + campo->caption +
                 " ... ]",
             defComparacion, x, y, 0, 0, comparaciones);
-        if (cancelada(r2) || r2.texto.isEmpty()) return std::nullopt;
+        if (r2.sinRespuesta() || r2.texto.isEmpty()) return std::nullopt;
         comparacion = r2.texto;
     }
 
@@ -321,7 +319,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
         const plataforma::Respuesta r =
             Preguntar_ListBox_RS(titulo3, v.preguntaClasificacion, defValor,
                                  "SELECT * FROM [" + v.juego->clasificaciones + "]", "CLASIFICACION", x, y);
-        if (cancelada(r)) return std::nullopt;
+        if (r.sinRespuesta()) return std::nullopt;
         // The empty first item is an answer: it compares with 0.
         plataforma::ConexionBD bd(ruta, true);
         return nuevaCondicion(*campo, comparacion, r.texto,
@@ -335,7 +333,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
             "A continuación, seleccione la Familia a la cual pertenece el producto cuyas " + palabra +
                 " desea considerar en la condición:" + kCrLf2 + "[Si no selecciona nada, se considerarán todas las familias]",
             QString(), "SELECT * FROM [FAMILIA]", "FAMILIA", x, y);
-        if (cancelada(ra)) return std::nullopt;
+        if (ra.sinRespuesta()) return std::nullopt;
         qint64 familia = 0;
         QString final_;
         if (!ra.texto.isEmpty()) {
@@ -347,12 +345,12 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
             "Paso 3/3 b - " + modo,
             "A continuación, seleccione el Producto cuyas " + palabra + " desea considerar en la condición:" + final_,
             QString(), tablaProductos(familia), "PRODUCTO", x, y);
-        if (cancelada(rb) || rb.texto.trimmed().isEmpty()) return std::nullopt;
+        if (rb.sinRespuesta() || rb.texto.trimmed().isEmpty()) return std::nullopt;
         plataforma::ConexionBD bd(ruta, true);
         return nuevaCondicion(*campo, comparacion, rb.texto, socios::Id_producto(bd, rb.texto).id);
     }
     }
-    if (cancelada(r3) || r3.texto.isEmpty()) return std::nullopt;
+    if (r3.sinRespuesta() || r3.texto.isEmpty()) return std::nullopt;
     if (campo->tipo == "NUM" || campo->tipo == "DECIM") {
         bool ok = false;
         plataforma::LeerNumero(r3.texto, &ok);

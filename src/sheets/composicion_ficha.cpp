@@ -36,8 +36,6 @@ namespace {
 QString tituloAnadir(const QString& registro) { return "Añadir producto a la " + registro; }
 const QString kSqlProductos = "SELECT * FROM PRODUCTOS WHERE NUMPRODUCTO <> 0";
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 // "El producto seleccionado (X) ya se encuentra en la Ficha de Producción dentro de 'P'."
 void avisarDuplicado(const QString& registro, const QString& producto, const QString& para) {
     MsgBox("El producto seleccionado (" + producto.trimmed().toUpper() + ") ya se encuentra en la " + registro +
@@ -51,7 +49,7 @@ std::optional<QString> preguntarCantidad(const QString& registro, const QString&
     QString texto = "A continuación, indique la cantidad del producto '" + producto.toUpper() + "' que necesita:";
     if (conNota) texto += "\r\n\r\n[Nota: La cantidad debe ir expresada en '" + unidad + "']";
     const plataforma::Respuesta r = shell::Preguntar_Importe("Paso 2/2 - " + tituloAnadir(registro), texto, "#,##0.0000", "0");
-    if (cancelada(r)) return std::nullopt;
+    if (r.sinRespuesta()) return std::nullopt;
     return r.texto.trimmed();
 }
 
@@ -70,14 +68,14 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         "A continuación, seleccione la Familia a la cual pertenece el nuevo producto:\r\n\r\n[Si no selecciona nada, "
         "automáticamente se asignará a la familia VARIOS]",
         QString(), "SELECT * FROM FAMILIA", "FAMILIA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
-    if (cancelada(familia)) return std::nullopt;
+    if (familia.sinRespuesta()) return std::nullopt;
     const QString nombreFamilia = familia.texto.trimmed().isEmpty() ? QString("VARIOS") : familia.texto;
 
     QString nombre;
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto("Paso 2/4 - Crear nuevo Producto",
                                                                "A continuación, introduzca el Nombre del Producto:", 40);
-        if (cancelada(r) || r.texto.trimmed().isEmpty()) return std::nullopt;
+        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
         bool existe = false;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
@@ -105,7 +103,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
             : shell::Preguntar_ListBox_RS("Paso 3/4 - Crear nuevo Producto",
                                           "Seleccione la Unidad en la que se expresa el nuevo Producto:", QString(),
                                           "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> ''", "UNIDAD");
-    if (cancelada(unidad) || unidad.texto.trimmed().isEmpty()) return std::nullopt;
+    if (unidad.sinRespuesta() || unidad.texto.trimmed().isEmpty()) return std::nullopt;
     const QString textoUnidad = unidad.texto.left(10);
 
     const QString preguntaPrecio =
@@ -114,7 +112,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                              shell::Simbolo_moneda + " ]";
     const plataforma::Respuesta precio =
         shell::Preguntar_Importe("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, "#,##0.00", "0,00");
-    if (cancelada(precio) || precio.texto.trimmed().isEmpty()) return std::nullopt;
+    if (precio.sinRespuesta() || precio.texto.trimmed().isEmpty()) return std::nullopt;
 
     ProductoCreado creado;
     try {
@@ -170,7 +168,7 @@ void EditorFicha::Anadir_producto_Click() {
             "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + " para '" + para +
                 "':\r\n\r\n[Si desea añadir un nuevo Producto, no seleccione nada]",
             QString(), kSqlProductos, "PRODUCTO");
-        if (cancelada(elegido)) return;
+        if (elegido.sinRespuesta()) return;
         if (composicion_.contieneProducto(para, elegido.texto)) {
             avisarDuplicado(textos_.registro, elegido.texto, para);
             return;
@@ -253,7 +251,7 @@ void EditorFicha::cambiar_producto(int fila) {
         "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + ":\r\n\r\n[Si desea añadir un "
         "nuevo Producto, no seleccione nada]",
         QString(), kSqlProductos, "PRODUCTO");
-    if (cancelada(elegido)) return;
+    if (elegido.sinRespuesta()) return;
     DatosProducto producto;
     QString nombre;
     if (elegido.texto.trimmed().isEmpty()) {
@@ -295,7 +293,7 @@ void EditorFicha::fichas_modificar_nombre_para(int fila) {
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
             "Modificar el Para", "A continuación, introduzca el nuevo texto del 'Para':", 50, QString(), viejo);
-        if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
         if (composicion_.renombrarPara(fila, r.texto)) {
             elaboracionesModelo_.renombrarParaComposicion(viejo, r.texto);
             productos_->mostrar();
@@ -385,7 +383,7 @@ void EditorFicha::Anadir_receta_base_Click() {
         "Paso 2/2 - Añadir receta base",
         "A continuación, seleccione la receta base que desea añadir a la " + textos_.registro + ":", QString(), sql,
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
-    if (cancelada(r) || r.texto.isEmpty()) return;
+    if (r.sinRespuesta() || r.texto.isEmpty()) return;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         const RecetaHallada receta = Id_Receta(bd, kRecetasBase, r.texto);
@@ -439,7 +437,7 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
                     "; introduzca un nuevo nombre para el 'Para' de la Receta Base:",
                 50, QString(), nombre.trimmed().toUpper());
             espera.emplace();
-            if (cancelada(r) || r.texto.trimmed().isEmpty()) return std::nullopt;
+            if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
             nombre = r.texto;
         }
         return nombre;

@@ -15,8 +15,6 @@ namespace fichas {
 
 namespace {
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 // A count as the amount prompt gives it ("1.500": thousands grouped); "" counts as 0.
 qint64 leerCantidad(const QString& texto) {
     const QString t = texto.trimmed();
@@ -37,7 +35,7 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
                                                                 "Seleccione el formato de las etiquetas:", "2 x 7",
                                                                 shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0,
                                                                 {"2 x 7", "3 x 8"});
-    if (cancelada(hoja) || hoja.texto.isEmpty()) return std::nullopt;
+    if (hoja.sinRespuesta() || hoja.texto.isEmpty()) return std::nullopt;
     PedidoEtiquetas p;
     p.formato = hoja.texto;
     const int porHoja = etiquetasPorHoja(p.formato);
@@ -63,7 +61,7 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
             "Indique la cantidad de etiquetas que desea dejar sin imprimir; empiece a contar de izquierda a derecha y "
             "de arriba a abajo:",
             "#,##", "0");
-        if (cancelada(blancas)) return std::nullopt;
+        if (blancas.sinRespuesta()) return std::nullopt;
         b = leerCantidad(blancas.texto);
         // Blank labels fill the start of the first sheet only: a whole sheet or more is asked again.
         if (!blancasMenosDeUnaHoja || b < porHoja) break;
@@ -80,13 +78,13 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
         const plataforma::Respuesta cantidad = shell::Preguntar_Importe(
             "Paso 4/5 - Imprimir etiquetas",
             "Indique la cantidad de etiquetas a imprimir del producto '" + producto + "':", "#,##", "1");
-        if (cancelada(cantidad)) return std::nullopt;
+        if (cantidad.sinRespuesta()) return std::nullopt;
         const qint64 n = leerCantidad(cantidad.texto);
         const plataforma::Respuesta texto = shell::Preguntar_Texto(
             "Paso 5/5 - Imprimir etiquetas",
             "Indique el texto que quiere poner en la etiqueta para el producto '" + producto + "':", 255, QString(),
             producto);
-        if (cancelada(texto)) return std::nullopt;
+        if (texto.sinRespuesta()) return std::nullopt;
         if (texto.texto.isEmpty()) continue;  // an empty text skips the product
         if (demasiadas(n)) return std::nullopt;
         for (qint64 i = 0; i < n; ++i) p.filas.append({texto.texto, nombreFicha, path});

@@ -47,7 +47,7 @@ void rellenarLista(const QString& titulo, const QString& pregunta, const QString
     shell::Preguntar_item_check(titulo, pregunta, nombres, ids);
 }
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto.isEmpty() || r.texto == "|"; }
+bool cancelada(const plataforma::Respuesta& r) { return r.sinRespuesta() || r.texto.isEmpty(); }
 
 // The kind and orientation questions shared by the multi-sheet prints, then the job for the
 // selection; nothing on a cancel at either question.

@@ -154,8 +154,6 @@ QString precioDe(const plataforma::Respuesta& r) {
     return r.cancelada ? QString() : productos::precioRespondido(r.texto);
 }
 
-bool cancelada(const plataforma::Respuesta& r) { return r.cancelada || r.texto == "|"; }
-
 QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta("SELECT Idvino FROM Vinos ORDER BY " + orden);
@@ -678,7 +676,7 @@ void vinos::Buscar_registro() {
     const plataforma::Respuesta nombre = shell::Preguntar_ListBox_RS(
         "Nombre del Vino", "Introduzca el nombre del vino a localizar (basta con introducir las primeras letras):",
         QString(), "SELECT Distinct nombre FROM [Vinos] WHERE [nombre] <>''", "nombre");
-    if (cancelada(nombre) || nombre.texto.isEmpty()) return;
+    if (nombre.sinRespuesta() || nombre.texto.isEmpty()) return;
     // The vintages of that wine, read with the name bound, offered as a list.
     QStringList anadas{QString()};
     try {
@@ -694,7 +692,7 @@ void vinos::Buscar_registro() {
     const plataforma::Respuesta anada = shell::Preguntar_ListBox(
         "Volumen del Vino", "A continuación, seleccione la añada del Vino que desea localizar:", QString(),
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, anadas);
-    if (cancelada(anada)) return;
+    if (anada.sinRespuesta()) return;
     QString condicion = "lower(trim(nombre)) LIKE ? ESCAPE '\\'";
     QVariantList valores{plataforma::escaparLike(nombre.texto.trimmed().toLower()) + "%"};
     if (!anada.texto.trimmed().isEmpty()) {
@@ -758,7 +756,7 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     const plataforma::Respuesta fecha =
         shell::Preguntar_Fecha("Paso 1/4 - " + titulo, "A continuación, indique la fecha del movimiento:", "##/##/####",
                                actual ? actual->fecha : plataforma::FormatoFecha(QDate::currentDate()));
-    if (cancelada(fecha) || fecha.texto == "__/__/____") return std::nullopt;
+    if (fecha.sinRespuesta() || fecha.texto == "__/__/____") return std::nullopt;
     DatosMovimiento d;
     d.fecha = plataforma::LeerFecha(fecha.texto.trimmed());
     if (!d.fecha.isValid()) return std::nullopt;
@@ -766,13 +764,13 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
         "Paso 2/4 - " + titulo,
         "A continuación, indique la cantidad de botellas de Vino que han entrado o salido del almacén:", "#,##",
         actual ? QString(actual->cantidad).remove(0, actual->salida() ? 1 : 0) : QString());
-    if (cancelada(cantidad) || cantidad.texto.trimmed().isEmpty()) return std::nullopt;
+    if (cantidad.sinRespuesta() || cantidad.texto.trimmed().isEmpty()) return std::nullopt;
     d.cantidad = plataforma::CLng(plataforma::LeerNumero(cantidad.texto));
     if (d.cantidad <= 0) return std::nullopt;
     const plataforma::Respuesta tipo =
         shell::Preguntar_ListBox_RS("Paso 3/4 - " + titulo, "A continuación, indique el tipo de movimiento:",
                                     actual ? actual->motivo : QString(), "SELECT Tipo FROM [Tipos_Movimientos]", "Tipo");
-    if (cancelada(tipo) || tipo.texto.isEmpty()) return std::nullopt;
+    if (tipo.sinRespuesta() || tipo.texto.isEmpty()) return std::nullopt;
     d.tipo = tipo.texto;
     if (texto("preciocosto").isEmpty()) escribir("preciocosto", "0,00");
     if (texto("precioventa").isEmpty()) escribir("precioventa", "0,00");
@@ -849,7 +847,7 @@ void vinos::preguntarVariedad(int fila) {
         shell::Preguntar_ListBox_RS(kTituloVariedad, "Seleccione la variedad de uva:", actual ? actual->nombre : QString(),
                                     "SELECT DISTINCT variedad FROM variedaduva WHERE variedad<>''", "variedad",
                                     shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
-    if (cancelada(r) || r.texto.trimmed().isEmpty()) return;
+    if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
     const QString variedad = r.texto;
     const QString mayusculas = variedad.toUpper();
     int porcentaje = 0;
@@ -858,7 +856,7 @@ void vinos::preguntarVariedad(int fila) {
             kTituloVariedad,
             "Introduzca el porcentaje (número entero) que representa la variedad de uva '" + mayusculas + "':", "#,##",
             actual ? QString::number(actual->porcentaje) : QString("0"));
-        if (cancelada(p)) return;
+        if (p.sinRespuesta()) return;
         const qint64 n = p.texto.trimmed().isEmpty() ? 0 : plataforma::CLng(plataforma::LeerNumero(p.texto));
         if (n <= 100) {
             porcentaje = int(std::max<qint64>(0, n));
@@ -928,7 +926,7 @@ void vinos::Anadir_distribuidor_Click() {
         "A continuación, seleccione el distribuidor que desea añadir a la ficha del Vino:\n\n[Nota: Únicamente "
         "aparecen listados los proveedores con la familia 'Vinos y licores']",
         QString(), "SELECT * FROM [Proveedores] WHERE [TIPODEPRODUCTO]='VINOS Y LICORES'", "PROVEEDOR");
-    if (cancelada(r) || r.texto.isEmpty()) return;
+    if (r.sinRespuesta() || r.texto.isEmpty()) return;
     const QString clave = r.texto.trimmed().toUpper();
     if (distribuidores_.buscar(r.texto) >= 0) {
         MsgBox("El Distribuidor seleccionado (" + clave + ") ya se encuentra en la ficha del Vino.", Icono::Informacion,
