@@ -74,12 +74,15 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         if (v.rfind("QT_QPA_PLATFORM=", 0) == 0 || v.rfind("XDG_CONFIG_HOME=", 0) == 0 ||
-            v.rfind("BENCH_MARCA_FD=", 0) == 0)
+            v.rfind("BENCH_MARCA_FD=", 0) == 0 || v.rfind("TMPDIR=", 0) == 0)
             continue;
         entorno.push_back(v);
     }
     entorno.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + kCarpetaArranque + "/pantalla.json");
     entorno.push_back("XDG_CONFIG_HOME=" + ajustes);
+    // The program ends at once after its mark, before it can remove its temporary folder:
+    // keep that folder inside the settings folder, which the benchmark removes.
+    entorno.push_back("TMPDIR=" + ajustes);
     entorno.push_back("BENCH_MARCA_FD=" + std::to_string(tubo[1]));
     std::vector<char*> env;
     for (auto& v : entorno) env.push_back(v.data());

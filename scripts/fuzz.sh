@@ -45,9 +45,13 @@ cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-$(nproc)}" --target "${obje
 ejecutar() {
   local o="$1" nombre="${1#fuzz_}"
   local trabajo="build-fuzz/corpus/$nombre" fallos="build-fuzz/fallos/$nombre" r=0
-  mkdir -p "$trabajo" "$fallos"
+  # libFuzzer ends the process without running destructors: the temporary folders of a run
+  # go into one folder of the build, emptied before the next run of that target.
+  local temporal="$PWD/build-fuzz/temporal/$nombre"
+  rm -rf "$temporal"
+  mkdir -p "$trabajo" "$fallos" "$temporal"
   # Leaks of Qt's process-wide caches are not faults of the parsers.
-  ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 QT_QPA_PLATFORM=offscreen \
+  TMPDIR="$temporal" ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 QT_QPA_PLATFORM=offscreen \
     build-fuzz/fuzz/"$o" "$trabajo" "fuzz/corpus/$nombre" -max_total_time="$segundos" -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$fallos/" -print_final_stats=1 >"build-fuzz/fuzz/$o.log" 2>&1 || r=$?
   local cov execs
