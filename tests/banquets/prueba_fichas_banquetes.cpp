@@ -2,6 +2,7 @@
 #include "banquets/fichas_banquetes.h"
 #include "banquets/ordenar_paras_banquetes.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"
@@ -117,16 +118,9 @@ private slots:
     void init() {
         // Each case starts from a copy of one database made once.
         entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->ruta("Restaurante.mdb");
-        QVERIFY(QFile::copy(plantilla_, bd_));
-        QFile::setPermissions(bd_, QFile::ReadOwner | QFile::WriteOwner);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        bd_ = entorno_->copiarBaseDatos(plantilla_);
+        QVERIFY(!bd_.isEmpty());
+        prepararSesionPrueba(bd_);
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() {

@@ -4,6 +4,7 @@
 #include "shell/informe.h"
 #include "base_recipes/recetas_base.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
@@ -106,13 +107,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->crearBaseDatosConDatos();
         ejecutar(kRecetas);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        prepararSesionPrueba(bd_);
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() { sinPreguntas_.reset(); }

@@ -63,6 +63,14 @@ QString EntornoPrueba::crearBaseDatosSql(const QString& nombre, const QString& s
     return ruta;
 }
 
+QString EntornoPrueba::copiarBaseDatos(const QString& origen, const QString& nombre) {
+    const QString ruta = dir_.filePath(nombre);
+    QFile::remove(ruta);
+    if (!QFile::copy(origen, ruta)) return {};
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    return ruta;
+}
+
 QString EntornoPrueba::crearBaseDatos(const QString& nombre) { return crearBaseDatosSql(nombre, sqlEsquema()); }
 
 QString EntornoPrueba::crearBaseDatosConDatos(const QString& nombre) {

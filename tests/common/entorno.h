@@ -17,6 +17,9 @@ public:
     QString crearBaseDatos(const QString& nombre = "Restaurante.mdb");
     // A fresh database from the schema holding the shared test data (datos_prueba.sql).
     QString crearBaseDatosConDatos(const QString& nombre = "Restaurante.mdb");
+    // A writable copy of the database `origen` (a template made once for a whole test);
+    // its path, or an empty text when it cannot be copied.
+    QString copiarBaseDatos(const QString& origen, const QString& nombre = "Restaurante.mdb");
     // A database from the given SQL text only.
     QString crearBaseDatosSql(const QString& nombre, const QString& sql);
     // Writes Fichero.INI's database path.

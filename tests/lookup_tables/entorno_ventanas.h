@@ -2,6 +2,7 @@
 #include "../shell/apoyo_informes.h"
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "platform/bd.h"
 #include "shell/globales.h"
 #include "shell/mostrar_dsr.h"
@@ -19,15 +20,9 @@ public:
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        shell::Simbolo_moneda = "€";
+        prepararSesionPrueba(bd_);
         shell::Nombre_del_centro = "Escuela de Cocina";
         shell::Nombre_restaurante = "Restaurante Arbola";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
     }
     void limpiar() {
         for (const auto& w : ventanas_) delete w.data();

@@ -4,6 +4,7 @@
 #include "bloqueo_bd.h"
 #include "cartas/cartas.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "menus/menus.h"
 #include "platform/bd.h"
@@ -149,13 +150,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->crearBaseDatos();
         EntornoPrueba::ejecutarSql(bd_, kDatos);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        prepararSesionPrueba(bd_);
         sinPreguntas_ = std::make_unique<Guion>();
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
@@ -15,13 +16,6 @@
 
 // Helpers of the supplier and client tests.
 namespace apoyo {
-
-// Every right, and no program-wide keys.
-inline void todosLosDerechos() {
-    for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-    acceso::Clave_modificar.clear();
-    acceso::Clave_eliminar.clear();
-}
 
 // A record window as the tests drive it: loaded at once, kept when closed.
 template <class Ventana>

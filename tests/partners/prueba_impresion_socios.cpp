@@ -50,7 +50,7 @@ private slots:
         shell::Simbolo_moneda = "€";
         shell::Nombre_del_centro = "Escuela de Cocina";
         shell::Nombre_restaurante = "Restaurante Arbola";
-        apoyo::todosLosDerechos();
+        todosLosDerechos();
     }
 
     void ficha_del_proveedor() {

@@ -1,6 +1,7 @@
 #include "../shell/apoyo_informes.h"
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/informes/vista_previa.h"
@@ -71,13 +72,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatosConDatos();
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        prepararSesionPrueba(bd_);
     }
 
     // Add, tick and remove, change a price: the product counts as changed, and its save

@@ -60,7 +60,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatos();
-        apoyo::todosLosDerechos();
+        todosLosDerechos();
         registrarVentanasCondiciones();
         QVERIFY(apoyo::arrancarPrograma(*entorno_, bd_));
         ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (12000, 'Verduras'), (13000, 'Condimentos');"

@@ -73,7 +73,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatos();
-        apoyo::todosLosDerechos();
+        todosLosDerechos();
         productos::registrarVentanaProductos();
         socios::registrarVentanaClientes();
         registrarVentanasConsulta();

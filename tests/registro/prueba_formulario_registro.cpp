@@ -1,5 +1,6 @@
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "registro/formulario_registro.h"
@@ -105,9 +106,7 @@ private slots:
                                           "CREATE TABLE T (ID INTEGER PRIMARY KEY, NOMBRE TEXT COLLATE NOCASE);"
                                           "INSERT INTO T VALUES (1, 'Arroz'), (2, 'Nata'), (3, 'Ñame');");
         shell::Ruta_base_datos = bd_;
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        todosLosDerechos();
     }
 
     void carga_y_estado_nuevo() {

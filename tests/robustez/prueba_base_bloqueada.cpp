@@ -8,6 +8,7 @@
 // the test data, and the commands it has beyond the ones found on it).
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -485,9 +486,7 @@ private slots:
         cerrarConexionesLibres();
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
         shell::MDI::existente()->show();
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        todosLosDerechos();
     }
     void cleanup() {
         {

@@ -1,5 +1,6 @@
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -140,9 +141,7 @@ private slots:
         shell::Separador_decimal = ",";
         shell::Separador_miles = ".";
         shell::Simbolo_moneda = "€";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        todosLosDerechos();
     }
     void init() {
         bd_ = entorno_->ruta(QString("copia%1.mdb").arg(++copia_));

@@ -3,6 +3,7 @@
 // below it. And a record window whose load failed closes without asking about changes.
 #include "db_admin/copia_seguridad.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "partners/proveedores.h"
 #include "platform/bd.h"
@@ -70,9 +71,7 @@ private slots:
         bd_ = e_->ruta(QString("Restaurante%1.mdb").arg(++copia_));
         QVERIFY(QFile::copy(base_, bd_));
         shell::Ruta_base_datos = bd_;
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        todosLosDerechos();
     }
     void cleanup() {
         establecerMedidorEspacio({});

@@ -3,6 +3,7 @@
 #include "banquets/fichas_banquetes.h"
 #include "base_recipes/recetas_base.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -114,18 +115,11 @@ private slots:
     }
     void init() {
         entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->ruta("Restaurante.mdb");
-        QVERIFY(QFile::copy(plantilla_, bd_));
-        QFile::setPermissions(bd_, QFile::ReadOwner | QFile::WriteOwner);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
+        bd_ = entorno_->copiarBaseDatos(plantilla_);
+        QVERIFY(!bd_.isEmpty());
+        prepararSesionPrueba(bd_);
         shell::Nombre_restaurante = "Restaurante Arbola";
         shell::Nombre_del_centro = "Escuela de Cocina";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() {

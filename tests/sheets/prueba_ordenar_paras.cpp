@@ -1,5 +1,6 @@
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
@@ -95,13 +96,7 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->crearBaseDatosConDatos();
         ejecutar(kFicha);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        prepararSesionPrueba(bd_);
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() { sinPreguntas_.reset(); }

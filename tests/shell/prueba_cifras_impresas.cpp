@@ -6,6 +6,7 @@
 #include "cartas/impresion_carta.h"
 #include "cartas/rejilla_carta.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "menus/menus.h"
 #include "menus/rejillas_menu.h"
@@ -153,15 +154,9 @@ private slots:
         apoyo::copiarInformes(entorno_->carpeta());
         bd_ = entorno_->crearBaseDatos();
         EntornoPrueba::ejecutarSql(bd_, kDatos);
-        shell::Ruta_base_datos = bd_;
-        shell::Simbolo_moneda = "€";
-        shell::Separador_decimal = ",";
-        shell::Separador_miles = ".";
+        prepararSesionPrueba(bd_);
         shell::Nombre_restaurante = "Restaurante Arbola";
         shell::Nombre_del_centro = "Escuela de Cocina";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
         sinPreguntas_ = std::make_unique<Guion>();
         trabajos_.clear();
         capturar();

@@ -50,7 +50,7 @@ private slots:
         shell::Simbolo_moneda = "€";
         shell::Nombre_del_centro = "Escuela de Cocina";
         shell::Nombre_restaurante = "Restaurante Arbola";
-        apoyo::todosLosDerechos();
+        todosLosDerechos();
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM Almacen_vinos;"
                                         "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, Precio_venta) VALUES "
                                         "(1, '2024-05-02', 12, 'Compra', 18.00, NULL),"

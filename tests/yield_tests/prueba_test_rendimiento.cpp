@@ -2,6 +2,7 @@
 #include "apoyo_costeo.h"
 #include "access/perfil.h"
 #include "entorno.h"
+#include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -103,9 +104,7 @@ private slots:
         shell::Simbolo_moneda = "€";
         shell::Nombre_restaurante = "Restaurante Arbola";
         shell::Nombre_del_centro = "L'Escola de Cuina";
-        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_M, &acceso::Permisos_B, &acceso::Permisos_I}) p->fill(true);
-        acceso::Clave_modificar.clear();
-        acceso::Clave_eliminar.clear();
+        todosLosDerechos();
         sinPreguntas_ = std::make_unique<Guion>();
     }
     void cleanup() {
