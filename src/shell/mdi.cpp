@@ -607,6 +607,12 @@ void MDI::registrarVentana(const QString& nombre, const QString& titulo, Fabrica
     registradas().insert(nombre.toLower(), {titulo, std::move(f)});
 }
 
+QStringList MDI::ventanasRegistradas() {
+    QStringList nombres = registradas().keys();
+    nombres.sort();
+    return nombres;
+}
+
 QWidget* MDI::abrirVentana(const QString& nombre) {
     if (QWidget* w = plataforma::ventanaCargada(nombre)) {
         QWidget* marco = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;

@@ -82,6 +82,8 @@ public:
     using Fabrica = std::function<QWidget*()>;
     static void registrarVentana(const QString& nombre, const QString& titulo, Fabrica f);
     QWidget* abrirVentana(const QString& nombre);
+    // The names of every registered child window (in lower case), for whatever walks them all.
+    static QStringList ventanasRegistradas();
     int ventanasHijas() const;
     // Gives the child window `ventana` a fixed border at its own size, 120 twips from the main
     // window's top left corner (record windows, the settings window).
