@@ -4,6 +4,9 @@
 // page opened lies in the program folder laid out by the build, is not empty, is linked from the
 // help index, and every page of the help folder shares the one style sheet, loads nothing from
 // outside the program folder and links only to files that exist.
+//
+// RESTAURANTE_CAPTURAS=<folder> also saves a picture of each page opened, as a Qt text browser
+// shows it (run under a virtual display with QT_QPA_PLATFORM=xcb to see it as on a desktop).
 #include "entorno.h"
 #include "prueba_main.h"
 #include "platform/dialogo.h"
@@ -30,6 +33,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -86,6 +90,21 @@ class PruebaAyuda : public QObject, public Interlocutor {
 
     static MDI* mdi() { return MDI::existente(); }
 
+    // A page as a browser shows it, saved as a picture when pictures are asked for.
+    static void capturar(const QUrl& url, QString nombre) {
+        const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
+        if (carpeta.isEmpty()) return;
+        QDir().mkpath(carpeta);
+        QTextBrowser pagina;
+        pagina.setWindowTitle(nombre);
+        pagina.resize(900, 760);
+        pagina.setSource(url);
+        pagina.show();
+        QCoreApplication::processEvents();
+        nombre.replace('/', '_');
+        pagina.grab().save(QDir(carpeta).filePath(nombre.replace(".htm", ".png")));
+    }
+
     // Presses every help control of a window: toolbar keys "Ayuda", and buttons named "Ayuda..."
     // or carrying the help icon or a help tip (some of them explain with a message instead).
     void pulsarAyudas(QWidget* w, const QString& nombre) {
@@ -136,6 +155,7 @@ private slots:
             const QString ruta = QFileInfo(url.toLocalFile()).canonicalFilePath();
             const QString relativa = QDir(carpeta).relativeFilePath(ruta);
             if (url.isLocalFile() && relativa.startsWith("Ayuda/")) {
+                if (!abiertas_.contains(relativa)) capturar(url, relativa);
                 abiertas_[relativa] << contexto_;
                 porVentana_[contexto_.section(" › ", 0, 0)] << relativa;
             }
