@@ -3,7 +3,7 @@
 // (its registry of child windows: a new window's page is caught without naming it here). Each
 // page opened lies in the program folder laid out by the build, is not empty, is linked from the
 // help index, and every page of the help folder shares the one style sheet, loads nothing from
-// outside the program folder and links only to files that exist.
+// outside the program folder and links only to files that exist. The README stays a short front door.
 //
 // RESTAURANTE_CAPTURAS=<folder> also saves a picture of each page opened, as a Qt text browser
 // shows it (run under a virtual display with QT_QPA_PLATFORM=xcb to see it as on a desktop).
@@ -294,6 +294,25 @@ private slots:
                 defectos << nombre + ": sin enlace desde index.htm";
         }
         QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join('\n')));
+    }
+
+    // The README is a front door: short, naming the program as it names itself, and every file
+    // it links to exists (the benchmarks' and the developers' pages among them).
+    void readme_breve() {
+        const QString ruta = QStringLiteral(RUTA_README);
+        const QString texto = leer(ruta);
+        QVERIFY(!texto.isEmpty());
+        QVERIFY2(texto.count('\n') < 200, qPrintable(QString::number(texto.count('\n'))));
+        QVERIFY(texto.contains("Trebalu"));
+        static const QRegularExpression enlace(R"(\]\(([^)#\s]+)(?:#[^)]*)?\))");
+        QStringList enlazados;
+        for (auto it = enlace.globalMatch(texto); it.hasNext();) {
+            const QString destino = it.next().captured(1);
+            enlazados << destino;
+            QVERIFY2(QFileInfo::exists(QFileInfo(ruta).absoluteDir().filePath(destino)), qPrintable(destino));
+        }
+        QVERIFY(enlazados.contains("bench/README.md"));
+        QVERIFY(enlazados.contains("docs/desarrollo.md"));
     }
 };
 
