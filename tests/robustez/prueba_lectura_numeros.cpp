@@ -11,6 +11,7 @@
 #include "sheets/fichas_produccion.h"
 #include "sheets/modelo_ficha.h"
 #include "sheets/vistas_ficha.h"
+#include "shell/campos.h"
 #include "shell/configuracion.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -139,6 +140,21 @@ class PruebaLecturaNumeros : public QObject {
         return r;
     }
 
+    // A box of whole numbers as every record window keeps one (a count of guests, a stock), taken
+    // by the check every save runs.
+    Resultado enCajaEntera(const QString& texto, Via via) {
+        QLineEdit caja;
+        shell::configurarTeclas(&caja, shell::kSoloDigitos | shell::kEnterTabula);
+        Resultado r;
+        r.antes = r.despues = std::nan("");
+        entrar(&caja, texto, via);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        if (shell::comprobarNumero(&caja, "Guardar datos")) r.despues = LeerNumeroEstricto(caja.text()).value_or(std::nan(""));
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        return r;
+    }
+
     // A quantity cell of a production sheet's composition grid, taken when the cell is left.
     Resultado enCelda(const QString& texto, Via via) {
         auto w = std::make_unique<fichas::Fichas_de_Produccion>();
@@ -230,6 +246,7 @@ private slots:
             {"celda de cantidad", Tipo::Numero, 7, 0, [this](const QString& t, Via v) { return enCelda(t, v); }},
             {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
             {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
+            {"caja de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enCajaEntera(t, v); }},
             {"margen de etiquetas", Tipo::Margen, 5, 5, [this](const QString& t, Via v) { return enMargen(t, v); }},
             {"añada", Tipo::Anio, 4, 4, [this](const QString& t, Via v) { return enVino("añada", "\"añada\"", t, v); }},
         };
@@ -243,11 +260,11 @@ private slots:
         QTest::addColumn<int>("punto");
         QTest::addColumn<int>("entrada");
         QTest::addColumn<int>("via");
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < puntos_.size(); ++p)
             for (int v : {int(Via::Tecleado), int(Via::Pegado)})
                 for (int e = 0; e < kEntradas.size(); ++e)
-                    QTest::addRow("%d %s %s", p, v == int(Via::Tecleado) ? "tecleado" : "pegado",
-                                  qPrintable(kEntradas[e]))
+                    QTest::addRow("%s, %s: %s", qPrintable(puntos_[p].nombre),
+                                  v == int(Via::Tecleado) ? "tecleado" : "pegado", qPrintable(kEntradas[e]))
                         << p << e << v;
     }
     void lectura() {
