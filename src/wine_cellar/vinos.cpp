@@ -176,13 +176,12 @@ vinos::vinos(QWidget* padre)
     construir();
     construirRejillas();
     limpiar_pantalla();
-    // A saved wine shows what was stored: a blank decanting or menu choice is stored as "No".
-    connect(this, &registro::Formulario_registro::registroGuardado, this, [this] {
-        const bool modificado = Registro_modificado();
-        for (const char* c : {"Decantacion", "Incluir_carta"})
-            if (texto(QString::fromUtf8(c)) != "Sí") escribir(QString::fromUtf8(c), "No");
-        establecerModificado(modificado);
-    });
+}
+
+void vinos::mostrarGuardado() {
+    // A blank decanting or menu choice is stored as "No".
+    for (const char* c : {"Decantacion", "Incluir_carta"})
+        if (texto(QString::fromUtf8(c)) != "Sí") escribir(QString::fromUtf8(c), "No");
 }
 
 registro::Formulario_registro::Situacion vinos::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
