@@ -60,8 +60,6 @@ fichas::VarianteFichas varianteRecetasBase() {
     v.textosEditor.recetaBase = true;
     v.textosEditor.tituloQuitarElaboraciones = "Quitar Elaboraciones de la Receta Base";
     v.textosEditor.textosVaciables = true;
-    v.textosEditor.avisoCantidadNoNumerica =
-        "La cantidad '%1' no es un número válido; el ingrediente conserva la cantidad que tenía.";
     v.textosEditor.ordenarEnDetalle = false;
     v.indicador = &Registro_modificado_Recetas_Base;
     v.dependiente = productos::Dependiente::RecetasBase;

@@ -39,8 +39,6 @@ private:
     Regla regla_;
 };
 
-bool esDigito(QChar c) { return c >= u'0' && c <= u'9'; }
-
 // The text of a list value: numbers as the runtime writes them (locale decimal separator, no
 // grouping), everything else as it stands.
 QString textoDe(const QVariant& v) {
@@ -210,19 +208,9 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     Resp = etiquetaOculta(this, "Resp", "|");
     Carac_perm = etiquetaOculta(this, "Carac_perm", QString());
 
-    // Typed amounts: digits and one decimal separator (see filtrarImporte); the same holds for
-    // pasted or dropped text.
-    Caja_de_texto_importe->setValidator(new Validador(
-        [this](QString& t) {
-            t.replace(otroSeparador_, separador_);
-            int separadores = 0;
-            for (QChar c : t) {
-                if (c == separador_) ++separadores;
-                else if (!esDigito(c)) return QValidator::Invalid;
-            }
-            return separadores > 1 ? QValidator::Invalid : QValidator::Acceptable;
-        },
-        this));
+    // Typed amounts: digits and separators, as a number box of the program takes them (see
+    // filtrarImporte). Pasted or dropped text stays as it came, as in a number box: accepting
+    // reads it as every number box reads it and says what is wrong with it.
     Caja_de_texto_texto->setValidator(new Validador(
         [this](QString& t) {
             const QString permitidos = Carac_perm->text();
@@ -426,17 +414,28 @@ void Formulario_pregunta::activar() {
 bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
     const QString t = k->text();
     if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;  // Backspace, keys, shortcuts
-    QChar c = t.at(0);
-    const bool cambiado = c == otroSeparador_;
-    if (cambiado) c = separador_;
-    if (!esDigito(c) && c != separador_) return true;
-    if (c == separador_ && Caja_de_texto_importe->text().contains(separador_)) return true;
-    if (cambiado) {
-        Caja_de_texto_importe->insert(QString(separador_));
-        return true;
+    QLineEdit* caja = Caja_de_texto_importe;
+    QString actual = caja->text();
+    int cursor = caja->cursorPosition();
+    if (caja->hasSelectedText()) {
+        cursor = caja->selectionStart();
+        actual.remove(cursor, caja->selectedText().size());
     }
-    return false;
+    const std::optional<plataforma::Tecleo> tecleo =
+        plataforma::teclaNumerica(t, actual, cursor, importeEntero(), 0, separador_, otroSeparador_);
+    if (!tecleo) return true;
+    if (tecleo->convertir < 0 && tecleo->insertar == t) return false;  // the key as it is
+    if (tecleo->convertir >= 0) {
+        // The separator typed before was a group separator: it becomes one.
+        caja->setSelection(tecleo->convertir, 1);
+        caja->insert(QString(otroSeparador_));
+        caja->end(false);
+    }
+    caja->insert(tecleo->insertar);
+    return true;
 }
+
+bool Formulario_pregunta::importeEntero() const { return !formato_.isEmpty() && !formato_.contains(u'.'); }
 
 bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
     const QString permitidos = Carac_perm->text();
@@ -481,9 +480,22 @@ void Formulario_pregunta::Aceptar() {
     }
     case Entrada::Password: respuesta = Caja_de_texto_password->text(); break;
     case Entrada::Importe: {
+        // Read as every number box reads it; a text it refuses is said and nothing is answered.
         const QString texto = Caja_de_texto_importe->text();
-        if (texto.isEmpty() || formato_.isEmpty()) respuesta = texto;
-        else respuesta = plataforma::Format(plataforma::LeerNumero(texto), formato_);
+        if (texto.trimmed().isEmpty()) {
+            respuesta = QString();
+            break;
+        }
+        std::optional<QString> aviso = plataforma::numeroNoValido(texto, importeEntero());
+        const std::optional<double> valor = plataforma::LeerNumeroEstricto(texto);
+        if (!aviso && !valor) aviso = "'" + texto.trimmed() + "' no es un número válido.";
+        if (aviso) {
+            avisar(this, windowTitle(), *aviso);
+            Caja_de_texto_importe->setFocus();
+            Caja_de_texto_importe->selectAll();
+            return;
+        }
+        respuesta = formato_.isEmpty() ? texto : plataforma::Format(*valor, formato_);
         break;
     }
     case Entrada::Texto: respuesta = Caja_de_texto_texto->text(); break;

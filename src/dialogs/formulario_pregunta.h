@@ -88,6 +88,7 @@ private:
     QWidget* visible() const;
     int arribaEntrada() const;  // top of the visible input, twips
     bool filtrarImporte(QKeyEvent* k);
+    bool importeEntero() const;  // an amount format without decimals: a whole number
     bool filtrarTexto(QKeyEvent* k);
     void cancelar();
     void leerSeparadores();

@@ -21,13 +21,10 @@ QString AlmacenMenus::mensajeObligatoriosComo() {
                                       {"Fecha", "Precio de Venta (PVP)"});
 }
 
-bool AlmacenMenus::fechaVacia(const QString& texto) {
-    const QString t = texto.trimmed();
-    return t.isEmpty() || t == "__/__/____";
-}
+bool AlmacenMenus::fechaVacia(const QString& texto) { return plataforma::fechaVacia(texto); }
 
 bool AlmacenMenus::fechaValida(const QString& texto) {
-    return fechaVacia(texto) || plataforma::LeerFecha(texto.trimmed()).isValid();
+    return plataforma::estadoFecha(texto) != plataforma::EstadoFecha::Incorrecta;
 }
 
 namespace {

@@ -271,6 +271,68 @@ std::optional<double> LeerNumeroEstricto(const QString& texto) {
 
 namespace {
 
+bool todoCifras(QStringView t) {
+    for (QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, bool enteros,
+                                    int maximo, QChar decimalC, QChar milesC) {
+    if (tecla.size() != 1) return std::nullopt;
+    const QChar c = tecla[0];
+    const QString decimal(decimalC), miles(milesC);
+    const bool esDecimal = c == decimalC, esMiles = c == milesC;
+    cursor = qBound(0, cursor, int(texto.size()));
+    // The length counts every character but the group separators.
+    const bool lleno = maximo > 0 && texto.size() - texto.count(milesC) + 1 > maximo;
+    if (enteros) {
+        if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+        // A separator stays as typed, so that no digits join; where the number is taken it is
+        // refused as no whole number.
+        if (esDecimal || esMiles) return Tecleo{-1, tecla, true};
+        return std::nullopt;
+    }
+    const qsizetype posDecimal = texto.indexOf(decimalC);
+    if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+    if (!esDecimal && !esMiles) return std::nullopt;
+    const bool alFinal = cursor == texto.size();
+    const qsizetype posMiles = texto.lastIndexOf(milesC);
+    if (posDecimal < 0) {
+        // Once group separators are in use, the full stop types another one (a group out of
+        // place is refused where the number is taken, its digits never join).
+        if (esMiles && posMiles >= 0) return Tecleo{-1, miles, false};
+        // The first decimal separator of a number, whichever key typed it.
+        return lleno ? std::nullopt : std::optional(Tecleo{-1, decimal, false});
+    }
+    // A second separator after a first one followed by exactly three digits, typed at the end:
+    // the first was a group separator ("12.345,6" typed on a box that turned the full stop into
+    // a comma). Its digits join the whole part.
+    const QStringView antes = QStringView(texto).left(posDecimal);
+    const QStringView despues = QStringView(texto).mid(posDecimal + 1);
+    const QStringView signo = antes.startsWith(u'-') ? antes.mid(1) : antes;
+    if (alFinal && posMiles < 0 && despues.size() == 3 && todoCifras(despues) && !signo.isEmpty() &&
+        signo.size() <= 3 && todoCifras(signo))
+        return Tecleo{int(posDecimal), esDecimal ? decimal : miles, false};
+    return std::nullopt;
+}
+
+std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
+    const QString t = texto.trimmed();
+    // Empty, or a lone separator: each caller says what it stands for.
+    if (t.isEmpty() || t == QString(separadorDecimal()) || t == QString(separadorMiles())) return std::nullopt;
+    const std::optional<double> v = LeerNumeroEstricto(t);
+    if (!v) return enteros ? "'" + t + "' no es un número entero. " + kSoloEnteros
+                           : "'" + t + "' no es un número válido.";
+    if (*v < 0) return "'" + t + "' no es válido: este campo no admite números negativos.";
+    if (enteros && !LeerEnteroEstricto(t)) return "'" + t + "' no es un número entero. " + kSoloEnteros;
+    return std::nullopt;
+}
+
+namespace {
+
 // Digits t[desde, desde + n) as a number, or false.
 bool cifras(QStringView t, qsizetype desde, qsizetype n, int* v) {
     *v = 0;
@@ -304,6 +366,17 @@ QDate LeerFecha(const QString& texto) {
     const auto m = forma.match(texto.trimmed());
     if (!m.hasMatch()) return {};
     return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+bool fechaVacia(const QString& texto) {
+    for (QChar c : texto)
+        if (c != u'_' && c != u'/' && !c.isSpace()) return false;
+    return true;
+}
+
+EstadoFecha estadoFecha(const QString& texto) {
+    if (fechaVacia(texto)) return EstadoFecha::Vacia;
+    return LeerFecha(texto.trimmed()).isValid() ? EstadoFecha::Valida : EstadoFecha::Incorrecta;
 }
 
 QString FechaBD(const QDate& fecha) { return fecha.isValid() ? fecha.toString("yyyy-MM-dd") : QString(); }

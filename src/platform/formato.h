@@ -42,8 +42,43 @@ double LeerNumero(const QString& texto, bool* ok = nullptr);
 // "12abc", "3 €", "12.5" (a group of one), "," or the empty text.
 std::optional<double> LeerNumeroEstricto(const QString& texto);
 
+// What a number box (or a prompt's amount box) does with one typed character, given its text
+// (without the selection, which the typing replaces) and the cursor in it: nothing when the key
+// is refused; otherwise the separator at `convertir` (when not -1) becomes a group separator,
+// then `insertar` is typed at the cursor (after a conversion, at the end).
+//  - A number: digits; the first separator, by either key, is the decimal one ("1.5" gives
+//    "1,5"); a further separator is refused, except right after a first separator followed by
+//    exactly three digits at the end, which was a group separator: "12.345,678" gives
+//    "12.345,678" and "1.500.000" gives "1.500.000", never "12,3456" or "1,500000". Then the
+//    full stop types further group separators.
+//  - A whole number (`enteros`): digits; a separator is typed as it is and `soloEnteros` asks
+//    the box to say that it takes whole numbers ("2,5" stays "2,5" and is refused where it is
+//    taken, never read as 25).
+// `maximo` (0: none) is the box's length counted without its group separators.
+struct Tecleo {
+    int convertir = -1;
+    QString insertar;
+    bool soloEnteros = false;
+};
+std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, bool enteros,
+                                    int maximo, QChar decimal, QChar miles);
+
+// What a whole-number box says of a separator typed into it, and of a number it cannot take.
+inline const QString kSoloEnteros = "Este campo sólo admite números enteros.";
+// What is wrong with `texto` as the number of a number box (a whole-number box when `enteros`):
+// empty text and a lone separator pass (each caller says what they stand for); otherwise the
+// strict reading (LeerNumeroEstricto), never below zero. Nothing when the box takes it; else the
+// message that says why ("'12abc' no es un número válido.").
+std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
+
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
 QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong
+// A date box, masked or not, tells empty from wrong one way: it is empty when its text holds
+// nothing but blanks, the mask's placeholders and slashes ("", "__/__/____", and "//" as a
+// masked box reads when empty); anything else is a date (LeerFecha) or wrong.
+bool fechaVacia(const QString& texto);
+enum class EstadoFecha { Vacia, Valida, Incorrecta };
+EstadoFecha estadoFecha(const QString& texto);
 QString FechaBD(const QDate& fecha);                      // yyyy-MM-dd
 QDate FechaDesdeBD(const QVariant& valor);
 // The locale's long date with its first letter in upper case ("Lunes, 14 de diciembre de 2026").

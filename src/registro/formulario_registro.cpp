@@ -545,6 +545,11 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     }
     guardado_ = guardado;
     id_ = id;
+    {
+        const bool modificado = *modificado_;
+        mostrarGuardado();
+        *modificado_ = modificado;
+    }
     // The caption: the record's place in the record query, and the count.
     int posicion = 0;
     try {

@@ -224,6 +224,9 @@ protected:
     // False while a save writes the screen as another record (a copy): the stored record is
     // then not written over, and nothing is compared with it.
     virtual bool escribeSobreElRegistro() const { return true; }
+    // After a save wrote the record, before its confirmation: the window shows what was stored
+    // where the screen held something else (a blank choice stored as its default).
+    virtual void mostrarGuardado() {}
     // The confirmation after a save with changes.
     virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }
     // The delete guards, after the confirmation: false stops the delete (the guard tells why).

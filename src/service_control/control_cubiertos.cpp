@@ -217,7 +217,7 @@ void Control_cubiertos::Renombrar_tipologia(int n) {
     l->setText(r.texto);
 }
 
-bool Control_cubiertos::fechaVacia() const { return fecha_->text() == "//" || fecha_->displayText() == kMascaraVacia; }
+bool Control_cubiertos::fechaVacia() const { return plataforma::fechaVacia(fecha_->text()); }
 
 bool Control_cubiertos::comprobarFecha(const QString& titulo) {
     if (fechaVacia() || plataforma::LeerFecha(fecha_->text().trimmed()).isValid()) return true;

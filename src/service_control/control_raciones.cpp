@@ -484,7 +484,7 @@ void Control_raciones::Quitar_plato_del_dia_Click() {
 // ---------------------------------------------------------------------------------------------
 // Showing, new, save, delete
 
-bool Control_raciones::fechaVacia() const { return fecha_->text() == "//" || fecha_->displayText() == kMascaraVacia; }
+bool Control_raciones::fechaVacia() const { return plataforma::fechaVacia(fecha_->text()); }
 
 QDate Control_raciones::fechaControl() const { return plataforma::LeerFecha(fecha_->text().trimmed()); }
 

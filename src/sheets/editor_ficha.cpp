@@ -406,10 +406,10 @@ QWidget* EditorFicha::construirVacio() {
                   0, 1, 1, 3);
     ge->addWidget(etiqueta("Medidas de la bolsa"), 1, 0);
     ge->addWidget(etiqueta("Ancho"), 1, 1);
-    ge->addWidget(linea("Ancho_bolsa", 4, shell::kSoloDigitos), 1, 2);
+    ge->addWidget(linea("Ancho_bolsa", 4, shell::kSoloDigitos | shell::kSinSeparadores), 1, 2);
     ge->addWidget(etiqueta("mm"), 1, 3);
     ge->addWidget(etiqueta("Alto"), 2, 1);
-    ge->addWidget(linea("Alto_bolsa", 4, shell::kSoloDigitos), 2, 2);
+    ge->addWidget(linea("Alto_bolsa", 4, shell::kSoloDigitos | shell::kSinSeparadores), 2, 2);
     ge->addWidget(etiqueta("mm"), 2, 3);
     izquierda->addWidget(envase);
 
@@ -418,7 +418,7 @@ QWidget* EditorFicha::construirVacio() {
     gc->addWidget(etiqueta("Enfriamiento rápido"), 0, 0);
     gc->addWidget(lista("Enfriamiento", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula), 0, 1);
     gc->addWidget(etiqueta("Temperatura a corazón de producto (ºC)"), 1, 0);
-    gc->addWidget(linea("Temperatura_cor_prod", 4, shell::kSoloDigitos), 1, 1);
+    gc->addWidget(linea("Temperatura_cor_prod", 4, shell::kSoloDigitos | shell::kSinSeparadores), 1, 1);
     gc->addWidget(etiqueta("Tiempo"), 2, 0);
     gc->addWidget(linea("Tiempo_coccion", 50, shell::kEnterTabula), 2, 1);
     gc->addWidget(new QLabel("(Indicar unidad de tiempo empleada)"), 3, 1);

@@ -55,8 +55,10 @@ struct TextosEditor {
     // A cleared purchase note or step stays empty; otherwise it is written "0". A cleared
     // quantity is "0" either way.
     bool textosVaciables = false;
-    // Said when a pasted quantity is no number (the cell keeps its value); empty: said nothing.
-    QString avisoCantidadNoNumerica;
+    // Said when a quantity typed or pasted in a composition cell is no quantity (the cell keeps
+    // its value); empty: said nothing.
+    QString avisoCantidadNoNumerica =
+        "La cantidad '%1' no es un número válido; el ingrediente conserva la cantidad que tenía.";
     // Whether `Ordenar_paras` (which saves first) is offered while the window is open at one
     // record for another window (detail mode).
     bool ordenarEnDetalle = true;

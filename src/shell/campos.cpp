@@ -308,54 +308,14 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto) {
         .width();
 }
 
-namespace {
-
-bool todoCifras(QStringView t) {
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
-
-}  // namespace
-
 std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, int opciones,
                                     int maximo) {
-    if (tecla.size() != 1) return std::nullopt;
-    const QChar c = tecla[0];
-    const QString decimal = Separador_decimal, miles = Separador_miles;
-    const bool esDecimal = tecla == decimal, esMiles = tecla == miles;
-    cursor = qBound(0, cursor, int(texto.size()));
-    // The length counts every character but the group separators (longitudContada).
-    const bool lleno = maximo > 0 && texto.size() - texto.count(miles) + 1 > maximo;
-    if (opciones & kSoloDigitos) {
-        if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
-        // A separator stays as typed, so that no digits join; where the number is taken it is
-        // refused as no whole number.
-        if (esDecimal || esMiles) return Tecleo{-1, tecla, true};
-        return std::nullopt;
-    }
-    const qsizetype posDecimal = texto.indexOf(decimal);
-    if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
-    if (!esDecimal && !esMiles) return std::nullopt;
-    const bool alFinal = cursor == texto.size();
-    const qsizetype posMiles = texto.lastIndexOf(miles);
-    if (posDecimal < 0) {
-        // Once group separators are in use, the full stop types another one (a group out of
-        // place is refused where the number is taken, its digits never join).
-        if (esMiles && posMiles >= 0) return Tecleo{-1, miles, false};
-        // The first decimal separator of a number, whichever key typed it.
-        return lleno ? std::nullopt : std::optional(Tecleo{-1, decimal, false});
-    }
-    // A second separator after a first one followed by exactly three digits, typed at the end:
-    // the first was a group separator ("12.345,6" typed on a box that turned the full stop into
-    // a comma). Its digits join the whole part.
-    const QStringView antes = QStringView(texto).left(posDecimal);
-    const QStringView despues = QStringView(texto).mid(posDecimal + 1);
-    const QStringView signo = antes.startsWith(u'-') ? antes.mid(1) : antes;
-    if (alFinal && posMiles < 0 && despues.size() == 3 && todoCifras(despues) && !signo.isEmpty() &&
-        signo.size() <= 3 && todoCifras(signo))
-        return Tecleo{int(posDecimal), esDecimal ? decimal : miles, false};
-    return std::nullopt;
+    std::optional<Tecleo> t = plataforma::teclaNumerica(
+        tecla, texto, cursor, opciones & kSoloDigitos, maximo,
+        Separador_decimal.isEmpty() ? QChar(u',') : Separador_decimal[0],
+        Separador_miles.isEmpty() ? QChar(u'.') : Separador_miles[0]);
+    if (t && t->soloEnteros && (opciones & kSinSeparadores)) return std::nullopt;
+    return t;
 }
 
 qsizetype longitudContada(const QWidget* campo, const QString& texto) {
@@ -364,18 +324,6 @@ qsizetype longitudContada(const QWidget* campo, const QString& texto) {
 }
 
 int opcionesTeclas(const QWidget* campo) { return campo ? campo->property(kPropiedad).toInt() : 0; }
-
-std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
-    const QString t = texto.trimmed();
-    // Empty, or a lone separator: each window says what it stands for.
-    if (t.isEmpty() || t == Separador_decimal || t == Separador_miles) return std::nullopt;
-    const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
-    if (!v) return enteros ? "'" + t + "' no es un número entero. " + kSoloEnteros
-                           : "'" + t + "' no es un número válido.";
-    if (*v < 0) return "'" + t + "' no es válido: este campo no admite números negativos.";
-    if (enteros && !plataforma::LeerEnteroEstricto(t)) return "'" + t + "' no es un número entero. " + kSoloEnteros;
-    return std::nullopt;
-}
 
 bool comprobarNumero(QWidget* campo, const QString& titulo) {
     const int opciones = opcionesTeclas(campo);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "platform/formato.h"
+
 class QWidget;
 
 // Conventions shared by the data fields of every window: the focus colours, Enter moving to
@@ -55,6 +57,8 @@ enum OpcionTeclas : int {
     // takes whole numbers (the number is refused where it is taken). Enter moves on.
     kSoloDigitos = 8,
     kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
+    // With kSoloDigitos: a separator key is dropped like any other key that is no digit.
+    kSinSeparadores = 32,
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
@@ -87,11 +91,7 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 //    read as 25).
 // `maximo` (0: none) is the box's length (limitarLongitud), which a number box counts without
 // its group separators (longitudContada): a price box of 10 takes "1.500.000,00".
-struct Tecleo {
-    int convertir = -1;
-    QString insertar;
-    bool soloEnteros = false;
-};
+using plataforma::Tecleo;
 std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, int opciones,
                                     int maximo = 0);
 
@@ -100,15 +100,13 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
 qsizetype longitudContada(const QWidget* campo, const QString& texto);
 
 // What a whole-number box says of a separator typed into it, and of a number it cannot take.
-inline const QString kSoloEnteros = "Este campo sólo admite números enteros.";
+using plataforma::kSoloEnteros;
 
 // The key options a field was given (configurarTeclas).
 int opcionesTeclas(const QWidget* campo);
-// What is wrong with `texto` as the number of a number box (a whole-number box when `enteros`),
-// as the box takes it: empty text and a lone separator pass (each window says what they stand
-// for); otherwise the strict reading of the formatting module, never below zero. Nothing when
-// the box takes it; else the message that says why ("'12abc' no es un número válido.").
-std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
+// What is wrong with `texto` as the number of a number box (a whole-number box when `enteros`);
+// see plataforma::numeroNoValido.
+using plataforma::numeroNoValido;
 // The check of a save on one field: a number box (kNumerico, kSoloDigitos) that the user may
 // edit (enabled, not read-only) and whose text numeroNoValido refuses gets the message, titled
 // `titulo`, and the focus with its text selected; false then. Any other field passes.

@@ -117,13 +117,32 @@ protected:
     }
 };
 
-QString comoMargen(const QString& global) {
-    bool ok = false;
-    const double v = plataforma::LeerNumero(global, &ok);
-    return plataforma::Format(ok ? v : 0.0, "#,##0.00");
-}
+QString comoMargen(const QString& global) { return plataforma::Format(leerMargen(global).value_or(0.0), "#,##0.00"); }
 
 }  // namespace
+
+QString textoMargen(const QString& texto) {
+    QString t = texto;
+    if (!Separador_miles.isEmpty() && !Separador_decimal.isEmpty()) t.replace(Separador_miles, Separador_decimal);
+    return t;
+}
+
+std::optional<double> leerMargen(const QString& texto) {
+    const QString t = textoMargen(texto).trimmed();
+    if (t.isEmpty()) return 0.0;
+    const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
+    // The box shows a margin with two decimals in its five characters: 99,99 at most.
+    if (!v || *v < 0 || *v >= 100) return std::nullopt;
+    const qsizetype decimal = t.indexOf(Separador_decimal);
+    if (decimal >= 0 && t.size() - decimal - 1 > 2) return std::nullopt;
+    return v;
+}
+
+QString avisoMargen(const QString& texto) {
+    return "'" + texto.trimmed() +
+           "' no es un margen válido: exprese los márgenes en centímetros, de 0 a 99,99, con dos decimales "
+           "como máximo (por ejemplo, 1,25).";
+}
 
 Configuracion::Configuracion(QWidget* padre) : QWidget(padre) {
     setObjectName("Configuracion");
@@ -315,13 +334,21 @@ void Configuracion::Guardar_configuracion() {
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
     for (QLineEdit* c : margenes38_)
         if (c->text().trimmed().isEmpty()) c->setText("0,00");
-    // A margin pasted as "12abc" or "-3" is refused, never written.
+    // A margin pasted as "12abc", "-3" or "1.234" is refused, never written; one that is taken is
+    // written as it is read ("1.5" as "1,5").
     for (const auto& margenes : {margenes27_, margenes38_})
         for (QLineEdit* c : margenes)
-            if (!comprobarNumero(c, "Guardar datos")) {
+            if (!leerMargen(c->text())) {
+                plataforma::MsgBox(avisoMargen(c->text()), plataforma::Icono::Exclamacion,
+                                   plataforma::Botones::Aceptar, "Guardar datos");
+                c->setFocus();
+                c->selectAll();
                 falloAlGuardar_ = true;
                 return;
             }
+    for (const auto& margenes : {margenes27_, margenes38_})
+        for (QLineEdit* c : margenes)
+            if (textoMargen(c->text()) != c->text()) c->setText(textoMargen(c->text()));
 
     // A line break would write lines of its own into Fichero.INI: nothing is written.
     QList<QLineEdit*> todas{moneda_, nombreCentro_, nombreRte_, fondo_};

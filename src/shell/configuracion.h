@@ -1,6 +1,8 @@
 #pragma once
 #include <QWidget>
+#include <QString>
 #include <array>
+#include <optional>
 
 class QLineEdit;
 class QToolBar;
@@ -8,6 +10,18 @@ class QToolBar;
 namespace shell {
 
 class GrupoCampos;
+
+// A label margin, in centimetres: the one reading of the settings window's check, of what it
+// writes, of the label prints and of what the window shows again. Either separator key is the
+// decimal separator ("1.5" and "1,5" are one and a half; "1.234" is 1,234, which has more than
+// the two decimals a margin takes); the empty text is 0; at most 99,99, as the box shows it.
+// Nothing for a text that is no such margin ("12abc", "-3", "1,234", "1.2.3", "12345").
+std::optional<double> leerMargen(const QString& texto);
+// The text a margin is written with: the box's text with its separator turned into the decimal
+// one ("1.5" → "1,5").
+QString textoMargen(const QString& texto);
+// What the settings window says of a margin it refuses.
+QString avisoMargen(const QString& texto);
 
 // The settings window: the centre's and the restaurant's names, the currency symbol, the
 // background picture and the margins of the two label sheets, kept in Fichero.INI. Saving

@@ -4,6 +4,7 @@
 
 #include "platform/reloj_arena.h"
 #include "comandos.h"
+#include "configuracion.h"
 #include "globales.h"
 #include "mdi.h"
 #include "mostrar_dsr.h"
@@ -106,10 +107,8 @@ QWidget* Lanzar_DSR(informes::TrabajoImpresion trabajo, const OpcionesVisor& opc
 }
 
 int margenEtiquetaTwips(const QString& centimetros) {
-    bool ok = false;
-    const double cm = plataforma::LeerNumero(centimetros, &ok);
-    if (!ok || cm < 0) return 0;
-    return int(plataforma::CLng(cm * 567.0));
+    // Read as the settings window reads it; a margin it would refuse (a hand-edited file) is 0.
+    return int(plataforma::CLng(leerMargen(centimetros).value_or(0.0) * 567.0));
 }
 
 int desplazamientoMenu(long alturaMenu) {

@@ -1,5 +1,7 @@
 #include "datos_vino.h"
 
+#include <QRegularExpression>
+
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/escritor_precios.h"
@@ -242,12 +244,17 @@ void DistribuidoresVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) con
 // ---------------------------------------------------------------------------------------------
 // The card
 
+bool GuardadoVino::esAnada(const QString& texto) {
+    static const QRegularExpression anio("^[1-9][0-9]{3}$");
+    return anio.match(texto.trimmed()).hasMatch();
+}
+
 QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
     QStringList r;
     // Read strictly: "2,5" bottles or "12abc" is refused, never stored as 25 or 12. The stock
     // may be below zero (movements out), the vintage and the prices not.
     const QString anada = f.anada.trimmed();
-    if (!anada.isEmpty() && !plataforma::LeerEnteroEstricto(anada)) r << "Añada";
+    if (!anada.isEmpty() && !esAnada(anada)) r << "Añada";
     if (!f.stock.trimmed().isEmpty() && !plataforma::LeerEnteroEstricto(f.stock, true)) r << "Stock";
     auto precio = [](const QString& t) {
         if (t.trimmed().isEmpty()) return true;

@@ -184,6 +184,8 @@ public:
     // The fields whose text the table cannot take (a vintage, stock or price that is not a
     // number), by their captions; empty when all can be stored.
     static QStringList camposNoValidos(const FichaVino& f);
+    // A vintage: a year of four digits ("1998"); nothing else ("98", "2,5", "123456789012").
+    static bool esAnada(const QString& texto);
     // Another wine whose name, upper-cased, equals `nombre` trimmed and upper-cased, in exactly
     // that bottle volume (`id`: the wine itself, Null for a new one). A wine without volume
     // never clashes.

@@ -178,6 +178,12 @@ vinos::vinos(QWidget* padre)
     limpiar_pantalla();
 }
 
+void vinos::mostrarGuardado() {
+    // A blank decanting or menu choice is stored as "No".
+    for (const char* c : {"Decantacion", "Incluir_carta"})
+        if (texto(QString::fromUtf8(c)) != "Sí") escribir(QString::fromUtf8(c), "No");
+}
+
 registro::Formulario_registro::Situacion vinos::situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) {
     // Every record query of this window is one of two orders of all wines: the order is kept
     // as keys, and only the wine shown is read.
@@ -215,10 +221,9 @@ void vinos::construir() {
     colocar(socios::etiqueta(this, "Datos generales", socios::kTextoSeccion), 120, 480, 3000, 240);
     colocar(socios::linea(this, false), 0, 720, 8490, 60);
     QList<QWidget*> orden;
-    // The vintage takes digits; the stock digits, its grouping and the sign a stock below zero
-    // shows. A separator typed stays, so that no digits join: the save refuses what is no whole
-    // number.
-    auto* soloCifras = new QRegularExpressionValidator(QRegularExpression("[0-9.,]*"), this);
+    // The vintage takes digits (a whole-number field); the stock digits, its grouping and the
+    // sign a stock below zero shows. A separator typed stays, so that no digits join: the save
+    // refuses what is no year or no whole number.
     auto* cifrasStock = new QRegularExpressionValidator(QRegularExpression("-?[0-9.,]*"), this);
     for (const Sitio& s : sitios) {
         const QString control = QString::fromUtf8(s.control);
@@ -236,10 +241,11 @@ void vinos::construir() {
             c->setMaxVisibleItems(20);
             if (control == "Incluir_carta" || control == "Decantacion") c->addItems({"No", "Sí"});
             if (control == "Vol_botella") c->addItems(kVolumenes);
-            if (control == "añada") c->lineEdit()->setValidator(soloCifras);
-            if (c->lineEdit()) c->lineEdit()->setMaxLength(control == "Vol_botella" ? 25 : 150);
+            // The vintage is a year: four digits.
+            if (c->lineEdit()) c->lineEdit()->setMaxLength(control == "Vol_botella" ? 25 : control == "añada" ? 4 : 150);
             w = c;
-            registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0));
+            registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0) |
+                                  (control == "añada" ? shell::kSoloDigitos : 0));
             if (control == "Nom_Bodega") bodega_ = c;
         } else {
             auto* l = new QLineEdit(this);

@@ -82,6 +82,7 @@ protected:
     bool validarGuardado() override;
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void mostrarGuardado() override;
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuPropio(const QString& clave) override;

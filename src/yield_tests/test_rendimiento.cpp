@@ -602,7 +602,7 @@ void Test_rendimiento::salirDeCantidad() {
 
 bool Test_rendimiento::comprobarFecha() {
     const QString t = fecha_->displayText();
-    if (t == kVacia || plataforma::LeerFecha(t).isValid()) return true;
+    if (plataforma::estadoFecha(t) != plataforma::EstadoFecha::Incorrecta) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
     fecha_->setFocus();
     fecha_->selectAll();
@@ -708,7 +708,7 @@ bool Test_rendimiento::productoTestable() {
 
 bool Test_rendimiento::validarGuardado() {
     if (producto_->currentText().trimmed().isEmpty() || cantidad_->text().trimmed().isEmpty() ||
-        fecha_->displayText() == kVacia) {
+        plataforma::fechaVacia(fecha_->displayText())) {
         avisarObligatorios();
         return false;
     }

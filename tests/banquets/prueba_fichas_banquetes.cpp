@@ -238,6 +238,15 @@ private slots:
         QCOMPARE(confirmar("3,10"), QString("3,1"));
         QCOMPARE(confirmar("   "), QString("0"));
         QCOMPARE(confirmar("2"), QString("2"));
+        {
+            // A quantity that is no number: the cell keeps its value and the window says why.
+            Guion aviso;
+            aviso.responder("mensaje", Boton::Aceptar);
+            QCOMPARE(confirmar("-3"), QString("2"));
+            QCOMPARE(aviso.mensajes().size(), 1);
+            QCOMPARE(aviso.mensajes()[0].texto,
+                     QString("La cantidad '-3' no es un número válido; el ingrediente conserva la cantidad que tenía."));
+        }
         // 5 portions made 8: the scaled quantity follows; 6 made 1 keeps 15 digits.
         auto escalar = [&](const char* raciones, const char* elaborar) {
             auto* r = qobject_cast<QLineEdit*>(e->campo("num_raciones"));

@@ -303,6 +303,31 @@ private slots:
         QVERIFY(!g.inesperada());
     }
 
+    // An empty date box is no wrong date: after "Nuevo" it can be left empty, and saving with the
+    // date cleared lists the required fields.
+    void fecha_vacia_no_es_incorrecta() {
+        ejecutar(kMenus);
+        auto b = abrir();  // Boda García
+        Guion g;
+        b->pulsarBoton("Nuevo");
+        QLineEdit* fecha = linea(b.get(), "Fecha");
+        QCOMPARE(fecha->text(), QString("//"));  // how the masked box reads when empty
+        QVERIFY(b->Fecha_LostFocus());
+        QVERIFY(g.mensajes().isEmpty());
+        b->establecerModificado(false);
+        b->pulsarBoton("Primero");
+        QCOMPARE(texto(b.get(), "Fecha"), QString("15/06/2024"));
+        fecha->clear();
+        QVERIFY(b->Fecha_LostFocus());
+        QVERIFY(g.mensajes().isEmpty());
+        g.responder("mensaje", Boton::Aceptar);
+        b->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().titulo, QString("Campos obligatorios"));
+        QCOMPARE(filas(bd_, "SELECT Fecha FROM Menus WHERE IdMenu = 1"), QStringList{"2024-06-15"});
+        QCOMPARE(filas(bd_, "SELECT count(*) FROM Menus"), QStringList{"3"});
+        QVERIFY(!g.inesperada());
+    }
+
     void fecha_y_dos_ventanas() {
         ejecutar(kMenus);
         auto b = abrir();  // Boda García

@@ -211,6 +211,11 @@ private slots:
         QTest::newRow("vacío") << "" << "#,##0.00" << "" << "";
         QTest::newRow("sin formato") << "1234.5" << "" << "1234,5" << "1234,5";
         QTest::newRow("cuatro decimales") << "0,12345" << "#,##0.0000" << "0,12345" << "0,1235";
+        // Typed as in every number box: a separator followed by three digits and another
+        // separator was a group separator.
+        QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,5" << "1.234,50";
+        QTest::newRow("millones") << "1.500.000" << "#,##0.00" << "1.500.000" << "1.500.000,00";
+        QTest::newRow("entero agrupado") << "1.500" << "#,##" << "1.500" << "1.500";
     }
     void importe() {
         QFETCH(QString, tecleado);
@@ -223,21 +228,54 @@ private slots:
         QCOMPARE(v.textoEntrada, mostrado);
         QVERIFY(!d_->Ultima_cancelada());
     }
+    // Pasted text stays as it came, as in the program's number boxes; accepting reads it as they
+    // read it, and a text they refuse is said (the prompt stays open, nothing is answered).
+    void importe_pegado_data() {
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QString>("respuesta");  // empty: refused with `aviso`
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,50" << "";
+        QTest::newRow("grupo") << "1.234" << "#,##0.00" << "1.234,00" << "";
+        QTest::newRow("punto suelto") << "7.5" << "#,##0.00" << "" << "'7.5' no es un número válido.";
+        QTest::newRow("letras") << "12a" << "#,##0.00" << "" << "'12a' no es un número válido.";
+        QTest::newRow("negativo") << "-3" << "#,##0.00" << ""
+                                  << "'-3' no es válido: este campo no admite números negativos.";
+        QTest::newRow("entero con decimales") << "2,5" << "#,##" << ""
+                                              << "'2,5' no es un número entero. Este campo sólo admite números enteros.";
+        QTest::newRow("entero agrupado") << "1.234" << "#,##" << "1.234" << "";
+    }
     void importe_pegado() {
-        QString tras1, tras2;
+        QFETCH(QString, pegado);
+        QFETCH(QString, formato);
+        QFETCH(QString, respuesta);
+        QFETCH(QString, aviso);
+        QString enCaja;
+        bool abiertaTrasAviso = false;
         c_->luego([&](QWidget* w) {
             auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
-            QGuiApplication::clipboard()->setText("12a");
+            QGuiApplication::clipboard()->setText(pegado);
             caja->paste();
-            tras1 = caja->text();
-            QGuiApplication::clipboard()->setText("7.5");
-            caja->paste();
-            tras2 = caja->text();
+            enCaja = caja->text();
             pulsar(w, "Btn_Aceptar");
+            if (!aviso.isEmpty()) {
+                abiertaTrasAviso = w->isVisible() && resp(w) == "|";
+                pulsar(w, "Btn_Cancelar");
+            }
         });
-        QCOMPARE(d_->Preguntar_Importe("Precio", "Importe:", "#,##0.00", "", k0, k0, k0, k0), QString("7,50"));
-        QCOMPARE(tras1, QString(""));
-        QCOMPARE(tras2, QString("7,5"));
+        if (!aviso.isEmpty()) c_->aceptarMensaje();
+        const QString r = d_->Preguntar_Importe("Precio", "Importe:", formato, "", k0, k0, k0, k0);
+        QCOMPARE(enCaja, pegado);
+        if (aviso.isEmpty()) {
+            QCOMPARE(r, respuesta);
+            QVERIFY(c_->mensajes().isEmpty());
+        } else {
+            QVERIFY(abiertaTrasAviso);
+            QCOMPARE(r, QString("|"));
+            QCOMPARE(c_->mensajes().size(), 1);
+            QCOMPARE(c_->mensajes()[0].texto, aviso);
+            QCOMPARE(c_->mensajes()[0].icono, QMessageBox::Warning);
+        }
     }
 
     // --- Text ---------------------------------------------------------------------------

@@ -161,6 +161,8 @@ private slots:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("sin precio") << "Menú" << "07/04/2025" << "" << "Campos obligatorios";
         QTest::newRow("sin fecha") << "Menú" << "__/__/____" << "10" << "Campos obligatorios";
+        QTest::newRow("caja de fecha vacía") << "Menú" << "//" << "10" << "Campos obligatorios";
+        QTest::newRow("fecha a medias") << "Menú" << "12//" << "10" << "Error";
         QTest::newRow("sin nombre") << "  " << "07/04/2025" << "10" << "Campos obligatorios";
         QTest::newRow("mes 13") << "Menú" << "10/13/2005" << "10" << "Error";
         QTest::newRow("bien") << "Menú" << "29/02/2024" << "10" << "";
@@ -172,6 +174,12 @@ private slots:
         QFETCH(QString, titulo);
         const auto a = AlmacenMenus::comprobarCabecera({nombre, fecha, precio, "", 0});
         QCOMPARE(a.titulo, titulo);
+        // "Guardar como" tells an empty date from a wrong one the same way.
+        const auto como = AlmacenMenus::comprobarCabeceraComo({nombre, fecha, precio, "", 0});
+        if (titulo == "Campos obligatorios" && nombre.trimmed() == nombre)
+            QCOMPARE(como.titulo, kTituloGuardarComo);
+        else if (titulo == "Error")
+            QCOMPARE(como.texto, QString("Fecha incorrecta"));
         if (titulo == "Campos obligatorios")
             QCOMPARE(a.texto, QString("Los siguientes campos son obligatorios:\n\n   - Nombre del Menú\n   - Fecha\n"
                                       "   - Precio de Venta (PVP)"));

@@ -208,6 +208,54 @@ private slots:
         QCOMPARE(v.has_value(), ok);
         if (ok) QCOMPARE(*v, valor);
     }
+
+    // Every date box tells empty from wrong the same way, masked or not.
+    void estado_de_fecha_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("vacía") << "" << int(EstadoFecha::Vacia);
+        QTest::newRow("blancos") << "   " << int(EstadoFecha::Vacia);
+        QTest::newRow("máscara mostrada") << "__/__/____" << int(EstadoFecha::Vacia);
+        QTest::newRow("máscara leída") << "//" << int(EstadoFecha::Vacia);
+        QTest::newRow("válida") << "29/02/2024" << int(EstadoFecha::Valida);
+        QTest::newRow("imposible") << "29/02/2023" << int(EstadoFecha::Incorrecta);
+        QTest::newRow("a medias") << "12//" << int(EstadoFecha::Incorrecta);
+        QTest::newRow("a medias con máscara") << "12/__/____" << int(EstadoFecha::Incorrecta);
+    }
+    void estado_de_fecha() {
+        QFETCH(QString, texto);
+        QFETCH(int, estado);
+        QCOMPARE(int(estadoFecha(texto)), estado);
+        QCOMPARE(fechaVacia(texto), estado == int(EstadoFecha::Vacia));
+    }
+
+    // What a number box makes of each key: the same rule for every box and prompt.
+    void tecla_numerica_data() {
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<bool>("enteros");
+        QTest::addColumn<QString>("queda");
+        QTest::newRow("grupos y coma") << "1.234,5" << false << "1.234,5";
+        QTest::newRow("punto decimal") << "1.5" << false << "1,5";
+        QTest::newRow("tres decimales") << "1.234" << false << "1,234";
+        QTest::newRow("millones") << "1.500.000" << false << "1.500.000";
+        QTest::newRow("segunda coma") << "2,5,1" << false << "2,51";
+        QTest::newRow("signo y letras") << "-1e2a" << false << "12";
+        QTest::newRow("entero con coma") << "2,5" << true << "2,5";
+        QTest::newRow("entero con letras") << "-1e5" << true << "15";
+    }
+    void tecla_numerica() {
+        QFETCH(QString, teclas);
+        QFETCH(bool, enteros);
+        QFETCH(QString, queda);
+        QString t;
+        for (QChar c : teclas) {
+            const std::optional<Tecleo> r = teclaNumerica(QString(c), t, int(t.size()), enteros, 0, u',', u'.');
+            if (!r) continue;
+            if (r->convertir >= 0) t[r->convertir] = u'.';
+            t += r->insertar;
+        }
+        QCOMPARE(t, queda);
+    }
 };
 
 PRUEBA_MAIN(PruebaFormato)

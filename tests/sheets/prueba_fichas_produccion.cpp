@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -203,7 +205,14 @@ private slots:
         QCOMPARE(e->texto("Costo_ficha"), QString("4,00"));
         QCOMPARE(escribirCantidad(","), QString("0"));
         QCOMPARE(escribirCantidad("2"), QString("2"));
-        QCOMPARE(escribirCantidad("dos"), QString("2"));  // pasted text: nothing changes
+        // Pasted text that is no quantity: the cell keeps its value and the window says why.
+        Guion aviso;
+        aviso.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(escribirCantidad("dos"), QString("2"));
+        QCOMPARE(aviso.mensajes().size(), 1);
+        QCOMPARE(aviso.mensajes()[0].texto,
+                 QString("La cantidad 'dos' no es un número válido; el ingrediente conserva la cantidad que tenía."));
+        QCOMPARE(aviso.mensajes()[0].titulo, QString("Cantidad del ingrediente"));
         QCOMPARE(e->texto("Costo_ficha"), QString("8,00"));
 
         // Keys: a second comma is refused, the full stop types a comma, letters are dropped.
@@ -443,10 +452,15 @@ private slots:
         QTest::keyClick(ancho, Qt::Key_Minus);
         QTest::keyClick(ancho, Qt::Key_0);
         QCOMPARE(ancho->text(), QString("30"));
-        // A separator in a box of whole numbers stays as typed (the save refuses it), so that no
-        // digits join.
-        QTest::keyClick(ancho, Qt::Key_Comma);
-        QCOMPARE(ancho->text(), QString("30,"));
+        // The bag's width and height and the core temperature take digits alone: a separator key
+        // is dropped like any other.
+        for (const char* c : {"Ancho_bolsa", "Alto_bolsa", "Temperatura_cor_prod"}) {
+            auto* caja = qobject_cast<QLineEdit*>(e->campo(c));
+            caja->clear();
+            QTest::keyClicks(caja, "6,5.3");
+            QCOMPARE(caja->text(), QString("653"));
+        }
+        ancho->setText("30");
         auto* nombre = qobject_cast<QLineEdit*>(e->campo("nombre"));
         nombre->clear();
         QTest::keyClicks(nombre, "pan d'oro ");
@@ -568,8 +582,10 @@ private slots:
         auto* ancho = qobject_cast<QLineEdit*>(e->campo("Ancho_bolsa"));
         ConexionBD bd(bd_);
         const QString antes = bd.valor("SELECT quote(\"NºRACESCAND\") || quote(PRECIOVENTA) FROM FICHASPRODUCCION WHERE IDFICHA = 6").toString();
+        // Pasted, the text stays as it came.
         ancho->clear();
-        QTest::keyClicks(ancho, "30,5");
+        QGuiApplication::clipboard()->setText("30,5");
+        ancho->paste();
         QCOMPARE(ancho->text(), QString("30,5"));
         struct Caso {
             const char* campo;

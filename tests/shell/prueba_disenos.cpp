@@ -224,6 +224,11 @@ private slots:
         QTest::newRow("vacio") << "" << 0;
         QTest::newRow("1") << "1" << 567;
         QTest::newRow("0,3") << "0,3" << 170;
+        // Read as the settings window reads a margin: either separator is the decimal one, two
+        // decimals at most; what it refuses is no margin.
+        QTest::newRow("punto") << "1.5" << 850;
+        QTest::newRow("tres decimales") << "1.234" << 0;
+        QTest::newRow("letras") << "12abc" << 0;
     }
     void margenes_de_etiquetas() {
         QFETCH(QString, cm);

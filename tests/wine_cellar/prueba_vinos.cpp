@@ -232,6 +232,35 @@ private slots:
         QCOMPARE(stock->text(), QString("2,5"));
     }
 
+    // A new wine saved shows what was stored (a blank decanting or menu choice is stored "No");
+    // its vintage is a year of four digits.
+    void nuevo_vino_muestra_lo_guardado() {
+        auto w = abrir();
+        Guion g;
+        w->Nuevo_registro();
+        w->escribir("nombre", "Vino Nuevo");
+        QCOMPARE(w->texto("Decantacion"), QString(" "));
+        QCOMPARE(w->texto("Incluir_carta"), QString(" "));
+        auto* anada = qobject_cast<QComboBox*>(w->campo("añada"));
+        anada->setEditText(QString());
+        QTest::keyClicks(anada, "123456789012");
+        QCOMPARE(anada->currentText(), QString("1234"));
+        for (const char* malo : {"98", "2,5", "12ab"}) {
+            anada->setEditText(malo);
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY2(!w->Guardar_registro(true), malo);
+            QCOMPARE(g.mensajes().last().texto, QString("Los siguientes campos no tienen un valor válido:\n\n   - Añada"));
+            QCOMPARE(filas("SELECT count(*) FROM Vinos WHERE nombre = 'Vino Nuevo'"), QStringList({"0"}));
+        }
+        anada->setEditText("1998");
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(w->texto("Decantacion"), QString("No"));
+        QCOMPARE(w->texto("Incluir_carta"), QString("No"));
+        QVERIFY(!w->Registro_modificado());
+        QCOMPARE(filas("SELECT \"añada\", decantacion, incluir_carta FROM Vinos WHERE nombre = 'Vino Nuevo'"),
+                 QStringList({"1998:0:0"}));
+    }
+
     void guardado_fallido_conserva_filas_y_cambios() {
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(1));

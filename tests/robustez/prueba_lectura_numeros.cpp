@@ -1,0 +1,296 @@
+#include "../dialogs/conductor.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/formato.h"
+#include "platform/ini.h"
+#include "platform/programa.h"
+#include "prueba_main.h"
+#include "sesion_prueba.h"
+#include "sheets/editor_ficha.h"
+#include "sheets/fichas_produccion.h"
+#include "sheets/modelo_ficha.h"
+#include "sheets/vistas_ficha.h"
+#include "shell/campos.h"
+#include "shell/configuracion.h"
+#include "shell/globales.h"
+#include "shell/informe.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "wine_cellar/vinos.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace plataforma;
+
+// One table of typed and pasted numbers through every kind of entry of the program: the boxes
+// of a record window, a grid cell, the dialog library's amount prompt, the settings window's
+// label margins and the wine's vintage. Each kind of field gives one result for one input: the
+// number it stores, or a Spanish refusal with nothing stored.
+namespace {
+
+enum class Via { Tecleado, Pegado };
+// The kinds of field: a number (a price, a quantity), a whole number, a label margin (either
+// separator key is the decimal one, two decimals at most) and a year.
+enum class Tipo { Numero, Entero, Margen, Anio };
+
+const QStringList kEntradas{"1.234,5", "1.234", "1.5", "2,5", "-3", "12abc", "1e5", "123456789012"};
+constexpr double R = -1;  // refused: a message, nothing stored
+constexpr double C = -2;  // the twelve digits, as many as the box takes
+
+// What each kind of field makes of each input, typed and pasted, in the order of kEntradas.
+// Typed, the keys follow the number boxes' rule: either separator key types the decimal
+// separator first, a separator after it and three digits turns it into a group separator, a
+// whole-number box keeps a separator as typed (and refuses it when taken), and other keys
+// (the minus sign, letters) are dropped as they are typed. Pasted, the text stays as it came
+// and is read strictly.
+struct Esperado {
+    Tipo tipo;
+    Via via;
+    QList<double> valores;
+};
+const QList<Esperado> kEsperado{
+    {Tipo::Numero, Via::Tecleado, {1234.5, 1.234, 1.5, 2.5, 3, 12, 15, C}},
+    {Tipo::Numero, Via::Pegado, {1234.5, 1234, R, 2.5, R, R, R, C}},
+    {Tipo::Entero, Via::Tecleado, {R, 1234, R, R, 3, 12, 15, C}},
+    {Tipo::Entero, Via::Pegado, {R, 1234, R, R, R, R, R, C}},
+    {Tipo::Margen, Via::Tecleado, {R, R, 1.5, 2.5, 3, 12, 15, R}},
+    {Tipo::Margen, Via::Pegado, {R, R, 1.5, 2.5, R, R, R, R}},
+    {Tipo::Anio, Via::Tecleado, {R, R, R, R, R, R, R, C}},
+    {Tipo::Anio, Via::Pegado, {R, R, R, R, R, R, R, C}},
+};
+
+double esperado(Tipo t, Via v, int entrada) {
+    for (const Esperado& e : kEsperado)
+        if (e.tipo == t && e.via == v) return e.valores[entrada];
+    return R;
+}
+
+// Types `texto` key by key into `caja`, or pastes it whole, after emptying it.
+void entrar(QWidget* caja, const QString& texto, Via via) {
+    auto* linea = qobject_cast<QLineEdit*>(caja);
+    if (auto* c = qobject_cast<QComboBox*>(caja)) linea = c->lineEdit();
+    linea->clear();
+    if (via == Via::Tecleado) {
+        QTest::keyClicks(caja, texto);
+    } else {
+        QGuiApplication::clipboard()->setText(texto);
+        linea->paste();
+    }
+}
+
+// What one attempt left: the value stored before and after, and the messages shown.
+struct Resultado {
+    double antes = 0;
+    double despues = 0;
+    QStringList avisos;
+};
+
+// An entry of the program: its kind, the characters its box takes typed and pasted (0: no
+// limit) and one attempt.
+struct Punto {
+    QString nombre;
+    Tipo tipo;
+    int largo;
+    int largoPegado;
+    std::function<Resultado(const QString&, Via)> probar;
+};
+
+const std::int16_t k0 = 0;
+
+}  // namespace
+
+class PruebaLecturaNumeros : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    std::unique_ptr<quorvel::_Class1> dialogos_;
+    QString bd_;
+    QList<Punto> puntos_;
+
+    double numero(const QString& sql) {
+        ConexionBD bd(bd_, true);
+        QSqlQuery q = bd.consulta(sql);
+        return q.next() ? q.value(0).toDouble() : std::nan("");
+    }
+    void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
+
+    // The wine window's sale price (a number box) or vintage (a year), saved.
+    Resultado enVino(const QString& control, const QString& columna, const QString& texto, Via via) {
+        ejecutar("UPDATE Vinos SET precioventa = 77, \"añada\" = 1999 WHERE Idvino = 1;");
+        const QString sql = "SELECT " + columna + " FROM Vinos WHERE Idvino = 1";
+        Resultado r;
+        r.antes = numero(sql);
+        auto w = std::make_unique<vinoteca::vinos>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        if (!w->Localizar_vino_id(1)) return r;
+        entrar(w->campo(control), texto, via);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        w->Guardar_registro(true);
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        r.despues = numero(sql);
+        return r;
+    }
+
+    // A box of whole numbers as every record window keeps one (a count of guests, a stock), taken
+    // by the check every save runs.
+    Resultado enCajaEntera(const QString& texto, Via via) {
+        QLineEdit caja;
+        shell::configurarTeclas(&caja, shell::kSoloDigitos | shell::kEnterTabula);
+        Resultado r;
+        r.antes = r.despues = std::nan("");
+        entrar(&caja, texto, via);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        if (shell::comprobarNumero(&caja, "Guardar datos")) r.despues = LeerNumeroEstricto(caja.text()).value_or(std::nan(""));
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        return r;
+    }
+
+    // A quantity cell of a production sheet's composition grid, taken when the cell is left.
+    Resultado enCelda(const QString& texto, Via via) {
+        auto w = std::make_unique<fichas::Fichas_de_Produccion>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        fichas::VistaComposicion* v = w->editor()->Productos();
+        int fila = -1;
+        for (int i = 1; i < v->rowCount() && fila < 0; ++i)
+            if (v->item(i, fichas::kColNombre) && !v->item(i, fichas::kColNombre)->text().isEmpty() &&
+                v->item(i, fichas::kColCantidad) && !v->item(i, fichas::kColCantidad)->text().isEmpty())
+                fila = i;
+        Resultado r;
+        if (fila < 0) return r;
+        auto valor = [&] { return LeerNumeroEstricto(v->item(fila, fichas::kColCantidad)->text()).value_or(std::nan("")); };
+        r.antes = valor();
+        v->clicCelda(fila, fichas::kColCantidad);
+        entrar(v->Txt_Cambiar(), texto, via);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        v->Cambiar_valor_de_la_celda();
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        r.despues = valor();
+        return r;
+    }
+
+    // The dialog library's amount prompt with `formato`; its answer is what the caller stores.
+    Resultado enPregunta(const QString& formato, const QString& texto, Via via) {
+        Resultado r;
+        r.antes = std::nan("");
+        Conductor c;
+        c.luego([&](QWidget* w) {
+            entrar(hijo(w, "Caja_de_texto_importe"), texto, via);
+            pulsar(w, "Btn_Aceptar");
+            if (w->isVisible()) pulsar(w, "Btn_Cancelar");  // refused: the user gives up
+        });
+        c.aceptarMensaje();
+        const QString respuesta = dialogos_->Preguntar_Importe("Precio", "Importe:", formato, "", k0, k0, k0, k0);
+        for (const MensajeVisto& m : c.mensajes()) r.avisos << m.texto;
+        r.despues = respuesta == "|" ? r.antes : LeerNumeroEstricto(respuesta).value_or(std::nan(""));
+        return r;
+    }
+
+    // A label margin of the settings window, saved: what Fichero.INI holds, what the label print
+    // takes and what the window shows again are one reading.
+    Resultado enMargen(const QString& texto, Via via) {
+        shell::EscribirEnIni("Etiquetas_2x7", "Margen_izq", "0,75");
+        shell::MDI::existente()->Leer_parametros_configuracion();
+        auto leido = [] {
+            const QString ini = shell::LeerIni("Etiquetas_2x7", "Margen_izq");
+            const double v = shell::leerMargen(ini).value_or(std::nan(""));
+            // The print and the window read the global the main window took from the file.
+            if (shell::margenEtiquetaTwips(shell::Margen_izq_2x7) != int(CLng(v * 567.0))) return std::nan("");
+            shell::Configuracion otra;
+            if (otra.margen27(shell::Configuracion::kIzquierdo)->text() != Format(v, "#,##0.00")) return std::nan("");
+            return v;
+        };
+        Resultado r;
+        r.antes = leido();
+        shell::Configuracion w;
+        entrar(w.margen27(shell::Configuracion::kIzquierdo), texto, via);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        w.Guardar_configuracion();
+        for (const Peticion& p : g.mensajes())
+            if (p.icono != Icono::Informacion) r.avisos << p.texto;
+        r.despues = leido();
+        return r;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
+        dialogos_ = crearClass1();
+        QVERIFY(dialogos_);
+        entorno_ = std::make_unique<EntornoPrueba>();
+        establecerTerminador([](int) {});
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos("inicio.mdb"));
+        {
+            Guion g;
+            shell::Main();
+        }
+        QVERIFY(shell::MDI::existente());
+        bd_ = entorno_->crearBaseDatosConDatos();
+        prepararSesionPrueba(bd_);
+
+        puntos_ = {
+            {"caja de precio", Tipo::Numero, 10, 10, [this](const QString& t, Via v) { return enVino("precioventa", "precioventa", t, v); }},
+            {"celda de cantidad", Tipo::Numero, 7, 0, [this](const QString& t, Via v) { return enCelda(t, v); }},
+            {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
+            {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
+            {"caja de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enCajaEntera(t, v); }},
+            {"margen de etiquetas", Tipo::Margen, 5, 5, [this](const QString& t, Via v) { return enMargen(t, v); }},
+            {"añada", Tipo::Anio, 4, 4, [this](const QString& t, Via v) { return enVino("añada", "\"añada\"", t, v); }},
+        };
+    }
+    void cleanupTestCase() {
+        shell::MDI::descargar();
+        establecerMedidorPantalla({});
+    }
+
+    void lectura_data() {
+        QTest::addColumn<int>("punto");
+        QTest::addColumn<int>("entrada");
+        QTest::addColumn<int>("via");
+        for (int p = 0; p < puntos_.size(); ++p)
+            for (int v : {int(Via::Tecleado), int(Via::Pegado)})
+                for (int e = 0; e < kEntradas.size(); ++e)
+                    QTest::addRow("%s, %s: %s", qPrintable(puntos_[p].nombre),
+                                  v == int(Via::Tecleado) ? "tecleado" : "pegado", qPrintable(kEntradas[e]))
+                        << p << e << v;
+    }
+    void lectura() {
+        QFETCH(int, punto);
+        QFETCH(int, entrada);
+        QFETCH(int, via);
+        const Punto& p = puntos_[punto];
+        const QString texto = kEntradas[entrada];
+        double quiere = esperado(p.tipo, Via(via), entrada);
+        const int largo = Via(via) == Via::Tecleado ? p.largo : p.largoPegado;
+        if (quiere == C) quiere = (largo > 0 ? texto.left(largo) : texto).toDouble();
+        const Resultado r = p.probar(texto, Via(via));
+        const QString donde = p.nombre + ": '" + texto + "'";
+        if (quiere == R) {
+            QVERIFY2(!r.avisos.isEmpty(), qPrintable(donde + " se rechaza sin decir por qué"));
+            for (const QString& a : r.avisos) QVERIFY2(!a.trimmed().isEmpty(), qPrintable(donde));
+            QVERIFY2(r.despues == r.antes || (std::isnan(r.despues) && std::isnan(r.antes)),
+                     qPrintable(donde + QString(" guardó %1").arg(r.despues, 0, 'g', 15)));
+        } else {
+            QVERIFY2(r.avisos.isEmpty(), qPrintable(donde + " avisó: " + r.avisos.join(" / ")));
+            QVERIFY2(r.despues == quiere, qPrintable(donde + QString(" guardó %1, no %2")
+                                                                 .arg(r.despues, 0, 'g', 15)
+                                                                 .arg(quiere, 0, 'g', 15)));
+        }
+    }
+};
+
+PRUEBA_MAIN(PruebaLecturaNumeros)
+#include "prueba_lectura_numeros.moc"
