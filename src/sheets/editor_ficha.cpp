@@ -821,8 +821,8 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
 std::optional<qint64> EditorFicha::racionesGuardables() const {
     const std::optional<double> v = plataforma::LeerNumeroEstricto(texto("num_raciones"));
     if (!v || *v < 0) return std::nullopt;
-    // A base recipe's portions are whole; a sheet's are rounded half to even.
-    if (textos_.recetaBase && std::floor(*v) != *v) return std::nullopt;
+    // Portions are whole: a number with decimals is refused, never rounded.
+    if (std::floor(*v) != *v) return std::nullopt;
     const qint64 n = plataforma::CLng(*v);
     if (n < 1) return std::nullopt;
     return n;

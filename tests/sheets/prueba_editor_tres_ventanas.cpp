@@ -244,12 +244,11 @@ private slots:
     void raciones_que_no_se_guardan_data() {
         QTest::addColumn<int>("ventana");
         QTest::addColumn<QString>("raciones");
-        for (const char* r : {"-3", "12abc", "0"}) {
+        for (const char* r : {"-3", "12abc", "0", "2,5"}) {
             QTest::addRow("fichas de producción %s", r) << int(kProduccion) << r;
             QTest::addRow("recetas base %s", r) << int(kRecetas) << r;
             QTest::addRow("fichas de banquete %s", r) << int(kBanquetes) << r;
         }
-        QTest::addRow("recetas base 2,5") << int(kRecetas) << "2,5";
     }
     void raciones_que_no_se_guardan() {
         QFETCH(int, ventana);
