@@ -47,7 +47,9 @@ QString definicionNormalizada(const QString& sql) {
     QString s = sql.toUpper();
     s.remove(QRegularExpression("[\"`\\[\\]]"));
     s = s.simplified();
-    while (s.endsWith(';')) s = s.left(s.size() - 1).trimmed();
+    static const QRegularExpression kSignos("\\s*([;,()=<>+*/-])\\s*");
+    s.replace(kSignos, "\\1");
+    while (s.endsWith(';')) s.chop(1);
     return s;
 }
 
@@ -59,8 +61,10 @@ const QHash<QString, QHash<QString, QString>>& objetosEsquema() {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index')", -1, &s,
                            nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW)
+        while (sqlite3_step(s) == SQLITE_ROW) {
             r[texto(s, 0)].insert(texto(s, 1).toUpper(), definicionNormalizada(texto(s, 2)));
+            r[texto(s, 0) + " nombre"].insert(texto(s, 1).toUpper(), texto(s, 1));
+        }
         sqlite3_finalize(s);
         sqlite3_close(h);
         return r;
@@ -240,7 +244,8 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
         }
     }
     for (auto it = disparadoresEsquema().constBegin(); it != disparadoresEsquema().constEnd(); ++it)
-        if (!presentes.contains(it.key())) r.faltas << "disparador " + it.key();
+        if (!presentes.contains(it.key()))
+            r.faltas << "disparador " + objetosEsquema().value("trigger nombre").value(it.key());
     return r;
 }
 

@@ -4,6 +4,7 @@
 #include "globales.h"
 #include "mdi.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/esquema.h"
@@ -151,6 +152,8 @@ void Main() {
     // Run again after another database was chosen: nothing of the last profile lasts on it until
     // somebody logs in to it (or it has no users).
     acceso::Limpiar_perfil();
+    // The scratch folders of a run that was killed (a restore stopped half way) go now.
+    plataforma::limpiarCarpetasAbandonadas();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
     if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +
