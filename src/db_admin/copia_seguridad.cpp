@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -95,13 +94,15 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     plataforma::FicheroTemporal copia(".mdb");
     if (!copiarBaseDatos(rutaBD, copia.ruta(), &r.detalle)) return r;
 
+    // The archive is written in a private scratch folder beside its place (one a killed run left
+    // goes at the next start) and renamed into place when whole.
     const QFileInfo destino(rutaZip);
-    QTemporaryFile provisional(destino.absolutePath() + "/." + destino.fileName() + ".XXXXXX");
-    if (!provisional.open()) {
-        r.detalle = provisional.errorString();
+    plataforma::CarpetaPrivada trabajo(destino.absolutePath());
+    if (!trabajo.ok()) {
+        r.detalle = trabajo.error();
         return r;
     }
-    provisional.close();
+    QFile provisional(trabajo.fichero(destino.fileName()));
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!z) {
@@ -132,7 +133,6 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     if (destino.exists()) permisos &= QFile::permissions(rutaZip);
     QFile::setPermissions(provisional.fileName(), permisos);
     if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &r.detalle)) return r;
-    provisional.setAutoRemove(false);
     r.estado = ResultadoCopia::Correcto;
     return r;
 }

@@ -19,7 +19,7 @@ namespace plataforma {
 
 namespace {
 
-const char* const kMarcador = ".restaurante-temporal";
+const char* const kMarcador = ".restaurante-temporal";  // CarpetaPrivada::marcador()
 
 QString token() {
     quint32 n[4];
@@ -42,20 +42,17 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
     const QString t = token();
     ruta_ = QDir(padre).absolutePath() + "/.restaurante-" + t.left(16);
     // The record first: a run killed from here on leaves nothing the next start cannot find.
+    // Settings that cannot be written cost only that: the folder works unrecorded.
     const QString registro = carpetaRegistroTemporales();
     QDir().mkpath(registro);
     registro_ = registro + "/" + t;
     {
         QSaveFile f(registro_);
-        if (!f.open(QIODevice::WriteOnly) || f.write(ruta_.toUtf8()) < 0 || !f.commit()) {
-            error_ = QString("no se puede escribir en la carpeta '%1' (%2).").arg(registro, f.errorString());
-            registro_.clear();
-            return;
-        }
+        if (!f.open(QIODevice::WriteOnly) || f.write(ruta_.toUtf8()) < 0 || !f.commit()) registro_.clear();
     }
     if (::mkdir(QFile::encodeName(ruta_).constData(), 0700) != 0) {
         error_ = QString("no se puede escribir en la carpeta '%1' (%2).").arg(padre, textoError());
-        QFile::remove(registro_);
+        if (!registro_.isEmpty()) QFile::remove(registro_);
         registro_.clear();
         return;
     }
@@ -65,7 +62,7 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
         error_ = QString("no se puede escribir en la carpeta '%1' (%2).").arg(padre, textoError());
         if (fd >= 0) ::close(fd);
         eliminarCarpeta(ruta_);
-        QFile::remove(registro_);
+        if (!registro_.isEmpty()) QFile::remove(registro_);
         registro_.clear();
         return;
     }

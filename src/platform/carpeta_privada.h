@@ -23,6 +23,8 @@ public:
     QString ruta() const { return ruta_; }
     // A path inside the folder.
     QString fichero(const QString& nombre) const { return ruta_ + "/" + nombre; }
+    // The marker file (whoever empties the folder leaves it).
+    QString marcador() const { return fichero(".restaurante-temporal"); }
 
 private:
     QString ruta_;

@@ -674,6 +674,35 @@ private slots:
         QCOMPARE(contarFilas(bd_, "PRODUCTOS"), alArrancar && !sustituida ? 0 : 3);
     }
 
+    // A run killed while its private folder of the system's temporary folder held a file leaves
+    // it; the next start removes it.
+    void carpeta_temporal_de_un_proceso_matado() {
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);
+            plataforma::CarpetaPrivada c(QDir::tempPath());
+            QFile f(c.fichero("copia.mdb"));
+            if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                f.close();
+                QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(::getpid()));
+                if (r.open(QIODevice::WriteOnly)) r.write(c.ruta().toUtf8());
+                r.close();
+                ::kill(::getpid(), SIGKILL);
+            }
+            ::_exit(3);
+        }
+        int estado = 0;
+        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
+        QVERIFY(WIFSIGNALED(estado));
+        QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(hijo));
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QString dejada = QString::fromUtf8(r.readAll());
+        r.remove();
+        QVERIFY(QFile::exists(dejada + "/copia.mdb"));
+        abrirProgramaConHerramientas(*e_, bd_);
+        QVERIFY(!QFileInfo::exists(dejada));
+    }
+
     // Only folders of runs that are over are removed: a live run's folder stays, and a record
     // that names anything but such a folder (a folder without the marker, a link) removes nothing.
     void solo_se_quitan_carpetas_abandonadas() {
