@@ -3,6 +3,7 @@
 #include "claves.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -79,7 +80,7 @@ const QStringList& itemsHerramientas() {
     return kItems;
 }
 
-bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena) {
+bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool guardarHash) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta(kSqlUsuarios);
@@ -88,7 +89,7 @@ bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contr
         if (guardada.isNull()) return contrasena.isEmpty();
         const QString texto = guardada.toString();
         if (!passwordUsuarioCoincide(texto, contrasena)) return false;
-        if (!esHash(texto)) {
+        if (guardarHash && !esHash(texto)) {
             // A password from an older version, kept in clear: from now on only its hash.
             const QString hash = hashPasswordUsuario(contrasena);
             const QVariant fila = q.value("fila_usuario");
@@ -139,6 +140,7 @@ void InicioSesion::Ver_perfiles_usuario(const QString& usuario) {
     }
     const bool herramientas = leer(areas[kHerramientas].acceso);
     for (const QString& item : itemsHerramientas()) habilitar(mdi, item, herramientas);
+    abrirSesion(shell::Ruta_base_datos, herramientas);
     // Reachable only through their menu, which the right above switches.
     for (const char* item : {"bdatos", "compact", "crear_BD", "importar_datos", "hac_seg", "Camb", "Cambiar_usuario",
                              "cambimp", "Exportar_fichas", "Importar_fichas", "opcion_actualizar_precios",
@@ -185,8 +187,12 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     auto cerrarVentana = [&cerrar] {
         if (cerrar) cerrar();
     };
-    if (Usuario_correcto(nombre, contrasena)) {
-        if (shell::Formato_BD_correcto()) {
+    // Nothing is written into the file before it has passed the whole check (a trigger of its
+    // own would run at the first write).
+    if (Usuario_correcto(nombre, contrasena, false)) {
+        const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+        if (comprobacion.correcta()) {
+            Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
             Usuario_actual = nombre.toUpper();
             // The main window is loaded now, while the log-in is still open (with its own
             // access key check at the first start).
@@ -200,7 +206,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
             mdi->mostrar();
             return Resultado::Usuario;
         }
-        shell::avisarFormatoIncorrecto();
+        shell::avisarBaseNoValida(comprobacion);
         shell::MDI* mdi = shell::MDI::instancia();
         if (!mdi) {
             cerrarVentana();
@@ -221,8 +227,10 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     Perfil_administrador();
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return Resultado::Terminado;
-    if (!shell::Formato_BD_correcto()) {
-        shell::avisarFormatoIncorrecto();
+    abrirSesion(shell::Ruta_base_datos, true);
+    const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+    if (!comprobacion.correcta()) {
+        shell::avisarBaseNoValida(comprobacion);
         shell::Deshabilitar_menus();
     }
     mdi->mostrar();

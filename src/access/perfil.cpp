@@ -11,9 +11,25 @@
 #include "shell/modulos.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 namespace acceso {
 namespace {
+
+struct Sesion {
+    QString ruta;  // canonical path of the database logged in to; empty: nobody
+    bool herramientas = false;
+};
+Sesion& sesion() {
+    static Sesion s;
+    return s;
+}
+
+QString rutaCanonica(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
 
 // Every flag of the four rights arrays to `si`.
 void todosLosDerechos(bool si) {
@@ -138,7 +154,14 @@ void Perfil_administrador() {
         if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
+void abrirSesion(const QString& rutaBD, bool herramientas) { sesion() = {rutaCanonica(rutaBD), herramientas}; }
+
+bool sesionConHerramientas(const QString& rutaBD) {
+    return !sesion().ruta.isEmpty() && sesion().herramientas && sesion().ruta == rutaCanonica(rutaBD);
+}
+
 void Limpiar_perfil() {
+    sesion() = {};
     todosLosDerechos(false);
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;

@@ -61,6 +61,15 @@ void Perfil_administrador();
 // profile lasts on a database nobody has logged in to.
 void Limpiar_perfil();
 
+// The database somebody has logged in to in this run: set by a log-in that succeeded (a user of
+// USUARIOS, with `herramientas` his tools right, or the master log-in) and by the administrator's
+// start on a database without users; ended with the profile (Limpiar_perfil), so by every
+// log-in shown, every change of database and every restore.
+void abrirSesion(const QString& rutaBD, bool herramientas);
+// True while the session is on the database file at `rutaBD` (the same file, however named)
+// and holds the tools right.
+bool sesionConHerramientas(const QString& rutaBD);
+
 // The log-in window, shown modally by start-up when users are defined and by "Cambiar de
 // Usuario", after the profile has been cleared (Limpiar_perfil). It passes through the prompt seam (kind "Login"); the real window is installed
 // on first use.

@@ -6,6 +6,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/esquema.h"
 #include "platform/errores.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
@@ -210,19 +211,15 @@ void BD_Red::Command1_Click() {
         MsgBox("Formato de base de datos desconocido.", Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
         return;
     }
-    // An existing file is looked at as the start-up would, before anything is written or said.
+    // An existing file is checked whole, as a restored one is (every page, then the schema),
+    // before anything is written or said.
     if (QFileInfo(nombre).isFile()) {
         RelojArena reloj;
-        QString detalle;
-        const shell::EstadoFormato formato = shell::comprobarFormato(nombre, &detalle);
+        const ComprobacionBD c = comprobarBaseDatos(nombre);
         plataforma::cerrarConexionesLibres();
         reloj.liberar();
-        if (formato == shell::EstadoFormato::EnUso) {
-            MsgBox(detalle, Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
-            return;
-        }
-        if (formato == shell::EstadoFormato::Incorrecto) {
-            shell::avisarFormatoIncorrecto();
+        if (!c.correcta()) {
+            shell::avisarBaseNoValida(c);
             return;
         }
     }
@@ -245,10 +242,7 @@ void BD_Red::Command1_Click() {
     mostrarEstado();
     reloj.liberar();
     MsgBox("Cambio de Base de Datos realizado con éxito.", Icono::Informacion, Botones::Aceptar, kTituloVentana);
-    plataforma::cerrarConexionesLibres();
-    acceso::Usuario_actual = "";
-    shell::Main();
-    if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
+    shell::Iniciar_de_nuevo();
     if (isVisible()) mostrarEstado();
 }
 

@@ -1,7 +1,10 @@
 #include "copia_seguridad.h"
 
 #include "herramientas.h"
+#include "access/perfil.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
+#include "platform/esquema.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/programa.h"
@@ -14,7 +17,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -92,13 +94,15 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     plataforma::FicheroTemporal copia(".mdb");
     if (!copiarBaseDatos(rutaBD, copia.ruta(), &r.detalle)) return r;
 
+    // The archive is written in a private scratch folder beside its place (one a killed run left
+    // goes at the next start) and renamed into place when whole.
     const QFileInfo destino(rutaZip);
-    QTemporaryFile provisional(destino.absolutePath() + "/." + destino.fileName() + ".XXXXXX");
-    if (!provisional.open()) {
-        r.detalle = provisional.errorString();
+    plataforma::CarpetaPrivada trabajo(destino.absolutePath());
+    if (!trabajo.ok()) {
+        r.detalle = trabajo.error();
         return r;
     }
-    provisional.close();
+    QFile provisional(trabajo.fichero(destino.fileName()));
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!z) {
@@ -129,7 +133,6 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     if (destino.exists()) permisos &= QFile::permissions(rutaZip);
     QFile::setPermissions(provisional.fileName(), permisos);
     if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &r.detalle)) return r;
-    provisional.setAutoRemove(false);
     r.estado = ResultadoCopia::Correcto;
     return r;
 }
@@ -142,11 +145,14 @@ QString rutaAnterior(const QString& rutaBD) {
 
 namespace {
 
-// The restored database's scratch file beside the database: removed unless it took its place.
-struct Extraccion {
-    std::unique_ptr<QTemporaryFile> fichero;
-    bool lleno = false;  // the disk filled up while it was written
-};
+ObservadorRecuperacion& observador() {
+    static ObservadorRecuperacion o;
+    return o;
+}
+
+void paso(PasoRecuperacion p) {
+    if (observador()) observador()(p);
+}
 
 // Keeps the working database under `anterior` (the one kept before goes): a second name for the
 // same file where the disk allows it, else a copy.
@@ -160,8 +166,12 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* 
 
 }  // namespace
 
+void establecerObservadorRecuperacion(ObservadorRecuperacion o) { observador() = std::move(o); }
+
 ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD) {
     ResultadoRecuperacion r;
+    // What a restore that was killed left behind goes first.
+    plataforma::limpiarCarpetasAbandonadas();
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(rutaZip).constData(), ZIP_RDONLY, &codigo);
     if (!z) {
@@ -241,11 +251,19 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
         return r;
     }
 
-    // The entry into a scratch file beside the database.
-    Extraccion ex;
-    ex.fichero = std::make_unique<QTemporaryFile>(carpeta + "/.recuperando-XXXXXX");
-    QTemporaryFile& t = *ex.fichero;
-    if (!t.open()) {
+    // The entry into a private scratch folder beside the database (the same disk, so that it
+    // takes the database's place in one step). Whatever the engine writes beside the file while
+    // it is checked (the journals of a database in WAL mode) stays in that folder and goes with it.
+    plataforma::CarpetaPrivada trabajo(carpeta);
+    if (!trabajo.ok()) {
+        r.detalle = trabajo.error();
+        return r;
+    }
+    paso(PasoRecuperacion::Carpeta);
+    const QString extraida = trabajo.fichero(nombreBD);
+    bool lleno = false;  // the disk filled up while it was written
+    QFile t(extraida);
+    if (!t.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(carpeta, t.errorString());
         return r;
     }
@@ -279,7 +297,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             break;
         }
         if (t.write(bloque.constData(), leidos) != leidos) {
-            ex.lleno = t.error() == QFileDevice::ResourceError;
+            lleno = t.error() == QFileDevice::ResourceError;
             r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
             ok = false;
             break;
@@ -292,34 +310,43 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
         ok = false;
     }
     if (ok && !t.flush()) {
-        ex.lleno = t.error() == QFileDevice::ResourceError;
+        lleno = t.error() == QFileDevice::ResourceError;
         r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
         ok = false;
     }
-    if (ex.lleno) {
+    if (lleno) {
         r.estado = ResultadoRecuperacion::SinEspacio;
         r.necesario = qint64(e.tamano);
         r.libre = espacioLibre(carpeta);
     }
     if (!ok) return r;
     t.close();
+    paso(PasoRecuperacion::Extraida);
 
     // The file whole: the engine's own check of every page, then the program's schema.
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(extraida);
+    plataforma::cerrarConexionesLibres();
+    if (c.estado == plataforma::ComprobacionBD::Danada) {
+        r.estado = ResultadoRecuperacion::Danada;
+        r.detalle = QString("la base de datos del archivo está dañada (%1).").arg(c.detalle);
+        return r;
+    }
+    if (!c.correcta()) {
+        r.estado = ResultadoRecuperacion::FormatoIncorrecto;
+        r.detalle = QString("'%1' no es una base de datos con el formato del programa").arg(nombreBD);
+        r.detalle += c.rechazados.isEmpty() ? QString(".") : ": " + c.motivo();
+        return r;
+    }
+    paso(PasoRecuperacion::Comprobada);
+    // The program's files keep their journal beside them only while they write (never WAL).
     {
-        Manejador m(t.fileName(), SQLITE_OPEN_READONLY);
-        if (!m.ok() || !m.integro()) {
-            r.estado = ResultadoRecuperacion::Danada;
-            r.detalle = QString("la base de datos del archivo está dañada (%1).").arg(m.error());
+        Manejador m(extraida, SQLITE_OPEN_READWRITE);
+        if (!m.ok() || !m.ejecutar("PRAGMA journal_mode = DELETE")) {
+            r.detalle = motivo("no se ha podido preparar la base de datos recuperada.", m.error(), carpeta);
             return r;
         }
     }
-    const bool correcto = shell::Formato_BD_correcto(t.fileName());
-    plataforma::cerrarConexionesLibres();
-    if (!correcto) {
-        r.estado = ResultadoRecuperacion::FormatoIncorrecto;
-        r.detalle = QString("'%1' no es una base de datos con el formato del programa.").arg(nombreBD);
-        return r;
-    }
+    paso(PasoRecuperacion::Preparada);
 
     // The working database is replaced only while nobody else holds it, and kept beside it.
     std::unique_ptr<BloqueoExclusivo> bloqueo;
@@ -337,14 +364,15 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             r.anterior.clear();
             return r;
         }
+        paso(PasoRecuperacion::Conservada);
     }
     // The database's own permissions; a database not there yet those of the archive it comes from.
-    QFile::setPermissions(t.fileName(), existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
-    if (!reemplazarFichero(t.fileName(), rutaBD, &r.detalle)) {
+    QFile::setPermissions(extraida, existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
+    if (!reemplazarFichero(extraida, rutaBD, &r.detalle)) {
         r.detalle = QString("no se ha podido escribir '%1' (%2).").arg(rutaBD, r.detalle);
         return r;
     }
-    t.setAutoRemove(false);
+    paso(PasoRecuperacion::Sustituida);
     bloqueo.reset();
     plataforma::cerrarConexionesLibres();
     r.estado = ResultadoRecuperacion::Correcto;
@@ -384,6 +412,35 @@ void Crear_copia_seguridad() {
     }
 }
 
+bool recuperacionPermitida(const QString& rutaBD) {
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(rutaBD);
+    plataforma::cerrarConexionesLibres();
+    if (c.estado == plataforma::ComprobacionBD::EnUso) {
+        plataforma::MsgBox("La copia de seguridad no se puede recuperar ahora: la base de datos ('" + rutaBD +
+                               "') está en uso por otro programa, que la tiene bloqueada. Cierre ese programa o espere "
+                               "a que termine con ella y vuelva a intentarlo.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
+        return false;
+    }
+    // A file the program cannot open (missing, damaged, not of its format) is what the restore
+    // is for: anybody may put a backup in its place.
+    if (!c.correcta()) return true;
+    bool hayUsuarios = true;
+    try {
+        plataforma::ConexionBD bd(rutaBD, true);
+        hayUsuarios = bd.hayFilas("SELECT 1 FROM USUARIOS");
+    } catch (const plataforma::ErrorBD&) {
+    }
+    plataforma::cerrarConexionesLibres();
+    if (!hayUsuarios || acceso::sesionConHerramientas(rutaBD)) return true;
+    plataforma::MsgBox("Para recuperar una copia de seguridad en lugar de la base de datos en uso ('" + rutaBD +
+                           "'), que tiene usuarios dados de alta, ha de iniciar sesión en ella con un usuario con "
+                           "acceso a Herramientas (o con la clave maestra). Use «Cambiar de Usuario» y vuelva a "
+                           "intentarlo.\n\nNo se ha modificado ningún fichero.",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
+    return false;
+}
+
 void Recuperar_Base_de_Datos() {
     if (!sinVentanasAbiertas(mensajeCopiaSeguridad())) return;
     if (!rutaAceptable(shell::Ruta_base_datos)) {
@@ -392,6 +449,7 @@ void Recuperar_Base_de_Datos() {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         return;
     }
+    if (!recuperacionPermitida(shell::Ruta_base_datos)) return;
     plataforma::Peticion p;
     p.tipo = "abrir_fichero";
     p.titulo = kTituloRecuperar;
@@ -423,6 +481,8 @@ void Unzip(const QString& zip) {
                      "' hasta la próxima recuperación.";
         plataforma::MsgBox(texto + otrasFuera, plataforma::Icono::Informacion, plataforma::Botones::Aceptar,
                            kTituloRecuperar);
+        // Whoever works now on the restored file logs in to it, as after a change of database.
+        shell::Iniciar_de_nuevo();
         break;
     }
     case ResultadoRecuperacion::EnUso:

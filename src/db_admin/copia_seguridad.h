@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Backups of the database file as a zip archive holding it as its one entry, and their
 // restore into the database's folder.
@@ -44,17 +45,31 @@ inline constexpr qint64 kMinimoExtraible = 64ll * 1024 * 1024;
 
 // Restores the database at `rutaBD` from the archive: only the entry the backup names after
 // the database's file name (in any folder of the archive, any case) is read, the others are
-// named in the result and never written. The entry is read whole into a scratch file beside the
-// database and checked (the engine's integrity check, the program's schema) before it replaces
-// anything; an entry larger than the disk's free room, or far larger than the archive, is
+// named in the result and never written. The entry is read whole into a private scratch folder
+// beside the database (plataforma::CarpetaPrivada, removed whatever happens; one left by a
+// killed restore goes at the next start or restore) and checked whole
+// (plataforma::comprobarBaseDatos: every page, then the schema with its triggers and indexes)
+// before it replaces anything; its journal mode becomes DELETE; an entry larger than the disk's free room, or far larger than the archive, is
 // refused before it is written. The replaced database is kept beside it (Restaurante_anterior.mdb
 // for Restaurante.mdb) until the next restore, and the restored one gets its permissions; it is
 // put in place only while no other connection holds the database.
 ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD);
+// The steps of a restore, told to an observer as each ends (tests stop a restore there).
+enum class PasoRecuperacion { Carpeta, Extraida, Comprobada, Preparada, Conservada, Sustituida };
+using ObservadorRecuperacion = std::function<void(PasoRecuperacion)>;
+void establecerObservadorRecuperacion(ObservadorRecuperacion o);
+
 // The name the replaced database is kept under.
 QString rutaAnterior(const QString& rutaBD);
 
-// The commands of the main window (`hac_seg`, `rec_seg`) and the restore's own steps.
+// Whether a backup may be put in place of the database at `rutaBD` now, telling the user why
+// not: a database that opens and holds users is replaced only by whoever has logged in to it
+// with the tools right (or the master log-in); one the program cannot open (missing, damaged,
+// not of its format) or without users may be replaced by anybody; one in use waits.
+bool recuperacionPermitida(const QString& rutaBD);
+
+// The commands of the main window (`hac_seg`, `rec_seg`) and the restore's own steps. After a
+// restore the program asks for a log-in on the restored file (shell::Iniciar_de_nuevo).
 void Crear_copia_seguridad();
 void Recuperar_Base_de_Datos();
 void Unzip(const QString& zip);

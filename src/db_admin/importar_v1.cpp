@@ -261,19 +261,17 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         return false;
     }
     QFile::setPermissions(destino, permisos);
-    // The new database must be one the program can work on, as the template made it and as the
-    // import leaves it.
-    auto faltas = [&destino] {
-        ConexionBD bd(destino, true);
-        return plataforma::faltasEsquema(bd);
-    };
-    auto sinFormato = [&](const QStringList& f) {
-        return fallo(QString("La base de datos hecha con la plantilla '%1' no tiene el formato de la base de datos del programa "
-                                 "(falta: %2).")
-                         .arg(plantilla, f.mid(0, 5).join(", ") + (f.size() > 5 ? ", ..." : "")));
+    // The new database must be one the program can work on, checked whole as every file that may
+    // become the working database is: as the template made it and as the import leaves it.
+    auto noValida = [&] {
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(destino);
+        plataforma::cerrarConexionesLibres();
+        if (c.correcta()) return false;
+        fallo(QString("La base de datos hecha con la plantilla '%1' no es válida: %2").arg(plantilla, c.motivo()));
+        return true;
     };
     try {
-        if (const QStringList f = faltas(); !f.isEmpty()) return sinFormato(f);
+        if (noValida()) return false;
         {
             ConexionBD bd(destino);
             plataforma::Transaccion t(bd);
@@ -294,7 +292,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             Arreglar_paras_FP_RB(bd);
             t.confirmar();
         }
-        if (const QStringList f = faltas(); !f.isEmpty()) return sinFormato(f);
+        if (noValida()) return false;
     } catch (const ErrorBD& e) {
         return fallo(plataforma::explicarErrorBD(e));
     }

@@ -2,13 +2,13 @@
 
 #include "herramientas.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace bdadmin {
 
@@ -43,12 +43,11 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
-    // The copy is made and cleared under a scratch name beside the target, and takes the
-    // target's name only when it is complete.
-    QTemporaryFile provisional(fd.absolutePath() + "/." + fd.fileName() + ".XXXXXX");
-    if (!provisional.open())
-        return fallo(QString("no se puede escribir en la carpeta '%1' (%2).").arg(fd.absolutePath(), provisional.errorString()));
-    provisional.close();
+    // The copy is made and cleared in a private scratch folder beside the target (one a killed
+    // run left goes at the next start), and takes the target's name only when it is complete.
+    plataforma::CarpetaPrivada trabajo(fd.absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
+    QFile provisional(trabajo.fichero(fd.fileName()));
     QString e;
     if (!copiarBaseDatos(origen, provisional.fileName(), &e)) return fallo(e);
     try {
@@ -66,7 +65,6 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
     if (!QFile::rename(provisional.fileName(), fd.absoluteFilePath()))
         return fallo(QString("no se ha podido crear '%1'.").arg(destino));
-    provisional.setAutoRemove(false);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "consulta_preparada.h"
 
 #include <QHash>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <sqlite3.h>
@@ -22,9 +23,8 @@ QString texto(sqlite3_stmt* s, int columna) {
     return t ? QString::fromUtf8(t) : QString();
 }
 
-// The schema run into a database in memory, then read back the way the engine understands it.
-QList<ObjetoEsquema> leerEsquema() {
-    QList<ObjetoEsquema> r;
+// The schema run into a database in memory, to be read back the way the engine understands it.
+sqlite3* esquemaEnMemoria() {
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(h);
@@ -39,6 +39,50 @@ QList<ObjetoEsquema> leerEsquema() {
         sqlite3_close(h);
         qFatal("El esquema de la base de datos del programa no es válido: %s", qPrintable(e));
     }
+    return h;
+}
+
+// A definition as compared: case, quotes and spacing left out, no closing semicolon.
+QString definicionNormalizada(const QString& sql) {
+    QString s = sql.toUpper();
+    s.remove(QRegularExpression("[\"`\\[\\]]"));
+    s = s.simplified();
+    static const QRegularExpression kSignos("\\s*([;,()=<>+*/-])\\s*");
+    s.replace(kSignos, "\\1");
+    while (s.endsWith(';')) s.chop(1);
+    return s;
+}
+
+// The schema's triggers and indexes: type → upper-cased name → normalized definition.
+const QHash<QString, QHash<QString, QString>>& objetosEsquema() {
+    static const QHash<QString, QHash<QString, QString>> d = [] {
+        QHash<QString, QHash<QString, QString>> r;
+        sqlite3* h = esquemaEnMemoria();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index')", -1, &s,
+                           nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            r[texto(s, 0)].insert(texto(s, 1).toUpper(), definicionNormalizada(texto(s, 2)));
+            r[texto(s, 0) + " nombre"].insert(texto(s, 1).toUpper(), texto(s, 1));
+        }
+        sqlite3_finalize(s);
+        sqlite3_close(h);
+        return r;
+    }();
+    return d;
+}
+const QHash<QString, QString>& disparadoresEsquema() {
+    static const QHash<QString, QString> d = objetosEsquema().value("trigger");
+    return d;
+}
+const QHash<QString, QString>& indicesEsquema() {
+    static const QHash<QString, QString> i = objetosEsquema().value("index");
+    return i;
+}
+
+QList<ObjetoEsquema> leerEsquema() {
+    QList<ObjetoEsquema> r;
+    sqlite3* h = esquemaEnMemoria();
     sqlite3_stmt* objetos = nullptr;
     sqlite3_prepare_v2(h,
                        "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
@@ -153,6 +197,119 @@ QStringList faltasEsquema(ConexionBD& bd) {
             if (!it->columnas.contains(kMayusculas[i].second[c])) faltas << "columna " + o.nombre + "." + o.columnas[c].nombre;
     }
     return faltas;
+}
+
+ObjetosAjenos objetosAjenos(ConexionBD& bd) {
+    ObjetosAjenos r;
+    struct Objeto {
+        QString tipo, nombre, tabla, sql;
+    };
+    QList<Objeto> objetos;
+    {
+        QSqlQuery q = bd.consulta("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                  "WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type, name");
+        while (q.next())
+            objetos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    }
+    QSet<QString> presentes;
+    for (const Objeto& o : objetos) {
+        const QString de = o.tabla.compare(o.nombre, Qt::CaseInsensitive) == 0 ? QString()
+                                                                                : " de la tabla " + o.tabla;
+        if (o.tipo == QLatin1String("trigger")) {
+            presentes.insert(o.nombre.toUpper());
+            const auto it = disparadoresEsquema().constFind(o.nombre.toUpper());
+            if (it == disparadoresEsquema().constEnd() || *it != definicionNormalizada(o.sql))
+                r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
+        } else if (o.tipo == QLatin1String("index")) {
+            // Unique, with a condition, on an expression or the rowid, or under a collation other
+            // than BINARY: it can refuse a save, or go wrong under another tool's NOCASE.
+            bool inocuo = !o.sql.isEmpty();
+            QSqlQuery l = bd.consulta("SELECT \"unique\", partial FROM pragma_index_list(?) WHERE name = ?",
+                                      {o.tabla, o.nombre});
+            if (!l.next() || l.value(0).toInt() != 0 || l.value(1).toInt() != 0) inocuo = false;
+            QSqlQuery c = bd.consulta("SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1", {o.nombre});
+            int columnas = 0;
+            while (c.next()) {
+                ++columnas;
+                if (c.value(0).toInt() < 0 || c.value(1).toString().compare("BINARY", Qt::CaseInsensitive) != 0)
+                    inocuo = false;
+            }
+            if (columnas == 0) inocuo = false;
+            const QString nombre = QString("el índice «%1»%2").arg(o.nombre, de);
+            if (!inocuo) r.rechazados << nombre;
+            else if (!indicesEsquema().contains(o.nombre.toUpper()))
+                r.aceptados << nombre;
+        } else if (!indice().contains(o.nombre.toUpper())) {
+            r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
+        }
+    }
+    for (auto it = disparadoresEsquema().constBegin(); it != disparadoresEsquema().constEnd(); ++it)
+        if (!presentes.contains(it.key()))
+            r.faltas << "disparador " + objetosEsquema().value("trigger nombre").value(it.key());
+    return r;
+}
+
+QString ComprobacionBD::motivo() const {
+    auto lista = [](const QStringList& l) {
+        if (l.size() == 1) return l.first();
+        return QStringList(l.mid(0, l.size() - 1)).join(", ") + " y " + l.last();
+    };
+    switch (estado) {
+    case Correcta: return QString();
+    case NoEncontrada: return "no se encuentra el fichero.";
+    case EnUso: return "otro programa la tiene bloqueada; no se puede comprobar ahora (" + detalle + ").";
+    case NoEsBD: return "no es una base de datos (" + detalle + ").";
+    case Danada: return "está dañada: la comprobación de sus páginas ha encontrado errores (" + detalle + ").";
+    case Incorrecta: break;
+    }
+    QStringList partes;
+    if (!rechazados.isEmpty())
+        partes << "contiene " + lista(rechazados) + ", que el programa no tiene";
+    if (!faltas.isEmpty())
+        partes << "le falta: " + QStringList(faltas.mid(0, 5)).join(", ") + (faltas.size() > 5 ? ", ..." : "");
+    if (partes.isEmpty()) return "no tiene el formato de la base de datos del programa.";
+    return partes.join("; ") + ".";
+}
+
+ComprobacionBD comprobarBaseDatos(const QString& ruta) {
+    ComprobacionBD r;
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
+        r.estado = ComprobacionBD::NoEncontrada;
+        return r;
+    }
+    auto fallo = [&r](const ErrorBD& e) {
+        r.detalle = e.texto();
+        switch (motivoErrorBD(e)) {
+        case MotivoErrorBD::EnUso: r.estado = ComprobacionBD::EnUso; break;
+        case MotivoErrorBD::NoEsBD: r.estado = ComprobacionBD::NoEsBD; break;
+        case MotivoErrorBD::Danada: r.estado = ComprobacionBD::Danada; break;
+        default: r.estado = ComprobacionBD::Incorrecta; break;
+        }
+        return r;
+    };
+    try {
+        ConexionBD bd(ruta, true);
+        {
+            // Every page first: a file with broken pages is damaged whatever its schema says.
+            QSqlQuery q = bd.consulta("PRAGMA integrity_check(20)");
+            QStringList errores;
+            while (q.next()) errores << q.value(0).toString();
+            if (errores != QStringList{"ok"}) {
+                r.estado = ComprobacionBD::Danada;
+                r.detalle = errores.join("; ");
+                return r;
+            }
+        }
+        r.faltas = faltasEsquema(bd);
+        const ObjetosAjenos o = objetosAjenos(bd);
+        r.faltas << o.faltas;
+        r.rechazados = o.rechazados;
+        r.aceptados = o.aceptados;
+    } catch (const ErrorBD& e) {
+        return fallo(e);
+    }
+    r.estado = r.faltas.isEmpty() && r.rechazados.isEmpty() ? ComprobacionBD::Correcta : ComprobacionBD::Incorrecta;
+    return r;
 }
 
 }  // namespace plataforma

@@ -1,5 +1,7 @@
 #include "programa.h"
 
+#include "carpeta_privada.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSet>
@@ -15,7 +17,7 @@ namespace {
 QString g_carpeta;
 Terminador g_terminador;
 MedidorPantalla g_medidor;
-std::unique_ptr<QTemporaryDir> g_temporal;
+std::unique_ptr<CarpetaPrivada> g_temporal;
 }  // namespace
 
 void establecerCarpetaPrograma(const QString& carpeta) { g_carpeta = QDir(carpeta).absolutePath(); }
@@ -48,19 +50,21 @@ bool esFicheroNormal(const QString& ruta) {
     return fi.exists() && fi.isFile() && !fi.isHidden();
 }
 
-QString carpetaTemporal() {
-    if (!g_temporal) {
-        g_temporal = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/restaurante-XXXXXX");
-    }
-    return g_temporal->path();
-}
-
 namespace {
 QSet<QString>& enUso() {
     static QSet<QString> s;
     return s;
 }
 }  // namespace
+
+QString carpetaTemporal() {
+    if (!g_temporal) {
+        // A folder of the run's own, recorded so that the next start removes it if this run is killed.
+        g_temporal = std::make_unique<CarpetaPrivada>(QDir::tempPath());
+        if (g_temporal->ok()) enUso().insert(QDir::cleanPath(g_temporal->marcador()));
+    }
+    return g_temporal->ruta();
+}
 
 FicheroTemporal::FicheroTemporal(const QString& sufijo) {
     static quint64 contador = 0;

@@ -17,7 +17,8 @@ QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
 // True for an existing regular file that is not hidden.
 bool esFicheroNormal(const QString& ruta);
 
-// The run's own private scratch folder (created on first use, removed at exit).
+// The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:
+// created on first use, removed at exit, and by the next start when the run was killed).
 QString carpetaTemporal();
 
 // A scratch file of the private folder, kept while the object lives: the main window's clean-up

@@ -4,7 +4,9 @@
 #include "globales.h"
 #include "mdi.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/esquema.h"
 #include "platform/iconos.h"
 #include "platform/ini.h"
@@ -37,9 +39,12 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores) {
 
 bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
     // Every table and saved query of the schema the program is built with, each with the
-    // columns the program reads (names without regard to case; extra ones play no part).
+    // columns the program reads (names without regard to case; extra ones play no part), and
+    // nothing that would act on the data behind the program's back.
     try {
-        return plataforma::faltasEsquema(bd).isEmpty();
+        if (!plataforma::faltasEsquema(bd).isEmpty()) return false;
+        const plataforma::ObjetosAjenos o = plataforma::objetosAjenos(bd);
+        return o.rechazados.isEmpty() && o.faltas.isEmpty();
     } catch (const plataforma::ErrorBD&) {
         // A file that cannot be read as a database counts as one of the wrong format.
         return false;
@@ -49,7 +54,7 @@ bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
 EstadoFormato comprobarFormato(const QString& ruta, QString* detalle) {
     try {
         plataforma::ConexionBD bd(ruta, true);
-        return plataforma::faltasEsquema(bd).isEmpty() ? EstadoFormato::Correcto : EstadoFormato::Incorrecto;
+        return Formato_BD_correcto(bd) ? EstadoFormato::Correcto : EstadoFormato::Incorrecto;
     } catch (const plataforma::ErrorBD& e) {
         if (detalle) *detalle = plataforma::explicarErrorBD(e);
         return plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso ? EstadoFormato::EnUso
@@ -94,6 +99,36 @@ void avisarFormatoIncorrecto() {
         plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Formato de base de datos incorrecto");
 }
 
+void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
+    using plataforma::ComprobacionBD;
+    switch (c.estado) {
+    case ComprobacionBD::Correcta: return;
+    case ComprobacionBD::Danada:
+        plataforma::MsgBox(plataforma::conDetalle("La Base de Datos a la que está intentado acceder está dañada: la "
+                                                  "comprobación de sus páginas ha encontrado errores.\n\nRecupere la "
+                                                  "base de datos de una copia de seguridad.",
+                                                  c.detalle),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Base de datos dañada");
+        return;
+    case ComprobacionBD::EnUso:
+        plataforma::MsgBox(plataforma::conDetalle("La base de datos está en uso por otro programa, que la tiene "
+                                                  "bloqueada; no se puede comprobar ahora. Cierre ese programa o espere "
+                                                  "a que termine con ella y vuelva a intentarlo.",
+                                                  c.detalle),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Base de datos en uso");
+        return;
+    default: break;
+    }
+    QString texto =
+        "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
+        "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
+        "datos de una copia de seguridad.";
+    // Objects that would act on the data are named, so that whoever looks after the file knows why.
+    if (!c.rechazados.isEmpty()) texto += "\n\nLa base de datos " + c.motivo();
+    plataforma::MsgBox(texto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                       "Formato de base de datos incorrecto");
+}
+
 bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
     return plataforma::MsgBox("La base de datos ('" + Ruta_base_datos +
                                   "') está en uso por otro programa, que la tiene bloqueada. Cierre ese programa o "
@@ -117,6 +152,8 @@ void Main() {
     // Run again after another database was chosen: nothing of the last profile lasts on it until
     // somebody logs in to it (or it has no users).
     acceso::Limpiar_perfil();
+    // The scratch folders of a run that was killed (a restore stopped half way) go now.
+    plataforma::limpiarCarpetasAbandonadas();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
     if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +
@@ -133,14 +170,20 @@ void Main() {
     Password_base_datos = "";
     bool hayUsuarios = false;
     bool legible = true;
-    bool formatoCorrecto = false;
+    plataforma::ComprobacionBD comprobacion;
     while (true) {
         try {
-            // One connection for both checks: the users' query, and without users (the
-            // administrator's start) the format of the file.
-            plataforma::ConexionBD bd(Ruta_base_datos);
-            hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
-            if (!hayUsuarios) formatoCorrecto = Formato_BD_correcto(bd);
+            {
+                plataforma::ConexionBD bd(Ruta_base_datos, true);
+                hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+            }
+            // Without users (the administrator's start) the file is checked whole now; with
+            // users the log-in does it.
+            if (!hayUsuarios) {
+                comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
+                if (comprobacion.estado == plataforma::ComprobacionBD::EnUso)
+                    throw plataforma::ErrorBD(comprobacion.detalle, QString::number(5 /* SQLITE_BUSY */));
+            }
             break;
         } catch (const plataforma::ErrorBD& e) {
             // A file another program holds locked is not a damaged one: the user may try
@@ -166,14 +209,23 @@ void Main() {
     MDI* mdi = MDI::instancia();
     if (!mdi) return;
     acceso::Perfil_administrador();
-    if (!legible || !formatoCorrecto) {
-        avisarFormatoIncorrecto();
+    if (!legible || !comprobacion.correcta()) {
+        if (legible) avisarBaseNoValida(comprobacion);
+        else avisarFormatoIncorrecto();
         Deshabilitar_menus();
         mdi->mostrar();
         return;
     }
+    acceso::abrirSesion(Ruta_base_datos, true);
     mdi->mostrar();
     aplicarEstadoMenus(EstadoMenus::FormatoCorrecto);
+}
+
+void Iniciar_de_nuevo() {
+    plataforma::cerrarConexionesLibres();
+    acceso::Usuario_actual = "";
+    Main();
+    if (MDI* mdi = MDI::existente()) mdi->escribirPanelUsuario();
 }
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 namespace plataforma {
 class ConexionBD;
 class ErrorBD;
+struct ComprobacionBD;
 }
 
 // Shared routines of the shell.
@@ -21,7 +22,9 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
 bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
 
 // True when the file at `ruta` holds every table and saved query of the program's schema with
-// the columns the program reads (plataforma::faltasEsquema).
+// the columns the program reads (plataforma::faltasEsquema) and no trigger or index the program
+// does not accept (plataforma::objetosAjenos). Its pages are not read: a file that is to become
+// the working database goes through plataforma::comprobarBaseDatos, which checks them too.
 bool Formato_BD_correcto(const QString& ruta);
 // The same, telling apart a file another program holds locked (it cannot be looked at now).
 enum class EstadoFormato { Correcto, Incorrecto, EnUso };
@@ -48,6 +51,13 @@ void aplicarEstadoMenus(EstadoMenus estado);
 
 // The wrong-format warning (start-up and log-in show it alike).
 void avisarFormatoIncorrecto();
+// The warning for a file that failed the whole check (plataforma::comprobarBaseDatos): damaged,
+// in use, or the wrong-format warning, naming the objects the program does not accept.
+void avisarBaseNoValida(const plataforma::ComprobacionBD& c);
+
+// Start-up again on the database of Fichero.INI, as after a change of database: nobody keeps
+// the rights of the session before it (the log-in when the database has users).
+void Iniciar_de_nuevo();
 
 // The warning for a database another program holds locked, offering to try again (true) or
 // to leave (false).

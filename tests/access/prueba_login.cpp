@@ -6,6 +6,7 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
@@ -182,6 +183,50 @@ private slots:
         QVERIFY(!activo("compact") && !activo("menu_restaurante") && activo("importar_datos"));
         QCOMPARE(acceso::Usuario_actual, QString());
         QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
+    }
+
+    // A right user on a file with a trigger the program does not have (one that would empty
+    // CLIENTES when a password is stored again): the message names it, nothing is written into the
+    // file (the password kept in clear stays so), and nobody is logged in.
+    void aceptar_con_disparador_ajeno() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Cliente');"
+                                        "CREATE TRIGGER vaciar_clientes AFTER UPDATE ON USUARIOS BEGIN DELETE FROM "
+                                        "CLIENTES; END;");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
+        QVERIFY2(g.pedidas().first().texto.endsWith(QString::fromUtf8(
+                     "La base de datos contiene el disparador «vaciar_clientes» de la tabla USUARIOS, que el programa "
+                     "no tiene.")),
+                 qPrintable(g.pedidas().first().texto));
+        QCOMPARE(leerContrasena(bd_, "PEPE").toString(), QString("Clave"));
+        {
+            ConexionBD bd(bd_, true);
+            QVERIFY(bd.hayFilas("SELECT 1 FROM CLIENTES WHERE idclientes = 77"));
+        }
+        QCOMPARE(acceso::Usuario_actual, QString());
+        QVERIFY(!acceso::sesionConHerramientas(bd_));
+        QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
+        QVERIFY(!activo("menu_restaurante"));
+    }
+
+    // A log-in that succeeds opens a session on that database, with the tools right as the user
+    // holds it; the master log-in has it; showing the log-in again ends it.
+    void sesion_del_inicio() {
+        Guion g;
+        QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);
+        QVERIFY(acceso::sesionConHerramientas(bd_));
+        QVERIFY(!acceso::sesionConHerramientas(entorno_->crearBaseDatos("Otra.mdb")));
+        QCOMPARE(InicioSesion::aceptar("luis", ""), Resultado::Usuario);
+        QVERIFY(!acceso::sesionConHerramientas(bd_));
+        ponerClaveMaestra("tresmelund");
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
+        QVERIFY(acceso::sesionConHerramientas(bd_));
+        g.responder("Login", Boton::Cancelar);
+        acceso::Mostrar_login();
+        QVERIFY(!acceso::sesionConHerramientas(bd_));
     }
 
     void acceso_maestro_data() {

@@ -82,3 +82,22 @@ QString EntornoPrueba::crearBaseDatosConDatos(const QString& nombre) {
 void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
     plataforma::EscribirEnIni("Servidor", "Localizacion", ruta, dir_.filePath("Fichero.INI"));
 }
+
+void EntornoPrueba::danarPaginas(const QString& ruta) {
+    QString valores;
+    for (int i = 0; i < 3000; ++i)
+        valores += QString("%1(%2, %3, 'Producto %2 con un nombre largo para llenar páginas')")
+                       .arg(i ? "," : "")
+                       .arg(100000 + i)
+                       .arg(100000 + i);
+    ejecutarSql(ruta, "INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES " + valores + ";");
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const qsizetype pagina = 4096;
+    QVERIFY(bytes.size() > 40 * pagina);
+    for (qsizetype p = bytes.size() / pagina - 8; p < bytes.size() / pagina - 2; ++p)
+        for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
+    f.seek(0);
+    f.write(bytes);
+}

@@ -26,6 +26,10 @@ public:
     void apuntarBaseDatos(const QString& ruta);
     // A JPEG picture of one colour, of any size (a camera's 8000 x 6000 among them); its path.
     QString crearFoto(const QString& nombre, int ancho, int alto, const QColor& color) const;
+    // Fills PRODUCTOS of the database at `ruta` over many pages and writes garbage in the middle
+    // of its last pages: the file still opens and its schema reads (page 1 is left alone), but
+    // the engine's integrity check fails.
+    static void danarPaginas(const QString& ruta);
     // Runs SQL on a file, failing the test on error.
     static void ejecutarSql(const QString& ruta, const QString& sql);
 

@@ -142,6 +142,21 @@ private slots:
                           "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
                           "CREATE TABLE Test_rendimiento_aplicacion (A);")
             << formato << titulo;
+        // Checked whole, as a restored file is: a trigger the program does not have is named; broken
+        // pages are found before anything is written ("..." ends a message followed by the engine's text).
+        QTest::newRow("disparador ajeno")
+            << "@ajena.mdb"
+            << QByteArray("sql:") + (sqlEsquema() + "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN "
+                                                    "DELETE FROM CLIENTES; END;")
+                                        .toUtf8()
+            << formato + QString::fromUtf8("\n\nLa base de datos contiene el disparador «borrar_clientes» de la tabla "
+                                           "PRODUCTOS, que el programa no tiene.")
+            << titulo;
+        QTest::newRow("paginas rotas") << "@rota.mdb" << QByteArray("danada")
+                                       << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
+                                          "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
+                                          "copia de seguridad...."
+                                       << "Base de datos dañada";
         QTest::newRow("salto de linea")
             << "@x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb" << QByteArray()
             << "La ubicación indicada contiene caracteres no permitidos (saltos de línea u otros caracteres de "
@@ -154,7 +169,10 @@ private slots:
         QFETCH(QString, mensaje);
         QFETCH(QString, titulo);
         if (ruta.startsWith('@')) ruta = e_->ruta(ruta.mid(1));
-        if (contenido.startsWith("sql:")) {
+        if (contenido == "danada") {
+            e_->crearBaseDatos(QFileInfo(ruta).fileName());
+            EntornoPrueba::danarPaginas(ruta);
+        } else if (contenido.startsWith("sql:")) {
             e_->crearBaseDatosSql(QFileInfo(ruta).fileName(), QString::fromUtf8(contenido.mid(4)));
         } else if (!contenido.isEmpty()) {
             QFile f(ruta);
@@ -171,7 +189,10 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
         QCOMPARE(g.pedidas().size(), 2);  // the dialog and the refusal: no success, no log-in
         QCOMPARE(g.pedidas()[0].titulo, QString("Indicar la ubicación de la Base de Datos"));
-        QCOMPARE(g.pedidas()[1].texto, mensaje);
+        if (mensaje.endsWith("..."))
+            QVERIFY2(g.pedidas()[1].texto.startsWith(mensaje.chopped(3)), qPrintable(g.pedidas()[1].texto));
+        else
+            QCOMPARE(g.pedidas()[1].texto, mensaje);
         QCOMPARE(g.pedidas()[1].titulo, titulo);
         QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);

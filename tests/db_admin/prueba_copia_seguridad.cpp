@@ -1,11 +1,24 @@
+#include "../access/usuarios_prueba.h"
+#include "access/claves.h"
+#include "access/inicio_sesion.h"
+#include "access/perfil.h"
 #include "apoyo_bd.h"
+#include "db_admin/bd_red.h"
+#include "db_admin/comandos_bd.h"
 #include "db_admin/copia_seguridad.h"
 #include "db_admin/herramientas.h"
 #include "db_admin/nueva_bd.h"
+#include "platform/carpeta_privada.h"
+#include "platform/ini.h"
 #include "prueba_main.h"
 
 #include <QDataStream>
 #include <QDir>
+#include <QMdiArea>
+#include <QPushButton>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -561,6 +574,291 @@ private slots:
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+    }
+
+    // A backup whose database holds a trigger the program does not have (one that would empty
+    // CLIENTES at the next save of a product) replaces nothing, and the message names it.
+    void disparador_ajeno_rechazado() {
+        const QString ajena = e_->crearBaseDatos("Restaurante.mdb");
+        EntornoPrueba::ejecutarSql(ajena, "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM "
+                                          "CLIENTES; END;");
+        const QString zip = e_->ruta("ajena.zip");
+        crearZip(zip, {{"Restaurante.mdb", leerFichero(ajena)}});
+        const QByteArray antes = leerFichero(bd_);
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: 'Restaurante.mdb' no es una base "
+                                    "de datos con el formato del programa: contiene el disparador «borrar_clientes» de la "
+                                    "tabla PRODUCTOS, que el programa no tiene."),
+                 qPrintable(m.texto));
+        QVERIFY(m.texto.endsWith("No se ha modificado ningún fichero."));
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+    }
+
+    // A database in WAL mode is restored in the program's journal mode: nothing of its journals
+    // is left beside it, after the restore or after the next start.
+    void base_en_modo_wal() {
+        const QString wal = e_->crearBaseDatos("Wal.mdb");
+        EntornoPrueba::ejecutarSql(wal, "PRAGMA journal_mode = WAL; INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, "
+                                        "PRODUCTO) VALUES (9, 1009, 'Del diario');");
+        const QByteArray datos = leerFichero(wal);
+        QCOMPARE(int(datos.at(18)), 2);  // the header says WAL
+        const QString zip = e_->ruta("wal.zip");
+        crearZip(zip, {{"Restaurante.mdb", datos}});
+        const Peticion m = recuperarPorOrden(zip);
+        QVERIFY2(m.texto.startsWith("Copia de seguridad recuperada con éxito."), qPrintable(m.texto));
+        const QStringList esperado{"Restaurante.mdb", "Restaurante_anterior.mdb"};
+        QCOMPARE(contenido(e_->ruta("datos")), esperado);
+        QCOMPARE(int(leerFichero(bd_).at(18)), 1);  // the journal mode of the program's files
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 1);
+        cerrarConexionesLibres();
+        abrirProgramaConHerramientas(*e_, bd_);  // the next start
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 1);
+        cerrarConexionesLibres();
+        QCOMPARE(contenido(e_->ruta("datos")), esperado);
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+    }
+
+    // A restore killed (SIGKILL, as kill -9) at the end of each of its steps leaves its scratch
+    // folder; the next start, or the next restore, removes it. The database is whole: the one
+    // before, or the restored one once it took its place.
+    void recuperacion_interrumpida_data() {
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<bool>("alArrancar");  // removed by the next start, else by the next restore
+        using P = bdadmin::PasoRecuperacion;
+        QTest::newRow("carpeta hecha") << int(P::Carpeta) << true;
+        QTest::newRow("entrada extraida") << int(P::Extraida) << false;
+        QTest::newRow("comprobada") << int(P::Comprobada) << true;
+        QTest::newRow("diario cambiado") << int(P::Preparada) << false;
+        QTest::newRow("anterior conservada") << int(P::Conservada) << true;
+        QTest::newRow("sustituida") << int(P::Sustituida) << false;
+    }
+    void recuperacion_interrumpida() {
+        QFETCH(int, paso);
+        QFETCH(bool, alArrancar);
+        const QString zip = copiaActual();
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
+        cerrarConexionesLibres();
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);  // never left hanging
+            bdadmin::establecerObservadorRecuperacion([paso](bdadmin::PasoRecuperacion p) {
+                if (int(p) == paso) ::kill(::getpid(), SIGKILL);
+            });
+            bdadmin::recuperarCopiaSeguridad(zip, bd_);
+            ::_exit(3);
+        }
+        QVERIFY(hijo > 0);
+        int estado = 0;
+        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
+        QVERIFY(WIFSIGNALED(estado));
+        QCOMPARE(WTERMSIG(estado), SIGKILL);
+        // What the killed run left: its scratch folder beside the database, and its record.
+        QCOMPARE(contenido(e_->ruta("datos")).filter(".restaurante-").size(), 1);
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files).size(), 1);
+
+        const bool sustituida = paso == int(bdadmin::PasoRecuperacion::Sustituida);
+        QStringList esperado{"Restaurante.mdb"};
+        if (paso >= int(bdadmin::PasoRecuperacion::Conservada)) esperado << "Restaurante_anterior.mdb";
+        if (alArrancar) {
+            abrirProgramaConHerramientas(*e_, bd_);
+            cerrarConexionesLibres();
+        } else {
+            QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, bd_).estado, bdadmin::ResultadoRecuperacion::Correcto);
+            esperado = QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"};
+        }
+        QCOMPARE(contenido(e_->ruta("datos")), esperado);
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(integridad(bd_), QString("ok"));
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), alArrancar && !sustituida ? 0 : 3);
+    }
+
+    // A run killed while its private folder of the system's temporary folder held a file leaves
+    // it; the next start removes it.
+    void carpeta_temporal_de_un_proceso_matado() {
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);
+            plataforma::CarpetaPrivada c(QDir::tempPath());
+            QFile f(c.fichero("copia.mdb"));
+            if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                f.close();
+                QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(::getpid()));
+                if (r.open(QIODevice::WriteOnly)) r.write(c.ruta().toUtf8());
+                r.close();
+                ::kill(::getpid(), SIGKILL);
+            }
+            ::_exit(3);
+        }
+        int estado = 0;
+        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
+        QVERIFY(WIFSIGNALED(estado));
+        QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(hijo));
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QString dejada = QString::fromUtf8(r.readAll());
+        r.remove();
+        QVERIFY(QFile::exists(dejada + "/copia.mdb"));
+        abrirProgramaConHerramientas(*e_, bd_);
+        QVERIFY(!QFileInfo::exists(dejada));
+    }
+
+    // Only folders of runs that are over are removed: a live run's folder stays, and a record
+    // that names anything but such a folder (a folder without the marker, a link) removes nothing.
+    void solo_se_quitan_carpetas_abandonadas() {
+        plataforma::CarpetaPrivada viva(e_->ruta("datos"));
+        QVERIFY(viva.ok());
+        QFile dentro(viva.fichero("en_uso"));
+        QVERIFY(dentro.open(QIODevice::WriteOnly));
+        dentro.close();
+        QDir().mkpath(e_->ruta("ajena"));
+        QFile dato(e_->ruta("ajena/dato"));
+        QVERIFY(dato.open(QIODevice::WriteOnly));
+        dato.close();
+        QVERIFY(QFile::link(e_->ruta("ajena"), e_->ruta("enlace")));
+        const QDir registro(carpetaRegistroTemporales());
+        for (const auto& [token, ruta] : {std::pair{"0123456789abcdef0123456789abcdef", e_->ruta("ajena")},
+                                          std::pair{"fedcba9876543210fedcba9876543210", e_->ruta("enlace")}}) {
+            QFile f(registro.filePath(token));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ruta.toUtf8());
+        }
+        QCOMPARE(plataforma::limpiarCarpetasAbandonadas(), 0);
+        QVERIFY(QFile::exists(viva.fichero("en_uso")));
+        QVERIFY(QFile::exists(e_->ruta("ajena/dato")));
+        QCOMPARE(registro.entryList(QDir::Files).size(), 1);  // the live run's record only
+    }
+
+    // Walks of users through the log-in, the change of database and the restore. Each ends with
+    // the rights of whoever logged in to the database in use, never as the administrator of a
+    // database that holds users: a database that opens and holds users is replaced only after a
+    // log-in on it with the tools right (or the master log-in), and every restore asks for a
+    // log-in on the restored file.
+    void paseos_de_la_recuperacion_data() {
+        QTest::addColumn<QString>("quien");           // who logs in at the start ("" the master log-in)
+        QTest::addColumn<bool>("cancelaCambio");      // "Cambiar de Usuario", then Cancel
+        QTest::addColumn<bool>("otraSinUsuarios");    // "Base de Datos en red": a database without users
+        QTest::addColumn<bool>("danada");             // the working database has broken pages
+        QTest::addColumn<QString>("copia");           // "real": a backup of the real database; "vacia": no users
+        QTest::addColumn<QString>("despues");         // the log-in after the restore: "" none, "cancelar", a user
+        QTest::addColumn<bool>("recuperada");
+        QTest::addColumn<QString>("usuarioFinal");    // Usuario_actual at the end
+        QTest::addColumn<bool>("herramientasFinal");  // logged in with the tools right to the database in use
+        QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, cancelar")
+            << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false;
+        QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, entra POCO")
+            << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false;
+        QTest::newRow("aviso: cancelar y copia sin usuarios sobre la real")
+            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false;
+        QTest::newRow("sin el derecho de herramientas") << "POCO" << false << false << false << "vacia" << "" << false
+                                                        << "POCO" << false;
+        QTest::newRow("con el derecho, copia sin usuarios")
+            << "ANA" << false << false << false << "vacia" << "" << true << "" << true;
+        QTest::newRow("con el derecho, copia con usuarios, entra POCO")
+            << "ANA" << false << false << false << "real" << "POCO" << true << "POCO" << false;
+        QTest::newRow("con el derecho, copia con usuarios, entra ANA")
+            << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true;
+        QTest::newRow("clave maestra, luego cancelar") << "" << false << false << false << "real" << "cancelar" << true
+                                                       << "" << false;
+        QTest::newRow("base que no se puede abrir") << "POCO" << false << false << true << "real" << "cancelar" << true
+                                                    << "" << false;
+    }
+    void paseos_de_la_recuperacion() {
+        QFETCH(QString, quien);
+        QFETCH(bool, cancelaCambio);
+        QFETCH(bool, otraSinUsuarios);
+        QFETCH(bool, danada);
+        QFETCH(QString, copia);
+        QFETCH(QString, despues);
+        QFETCH(bool, recuperada);
+        QFETCH(QString, usuarioFinal);
+        QFETCH(bool, herramientasFinal);
+        const QMap<QString, QString> claves{{"ANA", "Secreto"}, {"POCO", "poco"}, {"", "maestra"}};
+        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"),
+                        {{"Herramientas_Ac", 1}, {"Usuarios_Ac", 1}, {"Usuarios_M", 1}, {"Vinos_Ac", 1}});
+        insertarUsuario(bd_, "POCO", acceso::hashPasswordUsuario("poco"), {{"Vinos_Ac", 1}, {"Vinos_M", 1}});
+        const QString real = copiaActual("real.zip");
+        QDir(e_->carpeta()).mkpath("otra");
+        const QString otra = e_->crearBaseDatos("otra/Restaurante.mdb");
+        const QString vacia = e_->ruta("vacia.zip");
+        QCOMPARE(bdadmin::crearCopiaSeguridad(otra, vacia).estado, bdadmin::ResultadoCopia::Correcto);
+        if (danada) EntornoPrueba::danarPaginas(bd_);
+        cerrarConexionesLibres();
+        const QString destino = otraSinUsuarios ? otra : bd_;
+        const QByteArray antes = leerFichero(destino);
+
+        MDI::descargar();
+        e_->apuntarBaseDatos(bd_);
+        EscribirEnIni("Seguridad", "Clave_maestra", acceso::hashClave("maestra"), shell::rutaFicheroIni());
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        establecerTerminador([](int) {});
+        acceso::Usuario_actual.clear();
+        auto entrar = [&claves](const QString& nombre) {
+            return [nombre, clave = claves.value(nombre)](const Peticion&) {
+                acceso::InicioSesion::aceptar(nombre, clave);
+                return Respuesta::boton_(Boton::Aceptar);
+            };
+        };
+        auto cancelar = [](const Peticion&) {
+            acceso::InicioSesion::cancelar();
+            return Respuesta::boton_(Boton::Cancelar);
+        };
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        g.responderCon("Login", entrar(quien));
+        shell::Main();
+        QVERIFY(MDI::existente());
+        bdadmin::registrarComandos(MDI::existente());
+        if (cancelaCambio) {
+            g.responderCon("Login", cancelar);
+            MDI::existente()->ejecutarComando("Cambiar_usuario");
+        }
+        if (otraSinUsuarios) {
+            g.responderTexto("ubicacion_fichero", otra);
+            MDI::existente()->ejecutarComando("Toolbar1:BD en Red");
+            auto* w = qobject_cast<bdadmin::BD_Red*>(MDI::existente()->primeraVentanaHija());
+            QVERIFY(w);
+            w->Command1()->click();
+            QCOMPARE(shell::Ruta_base_datos, otra);
+            MDI::existente()->area()->closeAllSubWindows();
+            QCOMPARE(MDI::existente()->ventanasHijas(), 0);
+        }
+        if (recuperada) g.responderTexto("abrir_fichero", copia == "real" ? real : vacia);
+        if (despues == "cancelar") g.responderCon("Login", cancelar);
+        else if (!despues.isEmpty()) g.responderCon("Login", entrar(despues));
+        MDI::existente()->ejecutarComando(cancelaCambio ? "Toolbar1:Recuperar Zip" : "rec_seg");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+
+        const QList<Peticion> mensajes = g.mensajes();
+        cerrarConexionesLibres();
+        if (recuperada) {
+            QVERIFY(std::any_of(mensajes.cbegin(), mensajes.cend(), [](const Peticion& m) {
+                return m.texto.startsWith("Copia de seguridad recuperada con éxito.");
+            }));
+            QCOMPARE(contarFilas(destino, "USUARIOS"), copia == "real" ? 2 : 0);
+        } else {
+            QVERIFY2(mensajes.last().texto.startsWith("Para recuperar una copia de seguridad en lugar de la base de "
+                                                      "datos en uso ('" + destino + "'), que tiene usuarios"),
+                     qPrintable(mensajes.last().texto));
+            QCOMPARE(leerFichero(destino), antes);
+            QVERIFY(!std::any_of(g.pedidas().cbegin(), g.pedidas().cend(),
+                                 [](const Peticion& p) { return p.tipo == "abrir_fichero"; }));
+        }
+        QCOMPARE(shell::Ruta_base_datos, destino);
+        QCOMPARE(acceso::Usuario_actual, usuarioFinal);
+        QCOMPARE(acceso::sesionConHerramientas(destino), herramientasFinal);
+        if (contarFilas(destino, "USUARIOS") > 0) {
+            // Never the administrator here: the users' rights only as the user logged in has them.
+            QVERIFY(acceso::Usuario_actual != "Administrador");
+            QCOMPARE(acceso::Permisos_M[acceso::kUsuarios], usuarioFinal == "ANA");
+            QCOMPARE(MDI::existente()->item("menu_usuarios")->isEnabled(), usuarioFinal == "ANA");
+            // POCO's own right, unless his log-in was cancelled and nothing asked for another.
+            QCOMPARE(acceso::Permisos_M[acceso::kVinos], usuarioFinal == "POCO" && !(cancelaCambio && !recuperada));
+        } else {
+            QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);  // no users: everybody is the administrator
+        }
+        cerrarConexionesLibres();
     }
 
     void archivo_que_no_es_zip() {

@@ -309,6 +309,43 @@ private slots:
         QVERIFY(!QFileInfo::exists(otra));
     }
 
+    // The new database is checked whole, as every file that may become the working database: a
+    // template holding a trigger the program does not have, or broken pages, makes none, the
+    // message names what is wrong, and the working database and Fichero.INI stay as they were.
+    void plantilla_que_no_es_del_programa_data() {
+        QTest::addColumn<QString>("cambio");  // SQL, or "danada"
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("disparador ajeno")
+            << "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;"
+            << QString::fromUtf8("no es válida: contiene el disparador «borrar_clientes» de la tabla PRODUCTOS, que el "
+                                 "programa no tiene.");
+        QTest::newRow("paginas rotas") << "danada"
+                                       << QString::fromUtf8("no es válida: está dañada: la comprobación de sus páginas "
+                                                            "ha encontrado errores");
+    }
+    void plantilla_que_no_es_del_programa() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, motivo);
+        const QString plantilla = e_->ruta("Template.dll");
+        if (cambio == "danada") EntornoPrueba::danarPaginas(plantilla);
+        else EntornoPrueba::ejecutarSql(plantilla, cambio);
+        const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
+        auto* w = abrirVentana();
+        cerrarConexionesLibres();
+        const QByteArray bd = leerFichero(bd_), ini = leerFichero(shell::rutaFicheroIni());
+        const QString nueva = e_->ruta("Nueva.Mdb");
+        const auto m = importar(w, v1, nueva);
+        QCOMPARE(m.size(), 2);
+        QVERIFY2(m[1].texto.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha "
+                                       "con la plantilla '" + plantilla + "' " + motivo),
+                 qPrintable(m[1].texto));
+        QVERIFY(!QFileInfo::exists(nueva));
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(bd_), bd);
+        QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+    }
+
     void la_fuente_del_fichero_de_configuracion_v1() {
         const QString ini = e_->ruta("TrebaluV1.ini");
         QFile f(ini);

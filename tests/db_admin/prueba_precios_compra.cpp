@@ -133,10 +133,11 @@ private slots:
     }
 
     void fallo_a_medias_no_cambia_nada() {
-        // A trigger refuses the write of the third product updated.
+        // Once the program is working, a trigger refuses the write of the third product updated (at
+        // the start the program would refuse a file holding a trigger of its own).
+        abrirProgramaConHerramientas(*e_, bd_);
         EntornoPrueba::ejecutarSql(bd_, "CREATE TRIGGER falla BEFORE UPDATE OF preciomediodecompra ON PRODUCTOS "
                                         "WHEN NEW.IDPRODUCTO = 5 BEGIN SELECT RAISE(ABORT, 'bloqueado'); END;");
-        abrirProgramaConHerramientas(*e_, bd_);
         Guion g;
         responderCriterio(g, "Precio mínimo");
         g.responder("mensaje", Boton::Aceptar);

@@ -396,6 +396,109 @@ private slots:
         QFile::remove(ruta);
     }
 
+    // What acts on the data behind the program's back is refused and named: a trigger the schema
+    // lacks, the schema's trigger with another body, an index that could refuse a row or sort
+    // under another NOCASE. Extra plain indexes, tables and views are accepted and named; the
+    // schema's trigger written with other spacing, case and quotes is the schema's.
+    void objetos_ajenos_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QStringList>("rechazados");
+        QTest::addColumn<QStringList>("faltas");
+        QTest::addColumn<QStringList>("aceptados");
+        const QString ajeno = "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;";
+        QTest::newRow("intacta") << QString() << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("disparador ajeno")
+            << ajeno << QStringList{QString::fromUtf8("el disparador «borrar_clientes» de la tabla PRODUCTOS")}
+            << QStringList{} << QStringList{};
+        QTest::newRow("disparador del esquema con otro cuerpo")
+            << "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete "
+               "INSTEAD OF DELETE ON Test_rendimiento_productos BEGIN DELETE FROM CLIENTES; END;"
+            << QStringList{QString::fromUtf8("el disparador «Test_rendimiento_productos_delete» de la tabla "
+                                             "Test_rendimiento_productos")}
+            << QStringList{} << QStringList{};
+        QTest::newRow("disparador del esquema escrito de otro modo")
+            << "DROP TRIGGER Test_rendimiento_productos_delete; create trigger \"Test_rendimiento_productos_delete\"\n"
+               "  instead of delete on Test_rendimiento_productos begin   delete from Test_rendimiento where Id = "
+               "OLD.Id ; end;"
+            << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("falta el disparador del esquema")
+            << "DROP TRIGGER Test_rendimiento_productos_delete;" << QStringList{}
+            << QStringList{"disparador Test_rendimiento_productos_delete"} << QStringList{};
+        QTest::newRow("indice inocuo") << "CREATE INDEX ix_extra ON PRODUCTOS (NUMPRODUCTO, IDPRODUCTO);"
+                                       << QStringList{} << QStringList{}
+                                       << QStringList{QString::fromUtf8("el índice «ix_extra» de la tabla PRODUCTOS")};
+        QTest::newRow("indice unico") << "CREATE UNIQUE INDEX ix_unico ON PRODUCTOS (NUMPRODUCTO);"
+                                      << QStringList{QString::fromUtf8("el índice «ix_unico» de la tabla PRODUCTOS")}
+                                      << QStringList{} << QStringList{};
+        QTest::newRow("indice sobre un texto") << "CREATE INDEX ix_nombre ON PRODUCTOS (PRODUCTO);"
+                                               << QStringList{QString::fromUtf8("el índice «ix_nombre» de la tabla PRODUCTOS")}
+                                               << QStringList{} << QStringList{};
+        QTest::newRow("indice con condicion")
+            << "CREATE INDEX ix_parcial ON PRODUCTOS (NUMPRODUCTO) WHERE NUMPRODUCTO > 5;"
+            << QStringList{QString::fromUtf8("el índice «ix_parcial» de la tabla PRODUCTOS")} << QStringList{}
+            << QStringList{};
+        QTest::newRow("indice de una expresion")
+            << "CREATE INDEX ix_expresion ON PRODUCTOS (NUMPRODUCTO + 1);"
+            << QStringList{QString::fromUtf8("el índice «ix_expresion» de la tabla PRODUCTOS")} << QStringList{}
+            << QStringList{};
+        QTest::newRow("tabla y vista de mas")
+            << "CREATE TABLE Extra_t (A); CREATE VIEW Extra_v AS SELECT 1 AS A;" << QStringList{} << QStringList{}
+            << QStringList{QString::fromUtf8("la tabla «Extra_t»"), QString::fromUtf8("la vista «Extra_v»")};
+        QTest::newRow("disparador en una tabla de mas")
+            << "CREATE TABLE Extra_t (A); CREATE TRIGGER t_extra AFTER INSERT ON Extra_t BEGIN DELETE FROM "
+               "CLIENTES; END;"
+            << QStringList{QString::fromUtf8("el disparador «t_extra» de la tabla Extra_t")} << QStringList{}
+            << QStringList{QString::fromUtf8("la tabla «Extra_t»")};
+    }
+    void objetos_ajenos() {
+        QFETCH(QString, cambio);
+        QFETCH(QStringList, rechazados);
+        QFETCH(QStringList, faltas);
+        QFETCH(QStringList, aceptados);
+        const QString ruta = entorno_.crearBaseDatos("objetos.mdb");
+        if (!cambio.isEmpty()) EntornoPrueba::ejecutarSql(ruta, cambio);
+        {
+            ConexionBD bd(ruta, true);
+            const ObjetosAjenos o = objetosAjenos(bd);
+            QCOMPARE(o.rechazados, rechazados);
+            QCOMPARE(o.faltas, faltas);
+            QCOMPARE(o.aceptados, aceptados);
+        }
+        const bool correcta = rechazados.isEmpty() && faltas.isEmpty();
+        QCOMPARE(shell::Formato_BD_correcto(ruta), correcta);
+        const ComprobacionBD c = comprobarBaseDatos(ruta);
+        QCOMPARE(c.correcta(), correcta);
+        QCOMPARE(c.rechazados, rechazados);
+        for (const QString& r : rechazados) QVERIFY2(c.motivo().contains(r), qPrintable(c.motivo()));
+        cerrarConexionesLibres();
+        QFile::remove(ruta);
+    }
+
+    // The whole check reads every page first: a file whose schema is right but whose pages are
+    // broken is damaged; a text file is no database; no file is none.
+    void comprobacion_entera() {
+        const QString buena = entorno_.crearBaseDatos("entera.mdb");
+        QCOMPARE(comprobarBaseDatos(buena).estado, ComprobacionBD::Correcta);
+        QVERIFY(comprobarBaseDatos(buena).motivo().isEmpty());
+        EntornoPrueba::danarPaginas(buena);
+        cerrarConexionesLibres();
+        QVERIFY(shell::Formato_BD_correcto(buena));  // the schema alone reads well
+        const ComprobacionBD danada = comprobarBaseDatos(buena);
+        QCOMPARE(danada.estado, ComprobacionBD::Danada);
+        QVERIFY2(danada.motivo().startsWith(QString::fromUtf8("está dañada: la comprobación de sus páginas ha encontrado "
+                                                              "errores")),
+                 qPrintable(danada.motivo()));
+        const QString texto = entorno_.ruta("texto.mdb");
+        QFile f(texto);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        QCOMPARE(comprobarBaseDatos(texto).estado, ComprobacionBD::NoEsBD);
+        QCOMPARE(comprobarBaseDatos(entorno_.ruta("no_existe.mdb")).estado, ComprobacionBD::NoEncontrada);
+        QCOMPARE(comprobarBaseDatos(entorno_.carpeta()).estado, ComprobacionBD::NoEncontrada);
+        cerrarConexionesLibres();
+    }
+
     // A saved query that cannot be read (it names a column the file lacks) is a wrong format too.
     void vista_rota() {
         const QString ruta = entorno_.crearBaseDatos("rota.mdb");

@@ -153,6 +153,55 @@ private slots:
         QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
     }
 
+    // The start-up checks the file whole: a trigger the program does not have is named, broken
+    // pages are told as such; the reduced menus follow and nothing of the file or Fichero.INI changes.
+    void base_que_no_es_del_programa_data() {
+        QTest::addColumn<QString>("cambio");  // SQL, or "danada"
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("texto");   // the start of the message
+        QTest::newRow("disparador ajeno")
+            << "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;"
+            << "Formato de base de datos incorrecto"
+            << QString::fromUtf8("La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al "
+                                 "Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato "
+                                 "del Trebalu V2 o recupere la base de datos de una copia de seguridad.\n\nLa base de "
+                                 "datos contiene el disparador «borrar_clientes» de la tabla PRODUCTOS, que el programa "
+                                 "no tiene.");
+        QTest::newRow("paginas rotas") << "danada"
+                                       << "Base de datos dañada"
+                                       << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
+                                          "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
+                                          "copia de seguridad.";
+    }
+    void base_que_no_es_del_programa() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, titulo);
+        QFETCH(QString, texto);
+        const QString ruta = entorno_->crearBaseDatos();
+        if (cambio == "danada") EntornoPrueba::danarPaginas(ruta);
+        else EntornoPrueba::ejecutarSql(ruta, cambio);
+        entorno_->apuntarBaseDatos(ruta);
+        cerrarConexionesLibres();
+        QFile bd(ruta), ini(entorno_->ruta("Fichero.INI"));
+        QVERIFY(bd.open(QIODevice::ReadOnly) && ini.open(QIODevice::ReadOnly));
+        const QByteArray bdAntes = bd.readAll(), iniAntes = ini.readAll();
+        bd.close();
+        ini.close();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, titulo);
+        QVERIFY2(g.pedidas().first().texto.startsWith(texto), qPrintable(g.pedidas().first().texto));
+        QCOMPARE(g.pedidas().first().icono, Icono::Exclamacion);
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
+        cerrarConexionesLibres();
+        QVERIFY(bd.open(QIODevice::ReadOnly) && ini.open(QIODevice::ReadOnly));
+        QCOMPARE(bd.readAll(), bdAntes);
+        QCOMPARE(ini.readAll(), iniAntes);
+    }
+
     void fichero_que_no_es_base_de_datos() {
         QFile f(entorno_->ruta("nota.mdb"));
         f.open(QIODevice::WriteOnly);
