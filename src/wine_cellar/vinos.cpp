@@ -25,6 +25,7 @@
 #include "shell/rejilla.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,7 @@ void vinos::construir() {
         if (control == "Observaciones" || control == "Otros") {
             auto* p = new QPlainTextEdit(this);
             p->setTabChangesFocus(true);
+            shell::limitarAColumna(p, "Vinos", control.toLower());  // the other grapes: 250; the notes: any
             w = p;
             registrarCampo(w, shell::kTeclasNormales);
         } else if (s.alto == 345) {
@@ -237,7 +239,16 @@ void vinos::construir() {
             if (control == "Incluir_carta" || control == "Decantacion") c->addItems({"No", "Sí"});
             if (control == "Vol_botella") c->addItems(kVolumenes);
             if (control == "añada") c->lineEdit()->setValidator(soloCifras);
-            if (c->lineEdit()) c->lineEdit()->setMaxLength(control == "Vol_botella" ? 25 : 150);
+            // A list the user may type into stops at its column's size.
+            static const QHash<QString, QString> kColumnas{{"Vol_botella", "volbotellas"},
+                                                          {"denominacionorigen", "denominacionorigen"},
+                                                          {"zona", "zona"},
+                                                          {"clasificacionvino", "clasificacionvino"},
+                                                          {"Tipodecopa", "Tipodecopa"}};
+            if (c->lineEdit()) {
+                if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
+                else c->lineEdit()->setMaxLength(150);
+            }
             w = c;
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0));
             if (control == "Nom_Bodega") bodega_ = c;

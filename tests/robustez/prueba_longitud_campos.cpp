@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTest>
 #include <memory>
 
 using namespace plataforma;
@@ -66,6 +67,23 @@ std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->Timer1_Timer();
     return w;
+}
+
+// The longest text of every sized text column of the database ("TABLA.columna"), for the
+// columns that hold any.
+QHash<QString, int> textosMasLargos(const QString& ruta) {
+    QHash<QString, int> r;
+    ConexionBD bd(ruta, true);
+    for (const ObjetoEsquema& t : esquemaPrograma()) {
+        if (t.vista) continue;
+        for (const ColumnaEsquema& col : t.columnas) {
+            if (col.longitud <= 0) continue;
+            const QVariant n =
+                bd.valor(QString("SELECT max(length(%1)) FROM %2").arg(nombreSql(col.nombre), nombreSql(t.nombre)));
+            if (!n.isNull()) r.insert(t.nombre + "." + col.nombre, n.toInt());
+        }
+    }
+    return r;
 }
 
 }  // namespace
@@ -132,6 +150,71 @@ private slots:
             }
         QVERIFY2(distintas.isEmpty(), qPrintable(distintas.join(", ")));
         w.close();
+    }
+
+    // Every text box, editable list and multi-line box of the window's first record, pasted into
+    // with 10 000 characters and typed into beyond that: each keeps at most its limit, and the
+    // record saved then holds no text longer than its column's size (the password hashes, longer
+    // than the column of the clear passwords they replaced, were so before the save).
+    void pegar_y_guardar_data() {
+        QTest::addColumn<QString>("ventana");
+        for (const robustez::Ventana& v : robustez::ventanas()) QTest::newRow(qPrintable(v.nombre)) << v.nombre;
+    }
+    void pegar_y_guardar() {
+        QFETCH(QString, ventana);
+        const QString anterior = shell::Ruta_base_datos;
+        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_pegar.mdb");
+        for (const robustez::Ventana& v : robustez::ventanas())
+            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        auto w = abrir(ventana);
+        QVERIFY(w);
+        w->show();
+        QStringList largas;
+        for (QPlainTextEdit* p : w->findChildren<QPlainTextEdit*>()) {
+            if (!p->isVisibleTo(w.get()) || !p->isEnabled() || p->isReadOnly()) continue;
+            p->setFocus();
+            p->selectAll();
+            QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
+            p->paste();
+            QTest::keyClicks(p, "abc");
+            const int limite = shell::longitudLimitada(p);
+            if (limite > 0 && p->toPlainText().size() > limite)
+                largas << QString("%1 (%2 > %3)").arg(nombre(p)).arg(p->toPlainText().size()).arg(limite);
+        }
+        for (QWidget* c : cajasDeTexto(w.get())) {
+            if (kMemos.contains(w->objectName() + "/" + c->objectName())) continue;
+            auto* combo = qobject_cast<QComboBox*>(c);
+            QLineEdit* l = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c);
+            if (!l || !c->isVisibleTo(w.get()) || !c->isEnabled()) continue;
+            const int limite = shell::longitudLimitada(c);
+            l->setFocus();
+            l->selectAll();
+            QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
+            l->paste();
+            QTest::keyClicks(l, "abc");
+            if (l->text().size() > limite) largas << QString("%1 (%2 > %3)").arg(nombre(c)).arg(l->text().size()).arg(limite);
+        }
+        QVERIFY2(largas.isEmpty(), qPrintable("más largas que su límite: " + largas.join(", ")));
+        const bool guardado = w->Guardar_registro(true);
+        QStringList dichos;
+        for (const Peticion& m : g.mensajes()) dichos << m.texto.left(200);
+        QVERIFY2(guardado, qPrintable("no se guarda: " + dichos.join(" / ")));
+        w->close();
+        w.reset();
+        // Nothing stored is longer than its column.
+        QStringList guardadas;
+        const QHash<QString, int> despues = textosMasLargos(shell::Ruta_base_datos);
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+            const int tamano = longitudColumna(it.key().section('.', 0, 0), it.key().section('.', 1));
+            if (it.value() > tamano && it.value() > antes.value(it.key()))
+                guardadas << QString("%1 (%2 > %3)").arg(it.key()).arg(it.value()).arg(tamano);
+        }
+        cerrarConexionesLibres();
+        shell::Ruta_base_datos = anterior;
+        QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
     }
 
     // The boxes the names go in, pasted into: the product name stops at 150 characters, the menu
