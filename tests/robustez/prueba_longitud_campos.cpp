@@ -12,6 +12,7 @@
 #include "ventanas_registro.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -68,6 +69,34 @@ std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
     w->Timer1_Timer();
     return w;
 }
+
+// Answers every prompt as a user who goes ahead would, with 10 000 characters to every text
+// prompt, cut where the prompt stops typing (its length; none when it has none), as the dialog
+// library and the input box do. Records what was asked.
+class TextosLargos : public Interlocutor {
+public:
+    TextosLargos() { anterior_ = instalarInterlocutor(this); }
+    ~TextosLargos() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        pedidas << p;
+        if (pedidas.size() > 30) return Respuesta::cancelar();
+        if (p.tipo == "mensaje")
+            return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                                      : Boton::Aceptar);
+        if (p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") {
+            const int longitud = p.datos.value(p.tipo == "InputBox" ? "longitud" : "Longitud").toInt();
+            const QString largo(10000, QChar(u'ñ'));
+            return Respuesta::texto_(longitud > 0 ? largo.left(longitud) : largo);
+        }
+        if (p.tipo == "Preguntar_Fecha") return Respuesta::texto_("01/02/2025");
+        if (p.tipo == "Preguntar_Importe") return Respuesta::texto_("1");
+        return Respuesta::cancelar();
+    }
+    QList<Peticion> pedidas;
+
+private:
+    Interlocutor* anterior_ = nullptr;
+};
 
 // The longest text of every sized text column of the database ("TABLA.columna"), for the
 // columns that hold any.
@@ -215,6 +244,54 @@ private slots:
         cerrarConexionesLibres();
         shell::Ruta_base_datos = anterior;
         QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
+    }
+
+    // The save-as command of every record window that has one, answered with 10 000 characters
+    // wherever it asks a text: the copy it stores holds no text longer than its column.
+    void guardar_como_data() {
+        QTest::addColumn<QString>("ventana");
+        for (const char* v : {"fichas", "recetas_base", "fichas_banquetes", "menus", "menus_banquetes", "cartas",
+                              "test_rendimiento"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void guardar_como() {
+        QFETCH(QString, ventana);
+        const QString anterior = shell::Ruta_base_datos;
+        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_como.mdb");
+        for (const robustez::Ventana& v : robustez::ventanas())
+            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
+        QStringList guardadas;
+        int textos = 0;
+        {
+            TextosLargos t;
+            auto w = abrir(ventana);
+            QVERIFY(w);
+            QAction* como = w->boton("Guardar_como");
+            QVERIFY(como);
+            w->show();
+            t.pedidas.clear();
+            como->trigger();
+            QCoreApplication::processEvents();
+            for (const Peticion& p : t.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
+            w->close();
+        }
+        const QHash<QString, int> despues = textosMasLargos(shell::Ruta_base_datos);
+        bool copiada = false;  // the copy's name is the longest text of its column now
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+            const int tamano = longitudColumna(it.key().section('.', 0, 0), it.key().section('.', 1));
+            if (it.value() > antes.value(it.key())) copiada = true;
+            if (it.value() > tamano && it.value() > antes.value(it.key()))
+                guardadas << QString("%1 (%2 > %3)").arg(it.key()).arg(it.value()).arg(tamano);
+        }
+        cerrarConexionesLibres();
+        shell::Ruta_base_datos = anterior;
+        QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
+        // A yield test is copied under a new date; the others ask the copy's name.
+        if (ventana != "test_rendimiento") {
+            QVERIFY2(textos > 0, "no pregunta ningún nombre");
+            QVERIFY2(copiada, "no guarda la copia");
+        }
     }
 
     // The boxes the names go in, pasted into: the product name stops at 150 characters, the menu
