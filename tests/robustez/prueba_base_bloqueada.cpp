@@ -20,6 +20,7 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "ventanas_programa.h"
+#include "ventanas_registro.h"
 #include "vfs_fallos.h"
 #include "yield_tests/test_rendimiento.h"
 
@@ -42,6 +43,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <optional>
@@ -131,6 +133,9 @@ public:
     std::optional<Bloqueo> bloqueo;
     // The answer to the lists of the database, when not the usual one.
     QString eleccion;
+    // Text prompts answered with 10 000 characters, cut where the prompt stops typing (its
+    // length; none when it has none), as the dialog library and the input box do.
+    bool largos = false;
 
     Respuesta atender(const Peticion& p) override {
         pedidas << p;
@@ -150,6 +155,11 @@ public:
         }
         if (p.tipo == "Preguntar_Fecha") return Respuesta::texto_(QDate::currentDate().toString("dd/MM/yyyy"));
         if (p.tipo == "Preguntar_Importe") return Respuesta::texto_("1");
+        if ((p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") && largos) {
+            const int longitud = p.datos.value(p.tipo == "InputBox" ? "longitud" : "Longitud").toInt();
+            const QString largo(10000, QChar(u'ñ'));
+            return Respuesta::texto_(longitud > 0 ? largo.left(longitud) : largo);
+        }
         if (p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") return Respuesta::texto_("Prueba");
         if (p.tipo == "Preguntar_Password") return Respuesta::texto_("");
         if (p.tipo.startsWith("Preguntar_ListBox_RS")) return Respuesta::texto_(eleccion.isEmpty() ? QString("a") : eleccion);
@@ -616,6 +626,59 @@ private slots:
         for (const QString& f : fallos) qWarning("%s", qPrintable(v.nombre + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " órdenes fallan (arriba)"));
         QVERIFY(conBase > 0);
+    }
+
+    // Every command of the window, with the database free and every text prompt answered with
+    // 10 000 characters (cut where the prompt stops typing): nothing stored is longer than its
+    // column. A modal window that does not go through the prompt seam is closed and named.
+    void cada_orden_con_textos_largos_data() { cada_orden_de_la_ventana_data(); }
+    void cada_orden_con_textos_largos() {
+        QFETCH(int, fila);
+        const Ventana& v = ventanas()[fila];
+        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const QHash<QString, int> antes = robustez::textosMasLargos(bd_);
+        Contestador c;
+        QPointer<Formulario_registro> w = abrir(v.nombre);
+        QVERIFY(w);
+        QStringList ordenes = ordenesConSolapas(w);
+        QStringList modales;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [&modales] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modales << m->windowTitle();
+                m->close();
+            }
+        });
+        vigia.start(500);
+        int textos = 0;
+        bool reabrir = false;
+        for (int i = 0; i < ordenes.size(); ++i) {
+            const QString id = ordenes[i];
+            if (reabrir || !w) {
+                cerrarVentanas(c);
+                w = abrir(v.nombre);
+                QVERIFY(w);
+                reabrir = false;
+            }
+            const QString orden = elegirSolapa(w, id);
+            c.reiniciar();
+            c.largos = true;
+            const QStringList antesOrden = foto(w);
+            QStringList emergentes;
+            const bool hecha = ejecutar(w, orden, &emergentes);
+            for (const QString& e : emergentes) ordenes << (id.startsWith("en:") ? id.left(id.indexOf('|') + 1) + e : e);
+            QCoreApplication::processEvents();
+            cerrarMenus();
+            for (const Peticion& p : c.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
+            if (!hecha) continue;
+            if (!w || foto(w) != antesOrden || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+        }
+        vigia.stop();
+        cerrarVentanas(c);
+        const QStringList largas = robustez::textosDemasiadoLargos(antes, robustez::textosMasLargos(bd_));
+        qInfo("%s: %d órdenes, %d preguntas de texto", qPrintable(v.nombre), int(ordenes.size()), textos);
+        QVERIFY2(modales.isEmpty(), qPrintable("ventanas modales fuera del guion: " + modales.join(", ")));
+        QVERIFY2(largas.isEmpty(), qPrintable("guardado más largo que su columna: " + largas.join(", ")));
     }
 
     // The lists of the database (the dialog library's column pickers) read the database before

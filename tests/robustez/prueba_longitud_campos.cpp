@@ -98,24 +98,10 @@ private:
     Interlocutor* anterior_ = nullptr;
 };
 
-// The longest text of every sized text column of the database ("TABLA.columna"), for the
-// columns that hold any.
-QHash<QString, int> textosMasLargos(const QString& ruta) {
-    QHash<QString, int> r;
-    ConexionBD bd(ruta, true);
-    for (const ObjetoEsquema& t : esquemaPrograma()) {
-        if (t.vista) continue;
-        for (const ColumnaEsquema& col : t.columnas) {
-            if (col.longitud <= 0) continue;
-            const QVariant n =
-                bd.valor(QString("SELECT max(length(%1)) FROM %2").arg(nombreSql(col.nombre), nombreSql(t.nombre)));
-            if (!n.isNull()) r.insert(t.nombre + "." + col.nombre, n.toInt());
-        }
-    }
-    return r;
-}
-
 }  // namespace
+
+using robustez::textosDemasiadoLargos;
+using robustez::textosMasLargos;
 
 // Every text box of every record window stops at a length (its column's size), however the text
 // comes in: a paste of 10 000 characters leaves at most the column's size.
@@ -234,14 +220,7 @@ private slots:
         w->close();
         w.reset();
         // Nothing stored is longer than its column.
-        QStringList guardadas;
-        const QHash<QString, int> despues = textosMasLargos(shell::Ruta_base_datos);
-        for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
-            const int tamano = longitudColumna(it.key().section('.', 0, 0), it.key().section('.', 1));
-            if (it.value() > tamano && it.value() > antes.value(it.key()))
-                guardadas << QString("%1 (%2 > %3)").arg(it.key()).arg(it.value()).arg(tamano);
-        }
-        cerrarConexionesLibres();
+        const QStringList guardadas = textosDemasiadoLargos(antes, textosMasLargos(shell::Ruta_base_datos));
         shell::Ruta_base_datos = anterior;
         QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
     }
@@ -261,7 +240,6 @@ private slots:
         for (const robustez::Ventana& v : robustez::ventanas())
             if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
         const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
-        QStringList guardadas;
         int textos = 0;
         {
             TextosLargos t;
@@ -278,13 +256,9 @@ private slots:
         }
         const QHash<QString, int> despues = textosMasLargos(shell::Ruta_base_datos);
         bool copiada = false;  // the copy's name is the longest text of its column now
-        for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
-            const int tamano = longitudColumna(it.key().section('.', 0, 0), it.key().section('.', 1));
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it)
             if (it.value() > antes.value(it.key())) copiada = true;
-            if (it.value() > tamano && it.value() > antes.value(it.key()))
-                guardadas << QString("%1 (%2 > %3)").arg(it.key()).arg(it.value()).arg(tamano);
-        }
-        cerrarConexionesLibres();
+        const QStringList guardadas = textosDemasiadoLargos(antes, despues);
         shell::Ruta_base_datos = anterior;
         QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
         // A yield test is copied under a new date; the others ask the copy's name.
