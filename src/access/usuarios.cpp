@@ -7,6 +7,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "shell/campos.h"
 #include "shell/mdi.h"
 
@@ -309,6 +310,7 @@ void Usuarios::Buscar_registro() {
     p.tipo = "InputBox";
     p.titulo = "Nombre";
     p.texto = "Introduzca el Nombre del Usuario a localizar (basta con introducir las primeras letras):";
+    p.datos.insert("longitud", plataforma::longitudColumna("USUARIOS", "NOMBRE"));
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.texto.isEmpty()) return;
     buscarRegistro(kSqlBusqueda, "lower(trim(NOMBRE)) LIKE ? ESCAPE '\\'",

@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/esquema.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -224,8 +225,13 @@ private:
 
 // ---- Checking the file's values ----------------------------------------------------------------
 
-// What the database's columns hold: whole numbers, numbers, or text.
-enum class Clase { Texto, Entero, Numero };
+// What the database's columns hold: whole numbers, numbers, or text (of at most `longitud`
+// characters when the schema gives the column a size).
+enum class TipoColumna { Texto, Entero, Numero };
+struct Clase {
+    TipoColumna tipo = TipoColumna::Texto;
+    int longitud = 0;
+};
 
 // The class of each column of a table of the database, by its name case-folded.
 QHash<QString, Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla) {
@@ -233,13 +239,22 @@ QHash<QString, Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla) {
     QSqlQuery q = bd.consulta("SELECT name, type FROM pragma_table_info(?)", {tabla});
     while (q.next()) {
         const QString tipo = q.value(1).toString().toUpper();
-        Clase c = Clase::Texto;
-        if (tipo.contains("INT")) c = Clase::Entero;
+        Clase c;
+        if (tipo.contains("INT")) c.tipo = TipoColumna::Entero;
         else if (tipo.contains("REAL") || tipo.contains("FLOA") || tipo.contains("DOUB") || tipo.contains("NUM"))
-            c = Clase::Numero;
+            c.tipo = TipoColumna::Numero;
+        else c.longitud = plataforma::longitudColumna(tabla, q.value(0).toString());
         r.insert(q.value(0).toString().toCaseFolded(), c);
     }
     return r;
+}
+
+// The columns of amounts and counts (portions, prices, quantities), which the windows never
+// take below zero.
+bool sinNegativos(const QString& columna) {
+    static const QSet<QString> k{QString("NUMRACIONES").toCaseFolded(), QString("NºRACESCAND").toCaseFolded(),
+                                 QString("PRECIOVENTA").toCaseFolded(), QString("cantidad").toCaseFolded()};
+    return k.contains(columna.toCaseFolded());
 }
 
 bool esEntero(const QVariant& v) {
@@ -286,11 +301,18 @@ QString valorNoValido(const QStringList& columnas, const QVariantList& valores, 
     for (int i = 0; i < columnas.size(); ++i) {
         const QVariant v = valorCopiado(valores.value(i));
         if (v.isNull()) continue;
-        const Clase c = clases.value(columnas[i].toCaseFolded(), Clase::Texto);
-        if (c == Clase::Entero && !esEntero(v))
+        const Clase c = clases.value(columnas[i].toCaseFolded());
+        if (c.tipo == TipoColumna::Entero && !esEntero(v))
             return QString("el valor '%1' de la columna %2 no es un número entero").arg(texto(v), columnas[i].toUpper());
-        if (c == Clase::Numero && !esNumero(v))
+        if (c.tipo == TipoColumna::Numero && !esNumero(v))
             return QString("el valor '%1' de la columna %2 no es un número").arg(texto(v), columnas[i].toUpper());
+        if (c.tipo != TipoColumna::Texto && sinNegativos(columnas[i]) && v.toDouble() < 0)
+            return QString("el valor '%1' de la columna %2 es menor que 0").arg(texto(v), columnas[i].toUpper());
+        if (c.tipo == TipoColumna::Texto && c.longitud > 0 && texto(v).size() > c.longitud)
+            return QString("el texto de la columna %1 tiene %2 caracteres y la columna admite %3")
+                .arg(columnas[i].toUpper())
+                .arg(texto(v).size())
+                .arg(c.longitud);
     }
     return QString();
 }

@@ -69,7 +69,8 @@ using AvanceImportacion = std::function<bool(qint64 hechas, qint64 total)>;
 // the log beside the file. The file is read through a working copy.
 //
 // Every sheet is checked first, its row and its lines, steps and materials: a key that is not a
-// whole number, or a value that is no number in a column of numbers, skips the sheet whole (it
+// whole number, a value that is no number in a column of numbers, an amount or count below zero
+// (portions, price, quantity) or a text longer than its column's size skips the sheet whole (it
 // is named in the log and in `noValidas`). Then the user is asked about each sheet whose IDFICHA
 // the database already uses (`preguntar`; true replaces its row, lines, steps and production
 // materials). Last, the sheets are written in one transaction, each under a savepoint of its

@@ -88,9 +88,16 @@ std::optional<QStringList> leerColumna(plataforma::ConexionBD& bd, const QString
     if (campo.contains(u']')) return std::nullopt;
     const QByteArray consulta = ("SELECT [" + campo + "] FROM (" + sql + ")").toUtf8();
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(h, consulta.constData(), int(consulta.size()), &s, nullptr) != SQLITE_OK ||
-        sqlite3_column_count(s) != 1) {
+    const int preparada = sqlite3_prepare_v2(h, consulta.constData(), int(consulta.size()), &s, nullptr);
+    if (preparada != SQLITE_OK || sqlite3_column_count(s) != 1) {
         sqlite3_finalize(s);
+        // A file another program holds has been waited for once already: the list ends here,
+        // empty, rather than wait for it a second time the general way.
+        const int motivo = preparada & 0xff;
+        if (motivo == SQLITE_BUSY || motivo == SQLITE_LOCKED) {
+            bien = false;
+            return QStringList();
+        }
         return std::nullopt;
     }
     QStringList textos;

@@ -783,6 +783,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     const Estado antes = estado_;
     const QString sqlAntes = sql_;
     const QVariantList valoresAntes = valores_;
+    const bool modificadoAntes = *modificado_;
     const int errores = plataforma::erroresAvisados();
     try {
         // The lists and the record from one state of the file: a database that another program
@@ -797,10 +798,13 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     }
     if (plataforma::erroresAvisados() == errores) return false;  // no such record
     // The database failed (and said so): the window goes back to what it was, and one opened
-    // for this alone, which shows nothing, closes.
+    // for this alone, which shows nothing, closes without asking about changes it never had.
     aplicarEstado(antes);
     establecerSQL(sqlAntes, valoresAntes);
+    *modificado_ = modificadoAntes;
     if (nueva) {
+        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        *modificado_ = false;
         if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
         else close();
     }

@@ -337,6 +337,33 @@ void EditorFicha::fichas_eliminar_para(int fila) {
     emit modificado();
 }
 
+// ---- A command that fails part-way ------------------------------------------------------------
+
+EditorFicha::Instantanea EditorFicha::instantanea() const {
+    Instantanea r{composicion_, elaboracionesModelo_, {}, {}};
+    const QComboBox* c = combo("Paras");
+    for (int i = 0; i < c->count(); ++i) r.paras << c->itemText(i);
+    r.paraTecleado = c->currentText();
+    return r;
+}
+
+void EditorFicha::restaurar(const Instantanea& antes) {
+    composicion_ = antes.composicion;
+    elaboracionesModelo_ = antes.elaboraciones;
+    {
+        QComboBox* c = combo("Paras");
+        const QSignalBlocker b(c);
+        c->clear();
+        c->addItems(antes.paras);
+        c->setEditText(antes.paraTecleado);
+    }
+    productos_->mostrar();
+    elaboraciones_->mostrar();
+    Calcular_coste_de_la_ficha();
+    Activar_y_desactivar_botones();
+    Activar_y_desactivar_botones_elaboraciones();
+}
+
 // ---- Adding a base recipe ---------------------------------------------------------------------
 
 void EditorFicha::Anadir_receta_base_Click() {
@@ -384,6 +411,9 @@ void EditorFicha::Anadir_receta_base_Click() {
         "A continuación, seleccione la receta base que desea añadir a la " + textos_.registro + ":", QString(), sql,
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.sinRespuesta() || r.texto.isEmpty()) return;
+    // The merge reads the recipe between its questions: a database that fails part-way leaves
+    // the grids as they were before the command.
+    const Instantanea antes = instantanea();
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         const RecetaHallada receta = Id_Receta(bd, kRecetasBase, r.texto);
@@ -398,6 +428,7 @@ void EditorFicha::Anadir_receta_base_Click() {
         }
         Anadir_receta(bd, receta.id.toLongLong(), receta.raciones);
     } catch (const plataforma::ErrorBD& e) {
+        restaurar(antes);
         MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
     }
 }

@@ -195,6 +195,18 @@ public:
     // The sheet's portions are given (not blank, not 0); otherwise says so: false.
     bool comprobarRaciones();
 
+    // What the grids show (the composition, the elaborations, the para chooser), taken before a
+    // command that reads the database between its changes: when it fails part-way, `restaurar`
+    // puts the grids, their costs and buttons back as they were.
+    struct Instantanea {
+        ModeloComposicion composicion;
+        ModeloElaboraciones elaboraciones;
+        QStringList paras;
+        QString paraTecleado;
+    };
+    Instantanea instantanea() const;
+    void restaurar(const Instantanea& antes);
+
 signals:
     void modificado();
 

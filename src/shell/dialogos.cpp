@@ -1,6 +1,8 @@
 #include "dialogos.h"
 
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 
 #include <QDir>
@@ -233,6 +235,16 @@ namespace {
 Respuesta pedirColumna(const QString& tipo, const QString& titulo, const QString& pregunta, const QString& defecto,
                        const QString& tablaRS, const QString& campo, int posX, int posY, int alto, int ancho,
                        int desplegado) {
+    // The list is read from the database: a database that cannot be read (another program holds
+    // it, say) is told here, as every command tells it, and nothing is asked, rather than a list
+    // that shows nothing and says nothing.
+    try {
+        plataforma::ConexionBD bd(Ruta_base_datos, true);
+        bd.valor("SELECT count(*) FROM sqlite_master");
+    } catch (const plataforma::ErrorBD& e) {
+        plataforma::avisarErrorBD(e);
+        return Respuesta::cancelar();
+    }
     QVariantMap d = sitio(posX, posY, alto, ancho);
     d.insert("Default", defecto);
     d.insert("Ruta_BD", Ruta_base_datos);

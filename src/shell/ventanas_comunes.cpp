@@ -1,6 +1,7 @@
 #include "ventanas_comunes.h"
 
 #include "configuracion.h"
+#include "campos.h"
 #include "preguntar_item.h"
 
 #include "platform/dialogo.h"
@@ -9,15 +10,23 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 
 namespace shell {
 namespace {
 
 // The input box: a question and a line of text; Cancel gives the empty text.
 plataforma::Respuesta cajaTexto(const plataforma::Peticion& p) {
-    bool ok = false;
-    const QString t = QInputDialog::getText(QApplication::activeWindow(), p.titulo, p.texto, QLineEdit::Normal,
-                                            p.datos.value("defecto").toString(), &ok);
+    QInputDialog caja(QApplication::activeWindow());
+    caja.setWindowTitle(p.titulo);
+    caja.setLabelText(p.texto);
+    caja.setInputMode(QInputDialog::TextInput);
+    caja.setTextValue(p.datos.value("defecto").toString());
+    // datos "longitud": the most characters the text takes (the size of the column it is for).
+    if (const int longitud = p.datos.value("longitud").toInt(); longitud > 0)
+        if (auto* linea = caja.findChild<QLineEdit*>()) limitarLongitud(linea, longitud);
+    const bool ok = caja.exec() == QDialog::Accepted;
+    const QString t = caja.textValue();
     if (!ok) {
         plataforma::Respuesta r = plataforma::Respuesta::cancelar();
         r.texto.clear();

@@ -25,6 +25,7 @@
 #include "shell/rejilla.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,6 +232,7 @@ void vinos::construir() {
         if (control == "Observaciones" || control == "Otros") {
             auto* p = new QPlainTextEdit(this);
             p->setTabChangesFocus(true);
+            shell::limitarAColumna(p, "Vinos", control.toLower());  // the other grapes: 250; the notes: any
             w = p;
             registrarCampo(w, shell::kTeclasNormales);
         } else if (s.alto == 345) {
@@ -241,8 +243,16 @@ void vinos::construir() {
             c->setMaxVisibleItems(20);
             if (control == "Incluir_carta" || control == "Decantacion") c->addItems({"No", "Sí"});
             if (control == "Vol_botella") c->addItems(kVolumenes);
-            // The vintage is a year: four digits.
-            if (c->lineEdit()) c->lineEdit()->setMaxLength(control == "Vol_botella" ? 25 : control == "añada" ? 4 : 150);
+            // A list the user may type into stops at its column's size; the vintage is a year.
+            static const QHash<QString, QString> kColumnas{{"Vol_botella", "volbotellas"},
+                                                          {"denominacionorigen", "denominacionorigen"},
+                                                          {"zona", "zona"},
+                                                          {"clasificacionvino", "clasificacionvino"},
+                                                          {"Tipodecopa", "Tipodecopa"}};
+            if (c->lineEdit()) {
+                if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
+                else c->lineEdit()->setMaxLength(control == "añada" ? 4 : 150);
+            }
             w = c;
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0) |
                                   (control == "añada" ? shell::kSoloDigitos : 0));

@@ -312,29 +312,46 @@ private slots:
         }
     }
 
-    // A sheet of the file with a value its column cannot take (a key or a number that is text)
-    // is skipped whole, named in the log and in the final message; the others are imported.
+    // A sheet of the file with a value its column cannot take (a key or a number that is text,
+    // a number below zero, a text longer than its column) is skipped whole, named in the log and
+    // in the final message; the others are imported.
     void ficha_con_un_valor_malo_no_se_importa_data() {
         QTest::addColumn<QString>("estropear");
         QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("nombre");
+        const QString tarta = "Tarta de queso";
         QTest::newRow("clasificación") << "UPDATE FICHASPRODUCCION SET idclasi_ficha = 'x' WHERE IDFICHA = 11"
-                                       << "el valor 'x' de la columna IDCLASI_FICHA no es un número entero";
+                                       << "el valor 'x' de la columna IDCLASI_FICHA no es un número entero" << QString();
         QTest::newRow("precio") << "UPDATE FICHASPRODUCCION SET PRECIOVENTA = 'doce' WHERE IDFICHA = 11"
-                                << "el valor 'doce' de la columna PRECIOVENTA no es un número";
+                                << "el valor 'doce' de la columna PRECIOVENTA no es un número" << QString();
         QTest::newRow("clave de la ficha") << "UPDATE FICHASPRODUCCION SET IDFICHA = -11 WHERE IDFICHA = 11"
-                                           << "su Id ('-11') no es un número entero mayor que 0";
+                                           << "su Id ('-11') no es un número entero mayor que 0" << QString();
         QTest::newRow("producto de una línea") << "UPDATE \"Materiales Restaurante\" SET Idmaterial = 'dos' WHERE Idficha = 11"
-                                               << "el valor 'dos' de la columna IDMATERIAL no es un número entero";
+                                               << "el valor 'dos' de la columna IDMATERIAL no es un número entero" << QString();
+        QTest::newRow("raciones negativas") << "UPDATE FICHASPRODUCCION SET NUMRACIONES = -5 WHERE IDFICHA = 11"
+                                            << "el valor '-5' de la columna NUMRACIONES es menor que 0" << QString();
+        QTest::newRow("precio negativo") << "UPDATE FICHASPRODUCCION SET PRECIOVENTA = -0.5 WHERE IDFICHA = 11"
+                                         << "el valor '-0.5' de la columna PRECIOVENTA es menor que 0" << QString();
+        // 419 characters where the column holds 150.
+        const QString largo = tarta + QString(405, u'x');
+        QTest::newRow("nombre largo")
+            << "UPDATE FICHASPRODUCCION SET NOMBREFICHA = '" + largo + "' WHERE IDFICHA = 11"
+            << "el texto de la columna NOMBREFICHA tiene 419 caracteres y la columna admite 150" << largo;
+        QTest::newRow("para largo de un material")
+            << "UPDATE \"Materiales Restaurante\" SET Para = 'PAS' WHERE Idficha = 11"
+            << "el texto de la columna PARA tiene 3 caracteres y la columna admite 2" << QString();
     }
     void ficha_con_un_valor_malo_no_se_importa() {
         QFETCH(QString, estropear);
         QFETCH(QString, motivo);
+        QFETCH(QString, nombre);
+        if (nombre.isEmpty()) nombre = "Tarta de queso";
         const QString par = exportarTres();
         EntornoPrueba::ejecutarSql(par, estropear);
         const auto m = importarPorLaOrden(par, Boton::No);
         QCOMPARE(m.size(), 2);
         QVERIFY2(m[1].texto.startsWith("Importación de Fichas de Producción efectuada.\n\nNo se han importado, por tener "
-                                      "datos no válidos, las Fichas de Producción 'Tarta de queso'"),
+                                      "datos no válidos, las Fichas de Producción '" + nombre + "'"),
                  qPrintable(m[1].texto));
         QCOMPARE(m[1].icono, Icono::Exclamacion);
         // The two good sheets, with their rows; nothing at all of the bad one.
@@ -343,7 +360,7 @@ private slots:
         QCOMPARE(uno(destino_, "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 11").toInt(), 0);
         QCOMPARE(uno(destino_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha IN (10, 20)").toInt(), 3);
         const QString log = QString::fromUtf8(leerFichero(e_->ruta("fichas.Log")));
-        QVERIFY2(log.contains("+ Importando Ficha de Producción 'Tarta de queso'.\r\n\r\n  - Ficha de Producción no "
+        QVERIFY2(log.contains("+ Importando Ficha de Producción '" + nombre + "'.\r\n\r\n  - Ficha de Producción no "
                               "importada: " + motivo + ".\r\n"),
                  qPrintable(log));
         QVERIFY(log.contains("Fichas de Producción no importadas por tener datos no válidos: 1."));

@@ -287,7 +287,6 @@ private slots:
             return [fila](Formulario_composicion* v) { v->Fichas()->setCurrentCell(fila, menus::kPNombre); };
         };
         auto texto = [](QString t) { return [t](Guion& g) { g.responderTexto("Preguntar_Texto", t); }; };
-        auto lista = [](QString t) { return [t](Guion& g) { g.responderTexto("Preguntar_ListBox_RS", t); }; };
         auto idioma = [](Guion& g) {
             g.responderTexto("Preguntar_ListBox", "Español").responderTexto("Preguntar_Texto", "a").responderTexto(
                 "Preguntar_Texto", "b");
@@ -303,7 +302,9 @@ private slots:
             {"Posterior", nadaAntes, nada, boton("Posterior")},
             {"Ultimo", nadaAntes, nada, boton("Ultimo")},
             {"Borrar", nadaAntes, nada, boton("Borrar")},
-            {"Buscar por nombre", nadaAntes, lista("o"), entrada("Buscar_" + pre + "_nombre")},
+            // The lists of the database (names, dishes, wines) are not shown while another program
+            // holds it: the message says why, and nothing is asked.
+            {"Buscar por nombre", nadaAntes, nada, entrada("Buscar_" + pre + "_nombre")},
             {"Buscar por fecha",
              nadaAntes,
              [](Guion& g) { g.responderTexto("Preguntar_Fecha", "10/01/2025"); },
@@ -311,11 +312,11 @@ private slots:
             {"Guardar como", nadaAntes, texto("Copia"), boton("Guardar_como")},
             {"Añadir ficha",
              [](Formulario_composicion* v) { v->Clasificaciones()->setCurrentText("POSTRES"); },
-             lista("POSTRES"),
+             nada,
              clic(carta ? "Añadir_fichas_C" : banquetes ? "Añadir_fichas_B" : "Añadir_fichas_M")},
             {"Ver detalle de la ficha", enFila(3), nada,
              emergente(carta ? "ver_detalle_ficha_carta" : "ver_detalle_ficha")},
-            {"Cambiar ficha", enFila(3), lista("CREMA"), emergente(carta ? "cambiar_ficha_carta" : "cambiar_ficha")},
+            {"Cambiar ficha", enFila(3), nada, emergente(carta ? "cambiar_ficha_carta" : "cambiar_ficha")},
         };
         if (carta) {
             ordenes << Orden{"Transferir PVP", nadaAntes, [](Guion& g) { g.responder("mensaje", Boton::Si); },
@@ -338,12 +339,12 @@ private slots:
                                   "Imprimir_informe_sala", "Imprimir_control"})
                 ordenes << Orden{k, nadaAntes, nada, entrada(k)};
         } else {
-            ordenes << Orden{"Añadir vino", nadaAntes, lista("Rioja"), clic("Añadir_vino")}
+            ordenes << Orden{"Añadir vino", nadaAntes, nada, clic("Añadir_vino")}
                     << Orden{"Cambiar vino",
                              [](Formulario_composicion* v) {
                                  static_cast<menus::Menus*>(v)->Bodega()->setCurrentCell(1, menus::kVNombre);
                              },
-                             lista("Rioja"), emergente("cambiar_vino")}
+                             nada, emergente("cambiar_vino")}
                     << Orden{"Imprimir_menu", nadaAntes,
                              [](Guion& g) { g.responderTexto("Preguntar_ListBox", "Español"); }, entrada("Imprimir_menu")}
                     << Orden{"Imprimir_menu_carta", nadaAntes, idioma, entrada("Imprimir_menu_carta")}

@@ -15,10 +15,12 @@
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
+#include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "ventanas_programa.h"
+#include "ventanas_registro.h"
 #include "vfs_fallos.h"
 #include "yield_tests/test_rendimiento.h"
 
@@ -41,8 +43,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace plataforma;
@@ -116,11 +120,29 @@ class Contestador : public Interlocutor {
 public:
     Contestador() { anterior_ = instalarInterlocutor(this); }
     ~Contestador() override { instalarInterlocutor(anterior_); }
-    void reiniciar() { pedidas.clear(); }
+    void reiniciar() {
+        pedidas.clear();
+        bloqueo.reset();
+        bloquearEn = 0;
+    }
     bool cerrando = false;  // closing windows between commands: changes are not saved
+    // Another program takes the database `rutaBloqueo` once prompt number `bloquearEn` (from 1)
+    // has been answered, and holds it until `bloqueo` is reset.
+    int bloquearEn = 0;
+    QString rutaBloqueo;
+    std::optional<Bloqueo> bloqueo;
+    // The answer to the lists of the database, when not the usual one.
+    QString eleccion;
+    // Text prompts answered with 10 000 characters, cut where the prompt stops typing (its
+    // length; none when it has none), as the dialog library and the input box do.
+    bool largos = false;
 
     Respuesta atender(const Peticion& p) override {
         pedidas << p;
+        if (bloquearEn > 0 && pedidas.size() == bloquearEn && !bloqueo) {
+            bloqueo.emplace(rutaBloqueo);
+            FallosEscritura::reiniciarBloqueos();
+        }
         if (pedidas.size() > 40) return Respuesta::cancelar();  // a command that asks without end
         if (p.tipo == "mensaje") {
             switch (p.botones) {
@@ -133,9 +155,14 @@ public:
         }
         if (p.tipo == "Preguntar_Fecha") return Respuesta::texto_(QDate::currentDate().toString("dd/MM/yyyy"));
         if (p.tipo == "Preguntar_Importe") return Respuesta::texto_("1");
+        if ((p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") && largos) {
+            const int longitud = p.datos.value(p.tipo == "InputBox" ? "longitud" : "Longitud").toInt();
+            const QString largo(10000, QChar(u'ñ'));
+            return Respuesta::texto_(longitud > 0 ? largo.left(longitud) : largo);
+        }
         if (p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") return Respuesta::texto_("Prueba");
         if (p.tipo == "Preguntar_Password") return Respuesta::texto_("");
-        if (p.tipo.startsWith("Preguntar_ListBox_RS")) return Respuesta::texto_("a");
+        if (p.tipo.startsWith("Preguntar_ListBox_RS")) return Respuesta::texto_(eleccion.isEmpty() ? QString("a") : eleccion);
         if (!p.lista.isEmpty()) {
             for (const QString& t : p.lista)
                 if (!t.trimmed().isEmpty()) {
@@ -427,6 +454,20 @@ bool ejecutar(Formulario_registro* w, const QString& id, QStringList* mas) {
     return false;
 }
 
+// What a command must not do while the database is held: show a list of the database (it would
+// be empty; the command says that the database is in use instead), or ask about changes that a
+// window it failed to open never had ("El registro se ha visto modificado...").
+QStringList trasElAviso(const Contestador& c, const QString& id) {
+    QStringList r;
+    for (const Peticion& p : c.pedidas) {
+        if (p.tipo.startsWith("Preguntar_ListBox_RS"))
+            r << id + ": muestra una lista de la base de datos bloqueada: " + p.titulo;
+        if (p.texto == registro::kMensajeCambios) r << id + ": pregunta por cambios que no ha habido: " + p.titulo;
+        if (p.texto.contains("obligatorios")) r << id + ": pide campos obligatorios: " + p.titulo;
+    }
+    return r;
+}
+
 }  // namespace
 
 class PruebaBaseBloqueada : public QObject {
@@ -560,6 +601,10 @@ private slots:
                 continue;
             }
             const QStringList despues = w ? foto(w) : QStringList{"cerrada"};
+            if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR")) {
+                qInfo("hecha: %s (%s)", qPrintable(id), tocada ? "con la base" : "sin ella");
+                for (const Peticion& m : c.pedidas) qInfo("    %s: %s: %s", qPrintable(m.tipo), qPrintable(m.titulo), qPrintable(m.texto.left(150)));
+            }
             if (tocada) {
                 ++conBase;
                 bool avisada = false;
@@ -569,6 +614,7 @@ private slots:
                 for (const Peticion& m : c.pedidas) vistos << "    " + m.tipo + ": " + m.titulo + ": " + m.texto.left(150);
                 if (!avisada) fallos << id + ": no dice que la base de datos está en uso; pedidas:\n" + vistos.join('\n');
                 if (antes != despues) fallos << id + ": la ventana ha cambiado:\n" + diferencias(antes, despues);
+                fallos += trasElAviso(c, id);
             } else {
                 ++sinBase;
             }
@@ -580,6 +626,150 @@ private slots:
         for (const QString& f : fallos) qWarning("%s", qPrintable(v.nombre + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " órdenes fallan (arriba)"));
         QVERIFY(conBase > 0);
+    }
+
+    // Every command of the window, with the database free and every text prompt answered with
+    // 10 000 characters (cut where the prompt stops typing): nothing stored is longer than its
+    // column. A modal window that does not go through the prompt seam is closed and named.
+    void cada_orden_con_textos_largos_data() { cada_orden_de_la_ventana_data(); }
+    void cada_orden_con_textos_largos() {
+        QFETCH(int, fila);
+        const Ventana& v = ventanas()[fila];
+        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        const QHash<QString, int> antes = robustez::textosMasLargos(bd_);
+        Contestador c;
+        QPointer<Formulario_registro> w = abrir(v.nombre);
+        QVERIFY(w);
+        QStringList ordenes = ordenesConSolapas(w);
+        QStringList modales;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [&modales] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                modales << m->windowTitle();
+                m->close();
+            }
+        });
+        vigia.start(500);
+        int textos = 0;
+        bool reabrir = false;
+        for (int i = 0; i < ordenes.size(); ++i) {
+            const QString id = ordenes[i];
+            if (reabrir || !w) {
+                cerrarVentanas(c);
+                w = abrir(v.nombre);
+                QVERIFY(w);
+                reabrir = false;
+            }
+            const QString orden = elegirSolapa(w, id);
+            c.reiniciar();
+            c.largos = true;
+            const QStringList antesOrden = foto(w);
+            QStringList emergentes;
+            const bool hecha = ejecutar(w, orden, &emergentes);
+            for (const QString& e : emergentes) ordenes << (id.startsWith("en:") ? id.left(id.indexOf('|') + 1) + e : e);
+            QCoreApplication::processEvents();
+            cerrarMenus();
+            for (const Peticion& p : c.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
+            if (!hecha) continue;
+            if (!w || foto(w) != antesOrden || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+        }
+        vigia.stop();
+        cerrarVentanas(c);
+        const QStringList largas = robustez::textosDemasiadoLargos(antes, robustez::textosMasLargos(bd_));
+        qInfo("%s: %d órdenes, %d preguntas de texto", qPrintable(v.nombre), int(ordenes.size()), textos);
+        QVERIFY2(modales.isEmpty(), qPrintable("ventanas modales fuera del guion: " + modales.join(", ")));
+        QVERIFY2(largas.isEmpty(), qPrintable("guardado más largo que su columna: " + largas.join(", ")));
+    }
+
+    // The lists of the database (the dialog library's column pickers) read the database before
+    // they show: one that another program holds is told as every command tells it, and no empty
+    // list is shown.
+    void lista_de_la_base_bloqueada_dice_en_uso_data() {
+        QTest::addColumn<bool>("libre");
+        QTest::newRow("lista") << false;
+        QTest::newRow("lista libre") << true;
+    }
+    void lista_de_la_base_bloqueada_dice_en_uso() {
+        QFETCH(bool, libre);
+        Contestador c;
+        Respuesta r;
+        {
+            Bloqueo b(bd_);
+            QVERIFY(b.activo());
+            r = libre ? shell::Preguntar_ListBox_RS_Libre("Buscar", "Nombre:", QString(), "PRODUCTOS", "PRODUCTO")
+                      : shell::Preguntar_ListBox_RS("Buscar", "Nombre:", QString(), "PRODUCTOS", "PRODUCTO");
+        }
+        QVERIFY(r.cancelada);
+        QCOMPARE(c.pedidas.size(), 1);
+        QCOMPARE(c.pedidas[0].tipo, QString("mensaje"));
+        QVERIFY2(c.pedidas[0].texto.contains(kEnUso), qPrintable(c.pedidas[0].texto));
+        // Free again, the list is asked.
+        c.reiniciar();
+        r = shell::Preguntar_ListBox_RS("Buscar", "Nombre:", QString(), "PRODUCTOS", "PRODUCTO");
+        QCOMPARE(c.pedidas.size(), 1);
+        QCOMPARE(c.pedidas[0].tipo, QString("Preguntar_ListBox_RS"));
+    }
+
+    // Commands that ask several questions and change the window only once all is read: the
+    // database taken by another program after each of their prompts in turn. Where the command
+    // then needs the database it says that it is in use, and the window shows what it showed
+    // before the command (nothing of a half-done change).
+    void orden_bloqueada_tras_cada_pregunta_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QString>("eleccion");
+        // The base recipe's para ('') is also the banquet sheet's: a new name is asked for it in
+        // the composition and in the elaborations, between the readings of the recipe.
+        QTest::newRow("ficha de banquete: añadir receta base")
+            << "Fichas_de_Produccion_banquetes" << "boton:Añadir_receta_base" << "SALSA DE ÑORAS";
+        QTest::newRow("ficha: añadir receta base")
+            << "Fichas_de_Produccion" << "boton:Añadir_receta_base" << "SALSA DE ÑORAS";
+    }
+    void orden_bloqueada_tras_cada_pregunta() {
+        QFETCH(QString, ventana);
+        QFETCH(QString, orden);
+        QFETCH(QString, eleccion);
+        Contestador c;
+        QStringList fallos;
+        int conBase = 0;
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 30, "la orden pregunta sin fin");
+            cerrarVentanas(c);
+            QPointer<Formulario_registro> w = abrir(ventana);
+            QVERIFY(w);
+            c.reiniciar();
+            c.rutaBloqueo = bd_;
+            c.bloquearEn = n;
+            c.eleccion = eleccion;
+            const QStringList antes = foto(w);
+            QVERIFY2(ejecutar(w, orden, nullptr), qPrintable(orden));
+            QCoreApplication::processEvents();
+            const bool bloqueada = c.bloqueo.has_value();
+            if (bloqueada) QVERIFY(c.bloqueo->activo());
+            const bool tocada = bloqueada && FallosEscritura::bloqueosRechazados() > 0;
+            c.bloqueo.reset();
+            cerrarMenus();
+            QStringList vistos;
+            for (const Peticion& m : c.pedidas) vistos << "    " + m.tipo + ": " + m.titulo + ": " + m.texto.left(150);
+            if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
+                qInfo("bloqueada tras la pregunta %d%s:\n%s", n, tocada ? " (con la base)" : "", qPrintable(vistos.join('\n')));
+            if (!bloqueada) break;  // the command asked fewer questions
+            if (!tocada) continue;
+            ++conBase;
+            const QString id = QString("%1 bloqueada tras la pregunta %2").arg(orden).arg(n);
+            bool avisada = false;
+            for (const Peticion& m : c.pedidas.mid(n))
+                if (m.tipo == "mensaje" && m.texto.contains(kEnUso)) avisada = true;
+            if (!avisada) fallos << id + ": no dice que la base de datos está en uso; pedidas:\n" + vistos.join('\n');
+            const QStringList despues = w ? foto(w) : QStringList{"cerrada"};
+            if (antes != despues) fallos << id + ": la ventana ha cambiado:\n" + diferencias(antes, despues);
+            Contestador resto;
+            resto.pedidas = c.pedidas.mid(n);
+            fallos += trasElAviso(resto, id);
+        }
+        for (const QString& f : fallos) qWarning("%s", qPrintable(f));
+        QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " casos fallan (arriba)"));
+        QVERIFY2(conBase >= 2, "la orden no llega a leer la base de datos entre sus preguntas");
     }
 };
 

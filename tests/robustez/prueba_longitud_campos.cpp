@@ -12,12 +12,14 @@
 #include "ventanas_registro.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTest>
 #include <memory>
 
 using namespace plataforma;
@@ -68,7 +70,38 @@ std::unique_ptr<registro::Formulario_registro> abrir(const QString& ventana) {
     return w;
 }
 
+// Answers every prompt as a user who goes ahead would, with 10 000 characters to every text
+// prompt, cut where the prompt stops typing (its length; none when it has none), as the dialog
+// library and the input box do. Records what was asked.
+class TextosLargos : public Interlocutor {
+public:
+    TextosLargos() { anterior_ = instalarInterlocutor(this); }
+    ~TextosLargos() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        pedidas << p;
+        if (pedidas.size() > 30) return Respuesta::cancelar();
+        if (p.tipo == "mensaje")
+            return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                                      : Boton::Aceptar);
+        if (p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") {
+            const int longitud = p.datos.value(p.tipo == "InputBox" ? "longitud" : "Longitud").toInt();
+            const QString largo(10000, QChar(u'ñ'));
+            return Respuesta::texto_(longitud > 0 ? largo.left(longitud) : largo);
+        }
+        if (p.tipo == "Preguntar_Fecha") return Respuesta::texto_("01/02/2025");
+        if (p.tipo == "Preguntar_Importe") return Respuesta::texto_("1");
+        return Respuesta::cancelar();
+    }
+    QList<Peticion> pedidas;
+
+private:
+    Interlocutor* anterior_ = nullptr;
+};
+
 }  // namespace
+
+using robustez::textosDemasiadoLargos;
+using robustez::textosMasLargos;
 
 // Every text box of every record window stops at a length (its column's size), however the text
 // comes in: a paste of 10 000 characters leaves at most the column's size.
@@ -132,6 +165,107 @@ private slots:
             }
         QVERIFY2(distintas.isEmpty(), qPrintable(distintas.join(", ")));
         w.close();
+    }
+
+    // Every text box, editable list and multi-line box of the window's first record, pasted into
+    // with 10 000 characters and typed into beyond that: each keeps at most its limit, and the
+    // record saved then holds no text longer than its column's size (the password hashes, longer
+    // than the column of the clear passwords they replaced, were so before the save).
+    void pegar_y_guardar_data() {
+        QTest::addColumn<QString>("ventana");
+        for (const robustez::Ventana& v : robustez::ventanas()) QTest::newRow(qPrintable(v.nombre)) << v.nombre;
+    }
+    void pegar_y_guardar() {
+        QFETCH(QString, ventana);
+        const QString anterior = shell::Ruta_base_datos;
+        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_pegar.mdb");
+        for (const robustez::Ventana& v : robustez::ventanas())
+            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        auto w = abrir(ventana);
+        QVERIFY(w);
+        w->show();
+        QStringList largas;
+        for (QPlainTextEdit* p : w->findChildren<QPlainTextEdit*>()) {
+            if (!p->isVisibleTo(w.get()) || !p->isEnabled() || p->isReadOnly()) continue;
+            p->setFocus();
+            p->selectAll();
+            QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
+            p->paste();
+            QTest::keyClicks(p, "abc");
+            const int limite = shell::longitudLimitada(p);
+            if (limite > 0 && p->toPlainText().size() > limite)
+                largas << QString("%1 (%2 > %3)").arg(nombre(p)).arg(p->toPlainText().size()).arg(limite);
+        }
+        for (QWidget* c : cajasDeTexto(w.get())) {
+            if (kMemos.contains(w->objectName() + "/" + c->objectName())) continue;
+            auto* combo = qobject_cast<QComboBox*>(c);
+            QLineEdit* l = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(c);
+            if (!l || !c->isVisibleTo(w.get()) || !c->isEnabled()) continue;
+            const int limite = shell::longitudLimitada(c);
+            l->setFocus();
+            l->selectAll();
+            QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
+            l->paste();
+            QTest::keyClicks(l, "abc");
+            if (l->text().size() > limite) largas << QString("%1 (%2 > %3)").arg(nombre(c)).arg(l->text().size()).arg(limite);
+        }
+        QVERIFY2(largas.isEmpty(), qPrintable("más largas que su límite: " + largas.join(", ")));
+        const bool guardado = w->Guardar_registro(true);
+        QStringList dichos;
+        for (const Peticion& m : g.mensajes()) dichos << m.texto.left(200);
+        QVERIFY2(guardado, qPrintable("no se guarda: " + dichos.join(" / ")));
+        w->close();
+        w.reset();
+        // Nothing stored is longer than its column.
+        const QStringList guardadas = textosDemasiadoLargos(antes, textosMasLargos(shell::Ruta_base_datos));
+        shell::Ruta_base_datos = anterior;
+        QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
+    }
+
+    // The save-as command of every record window that has one, answered with 10 000 characters
+    // wherever it asks a text: the copy it stores holds no text longer than its column.
+    void guardar_como_data() {
+        QTest::addColumn<QString>("ventana");
+        for (const char* v : {"fichas", "recetas_base", "fichas_banquetes", "menus", "menus_banquetes", "cartas",
+                              "test_rendimiento"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void guardar_como() {
+        QFETCH(QString, ventana);
+        const QString anterior = shell::Ruta_base_datos;
+        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_como.mdb");
+        for (const robustez::Ventana& v : robustez::ventanas())
+            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
+        int textos = 0;
+        {
+            TextosLargos t;
+            auto w = abrir(ventana);
+            QVERIFY(w);
+            QAction* como = w->boton("Guardar_como");
+            QVERIFY(como);
+            w->show();
+            t.pedidas.clear();
+            como->trigger();
+            QCoreApplication::processEvents();
+            for (const Peticion& p : t.pedidas) textos += p.tipo == "Preguntar_Texto" || p.tipo == "InputBox";
+            w->close();
+        }
+        const QHash<QString, int> despues = textosMasLargos(shell::Ruta_base_datos);
+        bool copiada = false;  // the copy's name is the longest text of its column now
+        for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+            if (it.value() > antes.value(it.key())) copiada = true;
+        const QStringList guardadas = textosDemasiadoLargos(antes, despues);
+        shell::Ruta_base_datos = anterior;
+        QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
+        // A yield test is copied under a new date; the others ask the copy's name.
+        if (ventana != "test_rendimiento") {
+            QVERIFY2(textos > 0, "no pregunta ningún nombre");
+            QVERIFY2(copiada, "no guarda la copia");
+        }
     }
 
     // The boxes the names go in, pasted into: the product name stops at 150 characters, the menu

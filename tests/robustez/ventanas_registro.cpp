@@ -8,6 +8,8 @@
 #include "glossary_teas/glosario.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "menus/menus.h"
+#include "platform/bd.h"
+#include "platform/esquema.h"
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "products/productos.h"
@@ -42,6 +44,36 @@ const QList<Ventana>& ventanas() {
         {"menus_banquetes", [] { return new banquetes::Menus_banquetes; }, {}},
     };
     return k;
+}
+
+QHash<QString, int> textosMasLargos(const QString& ruta) {
+    using namespace plataforma;
+    QHash<QString, int> r;
+    {
+        ConexionBD bd(ruta, true);
+        for (const ObjetoEsquema& t : esquemaPrograma()) {
+            if (t.vista) continue;
+            for (const ColumnaEsquema& col : t.columnas) {
+                if (col.longitud <= 0) continue;
+                const QVariant n =
+                    bd.valor(QString("SELECT max(length(%1)) FROM %2").arg(nombreSql(col.nombre), nombreSql(t.nombre)));
+                if (!n.isNull()) r.insert(t.nombre + "." + col.nombre, n.toInt());
+            }
+        }
+    }
+    cerrarConexionesLibres();
+    return r;
+}
+
+QStringList textosDemasiadoLargos(const QHash<QString, int>& antes, const QHash<QString, int>& despues) {
+    QStringList r;
+    for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+        const int tamano = plataforma::longitudColumna(it.key().section('.', 0, 0), it.key().section('.', 1));
+        if (it.value() > tamano && it.value() > antes.value(it.key()))
+            r << QString("%1 (%2 > %3)").arg(it.key()).arg(it.value()).arg(tamano);
+    }
+    r.sort();
+    return r;
 }
 
 }  // namespace robustez

@@ -1,6 +1,8 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace registro {
@@ -22,5 +24,12 @@ struct Ventana {
 };
 
 const QList<Ventana>& ventanas();
+
+// The longest text of every sized text column (TEXT(n)) of the database at `ruta`, by
+// "TABLA.columna", for the columns that hold any text.
+QHash<QString, int> textosMasLargos(const QString& ruta);
+// The columns whose longest text went past their size since `antes` (textosMasLargos): "TABLA.columna
+// (largo > tamaño)". A text already that long before (a password hash) does not count.
+QStringList textosDemasiadoLargos(const QHash<QString, int>& antes, const QHash<QString, int>& despues);
 
 }  // namespace robustez
