@@ -44,8 +44,11 @@ QList<QWidget*> cajasDeTexto(QWidget* w) {
         }
         r << l;
     }
-    for (QComboBox* c : w->findChildren<QComboBox*>())
-        if (c->isEditable()) r << c;
+    // An editable list that takes a number (the wine's vintage) is a number box.
+    for (QComboBox* c : w->findChildren<QComboBox*>()) {
+        const int teclas = shell::opcionesTeclas(c) | shell::opcionesTeclas(c->lineEdit());
+        if (c->isEditable() && !(teclas & (shell::kNumerico | shell::kSoloDigitos))) r << c;
+    }
     return r;
 }
 
