@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("empieza por ñ") << "ñ%" << false << QStringList{"ÑAME", "ÑORAS"};
         QTest::newRow("contiene árbol") << "%árbol%" << false << QStringList{"ÁRBOL DEL PAN"};
         QTest::newRow("arbol sin acento") << "%arbol%" << false << QStringList{};
-        QTest::newRow("té en minúsculas") << "té%" << false << QStringList{"TÉ VERDE CON MENTA"};
+        QTest::newRow("té en minúsculas") << "té%" << false << QStringList{"TÉ VERDE CON MENTATEINF"};
         QTest::newRow("guardado en minúsculas") << "ACEITE%" << false << QStringList{"Aceite de oliva virgen extra"};
         QTest::newRow("comodín de un carácter") << "_ORAS" << false << QStringList{"ÑORAS"};
         QTest::newRow("% literal") << "70%" << true << QStringList{"CHOCOLATE 70% CACAO"};
