@@ -472,7 +472,10 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
     const double interior = std::max(1.0, e.ancho - 2 * e.relleno);
     const FuenteMedida fm = fuenteQueCabe(propia, texto, interior);
     const bool figura = esFigura(texto);
-    const double alturaLinea = std::ceil(fm.metricas.lineSpacing());
+    // Lines keep the style's height; a text set smaller stands on the style's baseline.
+    const double alturaLinea = std::ceil(propia.metricas.lineSpacing());
+    const double alturaPropia = std::ceil(fm.metricas.lineSpacing());
+    const double bajada = propia.metricas.ascent() - fm.metricas.ascent();
     QStringList lineas;
     if (figura) {
         lineas << texto.trimmed();
@@ -532,7 +535,7 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
         if (lineas[i].isEmpty()) continue;
         Elemento el;
         el.tipo = Elemento::Tipo::Texto;
-        el.caja = QRectF(x + e.relleno, y0 + i * alturaLinea, interior, alturaLinea);
+        el.caja = QRectF(x + e.relleno, y0 + i * alturaLinea + bajada, interior, alturaPropia);
         el.texto = lineas[i];
         el.fuente = fm.fuente;
         el.alineacion = horizontal | Qt::AlignTop;
