@@ -295,12 +295,11 @@ void vinos::construir() {
         QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));
         e->setBuddy(w);
         // A caption may run on over the free space right of its field, up to the next field of
-        // its row (or the frame's edge); the captions of a row share one baseline.
+        // its row (or the frame's edge).
         const auto arribaRotulo = [](const Sitio& x) { return (x.alto == 345 ? x.y + 30 : x.y) - 240; };
         int limite = 8490;
         for (const Sitio& otro : sitios)
             if (arribaRotulo(otro) == arribaRotulo(s) && otro.x > s.x) limite = std::min(limite, otro.x - 60);
-        e->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         colocar(e, s.x, arribaRotulo(s), std::max(s.ancho, limite - s.x), 240);
         rotulos << e;
         campos_.insert(control, w);
@@ -356,7 +355,6 @@ void vinos::construirRejillas() {
                 e->setFont(rotulo->font());
                 break;
             }
-        e->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         colocar(e, 2880, 2880, 3195, 240);
     }
     tablaVariedades_ = rejilla(this, "Variedades", kVColumnas);

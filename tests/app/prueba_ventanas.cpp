@@ -75,6 +75,7 @@ UPDATE FICHASPRODUCTO SET Para = 'ELABORACIÓN DE LA GUARNICIÓN DE TEMPORADA DE
 QString nombreFichero(QString s) {
     static const QRegularExpression kNoLetras(R"([^\w]+)", QRegularExpression::UseUnicodePropertiesOption);
     s.replace(kNoLetras, "_");
+    while (s.endsWith('_')) s.chop(1);
     return s;
 }
 
@@ -86,7 +87,16 @@ QStringList pestanasQueContienen(const QWidget* w, const QWidget* ventana) {
         const QWidget* pila = p->parentWidget();
         auto* t = qobject_cast<const QTabWidget*>(pila ? pila->parentWidget() : nullptr);
         if (!t) continue;
-        if (const int i = t->indexOf(const_cast<QWidget*>(p)); i >= 0) r.prepend(t->tabText(i).remove('&'));
+        const int i = t->indexOf(const_cast<QWidget*>(p));
+        if (i < 0) continue;
+        QString titulo = t->tabText(i).remove('&');
+        // Tabs of one title in one strip (the product window's category pages) by their place.
+        for (int j = 0; j < t->count(); ++j)
+            if (j != i && t->tabText(j).remove('&') == titulo) {
+                titulo += QString(" (pestaña %1)").arg(i + 1);
+                break;
+            }
+        r.prepend(titulo);
     }
     return r;
 }

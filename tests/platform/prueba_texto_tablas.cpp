@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("N no es Ñ") << producto << "NAME" << QStringList{};
         QTest::newRow("guardado en minúsculas") << producto << "ACEITE DE OLIVA VIRGEN EXTRA" << QStringList{"12"};
         QTest::newRow("té") << "SELECT IDPRODUCTO FROM PRODUCTOS WHERE PRODUCTO = ? AND NUMPRODUCTO = 0"
-                            << "té verde con menta" << QStringList{"13"};
+                            << "té verde con mentateinf" << QStringList{"13"};
         QTest::newRow("proveedor") << "SELECT IDPROVEEDOR FROM PROVEEDORES WHERE PROVEEDOR = ?"
                                    << "huerta de ávila" << QStringList{"1"};
         QTest::newRow("cliente por apellido") << "SELECT IdClientes FROM CLIENTES WHERE apellido1 = ?"

@@ -181,7 +181,6 @@ private slots:
         for (QLabel* l : rotulos) {
             QCOMPARE(l->font(), rotulos[0]->font());
             QCOMPARE(l->geometry().bottom(), rotulos[0]->geometry().bottom());
-            QCOMPARE(l->alignment() & Qt::AlignVertical_Mask, Qt::AlignBottom);
             QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
         }
         QTableWidget* t = w->Tabla_Almacen();
