@@ -39,6 +39,7 @@ fichas::VarianteFichas varianteFichasBanquetes() {
     v.recargaClasificaciones = "Clasificaciones_B";
     v.desplegableClasificaciones = "Desplegable_clasificacion_banquetes";
     v.borradoDirecto = true;
+    v.escandalloAlNuevo = false;
     v.comandosEmergentes = {"ver_detalle_producto_banquetes", "cambiar_producto_banquetes",
                             "fichas_banquetes_modificar_nombre_para", "fichas_banquetes_eliminar_para"};
     v.dialogoOrdenar = kOrdenarParasBanquetes;

@@ -242,6 +242,23 @@ void rendimiento(QPainter& p) {
     p.drawRect(QRectF(14.5, 3, 3.5, 15));
 }
 
+// A pocket calculator: its body, the display with a figure, and three rows of keys.
+void calculadora(QPainter& p) {
+    p.setPen(trazo(kContorno));
+    p.setBrush(QColor(0x5b, 0x67, 0x78));
+    p.drawRoundedRect(QRectF(3.5, 1.5, 13, 17), 1.6, 1.6);
+    p.setBrush(kAzulClaro);
+    p.drawRect(QRectF(5.5, 3.5, 9, 3.5));
+    p.setPen(trazo(kContorno, 1));
+    p.drawLine(QPointF(10.5, 5.25), QPointF(13.2, 5.25));
+    p.setPen(Qt::NoPen);
+    for (int fila = 0; fila < 3; ++fila)
+        for (int col = 0; col < 3; ++col) {
+            p.setBrush(fila == 2 && col == 2 ? kAmbar : QColor(Qt::white));
+            p.drawRect(QRectF(5.5 + col * 3.2, 8.6 + fila * 3.1, 2.4, 2.2));
+        }
+}
+
 void lista(QPainter& p) {
     hoja(p, QRectF(3.5, 1.5, 13, 17));
     renglones(p, 6, 14, 6, 4);
@@ -262,6 +279,7 @@ const QHash<QString, Dibujo>& dibujos() {
         {"Ayuda", ayuda},
         {"Desplegables", desplegables},
         {"Test_rendimiento", rendimiento},
+        {"Calculadora", calculadora},
         {"Anadir", [](QPainter& p) { signo(p, QColor(0x1b, 0x6b, 0x25), kVerde, true); }},
         {"Quitar", [](QPainter& p) { signo(p, QColor(0x9a, 0x1b, 0x1b), kRojo, false); }},
         {"Correo", correo},

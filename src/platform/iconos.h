@@ -11,6 +11,7 @@ namespace plataforma {
 //   "Ayuda": the one help icon of every window (a white "?" on a blue disc);
 //   "Anadir", "Quitar": adding a row to a list and removing the ticked ones (a green "+" and a
 //   red "-" on a disc);
+//   "Calculadora": working out figures (a pocket calculator);
 //   "Correo": writing an e-mail (an envelope); "Web": opening a web page (a globe);
 //   "Programa": the program's own icon, in the title bar of every window.
 // Any other key gets a plain list sheet. The same key always gives the same icon object.

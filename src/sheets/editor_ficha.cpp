@@ -617,7 +617,7 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
 // ---------------------------------------------------------------------------------------------
 // Filling and clearing
 
-void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
+void EditorFicha::cargar_listas(plataforma::ConexionBD& bd, bool escandallo) {
     Recargar_clasificaciones(bd);
     materiales_->recargarCatalogo(bd);
     // The values typed before in each of these columns, in the order they first appear. The
@@ -665,7 +665,7 @@ void EditorFicha::cargar_listas(plataforma::ConexionBD& bd) {
         }
     }
     columnasCargadas_ = true;
-    Columnas_visibles_ItemCheck(6);
+    if (escandallo) Columnas_visibles_ItemCheck(6);
 }
 
 void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
@@ -716,6 +716,8 @@ void EditorFicha::limpiar_pantalla() {
     materiales_->vaciarElegidos();
     productos_->mostrar();
     elaboraciones_->mostrar();
+    // Laid out afresh from the ticks (not the widths a change of "Escandallo" left).
+    anchos_ = Preparar_tabla_fichas(marcasColumnas());
     productos_->aplicarAnchos(anchos_);
     numFicha_ = 0;
     zanet_ = false;

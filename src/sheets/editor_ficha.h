@@ -107,7 +107,8 @@ public:
     // ---- Filling and clearing ----------------------------------------------------------------
     // The lists: classifications, the values typed on stored records, the fixed choices, and the
     // visible-columns list (filled once; later calls keep the ticks).
-    void cargar_listas(plataforma::ConexionBD& bd);
+    // `escandallo`: the reading ends by laying the grid out for the "Escandallo" tick.
+    void cargar_listas(plataforma::ConexionBD& bd, bool escandallo = true);
     // The classification list read again, keeping the entry shown when it still exists.
     void Recargar_clasificaciones(plataforma::ConexionBD& bd);
     // Empties every field and grid.

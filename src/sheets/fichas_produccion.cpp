@@ -206,12 +206,14 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
 
 Fichas_de_Produccion::~Fichas_de_Produccion() { productos::quitarDependiente(v_.dependiente); }
 
-void Fichas_de_Produccion::cargar_listas() {
+void Fichas_de_Produccion::cargar_listas() { leerListas(true); }
+
+void Fichas_de_Produccion::leerListas(bool escandallo) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         registro::LecturaConsistente lectura(bd);
         const bool antes = Registro_modificado();
-        editor_->cargar_listas(bd);
+        editor_->cargar_listas(bd, escandallo);
         establecerModificado(antes);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
@@ -252,7 +254,7 @@ void Fichas_de_Produccion::mostrar_datos(plataforma::ConexionBD& bd, const QSqlR
 QWidget* Fichas_de_Produccion::primerCampo() const { return editor_->campo("nombre"); }
 
 void Fichas_de_Produccion::prepararNuevo() {
-    cargar_listas();
+    leerListas(v_.escandalloAlNuevo);
     clasificacionAnterior_.clear();
     idFichaActual_ = 0;
     establecerModificado(false);
@@ -420,7 +422,8 @@ void Fichas_de_Produccion::Guardar_como() {
             plataforma::Transaccion t(bd);
             if (bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
                             {v_.juego->rb, nombre})) {
-                MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, v_.tituloComo);
+                MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar,
+                       v_.tituloComoDuplicado.isEmpty() ? v_.tituloComo : v_.tituloComoDuplicado);
                 continue;
             }
             id = escribirFicha(bd, 0, true, true, nombre);
@@ -431,7 +434,8 @@ void Fichas_de_Produccion::Guardar_como() {
         }
         if (esNuevo()) aplicarEstado(Estado::Navegar);
         localizarId(id);
-        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, v_.tituloComo);
+        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar,
+               v_.tituloComoHecho.isEmpty() ? v_.tituloComo : v_.tituloComoHecho);
         return;
     }
 }

@@ -33,6 +33,10 @@ struct VarianteFichas {
     QString preguntaBusqueda =
         "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir las primeras letras):";
     QString tituloComo = "Guardar Ficha como ...";
+    // The titles of the copy's duplicate-name warning and of its closing message; empty: the
+    // copy's own title above.
+    QString tituloComoDuplicado;
+    QString tituloComoHecho;
     QString textoComo = "Mediante esta opción, se generará una copia exacta de la Ficha de Producción que se está "
                         "visualizando en pantalla.\n\nIntroduzca el nombre de la Ficha de Producción que se va a generar:";
     // The fields the copy needs ("Clasificación", "Precio de Venta (PVP)").
@@ -55,6 +59,10 @@ struct VarianteFichas {
                                    "fichas_eliminar_para"};
     // The para-ordering dialog's name.
     QString dialogoOrdenar = "Ordenar_paras_fichas";
+    // A new record reads the lists again; true: that reading also lays the composition grid out
+    // for the "Escandallo" tick, as at the end of every reading of the lists (production sheets),
+    // false: the grid keeps the layout the clearing gave it.
+    bool escandalloAlNuevo = true;
 };
 
 // The descriptor every sheet window shares: the sheet table and its columns, the window size,
@@ -141,6 +149,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The lists read again; `escandallo`: the grid then laid out for the "Escandallo" tick.
+    void leerListas(bool escandallo);
     bool cambiaClasificacion() const;
     // Writes the screen as sheet `id` (a new key when `nueva`) with its lines, steps and
     // materials, inside the caller's transaction; `nombre`, when not null, replaces the name.

@@ -122,16 +122,15 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
     t.filas("COSTE_LINEA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
         // Each line's sheet costed whole, as its grid shows it.
         informes::FilasTrabajo f;
-        f.columnas = QStringList{"PRECIO", "COSTE", "CANTIDAD_ESC", "COSTE_ESC"};
+        f.columnas = QStringList{"PRECIO", "COSTE", "CANTIDAD_ESC", "COSTE_ESC", "CANTIDAD_FICHA"};
         for (qint64 id : fichasDeLineas(bd, c.juego, claves)) {
             const FichaCosteada ficha = c.costear(bd, id);
             int i = 0;
             for (const TramoPara& tramo : ficha.tramos)
                 for (const LineaFicha& l : tramo.lineas) {
                     const LineaCosteada& lc = ficha.coste.lineas.at(i++);
-                    double escalada = 0;
-                    CosteFicha::leerNumero(lc.cantidadEsc, &escalada);
-                    f.poner(l.idLinea, {CosteFicha::leerImporte(lc.precio), lc.costeMostrado, escalada, lc.costeEscMostrado});
+                    f.poner(l.idLinea, {CosteFicha::leerImporte(lc.precio), lc.costeMostrado, lc.cantidadEsc,
+                                        lc.costeEscMostrado, lc.cantidad});
                 }
         }
         return f;

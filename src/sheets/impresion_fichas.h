@@ -26,7 +26,8 @@ namespace fichas {
 //  - "COSTE_FICHA", by IDFICHA: COSTE_TOTAL (Costo_ficha), COSTE_RACION (Costo_unitario),
 //    PORC_COSTE (Porcentaje_MP, "-" without a sale price), COSTE_TOTAL_ESC (Costo_ficha_Esc);
 //  - "COSTE_LINEA", by the line's key: PRECIO, COSTE, CANTIDAD_ESC and COSTE_ESC (columns 7, 8,
-//    5 and 9 of the composition grid).
+//    5 and 9 of the composition grid), and CANTIDAD_FICHA (column 4). The two quantities go as
+//    the grid writes them ("6", "0,036963").
 // Money goes as the number the window shows (rounded to cents as shown, so a layout's money
 // format prints the window's digits), the percentage as the window's text. Each sheet is costed
 // as its window shows it once loaded (its NUMRACIONES as portions and as portions to make), or,

@@ -82,11 +82,16 @@ void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, cons
 
 QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
                          int x, int y) {
+    return botonImagen(padre, nombre, ayuda, padre->style()->standardIcon(icono), x, y);
+}
+
+QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, const QIcon& icono, int x,
+                         int y) {
     const auto px = [](int twips) { return plataforma::twipsAPixeles(twips); };
     auto* b = new QToolButton(padre);
     b->setObjectName(nombre);
     b->setToolTip(ayuda);
-    b->setIcon(padre->style()->standardIcon(icono));
+    b->setIcon(icono);
     b->setIconSize(QSize(22, 22));
     b->setGeometry(px(x), px(y), px(450), px(450));
     return b;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QIcon>
 #include <QString>
 #include <QStyle>
 
@@ -32,6 +33,9 @@ void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, cons
              double puntos = 0);
 QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, QStyle::StandardPixmap icono,
                          int x, int y);
+// The same button showing one of the program's own icons (platform/iconos.h).
+QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, const QIcon& icono, int x,
+                         int y);
 
 // A horizontal rule `grosor` pixels thick in `color`.
 QFrame* regla(QWidget* padre, const QColor& color, int grosor = 1);

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSqlQuery>
@@ -130,14 +131,37 @@ void anchos(QTableWidget* t, std::initializer_list<int> twips) {
 }
 
 // After the rows are written: the columns of `ajustadas` at least as wide as their texts, and
-// column `estirada` taking the rest of the grid's width.
+// column `estirada` taking the rest of the grid's width. All of it stays inside the grid: when
+// the texts need more room than the grid has, the adjusted columns come down from their given
+// widths to their texts, and the stretched column to its own.
 void ajustar(QTableWidget* t, std::initializer_list<int> ajustadas, int estirada) {
+    QHeaderView* h = t->horizontalHeader();
+    QHash<int, int> textos;  // column → the width its texts need
     for (int c : ajustadas) {
         const int minimo = t->columnWidth(c);
         t->resizeColumnToContents(c);
-        t->setColumnWidth(c, std::max(minimo, t->columnWidth(c) + 6));
+        textos[c] = t->columnWidth(c) + 6;
+        t->setColumnWidth(c, std::max(minimo, textos[c]));
     }
-    t->horizontalHeader()->setSectionResizeMode(estirada, QHeaderView::Stretch);
+    h->setSectionResizeMode(estirada, QHeaderView::Interactive);
+    t->resizeColumnToContents(estirada);
+    const int propio = t->columnWidth(estirada);
+    const int alto = t->height() - 2 * t->frameWidth() - (t->horizontalHeader()->isVisible() ? h->height() : 0);
+    const bool barra = t->verticalHeader()->length() > alto;
+    const int disponible = t->width() - 2 * t->frameWidth() - (barra ? t->verticalScrollBar()->sizeHint().width() : 0);
+    auto ocupado = [&] {
+        int total = propio;
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (c != estirada && !t->isColumnHidden(c)) total += t->columnWidth(c);
+        return total;
+    };
+    // First down to the texts with their margin, then without it.
+    for (int margen : {6, 0})
+        for (int c : ajustadas)
+            if (const int sobra = ocupado() - disponible; sobra > 0)
+                t->setColumnWidth(c, std::max(textos[c] - 6 + margen, t->columnWidth(c) - sobra));
+    h->setMinimumSectionSize(std::min(h->minimumSectionSize(), propio));
+    h->setSectionResizeMode(estirada, QHeaderView::Stretch);
 }
 
 void cabecera(QTableWidget* t, const QStringList& textos) {
@@ -217,11 +241,12 @@ void vinos::construir() {
         {"Otros", "Otras variedades de uva", 2880, 4800, 3735, 645},
         {"precioventa", "Precio de Venta", 120, 5760, 2055, 285},
         {"preciocosto", "Precio medio de compra", 2280, 5760, 2055, 285},
-        {"ultpreciocosto", "Último precio de compra", 4440, 5760, 2055, 285},
+        {"ultpreciocosto", "Último precio de compra", 4560, 5760, 2055, 285},
     };
     colocar(socios::etiqueta(this, "Datos generales", socios::kTextoSeccion), 120, 480, 3000, 240);
     colocar(socios::linea(this, false), 0, 720, 8490, 60);
     QList<QWidget*> orden;
+    QList<QLabel*> rotulos;  // the fields' captions
     // The vintage takes digits (a whole-number field); the stock digits, its grouping and the
     // sign a stock below zero shows. A separator typed stays, so that no digits join: the save
     // refuses what is no year or no whole number.
@@ -284,16 +309,27 @@ void vinos::construir() {
         colocar(w, s.x, s.y, s.ancho, s.alto);
         QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));
         e->setBuddy(w);
-        colocar(e, s.x, (s.alto == 345 ? s.y + 30 : s.y) - 240, s.ancho, 240);
-        // A caption longer than its field is set a little smaller rather than cut.
-        QFont f = e->font();
-        while (QFontMetrics(f).horizontalAdvance(e->text()) > e->width() && f.pointSizeF() > 6.5)
-            f.setPointSizeF(f.pointSizeF() - 0.25);
-        e->setFont(f);
+        // A caption may run on over the free space right of its field, up to the next field of
+        // its row (or the frame's edge).
+        const auto arribaRotulo = [](const Sitio& x) { return (x.alto == 345 ? x.y + 30 : x.y) - 240; };
+        int limite = 8490;
+        for (const Sitio& otro : sitios)
+            if (arribaRotulo(otro) == arribaRotulo(s) && otro.x > s.x) limite = std::min(limite, otro.x - 60);
+        colocar(e, s.x, arribaRotulo(s), std::max(s.ancho, limite - s.x), 240);
+        rotulos << e;
         campos_.insert(control, w);
         orden << w;
     }
     for (int i = 1; i < orden.size(); ++i) setTabOrder(orden[i - 1], orden[i]);
+    // A caption longer than its room is set a little smaller rather than cut, and so are the
+    // other captions of the card: one type for all, one baseline a row.
+    if (!rotulos.isEmpty()) {
+        QFont f = rotulos.first()->font();
+        for (QLabel* e : rotulos)
+            while (QFontMetrics(f).horizontalAdvance(e->text()) > e->width() && f.pointSizeF() > 6.5)
+                f.setPointSizeF(f.pointSizeF() - 0.25);
+        for (QLabel* e : rotulos) e->setFont(f);
+    }
 
     command1_ = new QToolButton(this);
     command1_->setObjectName("Command1");
@@ -326,7 +362,16 @@ void vinos::construirRejillas() {
     };
 
     // Grape varieties, beside the remarks.
-    colocar(socios::etiqueta(this, "Variedad de uva"), 2880, 2880, 3195, 240);
+    {
+        // The grid's caption in the type of the card's captions.
+        QLabel* e = socios::etiqueta(this, "Variedad de uva");
+        for (const QLabel* rotulo : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            if (rotulo->buddy()) {
+                e->setFont(rotulo->font());
+                break;
+            }
+        colocar(e, 2880, 2880, 3195, 240);
+    }
     tablaVariedades_ = rejilla(this, "Variedades", kVColumnas);
     shell::prepararMarcas(tablaVariedades_, kVMarca);
     anchos(tablaVariedades_, {0, 300, 2044, 576});
@@ -395,9 +440,10 @@ void vinos::pintarAlmacen() {
     t->setUpdatesEnabled(false);
     t->clearContents();
     t->setRowCount(1 + almacen_.size());
+    // Every heading of the row on one baseline; the prices' centred over their figures.
     cabecera(t, {QString(), "Fecha", "Cant.", "Motivo", "P.Compra", "PVP"});
-    t->item(0, kACompra)->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    t->item(0, kAVenta)->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    t->item(0, kACompra)->setTextAlignment(Qt::AlignCenter);
+    t->item(0, kAVenta)->setTextAlignment(Qt::AlignCenter);
     anchos(t, {300, 1038, 542, 1490, 768, 677});
     for (int i = 0; i < almacen_.size(); ++i) {
         const vinoteca::Movimiento& m = almacen_.movimiento(i);

@@ -11,6 +11,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "products/enlaces_producto.h"
@@ -269,7 +270,7 @@ void Test_rendimiento::construir() {
     auto* interpretar = botonImagen(this, "Interpretar", "Ver técnicas para realizar escandallos",
                                     QStyle::SP_MessageBoxQuestion, 11640, 4020);
     auto* interpretacion = botonImagen(this, "Interpretacion", "Mostrar explicación de resultados",
-                                       QStyle::SP_FileDialogInfoView, 11640, 4530);
+                                       plataforma::icono("Calculadora"), 11640, 4530);
     connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Anadir_uso_producto_Click));
     connect(quitar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Quitar_uso_producto_Click));
     connect(alza, &QToolButton::clicked, this, plataforma::orden([] { explicarAjusteSobrantes(); }));

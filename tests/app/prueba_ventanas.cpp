@@ -30,6 +30,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,9 +70,35 @@ UPDATE Control_cubiertos SET Tipo_1_A = 999999999, Tipo_1_B = 999999999;
 UPDATE FICHASPRODUCTO SET Para = 'ELABORACIÓN DE LA GUARNICIÓN DE TEMPORADA DEL DÍA' WHERE Para = 'SALSA';
 )SQL";
 
+// A picture's file name: the name with what a file name cannot hold made "_" (accented letters
+// and Ñ kept).
 QString nombreFichero(QString s) {
-    s.replace(QRegularExpression(R"([^\w]+)"), "_");
+    static const QRegularExpression kNoLetras(R"([^\w]+)", QRegularExpression::UseUnicodePropertiesOption);
+    s.replace(kNoLetras, "_");
+    while (s.endsWith('_')) s.chop(1);
     return s;
+}
+
+// The titles of the tabs that hold `w` inside `ventana`, outermost first ("Pescados" for the
+// "Generalidades" of the product window's fish tab).
+QStringList pestanasQueContienen(const QWidget* w, const QWidget* ventana) {
+    QStringList r;
+    for (const QWidget* p = w; p && p != ventana; p = p->parentWidget()) {
+        const QWidget* pila = p->parentWidget();
+        auto* t = qobject_cast<const QTabWidget*>(pila ? pila->parentWidget() : nullptr);
+        if (!t) continue;
+        const int i = t->indexOf(const_cast<QWidget*>(p));
+        if (i < 0) continue;
+        QString titulo = t->tabText(i).remove('&');
+        // Tabs of one title in one strip (the product window's category pages) by their place.
+        for (int j = 0; j < t->count(); ++j)
+            if (j != i && t->tabText(j).remove('&') == titulo) {
+                titulo += QString(" (pestaña %1)").arg(i + 1);
+                break;
+            }
+        r.prepend(titulo);
+    }
+    return r;
 }
 
 }  // namespace
@@ -82,6 +109,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
     QStringList defectos_;
     QList<Peticion> pedidas_;
     QString capturas_;
+    QHash<QString, int> capturados_;  // pictures taken, by file name
     QTimer vigia_;
     QSet<QWidget*> vistos_;
     int abiertos_ = 0;  // program dialogs shown for real since the last look
@@ -113,9 +141,13 @@ class PruebaVentanas : public QObject, public Interlocutor {
         QCOMPARE(mdi()->ventanasHijas(), 0);
     }
 
+    // A picture of `w` named after `nombre`; a second picture of the same name (tabs of one
+    // title in two places) is numbered rather than written over the first.
     void capturar(QWidget* w, const QString& nombre) {
         if (capturas_.isEmpty()) return;
-        w->grab().save(QDir(capturas_).filePath(nombreFichero(nombre) + ".png"));
+        QString fichero = nombreFichero(nombre);
+        if (const int n = ++capturados_[fichero]; n > 1) fichero += QString("_%1").arg(n);
+        w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
     }
 
     // The program's own icons: in an area window's title bar, and on every help button (never a
@@ -175,7 +207,9 @@ class PruebaVentanas : public QObject, public Interlocutor {
                 QCoreApplication::processEvents();
                 const QString pagina = nombre + " - " + t->tabText(i).remove('&');
                 defectos_ += revisor::defectos(t->widget(i), pagina);
-                capturar(marco ? marco : ventana, pagina);
+                // The picture is named by the tabs that hold this one too.
+                capturar(marco ? marco : ventana,
+                         (QStringList{nombre} + pestanasQueContienen(t->widget(i), ventana)).join(" - "));
                 if (oculta) t->setTabVisible(i, false);
             }
             t->setCurrentIndex(antes);

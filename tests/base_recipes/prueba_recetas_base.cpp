@@ -416,6 +416,45 @@ private slots:
                                                      "   - Número de raciones"));
     }
 
+    // Every caption and title of the copy, word for word: the name prompt, the duplicate-name
+    // warning (then the prompt again), and the closing message of a copy made.
+    void guardar_como_textos() {
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "
+                 "(30, 4007, 'SALSA X', 4000, 1)");
+        auto w = abrirEn(7);
+        Guion g;
+        g.responderTexto("Preguntar_Texto", "salsa x")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Texto", "Salsa nueva")
+            .responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.pendientes(), 0);
+        const QString pregunta = "Mediante esta opción, se generará una copia exacta de la Receta Base que se está "
+                                 "visualizando en pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a "
+                                 "generar:";
+        struct Esperada {
+            const char* tipo;
+            const char* titulo;
+            QString texto;
+        };
+        const Esperada esperadas[] = {
+            {"Preguntar_Texto", "Guardar Receta base como ...", pregunta},
+            {"mensaje", "Guardar Ficha como ...", "Ya existe otra Receta Base con el mismo Nombre"},
+            {"Preguntar_Texto", "Guardar Receta base como ...", pregunta},
+            {"mensaje", "Guardar Ficha como ...", "Receta Base duplicada correctamente."},
+        };
+        QCOMPARE(g.pedidas().size(), qsizetype(std::size(esperadas)));
+        for (qsizetype i = 0; i < g.pedidas().size(); ++i) {
+            const Peticion& p = g.pedidas().at(i);
+            QCOMPARE(p.tipo, QString(esperadas[i].tipo));
+            QCOMPARE(p.titulo, QString::fromUtf8(esperadas[i].titulo));
+            QCOMPARE(p.texto, esperadas[i].texto);
+        }
+        QCOMPARE(g.pedidas().at(1).icono, Icono::Exclamacion);
+        QCOMPARE(g.pedidas().at(3).icono, Icono::Informacion);
+        QCOMPARE(w->editor()->texto("nombre"), QString("SALSA NUEVA"));
+    }
+
     void buscar() {
         auto w = abrir();
         Guion g;

@@ -40,7 +40,8 @@ INSERT INTO variedaduva (iduva, variedad) VALUES
     (1, 'Tempranillo'), (2, 'Garnacha'), (3, 'Albariño');
 
 
--- Products. 13 is a tea (NUMPRODUCTO 0); 15 has no price; 9 carries its unit as 'KG'.
+-- Products. 13 is a tea (NUMPRODUCTO 0, stored with the suffix "TEINF" that the tea window
+-- takes off); 15 has no price; 9 carries its unit as 'KG'.
 INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO, procedencia) VALUES
     (1,  'QUESO MANCHEGO',               'kg',    12.50, 1001, 'Ciudad Real'),
     (2,  'QUESO DE CABRA',               'kg',     9.80, 1002, 'Cáceres'),
@@ -54,7 +55,7 @@ INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMP
     (10, 'CEBOLLA',                      'kg',     1.20, 8002, NULL),
     (11, 'AJO',                          'kg',     4.50, 8003, NULL),
     (12, 'Aceite de oliva virgen extra', 'lt.',    6.30, 12001, 'Jaén'),
-    (13, 'TÉ VERDE CON MENTA',           'unid.',  0.20, 0, NULL),
+    (13, 'TÉ VERDE CON MENTATEINF',      'unid.',  0.20, 0, NULL),
     (14, 'CHOCOLATE 70% CACAO',          'kg',     8.00, 13001, NULL),
     (15, 'PIMIENTA NEGRA',               'kg',     NULL, 11002, NULL),
     (16, 'CHOCOLATE 705',                'kg',     6.00, 13002, NULL);

@@ -487,7 +487,7 @@ private slots:
         QCOMPARE(p.precio.toDouble(), 2.1);
         QCOMPARE(socios::Id_producto(bd, "puerro").id, qint64(31));
         QCOMPARE(socios::Id_producto(bd, " PUERRO").id, qint64(0));  // the argument is not trimmed
-        QCOMPARE(socios::Id_producto(bd, "TÉ VERDE CON MENTA").id, qint64(0));  // a tea
+        QCOMPARE(socios::Id_producto(bd, "TÉ VERDE CON MENTATEINF").id, qint64(0));  // a tea
         const socios::ProductoEncontrado sin = socios::Id_producto(bd, "TÉ D'ÁVILA");
         QCOMPARE(sin.id, qint64(32));
         QVERIFY(sin.unidad.isEmpty());

@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("N no es Ñ") << producto << "NAME" << QStringList{};
         QTest::newRow("guardado en minúsculas") << producto << "ACEITE DE OLIVA VIRGEN EXTRA" << QStringList{"12"};
         QTest::newRow("té") << "SELECT IDPRODUCTO FROM PRODUCTOS WHERE PRODUCTO = ? AND NUMPRODUCTO = 0"
-                            << "té verde con menta" << QStringList{"13"};
+                            << "té verde con mentateinf" << QStringList{"13"};
         QTest::newRow("proveedor") << "SELECT IDPROVEEDOR FROM PROVEEDORES WHERE PROVEEDOR = ?"
                                    << "huerta de ávila" << QStringList{"1"};
         QTest::newRow("cliente por apellido") << "SELECT IdClientes FROM CLIENTES WHERE apellido1 = ?"
@@ -111,7 +111,7 @@ private slots:
         QTest::newRow("empieza por ñ") << "ñ%" << false << QStringList{"ÑAME", "ÑORAS"};
         QTest::newRow("contiene árbol") << "%árbol%" << false << QStringList{"ÁRBOL DEL PAN"};
         QTest::newRow("arbol sin acento") << "%arbol%" << false << QStringList{};
-        QTest::newRow("té en minúsculas") << "té%" << false << QStringList{"TÉ VERDE CON MENTA"};
+        QTest::newRow("té en minúsculas") << "té%" << false << QStringList{"TÉ VERDE CON MENTATEINF"};
         QTest::newRow("guardado en minúsculas") << "ACEITE%" << false << QStringList{"Aceite de oliva virgen extra"};
         QTest::newRow("comodín de un carácter") << "_ORAS" << false << QStringList{"ÑORAS"};
         QTest::newRow("% literal") << "70%" << true << QStringList{"CHOCOLATE 70% CACAO"};

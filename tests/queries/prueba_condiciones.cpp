@@ -445,6 +445,29 @@ private slots:
         QVERIFY(!w->Label_espera()->isVisible());
     }
 
+    // The sheet query's printout sets each heading on its lines by whole words ("CALIFICACIÓN"
+    // and "TEMPERATURA" smaller when their column is narrow, never "CALIFICACIÓ" / "N").
+    void cabeceras_sin_palabras_partidas() {
+        Ventana_condiciones* w = fichas();
+        w->Ejecutar_consulta();
+        w->Imprimir();
+        const informes::VistaPrevia* vista = nullptr;
+        for (QWidget* x : QApplication::allWidgets())
+            if (auto* v = qobject_cast<informes::VistaPrevia*>(x); v && v->windowTitle() == "TODAS LAS FICHAS DE PRODUCCIÓN")
+                vista = v;
+        QVERIFY(vista);
+        const informes::Documento& d = vista->documento();
+        QStringList vistas;
+        for (int n = 1; n <= 10; ++n) {
+            QStringList lineas;
+            for (const informes::Elemento& e : d.elementosDe(QString("$CABECERA_%1").arg(n))) lineas << e.texto.trimmed();
+            if (lineas.isEmpty()) continue;
+            vistas << lineas.join(' ');  // a word split shows as two
+        }
+        QCOMPARE(vistas, (QStringList{"NOMBRE DEL PLATO", "CLASIFICACIÓN", "ESTACIÓN", "TIPO DE PLATO", "CALIFICACIÓN",
+                                      "TEMPERATURA", "PARTIDA", "MISSEMPLACE", "PVP", "AÑO DISEÑO"}));
+    }
+
     void impresion_y_exportacion() {
         Ventana_condiciones* r = recetas();
         {

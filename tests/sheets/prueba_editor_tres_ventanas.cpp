@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <array>
 #include <memory>
 
 using namespace plataforma;
@@ -125,6 +126,41 @@ private slots:
     void cleanup() {
         sinPreguntas_.reset();
         shell::MDI::descargar();
+    }
+
+    // The composition grid at the first load and after "Nuevo", each window by its own layout:
+    // the clearing lays the grid out from the ticks (the name column 3940 + 1620 without
+    // "Escandallo"); a new production sheet then reads its lists again, whose "Escandallo" step
+    // leaves 5760; a new base recipe or banquet sheet keeps the clearing's layout.
+    void anchos_de_la_rejilla_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::addColumn<int>("nombreTrasNuevo");
+        QTest::newRow("fichas de producción") << int(kProduccion) << 5760;
+        QTest::newRow("recetas base") << int(kRecetas) << 5560;
+        QTest::newRow("fichas de banquete") << int(kBanquetes) << 5560;
+    }
+    void anchos_de_la_rejilla() {
+        QFETCH(int, ventana);
+        QFETCH(int, nombreTrasNuevo);
+        std::unique_ptr<Fichas_de_Produccion> w;
+        if (ventana == kProduccion) w = std::make_unique<Fichas_de_Produccion>();
+        else if (ventana == kRecetas) w = std::make_unique<recetas::Recetas_Base>();
+        else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        fichas::EditorFicha* e = w->editor();
+        const std::array<int, fichas::kColumnasComposicion> alCargar{300, 0, 5560, 0, 720, 0, 500, 900, 900, 0, 2620, 0};
+        QCOMPARE(e->anchos().anchos, alCargar);
+        QCOMPARE(e->Productos()->item(0, fichas::kColCosteEsc)->text(), QString());
+        Guion g;
+        if (w->Registro_modificado()) g.responder("mensaje", Boton::No);
+        w->pulsarBoton("Nuevo");
+        std::array<int, fichas::kColumnasComposicion> trasNuevo = alCargar;
+        trasNuevo[fichas::kColNombre] = nombreTrasNuevo;
+        QCOMPARE(e->anchos().anchos, trasNuevo);
+        // Another record shown: laid out afresh again.
+        w->pulsarBoton("Anterior");
+        QCOMPARE(e->anchos().anchos, alCargar);
     }
 
     // Portions 4 made 8 and the box left: 8 to make, every scaled cell rescaled to the new
@@ -292,7 +328,9 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         w->Guardar_como();
         QCOMPARE(g.pendientes(), 0);
-        QCOMPARE(g.mensajes().value(0).titulo, QString("Guardar Receta base como ..."));
+        // The missing fields under the copy's own title; the copy made, under the sheets' one.
+        QCOMPARE(g.mensajes().value(0).titulo,
+                 QString(copiada ? "Guardar Ficha como ..." : "Guardar Receta base como ..."));
         if (!copiada) {
             QCOMPARE(g.mensajes().value(0).texto,
                      QString("Los siguientes campos deben estar rellenados:\n\n   - Clasificación\n   - Número de raciones"));

@@ -188,9 +188,9 @@ private slots:
         QTest::newRow("sin precio") << "Nombre_Producto" << "15" << "15|PIMIENTA NEGRA|kg|0";
         QTest::newRow("té por clave") << "Nombre_Producto" << "13" << "0|||0";
         QTest::newRow("producto borrado") << "Nombre_Producto" << "999" << "0|||0";
-        QTest::newRow("té por nombre") << "Id_producto" << "TÉ VERDE CON MENTA" << "0|||0";
-        QTest::newRow("té no existe") << "Producto_existe" << "té verde con menta" << "false";
-        QTest::newRow("unidad de un té") << "Unidad_Producto" << "TÉ VERDE CON MENTA" << "";
+        QTest::newRow("té por nombre") << "Id_producto" << "TÉ VERDE CON MENTATEINF" << "0|||0";
+        QTest::newRow("té no existe") << "Producto_existe" << "té verde con mentateinf" << "false";
+        QTest::newRow("unidad de un té") << "Unidad_Producto" << "TÉ VERDE CON MENTATEINF" << "";
         QTest::newRow("no existe") << "Producto_existe" << "TOMATE" << "false";
         // Classifications.
         QTest::newRow("clasificación") << "Nombre_Clasificacion" << "2000" << "PESCADOS";

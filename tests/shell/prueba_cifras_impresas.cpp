@@ -10,6 +10,9 @@
 #include "guion.h"
 #include "menus/menus.h"
 #include "menus/rejillas_menu.h"
+#include "menus/servicio_menu.h"
+#include "menus/impresion_menu.h"
+#include "wine_cellar/impresion_vinos.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
@@ -20,7 +23,9 @@
 #include "shell/mdi.h"
 #include "yield_tests/test_rendimiento.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <memory>
 
@@ -99,6 +104,64 @@ QStringList columnaRejilla(const QTableWidget* t, int c, const std::function<boo
     QStringList r;
     for (int f = 1; f < t->rowCount(); ++f)
         if (fila(f)) r << (t->item(f, c) ? t->item(f, c)->text() : QString());
+    return r;
+}
+
+// Records at the largest figures a field takes, each of them 9.999.999,99 €: product 950 at
+// that price, one of it on sheet 950, base recipe 951 and banquet sheet 950 (one portion, sold
+// at that price), on carta 950 and menu 950; a yield test of 1 kg of it with one use of 1 kg;
+// wine 950 sold at that price; and a supplier selling product 950 at that price.
+const QString kMaximos =
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(950, 'CAVIAR IMPERIAL', 'kg', 9999999.99, 99950);"
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB, "
+    "Zanet) VALUES (950, 1950, 'FICHA MÁXIMA', 1, 9999999.99, 1000, 0, 1), "
+    "(951, 4951, 'RECETA MÁXIMA', 1, NULL, 4000, 1, 1);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+    "(950, 950, 1, 'BASE', 1), (951, 950, 1, 'BASE', 1);"
+    "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, NUMRACIONES, PVP, Zanet, RB) "
+    "VALUES (950, 195, 100, 'BANQUETE MÁXIMO', 1, 9999999.99, 1, 0);"
+    "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) VALUES "
+    "(950, 950, 1, 'BASE', 1);"
+    "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (950, 'CARTA MÁXIMA', '2025-03-01');"
+    "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) VALUES "
+    "(950, 950, 950, 'CAVIARES', 1, 0, 1);"
+    "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (950, 'MENÚ MÁXIMO', '2025-03-01', 0, 1);"
+    "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+    "(950, 950, 950, 'CAVIARES', 1, 1);"
+    "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto, precioventa, incluir_carta) VALUES "
+    "(950, 'GRAN RESERVA MÁXIMO', '75 cl', 9999999.99, 9999999.99, '1');"
+    "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (950, 'CAVIARES DEL NORTE');"
+    "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (950, 950, 9999999.99);"
+    "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, Peso_perdida_porc) "
+    "VALUES (950, 950, '2025-03-02', 1, 0, 0);"
+    "INSERT INTO Test_rendimiento_aplicacion (Id, Id_test, Nombre_aplicacion, Aplicacion_peso, \"Aplicación_porc\", "
+    "\"Aplicación_coste\", Aplicacion_peso_racion, Aplicacion_num_raciones, Aplicacion_coste_racion, Orden) VALUES "
+    "(950, 950, 'Entero', 1, 100, 9999999.99, 1, 1, 9999999.99, 1);";
+
+const QString kCifraMaxima = "9.999.999,99";
+
+// What is wrong with how a printout sets its largest figures: each one whole on one line and
+// inside its field (no "9." / "999.999,99" / "€" pieces, nothing cut short); at least `cuantas`.
+QStringList defectosCifras(const Documento& d, int cuantas) {
+    QStringList r;
+    const QString entera = kCifraMaxima + " €";
+    int enteras = 0;
+    for (int p = 0; p < d.numPaginas(); ++p)
+        for (const informes::Elemento& e : d.paginas[p].elementos) {
+            if (e.tipo != informes::Elemento::Tipo::Texto) continue;
+            const QString t = e.texto.trimmed();
+            if (t.contains(kCifraMaxima)) {
+                ++enteras;
+                const double ancho = QFontMetricsF(e.fuente).horizontalAdvance(e.texto);
+                if (ancho > e.caja.width() + 1)
+                    r << QString("«%1» (%2) no cabe: %3 de %4").arg(t, e.origen).arg(ancho).arg(e.caja.width());
+            } else if ((t.size() >= 2 && entera.contains(t) && t.contains(QRegularExpression("\\d"))) || t == "€" ||
+                       (t.contains(QChar(0x2026)) && t.contains(QRegularExpression("\\d")))) {
+                r << QString("«%1» (%2): un trozo de cifra").arg(t, e.origen);
+            }
+        }
+    if (enteras < cuantas) r << QString("%1 cifras enteras, se esperaban al menos %2").arg(enteras).arg(cuantas);
     return r;
 }
 
@@ -247,6 +310,71 @@ private slots:
         QCOMPARE(impreso(d, "COSTE_ESC"), columnaFicha(e, fichas::kColCosteEsc));
         QCOMPARE(impreso(d, "COSTE_TOTAL"), QStringList{totalImpreso});
         QCOMPARE(impreso(d, "COSTE_TOTAL_ESC"), QStringList{texto(e->campo("Costo_ficha_Esc")) + " €"});
+    }
+
+    // Every costed printout at the largest figures: each figure whole, on one line, inside its
+    // field (set smaller when it has to be), never broken into pieces.
+    void cifras_maximas_enteras() {
+        EntornoPrueba::ejecutarSql(bd_, kMaximos);
+        QList<QPair<QString, Documento>> impresos;
+        auto imprimir = [&](const QString& nombre) { impresos << qMakePair(nombre, componer(ultimo(), nombre)); };
+
+        // The three sheet windows: the sheet on screen (its cost box), the classification with
+        // costs, the cost breakdown for one portion.
+        const qint64 ids[] = {950, 951, 950};
+        for (int ventana = 0; ventana < 3; ++ventana) {
+            std::unique_ptr<fichas::Fichas_de_Produccion> w;
+            if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
+            else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
+            else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
+            QVERIFY(w->Localizar_ficha_id(ids[ventana]));
+            fichas::EditorFicha* e = w->editor();
+            QCOMPARE(texto(e->campo("Costo_ficha")), kCifraMaxima);
+            const QString tipo = QString::number(ventana);
+            w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+            imprimir("ficha " + tipo);
+            w->pulsarMenu("Imprimir_clasificacion_precio_coste");
+            imprimir("clasificación " + tipo);
+            auto* elaborar = qobject_cast<QLineEdit*>(e->campo("Raciones_a_elaborar"));
+            elaborar->setText("1");
+            emit elaborar->textEdited("1");
+            Guion g;
+            if (w->Registro_modificado()) g.responder("mensaje", Boton::No);
+            w->pulsarMenu("Imprimir_escandallo");
+            imprimir("escandallo " + tipo);
+            shell::MDI::descargar();
+            capturar();
+        }
+        // The yield test's uses.
+        {
+            auto w = abrir<rendimiento::Test_rendimiento>();
+            w->Localizar_test_id(950);
+            w->pulsarMenu("Imprimir_test");
+            imprimir("test");
+        }
+        // The carta with its sale prices, and with its costs.
+        impresos << qMakePair(QString("carta"), componer(cartas::trabajoCarta(950, "ESP", "", ""), "carta"));
+        impresos << qMakePair(QString("carta con costos"), componer(cartas::trabajoCartaCostos(950), "carta_costos"));
+        // The wine list.
+        impresos << qMakePair(QString("carta de vinos"), componer(vinoteca::trabajoCartaVinos(), "vinos"));
+        // The menu's order grouped by supplier.
+        {
+            ConexionBD bd(bd_);
+            menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 950), "1");
+        }
+        impresos << qMakePair(QString("pedido"),
+                              componer(menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 950, "MENÚ MÁXIMO"),
+                                       "pedido"));
+
+        QStringList defectos;
+        for (const auto& [nombre, d] : impresos)
+            for (const QString& x : defectosCifras(d, 1)) defectos << nombre + ": " + x;
+        QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join("\n")));
+        // Every money column of the cost breakdown: the line's price, cost and scaled cost, and
+        // both totals.
+        const Documento& escandallo = impresos[2].second;
+        for (const char* c : {"PRECIO", "COSTE", "COSTE_ESC", "COSTE_TOTAL", "COSTE_TOTAL_ESC"})
+            QCOMPARE(impreso(escandallo, c), QStringList{kCifraMaxima + " €"});
     }
 
     // The yield test: the net unit cost of the grid (149,99, from 66,67 %), quantities with

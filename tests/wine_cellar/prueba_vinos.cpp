@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QLabel>
+#include <QFontMetrics>
 #include <memory>
 
 using namespace plataforma;
@@ -163,6 +165,34 @@ private slots:
         w->escribir("Decantacion", "Sí");
         QVERIFY(w->Guardar_registro(true));
         QCOMPARE(filas("SELECT precioventa, preciocosto FROM Vinos WHERE Idvino = 1"), QStringList({"1500000.5:9999999.99"}));
+    }
+
+    // The prices' row of captions in one type and on one baseline; the movements at their
+    // largest prices stay inside the grid, every heading of it on one baseline.
+    void precios_en_su_sitio() {
+        ejecutar("INSERT INTO Almacen_vinos VALUES (1, '2024-03-01', -1, 'Venta', 999999.99, 999999.99);");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        QList<QLabel*> rotulos;
+        for (const char* c : {"precioventa", "preciocosto", "ultpreciocosto"})
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->buddy() == w->campo(c)) rotulos << l;
+        QCOMPARE(rotulos.size(), 3);
+        for (QLabel* l : rotulos) {
+            QCOMPARE(l->font(), rotulos[0]->font());
+            QCOMPARE(l->geometry().bottom(), rotulos[0]->geometry().bottom());
+            QVERIFY2(QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
+        }
+        QTableWidget* t = w->Tabla_Almacen();
+        w->show();
+        QCoreApplication::processEvents();
+        const int ultima = t->columnCount() - 1;
+        QVERIFY(t->columnViewportPosition(ultima) + t->columnWidth(ultima) <= t->viewport()->width());
+        const auto vertical = [t](int c) {  // an item's default is centred
+            const int a = t->item(0, c)->textAlignment() & Qt::AlignVertical_Mask;
+            return a ? a : int(Qt::AlignVCenter);
+        };
+        for (int c = 1; c < t->columnCount(); ++c) QCOMPARE(vertical(c), int(Qt::AlignVCenter));
     }
 
     void guardar_y_volver_a_mostrar() {

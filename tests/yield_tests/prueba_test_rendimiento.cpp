@@ -12,6 +12,7 @@
 #include "platform/ventanas.h"
 #include "products/enlaces_producto.h"
 #include "products/productos.h"
+#include "platform/iconos.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -539,6 +540,17 @@ private slots:
     }
 
     // ---- Readings -------------------------------------------------------------------------------
+
+    // The button the note names ("marcado con una calculadora"): the program's own calculator
+    // icon, with its tool tip.
+    void boton_de_la_calculadora() {
+        auto w = abrir();
+        QToolButton* b = w->botonLateral("Interpretacion");
+        QVERIFY(b);
+        QCOMPARE(b->toolTip(), QString("Mostrar explicación de resultados"));
+        QCOMPARE(b->icon().pixmap(22).toImage(), plataforma::icono("Calculadora").pixmap(22).toImage());
+        QVERIFY(plataforma::icono("Calculadora").pixmap(22).toImage() != plataforma::icono("").pixmap(22).toImage());
+    }
 
     void lecturas_en_su_ventana() {
         auto w = abrir();

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -326,6 +327,52 @@ struct FuenteMedida {
     QFontMetricsF metricas{QFont()};
 };
 
+// A figure: a number as the formatting prints it, with its sign, its currency symbol or unit
+// and a "per unit" ("9.999.999,99 €", "-3,50", "66,67 %", "149,99 € / kg", "1,125 kg").
+bool esFigura(const QString& texto) {
+    static const QRegularExpression kFigura(
+        QStringLiteral(R"(^[-+\x{2212}]?\(?\d[\d.,]*\)?(\s?[^\s\d]{1,4})?(\s?/\s?[^\s\d]{1,6})?$)"));
+    const QString t = texto.trimmed();
+    return !t.isEmpty() && !t.contains('\n') && kFigura.match(t).hasMatch();
+}
+
+// The font `fm` made `factor` times its size.
+FuenteMedida reducida(const FuenteMedida& fm, double factor) {
+    FuenteMedida r = fm;
+    r.fuente.setPixelSize(std::max(1, int(std::floor(fm.fuente.pixelSize() * factor))));
+    r.metricas = QFontMetricsF(r.fuente);
+    return r;
+}
+
+// The font a text is printed in, in a field `ancho` twips wide. A figure is never broken: it
+// stays on one line, set smaller until it fits. A word is never split: a text whose widest
+// word does not fit is set smaller until it does (down to half its size; a word wider even
+// then keeps the style's size and is broken where it must be).
+FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, double ancho) {
+    QString ancha;  // the widest line (figure) or word (text)
+    double medida = 0;
+    if (esFigura(texto)) {
+        ancha = texto.trimmed();
+        medida = fm.metricas.horizontalAdvance(ancha);
+    } else {
+        static const QRegularExpression kBlancos(QStringLiteral("\\s+"));
+        for (const QString& palabra : texto.split(kBlancos, Qt::SkipEmptyParts)) {
+            const double m = fm.metricas.horizontalAdvance(palabra);
+            if (m > medida) {
+                medida = m;
+                ancha = palabra;
+            }
+        }
+    }
+    if (medida <= ancho) return fm;
+    const double suelo = esFigura(texto) ? 0.2 : 0.5;
+    for (double factor = 0.97; factor >= suelo; factor -= 0.03) {
+        FuenteMedida r = reducida(fm, factor);
+        if (r.metricas.horizontalAdvance(ancha) <= ancho) return r;
+    }
+    return esFigura(texto) ? reducida(fm, suelo) : fm;
+}
+
 class Compositor {
 public:
     Compositor(const TrabajoImpresion& t, const Ganchos& g, plataforma::ConexionBD& bd) : t_(t), g_(g), bd_(bd) {
@@ -421,11 +468,18 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
         *altoReal = e.alto;
         return;
     }
-    const FuenteMedida& fm = fuente(e.estilo);
+    const FuenteMedida& propia = fuente(e.estilo);
     const double interior = std::max(1.0, e.ancho - 2 * e.relleno);
-    const double alturaLinea = std::ceil(fm.metricas.lineSpacing());
+    const FuenteMedida fm = fuenteQueCabe(propia, texto, interior);
+    const bool figura = esFigura(texto);
+    // Lines keep the style's height; a text set smaller stands on the style's baseline.
+    const double alturaLinea = std::ceil(propia.metricas.lineSpacing());
+    const double alturaPropia = std::ceil(fm.metricas.lineSpacing());
+    const double bajada = propia.metricas.ascent() - fm.metricas.ascent();
     QStringList lineas;
-    if (e.unaLinea) {
+    if (figura) {
+        lineas << texto.trimmed();
+    } else if (e.unaLinea) {
         QString una = texto;
         una.replace('\n', ' ');
         lineas << fm.metricas.elidedText(una, Qt::ElideRight, interior);
@@ -481,7 +535,7 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
         if (lineas[i].isEmpty()) continue;
         Elemento el;
         el.tipo = Elemento::Tipo::Texto;
-        el.caja = QRectF(x + e.relleno, y0 + i * alturaLinea, interior, alturaLinea);
+        el.caja = QRectF(x + e.relleno, y0 + i * alturaLinea + bajada, interior, alturaPropia);
         el.texto = lineas[i];
         el.fuente = fm.fuente;
         el.alineacion = horizontal | Qt::AlignTop;
