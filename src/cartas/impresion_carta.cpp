@@ -1,5 +1,7 @@
 #include "impresion_carta.h"
 
+#include "menus/pedido.h"
+
 #include "costes_carta.h"
 
 #include "menus/impresion_menu.h"
@@ -108,6 +110,9 @@ TrabajoImpresion trabajoPedidoCarta(qint64 idCarta, qint64 pax) {
     t.valorNumero("Cod_menu", idCarta).valorNumero("npax", pax);
     t.valor("nombre_rte", shell::Nombre_restaurante).valor("nombre_centro", shell::Nombre_del_centro);
     t.valor("moneda", shell::Simbolo_moneda);
+    menus::ponerCifrasPedido(t, [idCarta, pax](plataforma::ConexionBD& bd) {
+        return menus::productosPedidoCarta(bd, idCarta, pax);
+    });
     return t;
 }
 

@@ -73,10 +73,18 @@ QString ListaFichas::condicion() const {
 }
 
 QString ListaFichas::sql() const {
-    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE " + condicion() + " ORDER BY [NOMBREFICHA]ASC";
+    // A name that two rows share gets each row's number: every item stands for one record.
+    return "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA))) > 1 "
+           "THEN NOMBREFICHA || ' (nº ' || COALESCE(NUMFICHA, IDFICHA) || ')' ELSE NOMBREFICHA END AS NOMBREFICHA, "
+           "IDFICHA FROM FICHASPRODUCCION WHERE " +
+           condicion() + " ORDER BY 1 ASC, IDFICHA";
 }
 
 qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
+    const QVariant elegida =
+        bd.valor("SELECT IDFICHA FROM (" + sql() + ") WHERE NOMBREFICHA = ? COLLATE BINARY ORDER BY IDFICHA LIMIT 1",
+                 {nombre});
+    if (elegida.isValid() && !elegida.isNull()) return elegida.toLongLong();
     return bd
         .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + condicion() +
                    " AND upper(trim(NOMBREFICHA)) = ? "

@@ -283,7 +283,7 @@ bool Control_raciones::Mostrar_carta() {
     plataforma::RelojArena espera;
     const QString nombre = carta_->currentText();
     try {
-        const qint64 id = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
+        const qint64 id = cartaElegidaId();
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         const auto composicion = composicionCarta(bd, id);
         idCarta_ = id;
@@ -302,7 +302,7 @@ bool Control_raciones::Mostrar_carta() {
 void Control_raciones::cartaElegida() {
     if (!Mostrar_carta()) {
         const QSignalBlocker b(carta_);
-        carta_->setCurrentIndex(std::max(0, carta_->findText(cartaMostrada_, Qt::MatchFixedString)));
+        carta_->setCurrentIndex(itemDeCarta(idCarta_));
         return;
     }
     Calcular_porcentajes();
@@ -316,6 +316,29 @@ void Control_raciones::elegirCarta(const QString& nombre) {
         carta_->setCurrentIndex(std::max(0, i));
     }
     cartaElegida();
+}
+
+void Control_raciones::elegirCartaId(qint64 idCarta) {
+    {
+        QSignalBlocker b(carta_);
+        carta_->setCurrentIndex(itemDeCarta(idCarta));
+    }
+    cartaElegida();
+}
+
+int Control_raciones::itemDeCarta(qint64 id) const {
+    if (id == 0) return carta_->count() > 0 ? 0 : -1;
+    return std::max(0, carta_->findData(id));
+}
+
+qint64 Control_raciones::cartaElegidaId() const {
+    return carta_->currentIndex() < 0 ? 0 : carta_->currentData().toLongLong();
+}
+
+void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
+    carta_->clear();
+    carta_->addItem(" ", qint64(0));
+    for (const CartaDeLista& c : cartas) carta_->addItem(c.nombre, c.id);
 }
 
 bool Control_raciones::Calcular_porcentajes() {
@@ -524,19 +547,13 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         else fecha_->clear();
         pax_->setText(fila.value("Num_comensales").isNull() ? QString() : fila.value("Num_comensales").toString());
         observaciones_->setPlainText(fila.value("Observaciones").toString());
-        QString nombre;
-        if (!fila.value("Id_Carta").isNull()) {
-            idCartaDelControl_ = fila.value("Id_Carta").toLongLong();
-            nombre = cartas::Nombre_Carta(shell::Ruta_base_datos, idCartaDelControl_, " ");
-        } else {
-            idCartaDelControl_ = 0;
-        }
-        const int i = nombre.trimmed().isEmpty() ? 0 : carta_->findText(nombre, Qt::MatchFixedString);
-        carta_->setCurrentIndex(std::max(0, i));
+        // The control's carta by its key: two cartas of one name stay apart.
+        idCartaDelControl_ = fila.value("Id_Carta").isNull() ? 0 : fila.value("Id_Carta").toLongLong();
+        carta_->setCurrentIndex(itemDeCarta(idCartaDelControl_));
         cartaMostrada_ = carta_->currentText();
     }
     const qint64 id = fila.value("Id").toLongLong();
-    idCarta_ = carta_->currentText().trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
+    idCarta_ = cartaElegidaId();
     rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
     rejilla_.ponerRaciones(racionesGuardadas(bd, id));
     rejilla_.anadirEspecialesGuardados(especialesGuardados(bd, id));
@@ -568,12 +585,7 @@ bool Control_raciones::validarGuardado() {
         return false;
     }
     if (!comprobarFecha()) return false;
-    try {
-        idCartaGuardar_ = cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return false;
-    }
+    idCartaGuardar_ = cartaElegidaId();
     return true;
 }
 
@@ -596,18 +608,16 @@ void Control_raciones::borrarFila(plataforma::ConexionBD& bd, const QVariant& id
 // The carta list and the carta window
 
 void Control_raciones::cargar_listas() {
-    QStringList nombres;
+    QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresCartas(bd);
+        lista = cartasDeLista(bd);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
     QSignalBlocker b(carta_);
-    carta_->clear();
-    carta_->addItem(" ");
-    carta_->addItems(nombres);
+    llenarListaCartas(lista);
     carta_->setCurrentIndex(0);
     cartaMostrada_ = carta_->currentText();
 }
@@ -615,23 +625,18 @@ void Control_raciones::cargar_listas() {
 void Control_raciones::Cargar_Cartas() {
     // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
     // grid and the unsaved-changes flag stay as they are.
-    const QString actual = carta_->currentText();
-    QStringList nombres;
-    QString renombrada;
+    // The carta chosen stays chosen by its key, renamed or not.
+    const qint64 actual = cartaElegidaId();
+    QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresCartas(bd);
-        if (idCarta_ != 0) renombrada = cartas::Nombre_Carta(shell::Ruta_base_datos, idCarta_, " ");
+        lista = cartasDeLista(bd);
     } catch (const plataforma::ErrorBD&) {
         return;
     }
     QSignalBlocker b(carta_);
-    carta_->clear();
-    carta_->addItem(" ");
-    carta_->addItems(nombres);
-    int i = actual.trimmed().isEmpty() ? 0 : carta_->findText(actual, Qt::MatchFixedString);
-    if (i < 0 && !renombrada.trimmed().isEmpty()) i = carta_->findText(renombrada, Qt::MatchFixedString);
-    carta_->setCurrentIndex(std::max(0, i));
+    llenarListaCartas(lista);
+    carta_->setCurrentIndex(itemDeCarta(actual));
     cartaMostrada_ = carta_->currentText();
 }
 
@@ -676,8 +681,9 @@ void Control_raciones::Command1_Click() {
                    "Ver detalle");
             return;
         }
-    const QString nombre = carta_->currentText();
-    if (nombre.trimmed().isEmpty() || !mdi) return;
+    // The carta chosen, by its key.
+    const qint64 idCarta = cartaElegidaId();
+    if (idCarta == 0 || !mdi) return;
     plataforma::RelojArena espera;
     QWidget* w = mdi->abrirVentana("Cartas");
     const cartas::EnlaceCartas& e = cartas::enlaceCartas();
@@ -685,11 +691,16 @@ void Control_raciones::Command1_Click() {
     if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
     if (e.cargar_listas) e.cargar_listas(w);
     if (e.desactivarBotones) e.desactivarBotones(w, 20);
-    if (e.Localizar_Carta) e.Localizar_Carta(w, nombre);
+    if (e.Localizar_Carta) e.Localizar_Carta(w, idCarta);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Searches and prints
+
+namespace {
+// The controls of the cartas named as the bound text (trimmed, in capitals).
+const QString kCartasDelNombre = "Id_Carta IN (SELECT IdMenu FROM Carta WHERE upper(trim(nombre)) = ?)";
+}  // namespace
 
 void Control_raciones::Buscar_nombre_carta() {
     const QString titulo = "Controles de raciones por nombre de la Carta";
@@ -699,14 +710,8 @@ void Control_raciones::Buscar_nombre_carta() {
         "primeras letras):",
         QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    qint64 id = 0;
-    try {
-        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    buscarRegistro(kSqlBusqueda, "Id_Carta = ?", {id}, titulo);
+    // A search by name: the controls of every carta of that name.
+    buscarRegistro(kSqlBusqueda, kCartasDelNombre, {r.texto.trimmed().toUpper()}, titulo);
 }
 
 void Control_raciones::Buscar_fecha_control() {
@@ -739,14 +744,8 @@ void Control_raciones::Buscar_nombre_carta_fecha_control() {
         MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
         return;
     }
-    qint64 id = 0;
-    try {
-        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    buscarRegistro(kSqlBusqueda, "Id_Carta = ? AND substr(Fecha, 1, 10) = ?", {id, plataforma::FechaBD(d)}, titulo2);
+    buscarRegistro(kSqlBusqueda, kCartasDelNombre + " AND substr(Fecha, 1, 10) = ?",
+                   {r.texto.trimmed().toUpper(), plataforma::FechaBD(d)}, titulo2);
 }
 
 void Control_raciones::menuPropio(const QString& clave) {
@@ -799,9 +798,9 @@ void registrarVentanaControlRaciones() {
     e.nuevo_Click = [ventana](QWidget* w) {
         if (auto* v = ventana(w); v && v->asentarCambios()) v->nuevo_Click();
     };
-    e.fijarCartaYFecha = [ventana](QWidget* w, const QString& nombre, const QString& fecha) {
+    e.fijarCartaYFecha = [ventana](QWidget* w, qint64 idCarta, const QString& fecha) {
         if (auto* v = ventana(w)) {
-            v->elegirCarta(nombre);
+            v->elegirCartaId(idCarta);
             v->Fecha()->setText(fecha);
             v->Calcular_porcentajes();
         }

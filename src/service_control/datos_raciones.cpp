@@ -11,11 +11,11 @@ namespace control {
 using plataforma::ConexionBD;
 using plataforma::FechaBD;
 
-QStringList nombresCartas(ConexionBD& bd) {
-    QStringList r;
-    QSqlQuery q = bd.consulta("SELECT nombre FROM Carta ORDER BY Fecha DESC, rowid");
+QList<CartaDeLista> cartasDeLista(ConexionBD& bd) {
+    QList<CartaDeLista> r;
+    QSqlQuery q = bd.consulta("SELECT IdMenu, nombre FROM Carta ORDER BY Fecha DESC, rowid");
     while (q.next())
-        if (!q.value(0).isNull() && !q.value(0).toString().isEmpty()) r << q.value(0).toString();
+        if (!q.value(1).isNull() && !q.value(1).toString().isEmpty()) r.append({q.value(0).toLongLong(), q.value(1).toString()});
     return r;
 }
 

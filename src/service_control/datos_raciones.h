@@ -15,8 +15,13 @@ class ConexionBD;
 // reaches SQL bound; dates are compared as dates ('yyyy-MM-dd').
 namespace control {
 
-// The carta list of the window: every carta with a name, newest date first.
-QStringList nombresCartas(plataforma::ConexionBD& bd);
+// The carta list of the window: every carta with a name, newest date first, each with its key
+// (two cartas may share a name).
+struct CartaDeLista {
+    qint64 id = 0;
+    QString nombre;
+};
+QList<CartaDeLista> cartasDeLista(plataforma::ConexionBD& bd);
 // The dishes of carta `idCarta` in its order, each named by its sheet (" " when gone).
 QList<LineaCarta> composicionCarta(plataforma::ConexionBD& bd, qint64 idCarta);
 // The portions control `idControl` stores, by sheet and group (the first line of each).
