@@ -126,6 +126,7 @@ TrabajoImpresion trabajoSobreFichas(const QString& diseno, const QString& titulo
     t.seleccion = seleccionFichas(fichas);
     t.formula(campoCentro, shell::Nombre_del_centro);
     t.formula(campoRestaurante, shell::Nombre_restaurante);
+    fichas::ponerRaciones(t);  // "1" for a sheet of no portions, as its window shows
     return t;
 }
 }  // namespace
