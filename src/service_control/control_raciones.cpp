@@ -1,5 +1,7 @@
 #include "control_raciones.h"
 
+#include "menus/consultas_menu.h"
+
 #include "datos_raciones.h"
 #include "impresion_control.h"
 
@@ -457,22 +459,29 @@ void Control_raciones::Anadir_plato_dia_Click() {
     const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir Plato del día al Control",
         "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(),
-        sqlPlatosDelDia(numClasi), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+        listaPlatosDelDia(numClasi).sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
     // The empty entry adds nothing.
     if (plato.cancelada || plato.texto == "|" || plato.texto.trimmed().isEmpty()) return;
-    if (rejilla_.especialRepetido(plato.texto)) {
-        MsgBox("El Plato del día (" + plato.texto.trimmed().toUpper() +
+    // The item chosen names one sheet (two of one name carry their numbers): its key.
+    RejillaRaciones::Especial e;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        e.idFicha = listaPlatosDelDia(numClasi).clave(bd, plato.texto);
+        e.nombre = e.idFicha != 0 ? menus::Nombre_Ficha(bd, e.idFicha) : plato.texto;
+    } catch (const plataforma::ErrorBD& err) {
+        avisarErrorBD(err);
+        return;
+    }
+    if (rejilla_.especialRepetido(e.idFicha)) {
+        MsgBox("El Plato del día (" + e.nombre.trimmed().toUpper() +
                    ") ya se encuentra en el Control de raciones dentro 'PLATOS DEL DÍA'.",
                Icono::Informacion, Botones::Aceptar, "Añadir Plato del día al Control");
         return;
     }
-    RejillaRaciones::Especial e;
-    e.nombre = plato.texto;
     double previo = 0;
     try {
         plataforma::RelojArena espera;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        e.idFicha = Ficha_id(bd, plato.texto);
         const auto guardadas = racionesGuardadas(bd, Id_control_actual()).value({e.idFicha, kPlatosDelDia});
         e.s1 = plataforma::redondear(guardadas.first, 1);
         e.s2 = plataforma::redondear(guardadas.second, 1);

@@ -80,13 +80,12 @@ qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
     return v.isValid() ? v.toLongLong() : 0;
 }
 
-QString sqlPlatosDelDia(qint64 numClasi) {
+menus::ListaFichas listaPlatosDelDia(qint64 numClasi) {
     // Base recipes are never offered, whichever the classification.
-    if (numClasi != 0)
-        return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False AND IDCLASI_FICHA=" +
-               QString::number(numClasi) + " ORDER BY [NOMBREFICHA]ASC";
-    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False ORDER BY [NOMBREFICHA]ASC";
+    return menus::ListaFichas{.conRecetasBase = false, .clasificacion = numClasi != 0 ? numClasi : -1};
 }
+
+QString sqlPlatosDelDia(qint64 numClasi) { return listaPlatosDelDia(numClasi).sql(); }
 
 qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
     const QVariant v =

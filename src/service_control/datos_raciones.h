@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "menus/servicio_menu.h"
 #include "registro/estado_guardado.h"
 
 namespace plataforma {
@@ -38,6 +39,8 @@ qint64 Ficha_id(plataforma::ConexionBD& bd, const QString& nombre);
 // that is not a base recipe (`numClasi` 0). The program's own text; the number is bound by the
 // picker's caller through this text only as a number.
 QString sqlPlatosDelDia(qint64 numClasi);
+// That list, whose answer gives the sheet chosen (two of one name are listed with their numbers).
+menus::ListaFichas listaPlatosDelDia(qint64 numClasi);
 // The number of the classification named `nombre` (case ignored); 0 when none.
 qint64 Id_Clasificacion(plataforma::ConexionBD& bd, const QString& nombre);
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -433,8 +434,34 @@ private slots:
         w->Command1_Click();
         QCOMPARE(pasadas, QList<qint64>{8});
         cartas::registrarEnlaceCartas({});
+        // Two sheets of one name as day's specials: the list names each with its number, and the
+        // item chosen adds that sheet; the other one is no repeat.
+        e_.ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, RB, idclasi_ficha) VALUES "
+                    "(25, 3025, 'Natillas', 0, 3000); UPDATE FICHASPRODUCCION SET NUMFICHA = 3022 WHERE IDFICHA = 22");
+        {
+            Guion d;
+            QStringList ofrecidas;
+            d.responderTexto("Preguntar_ListBox_RS", "").responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+                ConexionBD c(e_.bd(), true);
+                QSqlQuery q = c.consulta(p.datos.value("Tabla_RS").toString());
+                while (q.next()) ofrecidas << q.value(p.datos.value("Campo").toString()).toString();
+                return Respuesta::texto_("Natillas (nº 3025)");
+            });
+            w->Anadir_plato_dia_Click();
+            QVERIFY(ofrecidas.contains("Natillas (nº 3022)") && ofrecidas.contains("Natillas (nº 3025)"));
+            anadirEspecial(d, w.get(), "", "Natillas (nº 3022)");
+            QCOMPARE(d.pendientes(), 0);
+            QVERIFY(d.mensajes().isEmpty());
+        }
+        QStringList claves;
+        for (int f = 0; f < w->rejilla().size(); ++f)
+            if (w->rejilla().fila(f).especial()) claves << w->rejilla().fila(f)[control::Col_id_ficha];
+        QCOMPARE(claves, QStringList({"25", "22"}));
+        QCOMPARE(w->celda(w->filaDe("Natillas", control::kPlatosDelDia), control::Col_ficha), QString("Natillas"));
+
         // A search by name: the controls of the cartas of that name (the first of carta 2 first).
         Guion g;
+        g.responder("mensaje", Boton::No);  // the specials added are left unsaved
         g.responderTexto("Preguntar_ListBox_RS", "carta de primavera");
         w->pulsarMenu("Buscar_nombre_carta");
         QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));
