@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
 
 #include <QSet>
@@ -74,17 +75,11 @@ QString ListaFichas::condicion() const {
 
 QString ListaFichas::sql() const {
     // A name that two rows share gets each row's number: every item stands for one record.
-    return "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA))) > 1 "
-           "THEN NOMBREFICHA || ' (nº ' || COALESCE(NUMFICHA, IDFICHA) || ')' ELSE NOMBREFICHA END AS NOMBREFICHA, "
-           "IDFICHA FROM FICHASPRODUCCION WHERE " +
-           condicion() + " ORDER BY 1 ASC, IDFICHA";
+    return fichas::sqlListaFichas(fichas::kFichasProduccion, condicion());
 }
 
 qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
-    const QVariant elegida =
-        bd.valor("SELECT IDFICHA FROM (" + sql() + ") WHERE NOMBREFICHA = ? COLLATE BINARY ORDER BY IDFICHA LIMIT 1",
-                 {nombre});
-    if (elegida.isValid() && !elegida.isNull()) return elegida.toLongLong();
+    if (const qint64 elegida = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion(), nombre)) return elegida;
     return bd
         .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + condicion() +
                    " AND upper(trim(NOMBREFICHA)) = ? "

@@ -192,13 +192,16 @@ Catalogo construir(const Textos& t) {
     c4.nombre = t.n4;
     c4.preparar = [=](Ejecucion& e, MemoriaVentana&) {
         QString plato;
-        if (!preguntarLista(t.n4, t.pregunta4, "SELECT * FROM [Fichasproduccion] WHERE NOMBREFICHA<>''", "NOMBREFICHA",
-                            plato))
+        // Two sheets of one name are listed with their numbers: the answer names the one chosen.
+        const QString condicion = "NOMBREFICHA<>''";
+        if (!preguntarLista(t.n4, t.pregunta4, fichas::sqlListaFichas(fichas::kFichasProduccion, condicion),
+                            "NOMBREFICHA", plato))
             return false;
         qint64 id = 0;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            id = fichas::Id_Ficha(bd, plato);
+            id = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion, plato);
+            if (id == 0) id = fichas::Id_Ficha(bd, plato);
         }
         e.sql = QString("SELECT c.IdMenu, c.nombre, c.Fecha FROM %1 AS l JOIN %2 AS c ON c.IdMenu = l.%3 "
                         "WHERE l.idficha = ? GROUP BY c.IdMenu ORDER BY min(l.rowid)")

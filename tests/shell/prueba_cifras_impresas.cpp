@@ -1,4 +1,5 @@
 #include "apoyo_informes.h"
+#include "platform/informes/vista_previa.h"
 #include "access/perfil.h"
 #include "banquets/fichas_banquetes.h"
 #include "base_recipes/recetas_base.h"
@@ -558,6 +559,29 @@ private slots:
             ventana == 2 ? fichas::kFichasBanquete : ventana == 1 ? fichas::kRecetasBase : fichas::kFichasProduccion;
         d = componer(fichas::trabajoFichaTecnica(fichas::seleccionPorIds({id}, juego), true, juego), "tecnica");
         QCOMPARE(impreso(d, "RACIONES"), QStringList{raciones});
+    }
+
+    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of two orders.
+    void captura() {
+        const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
+        if (carpeta.isEmpty()) QSKIP("RESTAURANTE_CAPTURAS not set");
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        shell::Simbolo_moneda = "€";
+        {
+            ConexionBD bd(bd_);
+            menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 911), "6");
+        }
+        const std::pair<menus::PedidoMenu, QString> casos[] = {{menus::PedidoMenu::SegunProducto, "pedido_producto"},
+                                                               {menus::PedidoMenu::AgrupadoProveedor, "pedido_proveedor"}};
+        for (const auto& [tipo, nombre] : casos) {
+            informes::VistaPrevia v;
+            v.resize(1000, 900);
+            v.mostrar(componer(menus::trabajoPedido(tipo, 911, "MENÚ DE PEDIDO"), nombre));
+            v.ajustarAncho();
+            v.show();
+            QTest::qWait(300);
+            v.grab().save(carpeta + "/" + nombre + ".png");
+        }
     }
 };
 
