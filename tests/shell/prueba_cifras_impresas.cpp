@@ -577,8 +577,9 @@ private slots:
             informes::VistaPrevia v;
             v.resize(1000, 900);
             v.mostrar(componer(menus::trabajoPedido(tipo, 911, "MENÚ DE PEDIDO"), nombre));
-            v.ajustarAncho();
             v.show();
+            QTest::qWait(200);
+            v.ajustarAncho();
             QTest::qWait(300);
             v.grab().save(carpeta + "/" + nombre + ".png");
         }
