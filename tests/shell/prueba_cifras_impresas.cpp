@@ -120,7 +120,8 @@ QStringList con(const QStringList& l, const QString& sufijo) {
 //    wine (rows 1,67 + 5,00 + 7,49 + 21,75 = 35,91; the exact sum rounds to 35,90);
 //  - products at four-decimal prices (2,3456, 1,0049, 3,3333) in sheets 910 (3 portions) and
 //    911 (7 portions), ordered for menu 911 (6 diners, factors 1,5 and 0,75) and carta 910;
-//  - wines 920 and 921 sold at half-cent prices (19,995 and 10,005) in May 2025;
+//  - wines 920 and 921 (which sorts first by name) sold at half-cent prices (19,995 and 10,005)
+//    in May 2025;
 //  - yield test 910: 3 kg at 100,00, 1 kg of waste (149,99 a kilo net), no applications yet;
 //  - sheet 920, base recipe 921 and banquet sheet 920 stored with 0 or no portions.
 const QString kDatosTotales =
@@ -151,7 +152,7 @@ const QString kDatosTotales =
     "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (910, 910, 2.3456), (911, 911, 1.0049), "
     "(912, 910, 3.3333);"
     "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto, precioventa) VALUES "
-    "(920, 'VIÑA MEDIA', '75 cl', 7.125, 19.995), (921, 'VIÑA MEDIA', '37,5 cl', 3.335, 10.005);"
+    "(920, 'VIÑA MEDIA', '75 cl', 7.125, 19.995), (921, 'ALBARIÑO MEDIO', '37,5 cl', 3.335, 10.005);"
     "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, Precio_venta) VALUES "
     "(920, '2025-05-10', -4, 'Venta', NULL, NULL), (921, '2025-05-11', -3, 'Venta', NULL, 10.005), "
     "(920, '2025-05-12', -1, 'Venta', 7.125, 19.995), (920, '2025-06-01', -9, 'Venta', NULL, NULL);"
@@ -477,7 +478,7 @@ private slots:
 
     // The wine sales and profit between two dates, at half-cent prices: each exit is its bottles ×
     // the price shown (19,995 shows 20,00: four bottles bill 80,00), each wine the sum of its exits
-    // and the total the sum of the wines printed.
+    // and the total the sum of the wines printed; the wines by what they billed, then by name.
     void totales_de_ventas_de_vinos() {
         EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
         const shell::Periodo mayo{"01/05/2025", "31/05/2025", QDate(2025, 5, 1), QDate(2025, 5, 31)};
