@@ -98,7 +98,9 @@ TrabajoImpresion trabajoInforme(const QString& informe, const QString& titulo, q
 }  // namespace
 
 TrabajoImpresion trabajoInformeCocina(qint64 idCarta) {
-    return trabajoInforme("Trebalu Solvar_cocina_mas.rpt", "Informe de Cocina", idCarta);
+    TrabajoImpresion t = trabajoInforme("Trebalu Solvar_cocina_mas.rpt", "Informe de Cocina", idCarta);
+    fichas::ponerRaciones(t);  // "1" for a sheet of no portions, as its window shows
+    return t;
 }
 
 TrabajoImpresion trabajoInformeSala(qint64 idCarta) {

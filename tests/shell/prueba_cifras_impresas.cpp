@@ -560,6 +560,14 @@ private slots:
             ventana == 2 ? fichas::kFichasBanquete : ventana == 1 ? fichas::kRecetasBase : fichas::kFichasProduccion;
         d = componer(fichas::trabajoFichaTecnica(fichas::seleccionPorIds({id}, juego), true, juego), "tecnica");
         QCOMPARE(impreso(d, "RACIONES"), QStringList{raciones});
+        // The carta's kitchen report.
+        if (ventana == 0) {
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (920, 'CARTA', '2025-03-01');"
+                                            "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, "
+                                            "Porcen, orden) VALUES (920, 920, 920, 'SALSAS', 1, 0, 1);");
+            d = componer(cartas::trabajoInformeCocina(920), "cocina");
+            QCOMPARE(impreso(d, "RACIONES"), QStringList{"Raciones: " + raciones});
+        }
     }
 
     // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of two orders.
