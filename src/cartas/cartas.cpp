@@ -653,7 +653,9 @@ void Cartas::Nuevo_control_de_raciones() {
     if (!w) return;
     const EnlaceControlRaciones& e = enlaceControlRaciones();
     if (e.nuevo_Click) e.nuevo_Click(w);
-    if (e.fijarCartaYFecha) e.fijarCartaYFecha(w, nombre_->text(), plataforma::FormatoFecha(QDate::currentDate()));
+    // The carta as stored, by its key: two cartas of one name stay apart.
+    if (e.fijarCartaYFecha)
+        e.fijarCartaYFecha(w, Id_registro().toLongLong(), plataforma::FormatoFecha(QDate::currentDate()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -668,8 +670,8 @@ void registrarVentanaCartas() {
     e.cargar_listas = [](QWidget* w) {
         if (auto* c = qobject_cast<Cartas*>(w)) c->cargar_listas();
     };
-    e.Localizar_Carta = [](QWidget* w, const QString& nombre) {
-        if (auto* c = qobject_cast<Cartas*>(w)) c->Localizar_Carta(nombre);
+    e.Localizar_Carta = [](QWidget* w, qint64 idCarta) {
+        if (auto* c = qobject_cast<Cartas*>(w)) c->Localizar_Carta_Id(idCarta);
     };
     e.desactivarBotones = [](QWidget* w, int hasta) {
         auto* c = qobject_cast<Cartas*>(w);

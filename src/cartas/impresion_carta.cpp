@@ -1,5 +1,7 @@
 #include "impresion_carta.h"
 
+#include "menus/pedido.h"
+
 #include "costes_carta.h"
 
 #include "menus/impresion_menu.h"
@@ -96,7 +98,9 @@ TrabajoImpresion trabajoInforme(const QString& informe, const QString& titulo, q
 }  // namespace
 
 TrabajoImpresion trabajoInformeCocina(qint64 idCarta) {
-    return trabajoInforme("Trebalu Solvar_cocina_mas.rpt", "Informe de Cocina", idCarta);
+    TrabajoImpresion t = trabajoInforme("Trebalu Solvar_cocina_mas.rpt", "Informe de Cocina", idCarta);
+    fichas::ponerRaciones(t);  // "1" for a sheet of no portions, as its window shows
+    return t;
 }
 
 TrabajoImpresion trabajoInformeSala(qint64 idCarta) {
@@ -108,6 +112,9 @@ TrabajoImpresion trabajoPedidoCarta(qint64 idCarta, qint64 pax) {
     t.valorNumero("Cod_menu", idCarta).valorNumero("npax", pax);
     t.valor("nombre_rte", shell::Nombre_restaurante).valor("nombre_centro", shell::Nombre_del_centro);
     t.valor("moneda", shell::Simbolo_moneda);
+    menus::ponerCifrasPedido(t, [idCarta, pax](plataforma::ConexionBD& bd) {
+        return menus::productosPedidoCarta(bd, idCarta, pax);
+    });
     return t;
 }
 

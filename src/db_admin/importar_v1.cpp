@@ -237,6 +237,29 @@ void Arreglar_paras_FP_RB(ConexionBD& bd) {
                 "WHERE \"Paraelaboración\" <> '' AND \"Paraelaboración\" <> trim(\"Paraelaboración\")");
 }
 
+void Fijar_secuencias(ConexionBD& bd) {
+    QStringList tablas;
+    {
+        QSqlQuery q = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'");
+        while (q.next()) tablas << q.value(0).toString();
+    }
+    for (const QString& tabla : tablas) {
+        QStringList claves;
+        QSqlQuery c = bd.consulta("SELECT name, upper(type) FROM pragma_table_info(?) WHERE pk > 0", {tabla});
+        while (c.next())
+            if (c.value(1).toString() == "INTEGER" || c.value(1).toString() == "REAL") claves << c.value(0).toString();
+            else claves << QString();
+        if (claves.size() != 1 || claves.first().isEmpty()) continue;
+        const QVariant mayor = bd.valor(QString("SELECT MAX(%1) FROM %2").arg(plataforma::nombreSql(claves.first()),
+                                                                             plataforma::nombreSql(tabla)));
+        if (mayor.isNull() || mayor.toLongLong() <= 0) continue;
+        const qint64 m = mayor.toLongLong();
+        if (bd.ejecutar("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?", {m, tabla, m}) == 0 &&
+            !bd.hayFilas("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla}))
+            bd.ejecutar("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {tabla, m});
+    }
+}
+
 bool importarV1(const QString& origen, const QString& destino, const QString& plantilla, ProgresoImportacion* progreso,
                 QString* error, QFileDevice::Permissions permisos) {
     auto fallo = [&](const QString& t) {
@@ -290,6 +313,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             Traspasar_unidades_productos(bd);
             Traspasar_familias_proveedores(bd);
             Arreglar_paras_FP_RB(bd);
+            Fijar_secuencias(bd);
             t.confirmar();
         }
         if (noValida()) return false;

@@ -62,5 +62,9 @@ void Pasar_Hco_menus_a_Menus(plataforma::ConexionBD& bd);
 void Traspasar_unidades_productos(plataforma::ConexionBD& bd);
 void Traspasar_familias_proveedores(plataforma::ConexionBD& bd);
 void Arreglar_paras_FP_RB(plataforma::ConexionBD& bd);
+// Every table keyed by one number records its highest key as the key it has given (the engine's
+// table of sequences), as the program's own additions do: the families and classifications
+// brought in (numbered by hand, no AUTOINCREMENT) never give a deleted number again.
+void Fijar_secuencias(plataforma::ConexionBD& bd);
 
 }  // namespace bdadmin

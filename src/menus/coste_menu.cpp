@@ -100,7 +100,7 @@ double costeLinea(const QString& numero, const QString& precio) {
         const double v = plataforma::LeerNumero(t.trimmed(), &ok);
         return ok ? v : 0.0;
     };
-    return leer(numero) * leer(precio);
+    return plataforma::redondear(leer(numero) * leer(precio), 2);
 }
 
 QList<VinoDelMenu> vinosDelMenu(plataforma::ConexionBD& bd, qint64 idMenu) {

@@ -44,8 +44,8 @@ inline const QString kTituloCosteMenu = "Coste del Menú";
 // A price cell of the grids (a dish's cost per portion, a wine's bottle cost): "#,##0.00".
 QString textoPrecioLinea(double precio);
 // A line of Calcular_coste_del_menu: the number cell (factor or coefficient) × the price cell, both
-// read as shown (an empty or unreadable cell counts as 0). Not rounded: the menu cost adds these
-// and is rounded once.
+// read as shown (an empty or unreadable cell counts as 0), rounded to cents as the line shows it.
+// The menu cost is the sum of the lines as shown.
 double costeLinea(const QString& numero, const QString& precio);
 
 // The stored wines of a menu as its wines grid shows them once loaded: the row's key in

@@ -9,6 +9,7 @@
 #include "platform/orden_textos.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "consultas_menu.h"
 #include "servicio_menu.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/fichas_produccion.h"
@@ -350,10 +351,10 @@ void Formulario_composicion::quitarMarcadas(RejillaMenu* rejilla, const QString&
     Activar_y_desactivar_botones();
 }
 
-QString Formulario_composicion::clasificacionOcupada(const QString& nombre, const QString& clasificacion,
+QString Formulario_composicion::clasificacionOcupada(qint64 idFicha, const QString& clasificacion,
                                                      int excepto) const {
-    if (t_.unaVezEnTodas) return fichas_->clasificacionDePlato(nombre, excepto);
-    return fichas_->contienePlato(nombre, clasificacion, excepto) ? clasificacion : QString();
+    if (t_.unaVezEnTodas) return fichas_->clasificacionDePlato(idFicha, excepto);
+    return fichas_->contienePlato(idFicha, clasificacion, excepto) ? clasificacion : QString();
 }
 
 std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConPreguntas(const QString& titulo1,
@@ -428,12 +429,13 @@ void Formulario_composicion::Anadir_fichas_Click() {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             idFicha = lista.clave(bd, nombre);
             if (idFicha == 0) return;
+            nombre = Nombre_Ficha(bd, idFicha);  // the item may carry the sheet's number
         } else {
             const auto nueva = crearFichaConPreguntas("Paso 1/2 - Crear nueva Ficha", "Paso 2/2 - Crear nueva Ficha");
             if (!nueva) return;
             std::tie(idFicha, nombre) = *nueva;
         }
-        const QString dentro = clasificacionOcupada(nombre, c2);
+        const QString dentro = clasificacionOcupada(idFicha, c2);
         if (!dentro.isNull()) {
             MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en " +
                        t_.enLaComposicion + " dentro de '" + dentro + "'.",
@@ -472,17 +474,18 @@ void Formulario_composicion::cambiar_ficha() {
         if (!nueva) return;
         std::tie(idFicha, nombre) = *nueva;
     }
-    // Another line of the same classification holding that sheet; the line's own sheet is accepted.
-    if (fichas_->contienePlato(nombre, k, fila)) {
-        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
-                   "'.",
-               Icono::Informacion, Botones::Aceptar, titulo);
-        return;
-    }
     if (idFicha == 0) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         idFicha = lista.clave(bd, nombre);
         if (idFicha == 0) return;
+        nombre = Nombre_Ficha(bd, idFicha);  // the item may carry the sheet's number
+    }
+    // Another line of the same classification holding that sheet; the line's own sheet is accepted.
+    if (fichas_->contienePlato(idFicha, k, fila)) {
+        MsgBox("La ficha seleccionada (" + nombre.trimmed().toUpper() + ") ya se encuentra en el Menú dentro de '" + k +
+                   "'.",
+               Icono::Informacion, Botones::Aceptar, titulo);
+        return;
     }
     PlatoEnRejilla p = platoDeFicha(idFicha, true);
     p.idFicha = idFicha;

@@ -206,9 +206,9 @@ private:
     // sheet classification (asked again while empty), then the name until one is free; the sheet
     // is written at once. Its key and the name as typed, or nullopt when cancelled or refused.
     std::optional<std::pair<qint64, QString>> crearFichaConPreguntas(const QString& titulo1, const QString& titulo2);
-    // The classification a dish of that name already stands under, where the composition holds
-    // it once (in `clasificacion`, or anywhere); null when it does not.
-    QString clasificacionOcupada(const QString& nombre, const QString& clasificacion, int excepto = -1) const;
+    // The classification a dish of sheet `idFicha` already stands under, where the composition
+    // holds it once (in `clasificacion`, or anywhere); null when it does not.
+    QString clasificacionOcupada(qint64 idFicha, const QString& clasificacion, int excepto = -1) const;
     void registrarOrden(const char* control, std::function<void(Formulario_composicion*)> orden);
     static QPointer<Formulario_composicion>& ventanaEmergente();
 

@@ -1,6 +1,7 @@
 #include "impresion_menu.h"
 
 #include "coste_menu.h"
+#include "pedido.h"
 
 #include "platform/formato.h"
 #include "servicio_menu.h"
@@ -102,6 +103,17 @@ TrabajoImpresion trabajoPedido(PedidoMenu tipo, qint64 idMenu, const QString& no
     }
     t.valorNumero("Cod_menu", idMenu).valor("moneda", shell::Simbolo_moneda);
     centroYRestaurante(t);
+    // The amounts and totals, worked out here: rows as printed, totals their sums.
+    switch (tipo) {
+    case PedidoMenu::AgrupadoProveedor: ponerCifrasPedido(t, [](plataforma::ConexionBD& bd) { return lineasPedidoProveedor(bd); }); break;
+    case PedidoMenu::SegunProducto:
+        ponerCifrasPedido(t, [idMenu](plataforma::ConexionBD& bd) { return lineasPedidoMenu(bd, idMenu); });
+        break;
+    case PedidoMenu::Total:
+    case PedidoMenu::ConProveedor:
+        ponerCifrasPedido(t, [idMenu](plataforma::ConexionBD& bd) { return productosPedidoMenu(bd, idMenu); });
+        break;
+    }
     if (tipo == PedidoMenu::AgrupadoProveedor) t.valor("menu", nombreMenu);
     return t;
 }
@@ -114,6 +126,7 @@ TrabajoImpresion trabajoSobreFichas(const QString& diseno, const QString& titulo
     t.seleccion = seleccionFichas(fichas);
     t.formula(campoCentro, shell::Nombre_del_centro);
     t.formula(campoRestaurante, shell::Nombre_restaurante);
+    fichas::ponerRaciones(t);  // "1" for a sheet of no portions, as its window shows
     return t;
 }
 }  // namespace

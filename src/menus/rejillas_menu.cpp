@@ -253,18 +253,19 @@ namespace {
 bool mismoTexto(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
 }  // namespace
 
-bool RejillaPlatos::contienePlato(const QString& nombre, const QString& clasif, int excepto) const {
+bool RejillaPlatos::contienePlato(qint64 idFicha, const QString& clasif, int excepto) const {
     for (int f = 1; f < rowCount(); ++f)
-        if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kPNombre), nombre) &&
+        if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) &&
+            shell::textoCelda(this, f, kPIdFicha).toLongLong() == idFicha &&
             mismoTexto(shell::textoCelda(this, f, kPClasif), clasif))
             return true;
     return false;
 }
 
-QString RejillaPlatos::clasificacionDePlato(const QString& nombre, int excepto) const {
+QString RejillaPlatos::clasificacionDePlato(qint64 idFicha, int excepto) const {
     for (int f = 1; f < rowCount(); ++f)
         if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) &&
-            mismoTexto(shell::textoCelda(this, f, kPNombre), nombre))
+            shell::textoCelda(this, f, kPIdFicha).toLongLong() == idFicha)
             return shell::textoCelda(this, f, kPClasif).trimmed().toUpper();
     return QString();
 }

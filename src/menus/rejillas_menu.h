@@ -115,12 +115,12 @@ public:
     // made when missing), after that classification's last dish. Returns the dish's row.
     int anadirPlato(const PlatoEnRejilla& p);
     bool esCabecera(int fila) const;
-    // Whether a dish row still in the grid holds that sheet name under that classification
-    // (both trimmed, in capitals).
-    bool contienePlato(const QString& nombre, const QString& clasif, int excepto = -1) const;
-    // The classification key (trimmed, in capitals) of the first dish row still in the grid whose
-    // sheet name is `nombre` (trimmed, in capitals), whatever its classification; null when none.
-    QString clasificacionDePlato(const QString& nombre, int excepto = -1) const;
+    // Whether a dish row still in the grid holds sheet `idFicha` under that classification
+    // (trimmed, in capitals). Sheets are told apart by key: two of one name are two sheets.
+    bool contienePlato(qint64 idFicha, const QString& clasif, int excepto = -1) const;
+    // The classification key (trimmed, in capitals) of the first dish row still in the grid that
+    // holds sheet `idFicha`, whatever its classification; null when none.
+    QString clasificacionDePlato(qint64 idFicha, int excepto = -1) const;
     // Cambiar_ficha: row `fila` takes the sheet, factor 1 and its cost, unticked; its dish key
     // and classification stay.
     void reemplazarPlato(int fila, const PlatoEnRejilla& p);

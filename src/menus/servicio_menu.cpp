@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
 
 #include <QSet>
@@ -73,10 +74,12 @@ QString ListaFichas::condicion() const {
 }
 
 QString ListaFichas::sql() const {
-    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE " + condicion() + " ORDER BY [NOMBREFICHA]ASC";
+    // A name that two rows share gets each row's number: every item stands for one record.
+    return fichas::sqlListaFichas(fichas::kFichasProduccion, condicion());
 }
 
 qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
+    if (const qint64 elegida = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion(), nombre)) return elegida;
     return bd
         .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + condicion() +
                    " AND upper(trim(NOMBREFICHA)) = ? "

@@ -55,11 +55,11 @@ double redondearPar(double valor, int decimales);
 // from a list is read back with that list's `ListaFichas::clave`.
 qint64 Ficha_existe(plataforma::ConexionBD& bd, const QString& nombre);
 
-// A list of sheets offered by name (the list prompt shows one column and answers with the name),
-// and the record each of its names stands for: the row of that same list, never one outside it,
-// so a list of production sheets never yields a base recipe of the same name. Two rows of one
-// name in a list (imported data) give the row spelt exactly as chosen, a production sheet before
-// a base recipe, then the lowest key.
+// A list of sheets offered by name (the list prompt shows one column and answers with its text),
+// and the record each of its items stands for: the row of that same list, never one outside it,
+// so a list of production sheets never yields a base recipe of the same name. Each item names one
+// row: a name that two rows of the list share (imported data) is shown with each row's number,
+// "ARROZ (nº 1903)", so the answer carries the record chosen.
 //
 //   const menus::ListaFichas lista{.clasificacion = 1000};
 //   ... shell::Preguntar_ListBox_RS(..., lista.sql(), "NOMBREFICHA", ...) ...
@@ -73,8 +73,10 @@ struct ListaFichas {
     // The list's query, in name order (the program's own text: the classification is a number
     // read from the file).
     QString sql() const;
-    // The key of the list's row named `nombre` (trimmed, case ignored); 0 when none is.
-    qint64 clave(plataforma::ConexionBD& bd, const QString& nombre) const;
+    // The key of the list's item `texto` (an answer of the list); a text that is no item: the
+    // list's row of that name (trimmed, case ignored; spelt exactly first, a production sheet
+    // before a base recipe, then the lowest key); 0 when none is.
+    qint64 clave(plataforma::ConexionBD& bd, const QString& texto) const;
 
 private:
     QString condicion() const;

@@ -77,13 +77,15 @@ void rellenarPlatos(plataforma::ConexionBD& bd, Ejecucion& e) {
     }
 }
 
-// The key of the first header row named `nombre` (case ignored), 0 when none.
-qint64 idCabecera(const QString& tabla, const QString& nombre) {
+// The keys of the header rows named `nombre` (case ignored), as a list of numbers for SQL ("0"
+// when none): the query by name covers every menu or carta of that name.
+QString idsCabecera(const QString& tabla, const QString& nombre) {
     plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-    const QVariant v = bd.valor(QString("SELECT IdMenu FROM %1 WHERE nombre = ? ORDER BY IdMenu LIMIT 1")
-                                    .arg(plataforma::nombreSql(tabla)),
-                                {nombre});
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+    QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE nombre = ? ORDER BY IdMenu").arg(plataforma::nombreSql(tabla)),
+                              {nombre});
+    QStringList ids;
+    while (q.next()) ids << QString::number(q.value(0).toLongLong());
+    return ids.isEmpty() ? QString("0") : ids.join(", ");
 }
 
 bool preguntarFecha(const QString& titulo, const QString& pregunta, const QString& defecto, QString& fecha) {
@@ -148,19 +150,17 @@ Catalogo construir(const Textos& t) {
         if (!preguntarLista(t.paso1, t.pregunta1, "SELECT * FROM " + tabla, "NOMBRE", nombre)) return false;
         m.nombre = nombre;
         const bool conNombre = !nombre.trimmed().isEmpty();
-        const qint64 id = conNombre ? idCabecera(t.tabla, nombre) : 0;
+        // Keys read from the file, written as numbers.
+        const QString ids = conNombre ? idsCabecera(t.tabla, nombre) : QString();
         const QString lista = "SELECT Distinct Clasif FROM " + lineas +
-                              (conNombre ? " WHERE " + claveLineas + "=" + QString::number(id) : QString());
+                              (conNombre ? " WHERE " + claveLineas + " IN (" + ids + ")" : QString());
         if (!preguntarLista(t.paso2, t.pregunta2, lista, "CLASIF", clasif)) return false;
         m.clasificacion = clasif;
         const QString M = nombre.trimmed().toUpper(), C = clasif.trimmed().toUpper();
         const bool conClasif = !C.isEmpty();
         QString donde;
         e.valores.clear();
-        if (conNombre) {
-            donde = " AND l." + claveLineas + " = ?";
-            e.valores << id;
-        }
+        if (conNombre) donde = " AND l." + claveLineas + " IN (" + ids + ")";
         if (conClasif) {
             donde += " AND upper(trim(l.clasif)) = ?";
             e.valores << C;
@@ -192,13 +192,16 @@ Catalogo construir(const Textos& t) {
     c4.nombre = t.n4;
     c4.preparar = [=](Ejecucion& e, MemoriaVentana&) {
         QString plato;
-        if (!preguntarLista(t.n4, t.pregunta4, "SELECT * FROM [Fichasproduccion] WHERE NOMBREFICHA<>''", "NOMBREFICHA",
-                            plato))
+        // Two sheets of one name are listed with their numbers: the answer names the one chosen.
+        const QString condicion = "NOMBREFICHA<>''";
+        if (!preguntarLista(t.n4, t.pregunta4, fichas::sqlListaFichas(fichas::kFichasProduccion, condicion),
+                            "NOMBREFICHA", plato))
             return false;
         qint64 id = 0;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            id = fichas::Id_Ficha(bd, plato);
+            id = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion, plato);
+            if (id == 0) id = fichas::Id_Ficha(bd, plato);
         }
         e.sql = QString("SELECT c.IdMenu, c.nombre, c.Fecha FROM %1 AS l JOIN %2 AS c ON c.IdMenu = l.%3 "
                         "WHERE l.idficha = ? GROUP BY c.IdMenu ORDER BY min(l.rowid)")

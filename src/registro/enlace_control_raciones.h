@@ -24,8 +24,9 @@ struct EnlaceControlRaciones {
     std::function<void(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
     // Starts a new control (clears the window, new-record toolbar, today's date).
     std::function<void(QWidget* ventana)> nuevo_Click;
-    // Gives the carta list the carta `nombre` (its dishes into the grid) and the date box `fecha`.
-    std::function<void(QWidget* ventana, const QString& nombre, const QString& fecha)> fijarCartaYFecha;
+    // Gives the carta list the carta with key `idCarta` (its dishes into the grid) and the date
+    // box `fecha`.
+    std::function<void(QWidget* ventana, qint64 idCarta, const QString& fecha)> fijarCartaYFecha;
     // Disables toolbar buttons 1 to `hasta` (browse only).
     std::function<void(QWidget* ventana, int hasta)> desactivarBotones;
 };
@@ -36,8 +37,8 @@ const EnlaceControlRaciones& enlaceControlRaciones();
 struct EnlaceCartas {
     std::function<void(QWidget* ventana)> detenerPrimeraCarga;
     std::function<void(QWidget* ventana)> cargar_listas;
-    // Shows the carta whose trimmed name equals `nombre`, case ignored; nothing when none does.
-    std::function<void(QWidget* ventana, const QString& nombre)> Localizar_Carta;
+    // Shows the carta with key `idCarta`; nothing when there is none.
+    std::function<void(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
     std::function<void(QWidget* ventana, int hasta)> desactivarBotones;
 };
 void registrarEnlaceCartas(EnlaceCartas enlace);

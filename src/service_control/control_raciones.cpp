@@ -1,5 +1,7 @@
 #include "control_raciones.h"
 
+#include "menus/consultas_menu.h"
+
 #include "datos_raciones.h"
 #include "impresion_control.h"
 
@@ -283,7 +285,7 @@ bool Control_raciones::Mostrar_carta() {
     plataforma::RelojArena espera;
     const QString nombre = carta_->currentText();
     try {
-        const qint64 id = nombre.trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, nombre);
+        const qint64 id = cartaElegidaId();
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         const auto composicion = composicionCarta(bd, id);
         idCarta_ = id;
@@ -302,7 +304,7 @@ bool Control_raciones::Mostrar_carta() {
 void Control_raciones::cartaElegida() {
     if (!Mostrar_carta()) {
         const QSignalBlocker b(carta_);
-        carta_->setCurrentIndex(std::max(0, carta_->findText(cartaMostrada_, Qt::MatchFixedString)));
+        carta_->setCurrentIndex(itemDeCarta(idCarta_));
         return;
     }
     Calcular_porcentajes();
@@ -316,6 +318,29 @@ void Control_raciones::elegirCarta(const QString& nombre) {
         carta_->setCurrentIndex(std::max(0, i));
     }
     cartaElegida();
+}
+
+void Control_raciones::elegirCartaId(qint64 idCarta) {
+    {
+        QSignalBlocker b(carta_);
+        carta_->setCurrentIndex(itemDeCarta(idCarta));
+    }
+    cartaElegida();
+}
+
+int Control_raciones::itemDeCarta(qint64 id) const {
+    if (id == 0) return carta_->count() > 0 ? 0 : -1;
+    return std::max(0, carta_->findData(id));
+}
+
+qint64 Control_raciones::cartaElegidaId() const {
+    return carta_->currentIndex() < 0 ? 0 : carta_->currentData().toLongLong();
+}
+
+void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
+    carta_->clear();
+    carta_->addItem(" ", qint64(0));
+    for (const CartaDeLista& c : cartas) carta_->addItem(c.nombre, c.id);
 }
 
 bool Control_raciones::Calcular_porcentajes() {
@@ -434,22 +459,29 @@ void Control_raciones::Anadir_plato_dia_Click() {
     const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir Plato del día al Control",
         "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(),
-        sqlPlatosDelDia(numClasi), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+        listaPlatosDelDia(numClasi).sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
     // The empty entry adds nothing.
     if (plato.cancelada || plato.texto == "|" || plato.texto.trimmed().isEmpty()) return;
-    if (rejilla_.especialRepetido(plato.texto)) {
-        MsgBox("El Plato del día (" + plato.texto.trimmed().toUpper() +
+    // The item chosen names one sheet (two of one name carry their numbers): its key.
+    RejillaRaciones::Especial e;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        e.idFicha = listaPlatosDelDia(numClasi).clave(bd, plato.texto);
+        e.nombre = e.idFicha != 0 ? menus::Nombre_Ficha(bd, e.idFicha) : plato.texto;
+    } catch (const plataforma::ErrorBD& err) {
+        avisarErrorBD(err);
+        return;
+    }
+    if (rejilla_.especialRepetido(e.idFicha)) {
+        MsgBox("El Plato del día (" + e.nombre.trimmed().toUpper() +
                    ") ya se encuentra en el Control de raciones dentro 'PLATOS DEL DÍA'.",
                Icono::Informacion, Botones::Aceptar, "Añadir Plato del día al Control");
         return;
     }
-    RejillaRaciones::Especial e;
-    e.nombre = plato.texto;
     double previo = 0;
     try {
         plataforma::RelojArena espera;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        e.idFicha = Ficha_id(bd, plato.texto);
         const auto guardadas = racionesGuardadas(bd, Id_control_actual()).value({e.idFicha, kPlatosDelDia});
         e.s1 = plataforma::redondear(guardadas.first, 1);
         e.s2 = plataforma::redondear(guardadas.second, 1);
@@ -524,19 +556,13 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         else fecha_->clear();
         pax_->setText(fila.value("Num_comensales").isNull() ? QString() : fila.value("Num_comensales").toString());
         observaciones_->setPlainText(fila.value("Observaciones").toString());
-        QString nombre;
-        if (!fila.value("Id_Carta").isNull()) {
-            idCartaDelControl_ = fila.value("Id_Carta").toLongLong();
-            nombre = cartas::Nombre_Carta(shell::Ruta_base_datos, idCartaDelControl_, " ");
-        } else {
-            idCartaDelControl_ = 0;
-        }
-        const int i = nombre.trimmed().isEmpty() ? 0 : carta_->findText(nombre, Qt::MatchFixedString);
-        carta_->setCurrentIndex(std::max(0, i));
+        // The control's carta by its key: two cartas of one name stay apart.
+        idCartaDelControl_ = fila.value("Id_Carta").isNull() ? 0 : fila.value("Id_Carta").toLongLong();
+        carta_->setCurrentIndex(itemDeCarta(idCartaDelControl_));
         cartaMostrada_ = carta_->currentText();
     }
     const qint64 id = fila.value("Id").toLongLong();
-    idCarta_ = carta_->currentText().trimmed().isEmpty() ? 0 : cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
+    idCarta_ = cartaElegidaId();
     rejilla_.cargarComposicion(composicionCarta(bd, idCarta_));
     rejilla_.ponerRaciones(racionesGuardadas(bd, id));
     rejilla_.anadirEspecialesGuardados(especialesGuardados(bd, id));
@@ -568,12 +594,7 @@ bool Control_raciones::validarGuardado() {
         return false;
     }
     if (!comprobarFecha()) return false;
-    try {
-        idCartaGuardar_ = cartas::Id_de_Carta(shell::Ruta_base_datos, carta_->currentText());
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return false;
-    }
+    idCartaGuardar_ = cartaElegidaId();
     return true;
 }
 
@@ -596,18 +617,16 @@ void Control_raciones::borrarFila(plataforma::ConexionBD& bd, const QVariant& id
 // The carta list and the carta window
 
 void Control_raciones::cargar_listas() {
-    QStringList nombres;
+    QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresCartas(bd);
+        lista = cartasDeLista(bd);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
     QSignalBlocker b(carta_);
-    carta_->clear();
-    carta_->addItem(" ");
-    carta_->addItems(nombres);
+    llenarListaCartas(lista);
     carta_->setCurrentIndex(0);
     cartaMostrada_ = carta_->currentText();
 }
@@ -615,23 +634,18 @@ void Control_raciones::cargar_listas() {
 void Control_raciones::Cargar_Cartas() {
     // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
     // grid and the unsaved-changes flag stay as they are.
-    const QString actual = carta_->currentText();
-    QStringList nombres;
-    QString renombrada;
+    // The carta chosen stays chosen by its key, renamed or not.
+    const qint64 actual = cartaElegidaId();
+    QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresCartas(bd);
-        if (idCarta_ != 0) renombrada = cartas::Nombre_Carta(shell::Ruta_base_datos, idCarta_, " ");
+        lista = cartasDeLista(bd);
     } catch (const plataforma::ErrorBD&) {
         return;
     }
     QSignalBlocker b(carta_);
-    carta_->clear();
-    carta_->addItem(" ");
-    carta_->addItems(nombres);
-    int i = actual.trimmed().isEmpty() ? 0 : carta_->findText(actual, Qt::MatchFixedString);
-    if (i < 0 && !renombrada.trimmed().isEmpty()) i = carta_->findText(renombrada, Qt::MatchFixedString);
-    carta_->setCurrentIndex(std::max(0, i));
+    llenarListaCartas(lista);
+    carta_->setCurrentIndex(itemDeCarta(actual));
     cartaMostrada_ = carta_->currentText();
 }
 
@@ -676,8 +690,9 @@ void Control_raciones::Command1_Click() {
                    "Ver detalle");
             return;
         }
-    const QString nombre = carta_->currentText();
-    if (nombre.trimmed().isEmpty() || !mdi) return;
+    // The carta chosen, by its key.
+    const qint64 idCarta = cartaElegidaId();
+    if (idCarta == 0 || !mdi) return;
     plataforma::RelojArena espera;
     QWidget* w = mdi->abrirVentana("Cartas");
     const cartas::EnlaceCartas& e = cartas::enlaceCartas();
@@ -685,11 +700,16 @@ void Control_raciones::Command1_Click() {
     if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
     if (e.cargar_listas) e.cargar_listas(w);
     if (e.desactivarBotones) e.desactivarBotones(w, 20);
-    if (e.Localizar_Carta) e.Localizar_Carta(w, nombre);
+    if (e.Localizar_Carta) e.Localizar_Carta(w, idCarta);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Searches and prints
+
+namespace {
+// The controls of the cartas named as the bound text (trimmed, in capitals).
+const QString kCartasDelNombre = "Id_Carta IN (SELECT IdMenu FROM Carta WHERE upper(trim(nombre)) = ?)";
+}  // namespace
 
 void Control_raciones::Buscar_nombre_carta() {
     const QString titulo = "Controles de raciones por nombre de la Carta";
@@ -699,14 +719,8 @@ void Control_raciones::Buscar_nombre_carta() {
         "primeras letras):",
         QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    qint64 id = 0;
-    try {
-        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    buscarRegistro(kSqlBusqueda, "Id_Carta = ?", {id}, titulo);
+    // A search by name: the controls of every carta of that name.
+    buscarRegistro(kSqlBusqueda, kCartasDelNombre, {r.texto.trimmed().toUpper()}, titulo);
 }
 
 void Control_raciones::Buscar_fecha_control() {
@@ -739,14 +753,8 @@ void Control_raciones::Buscar_nombre_carta_fecha_control() {
         MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
         return;
     }
-    qint64 id = 0;
-    try {
-        id = cartas::Id_de_Carta(shell::Ruta_base_datos, r.texto);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    buscarRegistro(kSqlBusqueda, "Id_Carta = ? AND substr(Fecha, 1, 10) = ?", {id, plataforma::FechaBD(d)}, titulo2);
+    buscarRegistro(kSqlBusqueda, kCartasDelNombre + " AND substr(Fecha, 1, 10) = ?",
+                   {r.texto.trimmed().toUpper(), plataforma::FechaBD(d)}, titulo2);
 }
 
 void Control_raciones::menuPropio(const QString& clave) {
@@ -799,9 +807,9 @@ void registrarVentanaControlRaciones() {
     e.nuevo_Click = [ventana](QWidget* w) {
         if (auto* v = ventana(w); v && v->asentarCambios()) v->nuevo_Click();
     };
-    e.fijarCartaYFecha = [ventana](QWidget* w, const QString& nombre, const QString& fecha) {
+    e.fijarCartaYFecha = [ventana](QWidget* w, qint64 idCarta, const QString& fecha) {
         if (auto* v = ventana(w)) {
-            v->elegirCarta(nombre);
+            v->elegirCartaId(idCarta);
             v->Fecha()->setText(fecha);
             v->Calcular_porcentajes();
         }

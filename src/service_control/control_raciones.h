@@ -18,6 +18,8 @@ class QToolButton;
 // of its group and the carta's running totals up to the date.
 namespace control {
 
+struct CartaDeLista;
+
 class Control_raciones : public registro::Formulario_registro {
     Q_OBJECT
 public:
@@ -48,8 +50,10 @@ public:
     // activation, which keeps the carta shown, the grid and the unsaved-changes flag.
     void cargar_listas() override;
     void Cargar_Cartas();
-    // Chooses carta `nombre` in the list (its dishes into the grid) as the user does.
+    // Chooses a carta in the list (its dishes into the grid) as the user does: the carta with
+    // key `idCarta`, or the first item reading `nombre`.
     void elegirCarta(const QString& nombre);
+    void elegirCartaId(qint64 idCarta);
     // The controls of carta `nombre` (or of the carta with key `idCarta`) become the record list,
     // oldest first; the first is shown.
     void Localizar_Carta(const QString& nombre);
@@ -116,6 +120,11 @@ private:
     QLineEdit* fecha_ = nullptr;
     QComboBox* carta_ = nullptr;
     QString cartaMostrada_;  // the carta of the grid, as the list names it
+    // The list's item of carta `id` (its key is the item's data); 0, the blank item, when none.
+    int itemDeCarta(qint64 id) const;
+    // The key of the carta chosen in the list (0 for the blank item).
+    qint64 cartaElegidaId() const;
+    void llenarListaCartas(const QList<CartaDeLista>& cartas);
     QLineEdit* pax_ = nullptr;
     QPlainTextEdit* observaciones_ = nullptr;
     QTableWidget* fichas_ = nullptr;

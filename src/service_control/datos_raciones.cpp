@@ -11,11 +11,11 @@ namespace control {
 using plataforma::ConexionBD;
 using plataforma::FechaBD;
 
-QStringList nombresCartas(ConexionBD& bd) {
-    QStringList r;
-    QSqlQuery q = bd.consulta("SELECT nombre FROM Carta ORDER BY Fecha DESC, rowid");
+QList<CartaDeLista> cartasDeLista(ConexionBD& bd) {
+    QList<CartaDeLista> r;
+    QSqlQuery q = bd.consulta("SELECT IdMenu, nombre FROM Carta ORDER BY Fecha DESC, rowid");
     while (q.next())
-        if (!q.value(0).isNull() && !q.value(0).toString().isEmpty()) r << q.value(0).toString();
+        if (!q.value(1).isNull() && !q.value(1).toString().isEmpty()) r.append({q.value(0).toLongLong(), q.value(1).toString()});
     return r;
 }
 
@@ -80,13 +80,12 @@ qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
     return v.isValid() ? v.toLongLong() : 0;
 }
 
-QString sqlPlatosDelDia(qint64 numClasi) {
+menus::ListaFichas listaPlatosDelDia(qint64 numClasi) {
     // Base recipes are never offered, whichever the classification.
-    if (numClasi != 0)
-        return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False AND IDCLASI_FICHA=" +
-               QString::number(numClasi) + " ORDER BY [NOMBREFICHA]ASC";
-    return "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA<>'' AND [RB]=False ORDER BY [NOMBREFICHA]ASC";
+    return menus::ListaFichas{.conRecetasBase = false, .clasificacion = numClasi != 0 ? numClasi : -1};
 }
+
+QString sqlPlatosDelDia(qint64 numClasi) { return listaPlatosDelDia(numClasi).sql(); }
 
 qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
     const QVariant v =

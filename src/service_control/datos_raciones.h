@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "menus/servicio_menu.h"
 #include "registro/estado_guardado.h"
 
 namespace plataforma {
@@ -15,8 +16,13 @@ class ConexionBD;
 // reaches SQL bound; dates are compared as dates ('yyyy-MM-dd').
 namespace control {
 
-// The carta list of the window: every carta with a name, newest date first.
-QStringList nombresCartas(plataforma::ConexionBD& bd);
+// The carta list of the window: every carta with a name, newest date first, each with its key
+// (two cartas may share a name).
+struct CartaDeLista {
+    qint64 id = 0;
+    QString nombre;
+};
+QList<CartaDeLista> cartasDeLista(plataforma::ConexionBD& bd);
 // The dishes of carta `idCarta` in its order, each named by its sheet (" " when gone).
 QList<LineaCarta> composicionCarta(plataforma::ConexionBD& bd, qint64 idCarta);
 // The portions control `idControl` stores, by sheet and group (the first line of each).
@@ -33,6 +39,8 @@ qint64 Ficha_id(plataforma::ConexionBD& bd, const QString& nombre);
 // that is not a base recipe (`numClasi` 0). The program's own text; the number is bound by the
 // picker's caller through this text only as a number.
 QString sqlPlatosDelDia(qint64 numClasi);
+// That list, whose answer gives the sheet chosen (two of one name are listed with their numbers).
+menus::ListaFichas listaPlatosDelDia(qint64 numClasi);
 // The number of the classification named `nombre` (case ignored); 0 when none.
 qint64 Id_Clasificacion(plataforma::ConexionBD& bd, const QString& nombre);
 

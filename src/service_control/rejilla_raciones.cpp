@@ -101,11 +101,10 @@ void RejillaRaciones::anadirEspecialesGuardados(const QList<Especial>& especiale
     for (const Especial& e : especiales) filas_ << filaEspecial(e);
 }
 
-bool RejillaRaciones::especialRepetido(const QString& nombre) const {
-    const QString buscado = nombre.trimmed().toUpper();
+bool RejillaRaciones::especialRepetido(qint64 idFicha) const {
+    const QString buscado = QString::number(idFicha);
     for (const FilaRacion& f : filas_)
-        if (!f.quitada && !f[Col_marca].trimmed().isEmpty() && esDelDia(f) &&
-            f[Col_ficha].trimmed().toUpper() == buscado)
+        if (!f.quitada && !f[Col_marca].trimmed().isEmpty() && esDelDia(f) && f[Col_id_ficha].trimmed() == buscado)
             return true;
     return false;
 }

@@ -103,8 +103,9 @@ public:
     };
     void anadirEspecialesGuardados(const QList<Especial>& especiales);
 
-    // A special of that name (trimmed, capitals) is already shown in the specials group.
-    bool especialRepetido(const QString& nombre) const;
+    // A special of sheet `idFicha` is already shown in the specials group (sheets told apart by
+    // key: two of one name are two sheets).
+    bool especialRepetido(qint64 idFicha) const;
     // Adds a special after the last one shown (the group heading first when there is none);
     // its running total is `totalPrevio` + its portions. Returns its row.
     int anadirEspecial(const Especial& e, double totalPrevio);

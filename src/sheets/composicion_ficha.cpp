@@ -404,8 +404,10 @@ void EditorFicha::Anadir_receta_base_Click() {
     const QString elegida = shell::Elemento_elegido.trimmed().toUpper();
     for (const auto& [nombre, numero] : filas)
         if (elegida.isEmpty() || nombre.trimmed().toUpper() == elegida) numeros << QString::number(numero);
-    const QString sql = "SELECT * FROM FICHASPRODUCCION WHERE RB = 1 AND NOMBREFICHA <> '' AND " +
-                        (numeros.isEmpty() ? QString("0") : "idclasi_ficha IN (" + numeros.join(", ") + ")");
+    const QString condicion = "RB = 1 AND NOMBREFICHA <> '' AND " +
+                              (numeros.isEmpty() ? QString("0") : "idclasi_ficha IN (" + numeros.join(", ") + ")");
+    // Two recipes of one name are listed with their numbers: the answer names the one chosen.
+    const QString sql = sqlListaFichas(kRecetasBase, condicion);
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir receta base",
         "A continuación, seleccione la receta base que desea añadir a la " + textos_.registro + ":", QString(), sql,
@@ -416,7 +418,14 @@ void EditorFicha::Anadir_receta_base_Click() {
     const Instantanea antes = instantanea();
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        const RecetaHallada receta = Id_Receta(bd, kRecetasBase, r.texto);
+        RecetaHallada receta;
+        if (const qint64 id = claveListaFichas(bd, kRecetasBase, condicion, r.texto)) {
+            receta.id = QString::number(id);
+            receta.raciones = bd.valor("SELECT COALESCE(NUMRACIONES, 0) FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id})
+                                  .toLongLong();
+        } else {
+            receta = Id_Receta(bd, kRecetasBase, r.texto);
+        }
         if (!receta.hallada()) return;
         // Without its portions the recipe cannot be scaled: nothing is copied.
         if (receta.raciones <= 0) {

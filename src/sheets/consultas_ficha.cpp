@@ -84,6 +84,21 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
     return r;
 }
 
+QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {
+    return "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA))) > 1 "
+           "THEN NOMBREFICHA || ' (nº ' || COALESCE(NUMFICHA, IDFICHA) || ')' ELSE NOMBREFICHA END AS NOMBREFICHA, "
+           "IDFICHA FROM " +
+           nombreSql(j.cabecera) + " WHERE " + condicion + " ORDER BY 1 ASC, IDFICHA";
+}
+
+qint64 claveListaFichas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& condicion,
+                        const QString& texto) {
+    const QVariant v = bd.valor("SELECT IDFICHA FROM (" + sqlListaFichas(j, condicion) +
+                                    ") WHERE NOMBREFICHA = ? COLLATE BINARY ORDER BY IDFICHA LIMIT 1",
+                                {texto});
+    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
+}
+
 }  // namespace fichas
 
 namespace fichas {

@@ -59,6 +59,14 @@ struct RecetaHallada {
 // share the name, the base recipe is the one returned; among equals, the lowest key.
 RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
 
+// A pick list of sheets whose answer carries the sheet chosen: the rows of the set's header table
+// meeting `condicion` (the program's own SQL text) as NOMBREFICHA, a name two of them share
+// shown with each one's number, "ARROZ (nº 1903)", and IDFICHA beside it.
+QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion);
+// The key of the item `texto` of that list; 0 when it is none of its items.
+qint64 claveListaFichas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& condicion,
+                        const QString& texto);
+
 }  // namespace fichas
 
 namespace fichas {

@@ -112,10 +112,12 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
     const CosteImpreso c{j, numRaciones, racionesElaborar, shell::Simbolo_moneda};
     t.filas("COSTE_FICHA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
         informes::FilasTrabajo f;
-        f.columnas = QStringList{"COSTE_TOTAL", "COSTE_RACION", "PORC_COSTE", "COSTE_TOTAL_ESC"};
+        // RACIONES: the portions the sheet is costed for, as its window shows them ("1" for a
+        // sheet stored with none or 0), beside the cost per portion.
+        f.columnas = QStringList{"COSTE_TOTAL", "COSTE_RACION", "PORC_COSTE", "COSTE_TOTAL_ESC", "RACIONES"};
         for (const QString& k : claves) {
             const ResultadoCoste r = c.costear(bd, k.toLongLong()).coste;
-            f.poner(k, {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc});
+            f.poner(k, {r.total, r.costeRacion, r.porcentajeMP, r.totalEsc, r.numRaciones});
         }
         return f;
     });
@@ -133,6 +135,16 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
                                         lc.costeEscMostrado, lc.cantidad});
                 }
         }
+        return f;
+    });
+}
+
+void ponerRaciones(informes::TrabajoImpresion& t, const JuegoTablasFicha& j) {
+    const CosteImpreso c{j, QString(), QString(), shell::Simbolo_moneda};
+    t.filas("RACIONES_FICHA", [c](plataforma::ConexionBD& bd, const QStringList& claves) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"RACIONES"};
+        for (const QString& k : claves) f.poner(k, {c.costear(bd, k.toLongLong()).coste.numRaciones});
         return f;
     });
 }
@@ -174,6 +186,7 @@ informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool ve
     else t.formula(9, shell::Nombre_del_centro).formula(10, shell::Nombre_restaurante);
     t.subinforme("Productos.rpt");
     t.subinforme("Elaboraciones");
+    ponerRaciones(t, j);
     return t;
 }
 
@@ -286,6 +299,7 @@ informes::TrabajoImpresion trabajoFichaRevista(qint64 idFicha, qint64 numFicha, 
         .valor("nombre_centro", shell::Nombre_del_centro);
     t.subinforme("Productos.rpt");
     t.subinforme("Elaboraciones");
+    ponerRaciones(t, j);
     return t;
 }
 

@@ -33,6 +33,9 @@ namespace fichas {
 // as its window shows it once loaded (its NUMRACIONES as portions and as portions to make), or,
 // when `numRaciones` / `racionesElaborar` are given, with those texts (the cost breakdown).
 // Every costed job below carries them; a job built by hand for a costed layout adds them here.
+// The layouts without costs: "RACIONES_FICHA" (RACIONES by IDFICHA), the portions each sheet
+// is costed for as its window shows them ("1" for a sheet stored with none or 0).
+void ponerRaciones(informes::TrabajoImpresion& t, const JuegoTablasFicha& juego = kFichasProduccion);
 void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& juego = kFichasProduccion,
                  const QString& numRaciones = QString(), const QString& racionesElaborar = QString());
 

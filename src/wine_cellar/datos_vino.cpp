@@ -143,6 +143,29 @@ void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio,
     t.confirmar();
 }
 
+QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin) {
+    QSqlQuery q = bd.consulta("SELECT a.ID_VINO, -a.Cantidad, COALESCE(a.Precio_venta, v.precioventa, 0), "
+                              "COALESCE(a.Precio_costo, v.preciocosto, 0) FROM Almacen_vinos AS a "
+                              "JOIN Vinos AS v ON v.Idvino = a.ID_VINO WHERE a.Cantidad < 0 AND "
+                              "substr(a.Fecha, 1, 10) >= ? AND substr(a.Fecha, 1, 10) <= ? ORDER BY a.ID_VINO, a.rowid",
+                              {plataforma::FechaBD(inicio), plataforma::FechaBD(fin)});
+    QList<VentasVino> r;
+    auto importe = [](qint64 botellas, double precio) {
+        return plataforma::redondear(double(botellas) * plataforma::redondear(precio, 2), 2);
+    };
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (r.isEmpty() || r.last().idVino != id) r.append(VentasVino{id});
+        VentasVino& v = r.last();
+        const qint64 botellas = q.value(1).toLongLong();
+        v.vendidas += botellas;
+        v.facturado = plataforma::redondear(v.facturado + importe(botellas, q.value(2).toDouble()), 2);
+        v.coste = plataforma::redondear(v.coste + importe(botellas, q.value(3).toDouble()), 2);
+        v.ganancia = plataforma::redondear(v.facturado - v.coste, 2);
+    }
+    return r;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Grape varieties
 

@@ -89,6 +89,20 @@ QString Signo(plataforma::ConexionBD& bd, const QString& tipo);
 // both included (0 for a wine without exits then), in one statement.
 void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin);
 
+// The sales of one wine between two dates, both included: the bottles that left, and what they
+// billed, cost and earned. Each exit counts its bottles × the bottle's price as shown (to cents;
+// the exit's own price, else the wine's), rounded to cents; a wine's figures are the sums of its
+// exits, its profit what it billed less what it cost.
+struct VentasVino {
+    qint64 idVino = 0;
+    qint64 vendidas = 0;
+    double facturado = 0;
+    double coste = 0;
+    double ganancia = 0;
+};
+// Every wine with exits in the period, by key.
+QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin);
+
 // ---------------------------------------------------------------------------------------------
 // Grape varieties
 

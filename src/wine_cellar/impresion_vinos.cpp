@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/formato.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -81,12 +82,45 @@ informes::TrabajoImpresion trabajoVinosMasVendidos(const shell::Periodo& p) {
                       p.fin);
 }
 
+namespace {
+// The sales figures of the period by wine ("VENTAS_VINO": VENDIDAS, FACTURADO, COSTE, GANANCIA)
+// and their totals ("VENTAS_TOTAL" under key 1: TOTAL_FACTURADO, TOTAL_GANANCIA), the sums of
+// the rows printed.
+informes::TrabajoImpresion& conVentas(informes::TrabajoImpresion& t, const shell::Periodo& p) {
+    const QDate desde = p.desde.isValid() ? p.desde : plataforma::LeerFecha(p.inicio);
+    const QDate hasta = p.hasta.isValid() ? p.hasta : plataforma::LeerFecha(p.fin);
+    t.filas("VENTAS_VINO", [desde, hasta](plataforma::ConexionBD& bd, const QStringList&) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"VENDIDAS", "FACTURADO", "COSTE", "GANANCIA"};
+        for (const VentasVino& v : ventasVinos(bd, desde, hasta))
+            f.poner(v.idVino, {v.vendidas, v.facturado, v.coste, v.ganancia});
+        return f;
+    });
+    t.filas("VENTAS_TOTAL", [desde, hasta](plataforma::ConexionBD& bd, const QStringList&) {
+        informes::FilasTrabajo f;
+        f.columnas = QStringList{"TOTAL_FACTURADO", "TOTAL_GANANCIA"};
+        double facturado = 0, ganancia = 0;
+        for (const VentasVino& v : ventasVinos(bd, desde, hasta)) {
+            facturado += v.facturado;
+            ganancia += v.ganancia;
+        }
+        f.poner(1, {plataforma::redondear(facturado, 2), plataforma::redondear(ganancia, 2)});
+        return f;
+    });
+    return t;
+}
+}  // namespace
+
 informes::TrabajoImpresion trabajoTotalFacturado(const shell::Periodo& p) {
-    return conPeriodo("Vinos_facturacion.rpt", "INFORME DE FACTURACIÓN ENTRE FECHAS - " + p.texto(), p.inicio, p.fin);
+    informes::TrabajoImpresion t =
+        conPeriodo("Vinos_facturacion.rpt", "INFORME DE FACTURACIÓN ENTRE FECHAS - " + p.texto(), p.inicio, p.fin);
+    return conVentas(t, p);
 }
 
 informes::TrabajoImpresion trabajoGananciasNetas(const shell::Periodo& p) {
-    return conPeriodo("Vinos_ganancia.rpt", "INFORME DE GANANCIAS NETAS ENTRE FECHAS - " + p.texto(), p.inicio, p.fin);
+    informes::TrabajoImpresion t =
+        conPeriodo("Vinos_ganancia.rpt", "INFORME DE GANANCIAS NETAS ENTRE FECHAS - " + p.texto(), p.inicio, p.fin);
+    return conVentas(t, p);
 }
 
 informes::TrabajoImpresion trabajoMovimientos(const shell::Periodo& p, bool porVino) {

@@ -96,7 +96,8 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
     double libre = neto;
     for (int f = kPrimeraAplicacion; f < m.filas(); ++f)
         if (f != filaEditada && !m.vacia(f, 3)) libre -= m.cantidadEn(f, 3);
-    const QString textoLibre = edicion ? textoCantidad(libre) : textoDosDecimales(libre);
+    // Quantities have three decimals: the free quantity is offered with them (0,542, not 0,540).
+    const QString textoLibre = textoCantidad(libre);
     libre = plataforma::LeerNumero(textoLibre);
 
     // 1: the name.
@@ -196,7 +197,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
             const qint64 raciones = r.texto == kAlzaSobrante ? std::max<qint64>(n, 1) : n + 1;
             m.poner(fila, 7, textoCantidad(q / double(raciones)));
             m.poner(fila, 8, plataforma::Format(double(raciones), "#,##"));
-            m.poner(fila, 9, textoMoneda(q * u / double(raciones), m.simbolo));
+            m.costearRacion(fila);
         }
         break;
     }

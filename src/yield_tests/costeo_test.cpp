@@ -101,7 +101,7 @@ double CosteoTest::costeNetoUnitario() const {
 double CosteoTest::costearNeto() {
     const double neto = costeNetoUnitario();
     poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
-    poner(kFilaNeto, 6, textoMoneda(cantidadEn(kFilaNeto, 3) * neto, simbolo));
+    poner(kFilaNeto, 6, textoMoneda(costeTotal(cantidadEn(kFilaNeto, 3), neto), simbolo));
     return neto;
 }
 
@@ -170,8 +170,8 @@ void CosteoTest::recalcular(double referencia) {
         else if (redondear(u, 2) == ref) nuevo = neto;
         else nuevo = q == 0 ? 0 : costeBruto / q;
         poner(f, 5, textoMoneda(nuevo, simbolo));
-        poner(f, 6, textoMoneda(q * nuevo, simbolo));
-        if (!vacia(f, 7)) poner(f, 9, textoMoneda(cantidadEn(f, 7) * nuevo, simbolo));
+        poner(f, 6, textoMoneda(costeTotal(q, nuevo), simbolo));
+        costearRacion(f);
     }
 }
 
@@ -204,8 +204,16 @@ void CosteoTest::escribirAplicacion(int fila, const QString& nombre, double q, d
     poner(fila, 3, textoCantidad(q));
     poner(fila, 4, textoPorcentaje(porcentaje));
     poner(fila, 5, textoMoneda(coste, simbolo));
-    poner(fila, 6, textoMoneda(q * coste, simbolo));
+    poner(fila, 6, textoMoneda(costeTotal(q, coste), simbolo));
     for (int c = 7; c <= 9; ++c) poner(fila, c, QString());
+}
+
+double CosteoTest::costeTotal(double q, double unitario) { return redondear(q, 3) * redondear(unitario, 2); }
+
+void CosteoTest::costearRacion(int fila) {
+    if (vacia(fila, 7)) return;
+    const double n = cantidadEn(fila, 8);
+    poner(fila, 9, n == 0 ? "0 " + simbolo : textoMoneda(importeEn(fila, 6) / n, simbolo));
 }
 
 qint64 CosteoTest::racionesEnteras(double q, double peso) {
@@ -216,16 +224,11 @@ qint64 CosteoTest::racionesEnteras(double q, double peso) {
     return std::max<qint64>(n, 0);
 }
 
-qint64 CosteoTest::escribirRaciones(int fila, double q, double peso, double coste) {
+qint64 CosteoTest::escribirRaciones(int fila, double q, double peso, double) {
     const qint64 n = racionesEnteras(q, peso);
     poner(fila, 7, textoCantidad(peso));
-    if (n == 0) {
-        poner(fila, 8, "0");
-        poner(fila, 9, "0 " + simbolo);
-    } else {
-        poner(fila, 8, Format(double(n), "#,##"));
-        poner(fila, 9, textoMoneda(q * coste / double(n), simbolo));
-    }
+    poner(fila, 8, n == 0 ? QString("0") : Format(double(n), "#,##"));
+    costearRacion(fila);
     return n;
 }
 

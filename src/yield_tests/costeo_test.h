@@ -111,6 +111,13 @@ public:
     // that many do not fit.
     static qint64 racionesEnteras(double q, double peso);
 
+    // The one rule for a cost of a row (net row and applications, at entry, on recompute, on
+    // reload and in print): the quantity × the unit cost as the row shows it (to cents).
+    static double costeTotal(double q, double unitario);
+    // The cost per portion of application row `fila` from what it shows: its cost ÷ its
+    // portions; "0 €" when no whole portion fits; nothing without a portion weight.
+    void costearRacion(int fila);
+
 private:
     void recalcular(double referencia);
     // Columns 5 and 6 of the net row from its quantity and percentage as shown; the unit cost.

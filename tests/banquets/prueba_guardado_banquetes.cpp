@@ -252,7 +252,7 @@ private slots:
     void lo_que_se_guarda() {
         auto w = nueva("BUÑUELOS", "POSTRES");
         fichas::EditorFicha* e = w->editor();
-        e->escribir("num_raciones", "3,2");
+        e->escribir("num_raciones", "3");
         e->escribir("Enfriamiento", "No");
         e->escribir("Tipo_coccion", "Cocción directa");
         e->escribir("Peso", "80 g");

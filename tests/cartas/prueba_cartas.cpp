@@ -5,6 +5,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "registro/enlace_control_raciones.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlQuery>
@@ -360,7 +362,9 @@ private slots:
         e.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
         e.Localizar_Carta = [&](QWidget*, qint64 id) { llamadas << "localizar " + QString::number(id); };
         e.nuevo_Click = [&](QWidget*) { llamadas << "nuevo"; };
-        e.fijarCartaYFecha = [&](QWidget*, const QString& n, const QString& f) { llamadas << "carta " + n + " " + f; };
+        e.fijarCartaYFecha = [&](QWidget*, qint64 id, const QString& f) {
+            llamadas << "carta " + QString::number(id) + " " + f;
+        };
         e.desactivarBotones = [&](QWidget*, int h) { llamadas << "botones " + QString::number(h); };
         cartas::registrarEnlaceControlRaciones(e);
         auto w = abrir();
@@ -380,7 +384,8 @@ private slots:
         w->Nuevo_control_de_raciones();
         QCOMPARE(llamadas.size(), 4);
         QCOMPARE(llamadas[2], QString("nuevo"));
-        QVERIFY(llamadas[3].startsWith("carta "));
+        // The carta passes by its key.
+        QCOMPARE(llamadas[3], "carta " + w->Id_registro().toString() + " " + plataforma::FormatoFecha(QDate::currentDate()));
         // A carta without controls: the warning, the window not opened.
         llamadas.clear();
         w->pulsarBoton("Ultimo");

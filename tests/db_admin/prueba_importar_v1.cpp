@@ -240,6 +240,20 @@ private slots:
                  (QList<QVariantList>{{"VINOS Y LICORES"}, {"Pescadería"}, {"Carnicería"}}));
         // The old family 1000 takes the place of the delivered one.
         QCOMPARE(leerFilas(nueva, "SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = 1000"), (QList<QVariantList>{{"CARNES"}}));
+        // Families and classifications brought in record their highest number as given, as every
+        // table does: the top one deleted, its number is not given again.
+        for (const auto& [tabla, columna] : {std::pair<QString, QString>{"FAMILIA", "NUMFAMILIA"},
+                                             {"CLASIFICACION", "NUMCLASI"}, {"CLASIFICACION_RB", "NUMCLASI"}}) {
+            const QList<QVariantList> mayor = leerFilas(nueva, "SELECT MAX(" + columna + ") FROM " + tabla);
+            QCOMPARE(leerFilas(nueva, "SELECT seq FROM sqlite_sequence WHERE name = '" + tabla + "'"),
+                     (QList<QVariantList>{{mayor[0][0].toLongLong()}}));
+        }
+        {
+            ConexionBD bd(nueva);
+            const qint64 ultima = bd.valor("SELECT MAX(NUMFAMILIA) FROM FAMILIA").toLongLong();
+            bd.ejecutar("DELETE FROM FAMILIA WHERE NUMFAMILIA = ?", {ultima});
+            QVERIFY(bd.ultimoIdDado("FAMILIA", "NUMFAMILIA") >= ultima);
+        }
         // A clear password arrives hashed; True as 1.
         const auto u = leerFilas(nueva, "SELECT NOMBRE, \"CONTRASEÑA\", Productos_Ac FROM USUARIOS");
         QCOMPARE(u.size(), 1);

@@ -206,23 +206,31 @@ private slots:
         QVERIFY(w->Registro_modificado());
     }
 
-    // The replace command lists base recipes too; a name both carry gives the production sheet.
+    // The replace command lists base recipes too. A name two sheets share is listed once for each,
+    // with its number: the item chosen gives that sheet, and the grid names it as stored. A text
+    // that is no item (typed another way) gives the production sheet of that name.
     void cambiar_por_nombre_da_la_ficha_data() { filasVentanas(); }
     void cambiar_por_nombre_da_la_ficha() {
         QFETCH(Clase, clase);
         auto w = crear(clase);
         menus::RejillaPlatos* f = w->Fichas();
-        f->setCurrentCell(3, menus::kPNombre);
-        QStringList ofrecidas;
-        Guion g;
-        g.responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
-            ofrecidas = nombresDeLaLista(bd_, p);
-            return Respuesta::texto_("crema");
-        });
-        w->cambiar_ficha();
-        QCOMPARE(ofrecidas, QStringList({"CREMA", "CREMA", "FLAN", "FONDO OSCURO", "TARTA"}));
-        QCOMPARE(celda(f, 3, menus::kPIdFicha), QString("7"));
-        QCOMPARE(celda(f, 3, menus::kPCosteRacion), QString("0,75"));
+        const struct {
+            QString respuesta, clave, coste;
+        } casos[] = {{"crema", "7", "0,75"}, {"CREMA (nº 1001)", "5", "50,00"}, {"CREMA (nº 1003)", "7", "0,75"}};
+        for (const auto& c : casos) {
+            f->setCurrentCell(3, menus::kPNombre);
+            QStringList ofrecidas;
+            Guion g;
+            g.responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+                ofrecidas = nombresDeLaLista(bd_, p);
+                return Respuesta::texto_(c.respuesta);
+            });
+            w->cambiar_ficha();
+            QCOMPARE(ofrecidas, QStringList({"CREMA (nº 1001)", "CREMA (nº 1003)", "FLAN", "FONDO OSCURO", "TARTA"}));
+            QCOMPARE(celda(f, 3, menus::kPIdFicha), c.clave);
+            QCOMPARE(celda(f, 3, menus::kPNombre), QString("CREMA"));
+            QCOMPARE(celda(f, 3, menus::kPCosteRacion), c.coste);
+        }
     }
 
     // "Ver detalle" on a base-recipe line: the message, and no sheet window; on a sheet line the

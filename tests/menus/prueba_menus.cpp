@@ -478,6 +478,9 @@ private slots:
         const int vinos = w->Bodega()->rowCount();
         w->Anadir_vino_Click();
         QCOMPARE(w->Bodega()->rowCount(), vinos + 1);
+        // Two wines of one name: the one of the volume chosen, by its key and at its price.
+        QCOMPARE(w->Bodega()->item(vinos, menus::kVIdVino)->text(), QString("6"));
+        QCOMPARE(w->Bodega()->item(vinos, menus::kVPrecio)->text(), QString("19,00"));
         QCOMPARE(g.pendientes(), 0);
         QVERIFY(!g.inesperada());
     }

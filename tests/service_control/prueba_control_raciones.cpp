@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
@@ -363,12 +364,108 @@ private slots:
         g.responder("mensaje", Boton::No);
         e.cargar_listas(w.get());
         e.nuevo_Click(w.get());
-        e.fijarCartaYFecha(w.get(), "carta de postres", "01/05/2025");
+        e.fijarCartaYFecha(w.get(), 4, "01/05/2025");  // CARTA DE POSTRES
         QCOMPARE(g.mensajes().size(), 1);
         QVERIFY(w->esNuevo());
         QCOMPARE(w->Carta()->currentText(), QString("CARTA DE POSTRES"));
         QCOMPARE(w->Fecha()->text(), QString("01/05/2025"));
         QVERIFY(w->filaDe("Natillas") >= 0);
+    }
+
+    // Two cartas of one name (imported data): the list holds both, each item with its key; a
+    // new control for the second is built from the second's dishes and saved with its key; a
+    // control of the second shows the second chosen, and "Ver datos de la Carta" passes its key.
+    void dos_cartas_de_un_nombre() {
+        e_.ejecutar("INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (8, 'CARTA DE PRIMAVERA', '2025-06-01');"
+                    "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, orden) VALUES "
+                    "(30, 8, 23, 'Postres', 1), (31, 8, 24, 'Postres', 2);"
+                    "INSERT INTO Control_raciones (Id, Fecha, Num_comensales, Id_Carta) VALUES (20, '2025-06-02', 5, 8)");
+        control::registrarVentanaControlRaciones();
+        const cartas::EnlaceControlRaciones& e = cartas::enlaceControlRaciones();
+        auto w = abrir();
+        QCOMPARE(w->Carta()->findText("CARTA DE PRIMAVERA"), 1);  // the newer first
+        QCOMPARE(w->Carta()->itemData(1).toLongLong(), qint64(8));
+        QCOMPARE(w->Carta()->itemText(2), QString("CARTA DE PRIMAVERA"));
+        QCOMPARE(w->Carta()->itemData(2).toLongLong(), qint64(2));
+        // A new control for carta 8, as the carta window starts it.
+        auto guardados = std::make_unique<Guion>();
+        guardados->aceptarMensajesSinGuion(true);  // "Información guardada correctamente."
+        e.nuevo_Click(w.get());
+        e.fijarCartaYFecha(w.get(), 8, "03/06/2025");
+        QCOMPARE(w->Id_carta(), qint64(8));
+        QVERIFY(w->filaDe("Sorbete de limón") >= 0 && w->filaDe("Tarta de queso") >= 0);
+        QCOMPARE(w->filaDe("Croquetas caseras"), -1);
+        w->pax()->setText("9");
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT Id_Carta FROM Control_raciones WHERE Fecha = '2025-06-03'").toLongLong(), qint64(8));
+        // And for carta 2 of the same name.
+        e.nuevo_Click(w.get());
+        e.fijarCartaYFecha(w.get(), 2, "04/06/2025");
+        QCOMPARE(w->Id_carta(), qint64(2));
+        QVERIFY(w->filaDe("Croquetas caseras") >= 0);
+        w->pax()->setText("9");
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT Id_Carta FROM Control_raciones WHERE Fecha = '2025-06-04'").toLongLong(), qint64(2));
+        guardados.reset();
+        // Browsing the controls of carta 8: the list shows carta 8, the grid its dishes.
+        e.Localizar_Carta(w.get(), 8);
+        QCOMPARE(w->Fecha()->text(), QString("02/06/2025"));
+        QCOMPARE(w->Carta()->currentData().toLongLong(), qint64(8));
+        QCOMPARE(w->Id_carta(), qint64(8));
+        QVERIFY(w->filaDe("Tarta de queso") >= 0);
+        // The list refreshed on activation keeps carta 8 chosen.
+        w->Cargar_Cartas();
+        QCOMPARE(w->Carta()->currentData().toLongLong(), qint64(8));
+        // "Ver datos de la Carta" hands over carta 8.
+        QList<qint64> pasadas;
+        cartas::EnlaceCartas f;
+        f.Localizar_Carta = [&](QWidget*, qint64 id) { pasadas << id; };
+        cartas::registrarEnlaceCartas(f);
+        e_.ejecutar("DELETE FROM USUARIOS");
+        e_.entorno().apuntarBaseDatos(e_.bd());
+        plataforma::establecerTerminador([](int) {});
+        plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
+        shell::MDI::registrarVentana("Cartas", "Cartas", [] { return new QWidget; });
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            shell::Main();
+        }
+        w->Command1_Click();
+        QCOMPARE(pasadas, QList<qint64>{8});
+        cartas::registrarEnlaceCartas({});
+        // Two sheets of one name as day's specials: the list names each with its number, and the
+        // item chosen adds that sheet; the other one is no repeat.
+        e_.ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, RB, idclasi_ficha) VALUES "
+                    "(25, 3025, 'Natillas', 0, 3000); UPDATE FICHASPRODUCCION SET NUMFICHA = 3022 WHERE IDFICHA = 22");
+        {
+            Guion d;
+            QStringList ofrecidas;
+            d.responderTexto("Preguntar_ListBox_RS", "").responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+                ConexionBD c(e_.bd(), true);
+                QSqlQuery q = c.consulta(p.datos.value("Tabla_RS").toString());
+                while (q.next()) ofrecidas << q.value(p.datos.value("Campo").toString()).toString();
+                return Respuesta::texto_("Natillas (nº 3025)");
+            });
+            w->Anadir_plato_dia_Click();
+            QVERIFY(ofrecidas.contains("Natillas (nº 3022)") && ofrecidas.contains("Natillas (nº 3025)"));
+            anadirEspecial(d, w.get(), "", "Natillas (nº 3022)");
+            QCOMPARE(d.pendientes(), 0);
+            QVERIFY(d.mensajes().isEmpty());
+        }
+        QStringList claves;
+        for (int f = 0; f < w->rejilla().size(); ++f)
+            if (w->rejilla().fila(f).especial()) claves << w->rejilla().fila(f)[control::Col_id_ficha];
+        QCOMPARE(claves, QStringList({"25", "22"}));
+        QCOMPARE(w->celda(w->filaDe("Natillas", control::kPlatosDelDia), control::Col_ficha), QString("Natillas"));
+
+        // A search by name: the controls of the cartas of that name (the first of carta 2 first).
+        Guion g;
+        g.responder("mensaje", Boton::No);  // the specials added are left unsaved
+        g.responderTexto("Preguntar_ListBox_RS", "carta de primavera");
+        w->pulsarMenu("Buscar_nombre_carta");
+        QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));
+        QCOMPARE(g.pendientes(), 0);
     }
 
     // The carta window's "Ver control de raciones" onto a window entering a new control: the
@@ -418,7 +515,7 @@ private slots:
         f.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };
         f.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
         f.desactivarBotones = [&](QWidget*, int n) { llamadas << QString("botones %1").arg(n); };
-        f.Localizar_Carta = [&](QWidget* w, const QString& n) { llamadas << w->objectName() + " " + n; };
+        f.Localizar_Carta = [&](QWidget* w, qint64 id) { llamadas << w->objectName() + " " + QString::number(id); };
         cartas::registrarEnlaceCartas(f);
         shell::Main();
         shell::MDI* mdi = shell::MDI::existente();
@@ -427,7 +524,7 @@ private slots:
         QVERIFY(w);
         w->Timer1_Timer();
         w->Command1_Click();
-        QCOMPARE(llamadas, (QStringList{"detener", "listas", "botones 20", "Cartas CARTA DE PRIMAVERA"}));
+        QCOMPARE(llamadas, (QStringList{"detener", "listas", "botones 20", "Cartas 2"}));  // CARTA DE PRIMAVERA, by its key
         mdi->item("menu_cartas")->setEnabled(false);
         {
             Guion g;

@@ -82,17 +82,18 @@ private slots:
 
     void platos_del_dia() {
         RejillaRaciones r = grupo("Postres", {1, 1});
-        QVERIFY(!r.especialRepetido("Sorbete de limón"));
+        QVERIFY(!r.especialRepetido(7));
         r.anadirEspecial({7, "Sorbete de limón", 2, 0}, 3);
         QCOMPARE(r.fila(3)[Col_ficha], kPlatosDelDia);
         QVERIFY(r.fila(3).cabecera);
         QCOMPARE(r.fila(4)[Col_total], QString("5"));
-        QVERIFY(r.especialRepetido("  SORBETE DE LIMÓN "));
+        QVERIFY(r.especialRepetido(7));
+        QVERIFY(!r.especialRepetido(70));  // another sheet, whatever its name
         r.anadirEspecial({8, "Tarta", 1, 0}, 0);
         r.anadirEspecial({9, "Helado", 1, 0}, 0);
         QCOMPARE(r.fila(6)[Col_ficha], QString("Helado"));
-        // A dish of the carta named like a special is no special.
-        QVERIFY(!r.especialRepetido("Plato 1"));
+        // A dish of the carta is no special.
+        QVERIFY(!r.especialRepetido(r.fila(1)[Col_id_ficha].toLongLong()));
         // Carta dishes and headings do not tick.
         QVERIFY(!r.alternarMarca(0));
         QVERIFY(!r.alternarMarca(1));
@@ -105,7 +106,7 @@ private slots:
         QCOMPARE(r.totalesServicio(), (QPair<double, double>{4, 0}));
         QCOMPARE(r.fila(5)[Col_porc_S1], QString("50,00 %"));
         QCOMPARE(r.fila(4)[Col_porc_S1], QString("0,00 %"));  // not updated: still the fill's value
-        QVERIFY(!r.especialRepetido("Sorbete de limón"));
+        QVERIFY(!r.especialRepetido(7));
         // Answering No keeps the row ticked; taking out the last ones removes the group.
         r.alternarMarca(5);
         r.alternarMarca(6);

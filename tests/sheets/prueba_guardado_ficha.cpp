@@ -289,6 +289,31 @@ private slots:
         QCOMPARE(e->elaboraciones().fila(5).texto, QString("Triturar"));
     }
 
+    // Two base recipes of one name: the list names each with its number, and the item chosen is
+    // the recipe merged (here the one stored without portions, which is refused as such).
+    void receta_base_de_nombre_repetido() {
+        ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, idclasi_ficha, RB) VALUES "
+                 "(17, 4017, 'FONDO OSCURO', 0, 4000, 1)");
+        auto w = abrir();
+        fichas::EditorFicha* e = w->editor();
+        Guion g;
+        QStringList ofrecidas;
+        g.responderTexto("Preguntar_item", "")
+            .responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+                ConexionBD c(bd_, true);
+                QSqlQuery q = c.consulta(p.datos.value("Tabla_RS").toString());
+                while (q.next()) ofrecidas << q.value(p.datos.value("Campo").toString()).toString();
+                return Respuesta::texto_("FONDO OSCURO (nº 4017)");
+            })
+            .responder("mensaje", Boton::Aceptar);
+        const QStringList antes = nombres(e);
+        e->Anadir_receta_base_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(ofrecidas.contains("FONDO OSCURO (nº 4002)") && ofrecidas.contains("FONDO OSCURO (nº 4017)"));
+        QVERIFY(g.mensajes().last().texto.contains("no tiene indicado su número de raciones"));
+        QCOMPARE(nombres(e), antes);
+    }
+
     void receta_base_clasificacion_vacia() {
         // A classification that holds no base recipe offers an empty list, from a query that runs.
         ejecutar("INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (5000, 'MASAS')");

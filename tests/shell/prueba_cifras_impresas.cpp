@@ -1,4 +1,5 @@
 #include "apoyo_informes.h"
+#include "platform/informes/vista_previa.h"
 #include "access/perfil.h"
 #include "banquets/fichas_banquetes.h"
 #include "base_recipes/recetas_base.h"
@@ -22,6 +23,11 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "yield_tests/test_rendimiento.h"
+#include "banquets/menus_banquetes.h"
+#include "menus/impresion_menu.h"
+#include "menus/servicio_menu.h"
+#include "sheets/impresion_fichas.h"
+#include "wine_cellar/impresion_vinos.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -169,6 +175,64 @@ QStringList con(const QStringList& l, const QString& sufijo) {
     QStringList r;
     for (const QString& s : l) r << s + sufijo;
     return r;
+}
+
+// Records whose totals would not be the sum of their rows if added unrounded:
+//  - menu 910: sheet 903 (3,33 a portion) at factors 0,5, 1,5 and 2,25 and three bottles of the
+//    wine (rows 1,67 + 5,00 + 7,49 + 21,75 = 35,91; the exact sum rounds to 35,90);
+//  - products at four-decimal prices (2,3456, 1,0049, 3,3333) in sheets 910 (3 portions) and
+//    911 (7 portions), ordered for menu 911 (6 diners, factors 1,5 and 0,75) and carta 910;
+//  - wines 920 and 921 (which sorts first by name) sold at half-cent prices (19,995 and 10,005)
+//    in May 2025;
+//  - yield test 910: 3 kg at 100,00, 1 kg of waste (149,99 a kilo net), no applications yet;
+//  - sheet 920, base recipe 921 and banquet sheet 920 stored with 0 or no portions.
+const QString kDatosTotales =
+    "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (910, 'MENÚ FRACCIONADO', '2025-03-01', 0, 2), "
+    "(911, 'MENÚ DE PEDIDO', '2025-03-01', 0, 6);"
+    "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+    "(910, 910, 903, 'ARROCES', 0.5, 1), (911, 910, 903, 'CENAS', 1.5, 2), (912, 910, 903, 'COMIDAS', 2.25, 3), "
+    "(913, 911, 910, 'MASAS', 1.5, 1), (914, 911, 911, 'SALSAS', 0.75, 2);"
+    "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (900, 910, 3, 1);"
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(910, 'ACEITE DE OLIVA', 'l', 2.3456, 99910), (911, 'HARINA', 'kg', 1.0049, 99911), "
+    "(912, 'NATA', 'l', 3.3333, 99912);"
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB, Zanet) "
+    "VALUES (910, 1910, 'MASA FINA', 3, 9, 1000, 0, 1), (911, 1911, 'SALSA FINA', 7, 5, 1000, 0, 1), "
+    "(920, 1920, 'FICHA SIN RACIONES', 0, 10, 1000, 0, 1), (921, 4921, 'RECETA SIN RACIONES', 0, NULL, 4000, 1, 1);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+    "(910, 910, 0.37, 'MASA', 1), (910, 911, 0.555, 'MASA', 1), (910, 912, 0.1234, 'MASA', 1), "
+    "(911, 910, 0.5, 'SALSA', 1), (911, 912, 0.333, 'SALSA', 1), "
+    "(920, 901, 2, 'SALSA', 1), (921, 901, 2, 'SALSA', 1);"
+    "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, NUMRACIONES, PVP, Zanet, RB) "
+    "VALUES (920, 192, 100, 'BANQUETE SIN RACIONES', NULL, 10, 1, 0);"
+    "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) VALUES "
+    "(920, 902, 0.335, 'SALSA', 1);"
+    "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (910, 'CARTA DE PEDIDO', '2025-03-01');"
+    "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) VALUES "
+    "(910, 910, 910, 'MASAS', 1, 0, 1), (911, 910, 911, 'SALSAS', 2, 0, 2);"
+    "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (910, 'PROVEEDOR UNO'), (911, 'PROVEEDOR DOS');"
+    "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (910, 910, 2.3456), (911, 911, 1.0049), "
+    "(912, 910, 3.3333);"
+    "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto, precioventa) VALUES "
+    "(920, 'VIÑA MEDIA', '75 cl', 7.125, 19.995), (921, 'ALBARIÑO MEDIO', '37,5 cl', 3.335, 10.005);"
+    "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, Precio_venta) VALUES "
+    "(920, '2025-05-10', -4, 'Venta', NULL, NULL), (921, '2025-05-11', -3, 'Venta', NULL, 10.005), "
+    "(920, '2025-05-12', -1, 'Venta', 7.125, 19.995), (920, '2025-06-01', -9, 'Venta', NULL, NULL);"
+    "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, Peso_perdida_porc) "
+    "VALUES (910, 905, '2025-03-02', 3, 1, 33.33);";
+
+// The number a printed figure starts with ("2,09 €", "0,888 kg", "1.234,50"); 0 when none.
+double numero(const QString& t) {
+    static const QRegularExpression cifra("^\\s*(-?[0-9.]*,?[0-9]+)");
+    const auto m = cifra.match(t);
+    return m.hasMatch() ? LeerNumero(m.captured(1)) : 0.0;
+}
+
+// The sum of the printed figures, as a money text.
+QString suma(const QStringList& cifras) {
+    double s = 0;
+    for (const QString& c : cifras) s += numero(c);
+    return FormatoMoneda(s, "€");
 }
 
 }  // namespace
@@ -450,6 +514,211 @@ private slots:
         QCOMPARE(impreso(d, "MEDIA"), columnaRejilla(f, cartas::kCPorcentaje, cabecera).filter(QRegularExpression(".")));
         d = componer(cartas::trabajoCarta(900, "ESP", "", ""), "carta");
         QCOMPARE(impreso(d, "PVP"), pvp);
+    }
+
+    // Menus and banquet menus with fractional factors: each line is its number × the price as
+    // shown, rounded as shown, and the menu cost, in the window and on paper, is the sum of the
+    // lines shown above it (35,91, where the exact sum rounds to 35,90).
+    void totales_de_menus_con_factores_fraccionarios_data() {
+        QTest::addColumn<bool>("banquete");
+        QTest::newRow("menú") << false;
+        QTest::newRow("menú de banquetes") << true;
+    }
+    void totales_de_menus_con_factores_fraccionarios() {
+        QFETCH(bool, banquete);
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        std::unique_ptr<menus::Menus> w;
+        if (banquete) w = abrir<banquetes::Menus_banquetes>();
+        else w = abrir<menus::Menus>();
+        QVERIFY(w->Localizar_Menu_Id(910));
+        const menus::RejillaPlatos* platos = w->Fichas();
+        const menus::RejillaVinos* vinos = w->Bodega();
+        auto plato = [platos](int f) { return !platos->esCabecera(f); };
+        auto vino = [](int) { return true; };
+        const QStringList costes =
+            columnaRejilla(platos, menus::kPCoste, plato) + columnaRejilla(vinos, menus::kVCoste, vino);
+        QCOMPARE(costes, QStringList({"1,67 €", "5,00 €", "7,49 €", "21,75 €"}));
+        QCOMPARE(texto(w->campo("Costo_menu")) + " €", suma(costes));
+        Guion g;
+        if (banquete)
+            g.responderTexto("Preguntar_Importe", "50,00")
+                .responderTexto("Preguntar_Texto", "Chef")
+                .responderTexto("Preguntar_Texto", "Eslogan");
+        w->pulsarMenu("Imprimir_menu_con_costos");
+        QCOMPARE(g.pendientes(), 0);
+        const Documento d = componer(ultimo(), "menu_fraccionado");
+        QCOMPARE(impreso(d, "COSTE"), costes);
+        QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{suma(impreso(d, "COSTE"))});
+        QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{texto(w->campo("Costo_menu")) + " €"});
+    }
+
+    // The purchase orders of a menu and of a carta, from products at four-decimal prices: every
+    // row is the quantity × the price as printed, every product's and supplier's total the sum of
+    // its rows, and the order's total the sum of every row printed.
+    void totales_de_pedidos() {
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        shell::Simbolo_moneda = "€";
+        auto filasMultiplican = [](const Documento& d) {
+            const QStringList q = impreso(d, "CANTIDAD"), p = impreso(d, "PRECIO"), i = impreso(d, "IMPORTE");
+            QCOMPARE(q.size(), i.size());
+            QCOMPARE(p.size(), i.size());
+            for (int k = 0; k < i.size(); ++k) QCOMPARE(FormatoMoneda(numero(q[k]) * numero(p[k]), "€"), i[k]);
+        };
+        using menus::PedidoMenu;
+        // By product, line by line: products' totals and the order's.
+        Documento d = componer(menus::trabajoPedido(PedidoMenu::SegunProducto, 911), "pedido_producto");
+        filasMultiplican(d);
+        QCOMPARE(impreso(d, "IMPORTE").size(), 5);
+        QVERIFY(impreso(d, "PRECIO").contains("2,35 €"));  // 2,3456 as printed
+        QCOMPARE(impreso(d, "IMPORTE_PRODUCTO").size(), 3);
+        QCOMPARE(suma(impreso(d, "IMPORTE_PRODUCTO")), suma(impreso(d, "IMPORTE")));
+        double cantidades = 0, productos = 0;
+        for (const QString& c : impreso(d, "CANTIDAD")) cantidades += numero(c);
+        for (const QString& c : impreso(d, "CANTIDAD_PRODUCTO")) productos += numero(c);
+        QCOMPARE(Format(productos, "#,##0.000"), Format(cantidades, "#,##0.000"));
+        QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
+        // In total by product, and with the suppliers.
+        for (PedidoMenu tipo : {PedidoMenu::Total, PedidoMenu::ConProveedor}) {
+            d = componer(menus::trabajoPedido(tipo, 911), "pedido_total");
+            filasMultiplican(d);
+            QCOMPARE(impreso(d, "IMPORTE").size(), 3);
+            QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
+        }
+        // Grouped by supplier, over the rows the menu window stages.
+        {
+            ConexionBD bd(bd_);
+            QVERIFY(menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 911), "6").preparado);
+        }
+        d = componer(menus::trabajoPedido(PedidoMenu::AgrupadoProveedor, 911, "MENÚ DE PEDIDO"), "pedido_proveedor");
+        filasMultiplican(d);
+        QCOMPARE(impreso(d, "IMPORTE_GRUPO").size(), 2);
+        QCOMPARE(suma(impreso(d, "IMPORTE_GRUPO")), suma(impreso(d, "IMPORTE")));
+        QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
+        // The carta's order for 10 persons.
+        d = componer(cartas::trabajoPedidoCarta(910, 10), "pedido_carta");
+        QCOMPARE(impreso(d, "IMPORTE").size(), 3);
+        QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
+        // One row worked by hand: oil, 10 × (0,37 ÷ 3 + 2 × 0,5 ÷ 7) = 2,662 l at 2,35 € = 6,26 €.
+        QVERIFY(impreso(d, "CANTIDAD").contains("2,662 l"));
+        QVERIFY(impreso(d, "IMPORTE").contains("6,26 €"));
+    }
+
+    // The wine sales and profit between two dates, at half-cent prices: each exit is its bottles ×
+    // the price shown (19,995 shows 20,00: four bottles bill 80,00), each wine the sum of its exits
+    // and the total the sum of the wines printed; the wines by what they billed, then by name.
+    void totales_de_ventas_de_vinos() {
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        const shell::Periodo mayo{"01/05/2025", "31/05/2025", QDate(2025, 5, 1), QDate(2025, 5, 31)};
+        Documento d = componer(vinoteca::trabajoTotalFacturado(mayo), "facturacion");
+        QCOMPARE(impreso(d, "FACTURADO"), QStringList({"100,00 €", "30,03 €"}));
+        QCOMPARE(impreso(d, "VENDIDAS"), QStringList({"5", "3"}));
+        QCOMPARE(impreso(d, "TOTAL_FACTURADO"), QStringList{"Total facturado: " + suma(impreso(d, "FACTURADO"))});
+        d = componer(vinoteca::trabajoGananciasNetas(mayo), "ganancia");
+        QCOMPARE(impreso(d, "FACTURADO"), QStringList({"100,00 €", "30,03 €"}));
+        QCOMPARE(impreso(d, "COSTE"), QStringList({"35,65 €", "10,02 €"}));
+        QCOMPARE(impreso(d, "GANANCIA"), QStringList({"64,35 €", "20,01 €"}));
+        QCOMPARE(impreso(d, "TOTAL_GANANCIA"), QStringList{"Ganancia neta: " + suma(impreso(d, "GANANCIA"))});
+    }
+
+    // A yield application added in the window, then saved and shown again: the same figures (its
+    // cost is the quantity × the unit cost as shown: 2 × 149,99 = 299,98), and the print shows them
+    // with the applications' total the sum of their rows.
+    void test_de_rendimiento_con_aplicacion_anadida() {
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        auto w = abrir<rendimiento::Test_rendimiento>();
+        QVERIFY(w->localizarId(910));
+        const QTableWidget* t = w->Tabla_test();
+        auto fila = [t](int f) {
+            QStringList r;
+            for (int c = 2; c <= 9; ++c) r << (t->item(f, c) ? t->item(f, c)->text() : QString());
+            return r;
+        };
+        QCOMPARE(t->item(4, 5)->text(), QString("149,99 €"));
+        Guion g;
+        g.responderTexto("Preguntar_Texto", "Lomos")
+            .responderTexto("Preguntar_Importe", "2,000")
+            .responderTexto("Preguntar_Importe", "66,67")
+            .responderTexto("Preguntar_Importe", "149,99")
+            .responderTexto("Preguntar_Importe", "0,250");
+        w->Anadir_uso_producto_Click();
+        const QStringList anadida = fila(8);
+        QCOMPARE(anadida, QStringList({"LOMOS", "2,000", "66,67 %", "149,99 €", "299,98 €", "0,250", "8", "37,50 €"}));
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(w->localizarId(910));
+        QCOMPARE(fila(8), anadida);
+        w->pulsarMenu("Imprimir_test");
+        const Documento d = componer(ultimo(), "test_anadida");
+        const QStringList columnas{"NOMBRE", "CANT", "PORC", "COSTE_UNIDAD", "COSTE", "PESO_RACION", "RACIONES",
+                                   "COSTE_RACION"};
+        for (int c = 0; c < columnas.size(); ++c) QCOMPARE(impreso(d, columnas[c]), QStringList{anadida[c]});
+        QCOMPARE(impreso(d, "APLICACIONES_COSTE"), QStringList{suma(impreso(d, "COSTE"))});
+    }
+
+    // A sheet, a base recipe and a banquet sheet stored with 0 or no portions: costed for one
+    // portion, the window shows "1", and so do their prints (costed or not).
+    void fichas_sin_raciones_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("ficha de producción") << 0 << qint64(920);
+        QTest::newRow("receta base") << 1 << qint64(921);
+        QTest::newRow("ficha de banquete") << 2 << qint64(920);
+    }
+    void fichas_sin_raciones() {
+        QFETCH(int, ventana);
+        QFETCH(qint64, id);
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        std::unique_ptr<fichas::Fichas_de_Produccion> w;
+        if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
+        else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
+        else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
+        QVERIFY(w->Localizar_ficha_id(id));
+        fichas::EditorFicha* e = w->editor();
+        const QString raciones = texto(e->campo("num_raciones"));
+        QCOMPARE(raciones, QString("1"));
+        QCOMPARE(texto(e->campo("Costo_unitario")), texto(e->campo("Costo_ficha")));
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        Documento d = componer(ultimo(), "sin_raciones");
+        QCOMPARE(impreso(d, "RACIONES"), QStringList{raciones});
+        QCOMPARE(impreso(d, "COSTE_RACION"), QStringList{texto(e->campo("Costo_unitario")) + " €"});
+        // The technical sheet, without costs.
+        const fichas::JuegoTablasFicha& juego =
+            ventana == 2 ? fichas::kFichasBanquete : ventana == 1 ? fichas::kRecetasBase : fichas::kFichasProduccion;
+        d = componer(fichas::trabajoFichaTecnica(fichas::seleccionPorIds({id}, juego), true, juego), "tecnica");
+        QCOMPARE(impreso(d, "RACIONES"), QStringList{raciones});
+        // The carta's kitchen report.
+        if (ventana == 0) {
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (920, 'CARTA', '2025-03-01');"
+                                            "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, "
+                                            "Porcen, orden) VALUES (920, 920, 920, 'SALSAS', 1, 0, 1);");
+            d = componer(cartas::trabajoInformeCocina(920), "cocina");
+            QCOMPARE(impreso(d, "RACIONES"), QStringList{"Raciones: " + raciones});
+        }
+    }
+
+    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of two orders.
+    void captura() {
+        const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
+        if (carpeta.isEmpty()) QSKIP("RESTAURANTE_CAPTURAS not set");
+        EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
+        shell::Simbolo_moneda = "€";
+        {
+            ConexionBD bd(bd_);
+            menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 911), "6");
+        }
+        const std::pair<menus::PedidoMenu, QString> casos[] = {{menus::PedidoMenu::SegunProducto, "pedido_producto"},
+                                                               {menus::PedidoMenu::AgrupadoProveedor, "pedido_proveedor"}};
+        for (const auto& [tipo, nombre] : casos) {
+            informes::VistaPrevia v;
+            v.resize(1000, 900);
+            v.mostrar(componer(menus::trabajoPedido(tipo, 911, "MENÚ DE PEDIDO"), nombre));
+            v.show();
+            QTest::qWait(200);
+            v.ajustarAncho();
+            QTest::qWait(300);
+            v.grab().save(carpeta + "/" + nombre + ".png");
+        }
     }
 };
 

@@ -11,19 +11,13 @@
 
 // The report definitions lay figures out; they work out no money. A cost, a total, a price or a
 // percentage that a window shows reaches a printout from the code that fills that window, as
-// the job's scratch rows: no definition multiplies or divides anything by a price or a cost.
+// the job's scratch rows: no definition multiplies, divides or adds up a price, a cost or an
+// amount (totals included: a total is the sum of the rows printed, worked out with them).
 namespace {
 
 // A column that holds money or a share of it.
-const QRegularExpression kDinero("preciomediodecompra|precio|costo|coste|pvp|importe|porc",
+const QRegularExpression kDinero("preciomediodecompra|precio|costo|coste|pvp|importe|porc|facturado|ganancia",
                                  QRegularExpression::CaseInsensitiveOption);
-
-// Definitions whose money arithmetic gives figures that no window shows: the amounts of a
-// purchase order (quantity × purchase price) and the turnover and profit of the wines sold in a
-// period. Anything else that computes with money is a fault.
-const QSet<QString> kCuentasPropias{"Pedido_carta.json",      "Pedido_menu_Solvar.json",
-                                    "Pedido_menu_Solvar_Prod.json", "Pedido_proveedor_menu_Solvar.json",
-                                    "Vinos_facturacion.json", "Vinos_ganancia.json"};
 
 struct Pieza {
     enum Tipo { Nombre, Clave, Cuenta, Separador, Otro } tipo;
@@ -125,6 +119,39 @@ QStringList cuentasConDinero(const QString& sql) {
     return r;
 }
 
+// The sums and means of money in an SQL text: SUM, TOTAL or AVG over an argument that names money.
+QStringList sumasDeDinero(const QString& sql) {
+    const QList<Pieza> p = piezas(sql);
+    QStringList r;
+    for (int i = 0; i + 1 < p.size(); ++i) {
+        if (p[i].tipo != Pieza::Nombre || p[i + 1].texto != "(") continue;
+        const QString f = p[i].texto.toUpper();
+        if (f != "SUM" && f != "TOTAL" && f != "AVG") continue;
+        QStringList texto{p[i].texto};
+        bool dinero = false;
+        for (int k = i + 1, nivel = 0; k < p.size(); ++k) {
+            texto << p[k].texto;
+            if (p[k].tipo == Pieza::Otro && p[k].texto == "(") ++nivel;
+            if (p[k].tipo == Pieza::Otro && p[k].texto == ")" && --nivel == 0) break;
+            if (p[k].tipo == Pieza::Nombre && p[k].texto.contains(kDinero)) dinero = true;
+        }
+        if (dinero) r << texto.join(' ');
+    }
+    return r;
+}
+
+// The totals of money a template adds itself: {suma:COLUMNA} of a column that names money.
+QStringList sumasDePlantilla(const QString& texto) {
+    static const QRegularExpression suma("\\{suma:([^}|]+)");
+    QStringList r;
+    auto it = suma.globalMatch(texto);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.captured(1).contains(kDinero)) r << m.captured(0);
+    }
+    return r;
+}
+
 // Every SQL text of a definition, at any depth (subreports, variants, groups), with where it is.
 void textosSql(const QJsonValue& v, const QString& ruta, QList<std::pair<QString, QString>>& salida) {
     if (v.isObject()) {
@@ -182,35 +209,38 @@ private slots:
         QTest::newRow("solo columnas") << "PRODPRO.costo AS COSTO, PRODUCTOS.preciomediodecompra AS PRECIO" << false;
         QTest::newRow("junto a otra cuenta") << "x.peso * 2, CASE WHEN a.coste > 0 THEN 1 END" << false;
         QTest::newRow("con signo") << "SUM(-a.Cantidad * COALESCE(a.Precio_venta, 0))" << true;
+        QTest::newRow("suma de importes") << "SUM(P.IMPORTE) AS T" << true;
+        QTest::newRow("total de costes") << "TOTAL(Costos.Costo)" << true;
+        QTest::newRow("media de precios") << "AVG(p.preciomediodecompra)" << true;
+        QTest::newRow("suma de botellas") << "-SUM(a.Cantidad) AS VENDIDAS" << false;
+        QTest::newRow("plantilla de importes") << "{suma:IMPORTE|#,##0.00} {$moneda}" << true;
+        QTest::newRow("plantilla de botellas") << "{suma:VENDIDAS|#,##0}" << false;
     }
     void reconoce_las_cuentas() {
         QFETCH(QString, sql);
         QFETCH(bool, cuenta);
-        QCOMPARE(!cuentasConDinero(sql).isEmpty(), cuenta);
+        QCOMPARE(!(cuentasConDinero(sql) + sumasDeDinero(sql) + sumasDePlantilla(sql)).isEmpty(), cuenta);
     }
 
-    // No definition computes a figure that a window shows: no sum of its own multiplies or
-    // divides money, in any SQL text at any depth.
+    // No definition computes a figure that a window shows: no expression of its own multiplies,
+    // divides or adds up money, in any SQL text at any depth, and no template adds up a column of
+    // money. The amounts and totals of every print come as the job's scratch rows.
     void ninguna_definicion_cuenta_dinero() {
         const QStringList nombres = definiciones();
         QVERIFY(nombres.size() > 50);
         QStringList faltas;
-        QSet<QString> conCuentas;
         for (const QString& n : nombres) {
             QJsonParseError error;
-            const QJsonDocument d = QJsonDocument::fromJson(leer(n), &error);
+            const QByteArray bytes = leer(n);
+            const QJsonDocument d = QJsonDocument::fromJson(bytes, &error);
             QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(n + ": " + error.errorString()));
             QList<std::pair<QString, QString>> textos;
             textosSql(d.object(), QString(), textos);
             for (const auto& [ruta, sql] : textos)
-                for (const QString& c : cuentasConDinero(sql)) {
-                    conCuentas.insert(n);
-                    if (!kCuentasPropias.contains(n)) faltas << n + " " + ruta + ": " + c;
-                }
+                for (const QString& c : cuentasConDinero(sql) + sumasDeDinero(sql)) faltas << n + " " + ruta + ": " + c;
+            for (const QString& c : sumasDePlantilla(QString::fromUtf8(bytes))) faltas << n + ": " + c;
         }
         QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join('\n')));
-        // The exceptions still compute their own figures (an exception that no longer does goes).
-        for (const QString& n : kCuentasPropias) QVERIFY2(conCuentas.contains(n), qPrintable(n));
     }
 
     // Anywhere in a definition's text: no * or / next to the average purchase price or a cost

@@ -34,8 +34,15 @@ class PruebaDisenos : public QObject {
             t.tablas = rendimiento::trabajoTest(1).tablas;
             return;
         }
-        if (!t.informe.startsWith("Dsr_Ficha_produccion") || t.informe.contains("Fotos") || t.informe.contains("sin_costos") ||
-            t.informe.contains("Etiquetas"))
+        const fichas::JuegoTablasFicha& juego = t.seleccion.contains("FICHASDEPRODUCCION", Qt::CaseInsensitive)
+                                                    ? fichas::kFichasBanquete
+                                                    : fichas::kFichasProduccion;
+        if (t.informe.contains("sin_costos") || t.informe.startsWith("Dsr_Ficha_tecnica") ||
+            t.informe.startsWith("Dsr_Missemplace") || t.informe.startsWith("fichasSolvar_revista")) {
+            fichas::ponerRaciones(t, juego);  // the portions as the windows show them
+            return;
+        }
+        if (!t.informe.startsWith("Dsr_Ficha_produccion") || t.informe.contains("Fotos") || t.informe.contains("Etiquetas"))
             return;
         fichas::ponerCostes(t, t.seleccion.contains("FICHASDEPRODUCCION", Qt::CaseInsensitive) ? fichas::kFichasBanquete
                                : t.informe.endsWith("_RB")                                         ? fichas::kRecetasBase
@@ -385,6 +392,7 @@ private slots:
             // Every job carries the sheets' costs: the layouts that print none do not read them.
             TrabajoImpresion t = trabajo(diseno, "{FICHASPRODUCCION.RB} = " + rb);
             fichas::ponerCostes(t, rb == "True" ? fichas::kRecetasBase : fichas::kFichasProduccion);
+            fichas::ponerRaciones(t, rb == "True" ? fichas::kRecetasBase : fichas::kFichasProduccion);
             const bool costeado = diseno.startsWith("Dsr_Ficha_produccion") && !diseno.contains("tecnica");
             const QList<QVariantMap> filas = registros(t);
             QVERIFY2(!filas.isEmpty(), qPrintable(diseno));

@@ -95,7 +95,20 @@ private slots:
         QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Detenida);  // empty answer at step 3 stops
         QCOMPARE(g.mensajes().at(0).texto, QString("La cantidad que desea destinar a la aplicación 'LOMOS' no puede "
                                                    "ser superior a 3,000\n\nNota: La cantidad debe ir indicada en kg"));
-        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("3,00"));
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("3,000"));
+    }
+
+    // The free quantity is offered with the three decimals quantities have: 0,542 kg, not 0,540;
+    // and the whole of it is accepted.
+    void cantidad_libre_con_tres_decimales() {
+        CosteoTest m = conProducto(10, "1");
+        m.escribirAplicacion(m.anadirAplicacion(), "OTRA", 0.458, 45.8, 10);
+        Guion g;
+        cinco(g, "lomos", "0,542", "54,20", "10,00", "");
+        QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Escrita);
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("0,542"));
+        QVERIFY(g.mensajes().isEmpty());
+        QCOMPARE(m.celda(m.filas() - 1, 3), QString("0,542"));
     }
 
     void porcentaje_aceptado_hasta_el_neto() {

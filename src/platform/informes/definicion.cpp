@@ -182,6 +182,10 @@ DatosDef datosDe(const QJsonObject& o) {
     for (auto it = enlace.begin(); it != enlace.end(); ++it) d.enlace.append({it.key(), it.value().toString()});
     const QJsonObject unir = o.value("unir").toObject();
     for (auto it = unir.begin(); it != unir.end(); ++it) d.unir.append({it.key(), it.value().toString()});
+    for (const QString& parte : o.value("orden_unido").toString().split(',', Qt::SkipEmptyParts)) {
+        const QStringList p = parte.simplified().split(' ');
+        d.ordenUnido.append({p.value(0), p.value(1).compare("DESC", Qt::CaseInsensitive) == 0});
+    }
     return d;
 }
 

@@ -98,6 +98,10 @@ struct DatosDef {
     QString orden;
     QList<QPair<QString, QString>> enlace;  // subreports: SQL expression → column of the parent record
     QList<QPair<QString, QString>> unir;    // the job's scratch rows joined by key: rows' name → record column
+    // Sorted again once the rows are joined ("FACTURADO DESC, nombre"): the joined figures may
+    // lead the order. Numbers compare as numbers, texts in the program's order; ties keep the
+    // order of `orden`.
+    QList<QPair<QString, bool>> ordenUnido;  // column → descending
 };
 
 struct GrupoDef {

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/orden_textos.h"
 #include "platform/programa.h"
 #include "seleccion.h"
 
@@ -17,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace informes {
@@ -386,6 +388,7 @@ public:
 private:
     // --- the job's scratch rows
     void unir(const Definicion& def, Filas& f);
+    void ordenarUnidas(const Definicion& def, Filas& f);
     struct FilasUnidas {
         bool leidas = false;  // `columnas` known
         FilasTrabajo filas;
@@ -856,7 +859,35 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
         throw errorDeDatos(def.nombre, e);
     }
     unir(def, f);
+    ordenarUnidas(def, f);
     return f;
+}
+
+void Compositor::ordenarUnidas(const Definicion& def, Filas& f) {
+    if (def.datos.ordenUnido.isEmpty()) return;
+    QList<QPair<int, bool>> claves;
+    for (const auto& [columna, descendente] : def.datos.ordenUnido) {
+        const int c = f.columna(columna);
+        if (c < 0)
+            throw ErrorInforme(QString("El informe «%1» se ordena por la columna «%2», que no tiene.").arg(def.nombre, columna));
+        claves.append({c, descendente});
+    }
+    auto comparar = [](const QVariant& a, const QVariant& b) {
+        bool na = false, nb = false;
+        const double x = a.toDouble(&na), y = b.toDouble(&nb);
+        if (na && nb && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+            return x < y ? -1 : (x > y ? 1 : 0);
+        return plataforma::compararGenerico(a.toString(), b.toString());
+    };
+    std::stable_sort(f.filas.begin(), f.filas.end(), [&](const QVector<QVariant>& a, const QVector<QVariant>& b) {
+        for (const auto& [c, descendente] : claves) {
+            const int r = comparar(a[c], b[c]);
+            if (r != 0) return descendente ? r > 0 : r < 0;
+        }
+        return false;
+    });
+    f.acumulados.clear();
+    f.noNulos.clear();
 }
 
 void Compositor::unir(const Definicion& def, Filas& f) {
