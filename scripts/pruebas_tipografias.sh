@@ -8,6 +8,7 @@
 #   scripts/pruebas_tipografias.sh basico noto     only those sets
 #   PRUEBAS='prueba_ventanas|prueba_listas' scripts/pruebas_tipografias.sh
 #                                                  only the tests of that ctest regex
+#   TRABAJOS=3 scripts/pruebas_tipografias.sh      three tests at a time (all cores by default)
 #   scripts/pruebas_tipografias.sh --preparar urw  prepares the set and prints its fonts.conf, to
 #                                                  start the program under it:
 #     FONTCONFIG_FILE=<that file> build/programa/Restaurante
@@ -126,7 +127,7 @@ for c in "${conjuntos[@]}"; do
   echo "=== Tipografías: $c ($(paquetes_de "$c")); sans = $(FONTCONFIG_FILE="$conf" fc-match -f '%{family[0]}' sans-serif)," \
     "cursive = $(FONTCONFIG_FILE="$conf" fc-match -f '%{family[0]}' cursive)"
   registro="$cache/conjuntos/$c/ctest.log"
-  if FONTCONFIG_FILE="$conf" QT_QPA_PLATFORM=offscreen ctest -R "$pruebas" --output-on-failure -j"$(nproc)" \
+  if FONTCONFIG_FILE="$conf" QT_QPA_PLATFORM=offscreen ctest -R "$pruebas" --output-on-failure -j"${TRABAJOS:-$(nproc)}" \
        >"$registro" 2>&1; then
     resultado[$c]="bien: $(grep -E 'tests passed' "$registro" | tail -n 1)"
   else
