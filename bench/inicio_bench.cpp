@@ -9,6 +9,8 @@
 //   main window with menus, a toolbar of standard icons and a status bar, and nothing of the
 //   program: the part of our start-up that is Qt showing such a window. This counts everything a user waits for:
 //   loading the libraries, Qt's platform, fonts and style, and the program's own steps.
+//   The three run from a private copy of their folder (build/bench/arranque) whose Fichero.INI
+//   names the sample chosen: the build tree is only read.
 // - In process: shell::Main() (Fichero.INI, the keys, the users' query, the format check,
 //   building and showing the main window) until the window has been painted, then the
 //   window is unloaded (MDI::descargar) for the next round; beside it the window of
@@ -39,6 +41,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -51,7 +54,38 @@ extern char** environ;
 namespace {
 
 const QString kMuestra = bench::rutaMuestra();
-const std::string kCarpetaArranque = ARRANQUE_DIR;
+
+// The start-up programs' folder: a private copy of the build's one (the programs hard-linked
+// where the file system allows it, copied otherwise), its Fichero.INI naming kMuestra. Made on
+// first use, removed when the benchmark program ends.
+class CarpetaArranque {
+public:
+    CarpetaArranque() {
+        dir_.setAutoRemove(true);
+        const QString origen = QStringLiteral(ARRANQUE_DIR);
+        for (const char* n : {"arranque_restaurante", "arranque_vacio", "arranque_texto", "Fondo.jpg", "pantalla.json"}) {
+            const QString de = origen + "/" + n, a = dir_.filePath(n);
+            if (::link(QFile::encodeName(de).constData(), QFile::encodeName(a).constData()) != 0 && !QFile::copy(de, a))
+                error_ = "no se puede copiar " + de.toStdString() + " a " + a.toStdString();
+        }
+        // Fichero.INI is written: a copy, never a link to the build's file.
+        const QString ini = dir_.filePath("Fichero.INI");
+        if (!QFile::copy(origen + "/Fichero.INI", ini)) error_ = "no se puede copiar " + ini.toStdString();
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+        plataforma::EscribirEnIni("Servidor", "Localizacion", kMuestra, ini);
+    }
+    std::string ruta() const { return dir_.path().toStdString(); }
+    const std::string& error() const { return error_; }
+
+private:
+    QTemporaryDir dir_;
+    std::string error_;
+};
+
+const CarpetaArranque& carpetaArranque() {
+    static const auto c = std::make_unique<CarpetaArranque>();
+    return *c;
+}
 
 std::int64_t ahora() {
     timespec t{};
@@ -78,7 +112,8 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
             continue;
         entorno.push_back(v);
     }
-    entorno.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + kCarpetaArranque + "/pantalla.json");
+    const std::string carpeta = carpetaArranque().ruta();
+    entorno.push_back("QT_QPA_PLATFORM=offscreen:configfile=" + carpeta + "/pantalla.json");
     entorno.push_back("XDG_CONFIG_HOME=" + ajustes);
     // The program ends at once after its mark, before it can remove its temporary folder:
     // keep that folder inside the settings folder, which the benchmark removes.
@@ -87,7 +122,7 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
     std::vector<char*> env;
     for (auto& v : entorno) env.push_back(v.data());
     env.push_back(nullptr);
-    std::string ruta = kCarpetaArranque + "/" + programa;
+    std::string ruta = carpeta + "/" + programa;
     char* argv[] = {ruta.data(), nullptr};
 
     posix_spawn_file_actions_t acciones;
@@ -127,9 +162,10 @@ std::int64_t arrancar(const std::string& programa, const std::string& ajustes, s
 // program on the machine weighs nothing.
 void arranqueProceso(benchmark::State& st, const char* programa) {
     // The program started reads the database its Fichero.INI names: the sample chosen.
-    const QString ini = QString::fromStdString(kCarpetaArranque) + "/Fichero.INI";
-    if (plataforma::LeerDeIni("Servidor", "Localizacion", ini) != kMuestra)
-        plataforma::EscribirEnIni("Servidor", "Localizacion", kMuestra, ini);
+    if (!carpetaArranque().error().empty()) {
+        st.SkipWithError(carpetaArranque().error().c_str());
+        return;
+    }
     QTemporaryDir ajustes;
     for (auto _ : st) {
         std::vector<std::int64_t> tiempos;
@@ -204,7 +240,7 @@ void BM_Arranque_en_proceso_Main(benchmark::State& st) {
         ini.open(QIODevice::WriteOnly);
         ini.write(("[Servidor]\r\nLocalizacion=" + kMuestra + "\r\n\r\n[General]\r\nMoneda=€\r\nFondo=\r\n").toUtf8());
     }
-    QFile::copy(QString::fromStdString(kCarpetaArranque) + "/Fondo.jpg", carpeta.filePath("Fondo.jpg"));
+    QFile::copy(QStringLiteral(ARRANQUE_DIR) + "/Fondo.jpg", carpeta.filePath("Fondo.jpg"));
     plataforma::establecerCarpetaPrograma(carpeta.path());
     plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));
     plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });

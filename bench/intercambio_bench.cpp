@@ -1,9 +1,10 @@
-// The exchange files on the sample database: importing a file of 300 sheets (with their lines,
+// The exchange files on the sample database (bench::rutaMuestra): importing a file of 300 sheets (with their lines,
 // steps and materials, and its log) beside the raw ATTACH + INSERT ... SELECT of the same rows.
 // Each iteration starts from a copy of the sample database without those 300 sheets, made
 // outside the timing.
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "comun/muestra.h"
 #include "db_admin/intercambio.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
@@ -28,7 +29,7 @@ struct Entorno {
     Entorno() {
         plataforma::establecerCarpetaPrograma(carpeta.path());
         const QString muestra = carpeta.filePath("muestra.mdb");
-        QFile::copy(QStringLiteral(BENCH_MUESTRA), muestra);
+        if (!QFile::copy(bench::rutaMuestra(), muestra)) qFatal("No se puede copiar %s", qPrintable(bench::rutaMuestra()));
         QFile::setPermissions(muestra, QFile::ReadOwner | QFile::WriteOwner);
         // The template, as the delivered Export.dll: the sample's tables, every one empty.
         plantilla = carpeta.filePath("Export.dll");

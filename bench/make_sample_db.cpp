@@ -6,7 +6,8 @@
 // At scale 1: 20 000 products in 40 families, each product named once and filed under the
 // family its name belongs to, with 1 to 4 supplier prices each among 300 suppliers (larger
 // scales add families, 900 products at most in each); 50 teas, 3 000 sheets and base recipes
-// with 8 to 25 ingredient lines, their steps and materials, 300 menus with dishes and wines, 300 cartas with dishes,
+// with 8 to 25 ingredient lines (larger scales add classifications, 900 sheets at most in
+// each), their steps and materials, 300 menus with dishes and wines, 300 cartas with dishes,
 // 2 000 wines with their movements, 5 000 clients, and yield tests, portion and covers
 // controls, banquet sheets and a glossary. The same seed and scale give the same file.
 // Everything is written in one transaction through prepared statements.
@@ -528,8 +529,45 @@ struct Cantidades {
         // families, the catalogue's again under a number ("QUESOS 2").
         const int porRonda = int(kCatalogo.size()) * kProductosPorFamilia;
         familias = int(kCatalogo.size()) * std::max(1, (productos + porRonda - 1) / porRonda);
+        // The same for the sheets: 900 at most in each classification, more rounds of them
+        // past that.
+        rondasPlatos = rondas(platos(), int(kClasificaciones.size()));
+        rondasRecetas = rondas(recetas(), int(kClasificacionesRB.size()));
+        // Banquet sheets: six classifications (100 to 600) of 90 sheets at most, then more of them
+        // (700, 800...).
+        clasesBanquete = 6 * std::max(1, (banquetes + 6 * kFichasPorClaseBanquete - 1) / (6 * kFichasPorClaseBanquete));
     }
+    static constexpr int kFichasPorClaseBanquete = 90;
+    int clasesBanquete = 6;
     static constexpr int kProductosPorFamilia = 900;
+    static constexpr int kFichasPorClasificacion = 900;
+    static int rondas(int fichas, int clases) {
+        const int porRonda = clases * kFichasPorClasificacion;
+        return std::max(1, (fichas + porRonda - 1) / porRonda);
+    }
+
+    // The sheets: a fifth of them base recipes, the rest dishes.
+    int recetas() const { return fichas / 5; }
+    int platos() const { return fichas - recetas(); }
+
+    // The sheets' classifications: the catalogue's twelve of dishes (NUMCLASI 1000 to 12000) and
+    // six of base recipes (13000 to 18000); a kitchen with more sheets than those hold gets
+    // further rounds of both under a number ("CARNES 2"), from 19000 on, the dishes' first.
+    int rondasPlatos = 1, rondasRecetas = 1;
+    int clasesPlatos() const { return int(kClasificaciones.size()) * rondasPlatos; }
+    int clasesRecetas() const { return int(kClasificacionesRB.size()) * rondasRecetas; }
+    // NUMCLASI / 1000 of the k-th (from 0) classification of dishes or of base recipes.
+    int clasePlato(int k) const {
+        const int base = int(kClasificaciones.size());
+        return k < base ? k + 1 : base + int(kClasificacionesRB.size()) + 1 + (k - base);
+    }
+    int claseReceta(int k) const {
+        const int base = int(kClasificacionesRB.size());
+        return k < base ? int(kClasificaciones.size()) + 1 + k : clasePlato(clasesPlatos()) + (k - base);
+    }
+    static std::string nombreClase(const char* nombre, int k, int porRonda) {
+        return k < porRonda ? std::string(nombre) : std::string(nombre) + " " + std::to_string(k / porRonda + 1);
+    }
 };
 
 // The name of family `f` (1, 2, ...): the catalogue's, followed by its round from the second
@@ -611,12 +649,16 @@ struct Generador {
         Sentencia famProv(db, "INSERT INTO Familias_proveedores (Familia_proveedor) VALUES (?)");
         for (const char* f : kFamiliasProveedor) famProv(f);
         Sentencia clasi(db, "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
-        for (size_t i = 0; i < kClasificaciones.size(); ++i) clasi(int(i + 1) * 1000, kClasificaciones[i]);
+        const int porRonda = int(kClasificaciones.size()), porRondaRB = int(kClasificacionesRB.size());
+        for (int k = 0; k < n.clasesPlatos(); ++k)
+            clasi(n.clasePlato(k) * 1000, Cantidades::nombreClase(kClasificaciones[size_t(k % porRonda)], k, porRonda));
         Sentencia clasiRB(db, "INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
-        for (size_t i = 0; i < kClasificacionesRB.size(); ++i)
-            clasiRB(int(kClasificaciones.size() + i + 1) * 1000, kClasificacionesRB[i]);
+        for (int k = 0; k < n.clasesRecetas(); ++k)
+            clasiRB(n.claseReceta(k) * 1000,
+                    Cantidades::nombreClase(kClasificacionesRB[size_t(k % porRondaRB)], k, porRondaRB));
         Sentencia clasiB(db, "INSERT INTO clasifichasdeproduccion (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
-        for (int i = 1; i <= 6; ++i) clasiB(i * 100, kClasificaciones[size_t(i - 1) * 2]);
+        for (int i = 1; i <= n.clasesBanquete; ++i)
+            clasiB(i * 100, Cantidades::nombreClase(kClasificaciones[size_t((i - 1) % 6) * 2], i - 1, 6));
         Sentencia uva(db, "INSERT INTO variedaduva (iduva, variedad) VALUES (?, ?)");
         for (size_t i = 0; i < kVariedades.size(); ++i) uva(int(i + 1), kVariedades[i]);
         Sentencia material(db, "INSERT INTO Material (Id, Material, Categoria) VALUES (?, ?, ?)");
@@ -714,14 +756,12 @@ struct Generador {
         Sentencia material(db,
                            "INSERT INTO \"Materiales Restaurante\" (Idficha, Idmaterial, Para, Banquete) "
                            "VALUES (?, ?, ?, 0)");
-        const int recetas = n.fichas / 5;
-        const int platos = n.fichas - recetas;
-        std::vector<int> siguienteNum(kClasificaciones.size() + kClasificacionesRB.size() + 1, 0);
+        const int platos = n.platos();
+        std::vector<int> siguienteNum(size_t(n.clasesPlatos() + n.clasesRecetas() + 1), 0);
         int idPaso = 0;
         for (int id = 1; id <= n.fichas; ++id) {
             const bool rb = id > platos;
-            const int clase = rb ? int(kClasificaciones.size()) + 1 + (id % int(kClasificacionesRB.size()))
-                                 : 1 + (id % int(kClasificaciones.size()));
+            const int clase = rb ? n.claseReceta(id % n.clasesRecetas()) : n.clasePlato(id % n.clasesPlatos());
             const int numficha = clase * 1000 + (++siguienteNum[size_t(clase)]);
             const std::string principal = minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]);
             std::string nombre = std::string(rb ? azar.de(kRecetasBase) : azar.de(kPlatos)) + " " + principal;
@@ -756,10 +796,10 @@ struct Generador {
         Sentencia linea(db,
                         "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) "
                         "VALUES (?, ?, ?, ?, ?)");
-        std::array<int, 7> siguiente{};
+        std::vector<int> siguiente(size_t(n.clasesBanquete + 1), 0);
         for (int id = 1; id <= n.banquetes; ++id) {
-            const int clase = 1 + id % 6;
-            ficha(id, clase * 100 + 1 + (siguiente[size_t(clase)]++ % 99), clase * 100,
+            const int clase = 1 + id % n.clasesBanquete;
+            ficha(id, clase * 100 + 1 + siguiente[size_t(clase)]++, clase * 100,
                   std::string(azar.de(kPlatos)) + " " + minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]),
                   azar.entre(20, 300), redondear(azar.real(2, 20), 2));
             const int lineas = azar.entre(3, 12);
@@ -1060,9 +1100,20 @@ struct Generador {
     }
 };
 
-[[noreturn]] void uso() {
-    std::fprintf(stderr, "uso: make_sample_db SALIDA.mdb [--seed N] [--escala F] [--esquema FICHERO.sql]...\n");
-    std::exit(2);
+// Scales beyond it are refused: the kitchens the benchmarks are meant for end there (scale 10:
+// 200 000 products, 30 000 sheets, a file of about 135 MB written in one transaction).
+constexpr double kEscalaMaxima = 10;
+
+[[noreturn]] void uso(bool ayuda = false) {
+    std::fprintf(ayuda ? stdout : stderr,
+                 "uso: make_sample_db SALIDA.mdb [--seed N] [--escala F] [--esquema FICHERO.sql]...\n");
+    if (ayuda)
+        std::printf("  --seed N     semilla (1 por omisión): la misma semilla y escala dan el mismo fichero\n"
+                    "  --escala F   tamaño de la cocina, de más de 0 a %g: 1 da 20 000 productos, 3 000 fichas,\n"
+                    "               2 000 vinos y 5 000 clientes; 5 da 100 000 productos y 15 000 fichas\n"
+                    "  --esquema    ficheros SQL del esquema (los de data/ por omisión)\n",
+                    kEscalaMaxima);
+    std::exit(ayuda ? 0 : 2);
 }
 
 std::string leerFichero(const std::string& ruta) {
@@ -1087,7 +1138,9 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         try {
-            if (a == "--seed")
+            if (a == "--help" || a == "-h")
+                uso(true);
+            else if (a == "--seed")
                 semilla = std::stoull(valor());
             else if (a == "--escala")
                 escala = std::stod(valor());
@@ -1104,6 +1157,10 @@ int main(int argc, char** argv) {
         }
     }
     if (salida.empty() || !(escala > 0)) uso();
+    if (escala > kEscalaMaxima) {
+        std::fprintf(stderr, "make_sample_db: la escala máxima es %g\n", kEscalaMaxima);
+        return 2;
+    }
     if (esquema.empty()) {
         std::stringstream ss(ESQUEMA_POR_DEFECTO);
         for (std::string f; std::getline(ss, f, '|');)
@@ -1112,10 +1169,6 @@ int main(int argc, char** argv) {
 
     Cantidades n;
     n.escalar(escala);
-    if ((n.fichas - n.fichas / 5 + 11) / 12 > 999 || (n.fichas / 5 + 5) / 6 > 999) {
-        std::fprintf(stderr, "make_sample_db: demasiadas fichas para sus clasificaciones\n");
-        return 2;
-    }
 
     const auto inicio = std::chrono::steady_clock::now();
     const fs::path destino = salida;

@@ -13,6 +13,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "registro/enlace_control_raciones.h"
 #include "registro/refresco_dependientes.h"
 #include "sheets/consultas_ficha.h"
@@ -197,8 +198,7 @@ Cartas::Cartas(QWidget* padre) : Formulario_composicion(descripcionCartas(), tex
 Cartas::~Cartas() { productos::quitarDependiente(productos::Dependiente::Cartas); }
 
 void Cartas::construir() {
-    QFont fuente("Comic Sans MS");
-    fuente.setPointSizeF(8.25);
+    const QFont fuente = plataforma::fuente("Comic Sans MS", 8.25);
     shell::seccion(this, "Datos generales", 120, 480, 14595, kRojo);
     etiqueta(this, "Nombre", 120, 780, 6000);
     etiqueta(this, "Fecha", 6240, 780, 1215);

@@ -8,6 +8,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "platform/ventanas.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -97,9 +98,7 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     setObjectName("Control_cartas");
     setWindowTitle(" Control de Raciones de la Carta");
     setFixedSize(px(13545) - 10, px(6900));
-    QFont fuente("Comic Sans MS");
-    fuente.setPointSizeF(8.25);
-    setFont(fuente);
+    setFont(plataforma::fuente("Comic Sans MS", 8.25));
     const QString rojo = "rgb(64, 0, 0)";
     shell::seccion(this, "Composición de la Carta", 120, 120, 10800, rojo);
     fichas_ = new QTableWidget(1, kCtlColumnas, this);
@@ -115,13 +114,14 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     nota("* Para modificar la prioridad de una ficha, hacer doble click sobre la celda correspondiente hasta que la "
          "prioridad deseada aparezca en pantalla",
          11160, 1200, 2100, 1000);
+    // The legend of the priorities ends where the notes above it end, inside the window.
     nota("*", 11520, 2280, 300, 240);
-    nota("****", 12900, 2280, 500, 240);
+    nota("****", 12580, 2280, 500, 240);
     auto* puntos = new QFrame(this);
     puntos->setStyleSheet("border-top: 1px dotted rgb(0, 0, 128);");
-    puntos->setGeometry(px(11760), px(2370), px(960), 2);
+    puntos->setGeometry(px(11760), px(2370), px(780), 2);
     nota("Prioridad Baja", 11160, 2520, 1000, 240)->setAlignment(Qt::AlignCenter);
-    nota("Prioridad Alta", 12500, 2520, 1000, 240)->setAlignment(Qt::AlignCenter);
+    nota("Prioridad Alta", 12260, 2520, 1000, 240)->setAlignment(Qt::AlignCenter);
     rellenar_ = shell::botonImagen(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
                                    QStyle::SP_FileDialogListView, 12300, 6180);
     imprimir_ = shell::botonImagen(this, "Imprimir", "Imprimir Control de la carta", QStyle::SP_DialogSaveButton,

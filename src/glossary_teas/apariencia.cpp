@@ -1,6 +1,7 @@
 #include "apariencia.h"
 
 #include "shell/rotulos.h"
+#include "platform/tipografia.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -69,9 +70,7 @@ private:
 }  // namespace
 
 void fuenteVentana(QWidget* w) {
-    QFont f("Comic Sans MS");
-    f.setPointSizeF(8.25);
-    w->setFont(f);
+    w->setFont(plataforma::fuente("Comic Sans MS", 8.25));
 }
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, const QColor& color, bool negrita) {

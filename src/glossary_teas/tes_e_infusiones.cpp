@@ -29,6 +29,8 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 const QString kTituloBusqueda = "Nombre del Te o Infusión";
+// The digits of the longest real amount of grams or minutes ("1.000,500" grams and more).
+constexpr int kCifrasReales = 10;
 
 // The text columns and the fields that show them, as stored.
 struct CampoTexto {
@@ -176,10 +178,12 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     QWidget* imagen = dibujo(this, true);
     imagen->setObjectName("Image1");
     colocar(imagen, 4380, 4080, 4110, 975);
-    // Boxes long enough for the fifty characters they take (in a smaller type past twenty).
+    // The columns take fifty characters, far beyond any amount of grams or minutes: the boxes
+    // show a real one whole and scroll past it.
     for (const char* c : {"Gramaje", "Tiempo_infusionado"}) {
         QLineEdit* l = linea(c, 50, shell::kEnterTabula | shell::kNumerico);
         l->setAlignment(Qt::AlignRight);
+        shell::cifraDesplazable(l, kCifrasReales);
     }
     colocar(campos_.value("Gramaje"), 120, 5880, 2520, 300);
     colocar(etiqueta(this, "gramos", kAzulOscuro, false), 2700, 5910, 900, 240);

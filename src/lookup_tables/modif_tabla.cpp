@@ -9,6 +9,7 @@
 #include "platform/orden_textos.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "products/impresion_productos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -162,9 +163,7 @@ void Modif_tabla::construir(const QString& titulo) {
     tabla_->setSelectionMode(QAbstractItemView::SingleSelection);
     tabla_->setSelectionBehavior(QAbstractItemView::SelectRows);
     tabla_->setWordWrap(false);
-    QFont f("Arial");
-    f.setPointSizeF(8.25);
-    tabla_->setFont(f);
+    tabla_->setFont(plataforma::fuente("Arial", 8.25));
     tabla_->setStyleSheet("QTableWidget { gridline-color: #000040; color: #000080; }"
                           "QTableWidget::item:selected { background: #000080; color: white; }"
                           "QHeaderView::section { background-color: #000040; color: white; font-weight: bold;"

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/programa.h"
+#include "platform/tipografia.h"
 #include "shell/globales.h"
 
 #include <QFont>
@@ -13,8 +14,7 @@ namespace menus {
 
 MedidaTexto medidaMenuImpreso() {
     return [](const QString& texto, int anchoTwips) {
-        QFont f("Liberation Serif");
-        f.setPointSizeF(8.25);
+        const QFont f = plataforma::fuente("Liberation Serif", 8.25);
         const QFontMetricsF m(f);
         // Laid out at 1440 dots per inch: one twip per unit.
         const double escala = 1440.0 / 72.0;  // twips per point

@@ -11,6 +11,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/fichas_produccion.h"
 #include "registro/refresco_dependientes.h"
@@ -221,8 +222,7 @@ Menus::~Menus() {
 }
 
 void Menus::construir() {
-    QFont fuente("Comic Sans MS");
-    fuente.setPointSizeF(8.25);
+    const QFont fuente = plataforma::fuente("Comic Sans MS", 8.25);
     auto linea = [&](const QString& nombre, int maximo, Qt::Alignment a = Qt::AlignLeft) {
         auto* l = new QLineEdit(this);
         l->setObjectName(nombre);

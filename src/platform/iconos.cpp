@@ -1,5 +1,7 @@
 #include "iconos.h"
 
+#include "tipografia.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -153,7 +155,7 @@ void ayuda(QPainter& p) {
     p.setPen(trazo(QColor(0x10, 0x3f, 0x80)));
     p.setBrush(kAzul);
     p.drawEllipse(QPointF(10, 10), 8.5, 8.5);
-    QFont letra("DejaVu Sans");
+    QFont letra = fuente("DejaVu Sans", 0);
     letra.setBold(true);
     letra.setPixelSize(13);
     p.setFont(letra);

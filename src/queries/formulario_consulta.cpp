@@ -10,6 +10,7 @@
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/iconos.h"
+#include "platform/tipografia.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
@@ -98,8 +99,7 @@ private:
 // ---- The frame ---------------------------------------------------------------------------------
 
 QFont Formulario_consulta::fuente(double puntos, bool negrita) {
-    QFont f("Comic Sans MS");
-    f.setPointSizeF(puntos);
+    QFont f = plataforma::fuente("Comic Sans MS", puntos);
     f.setBold(negrita);
     return f;
 }

@@ -9,6 +9,7 @@
 #include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -87,9 +88,7 @@ const QString Control_cubiertos::kSqlBusqueda = "SELECT * FROM [Control_cubierto
 
 Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_registro(descripcionCubiertos(), padre) {
     setWindowTitle(" Control de Cubiertos");
-    QFont fuente("Comic Sans MS");
-    fuente.setPointSizeF(8.25);
-    setFont(fuente);
+    setFont(plataforma::fuente("Comic Sans MS", 8.25));
 
     shell::seccion(this, "Datos generales", 120, 480, 4500);
     QLabel* lf = shell::rotulo(this, "Fecha", kAzulOscuro);

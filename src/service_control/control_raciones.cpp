@@ -12,6 +12,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "platform/tipografia.h"
 #include "registro/enlace_control_raciones.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -113,9 +114,7 @@ Control_raciones::Control_raciones(QWidget* padre)
     : registro::Formulario_registro(descripcionRaciones(), padre), porFecha_(registro::IndiceRegistros::deConsulta(
           "SELECT Id FROM [Control_raciones] ORDER BY [Fecha]DESC, Id_Carta, Num_comensales, Id")) {
     setWindowTitle(" Control de Raciones");
-    QFont fuente("Comic Sans MS");
-    fuente.setPointSizeF(8.25);
-    setFont(fuente);
+    setFont(plataforma::fuente("Comic Sans MS", 8.25));
 
     shell::seccion(this, "Datos generales", 120, 480, 12600);
     auto etiqueta = [this](const QString& t, int x, int y, int ancho) {

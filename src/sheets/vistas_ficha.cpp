@@ -3,13 +3,13 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/programa.h"
+#include "platform/tipografia.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/rejilla.h"
 
 #include <QEvent>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -24,17 +24,8 @@ namespace {
 const QColor kRojoEscandallo(0xC0, 0x00, 0x00);
 constexpr int kAltoPaso = plataforma::twipsAPixeles(1200);
 
-// The grids' font, or the program's own font at that size where the system lacks it (a
-// stand-in chosen by the system can be a script face, hard to read in a grid).
-QFont fuenteGrids(double puntos) {
-    QFont f("Comic Sans MS");
-    f.setPointSizeF(puntos);
-    if (QFontInfo(f).family() != f.family()) {
-        f = QFont();
-        f.setPointSizeF(puntos);
-    }
-    return f;
-}
+// The grids' font.
+QFont fuenteGrids(double puntos) { return plataforma::fuente("Comic Sans MS", puntos); }
 QFont fuenteRejilla() { return fuenteGrids(8.25); }
 QFont fuenteEditor() { return fuenteGrids(6.75); }
 

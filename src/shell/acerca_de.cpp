@@ -5,6 +5,7 @@
 #include "mdi.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "platform/tipografia.h"
 #include "platform/ventanas.h"
 
 #include <QFont>
@@ -66,8 +67,7 @@ AcercaDe::AcercaDe(QWidget* padre) : QDialog(padre) {
 
     titulo_ = new QLabel(this);
     titulo_->setObjectName("Titulo");
-    QFont negrita("Arial");
-    negrita.setPointSizeF(8.25);
+    QFont negrita = plataforma::fuente("Arial", 8.25);
     negrita.setBold(true);
     titulo_->setFont(negrita);
     titulo_->setAlignment(Qt::AlignCenter);

@@ -1,12 +1,13 @@
 #include "aplicacion.h"
 
 #include "platform/errores.h"
+#include "platform/tipografia.h"
 
 #include <exception>
 
 namespace shell {
 
-Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {}
+Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) { plataforma::establecerFuentePrograma(); }
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
     try {

@@ -3,7 +3,8 @@
 
 namespace shell {
 
-// The program's application object. Every command catches its own database and file errors;
+// The program's application object; it draws every window in the program's type
+// (plataforma::establecerFuentePrograma). Every command catches its own database and file errors;
 // this is the last line behind them: an error that still gets out of the handling of an event
 // is logged and shown (plataforma::atenderErrorEscapado), and the program goes on instead of
 // ending.

@@ -375,6 +375,7 @@ namespace {
 class CifraEntera : public QObject {
 public:
     explicit CifraEntera(QLineEdit* caja) : QObject(caja), caja_(caja), base_(caja->font()) {
+        setObjectName("cifraEntera");
         caja->installEventFilter(this);
         connect(caja, &QLineEdit::textChanged, this, &CifraEntera::ajustar);
     }
@@ -395,7 +396,8 @@ public:
         const QString texto = caja_->text();
         QFont f = base_;
         const qreal minimo = base_.pointSizeF() * 3 / 5;
-        while (f.pointSizeF() - 0.25 >= minimo && QFontMetrics(f).horizontalAdvance(texto) > sitio)
+        const bool desplaza = caja_->property("cifrasReales").toInt() > 0;  // cifraDesplazable
+        while (!desplaza && f.pointSizeF() - 0.25 >= minimo && QFontMetrics(f).horizontalAdvance(texto) > sitio)
             f.setPointSizeF(f.pointSizeF() - 0.25);
         if (f == caja_->font()) return;
         ajustando_ = true;
@@ -420,6 +422,13 @@ void cifraEntera(QLineEdit* caja, const QString& referencia) {
         caja->setMinimumWidth(std::max(caja->minimumWidth(), ancho));
     }
     (new CifraEntera(caja))->ajustar();
+}
+
+void cifraDesplazable(QLineEdit* caja, int cifras) {
+    if (!caja) return;
+    caja->setProperty("cifrasReales", cifras);
+    if (auto* c = caja->findChild<QObject*>("cifraEntera", Qt::FindDirectChildrenOnly))
+        static_cast<CifraEntera*>(c)->ajustar();
 }
 
 QString mayorImporte() { return plataforma::Format(9999999999.99, "#,##0.00"); }

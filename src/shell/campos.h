@@ -116,6 +116,11 @@ bool comprobarNumero(QWidget* campo, const QString& titulo);
 // least wide enough for `referencia` (such as mayorImporte()) at its own font, and a wider
 // figure is written in a smaller font, down to three fifths of it, until it fits.
 void cifraEntera(QLineEdit* caja, const QString& referencia = QString());
+// A number box whose length is far beyond any real value (fifty digits of grams or minutes) keeps
+// its own font and scrolls past what it shows, as a text box does, instead of shrinking its
+// figure; it still shows `cifras` digits (the longest real value) whole, which the window test
+// checks instead of its length. Its property "cifrasReales" holds `cifras`.
+void cifraDesplazable(QLineEdit* caja, int cifras);
 // The reference of the boxes that show computed amounts: 9.999.999.999,99 in the locale's form.
 QString mayorImporte();
 

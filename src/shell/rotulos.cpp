@@ -1,6 +1,7 @@
 #include "rotulos.h"
 
 #include "platform/programa.h"
+#include "platform/tipografia.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -13,7 +14,7 @@ namespace shell {
 QLabel* rotulo(QWidget* padre, const QString& texto, const QColor& color, qreal puntos, bool negrita,
                const QString& familia) {
     auto* l = new QLabel(texto, padre);
-    QFont f = familia.isEmpty() ? l->font() : QFont(familia);
+    QFont f = familia.isEmpty() ? l->font() : plataforma::fuente(familia, puntos);
     f.setPointSizeF(puntos);
     f.setBold(negrita);
     l->setFont(f);

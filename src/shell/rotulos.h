@@ -13,8 +13,8 @@ class QWidget;
 // The captions and rules that windows lay out by hand.
 namespace shell {
 
-// A caption in `color`, of `puntos` points, bold or not, in the font `familia` (the parent's
-// font when empty).
+// A caption in `color`, of `puntos` points, bold or not, in the family `familia` (as
+// plataforma::familiaInstalada gives it; the parent's font when empty).
 QLabel* rotulo(QWidget* padre, const QString& texto, const QColor& color, qreal puntos = 8.25, bool negrita = true,
                const QString& familia = QString());
 // The captions and frames of the record cards laid out with Qt's layouts: a field's caption in

@@ -11,6 +11,7 @@
 #include "platform/ejecutar.h"
 #include "platform/iconos.h"
 #include "platform/programa.h"
+#include "platform/tipografia.h"
 #include "platform/ventanas.h"
 #include "queries/formulario_consulta.h"
 #include "queries/ventana_condiciones.h"
@@ -539,6 +540,7 @@ private slots:
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    plataforma::establecerFuentePrograma();
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     QApplication::setQuitOnLastWindowClosed(false);
     PruebaVentanas prueba;

@@ -317,7 +317,10 @@ public:
         // A figure the box's maximum length cut ends in a separator ("9.999.999,").
         static const QRegularExpression cortada(R"(^[-+−]?\d[\d.]*[.,]$)");
         if (cortada.match(e->text().trimmed()).hasMatch()) fallo(e, "la cifra está cortada");
-        if (esCifra(e->text()) && fm.horizontalAdvance(e->text()) > disponible + kHolgura)
+        // A box that scrolls past the digits of a real value (cifraDesplazable) shows those whole.
+        const int reales = e->property("cifrasReales").toInt();
+        const bool desplazada = reales > 0 && e->text().count(QRegularExpression("\\d")) > reales;
+        if (esCifra(e->text()) && !desplazada && fm.horizontalAdvance(e->text()) > disponible + kHolgura)
             fallo(e, QString("la cifra necesita %1 px, tiene %2").arg(fm.horizontalAdvance(e->text())).arg(disponible));
         // A numeric box shows as many digits as its limit lets the user type: typed for the
         // look, then the box gets its own text back.
@@ -328,7 +331,7 @@ public:
             return e->validator()->validate(t, pos) != QValidator::Invalid;
         };
         const bool numerica = (opciones & (4 | 8)) || (e->validator() && toma("9") && !toma("a"));
-        const int limite = shell::longitudLimitada(e);
+        const int limite = reales > 0 ? reales : shell::longitudLimitada(e);
         if (numerica && !e->isReadOnly() && e->isEnabled() && limite > 0 && limite < 64) {
             const QString antes = e->text();
             const QString mayor(limite, u'9');

@@ -209,6 +209,44 @@ private slots:
                  0);
     }
 
+    // A kitchen of 100 000 products: its sheets get classifications enough (a second round of
+    // the dishes' twelve from 19000 on, "CARNES 2"), 900 sheets at most in each, every sheet
+    // numbered inside its classification's block, once; banquet sheets likewise.
+    void escala_cinco() {
+        const QString grande = entorno_.ruta("cien_mil.mdb");
+        QString salida;
+        QCOMPARE(ejecutarGenerador({grande, "--escala", "5", "--seed", "3"}, &salida), 0);
+        ConexionBD bd(grande, true);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0").toInt(), 100000);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(), 15000 + 4);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM CLASIFICACION").toInt(), 24);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM CLASIFICACION_RB").toInt(), 6);
+        QCOMPARE(bd.valor("SELECT CLASIFICACION FROM CLASIFICACION WHERE NUMCLASI = 25000").toString(),
+                 QString("CARNES 2"));
+        QCOMPARE(bd.valor("SELECT MAX(n) FROM (SELECT COUNT(*) AS n FROM FICHASPRODUCCION WHERE IDFICHA <> -1 "
+                          "GROUP BY idclasi_ficha)")
+                     .toInt(),
+                 502);  // 500 a classification, and the costing sheets
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION WHERE IDFICHA <> -1 AND "
+                          "(NUMFICHA / 1000) * 1000 <> idclasi_ficha")
+                     .toInt(),
+                 0);
+        QCOMPARE(bd.valor("SELECT COUNT(*) - COUNT(DISTINCT NUMFICHA) FROM FICHASPRODUCCION WHERE IDFICHA <> -1").toInt(),
+                 0);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASPRODUCCION AS f WHERE IDFICHA <> -1 AND NOT EXISTS "
+                          "(SELECT 1 FROM CLASIFICACION AS c WHERE c.NUMCLASI = f.idclasi_ficha) AND NOT EXISTS "
+                          "(SELECT 1 FROM CLASIFICACION_RB AS r WHERE r.NUMCLASI = f.idclasi_ficha)")
+                     .toInt(),
+                 0);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASDEPRODUCCION").toInt(), 1500);
+        QCOMPARE(bd.valor("SELECT COUNT(*) - COUNT(DISTINCT NUMFICHA) FROM FICHASDEPRODUCCION").toInt(), 0);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM FICHASDEPRODUCCION WHERE (NUMFICHA / 100) * 100 <> idclasi_ficha "
+                          "OR idclasi_ficha NOT IN (SELECT NUMCLASI FROM clasifichasdeproduccion)")
+                     .toInt(),
+                 0);
+        QVERIFY(shell::Formato_BD_correcto(grande));
+    }
+
     // Spanish names, accents and Ñ included, written as UTF-8 text.
     void nombres_espanoles() {
         ConexionBD bd(ruta_, true);
@@ -240,7 +278,7 @@ private slots:
         QTest::newRow("escala cero") << QStringList{entorno_.ruta("x.mdb"), "--escala", "0"};
         QTest::newRow("semilla sin valor") << QStringList{entorno_.ruta("x.mdb"), "--seed"};
         QTest::newRow("opción desconocida") << QStringList{entorno_.ruta("x.mdb"), "--rapido"};
-        QTest::newRow("demasiadas fichas para sus clasificaciones") << QStringList{entorno_.ruta("x.mdb"), "--escala", "6"};
+        QTest::newRow("escala mayor que la máxima") << QStringList{entorno_.ruta("x.mdb"), "--escala", "10.5"};
     }
     void argumentos_erroneos() {
         QFETCH(QStringList, argumentos);

@@ -114,6 +114,30 @@ private slots:
         propia.setMaxLength(30);
         QCOMPARE(shell::longitudLimitada(&propia), 30);
     }
+
+    // A figure box writes a figure too wide for it in a smaller font; a box that scrolls past a
+    // real value's digits keeps its font and shows those digits whole.
+    void cifra_entera_o_desplazable() {
+        QLineEdit entera, desplazable;
+        for (QLineEdit* l : {&entera, &desplazable}) {
+            l->setFixedWidth(120);
+            shell::limitarLongitud(l, 50);
+            shell::configurarTeclas(l, shell::kNumerico);
+        }
+        shell::cifraDesplazable(&desplazable, 10);
+        QCOMPARE(desplazable.property("cifrasReales").toInt(), 10);
+        const qreal base = entera.font().pointSizeF();
+        const QString larga(30, u'9');
+        for (QLineEdit* l : {&entera, &desplazable}) {
+            l->show();
+            l->setText(larga);
+        }
+        QVERIFY(entera.font().pointSizeF() < base);
+        QCOMPARE(desplazable.font().pointSizeF(), base);
+        QVERIFY(desplazable.fontMetrics().horizontalAdvance(QString(10, u'9')) <
+                desplazable.contentsRect().width() - 2 * 2);
+        QCOMPARE(desplazable.text(), larga);
+    }
 };
 
 PRUEBA_MAIN(PruebaCampos)
