@@ -1,7 +1,8 @@
 // The question window of the dialog library: its date box (with any input mask), its amount
-// box (typed text through its validator, shown in a caller's format) and its text box with
-// allowed characters. Accepting any of them either stores an answer or shows "Fecha
-// incorrecta."; nothing crashes.
+// box (typed text, read by the strict number reader and shown in a caller's format) and its text
+// box with allowed characters. Accepting any of them either stores an answer or shows a
+// warning ("Fecha incorrecta." for a date, why the number is refused for an amount); an amount
+// answered is one the strict reader reads; nothing crashes.
 #include "comun_fuzz.h"
 #include "dialogs/formulario_pregunta.h"
 #include "dialogs/quorvel.h"
@@ -18,11 +19,12 @@ void establecerObservador(QuorvelObservador o, void* contexto);
 namespace {
 quorvel::Formulario_pregunta* g_ventana = nullptr;
 int g_avisos = 0;
+bool g_importe = false;  // an amount is being accepted: its refusals are warnings too
 
 // The library's own message boxes are answered at once.
 void observador(QWidget* w, void*) {
     if (auto* caja = qobject_cast<QMessageBox*>(w)) {
-        if (caja->text() != "Fecha incorrecta.") fuzz::fallo("aviso inesperado", caja->text());
+        if (!g_importe && caja->text() != "Fecha incorrecta.") fuzz::fallo("aviso inesperado", caja->text());
         ++g_avisos;
         caja->done(QMessageBox::Ok);
     }
@@ -64,7 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         v->ponerFormato((modo & 8) ? ajuste : formatos[(modo >> 4) % 7]);
         v->Caja_de_texto_importe->clear();
         v->Caja_de_texto_importe->insert(texto);
-        v->Aceptar();
+        {
+            const QString escrito = v->Caja_de_texto_importe->text();
+            const int antes = g_avisos;
+            g_importe = true;
+            v->Aceptar();
+            g_importe = false;
+            if (g_avisos == antes && !escrito.trimmed().isEmpty() && !plataforma::LeerNumeroEstricto(escrito))
+                fuzz::fallo("importe aceptado que no es un número", escrito);
+        }
         break;
     default:
         v->mostrarEntrada(E::Texto);
