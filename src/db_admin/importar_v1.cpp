@@ -249,14 +249,7 @@ void Fijar_secuencias(ConexionBD& bd) {
         while (c.next())
             if (c.value(1).toString() == "INTEGER" || c.value(1).toString() == "REAL") claves << c.value(0).toString();
             else claves << QString();
-        if (claves.size() != 1 || claves.first().isEmpty()) continue;
-        const QVariant mayor = bd.valor(QString("SELECT MAX(%1) FROM %2").arg(plataforma::nombreSql(claves.first()),
-                                                                             plataforma::nombreSql(tabla)));
-        if (mayor.isNull() || mayor.toLongLong() <= 0) continue;
-        const qint64 m = mayor.toLongLong();
-        if (bd.ejecutar("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?", {m, tabla, m}) == 0 &&
-            !bd.hayFilas("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla}))
-            bd.ejecutar("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {tabla, m});
+        if (claves.size() == 1 && !claves.first().isEmpty()) bd.fijarSecuencia(tabla, claves.first());
     }
 }
 

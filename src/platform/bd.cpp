@@ -577,12 +577,21 @@ qint64 ConexionBD::siguienteId(const QString& tabla, const QString& columna, qin
                                const QList<ColumnaSql>& tambien) {
     const qint64 siguiente = std::max(ultimoIdDado(tabla, columna, tambien) + 1, minimo);
     // Outside a transaction the key is only read: nothing is given until a row is inserted.
-    if (!sqlite3_get_autocommit(manejador()) && haySecuencias(*this) &&
-        ejecutar("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?",
-                 {siguiente, tabla, siguiente}) == 0 &&
-        !hayFilas("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla}))
-        ejecutar("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {tabla, siguiente});
+    if (!sqlite3_get_autocommit(manejador())) subirSecuencia(tabla, siguiente);
     return siguiente;
+}
+
+void ConexionBD::fijarSecuencia(const QString& tabla, const QString& columna) {
+    const qint64 dado = ultimoIdDado(tabla, columna);
+    if (dado > 0) subirSecuencia(tabla, dado);
+}
+
+void ConexionBD::subirSecuencia(const QString& tabla, qint64 valor) {
+    if (haySecuencias(*this) &&
+        ejecutar("UPDATE sqlite_sequence SET seq = ? WHERE name = ? COLLATE NOCASE AND seq < ?", {valor, tabla, valor}) ==
+            0 &&
+        !hayFilas("SELECT 1 FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {tabla}))
+        ejecutar("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)", {tabla, valor});
 }
 
 qint64 ConexionBD::ultimoIdInsertado() { return sqlite3_last_insert_rowid(manejador()); }

@@ -94,6 +94,10 @@ public:
     // a file whose table was made without AUTOINCREMENT.
     qint64 siguienteId(const QString& tabla, const QString& columna, qint64 minimo = 1,
                        const QList<ColumnaSql>& tambien = {});
+    // Records ultimoIdDado(tabla, columna) as the key the table has given (its sequence), as a
+    // save does, for rows that came in without one (an import): a key present is never given
+    // again once its row is deleted. Run it inside a write transaction.
+    void fijarSecuencia(const QString& tabla, const QString& columna);
     // Row id of the last insert (for tables that number their own rows).
     qint64 ultimoIdInsertado();
 
@@ -104,6 +108,9 @@ public:
     sqlite3* manejador();
 
 private:
+    // Raises the table's sequence to `valor` (never lowers it), adding its entry when missing.
+    void subirSecuencia(const QString& tabla, qint64 valor);
+
     QString ruta_;
     QString nombre_;
     QString absoluta_;           // the file's absolute path
