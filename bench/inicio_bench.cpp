@@ -41,7 +41,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -83,8 +82,8 @@ private:
 };
 
 const CarpetaArranque& carpetaArranque() {
-    static const auto c = std::make_unique<CarpetaArranque>();
-    return *c;
+    static const CarpetaArranque c;
+    return c;
 }
 
 std::int64_t ahora() {

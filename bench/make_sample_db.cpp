@@ -527,23 +527,24 @@ struct Cantidades {
         // Each round of the catalogue's 40 families holds up to 900 products a family (a block
         // numbers 999, and a kitchen keeps room to add its own): a larger kitchen gets more
         // families, the catalogue's again under a number ("QUESOS 2").
-        const int porRonda = int(kCatalogo.size()) * kProductosPorFamilia;
-        familias = int(kCatalogo.size()) * std::max(1, (productos + porRonda - 1) / porRonda);
+        familias = enRondas(productos, int(kCatalogo.size()), kProductosPorFamilia);
         // The same for the sheets: 900 at most in each classification, more rounds of them
         // past that.
-        rondasPlatos = rondas(platos(), int(kClasificaciones.size()));
-        rondasRecetas = rondas(recetas(), int(kClasificacionesRB.size()));
+        clasesPlatos = enRondas(platos(), int(kClasificaciones.size()), kFichasPorClasificacion);
+        clasesRecetas = enRondas(recetas(), int(kClasificacionesRB.size()), kFichasPorClasificacion);
         // Banquet sheets: six classifications (100 to 600) of 90 sheets at most, then more of them
         // (700, 800...).
-        clasesBanquete = 6 * std::max(1, (banquetes + 6 * kFichasPorClaseBanquete - 1) / (6 * kFichasPorClaseBanquete));
+        clasesBanquete = enRondas(banquetes, 6, kFichasPorClaseBanquete);
     }
-    static constexpr int kFichasPorClaseBanquete = 90;
-    int clasesBanquete = 6;
     static constexpr int kProductosPorFamilia = 900;
     static constexpr int kFichasPorClasificacion = 900;
-    static int rondas(int fichas, int clases) {
-        const int porRonda = clases * kFichasPorClasificacion;
-        return std::max(1, (fichas + porRonda - 1) / porRonda);
+    static constexpr int kFichasPorClaseBanquete = 90;
+    int clasesBanquete = 6;
+    // The classes `cuantos` items fill, `porClase` at most in each: whole rounds of `clases`
+    // classes, one round at least.
+    static int enRondas(int cuantos, int clases, int porClase) {
+        const int porRonda = clases * porClase;
+        return clases * std::max(1, (cuantos + porRonda - 1) / porRonda);
     }
 
     // The sheets: a fifth of them base recipes, the rest dishes.
@@ -553,9 +554,7 @@ struct Cantidades {
     // The sheets' classifications: the catalogue's twelve of dishes (NUMCLASI 1000 to 12000) and
     // six of base recipes (13000 to 18000); a kitchen with more sheets than those hold gets
     // further rounds of both under a number ("CARNES 2"), from 19000 on, the dishes' first.
-    int rondasPlatos = 1, rondasRecetas = 1;
-    int clasesPlatos() const { return int(kClasificaciones.size()) * rondasPlatos; }
-    int clasesRecetas() const { return int(kClasificacionesRB.size()) * rondasRecetas; }
+    int clasesPlatos = int(kClasificaciones.size()), clasesRecetas = int(kClasificacionesRB.size());
     // NUMCLASI / 1000 of the k-th (from 0) classification of dishes or of base recipes.
     int clasePlato(int k) const {
         const int base = int(kClasificaciones.size());
@@ -563,7 +562,7 @@ struct Cantidades {
     }
     int claseReceta(int k) const {
         const int base = int(kClasificacionesRB.size());
-        return k < base ? int(kClasificaciones.size()) + 1 + k : clasePlato(clasesPlatos()) + (k - base);
+        return k < base ? int(kClasificaciones.size()) + 1 + k : clasePlato(clasesPlatos) + (k - base);
     }
     static std::string nombreClase(const char* nombre, int k, int porRonda) {
         return k < porRonda ? std::string(nombre) : std::string(nombre) + " " + std::to_string(k / porRonda + 1);
@@ -650,10 +649,10 @@ struct Generador {
         for (const char* f : kFamiliasProveedor) famProv(f);
         Sentencia clasi(db, "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
         const int porRonda = int(kClasificaciones.size()), porRondaRB = int(kClasificacionesRB.size());
-        for (int k = 0; k < n.clasesPlatos(); ++k)
+        for (int k = 0; k < n.clasesPlatos; ++k)
             clasi(n.clasePlato(k) * 1000, Cantidades::nombreClase(kClasificaciones[size_t(k % porRonda)], k, porRonda));
         Sentencia clasiRB(db, "INSERT INTO CLASIFICACION_RB (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
-        for (int k = 0; k < n.clasesRecetas(); ++k)
+        for (int k = 0; k < n.clasesRecetas; ++k)
             clasiRB(n.claseReceta(k) * 1000,
                     Cantidades::nombreClase(kClasificacionesRB[size_t(k % porRondaRB)], k, porRondaRB));
         Sentencia clasiB(db, "INSERT INTO clasifichasdeproduccion (NUMCLASI, CLASIFICACION) VALUES (?, ?)");
@@ -757,11 +756,11 @@ struct Generador {
                            "INSERT INTO \"Materiales Restaurante\" (Idficha, Idmaterial, Para, Banquete) "
                            "VALUES (?, ?, ?, 0)");
         const int platos = n.platos();
-        std::vector<int> siguienteNum(size_t(n.clasesPlatos() + n.clasesRecetas() + 1), 0);
+        std::vector<int> siguienteNum(size_t(n.clasesPlatos + n.clasesRecetas + 1), 0);
         int idPaso = 0;
         for (int id = 1; id <= n.fichas; ++id) {
             const bool rb = id > platos;
-            const int clase = rb ? n.claseReceta(id % n.clasesRecetas()) : n.clasePlato(id % n.clasesPlatos());
+            const int clase = rb ? n.claseReceta(id % n.clasesRecetas) : n.clasePlato(id % n.clasesPlatos);
             const int numficha = clase * 1000 + (++siguienteNum[size_t(clase)]);
             const std::string principal = minusculas(kIngredientes[azar.siguiente() % kIngredientes.size()]);
             std::string nombre = std::string(rb ? azar.de(kRecetasBase) : azar.de(kPlatos)) + " " + principal;

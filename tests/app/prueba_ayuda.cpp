@@ -7,6 +7,7 @@
 //
 // RESTAURANTE_CAPTURAS=<folder> also saves a picture of each page opened, as a Qt text browser
 // shows it (run under a virtual display with QT_QPA_PLATFORM=xcb to see it as on a desktop).
+#include "arranque_programa.h"
 #include "entorno.h"
 #include "prueba_main.h"
 #include "platform/dialogo.h"
@@ -162,12 +163,7 @@ private slots:
             return true;
         });
         shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
-        shell::instalarDialogos();
-        programa::registrarVentanas();
-        instalarInterlocutor(this);
-        shell::Main();
-        QVERIFY(mdi());
-        programa::registrarComandos(mdi());
+        QVERIFY(arrancarPrograma(this));
     }
     void cleanupTestCase() {
         instalarInterlocutor(interlocutorReal());

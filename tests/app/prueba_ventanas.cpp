@@ -5,6 +5,7 @@
 // RESTAURANTE_CAPTURAS=<folder> also saves a picture of every window, tab and dialog looked at
 // (run under a virtual display with QT_QPA_PLATFORM=xcb to see them as on a desktop).
 #include "access/perfil.h"
+#include "arranque_programa.h"
 #include "entorno.h"
 #include "revisor.h"
 #include "platform/dialogo.h"
@@ -276,12 +277,7 @@ private slots:
             ++lanzados_;
             return p.value(0);
         });
-        shell::instalarDialogos();
-        programa::registrarVentanas();
-        instalarInterlocutor(this);
-        shell::Main();
-        QVERIFY(mdi());
-        programa::registrarComandos(mdi());
+        QVERIFY(arrancarPrograma(this));
         mdi()->setWindowState(Qt::WindowNoState);
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();

@@ -453,28 +453,10 @@ private slots:
     // A database that passes the format check but has broken pages replaces nothing.
     void base_de_datos_danada() {
         const QString danada = e_->crearBaseDatos("Restaurante.mdb");
-        {
-            QString valores;
-            for (int i = 0; i < 3000; ++i)
-                valores += QString("%1(%2, %3, 'Producto %2 con un nombre largo para llenar páginas')")
-                               .arg(i ? "," : "")
-                               .arg(10 + i)
-                               .arg(1000 + i);
-            EntornoPrueba::ejecutarSql(danada, "INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES " +
-                                                   valores + ";");
-        }
         cerrarConexionesLibres();
-        QByteArray bytes = leerFichero(danada);
         // Garbage in the middle of the last pages, which the products filled; page 1 (the schema) stays.
-        const qsizetype pagina = 4096;
-        QVERIFY(bytes.size() > 40 * pagina);
-        for (qsizetype p = bytes.size() / pagina - 8; p < bytes.size() / pagina - 2; ++p)
-            for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
-        {
-            QFile f(danada);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-        }
+        EntornoPrueba::danarPaginas(danada);
+        const QByteArray bytes = leerFichero(danada);
         QVERIFY(shell::Formato_BD_correcto(danada));
         cerrarConexionesLibres();
         const QString zip = e_->ruta("danada.zip");

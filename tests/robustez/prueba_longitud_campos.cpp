@@ -112,6 +112,14 @@ class PruebaLongitudCampos : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
 
+    // A database of the test data named `fichero`, made ready for `ventana` (its preparation run).
+    QString baseParaVentana(const QString& ventana, const QString& fichero) {
+        const QString ruta = entorno_->crearBaseDatosConDatos(fichero);
+        for (const robustez::Ventana& v : robustez::ventanas())
+            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(ruta, v.preparacion);
+        return ruta;
+    }
+
 private slots:
     void initTestCase() {
         entorno_ = std::make_unique<EntornoPrueba>();
@@ -181,9 +189,7 @@ private slots:
     void pegar_y_guardar() {
         QFETCH(QString, ventana);
         const QString anterior = shell::Ruta_base_datos;
-        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_pegar.mdb");
-        for (const robustez::Ventana& v : robustez::ventanas())
-            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        shell::Ruta_base_datos = baseParaVentana(ventana, ventana + "_pegar.mdb");
         const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
         Guion g;
         g.aceptarMensajesSinGuion(true);
@@ -239,9 +245,7 @@ private slots:
     void guardar_como() {
         QFETCH(QString, ventana);
         const QString anterior = shell::Ruta_base_datos;
-        shell::Ruta_base_datos = entorno_->crearBaseDatosConDatos(ventana + "_como.mdb");
-        for (const robustez::Ventana& v : robustez::ventanas())
-            if (v.nombre == ventana && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(shell::Ruta_base_datos, v.preparacion);
+        shell::Ruta_base_datos = baseParaVentana(ventana, ventana + "_como.mdb");
         const QHash<QString, int> antes = textosMasLargos(shell::Ruta_base_datos);
         int textos = 0;
         {

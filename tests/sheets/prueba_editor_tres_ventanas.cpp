@@ -83,13 +83,19 @@ class PruebaEditorTresVentanas : public QObject {
     std::unique_ptr<EntornoPrueba> base_;
     QString plantilla_;
 
-    std::unique_ptr<Fichas_de_Produccion> abrir(int ventana) {
+    // The window loaded as on its first showing.
+    static std::unique_ptr<Fichas_de_Produccion> crear(int ventana) {
         std::unique_ptr<Fichas_de_Produccion> w;
         if (ventana == kProduccion) w = std::make_unique<Fichas_de_Produccion>();
         else if (ventana == kRecetas) w = std::make_unique<recetas::Recetas_Base>();
         else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Timer1_Timer();
+        return w;
+    }
+    // The window on its record.
+    static std::unique_ptr<Fichas_de_Produccion> abrir(int ventana) {
+        auto w = crear(ventana);
         w->Localizar_ficha_id(kId[ventana]);
         return w;
     }
@@ -142,12 +148,7 @@ private slots:
     void anchos_de_la_rejilla() {
         QFETCH(int, ventana);
         QFETCH(int, nombreTrasNuevo);
-        std::unique_ptr<Fichas_de_Produccion> w;
-        if (ventana == kProduccion) w = std::make_unique<Fichas_de_Produccion>();
-        else if (ventana == kRecetas) w = std::make_unique<recetas::Recetas_Base>();
-        else w = std::make_unique<banquetes::Fichas_de_Produccion_banquetes>();
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->Timer1_Timer();
+        auto w = crear(ventana);
         fichas::EditorFicha* e = w->editor();
         const std::array<int, fichas::kColumnasComposicion> alCargar{300, 0, 5560, 0, 720, 0, 500, 900, 900, 0, 2620, 0};
         QCOMPARE(e->anchos().anchos, alCargar);

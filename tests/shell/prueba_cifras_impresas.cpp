@@ -258,6 +258,21 @@ class PruebaCifrasImpresas : public QObject {
         w->Timer1_Timer();
         return w;
     }
+    // The sheet window (0), the base recipe window (1) or the banquet sheet window (2).
+    static std::unique_ptr<fichas::Fichas_de_Produccion> abrirFicha(int ventana) {
+        if (ventana == 0) return abrir<fichas::Fichas_de_Produccion>();
+        if (ventana == 1) return abrir<recetas::Recetas_Base>();
+        return abrir<banquetes::Fichas_de_Produccion_banquetes>();
+    }
+    // The cost breakdown printed for `raciones` portions typed in, declining to save the change.
+    static void imprimirEscandallo(fichas::Fichas_de_Produccion& w, const QString& raciones) {
+        auto* elaborar = qobject_cast<QLineEdit*>(w.editor()->campo("Raciones_a_elaborar"));
+        elaborar->setText(raciones);
+        emit elaborar->textEdited(raciones);
+        Guion g;
+        if (w.Registro_modificado()) g.responder("mensaje", Boton::No);
+        w.pulsarMenu("Imprimir_escandallo");
+    }
     // The last job the window handed to its printer.
     TrabajoImpresion ultimo() { return trabajos_.isEmpty() ? TrabajoImpresion("(nada impreso)") : trabajos_.takeLast(); }
 
@@ -310,10 +325,7 @@ private slots:
         QFETCH(qint64, id);
         QFETCH(QString, lineas);
         QFETCH(QString, total);
-        std::unique_ptr<fichas::Fichas_de_Produccion> w;
-        if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
-        else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
-        else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
+        auto w = abrirFicha(ventana);
         QVERIFY(w->Localizar_ficha_id(id));
         fichas::EditorFicha* e = w->editor();
         // The window first: the sum of the lines as shown, not of the exact products.
@@ -363,12 +375,7 @@ private slots:
         QVERIFY(!d.contiene("1,52 €"));  // the exact sum, rounded once
 
         // The cost breakdown, made for 3 portions (nothing to save).
-        auto* elaborar = qobject_cast<QLineEdit*>(e->campo("Raciones_a_elaborar"));
-        elaborar->setText("3");
-        emit elaborar->textEdited("3");
-        Guion g;
-        if (w->Registro_modificado()) g.responder("mensaje", Boton::No);
-        w->pulsarMenu("Imprimir_escandallo");
+        imprimirEscandallo(*w, "3");
         d = componer(ultimo(), "escandallo");
         QCOMPARE(impreso(d, "COSTE"), costes);
         QCOMPARE(impreso(d, "COSTE_ESC"), columnaFicha(e, fichas::kColCosteEsc));
@@ -387,10 +394,7 @@ private slots:
         // costs, the cost breakdown for one portion.
         const qint64 ids[] = {950, 951, 950};
         for (int ventana = 0; ventana < 3; ++ventana) {
-            std::unique_ptr<fichas::Fichas_de_Produccion> w;
-            if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
-            else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
-            else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
+            auto w = abrirFicha(ventana);
             QVERIFY(w->Localizar_ficha_id(ids[ventana]));
             fichas::EditorFicha* e = w->editor();
             QCOMPARE(texto(e->campo("Costo_ficha")), kCifraMaxima);
@@ -399,12 +403,7 @@ private slots:
             imprimir("ficha " + tipo);
             w->pulsarMenu("Imprimir_clasificacion_precio_coste");
             imprimir("clasificación " + tipo);
-            auto* elaborar = qobject_cast<QLineEdit*>(e->campo("Raciones_a_elaborar"));
-            elaborar->setText("1");
-            emit elaborar->textEdited("1");
-            Guion g;
-            if (w->Registro_modificado()) g.responder("mensaje", Boton::No);
-            w->pulsarMenu("Imprimir_escandallo");
+            imprimirEscandallo(*w, "1");
             imprimir("escandallo " + tipo);
             shell::MDI::descargar();
             capturar();
@@ -669,10 +668,7 @@ private slots:
         QFETCH(int, ventana);
         QFETCH(qint64, id);
         EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
-        std::unique_ptr<fichas::Fichas_de_Produccion> w;
-        if (ventana == 0) w = abrir<fichas::Fichas_de_Produccion>();
-        else if (ventana == 1) w = abrir<recetas::Recetas_Base>();
-        else w = abrir<banquetes::Fichas_de_Produccion_banquetes>();
+        auto w = abrirFicha(ventana);
         QVERIFY(w->Localizar_ficha_id(id));
         fichas::EditorFicha* e = w->editor();
         const QString raciones = texto(e->campo("num_raciones"));
