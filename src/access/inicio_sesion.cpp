@@ -80,7 +80,7 @@ const QStringList& itemsHerramientas() {
     return kItems;
 }
 
-bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool guardarHash) {
+bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta(kSqlUsuarios);
@@ -89,18 +89,20 @@ bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contr
         if (guardada.isNull()) return contrasena.isEmpty();
         const QString texto = guardada.toString();
         if (!passwordUsuarioCoincide(texto, contrasena)) return false;
-        if (guardarHash && !esHash(texto)) {
-            // A password from an older version, kept in clear: from now on only its hash.
-            const QString hash = hashPasswordUsuario(contrasena);
-            const QVariant fila = q.value("fila_usuario");
-            q.finish();
-            if (!hash.isEmpty()) {
-                try {
-                    bd.ejecutar(QString::fromUtf8("UPDATE USUARIOS SET \"CONTRASEÑA\" = ? WHERE rowid = ?"),
-                                {hash, fila});
-                } catch (const plataforma::ErrorBD&) {
-                    // A read-only or locked file: the clear value stays until the next log-in.
-                }
+        if (esHash(texto)) return true;
+        if (enClaro) {
+            *enClaro = true;
+            return true;
+        }
+        // A password from an older version, kept in clear: from now on only its hash.
+        const QString hash = hashPasswordUsuario(contrasena);
+        const QVariant fila = q.value("fila_usuario");
+        q.finish();
+        if (!hash.isEmpty()) {
+            try {
+                bd.ejecutar(QString::fromUtf8("UPDATE USUARIOS SET \"CONTRASEÑA\" = ? WHERE rowid = ?"), {hash, fila});
+            } catch (const plataforma::ErrorBD&) {
+                // A read-only or locked file: the clear value stays until the next log-in.
             }
         }
         return true;
@@ -189,10 +191,11 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     };
     // Nothing is written into the file before it has passed the whole check (a trigger of its
     // own would run at the first write).
-    if (Usuario_correcto(nombre, contrasena, false)) {
+    bool enClaro = false;
+    if (Usuario_correcto(nombre, contrasena, &enClaro)) {
         const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
         if (comprobacion.correcta()) {
-            Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
+            if (enClaro) Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
             Usuario_actual = nombre.toUpper();
             // The main window is loaded now, while the log-in is still open (with its own
             // access key check at the first start).

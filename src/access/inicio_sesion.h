@@ -47,9 +47,10 @@ public:
 
     // True when USUARIOS holds that user (name without regard to case, not trimmed) with
     // that password (without regard to case; a Null password is matched by an empty one).
-    // A password still stored in clear is stored again as a hash once it has matched, unless
-    // `guardarHash` is false (a file the program does not accept is never written).
-    static bool Usuario_correcto(const QString& usuario, const QString& contrasena, bool guardarHash = true);
+    // A password still stored in clear is stored again as a hash once it has matched; given
+    // `enClaro`, nothing is written and it is set when that is still to be done (a file the
+    // program does not accept is never written).
+    static bool Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro = nullptr);
     // Loads that user's rights into the profile arrays and onto the main window's items.
     static void Ver_perfiles_usuario(const QString& usuario);
     // The master log-in: empty name and the master password, kept as a hash in the setting

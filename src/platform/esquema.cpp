@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -53,31 +54,35 @@ QString definicionNormalizada(const QString& sql) {
     return s;
 }
 
-// The schema's triggers and indexes: type → upper-cased name → normalized definition.
-const QHash<QString, QHash<QString, QString>>& objetosEsquema() {
-    static const QHash<QString, QHash<QString, QString>> d = [] {
-        QHash<QString, QHash<QString, QString>> r;
+// The schema's triggers (by upper-cased name: the name as the schema spells it and the
+// normalized definition) and the upper-cased names of its indexes.
+struct DisparadorEsquema {
+    QString nombre;
+    QString definicion;
+};
+struct ObjetosEsquema {
+    QHash<QString, DisparadorEsquema> disparadores;
+    QSet<QString> indices;
+};
+const ObjetosEsquema& objetosEsquema() {
+    static const ObjetosEsquema d = [] {
+        ObjetosEsquema r;
         sqlite3* h = esquemaEnMemoria();
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index')", -1, &s,
                            nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
-            r[texto(s, 0)].insert(texto(s, 1).toUpper(), definicionNormalizada(texto(s, 2)));
-            r[texto(s, 0) + " nombre"].insert(texto(s, 1).toUpper(), texto(s, 1));
+            const QString nombre = texto(s, 1);
+            if (texto(s, 0) == QLatin1String("trigger"))
+                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2))});
+            else
+                r.indices.insert(nombre.toUpper());
         }
         sqlite3_finalize(s);
         sqlite3_close(h);
         return r;
     }();
     return d;
-}
-const QHash<QString, QString>& disparadoresEsquema() {
-    static const QHash<QString, QString> d = objetosEsquema().value("trigger");
-    return d;
-}
-const QHash<QString, QString>& indicesEsquema() {
-    static const QHash<QString, QString> i = objetosEsquema().value("index");
-    return i;
 }
 
 QList<ObjetoEsquema> leerEsquema() {
@@ -201,6 +206,7 @@ QStringList faltasEsquema(ConexionBD& bd) {
 
 ObjetosAjenos objetosAjenos(ConexionBD& bd) {
     ObjetosAjenos r;
+    const QHash<QString, DisparadorEsquema>& disparadores = objetosEsquema().disparadores;
     struct Objeto {
         QString tipo, nombre, tabla, sql;
     };
@@ -217,8 +223,8 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
                                                                                 : " de la tabla " + o.tabla;
         if (o.tipo == QLatin1String("trigger")) {
             presentes.insert(o.nombre.toUpper());
-            const auto it = disparadoresEsquema().constFind(o.nombre.toUpper());
-            if (it == disparadoresEsquema().constEnd() || *it != definicionNormalizada(o.sql))
+            const auto it = disparadores.constFind(o.nombre.toUpper());
+            if (it == disparadores.constEnd() || it->definicion != definicionNormalizada(o.sql))
                 r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
         } else if (o.tipo == QLatin1String("index")) {
             // Unique, with a condition, on an expression or the rowid, or under a collation other
@@ -237,15 +243,14 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             if (columnas == 0) inocuo = false;
             const QString nombre = QString("el índice «%1»%2").arg(o.nombre, de);
             if (!inocuo) r.rechazados << nombre;
-            else if (!indicesEsquema().contains(o.nombre.toUpper()))
+            else if (!objetosEsquema().indices.contains(o.nombre.toUpper()))
                 r.aceptados << nombre;
         } else if (!indice().contains(o.nombre.toUpper())) {
             r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
         }
     }
-    for (auto it = disparadoresEsquema().constBegin(); it != disparadoresEsquema().constEnd(); ++it)
-        if (!presentes.contains(it.key()))
-            r.faltas << "disparador " + objetosEsquema().value("trigger nombre").value(it.key());
+    for (auto it = disparadores.constBegin(); it != disparadores.constEnd(); ++it)
+        if (!presentes.contains(it.key())) r.faltas << "disparador " + it->nombre;
     return r;
 }
 

@@ -51,20 +51,14 @@ bool Formato_BD_correcto(plataforma::ConexionBD& bd) {
     }
 }
 
-EstadoFormato comprobarFormato(const QString& ruta, QString* detalle) {
+bool Formato_BD_correcto(const QString& ruta) {
     try {
         plataforma::ConexionBD bd(ruta, true);
-        return Formato_BD_correcto(bd) ? EstadoFormato::Correcto : EstadoFormato::Incorrecto;
-    } catch (const plataforma::ErrorBD& e) {
-        if (detalle) *detalle = plataforma::explicarErrorBD(e);
-        return plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso ? EstadoFormato::EnUso
-                                                                                  : EstadoFormato::Incorrecto;
+        return Formato_BD_correcto(bd);
+    } catch (const plataforma::ErrorBD&) {
+        return false;
     }
 }
-
-bool Formato_BD_correcto(const QString& ruta) { return comprobarFormato(ruta) == EstadoFormato::Correcto; }
-
-bool Formato_BD_correcto() { return Formato_BD_correcto(Ruta_base_datos); }
 
 void aplicarEstadoMenus(EstadoMenus estado) {
     MDI* mdi = MDI::existente();
@@ -91,42 +85,47 @@ void aplicarEstadoMenus(EstadoMenus estado) {
 
 void Deshabilitar_menus() { aplicarEstadoMenus(EstadoMenus::FormatoIncorrecto); }
 
+namespace {
+const char* const kTextoFormatoIncorrecto =
+    "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
+    "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
+    "datos de una copia de seguridad.";
+const char* const kTituloFormatoIncorrecto = "Formato de base de datos incorrecto";
+}  // namespace
+
 void avisarFormatoIncorrecto() {
-    plataforma::MsgBox(
-        "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
-        "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
-        "datos de una copia de seguridad.",
-        plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Formato de base de datos incorrecto");
+    plataforma::MsgBox(kTextoFormatoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                       kTituloFormatoIncorrecto);
 }
 
 void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
     using plataforma::ComprobacionBD;
+    QString texto;
+    QString titulo;
     switch (c.estado) {
     case ComprobacionBD::Correcta: return;
     case ComprobacionBD::Danada:
-        plataforma::MsgBox(plataforma::conDetalle("La Base de Datos a la que está intentado acceder está dañada: la "
-                                                  "comprobación de sus páginas ha encontrado errores.\n\nRecupere la "
-                                                  "base de datos de una copia de seguridad.",
-                                                  c.detalle),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Base de datos dañada");
-        return;
+        texto = plataforma::conDetalle("La Base de Datos a la que está intentado acceder está dañada: la comprobación "
+                                       "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
+                                       "copia de seguridad.",
+                                       c.detalle);
+        titulo = "Base de datos dañada";
+        break;
     case ComprobacionBD::EnUso:
-        plataforma::MsgBox(plataforma::conDetalle("La base de datos está en uso por otro programa, que la tiene "
-                                                  "bloqueada; no se puede comprobar ahora. Cierre ese programa o espere "
-                                                  "a que termine con ella y vuelva a intentarlo.",
-                                                  c.detalle),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Base de datos en uso");
-        return;
-    default: break;
+        texto = plataforma::conDetalle("La base de datos está en uso por otro programa, que la tiene bloqueada; no se "
+                                       "puede comprobar ahora. Cierre ese programa o espere a que termine con ella y "
+                                       "vuelva a intentarlo.",
+                                       c.detalle);
+        titulo = "Base de datos en uso";
+        break;
+    default:
+        texto = kTextoFormatoIncorrecto;
+        // Objects that would act on the data are named, so that whoever looks after the file knows why.
+        if (!c.rechazados.isEmpty()) texto += "\n\nLa base de datos " + c.motivo();
+        titulo = kTituloFormatoIncorrecto;
+        break;
     }
-    QString texto =
-        "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
-        "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
-        "datos de una copia de seguridad.";
-    // Objects that would act on the data are named, so that whoever looks after the file knows why.
-    if (!c.rechazados.isEmpty()) texto += "\n\nLa base de datos " + c.motivo();
-    plataforma::MsgBox(texto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                       "Formato de base de datos incorrecto");
+    plataforma::MsgBox(texto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
 }
 
 bool avisarBaseEnUso(const plataforma::ErrorBD& e) {

@@ -26,10 +26,6 @@ bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});
 // does not accept (plataforma::objetosAjenos). Its pages are not read: a file that is to become
 // the working database goes through plataforma::comprobarBaseDatos, which checks them too.
 bool Formato_BD_correcto(const QString& ruta);
-// The same, telling apart a file another program holds locked (it cannot be looked at now).
-enum class EstadoFormato { Correcto, Incorrecto, EnUso };
-EstadoFormato comprobarFormato(const QString& ruta, QString* detalle = nullptr);
-bool Formato_BD_correcto();  // on Ruta_base_datos
 // The same check on an open connection (it only reads).
 bool Formato_BD_correcto(plataforma::ConexionBD& bd);
 

@@ -346,14 +346,14 @@ FuenteMedida reducida(const FuenteMedida& fm, double factor) {
     return r;
 }
 
-// The font a text is printed in, in a field `ancho` twips wide. A figure is never broken: it
-// stays on one line, set smaller until it fits. A word is never split: a text whose widest
-// word does not fit is set smaller until it does (down to half its size; a word wider even
-// then keeps the style's size and is broken where it must be).
-FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, double ancho) {
+// The font a text is printed in, in a field `ancho` twips wide. A figure (esFigura) is never
+// broken: it stays on one line, set smaller until it fits. A word is never split: a text whose
+// widest word does not fit is set smaller until it does (down to half its size; a word wider
+// even then keeps the style's size and is broken where it must be).
+FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, bool figura, double ancho) {
     QString ancha;  // the widest line (figure) or word (text)
     double medida = 0;
-    if (esFigura(texto)) {
+    if (figura) {
         ancha = texto.trimmed();
         medida = fm.metricas.horizontalAdvance(ancha);
     } else {
@@ -367,12 +367,12 @@ FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, double 
         }
     }
     if (medida <= ancho) return fm;
-    const double suelo = esFigura(texto) ? 0.2 : 0.5;
+    const double suelo = figura ? 0.2 : 0.5;
     for (double factor = 0.97; factor >= suelo; factor -= 0.03) {
         FuenteMedida r = reducida(fm, factor);
         if (r.metricas.horizontalAdvance(ancha) <= ancho) return r;
     }
-    return esFigura(texto) ? reducida(fm, suelo) : fm;
+    return figura ? reducida(fm, suelo) : fm;
 }
 
 class Compositor {
@@ -473,8 +473,8 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
     }
     const FuenteMedida& propia = fuente(e.estilo);
     const double interior = std::max(1.0, e.ancho - 2 * e.relleno);
-    const FuenteMedida fm = fuenteQueCabe(propia, texto, interior);
     const bool figura = esFigura(texto);
+    const FuenteMedida fm = fuenteQueCabe(propia, texto, figura, interior);
     // Lines keep the style's height; a text set smaller stands on the style's baseline.
     const double alturaLinea = std::ceil(propia.metricas.lineSpacing());
     const double alturaPropia = std::ceil(fm.metricas.lineSpacing());
