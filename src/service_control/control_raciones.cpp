@@ -453,17 +453,18 @@ void Control_raciones::Anadir_plato_dia_Click() {
         avisarErrorBD(e);
         return;
     }
+    const menus::ListaFichas lista = listaPlatosDelDia(numClasi);
     const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir Plato del día al Control",
-        "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(),
-        listaPlatosDelDia(numClasi).sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+        "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(), lista.sql(),
+        "NOMBREFICHA", 0, 0, 0, 9000, 0);
     // The empty entry adds nothing.
     if (plato.cancelada || plato.texto == "|" || plato.texto.trimmed().isEmpty()) return;
     // The item chosen names one sheet (two of one name carry their numbers): its key.
     RejillaRaciones::Especial e;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        e.idFicha = listaPlatosDelDia(numClasi).clave(bd, plato.texto);
+        e.idFicha = lista.clave(bd, plato.texto);
         e.nombre = e.idFicha != 0 ? menus::Nombre_Ficha(bd, e.idFicha) : plato.texto;
     } catch (const plataforma::ErrorBD& err) {
         avisarErrorBD(err);
