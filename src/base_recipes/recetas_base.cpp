@@ -70,8 +70,7 @@ fichas::VarianteFichas varianteRecetasBase() {
     v.preguntaBusqueda =
         "Introduzca el nombre de la Receta base a localizar (basta con introducir las primeras letras):";
     v.tituloComo = "Guardar Receta base como ...";
-    v.tituloComoDuplicado = "Guardar Ficha como ...";
-    v.tituloComoHecho = "Guardar Ficha como ...";
+    v.tituloAvisosComo = "Guardar Ficha como ...";
     v.escandalloAlNuevo = false;
     v.textoComo = "Mediante esta opción, se generará una copia exacta de la Receta Base que se está visualizando en "
                   "pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:";

@@ -354,24 +354,6 @@ void Cartas::prepararNuevo() {
 
 bool Cartas::Localizar_Carta_Id(qint64 id) { return localizarId(id, kSqlNombre); }
 
-bool Cartas::Localizar_Carta(const QString& nombre) {
-    qint64 id = 0;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        id = bd.valor("SELECT IdMenu FROM Carta WHERE lower(trim(nombre)) = ? ORDER BY nombre, IdMenu LIMIT 1",
-                      {nombre.trimmed().toLower()})
-                 .toLongLong();
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return false;
-    }
-    if (id == 0) {
-        establecerSQL(kSqlNombre);
-        return false;
-    }
-    return localizarId(id, kSqlNombre);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Saving
 

@@ -31,8 +31,6 @@ public:
 
     void cargar_listas() override;
     bool Localizar_Carta_Id(qint64 id);
-    // The carta whose trimmed name equals `nombre` trimmed, case ignored (no wildcard).
-    bool Localizar_Carta(const QString& nombre);
 
     void Transferir_PVP();
     // The print entries, after the unsaved-changes question and the rights.

@@ -282,7 +282,6 @@ int Control_raciones::filaDe(const QString& ficha, const QString& grupo) const {
 
 bool Control_raciones::Mostrar_carta() {
     plataforma::RelojArena espera;
-    const QString nombre = carta_->currentText();
     try {
         const qint64 id = cartaElegidaId();
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
@@ -294,7 +293,6 @@ bool Control_raciones::Mostrar_carta() {
         avisarErrorBD(e);
         return false;
     }
-    cartaMostrada_ = nombre;
     pintarRejilla();
     actualizarQuitar();
     return true;
@@ -455,17 +453,18 @@ void Control_raciones::Anadir_plato_dia_Click() {
         avisarErrorBD(e);
         return;
     }
+    const menus::ListaFichas lista = listaPlatosDelDia(numClasi);
     const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir Plato del día al Control",
-        "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(),
-        listaPlatosDelDia(numClasi).sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);
+        "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(), lista.sql(),
+        "NOMBREFICHA", 0, 0, 0, 9000, 0);
     // The empty entry adds nothing.
     if (plato.cancelada || plato.texto == "|" || plato.texto.trimmed().isEmpty()) return;
     // The item chosen names one sheet (two of one name carry their numbers): its key.
     RejillaRaciones::Especial e;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        e.idFicha = listaPlatosDelDia(numClasi).clave(bd, plato.texto);
+        e.idFicha = lista.clave(bd, plato.texto);
         e.nombre = e.idFicha != 0 ? menus::Nombre_Ficha(bd, e.idFicha) : plato.texto;
     } catch (const plataforma::ErrorBD& err) {
         avisarErrorBD(err);
@@ -538,7 +537,6 @@ void Control_raciones::limpiar_pantalla() {
     QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
     fecha_->clear();
     carta_->setCurrentIndex(carta_->count() > 0 ? 0 : -1);
-    cartaMostrada_ = carta_->currentText();
     pax_->clear();
     observaciones_->clear();
     idCarta_ = 0;
@@ -558,7 +556,6 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         // The control's carta by its key: two cartas of one name stay apart.
         idCartaDelControl_ = fila.value("Id_Carta").isNull() ? 0 : fila.value("Id_Carta").toLongLong();
         carta_->setCurrentIndex(itemDeCarta(idCartaDelControl_));
-        cartaMostrada_ = carta_->currentText();
     }
     const qint64 id = fila.value("Id").toLongLong();
     idCarta_ = cartaElegidaId();
@@ -627,7 +624,6 @@ void Control_raciones::cargar_listas() {
     QSignalBlocker b(carta_);
     llenarListaCartas(lista);
     carta_->setCurrentIndex(0);
-    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Cargar_Cartas() {
@@ -645,7 +641,6 @@ void Control_raciones::Cargar_Cartas() {
     QSignalBlocker b(carta_);
     llenarListaCartas(lista);
     carta_->setCurrentIndex(itemDeCarta(actual));
-    cartaMostrada_ = carta_->currentText();
 }
 
 void Control_raciones::Localizar_Carta(const QString& nombre) {

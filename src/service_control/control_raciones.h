@@ -119,7 +119,6 @@ private:
 
     QLineEdit* fecha_ = nullptr;
     QComboBox* carta_ = nullptr;
-    QString cartaMostrada_;  // the carta of the grid, as the list names it
     // The list's item of carta `id` (its key is the item's data); 0, the blank item, when none.
     int itemDeCarta(qint64 id) const;
     // The key of the carta chosen in the list (0 for the blank item).

@@ -85,8 +85,6 @@ menus::ListaFichas listaPlatosDelDia(qint64 numClasi) {
     return menus::ListaFichas{.conRecetasBase = false, .clasificacion = numClasi != 0 ? numClasi : -1};
 }
 
-QString sqlPlatosDelDia(qint64 numClasi) { return listaPlatosDelDia(numClasi).sql(); }
-
 qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
     const QVariant v =
         bd.valor("SELECT NUMCLASI FROM CLASIFICACION WHERE upper(CLASIFICACION) = upper(?) ORDER BY rowid LIMIT 1", {nombre});

@@ -35,11 +35,9 @@ RacionesPorFicha totalesAnteriores(plataforma::ConexionBD& bd, qint64 idCarta, q
 // The key of the production sheet (never a base recipe, never a blank name) named `nombre`;
 // 0 when none.
 qint64 Ficha_id(plataforma::ConexionBD& bd, const QString& nombre);
-// The SQL text of the specials' second step: the sheets of a classification, or every sheet
-// that is not a base recipe (`numClasi` 0). The program's own text; the number is bound by the
-// picker's caller through this text only as a number.
-QString sqlPlatosDelDia(qint64 numClasi);
-// That list, whose answer gives the sheet chosen (two of one name are listed with their numbers).
+// The list of the specials' second step: the sheets of a classification, or every sheet that is
+// not a base recipe (`numClasi` 0); its answer gives the sheet chosen (two of one name are listed
+// with their numbers).
 menus::ListaFichas listaPlatosDelDia(qint64 numClasi);
 // The number of the classification named `nombre` (case ignored); 0 when none.
 qint64 Id_Clasificacion(plataforma::ConexionBD& bd, const QString& nombre);

@@ -196,6 +196,10 @@ public:
     // The sheet's portions are given (not blank, not 0); otherwise says so: false.
     bool comprobarRaciones();
 
+signals:
+    void modificado();
+
+private:
     // What the grids show (the composition, the elaborations, the para chooser), taken before a
     // command that reads the database between its changes: when it fails part-way, `restaurar`
     // puts the grids, their costs and buttons back as they were.
@@ -208,10 +212,6 @@ public:
     Instantanea instantanea() const;
     void restaurar(const Instantanea& antes);
 
-signals:
-    void modificado();
-
-private:
     void construir();
     QWidget* construirCabecera();
     QWidget* construirComposicion();

@@ -411,6 +411,7 @@ void Fichas_de_Produccion::Guardar_como() {
         return;
     }
     if (!editor_->comprobarAnio()) return;
+    const QString& tituloAvisos = v_.tituloAvisosComo.isEmpty() ? v_.tituloComo : v_.tituloAvisosComo;
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
             v_.tituloComo, v_.textoComo, 150, "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+");
@@ -422,8 +423,7 @@ void Fichas_de_Produccion::Guardar_como() {
             plataforma::Transaccion t(bd);
             if (bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
                             {v_.juego->rb, nombre})) {
-                MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar,
-                       v_.tituloComoDuplicado.isEmpty() ? v_.tituloComo : v_.tituloComoDuplicado);
+                MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, tituloAvisos);
                 continue;
             }
             id = escribirFicha(bd, 0, true, true, nombre);
@@ -434,8 +434,7 @@ void Fichas_de_Produccion::Guardar_como() {
         }
         if (esNuevo()) aplicarEstado(Estado::Navegar);
         localizarId(id);
-        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar,
-               v_.tituloComoHecho.isEmpty() ? v_.tituloComo : v_.tituloComoHecho);
+        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, tituloAvisos);
         return;
     }
 }

@@ -33,10 +33,9 @@ struct VarianteFichas {
     QString preguntaBusqueda =
         "Introduzca el nombre de la Ficha de Producción a localizar (basta con introducir las primeras letras):";
     QString tituloComo = "Guardar Ficha como ...";
-    // The titles of the copy's duplicate-name warning and of its closing message; empty: the
+    // The title of the copy's duplicate-name warning and of its closing message; empty: the
     // copy's own title above.
-    QString tituloComoDuplicado;
-    QString tituloComoHecho;
+    QString tituloAvisosComo;
     QString textoComo = "Mediante esta opción, se generará una copia exacta de la Ficha de Producción que se está "
                         "visualizando en pantalla.\n\nIntroduzca el nombre de la Ficha de Producción que se va a generar:";
     // The fields the copy needs ("Clasificación", "Precio de Venta (PVP)").

@@ -94,7 +94,7 @@ QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoT
         if (!q.value(4).isNull()) m.poner(f, 7, textoCantidad(q.value(4).toDouble()));
         if (!q.value(5).isNull()) {
             const qint64 n = q.value(5).toLongLong();
-            m.poner(f, 8, n == 0 ? QString("0") : plataforma::Format(double(n), "#,##"));
+            m.poner(f, 8, textoRaciones(n));
             m.costearRacion(f);
         }
     }

@@ -196,7 +196,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
         if (r.texto == kAlzaSobrante || r.texto == kBajaSobrante) {
             const qint64 raciones = r.texto == kAlzaSobrante ? std::max<qint64>(n, 1) : n + 1;
             m.poner(fila, 7, textoCantidad(q / double(raciones)));
-            m.poner(fila, 8, plataforma::Format(double(raciones), "#,##"));
+            m.poner(fila, 8, textoRaciones(raciones));
             m.costearRacion(fila);
         }
         break;

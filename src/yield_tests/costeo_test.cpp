@@ -15,6 +15,8 @@ QString textoPorcentaje(double v) { return Format(v, "#,##0.00") + " %"; }
 QString textoDosDecimales(double v) { return Format(v, "#,##0.00"); }
 QString textoMoneda(double v, const QString& simbolo) { return plataforma::FormatoMoneda(v, simbolo); }
 
+QString textoRaciones(qint64 n) { return n == 0 ? QString("0") : Format(double(n), "#,##"); }
+
 QString numeroPlano(double v) {
     if (v == 0) return "0";
     QString t = QString::number(v, 'g', 15);
@@ -227,7 +229,7 @@ qint64 CosteoTest::racionesEnteras(double q, double peso) {
 qint64 CosteoTest::escribirRaciones(int fila, double q, double peso, double) {
     const qint64 n = racionesEnteras(q, peso);
     poner(fila, 7, textoCantidad(peso));
-    poner(fila, 8, n == 0 ? QString("0") : Format(double(n), "#,##"));
+    poner(fila, 8, textoRaciones(n));
     costearRacion(fila);
     return n;
 }

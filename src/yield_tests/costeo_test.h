@@ -33,6 +33,8 @@ QString textoCantidad(double v);
 QString textoPorcentaje(double v);
 QString textoDosDecimales(double v);
 QString textoMoneda(double v, const QString& simbolo);
+// A count of portions: "#,##", and "0" for none.
+QString textoRaciones(qint64 n);
 QString numeroPlano(double v);
 // A money or percentage text read back: its last character dropped, trimmed, converted.
 double leerImporte(const QString& texto);
