@@ -93,7 +93,6 @@ QStringList referencias(const QString& texto) {
     return r;
 }
 
-
 // A name as the user reads it, to compare a page's name with a window's: no accelerator "&",
 // no markup, one blank between words, small letters, without a closing ":" or "...".
 QString normalizar(QString t) {
@@ -106,8 +105,8 @@ QString normalizar(QString t) {
 }
 
 // The names one window shows: captions, labels, button texts, tips, group titles, tab titles,
-// column headings (a grid's heading row or its header), the items of a list of ticks, menu entries; and the menus that hang
-// from its buttons, to follow a path "Buscar > Buscar por Nombre".
+// column headings (a grid's heading row or its header), the items of a list of ticks, menu
+// entries; and the menus that hang from its buttons, to follow a path "Buscar > Buscar por Nombre".
 struct NombresVentana {
     QSet<QString> nombres;  // normalised
     QSet<QString> ayudas;   // tips of icon buttons: a page may name one by its first words
@@ -192,7 +191,8 @@ struct NombresVentana {
                 r.anadir(b->text());
                 QMenu* menu = nullptr;
                 if (auto* p = qobject_cast<QPushButton*>(b)) menu = p->menu();
-                if (auto* tb = qobject_cast<QToolButton*>(b)) menu = tb->defaultAction() ? tb->defaultAction()->menu() : tb->menu();
+                if (auto* tb = qobject_cast<QToolButton*>(b))
+                    menu = tb->defaultAction() ? tb->defaultAction()->menu() : tb->menu();
                 if (menu) {
                     r.anadirMenu(b->text().isEmpty() ? b->toolTip() : b->text(), menu);
                     if (b->text().isEmpty()) r.anadirAyuda(b->toolTip());
@@ -200,11 +200,13 @@ struct NombresVentana {
             }
             if (auto* v = qobject_cast<QTableView*>(h); v && v->model()) {
                 QAbstractItemModel* m = v->model();
-                // A grid of the program has no header of its own: its first row that shows is the heading.
+                // A grid of the program has no header of its own: its first row that shows is its
+                // heading.
                 int cabecera = 0;
                 while (cabecera < m->rowCount() && v->isRowHidden(cabecera)) ++cabecera;
                 for (int c = 0; c < m->columnCount(); ++c) {
-                    if (!v->horizontalHeader()->isHidden()) r.anadir(m->headerData(c, Qt::Horizontal).toString());
+                    if (!v->horizontalHeader()->isHidden())
+                        r.anadir(m->headerData(c, Qt::Horizontal).toString());
                     if (qobject_cast<QTableWidget*>(v) && cabecera < m->rowCount())
                         r.anadir(m->index(cabecera, c).data().toString());
                 }
@@ -461,20 +463,23 @@ private slots:
                 QStringList partes;
                 for (const QString& parte : nombre.split(" > ")) partes << normalizar(parte);
                 ++comprobados;
-                if (partes.size() > 1 ? permitidos.contieneRuta(partes) : permitidos.contiene(partes.first())) continue;
+                if (partes.size() > 1 ? permitidos.contieneRuta(partes) : permitidos.contiene(partes.first()))
+                    continue;
                 QStringList quien(ventanas.cbegin(), ventanas.cend());
                 quien.sort();
-                defectos << p.key() + ": «" + nombre + "» no está en " + (quien.isEmpty() ? "la ventana principal" : quien.join(", "));
+                defectos << p.key() + ": «" + nombre + "» no está en " +
+                                (quien.isEmpty() ? "la ventana principal" : quien.join(", "));
             }
         }
         QVERIFY(comprobados > 100);
         for (const QString& d : defectos) qWarning().noquote() << d;
-        QVERIFY2(defectos.isEmpty(), qPrintable(QString::number(defectos.size()) + " nombres que no se encuentran (arriba)"));
+        QVERIFY2(defectos.isEmpty(),
+                 qPrintable(QString::number(defectos.size()) + " nombres que no se encuentran (arriba)"));
     }
 
-    // Every page of the help folder: Spanish, titled by its heading, the one shared style sheet, nothing loaded from
-    // outside the program folder, every link to a file that exists there, and reached from the
-    // index.
+    // Every page of the help folder: Spanish, titled by its heading, the one shared style sheet,
+    // nothing loaded from outside the program folder, every link to a file that exists there, and
+    // reached from the index.
     void cada_pagina_enlaza_dentro_de_la_carpeta() {
         const QDir carpeta(entorno_->ruta("Ayuda"));
         const QString raiz = carpeta.canonicalPath();
@@ -495,9 +500,10 @@ private slots:
                 // The title: the page's heading and the help's name, once.
                 static const QRegularExpression titulo("<title>(.*)</title>"), cabecera("<h1>(.*)</h1>");
                 const QString h1 = cabecera.match(texto).captured(1);
-                const QString esperado = nombre == "index.htm" ? QString("Ayuda de Trebalu") : h1 + " - Ayuda de Trebalu";
-                if (titulo.match(texto).captured(1) != esperado)
-                    defectos << nombre + ": título «" + titulo.match(texto).captured(1) + "», no «" + esperado + "»";
+                const QString esperado =
+                    nombre == "index.htm" ? QString("Ayuda de Trebalu") : h1 + " - Ayuda de Trebalu";
+                const QString leido = titulo.match(texto).captured(1);
+                if (leido != esperado) defectos << nombre + ": título «" + leido + "», no «" + esperado + "»";
                 if (texto.contains("<style", Qt::CaseInsensitive)) defectos << nombre + ": estilo propio";
                 if (texto.contains("<script", Qt::CaseInsensitive)) defectos << nombre + ": programa incrustado";
             }
