@@ -9,8 +9,8 @@
 #   PRUEBAS='prueba_ventanas|prueba_listas' scripts/pruebas_tipografias.sh
 #                                                  only the tests of that ctest regex
 #   TRABAJOS=3 scripts/pruebas_tipografias.sh      three tests at a time (all cores by default)
-#   scripts/pruebas_tipografias.sh --preparar urw  prepares the set and prints its fonts.conf, to
-#                                                  start the program under it:
+#   scripts/pruebas_tipografias.sh --preparar urw  prepares the set and prints the path of its
+#                                                  fonts.conf, to start the program under it:
 #     FONTCONFIG_FILE=<that file> build/programa/Restaurante
 #
 # Sets: basico (the fonts the install script installs: fonts-dejavu-core), urw (+ fonts-urw-base35,

@@ -43,7 +43,8 @@ struct VarianteFichas {
     QString duplicada = "Ficha de Producción duplicada correctamente.";
     QString desaparecida =
         "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde "
-        "otro puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar como\".";
+        "otro puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar la Ficha "
+        "con otro nombre\".";
     QString materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales "
                                  "(se han eliminado desde otro puesto) y no se han guardado con la ficha.";
     // The delete: true cascades over the related tables after asking (sheets); false refuses a

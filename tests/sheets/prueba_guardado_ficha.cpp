@@ -530,6 +530,8 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!w->guardarConPermiso());
         QVERIFY(g.mensajes().value(0).texto.startsWith("La Ficha de Producción que está en pantalla ya no se encuentra"));
+        // It names the copy button as its tip reads.
+        QVERIFY(g.mensajes().value(0).texto.contains("\"Guardar la Ficha con otro nombre\""));
         QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'Ensalada de la casa'"), 0);
         QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 6"), 3);
     }
