@@ -26,6 +26,7 @@
 #include "ventanas_programa.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
@@ -193,6 +194,9 @@ class PruebaVentanas : public QObject, public Interlocutor {
     // Looks at a window and each page of its tabs.
     void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
         QCoreApplication::processEvents();
+        // A list or grid lays out its items on a timer of its own: laid out now, so that what is
+        // looked at and pictured never depends on whether that timer has run yet.
+        for (QAbstractItemView* v : ventana->findChildren<QAbstractItemView*>()) v->doItemsLayout();
         defectos_ += revisor::defectos(marco ? marco : ventana, nombre);
         iconos(ventana, nombre, marco);
         capturar(marco ? marco : ventana, nombre);
