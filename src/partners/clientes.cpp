@@ -125,11 +125,17 @@ registro::Formulario_registro::Situacion Clientes::situar(plataforma::ConexionBD
 
 namespace {
 
-// Shrinks a caption's letters until its text fits `ancho` pixels (down to 6 points).
+// Fits a caption's text into `ancho` pixels as its neighbours stand: first its letters closer
+// together (a pixel at most), so that it keeps their size and line; only then smaller letters
+// (down to 6 points), standing on the same bottom line as theirs.
 void ajustarRotulo(QLabel* l, int ancho) {
     QFont f = l->font();
-    while (QFontMetrics(f).horizontalAdvance(l->text()) > ancho && f.pointSizeF() > 6.0)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    auto cabe = [&] { return QFontMetrics(f).horizontalAdvance(l->text()) <= ancho; };
+    for (qreal junto = -0.25; !cabe() && junto >= -1.0; junto -= 0.25) f.setLetterSpacing(QFont::AbsoluteSpacing, junto);
+    if (!cabe()) {
+        l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        while (!cabe() && f.pointSizeF() > 6.0) f.setPointSizeF(f.pointSizeF() - 0.5);
+    }
     l->setFont(f);
 }
 

@@ -69,6 +69,9 @@ public:
             if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
             QLineEdit* linea = lineaDe(w);
             if (!linea) return true;
+            // Blanks are never part of a number: the blank entry of a list (a vintage not given)
+            // goes when the first key is typed, wherever the mouse put the cursor in it.
+            if (!linea->text().isEmpty() && linea->text().trimmed().isEmpty()) linea->clear();
             QString actual = linea->text();
             int cursor = linea->cursorPosition();
             if (linea->hasSelectedText()) {

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 #include <QTableWidget>
@@ -135,11 +136,60 @@ private:
             QHeaderView* h = tabla_->horizontalHeader();
             for (int c = 0; c < h->count(); ++c)
                 if (estirada(c) && !h->isSectionHidden(c)) guardarTitulo(c);
+            encajar();
         });
     }
 
-    // Our grids keep their headings in row 0; they fit too unless the grid wraps them.
-    bool titulos() const { return tabla_->horizontalHeader()->isHidden() && !tabla_->wordWrap(); }
+    // The figures stay in view: when the columns laid out to fit the grid no longer do (a figure
+    // grew, a vertical scroll bar came), the columns of text give the room back, widest first,
+    // down to their heading (and a few letters), their texts then shortened with "…". A grid
+    // whose columns could not fit even so (a query's result of many columns) scrolls instead, and
+    // so does a grid that wraps its texts.
+    void encajar() {
+        QAbstractItemModel* m = tabla_->model();
+        QHeaderView* h = tabla_->horizontalHeader();
+        if (!m || !tabla_->isVisible() || tabla_->wordWrap()) return;  // wrapped texts set their own rows
+        int total = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (!h->isSectionHidden(c)) total += h->sectionSize(c);
+        int sobra = total - tabla_->viewport()->width();
+        if (sobra <= 0) return;
+        struct Cede {
+            int columna, ancho, minimo;
+        };
+        QList<Cede> textos;
+        int cabe = 0;
+        const int filas = std::min(m->rowCount(), kFilasMedidas);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0 || estirada(c)) continue;
+            bool texto = false;
+            for (int r = titulos() ? 1 : 0; r < filas && !texto; ++r) {
+                const QString t = m->index(r, c).data(Qt::DisplayRole).toString();
+                texto = !t.trimmed().isEmpty() && !esCifra(t);
+            }
+            if (!texto) continue;
+            const int letras = int(std::ceil(4 * medida(tabla_->font()).fm.averageCharWidth()));
+            const int titulo = titulos() ? anchoCelda(m->index(0, c), m->index(0, c).data(Qt::DisplayRole).toString()) : 0;
+            const Cede t{c, h->sectionSize(c), std::max(titulo, letras)};
+            if (t.ancho <= t.minimo) continue;
+            textos << t;
+            cabe += t.ancho - t.minimo;
+        }
+        if (cabe < sobra) return;
+        std::sort(textos.begin(), textos.end(), [](const Cede& a, const Cede& b) { return a.ancho > b.ancho; });
+        for (const Cede& t : textos) {
+            if (sobra <= 0) break;
+            const int quita = std::min(sobra, t.ancho - t.minimo);
+            ensanchar(t.columna, t.ancho - quita);
+            sobra -= quita;
+        }
+    }
+
+    // Our grids keep their headings in row 0; they fit too unless the grid wraps them or has
+    // no heading row (sinFilaTitulos).
+    bool titulos() const {
+        return tabla_->horizontalHeader()->isHidden() && !tabla_->wordWrap() && !tabla_->property(kSinTitulos).toBool();
+    }
 
     // The width a cell needs for `texto`: its text margins and the grid line the cell gives up.
     // `limite`: a width the caller already has; a text that surely fits in it is not measured.
@@ -244,6 +294,8 @@ void prepararRejilla(QTableView* tabla) {
     tabla->setWordWrap(false);
     cifrasEnteras(tabla);
 }
+
+void sinFilaTitulos(QTableView* tabla) { tabla->setProperty(kSinTitulos, true); }
 
 void cifrasEnteras(QTableView* tabla) {
     if (tabla->property("cifrasEnteras").toBool()) return;

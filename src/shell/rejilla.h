@@ -36,9 +36,15 @@ void prepararRejilla(QTableView* tabla);
 // A figure (an amount, a number, a percentage, a date) is never cut in the grid: its column
 // grows to show the widest figure it holds, whatever the program later writes into it or however
 // narrow it sets the column; so does the heading row 0 when the grid does not wrap words. A
-// column is never narrowed below the width the program gives it, and a column of width 0 or
-// hidden stays so. A stretching column gives up the room; past that the grid scrolls.
+// figure column is never narrowed below the width the program gives it, and a column of width 0 or
+// hidden stays so. A stretching column gives up the room, then the columns of text (widest
+// first, down to their heading), so that every figure stays in view; past that the grid scrolls.
 void cifrasEnteras(QTableView* tabla);
+
+// A grid whose row 0 is a data row like the others, not the heading row: its texts may be cut
+// like any other row's (the property "sinFilaTitulos", which the window test reads too).
+inline constexpr const char* kSinTitulos = "sinFilaTitulos";
+void sinFilaTitulos(QTableView* tabla);
 
 // The pictures of the tick column: an empty box and a ticked one.
 QPixmap casillaMarca(bool marcada);

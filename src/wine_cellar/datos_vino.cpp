@@ -268,7 +268,8 @@ void DistribuidoresVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) con
 // The card
 
 bool GuardadoVino::esAnada(const QString& texto) {
-    static const QRegularExpression anio("^[1-9][0-9]{3}$");
+    // A year of four digits, or 0: no vintage.
+    static const QRegularExpression anio("^([1-9][0-9]{3}|0+)$");
     return anio.match(texto.trimmed()).hasMatch();
 }
 

@@ -133,34 +133,50 @@ void anchos(QTableWidget* t, std::initializer_list<int> twips) {
 // After the rows are written: the columns of `ajustadas` at least as wide as their texts, and
 // column `estirada` taking the rest of the grid's width. All of it stays inside the grid: when
 // the texts need more room than the grid has, the adjusted columns come down from their given
-// widths to their texts, and the stretched column to its own.
+// widths to their texts, and the stretched column to its heading; when even that is too much (the
+// largest prices and quantities), the rows' letters get smaller, down to three fifths of the
+// grid's own, as a figure box's do, so that no figure goes behind the grid's edge. The headings
+// keep their size.
 void ajustar(QTableWidget* t, std::initializer_list<int> ajustadas, int estirada) {
     QHeaderView* h = t->horizontalHeader();
-    QHash<int, int> textos;  // column → the width its texts need
-    for (int c : ajustadas) {
-        const int minimo = t->columnWidth(c);
-        t->resizeColumnToContents(c);
-        textos[c] = t->columnWidth(c) + 6;
-        t->setColumnWidth(c, std::max(minimo, textos[c]));
+    if (!t->property("fuentePropia").isValid()) t->setProperty("fuentePropia", t->font());
+    const QFont propia = t->property("fuentePropia").value<QFont>();
+    QFont letra = propia;
+    t->setFont(letra);
+    for (;;) {
+        QHash<int, int> textos;  // column → the width its texts need
+        for (int c : ajustadas) {
+            const int minimo = t->columnWidth(c);
+            t->resizeColumnToContents(c);
+            textos[c] = t->columnWidth(c) + 6;
+            t->setColumnWidth(c, std::max(minimo, textos[c]));
+        }
+        h->setSectionResizeMode(estirada, QHeaderView::Interactive);
+        t->resizeColumnToContents(estirada);
+        // The stretched column shortens its texts with "…", never its heading.
+        const QTableWidgetItem* titulo = t->property(shell::kSinTitulos).toBool() ? nullptr : t->item(0, estirada);
+        const int propio =
+            titulo ? QFontMetrics(titulo->font()).horizontalAdvance(titulo->text()) + 2 * 3 + 1 + 6 : 0;
+        const int alto = t->height() - 2 * t->frameWidth() - (t->horizontalHeader()->isVisible() ? h->height() : 0);
+        const bool barra = t->verticalHeader()->length() > alto;
+        const int disponible =
+            t->width() - 2 * t->frameWidth() - (barra ? t->verticalScrollBar()->sizeHint().width() : 0);
+        auto ocupado = [&] {
+            int total = propio;
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (c != estirada && !t->isColumnHidden(c)) total += t->columnWidth(c);
+            return total;
+        };
+        // First down to the texts with their margin, then without it.
+        for (int margen : {6, 0})
+            for (int c : ajustadas)
+                if (const int sobra = ocupado() - disponible; sobra > 0)
+                    t->setColumnWidth(c, std::max(textos[c] - 6 + margen, t->columnWidth(c) - sobra));
+        h->setMinimumSectionSize(std::min(h->minimumSectionSize(), std::max(propio, 1)));
+        if (ocupado() <= disponible || letra.pointSizeF() - 0.25 < propia.pointSizeF() * 3 / 5) break;
+        letra.setPointSizeF(letra.pointSizeF() - 0.25);
+        t->setFont(letra);
     }
-    h->setSectionResizeMode(estirada, QHeaderView::Interactive);
-    t->resizeColumnToContents(estirada);
-    const int propio = t->columnWidth(estirada);
-    const int alto = t->height() - 2 * t->frameWidth() - (t->horizontalHeader()->isVisible() ? h->height() : 0);
-    const bool barra = t->verticalHeader()->length() > alto;
-    const int disponible = t->width() - 2 * t->frameWidth() - (barra ? t->verticalScrollBar()->sizeHint().width() : 0);
-    auto ocupado = [&] {
-        int total = propio;
-        for (int c = 0; c < t->columnCount(); ++c)
-            if (c != estirada && !t->isColumnHidden(c)) total += t->columnWidth(c);
-        return total;
-    };
-    // First down to the texts with their margin, then without it.
-    for (int margen : {6, 0})
-        for (int c : ajustadas)
-            if (const int sobra = ocupado() - disponible; sobra > 0)
-                t->setColumnWidth(c, std::max(textos[c] - 6 + margen, t->columnWidth(c) - sobra));
-    h->setMinimumSectionSize(std::min(h->minimumSectionSize(), propio));
     h->setSectionResizeMode(estirada, QHeaderView::Stretch);
 }
 
@@ -374,6 +390,7 @@ void vinos::construirRejillas() {
     }
     tablaVariedades_ = rejilla(this, "Variedades", kVColumnas);
     shell::prepararMarcas(tablaVariedades_, kVMarca);
+    shell::sinFilaTitulos(tablaVariedades_);  // one row per variety, no heading
     anchos(tablaVariedades_, {0, 300, 2044, 576});
     colocar(tablaVariedades_, 2880, 3120, 3195 + 60, 1170);
     pista("Para modificar una variedad, haga doble click sobre ella", 2880, 4310, 3800);
@@ -484,7 +501,7 @@ void vinos::pintarDistribuidores() {
     t->setRowCount(1 + distribuidores_.size());
     cabecera(t, {QString(), "Id Proveedor", "Proveedor", "Persona de contacto", "Teléfono",
                  "Precio (" + shell::Simbolo_moneda + ")"});
-    t->item(0, kDPrecio)->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    t->item(0, kDPrecio)->setTextAlignment(Qt::AlignCenter);
     anchos(t, {300, 0, 2910, 2182, 1091, 1091});
     for (int i = 0; i < distribuidores_.size(); ++i) {
         const Distribuidor& d = distribuidores_.distribuidor(i);

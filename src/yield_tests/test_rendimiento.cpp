@@ -64,6 +64,9 @@ const QColor kGrisClaro(224, 224, 224);
 
 int px(int twips) { return plataforma::twipsAPixeles(twips); }
 
+// The widths of the grid's columns, in twips.
+constexpr int kAnchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
+
 registro::DescripcionRegistro descripcionTest() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
@@ -252,8 +255,7 @@ void Test_rendimiento::construir() {
     tabla_->setFocusPolicy(Qt::NoFocus);
     tabla_->setWordWrap(true);
     tabla_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const int anchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};
-    for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(anchos[c]));
+    for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(kAnchos[c]));
     tabla_->setColumnHidden(0, true);
     shell::cifrasEnteras(tabla_);
     connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden([this](int f, int c) { pulsarCelda(f, c); }));
@@ -398,6 +400,40 @@ void Test_rendimiento::mostrarRejilla() {
     const QColor boton = palette().color(QPalette::Button);
     QFont negrita = tabla_->font();
     negrita.setBold(true);
+    // The figures keep every column inside the grid: at the largest weights and prices the
+    // figure columns come down from their given widths to their headings' words, and the
+    // figures' letters get smaller, down to three fifths of the grid's own, until the columns,
+    // each as wide as its widest figure, fit beside the names.
+    QFont cifras = tabla_->font();
+    QList<int> suelos;  // the figure columns' narrowest widths, in pixels
+    for (int c = 0; c < kColumnas; ++c) suelos << px(kAnchos[c]);
+    {
+        const int margen = 2 * (tabla_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabla_) + 1) + 1;
+        const int disponible = tabla_->width() - 2 * tabla_->frameWidth() -
+                               tabla_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tabla_);
+        auto ocupan = [&](const QFont& letra) {
+            const QFontMetrics fm(letra);
+            int total = px(kAnchos[1]) + px(kAnchos[2]);
+            for (int c = 3; c < kColumnas; ++c) {
+                int ancho = suelos[c];
+                for (int f = 1; f < m_.filas(); ++f) ancho = std::max(ancho, fm.horizontalAdvance(m_.celda(f, c)) + margen);
+                total += ancho;
+            }
+            return total;
+        };
+        if (ocupan(cifras) > disponible) {
+            const QFontMetrics fm(negrita);
+            for (int c = 3; c < kColumnas; ++c) {
+                int palabra = 0;
+                for (const QString& p : m_.celda(0, c).split(' ', Qt::SkipEmptyParts))
+                    palabra = std::max(palabra, fm.horizontalAdvance(p) + margen + 2);  // a pixel of air a side
+                suelos[c] = std::min(suelos[c], palabra);
+            }
+        }
+        const qreal minimo = cifras.pointSizeF() * 3 / 5;
+        while (ocupan(cifras) > disponible && cifras.pointSizeF() - 0.25 >= minimo)
+            cifras.setPointSizeF(cifras.pointSizeF() - 0.25);
+    }
     for (int f = 0; f < m_.filas(); ++f) {
         for (int c = 0; c < kColumnas; ++c) {
             QTableWidgetItem* it = tabla_->item(f, c);
@@ -432,7 +468,7 @@ void Test_rendimiento::mostrarRejilla() {
             it->setText(texto);
             it->setBackground(fondo);
             it->setForeground(letra);
-            it->setFont(enNegrita ? negrita : tabla_->font());
+            it->setFont(enNegrita ? negrita : c >= 3 && f > 0 ? cifras : tabla_->font());
             it->setTextAlignment(alineacion);
         }
         int alto = px(285);
@@ -445,6 +481,9 @@ void Test_rendimiento::mostrarRejilla() {
         }
         if (tabla_->rowHeight(f) != alto) tabla_->setRowHeight(f, alto);
     }
+    // The figure columns measured again at their figures' letters (the grid widens a column for
+    // its widest figure, never narrows it).
+    for (int c = 3; c < kColumnas; ++c) tabla_->setColumnWidth(c, suelos[c]);
     tabla_->setUpdatesEnabled(true);
     if (QToolButton* q = botonLateral("Quitar_uso_producto")) q->setEnabled(m_.marcadas() > 0);
 }

@@ -26,6 +26,7 @@
 #include "ventanas_programa.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
@@ -33,6 +34,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -149,7 +151,18 @@ class PruebaVentanas : public QObject, public Interlocutor {
         if (capturas_.isEmpty()) return;
         QString fichero = nombreFichero(nombre);
         if (const int n = ++capturados_[fichero]; n > 1) fichero += QString("_%1").arg(n);
+        // The test's own folder, named anew on each run, is pictured under one name, and the
+        // status bar's clock at one time, so that the pictures of two runs are alike.
+        QList<std::pair<QLabel*, QString>> rutas;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            QString igual = QString(l->text()).replace(entorno_->carpeta(), "/tmp/Restaurante-prueba");
+            if (l->objectName() == "StatusBar1:8") igual = "12:00";
+            if (igual == l->text()) continue;
+            rutas.append({l, l->text()});
+            l->setText(igual);
+        }
         w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
+        for (const auto& [l, texto] : rutas) l->setText(texto);
     }
 
     // The program's own icons: in an area window's title bar, and on every help button (never a
@@ -193,6 +206,9 @@ class PruebaVentanas : public QObject, public Interlocutor {
     // Looks at a window and each page of its tabs.
     void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
         QCoreApplication::processEvents();
+        // A list or grid lays out its items on a timer of its own: laid out now, so that what is
+        // looked at and pictured never depends on whether that timer has run yet.
+        for (QAbstractItemView* v : ventana->findChildren<QAbstractItemView*>()) v->doItemsLayout();
         defectos_ += revisor::defectos(marco ? marco : ventana, nombre);
         iconos(ventana, nombre, marco);
         capturar(marco ? marco : ventana, nombre);
@@ -539,6 +555,8 @@ int main(int argc, char** argv) {
     plataforma::establecerFuentePrograma();
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The text cursor does not blink: a picture never depends on the moment it was taken.
+    QApplication::setCursorFlashTime(0);
     PruebaVentanas prueba;
     return QTest::qExec(&prueba, argc, argv);
 }

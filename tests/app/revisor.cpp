@@ -236,7 +236,7 @@ public:
         if (!m) return;
         const int margen = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
         // Our grids keep their headings in row 0, the table's own header hidden.
-        const bool filaTitulos = t->horizontalHeader()->isHidden();
+        const bool filaTitulos = t->horizontalHeader()->isHidden() && !t->property("sinFilaTitulos").toBool();
         for (int r = 0; r < m->rowCount(); ++r) {
             if (t->isRowHidden(r) || t->rowHeight(r) == 0) continue;
             int alineacionFila = -1;
@@ -274,9 +274,23 @@ public:
                                      .arg(r)
                                      .arg(necesita.height())
                                      .arg(t->rowHeight(r)));
+                    // A figure stands whole in what the grid shows: never half behind its right
+                    // (or left) edge, where a scroll bar hides its last digits.
+                    const QRect v = t->visualRect(i);
+                    const int visible = t->viewport()->width();
+                    if (!titulo && esCifra(texto) && !marca &&
+                        ((v.left() < 0 && v.right() >= 0) || (v.left() < visible && v.right() >= visible + kHolgura)))
+                        fallo(t, QString("la cifra «%1» (fila %2, columna %3) queda en parte fuera de la rejilla "
+                                         "(de %4 a %5 px en %6 px visibles)")
+                                     .arg(texto)
+                                     .arg(r)
+                                     .arg(c)
+                                     .arg(v.left())
+                                     .arg(v.right() + 1)
+                                     .arg(visible));
                 }
-                // The cells of a data row stand on one line: the same vertical alignment.
-                if (titulo) continue;
+                // The cells of a row, the headings' too, stand on one line: the same vertical
+                // alignment.
                 const QVariant a = i.data(Qt::TextAlignmentRole);
                 const int vertical = (a.isValid() ? a.toInt() : int(Qt::AlignVCenter)) & Qt::AlignVertical_Mask;
                 if (alineacionFila < 0) {

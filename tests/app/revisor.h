@@ -1,7 +1,8 @@
 #pragma once
 // Looks at a window as laid out on screen and lists what a user would find cut, clipped or
 // overlapped: a text wider or taller than its widget, a tab or a group title that does not
-// fit, a grid heading or figure wider than its column, a figure wider than its box, a widget
+// fit, a grid heading or figure wider than its column, a figure partly outside what its grid
+// shows, a figure wider than its box, a widget
 // that reaches outside its parent, and two sibling controls drawn over each other.
 #include <QString>
 #include <QStringList>

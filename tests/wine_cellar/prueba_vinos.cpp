@@ -9,7 +9,9 @@
 #include "wine_cellar/bodegas.h"
 #include "wine_cellar/vinos.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -291,6 +293,39 @@ private slots:
                  QStringList({"1998:0:0"}));
     }
 
+    // The vintage of a new wine typed after a click of the mouse into its box (the cursor after
+    // the list's blank entry) gives the four digits typed; 0 is taken as no vintage, stored 0 and
+    // shown empty.
+    void anada_tecleada_tras_un_clic() {
+        auto w = abrir();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Nuevo_registro();
+        w->escribir("nombre", "Vino Nuevo");
+        auto* anada = qobject_cast<QComboBox*>(w->campo("añada"));
+        auto teclear = [anada](const QString& teclas) {
+            QLineEdit* l = anada->lineEdit();
+            QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(l->width() - 4, l->height() / 2));
+            QVERIFY(QApplication::focusWidget() == anada || QApplication::focusWidget() == l);
+            QVERIFY(!l->hasSelectedText());
+            QTest::keyClicks(QApplication::focusWidget(), teclas);
+        };
+        QCOMPARE(anada->currentText(), QString(" "));
+        teclear("20195");
+        QCOMPARE(anada->currentText(), QString("2019"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT \"añada\" FROM Vinos WHERE nombre = 'Vino Nuevo'"), QStringList({"2019"}));
+        w->escribir("añada", " ");
+        teclear("0");
+        QCOMPARE(anada->currentText(), QString("0"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT \"añada\" FROM Vinos WHERE nombre = 'Vino Nuevo'"), QStringList({"0"}));
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(w->Localizar_vino_id(filas("SELECT Idvino FROM Vinos WHERE nombre = 'Vino Nuevo'").value(0).toLongLong()));
+        QCOMPARE(w->texto("añada"), QString(" "));
+    }
+
     void guardado_fallido_conserva_filas_y_cambios() {
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(1));
@@ -374,6 +409,24 @@ private slots:
         QVERIFY(w->botonLista("Eliminar_variedad")->isEnabled());
         QVERIFY(w->Guardar_registro(true));
         QCOMPARE(filas("SELECT iduva, tantoporciento FROM Vinovariedad WHERE idvino = 2"), QStringList({"2:100"}));
+    }
+
+    // A long variety takes the room it has; its percentage stays whole and in view beside it.
+    void variedad_larga_deja_ver_su_porcentaje() {
+        ejecutar("UPDATE variedaduva SET variedad = 'Garnacha Tintorera de Alicante' WHERE iduva = 1;");
+        auto w = abrir();
+        w->show();
+        QVERIFY(w->Localizar_vino_id(2));  // Tempranillo, now the long name, 100 %
+        QTableWidget* t = w->Variedades();
+        QCoreApplication::processEvents();
+        QCOMPARE(celda(t, 0, 2), QString("Garnacha Tintorera de Alicante"));
+        QCOMPARE(celda(t, 0, 3), QString("100 %"));
+        const QRect porcentaje = t->visualRect(t->model()->index(0, 3));
+        QVERIFY2(porcentaje.left() >= 0 && porcentaje.right() < t->viewport()->width(),
+                 qPrintable(QString("%1..%2 de %3").arg(porcentaje.left()).arg(porcentaje.right()).arg(t->viewport()->width())));
+        QVERIFY(porcentaje.width() >= QFontMetrics(t->font()).horizontalAdvance("100 %") + 4);
+        QVERIFY(!t->horizontalScrollBar()->isVisible());
+        QVERIFY(t->visualRect(t->model()->index(0, 2)).right() < porcentaje.left());
     }
 
     void distribuidores() {
