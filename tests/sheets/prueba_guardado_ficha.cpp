@@ -272,6 +272,23 @@ private slots:
         QCOMPARE(e->composicion().fila(3).texto(fichas::kColCantidadEsc), QString("3"));
     }
 
+    // Merged for the sheet's own portions: columns 4 and 5 of every merged line show one text.
+    void receta_base_columnas_4_y_5() {
+        auto w = abrir();
+        fichas::EditorFicha* e = w->editor();
+        e->escribir("num_raciones", "6");
+        e->escribir("Raciones_a_elaborar", "6");
+        Guion g;
+        g.responderTexto("Preguntar_item", "")
+            .responderTexto("Preguntar_ListBox_RS", "FONDO OSCURO")
+            .responder("mensaje", Boton::Si);
+        e->Anadir_receta_base_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(e->composicion().fila(3).texto(fichas::kColCantidad), QString("1,500"));
+        for (const fichas::FilaComposicion& f : e->composicion().filas())
+            if (!f.cabecera) QCOMPARE(f.texto(fichas::kColCantidadEsc), f.texto(fichas::kColCantidad));
+    }
+
     void receta_base_no() {
         auto w = abrir();
         fichas::EditorFicha* e = w->editor();
