@@ -16,6 +16,7 @@
 #include "shell/mdi.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -375,6 +376,53 @@ private slots:
         QVERIFY(d.contiene("3,15 €"));
         QVERIFY(!d.contiene("1,58 €"));
         QVERIFY(d.contiene("2,10 €"));  // the line's cost for the stored portions
+        // "Raciones de la ficha" with its number: the portions it is costed for.
+        QStringList raciones;
+        for (const informes::Elemento& x : d.elementosDe("RACIONES")) raciones << x.texto;
+        QCOMPARE(raciones, QStringList{"4"});
+        QVERIFY(d.contiene("Raciones de la ficha"));
+    }
+
+    // Stored for 3 portions and made for 1, the scaled quantities are fifteen-digit quotients
+    // (0,333333333333333): each prints at 6 points or more, inside its column, rounded to the
+    // decimals that fit (three at least); the portions of the sheet print beside their label.
+    void escandallo_con_cocientes_largos_data() { tresVentanas(); }
+    void escandallo_con_cocientes_largos() {
+        QFETCH(int, ventana);
+        EntornoPrueba::ejecutarSql(bd_, QString("UPDATE %1 SET NUMRACIONES = 3 WHERE IDFICHA = %2")
+                                            .arg(kTabla[ventana])
+                                            .arg(kId[ventana]));
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        QList<informes::TrabajoImpresion> trabajos;
+        const auto anterior = Fichas_de_Produccion::lanzadorInformes();
+        Fichas_de_Produccion::lanzadorInformes() = [&trabajos](const informes::TrabajoImpresion& t) -> QWidget* {
+            trabajos << t;
+            return nullptr;
+        };
+        auto w = abrir(ventana);
+        racionesAElaborar(w->editor(), "1");
+        QCOMPARE(w->editor()->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("0,333333333333333"));
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        w->pulsarMenu("Imprimir_escandallo");
+        QCOMPARE(g.pendientes(), 0);
+        Fichas_de_Produccion::lanzadorInformes() = anterior;
+        QCOMPARE(trabajos.size(), 1);
+        const informes::Documento d =
+            apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta(QString("cocientes%1.pdf").arg(ventana)));
+        QStringList raciones;
+        for (const informes::Elemento& x : d.elementosDe("RACIONES")) raciones << x.texto;
+        QCOMPARE(raciones, QStringList{"3"});
+        const QList<informes::Elemento> escaladas = d.elementosDe("CANTIDAD_ESC");
+        QCOMPARE(escaladas.size(), 3);
+        for (const informes::Elemento& x : escaladas) {
+            QVERIFY2(x.fuente.pixelSize() >= 120, qPrintable(x.texto));
+            QVERIFY2(QFontMetricsF(x.fuente).horizontalAdvance(x.texto) <= x.caja.width() + 1, qPrintable(x.texto));
+        }
+        QVERIFY(escaladas[0].texto.startsWith("0,333"));
+        QVERIFY(escaladas[0].texto.size() >= 5);
+        QCOMPARE(escaladas[2].texto, QString("1"));
     }
 };
 
