@@ -549,14 +549,17 @@ private slots:
             QCOMPARE(e.texto, impresa);
             return;
         }
-        // Rounded to the most decimals that fit, at least three: one more would not fit.
+        // Rounded to the most decimals that fit, at least three: one more would not fit at 6 points.
         QVERIFY2(QFontMetricsF(e.fuente).horizontalAdvance(e.texto) <= e.caja.width() + 1, qPrintable(e.texto));
-        QCOMPARE(e.fuente.pixelSize(), 120);
         const QString numero = e.texto.section(' ', 0, 0);
         const qsizetype decimales = numero.size() - numero.lastIndexOf(',') - 1;
         QVERIFY2(decimales >= 3, qPrintable(e.texto));
         QVERIFY2(cifra.startsWith(numero.chopped(1)), qPrintable(e.texto));
         QVERIFY(e.texto.size() < cifra.size());
+        QFont seis = e.fuente;
+        seis.setPixelSize(120);
+        const QString unaMas = cifra.left(numero.size() + 1) + e.texto.mid(numero.size());
+        QVERIFY2(QFontMetricsF(seis).horizontalAdvance(unaMas) > e.caja.width(), qPrintable(unaMas));
     }
 
     void pdf_con_texto() {

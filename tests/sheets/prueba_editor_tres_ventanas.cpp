@@ -389,7 +389,7 @@ private slots:
         QVERIFY(d.contiene("2,10 €"));  // the line's cost for the stored portions
         // "Raciones de la ficha" with its number: the portions it is costed for.
         QVERIFY(d.contiene("Raciones de la ficha"));
-        QCOMPARE(textosDe(d, "RACIONES"), QStringList{"4"});
+        QCOMPARE(textosDe(d, "$Num_rac"), QStringList{"4"});
     }
 
     // Stored for 3 portions and made for 1, the scaled quantities are fifteen-digit quotients
@@ -405,7 +405,7 @@ private slots:
         racionesAElaborar(w->editor(), "1");
         QCOMPARE(w->editor()->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("0,333333333333333"));
         const informes::Documento d = escandalloSinGuardar(*w, QString("cocientes%1.pdf").arg(ventana));
-        QCOMPARE(textosDe(d, "RACIONES"), QStringList{"3"});
+        QCOMPARE(textosDe(d, "$Num_rac"), QStringList{"3"});
         const QList<informes::Elemento> escaladas = d.elementosDe("CANTIDAD_ESC");
         QCOMPARE(escaladas.size(), 3);
         for (const informes::Elemento& x : escaladas) {
