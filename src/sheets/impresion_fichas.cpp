@@ -312,6 +312,7 @@ informes::TrabajoImpresion trabajoEscandallo(qint64 idFicha, qint64 numFicha, co
         .valor("Seleccion_Ini", QString::number(numFicha))
         .valor("Seleccion_Fin", QString::number(numFicha))
         .valor("Nu_rac", racionesElaborar)
+        .valor("Num_rac", numRaciones)  // "Raciones de la ficha"
         .valor("nombre_rte", shell::Nombre_restaurante)
         .valor("nombre_centro", shell::Nombre_del_centro)
         .valor("moneda", shell::Simbolo_moneda);

@@ -294,12 +294,16 @@ EntradaCoste ModeloComposicion::entradaCoste(const QString& numRaciones, const Q
 }
 
 void ModeloComposicion::aplicarCoste(const ResultadoCoste& r) {
+    // Made for the sheet's own portions, the scaled quantity is the quantity: column 5 shows
+    // column 4's text (a merged base-recipe line keeps its "#,##0.000" in both).
+    double elaborar = 0;
+    const bool sinEscala = CosteFicha::leerNumero(r.racionesElaborar, &elaborar) && elaborar == r.raciones;
     int k = 0;
     for (FilaComposicion& f : filas_) {
         if (f.cabecera || k >= r.lineas.size()) continue;
         const LineaCosteada& l = r.lineas[k++];
         f.celdas[kColCantidad] = l.cantidad;
-        f.celdas[kColCantidadEsc] = l.cantidadEsc;
+        f.celdas[kColCantidadEsc] = sinEscala ? l.cantidad : l.cantidadEsc;
         f.celdas[kColPrecio] = l.precio;
         f.celdas[kColCoste] = l.coste;
         f.celdas[kColCosteEsc] = l.costeEsc;

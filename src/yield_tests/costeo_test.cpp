@@ -206,11 +206,21 @@ void CosteoTest::escribirAplicacion(int fila, const QString& nombre, double q, d
     poner(fila, 3, textoCantidad(q));
     poner(fila, 4, textoPorcentaje(porcentaje));
     poner(fila, 5, textoMoneda(coste, simbolo));
-    poner(fila, 6, textoMoneda(costeTotal(q, coste), simbolo));
+    poner(fila, 6, textoMoneda(costeTotal(q, costeExacto(q, coste)), simbolo));
     for (int c = 7; c <= 9; ++c) poner(fila, c, QString());
 }
 
-double CosteoTest::costeTotal(double q, double unitario) { return redondear(q, 3) * redondear(unitario, 2); }
+double CosteoTest::costeTotal(double q, double unitario) { return redondear(q * unitario, 2); }
+
+double CosteoTest::costeExacto(double q, double mostrado) const {
+    const double u = redondear(mostrado, 2);
+    if (u == 0) return 0;
+    const double neto = costeNetoUnitario();
+    if (u == redondear(neto, 2)) return neto;
+    const double todo = q == 0 ? 0 : bruto() * precioUnitario() / q;
+    if (q != 0 && u == redondear(todo, 2)) return todo;
+    return mostrado;
+}
 
 void CosteoTest::costearRacion(int fila) {
     if (vacia(fila, 7)) return;

@@ -5,9 +5,10 @@
 #include <optional>
 
 // The costing of a yield test. Every figure of a test lives as display text in its grid:
-// quantities "#,##0.000", percentages "#,##0.00 %", money "#,##0.00 €". Every computation
-// reads its inputs back from those texts, so recomputes work on the rounded values the cook
-// sees, and what is saved is what was shown.
+// quantities "#,##0.000", percentages "#,##0.00 %", money "#,##0.00 €". Quantities and
+// percentages are read back from those texts, so recomputes work on the values the cook sees
+// and what is saved is what was shown; a row's cost multiplies the exact unit cost behind its
+// money text (see costeExacto) and is rounded once.
 //
 // Rows: 0 header, 1 "PESO BRUTO", 2 "MERMAS (-)", 3 line, 4 "PESO NETO", 5 line,
 // 6 "Aplicaciones del Producto:", 7 line, 8 onward one row per application.
@@ -114,8 +115,13 @@ public:
     static qint64 racionesEnteras(double q, double peso);
 
     // The one rule for a cost of a row (net row and applications, at entry, on recompute, on
-    // reload and in print): the quantity × the unit cost as the row shows it (to cents).
+    // reload and in print): the quantity × the exact unit cost, rounded to cents once.
     static double costeTotal(double q, double unitario);
+    // The exact unit cost of an application of quantity `q` whose unit cost shows (or was
+    // stored as) `mostrado`: 0 stays 0; the net unit cost as shown is the exact net unit cost;
+    // the gross cost ÷ `q` as shown is that exact quotient; any other cost is taken as typed.
+    // So an application costs the same at entry, on recompute, on reload and in print.
+    double costeExacto(double q, double mostrado) const;
     // The cost per portion of application row `fila` from what it shows: its cost ÷ its
     // portions; "0 €" when no whole portion fits; nothing without a portion weight.
     void costearRacion(int fila);

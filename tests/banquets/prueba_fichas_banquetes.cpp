@@ -397,8 +397,8 @@ private slots:
         QVERIFY(linea > 0);
         QCOMPARE(e->composicion().fila(linea).texto(fichas::kColNombre), QString("P1"));
         QCOMPARE(e->composicion().fila(linea).texto(fichas::kColCantidad), QString("0,750"));
-        // Column 5 follows the costing, which writes the scaled quantity in the general format.
-        QCOMPARE(LeerNumero(e->composicion().fila(linea).texto(fichas::kColCantidadEsc)), 0.75);
+        // Made for the sheet's own portions, column 5 shows column 4 as it is written.
+        QCOMPARE(e->composicion().fila(linea).texto(fichas::kColCantidadEsc), QString("0,750"));
         QCOMPARE(e->composicion().fila(linea).texto(fichas::kColPara), QString("fondo de la receta"));
         QCOMPARE(e->elaboraciones().fila(e->elaboraciones().numFilas() - 2).texto, QString("Para fondo de la receta"));
         QCOMPARE(e->elaboraciones().fila(e->elaboraciones().numFilas() - 1).texto, QString("Blanquear"));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -516,6 +517,50 @@ private slots:
     }
 
     // --- output
+
+    // A figure too wide for its field is set smaller, never below 6 points (120 twips); one that
+    // does not fit even then is rounded to the decimals that fit, never fewer than three.
+    void cifra_nunca_por_debajo_de_seis_puntos_data() {
+        QTest::addColumn<QString>("cifra");
+        QTest::addColumn<double>("ancho");  // mm
+        QTest::addColumn<QString>("impresa");
+        QTest::newRow("cabe") << "9.999.999,99 €" << 60.0 << "9.999.999,99 €";
+        QTest::newRow("más pequeña") << "9.999.999,99 €" << 18.0 << "9.999.999,99 €";
+        QTest::newRow("cociente largo") << "0,333333333333333" << 18.0 << "";
+        QTest::newRow("con su unidad") << "1.234,5678901234567 kg" << 22.0 << "";
+        QTest::newRow("tres decimales como mínimo") << "0,333333333333333" << 4.0 << "0,333";
+    }
+    void cifra_nunca_por_debajo_de_seis_puntos() {
+        QFETCH(QString, cifra);
+        QFETCH(double, ancho);
+        QFETCH(QString, impresa);
+        escribirDefinicion("Cifra.json", QString(R"J({
+          "datos": {"campos": "IDFICHA", "desde": "FICHASPRODUCCION", "donde": "IDFICHA = 1"},
+          "detalle": {"elementos": [{"texto": "{$cifra}", "x": 0, "y": 0, "ancho": %1, "alto": 5, "alinear": "derecha"}]}})J")
+                                             .arg(ancho)
+                                             .toUtf8());
+        TrabajoImpresion t = trabajo("Cifra.rpt");
+        t.valor("cifra", cifra);
+        const QList<Elemento> impresos = componer(t).elementosDe("$cifra");
+        QCOMPARE(impresos.size(), 1);
+        const Elemento& e = impresos.first();
+        QVERIFY2(e.fuente.pixelSize() >= 120, qPrintable(QString::number(e.fuente.pixelSize())));
+        if (!impresa.isEmpty()) {
+            QCOMPARE(e.texto, impresa);
+            return;
+        }
+        // Rounded to the most decimals that fit, at least three: one more would not fit at 6 points.
+        QVERIFY2(QFontMetricsF(e.fuente).horizontalAdvance(e.texto) <= e.caja.width() + 1, qPrintable(e.texto));
+        const QString numero = e.texto.section(' ', 0, 0);
+        const qsizetype decimales = numero.size() - numero.lastIndexOf(',') - 1;
+        QVERIFY2(decimales >= 3, qPrintable(e.texto));
+        QVERIFY2(cifra.startsWith(numero.chopped(1)), qPrintable(e.texto));
+        QVERIFY(e.texto.size() < cifra.size());
+        QFont seis = e.fuente;
+        seis.setPixelSize(120);
+        const QString unaMas = cifra.left(numero.size() + 1) + e.texto.mid(numero.size());
+        QVERIFY2(QFontMetricsF(seis).horizontalAdvance(unaMas) > e.caja.width(), qPrintable(unaMas));
+    }
 
     void pdf_con_texto() {
         const QString pdftotext = QStandardPaths::findExecutable("pdftotext");

@@ -16,6 +16,7 @@
 #include "shell/mdi.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,6 +106,32 @@ class PruebaEditorTresVentanas : public QObject {
     }
     QVariant racionesGuardadas(int ventana) {
         return valor(QString("SELECT NUMRACIONES FROM %1 WHERE IDFICHA = ?").arg(kTabla[ventana]), {kId[ventana]});
+    }
+
+    // The cost breakdown of window `w` declining to save ("No"), laid out and written as PDF `pdf`.
+    informes::Documento escandalloSinGuardar(Fichas_de_Produccion& w, const QString& pdf) {
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        QList<informes::TrabajoImpresion> trabajos;
+        const auto anterior = Fichas_de_Produccion::lanzadorInformes();
+        Fichas_de_Produccion::lanzadorInformes() = [&trabajos](const informes::TrabajoImpresion& t) -> QWidget* {
+            trabajos << t;
+            return nullptr;
+        };
+        Guion g;
+        g.responder("mensaje", Boton::No);
+        w.pulsarMenu("Imprimir_escandallo");
+        Fichas_de_Produccion::lanzadorInformes() = anterior;
+        if (g.pendientes() != 0 || trabajos.size() != 1) {
+            QTest::qFail("no cost breakdown", __FILE__, __LINE__);
+            return {};
+        }
+        return apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta(pdf));
+    }
+    static QStringList textosDe(const informes::Documento& d, const QString& origen) {
+        QStringList r;
+        for (const informes::Elemento& x : d.elementosDe(origen)) r << x.texto;
+        return r;
     }
 
     static void tresVentanas() {
@@ -350,31 +377,43 @@ private slots:
     void escandallo_tras_no_guardar_data() { tresVentanas(); }
     void escandallo_tras_no_guardar() {
         QFETCH(int, ventana);
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        QList<informes::TrabajoImpresion> trabajos;
-        const auto anterior = Fichas_de_Produccion::lanzadorInformes();
-        Fichas_de_Produccion::lanzadorInformes() = [&trabajos](const informes::TrabajoImpresion& t) -> QWidget* {
-            trabajos << t;
-            return nullptr;
-        };
         auto w = abrir(ventana);
         fichas::EditorFicha* e = w->editor();
         salirDeRaciones(e, "8");
         racionesAElaborar(e, "6");
-        Guion g;
-        g.responder("mensaje", Boton::No);
-        w->pulsarMenu("Imprimir_escandallo");
-        Fichas_de_Produccion::lanzadorInformes() = anterior;
-        QCOMPARE(g.pendientes(), 0);
+        const informes::Documento d = escandalloSinGuardar(*w, QString("escandallo%1.pdf").arg(ventana));
         QCOMPARE(racionesGuardadas(ventana).toInt(), 4);
-        QCOMPARE(trabajos.size(), 1);
-        const informes::Documento d =
-            apoyo::componerPdf(trabajos[0], bd_, entorno_->ruta(QString("escandallo%1.pdf").arg(ventana)));
         QVERIFY(d.contiene("P3"));
         QVERIFY(d.contiene("3,15 €"));
         QVERIFY(!d.contiene("1,58 €"));
         QVERIFY(d.contiene("2,10 €"));  // the line's cost for the stored portions
+        // "Raciones de la ficha" with its number: the portions it is costed for.
+        QVERIFY(d.contiene("Raciones de la ficha"));
+        QCOMPARE(textosDe(d, "$Num_rac"), QStringList{"4"});
+    }
+
+    // Stored for 3 portions and made for 1, the scaled quantities are fifteen-digit quotients
+    // (0,333333333333333): each prints at 6 points or more, inside its column, rounded to the
+    // decimals that fit (three at least); the portions of the sheet print beside their label.
+    void escandallo_con_cocientes_largos_data() { tresVentanas(); }
+    void escandallo_con_cocientes_largos() {
+        QFETCH(int, ventana);
+        EntornoPrueba::ejecutarSql(bd_, QString("UPDATE %1 SET NUMRACIONES = 3 WHERE IDFICHA = %2")
+                                            .arg(kTabla[ventana])
+                                            .arg(kId[ventana]));
+        auto w = abrir(ventana);
+        racionesAElaborar(w->editor(), "1");
+        QCOMPARE(w->editor()->composicion().fila(1).texto(fichas::kColCantidadEsc), QString("0,333333333333333"));
+        const informes::Documento d = escandalloSinGuardar(*w, QString("cocientes%1.pdf").arg(ventana));
+        QCOMPARE(textosDe(d, "$Num_rac"), QStringList{"3"});
+        const QList<informes::Elemento> escaladas = d.elementosDe("CANTIDAD_ESC");
+        QCOMPARE(escaladas.size(), 3);
+        for (const informes::Elemento& x : escaladas) {
+            QVERIFY2(x.fuente.pixelSize() >= 120, qPrintable(x.texto));
+            QVERIFY2(QFontMetricsF(x.fuente).horizontalAdvance(x.texto) <= x.caja.width() + 1, qPrintable(x.texto));
+        }
+        QVERIFY(escaladas[0].texto.startsWith("0,333"));
+        QCOMPARE(escaladas[2].texto, QString("1"));
     }
 };
 

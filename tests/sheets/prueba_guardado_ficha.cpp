@@ -97,6 +97,18 @@ class PruebaGuardadoFicha : public QObject {
         return w;
     }
 
+    // FONDO OSCURO merged into a sheet of 6 portions made for `elaborar`, its FONDO replacing the
+    // sheet's ("Sí"), answered through `g`.
+    static void fondoOscuro(fichas::EditorFicha* e, Guion& g, const QString& elaborar) {
+        e->escribir("num_raciones", "6");
+        e->escribir("Raciones_a_elaborar", elaborar);
+        g.responderTexto("Preguntar_item", "")
+            .responderTexto("Preguntar_ListBox_RS", "FONDO OSCURO")
+            .responder("mensaje", Boton::Si);
+        e->Anadir_receta_base_Click();
+        QCOMPARE(g.pendientes(), 0);
+    }
+
     static void g_guardar(Fichas_de_Produccion* w) {
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
@@ -245,15 +257,9 @@ private slots:
     void receta_base_si() {
         auto w = abrir();
         fichas::EditorFicha* e = w->editor();
-        e->escribir("num_raciones", "6");
         // Portions to make other than the sheet's scale the merged lines too.
-        e->escribir("Raciones_a_elaborar", "12");
         Guion g;
-        g.responderTexto("Preguntar_item", "")
-            .responderTexto("Preguntar_ListBox_RS", "FONDO OSCURO")
-            .responder("mensaje", Boton::Si);
-        e->Anadir_receta_base_Click();
-        QCOMPARE(g.pendientes(), 0);
+        fondoOscuro(e, g, "12");
         // One question only: the step under "Para Fondo" is replaced without asking.
         QCOMPARE(g.mensajes().size(), 1);
         QVERIFY(g.mensajes()[0].texto.startsWith("Ya existe el para 'FONDO' en la composición"));
@@ -270,6 +276,17 @@ private slots:
         QCOMPARE(e->materiales(), (QList<fichas::MaterialElegido>{{1, "PA"}, {6, "PR"}}));
         QVERIFY(w->Registro_modificado());
         QCOMPARE(e->composicion().fila(3).texto(fichas::kColCantidadEsc), QString("3"));
+    }
+
+    // Merged for the sheet's own portions: columns 4 and 5 of every merged line show one text.
+    void receta_base_columnas_4_y_5() {
+        auto w = abrir();
+        fichas::EditorFicha* e = w->editor();
+        Guion g;
+        fondoOscuro(e, g, "6");
+        QCOMPARE(e->composicion().fila(3).texto(fichas::kColCantidad), QString("1,500"));
+        for (const fichas::FilaComposicion& f : e->composicion().filas())
+            if (!f.cabecera) QCOMPARE(f.texto(fichas::kColCantidadEsc), f.texto(fichas::kColCantidad));
     }
 
     void receta_base_no() {

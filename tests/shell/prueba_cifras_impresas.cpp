@@ -148,7 +148,8 @@ const QString kMaximos =
 const QString kCifraMaxima = "9.999.999,99";
 
 // What is wrong with how a printout sets its largest figures: each one whole on one line and
-// inside its field (no "9." / "999.999,99" / "€" pieces, nothing cut short); at least `cuantas`.
+// inside its field (no "9." / "999.999,99" / "€" pieces, nothing cut short), none set below 6
+// points; at least `cuantas`.
 QStringList defectosCifras(const Documento& d, int cuantas) {
     QStringList r;
     const QString entera = kCifraMaxima + " €";
@@ -157,6 +158,9 @@ QStringList defectosCifras(const Documento& d, int cuantas) {
         for (const informes::Elemento& e : d.paginas[p].elementos) {
             if (e.tipo != informes::Elemento::Tipo::Texto) continue;
             const QString t = e.texto.trimmed();
+            // Never below 6 points (120 twips).
+            if (e.fuente.pixelSize() < 120 && t.contains(QRegularExpression("\\d")))
+                r << QString("«%1» (%2) a %3 puntos").arg(t, e.origen).arg(e.fuente.pixelSize() / 20.0);
             if (t.contains(kCifraMaxima)) {
                 ++enteras;
                 const double ancho = QFontMetricsF(e.fuente).horizontalAdvance(e.texto);
@@ -620,7 +624,7 @@ private slots:
     }
 
     // A yield application added in the window, then saved and shown again: the same figures (its
-    // cost is the quantity × the unit cost as shown: 2 × 149,99 = 299,98), and the print shows them
+    // cost is the quantity × the exact net unit cost: 2 × 149,9925 = 299,99), and the print shows them
     // with the applications' total the sum of their rows.
     void test_de_rendimiento_con_aplicacion_anadida() {
         EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
@@ -641,7 +645,7 @@ private slots:
             .responderTexto("Preguntar_Importe", "0,250");
         w->Anadir_uso_producto_Click();
         const QStringList anadida = fila(8);
-        QCOMPARE(anadida, QStringList({"LOMOS", "2,000", "66,67 %", "149,99 €", "299,98 €", "0,250", "8", "37,50 €"}));
+        QCOMPARE(anadida, QStringList({"LOMOS", "2,000", "66,67 %", "149,99 €", "299,99 €", "0,250", "8", "37,50 €"}));
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.pendientes(), 0);

@@ -119,7 +119,8 @@ private slots:
         cinco(g, "lomos", "3,000", "20,00", "13,33", "");
         QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Escrita);
         const int f = m.filas() - 1;
-        QCOMPARE(fila(m, f, 2, 6), (QStringList{"LOMOS", "4,000", "20,00 %", "13,33 €", "53,32 €"}));
+        // At the net unit cost as shown: 4 × 13,333… = 53,33, not 4 × 13,33.
+        QCOMPARE(fila(m, f, 2, 6), (QStringList{"LOMOS", "4,000", "20,00 %", "13,33 €", "53,33 €"}));
         QVERIFY(m.vacia(f, 7) && m.vacia(f, 8) && m.vacia(f, 9));
         QCOMPARE(g.pedidas().at(2).titulo, QString("Paso 3/5 - Añadir nueva aplicación"));
         QCOMPARE(g.pedidas().at(2).datos.value("Default").toString(), QString("15,00"));

@@ -193,7 +193,7 @@ private slots:
             .responderTexto("Preguntar_Importe", "10,67")
             .responderTexto("Preguntar_Importe", "");
         w->Anadir_uso_producto_Click();
-        QCOMPARE(fila(*w, 8, 2, 6), (QStringList{"LOMOS", "2,000", "50,00 %", "10,67 €", "21,34 €"}));
+        QCOMPARE(fila(*w, 8, 2, 6), (QStringList{"LOMOS", "2,000", "50,00 %", "10,67 €", "21,33 €"}));
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
@@ -215,6 +215,92 @@ private slots:
                      .toDouble(),
                  10.67);
         QVERIFY(!w->Registro_modificado());
+    }
+
+    // A row's cost is its quantity × the exact unit cost, rounded once: the net row pays what the
+    // gross cost (10,00 × 3 = 30,00, not 2,3 × 13,04 = 29,99), and an application at the net unit
+    // cost, or carrying the whole gross cost, costs one figure when added, recomputed, saved and
+    // shown again, and printed.
+    void coste_de_una_fila_data() {
+        QTest::addColumn<double>("precio");
+        QTest::addColumn<QString>("bruto");
+        QTest::addColumn<QString>("merma");
+        QTest::addColumn<QString>("cantidad");
+        QTest::addColumn<QString>("unitario");
+        QTest::addColumn<QString>("neto");
+        QTest::addColumn<QString>("aplicacion");
+        QTest::newRow("neto de 3 con 0,7 de merma")
+            << 10.0 << "3" << "0,700" << "2,300" << "13,04" << "30,00 €" << "30,00 €";
+        QTest::newRow("neto a 149,99") << 100.0 << "3" << "1,000" << "2,000" << "149,99" << "299,99 €" << "299,99 €";
+        QTest::newRow("aplicación con todo el coste")
+            << 10.0 << "10" << "3,000" << "3,000" << "33,33" << "100,00 €" << "100,00 €";
+    }
+    void coste_de_una_fila() {
+        QFETCH(double, precio);
+        QFETCH(QString, bruto);
+        QFETCH(QString, merma);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, unitario);
+        QFETCH(QString, neto);
+        QFETCH(QString, aplicacion);
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'f', 2) + ", 40002);");
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        auto porDefecto = [](const Peticion& p) {
+            Respuesta r;
+            r.texto = p.datos.value("Default").toString();
+            return r;
+        };
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        elegir(*w, "LUBINA");
+        w->Cantidad()->setText(bruto);
+        Guion g;
+        g.responderTexto("Preguntar_Importe", merma).responderCon("Preguntar_Importe", porDefecto);
+        w->dobleClicCelda(2);
+        QCOMPARE(celda(*w, 4, 6), neto);
+        // Added: the quantity at the percentage proposed, no portions.
+        g.responderTexto("Preguntar_Texto", "Lomos")
+            .responderTexto("Preguntar_Importe", cantidad)
+            .responderCon("Preguntar_Importe", porDefecto)
+            .responderTexto("Preguntar_Importe", unitario)
+            .responderTexto("Preguntar_Importe", "");
+        w->Anadir_uso_producto_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(celda(*w, 8, 5), unitario + " €");
+        QCOMPARE(celda(*w, 8, 6), aplicacion);
+        // Recomputed when the gross box is left.
+        w->salirDeCantidad();
+        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{unitario + " €", aplicacion}));
+        QCOMPARE(celda(*w, 4, 6), neto);
+        // Saved and shown again.
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        const qint64 id = w->Id_registro().toLongLong();
+        w->pulsarBoton("Primero");
+        QVERIFY(w->localizarId(id));
+        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{unitario + " €", aplicacion}));
+        QCOMPARE(celda(*w, 4, 6), neto);
+        // Printed.
+        informes::TrabajoImpresion capturado;
+        auto anterior = Test_rendimiento::impresora();
+        Test_rendimiento::impresora() = [&](const informes::TrabajoImpresion& t) {
+            capturado = t;
+            return nullptr;
+        };
+        w->pulsarMenu("Imprimir_test");
+        Test_rendimiento::impresora() = anterior;
+        capturado.baseDatos = bd_;
+        capturado.moneda = "€";
+        const informes::Documento d = informes::componer(capturado);
+        QStringList costes, netos;
+        for (const informes::Elemento& e : d.elementosDe("COSTE")) costes << e.texto;
+        for (const informes::Elemento& e : d.elementosDe("NETO_COSTE")) netos << e.texto;
+        QCOMPARE(costes, QStringList{aplicacion});
+        QCOMPARE(netos, QStringList{neto});
     }
 
     void bruto_con_tres_decimales_no_se_redondea() {

@@ -338,18 +338,28 @@ bool esFigura(const QString& texto) {
     return !t.isEmpty() && !t.contains('\n') && kFigura.match(t).hasMatch();
 }
 
-// The font `fm` made `factor` times its size.
-FuenteMedida reducida(const FuenteMedida& fm, double factor) {
+// The smallest size a figure is set at: 6 points (a point is 20 twips).
+constexpr int kMinimoFigura = 6 * 20;
+
+// The font `fm` at `pixeles` twips.
+FuenteMedida deTamano(const FuenteMedida& fm, int pixeles) {
     FuenteMedida r = fm;
-    r.fuente.setPixelSize(std::max(1, int(std::floor(fm.fuente.pixelSize() * factor))));
+    r.fuente.setPixelSize(std::max(1, pixeles));
     r.metricas = QFontMetricsF(r.fuente);
     return r;
 }
 
+// The smallest font a figure in style `fm` may take: 6 points, or the style's own size when
+// that is smaller.
+FuenteMedida minimaFigura(const FuenteMedida& fm) {
+    return fm.fuente.pixelSize() <= kMinimoFigura ? fm : deTamano(fm, kMinimoFigura);
+}
+
 // The font a text is printed in, in a field `ancho` twips wide. A figure (esFigura) is never
-// broken: it stays on one line, set smaller until it fits. A word is never split: a text whose
-// widest word does not fit is set smaller until it does (down to half its size; a word wider
-// even then keeps the style's size and is broken where it must be).
+// broken: it stays on one line, set smaller until it fits, never below 6 points (figuraQueCabe
+// rounds the one that does not fit even then). A word is never split: a text whose widest word
+// does not fit is set smaller until it does (down to half its size; a word wider even then keeps
+// the style's size and is broken where it must be).
 FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, bool figura, double ancho) {
     QString ancha;  // the widest line (figure) or word (text)
     double medida = 0;
@@ -367,12 +377,43 @@ FuenteMedida fuenteQueCabe(const FuenteMedida& fm, const QString& texto, bool fi
         }
     }
     if (medida <= ancho) return fm;
-    const double suelo = figura ? 0.2 : 0.5;
-    for (double factor = 0.97; factor >= suelo; factor -= 0.03) {
-        FuenteMedida r = reducida(fm, factor);
+    const int propio = fm.fuente.pixelSize();
+    const int suelo = figura ? std::min(propio, kMinimoFigura) : int(std::floor(propio * 0.5));
+    for (double factor = 0.97; factor > 0; factor -= 0.03) {
+        const int pixeles = int(std::floor(propio * factor));
+        if (pixeles < suelo) break;
+        FuenteMedida r = deTamano(fm, pixeles);
         if (r.metricas.horizontalAdvance(ancha) <= ancho) return r;
     }
-    return figura ? reducida(fm, suelo) : fm;
+    return figura ? deTamano(fm, suelo) : fm;
+}
+
+// A figure as it is printed in a field `ancho` twips wide: as given when it fits at the smallest
+// size a figure takes; else, when it has more than three decimals, rounded to the most decimals
+// (at least three) that fit there ("0,333333333333333" in a narrow column prints "0,33333333").
+QString figuraQueCabe(const FuenteMedida& fm, const QString& texto, double ancho) {
+    const FuenteMedida minima = minimaFigura(fm);
+    const QString t = texto.trimmed();
+    if (minima.metricas.horizontalAdvance(t) <= ancho) return texto;
+    static const QRegularExpression kPartes(QStringLiteral("^([-+\\x{2212}]?)(\\d[\\d.,]*)(.*)$"));
+    const QRegularExpressionMatch m = kPartes.match(t);
+    if (!m.hasMatch()) return texto;
+    const QString numero = m.captured(2);
+    const QChar coma = plataforma::separadorDecimal();
+    const qsizetype posicion = numero.lastIndexOf(coma);
+    if (posicion < 0) return texto;
+    const qsizetype decimales = numero.size() - posicion - 1;
+    if (decimales <= 3) return texto;
+    bool ok = false;
+    const double valor = plataforma::LeerNumero(numero, &ok);
+    if (!ok) return texto;
+    const QString entera = numero.contains(plataforma::separadorMiles()) ? QStringLiteral("#,##0.") : QStringLiteral("0.");
+    QString r;
+    for (qsizetype d = decimales - 1; d >= 3; --d) {
+        r = m.captured(1) + plataforma::Format(valor, entera + QString(d, '0')) + m.captured(3);
+        if (minima.metricas.horizontalAdvance(r) <= ancho) break;
+    }
+    return r;
 }
 
 class Compositor {
@@ -466,7 +507,7 @@ bool Compositor::bandaVisible(const BandaDef& b, const Ambito& a) const {
 void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, double y, Bloque& salida,
                                double* altoReal) {
     bool todosVacios = false;
-    const QString texto = resolver(e.texto, a, &todosVacios);
+    QString texto = resolver(e.texto, a, &todosVacios);
     if (e.ocultarSiVacio && (todosVacios || texto.trimmed().isEmpty())) {
         *altoReal = e.alto;
         return;
@@ -474,6 +515,7 @@ void Compositor::componerTexto(const ElementoDef& e, const Ambito& a, double x, 
     const FuenteMedida& propia = fuente(e.estilo);
     const double interior = std::max(1.0, e.ancho - 2 * e.relleno);
     const bool figura = esFigura(texto);
+    if (figura) texto = figuraQueCabe(propia, texto, interior);
     const FuenteMedida fm = fuenteQueCabe(propia, texto, figura, interior);
     // Lines keep the style's height; a text set smaller stands on the style's baseline.
     const double alturaLinea = std::ceil(propia.metricas.lineSpacing());
