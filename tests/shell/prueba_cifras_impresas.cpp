@@ -467,6 +467,8 @@ private slots:
         impresos << qMakePair(QString("pedido"),
                               componer(menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 950, "MENÚ MÁXIMO"),
                                        "pedido"));
+        // The carta's order for one person, its price column included.
+        impresos << qMakePair(QString("pedido de la carta"), componer(cartas::trabajoPedidoCarta(950, 1), "pedido_carta"));
 
         QStringList defectos;
         for (const auto& [nombre, d] : impresos)
@@ -849,7 +851,7 @@ private slots:
                        "875,000 g");
     }
 
-    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of two orders.
+    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of three orders.
     void captura() {
         const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
         if (carpeta.isEmpty()) QSKIP("RESTAURANTE_CAPTURAS not set");
@@ -859,12 +861,15 @@ private slots:
             ConexionBD bd(bd_);
             menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 911), "6");
         }
-        const std::pair<menus::PedidoMenu, QString> casos[] = {{menus::PedidoMenu::SegunProducto, "pedido_producto"},
-                                                               {menus::PedidoMenu::AgrupadoProveedor, "pedido_proveedor"}};
-        for (const auto& [tipo, nombre] : casos) {
+        EntornoPrueba::ejecutarSql(bd_, kDatosGramo);
+        const std::pair<TrabajoImpresion, QString> casos[] = {
+            {menus::trabajoPedido(menus::PedidoMenu::SegunProducto, 911, "MENÚ DE PEDIDO"), "pedido_producto"},
+            {menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 911, "MENÚ DE PEDIDO"), "pedido_proveedor"},
+            {cartas::trabajoPedidoCarta(930, 7), "pedido_carta_gramo"}};
+        for (const auto& [trabajo, nombre] : casos) {
             informes::VistaPrevia v;
             v.resize(1000, 900);
-            v.mostrar(componer(menus::trabajoPedido(tipo, 911, "MENÚ DE PEDIDO"), nombre));
+            v.mostrar(componer(trabajo, nombre));
             v.show();
             QTest::qWait(200);
             v.ajustarAncho();
