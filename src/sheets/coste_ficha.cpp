@@ -30,6 +30,20 @@ bool cantidadDe(const LineaCoste& linea, double* cantidad) {
     return false;
 }
 
+// Σ quantity × price over the lines not removed, in order; each product rounded to cents when
+// `redondeadas`.
+double sumarLineas(const QList<LineaCoste>& lineas, bool redondeadas) {
+    double suma = 0;
+    for (const LineaCoste& l : lineas) {
+        if (l.quitada) continue;
+        double cantidad = 0;
+        cantidadDe(l, &cantidad);
+        const double coste = cantidad * l.precio;
+        suma += redondeadas ? plataforma::redondear(coste, 2) : coste;
+    }
+    return suma;
+}
+
 }  // namespace
 
 bool CosteFicha::leerNumero(const QString& texto, double* valor) {
@@ -98,26 +112,12 @@ ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
 
 double CosteFicha::total(const QList<LineaCoste>& lineas) {
     // The sum `calcular` gives as Costo_ficha: each line rounded to cents, then added.
-    double suma = 0;
-    for (const LineaCoste& l : lineas) {
-        if (l.quitada) continue;
-        double cantidad = 0;
-        cantidadDe(l, &cantidad);
-        suma += plataforma::redondear(cantidad * l.precio, 2);
-    }
-    return plataforma::redondear(suma, 2);
+    return plataforma::redondear(sumarLineas(lineas, true), 2);
 }
 
 double CosteFicha::sumaExacta(const QList<LineaCoste>& lineas) {
     // The sum `calcular` gives, in the same order, without the cells.
-    double suma = 0;
-    for (const LineaCoste& l : lineas) {
-        if (l.quitada) continue;
-        double cantidad = 0;
-        cantidadDe(l, &cantidad);
-        suma += cantidad * l.precio;
-    }
-    return suma;
+    return sumarLineas(lineas, false);
 }
 
 ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, CampoJugar cambiado, bool jugarConPvp) {

@@ -194,14 +194,13 @@ private slots:
     void el_precio_es_el_guardado() {
         const ResultadoCoste r = CosteFicha::calcular(entrada(
             {{"10", 0.505, false}, {"1", 1234.5, false}, {"100", 0.004, false}, {"3", 1.0 / 3, false}}, "1", "", "2"));
-        QCOMPARE(r.lineas[0].precio, QString("0,505 €"));
-        QCOMPARE(r.lineas[0].coste, QString("5,05 €"));
-        QCOMPARE(r.lineas[1].precio, QString("1.234,50 €"));
-        QCOMPARE(r.lineas[2].precio, QString("0,004 €"));
-        QCOMPARE(r.lineas[2].coste, QString("0,40 €"));
+        const QStringList precios{"0,505 €", "1.234,50 €", "0,004 €", "0,3333 €"};
+        const QStringList costes{"5,05 €", "1.234,50 €", "0,40 €", "1,00 €"};
+        for (int i = 0; i < precios.size(); ++i) {
+            QCOMPARE(r.lineas[i].precio, precios[i]);
+            QCOMPARE(r.lineas[i].coste, costes[i]);
+        }
         QCOMPARE(r.lineas[2].costeEsc, QString("0,80 €"));
-        QCOMPARE(r.lineas[3].precio, QString("0,3333 €"));
-        QCOMPARE(r.lineas[3].coste, QString("1,00 €"));
         QCOMPARE(r.costoFicha, QString("1.240,95"));
         QCOMPARE(r.sumaExacta, 10 * 0.505 + 1234.5 + 100 * 0.004 + 3 * (1.0 / 3));
     }

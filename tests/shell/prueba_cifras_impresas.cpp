@@ -312,6 +312,18 @@ class PruebaCifrasImpresas : public QObject {
         if (w.Registro_modificado()) g.responder("mensaje", Boton::No);
         w.pulsarMenu("Imprimir_escandallo");
     }
+    // The menu with costs as the menu window prints it (the banquet menu window asks for a sale
+    // price, the chef and a slogan first).
+    Documento imprimirMenuConCostos(menus::Menus& w, bool banquete, const QString& nombre) {
+        Guion g;
+        if (banquete)
+            g.responderTexto("Preguntar_Importe", "50,00")
+                .responderTexto("Preguntar_Texto", "Chef")
+                .responderTexto("Preguntar_Texto", "Eslogan");
+        w.pulsarMenu("Imprimir_menu_con_costos");
+        if (g.pendientes() != 0) return Documento();
+        return componer(ultimo(), nombre);
+    }
     // The last job the window handed to its printer.
     TrabajoImpresion ultimo() { return trabajos_.isEmpty() ? TrabajoImpresion("(nada impreso)") : trabajos_.takeLast(); }
 
@@ -579,14 +591,7 @@ private slots:
             columnaRejilla(platos, menus::kPCoste, plato) + columnaRejilla(vinos, menus::kVCoste, vino);
         QCOMPARE(costes, QStringList({"1,67 €", "5,00 €", "7,49 €", "21,75 €"}));
         QCOMPARE(texto(w->campo("Costo_menu")) + " €", suma(costes));
-        Guion g;
-        if (banquete)
-            g.responderTexto("Preguntar_Importe", "50,00")
-                .responderTexto("Preguntar_Texto", "Chef")
-                .responderTexto("Preguntar_Texto", "Eslogan");
-        w->pulsarMenu("Imprimir_menu_con_costos");
-        QCOMPARE(g.pendientes(), 0);
-        const Documento d = componer(ultimo(), "menu_fraccionado");
+        const Documento d = imprimirMenuConCostos(*w, banquete, "menu_fraccionado");
         QCOMPARE(impreso(d, "COSTE"), costes);
         QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{suma(impreso(d, "COSTE"))});
         QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{texto(w->campo("Costo_menu")) + " €"});
@@ -804,14 +809,7 @@ private slots:
             QCOMPARE(columnaRejilla(platos, menus::kPCosteRacion, plato), QStringList{coste});
             QCOMPARE(columnaRejilla(platos, menus::kPCoste, plato), QStringList{coste + " €"});
             QCOMPARE(texto(w->campo("Costo_menu")), coste);
-            Guion g;
-            if (banquete)
-                g.responderTexto("Preguntar_Importe", "50,00")
-                    .responderTexto("Preguntar_Texto", "Chef")
-                    .responderTexto("Preguntar_Texto", "Eslogan");
-            w->pulsarMenu("Imprimir_menu_con_costos");
-            QCOMPARE(g.pendientes(), 0);
-            Documento d = componer(ultimo(), "menu_gramo");
+            const Documento d = imprimirMenuConCostos(*w, banquete, "menu_gramo");
             QCOMPARE(impreso(d, "PRECIO"), QStringList{coste + " €"});
             QCOMPARE(impreso(d, "COSTE"), QStringList{coste + " €"});
             QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{coste + " €"});
