@@ -16,8 +16,9 @@ namespace menus {
 
 namespace {
 
-// A sheet's cost per portion from its header and the exact sum of its lines.
-CostoFicha costoDe(const fichas::CabeceraCoste& cabecera, double sumaExacta) {
+// A sheet's cost per portion from its header and its total as the sheet shows it (the sum of
+// its line costs, each the quantity × the stored price rounded to cents).
+CostoFicha costoDe(const fichas::CabeceraCoste& cabecera, double total) {
     CostoFicha r;
     if (!cabecera.hallada) {
         r.motivo = MotivoCosto::NoExiste;
@@ -39,7 +40,7 @@ CostoFicha costoDe(const fichas::CabeceraCoste& cabecera, double sumaExacta) {
         r.motivo = MotivoCosto::RacionesCero;
         return r;
     }
-    r.coste = sumaExacta / double(raciones);
+    r.coste = total / double(raciones);
     return r;
 }
 
@@ -50,7 +51,7 @@ constexpr int kFichasPorLectura = 500;
 
 CostoFicha Costo_ficha(plataforma::ConexionBD& bd, qint64 id) {
     const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id);
-    return costoDe(f.cabecera, f.coste.sumaExacta);
+    return costoDe(f.cabecera, f.coste.total);
 }
 
 QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<qint64>& ids) {
@@ -73,14 +74,14 @@ QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<
         QString marcas = QStringLiteral("?");
         for (qsizetype i = 1; i < n; ++i) marcas += QStringLiteral(",?");
         // The same reads as `costearFichaGuardada`: the header, then (for a sheet found) the
-        // lines, summed by the costing module in the same order. A sheet without lines sums 0.
+        // lines, totalled by the costing module as the sheet does. A sheet without lines sums 0.
         QHash<qint64, fichas::CabeceraCoste> cabeceras;
         fichas::LecturaFicha::cabeceras(bd, fichas::kFichasProduccion, marcas, valores,
                                         [&](qint64 id, const fichas::CabeceraCoste& c) { cabeceras.insert(id, c); });
         QHash<qint64, double> sumas;
         fichas::LecturaFicha::lineasCoste(bd, fichas::kFichasProduccion, marcas, valores,
                                           [&](qint64 id, const QList<fichas::LineaCoste>& lineas) {
-                                              sumas.insert(id, fichas::CosteFicha::sumaExacta(lineas));
+                                              sumas.insert(id, fichas::CosteFicha::total(lineas));
                                           });
         for (qsizetype i = 0; i < n; ++i) {
             const qint64 id = unicas[desde + i];

@@ -10,7 +10,8 @@ class ConexionBD;
 }
 
 // The costs of a tasting menu. A dish costs its sheet's cost per portion, which comes from the
-// one costing module of the sheets (the exact total over the stored lines ÷ the portions), times
+// one costing module of the sheets (the sheet's total as its window shows it, each line the
+// quantity × the stored price rounded to cents, ÷ the portions), times
 // its factor; a wine costs its bottle's cost times its coefficient. Lines are added as shown,
 // rounded to cents.
 namespace menus {

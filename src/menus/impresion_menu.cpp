@@ -103,7 +103,8 @@ TrabajoImpresion trabajoPedido(PedidoMenu tipo, qint64 idMenu, const QString& no
     }
     t.valorNumero("Cod_menu", idMenu).valor("moneda", shell::Simbolo_moneda);
     centroYRestaurante(t);
-    // The amounts and totals, worked out here: rows as printed, totals their sums.
+    // The amounts and totals, worked out here: each row from exact values rounded once, totals the
+    // sums of the rows printed.
     switch (tipo) {
     case PedidoMenu::AgrupadoProveedor: ponerCifrasPedido(t, [](plataforma::ConexionBD& bd) { return lineasPedidoProveedor(bd); }); break;
     case PedidoMenu::SegunProducto:

@@ -8,9 +8,7 @@
 
 namespace menus {
 
-double importePedido(double cantidad, double precio) {
-    return plataforma::redondear(plataforma::redondear(cantidad, 3) * plataforma::redondear(precio, 2), 2);
-}
+double importePedido(double cantidad, double precio) { return plataforma::redondear(cantidad * precio, 2); }
 
 namespace {
 
@@ -20,7 +18,7 @@ LineaPedido linea(const QString& clave, qint64 producto, double cantidad, double
     l.idProducto = producto;
     l.grupo = grupo;
     l.cantidad = plataforma::redondear(cantidad, 3);
-    l.precio = plataforma::redondear(precio, 2);
+    l.precio = precio;
     l.importe = importePedido(cantidad, precio);
     return l;
 }

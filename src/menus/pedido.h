@@ -10,15 +10,16 @@ class ConexionBD;
 
 // The figures of the purchase orders (menu and carta: by product, in total, with suppliers,
 // grouped by supplier), worked out here and handed to the order prints as scratch rows: each
-// row is quantity × price as both print ("#,##0.000" and "#,##0.00"), rounded to cents, and
-// every total is the sum of the rows printed above it. The definitions only lay them out.
+// row is the exact quantity × the stored price, rounded to cents once (the price prints with its
+// sub-cent digits, "#,##0.00##", so that a reader can check the row), and every total is the sum
+// of the rows printed above it. The definitions only lay them out.
 namespace menus {
 
-// One amount of an order: the quantity to three decimals × the price to cents, to cents.
+// One amount of an order: the exact quantity × the exact price, rounded to cents once.
 double importePedido(double cantidad, double precio);
 
 // An order row: its key in the print (a line, a product or a staged row), the product, the
-// quantity (to three decimals) and the price (to cents) as printed, and their amount.
+// quantity as printed (to three decimals), the stored price, and their amount.
 struct LineaPedido {
     QString clave;
     qint64 idProducto = 0;
@@ -33,7 +34,7 @@ struct LineaPedido {
 // "idmenuficha-Id_fichasproducto".
 QList<LineaPedido> lineasPedidoMenu(plataforma::ConexionBD& bd, qint64 idMenu);
 // The same lines added up by product (keyed by IDPRODUCTO): the quantity is the sum of the
-// exact quantities, and the amount that quantity × the price as printed.
+// exact quantities, and the amount that quantity × the price, rounded once.
 QList<LineaPedido> productosPedidoMenu(plataforma::ConexionBD& bd, qint64 idMenu);
 // The products of carta `idCarta` for `pax` persons, as productosPedidoMenu (sheets of no or
 // 0 portions are left out, as the carta's order always did).

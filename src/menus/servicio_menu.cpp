@@ -53,7 +53,8 @@ void Calcular_Costos(ConexionBD& bd, const QList<qint64>& fichasMenu) {
         hechas.insert(id);
         const fichas::FichaCosteada f = fichas::costearFichaGuardada(bd, fichas::kFichasProduccion, id);
         const double raciones = f.cabecera.numRaciones.isNull() ? 0 : f.cabecera.numRaciones.toDouble();
-        const double coste = (f.cabecera.hallada && raciones != 0) ? redondearPar(f.coste.sumaExacta, 2) / raciones : 0;
+        // The sheet's total as the sheet shows it (already in cents) over its portions.
+        const double coste = (f.cabecera.hallada && raciones != 0) ? f.coste.total / raciones : 0;
         bd.ejecutar("INSERT INTO Costos (IdFicha, Costo) VALUES (?, ?)", {id, coste});
     }
     t.confirmar();

@@ -99,11 +99,15 @@ QString formatear(double valor, const QString& patron, const QString* simbolo, d
         if (patron[i] == u'0') ceroObligado = true;
     }
     const int decimales = punto < 0 ? 0 : int(patron.size() - punto - 1);
+    // Decimals written as "#" ("#,##0.00##") are shown only when they are not trailing zeros.
+    int obligados = 0;
+    while (obligados < decimales && patron[punto + 1 + obligados] == u'0') ++obligados;
 
     std::string entero, fraccion;
     bool negativo = false;
     digitosRedondeados(valor, decimales, &entero, &fraccion, &negativo);
     if (mostrado) *mostrado = numeroDe(entero, fraccion, negativo);
+    while (int(fraccion.size()) > obligados && fraccion.back() == '0') fraccion.pop_back();
     if (entero == "0" && !ceroObligado) entero.clear();
     const bool todoCero = entero.find_first_of("123456789") == std::string::npos &&
                           fraccion.find_first_of("123456789") == std::string::npos;
@@ -117,7 +121,7 @@ QString formatear(double valor, const QString& patron, const QString* simbolo, d
         if (agrupar && i > 0 && (n - i) % 3 == 0) r.append(miles);
         r.append(QLatin1Char(entero[i]));
     }
-    if (decimales > 0) {
+    if (!fraccion.empty()) {
         r.append(decimal);
         r.append(QLatin1String(fraccion.data(), qsizetype(fraccion.size())));
     }
@@ -137,6 +141,10 @@ QString Format(double valor, const QString& patron, double* mostrado) {
 QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado) {
     static const QString kPatron = QStringLiteral("#,##0.00");
     return formatear(valor, kPatron, &simbolo, mostrado);
+}
+
+QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* mostrado) {
+    return formatear(valor, kPatronPrecioUnitario, &simbolo, mostrado);
 }
 
 qint64 CLng(double valor) {

@@ -8,6 +8,8 @@
 //  - Display patterns "#,##0.00", "#,##0.000", "#,##0.0000", "#,##", "0.00", "0": the locale's
 //    separators, rounding half away from zero applied to the number's 15-significant-digit form.
 //  - Conversions to whole numbers round half to even.
+//  - "#" after the decimal separator is a decimal shown only when it is not a trailing zero:
+//    "#,##0.00##" gives 12,50, 0,004 and 2,3456.
 //  - Money: the number, a blank and the currency symbol.
 //  - Dates: "dd/mm/yyyy" on screen, 'yyyy-MM-dd' in the database.
 namespace plataforma {
@@ -20,6 +22,10 @@ double redondear(double valor, int decimales);
 // `mostrado`, when given, receives the number the text shows (the value rounded as above).
 QString Format(double valor, const QString& patron, double* mostrado = nullptr);
 QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = nullptr);
+// A purchase price per unit of measure (per gram, kilogram, litre): its sub-cent digits kept,
+// up to four decimals ("12,50 €", "0,004 €", "2,3456 €"). What it multiplies is the exact price.
+inline const QString kPatronPrecioUnitario = QStringLiteral("#,##0.00##");
+QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* mostrado = nullptr);
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
 // A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box

@@ -30,6 +30,20 @@ bool cantidadDe(const LineaCoste& linea, double* cantidad) {
     return false;
 }
 
+// Σ quantity × price over the lines not removed, in order; each product rounded to cents when
+// `redondeadas`.
+double sumarLineas(const QList<LineaCoste>& lineas, bool redondeadas) {
+    double suma = 0;
+    for (const LineaCoste& l : lineas) {
+        if (l.quitada) continue;
+        double cantidad = 0;
+        cantidadDe(l, &cantidad);
+        const double coste = cantidad * l.precio;
+        suma += redondeadas ? plataforma::redondear(coste, 2) : coste;
+    }
+    return suma;
+}
+
 }  // namespace
 
 bool CosteFicha::leerNumero(const QString& texto, double* valor) {
@@ -41,7 +55,7 @@ bool CosteFicha::leerNumero(const QString& texto, double* valor) {
 double CosteFicha::leerImporte(const QString& celda) { return plataforma::LeerNumero(celda); }
 
 QString CosteFicha::textoPrecio(double precio, const QString& simbolo) {
-    return plataforma::FormatoMoneda(precio, simbolo);
+    return plataforma::FormatoPrecioUnitario(precio, simbolo);
 }
 
 LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones, double racionesElaborar,
@@ -49,14 +63,14 @@ LineaCosteada CosteFicha::costearLinea(const LineaCoste& linea, double raciones,
     LineaCosteada c;
     double cantidad = 0;
     c.cantidad = cantidadDe(linea, &cantidad) ? linea.cantidad : QStringLiteral("0");
-    // The grid prices a line with the price it shows, two decimals.
-    double precio = 0;
-    c.precio = plataforma::FormatoMoneda(linea.precio, simbolo, &precio);
-    c.coste = plataforma::FormatoMoneda(cantidad * precio, simbolo, &c.costeMostrado);
+    // The line is costed from the product's stored price, never from the price cell's text
+    // (which shows at most four decimals): quantity × price, rounded to cents once.
+    c.precio = textoPrecio(linea.precio, simbolo);
+    c.costeExacto = cantidad * linea.precio;
+    c.coste = plataforma::FormatoMoneda(c.costeExacto, simbolo, &c.costeMostrado);
     const double escalada = cantidad / raciones * racionesElaborar;
     c.cantidadEsc = plataforma::TextoNumero(escalada);
-    c.costeEsc = plataforma::FormatoMoneda(escalada * precio, simbolo, &c.costeEscMostrado);
-    c.costeExacto = cantidad * linea.precio;
+    c.costeEsc = plataforma::FormatoMoneda(escalada * linea.precio, simbolo, &c.costeEscMostrado);
     return c;
 }
 
@@ -96,16 +110,14 @@ ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
     return r;
 }
 
+double CosteFicha::total(const QList<LineaCoste>& lineas) {
+    // The sum `calcular` gives as Costo_ficha: each line rounded to cents, then added.
+    return plataforma::redondear(sumarLineas(lineas, true), 2);
+}
+
 double CosteFicha::sumaExacta(const QList<LineaCoste>& lineas) {
     // The sum `calcular` gives, in the same order, without the cells.
-    double suma = 0;
-    for (const LineaCoste& l : lineas) {
-        if (l.quitada) continue;
-        double cantidad = 0;
-        cantidadDe(l, &cantidad);
-        suma += cantidad * l.precio;
-    }
-    return suma;
+    return sumarLineas(lineas, false);
 }
 
 ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, CampoJugar cambiado, bool jugarConPvp) {

@@ -10,8 +10,10 @@
 // the texts the sheet window shows out.
 //
 // The rules, in the order the window applies them:
-//  - A line's price is its product's average purchase price as the grid shows it ("#,##0.00",
-//    so rounded to two decimals). Its cost (column 8) is quantity × price, shown "#,##0.00 €".
+//  - A line's price is its product's stored average purchase price, exact: the grid shows it
+//    with its sub-cent digits (up to four decimals: "12,50 €", "0,004 €"), and the line's cost
+//    (column 8) is quantity × the stored price, rounded to cents once, shown "#,##0.00 €".
+//    Nothing is costed from a cell's text.
 //  - The total (Costo_ficha) adds the line costs as shown, rounded to two decimals each, over
 //    the lines not removed: three lines of 0,335 show 0,34 € each and a total of 1,02.
 //    A removed line keeps its cost cells but counts in no total.
@@ -20,7 +22,7 @@
 //    × 100, or "-" without a sale price (empty, 0 or not a number).
 //  - Scaling (columns 5 and 9, Costo_ficha_Esc): each quantity ÷ the portions × the portions
 //    to make, written as plain number text (up to 15 significant digits); its cost is the
-//    exact scaled quantity × price; the scaled total adds the scaled costs as shown.
+//    exact scaled quantity × the stored price; the scaled total adds the scaled costs as shown.
 //  - Empty, zero or unreadable portions and portions to make become "1" before any division,
 //    and the result says which were rewritten (the window writes them back and marks the
 //    sheet as changed); a sale price typed as a lone separator becomes "0".
@@ -33,8 +35,8 @@
 // the user's typing only (`jugar`), and a new cost leaves it as it was.
 //
 // For a stored sheet, `costearFichaGuardada` (sheets/lectura_ficha.h) reads and costs it in one
-// call; `sumaExacta` is the unrounded Σ quantity × price that the menu costing divides by the
-// portions itself.
+// call; `total` is the sheet's Costo_ficha without the cells, which the menus, cartas and
+// banquet menus divide by the portions, so that a dish costs there what its sheet shows.
 namespace fichas {
 
 // One ingredient line of the composition grid, as the costing sees it.
@@ -57,7 +59,7 @@ struct EntradaCoste {
 struct LineaCosteada {
     QString cantidad;           // column 4: as given, or "0" when it was empty or unreadable
     QString cantidadEsc;        // column 5: quantity ÷ portions × portions to make, plain text
-    QString precio;             // column 7: "12,50 €"
+    QString precio;             // column 7: "12,50 €", "0,004 €"
     QString coste;              // column 8: "0,34 €"
     QString costeEsc;           // column 9
     double costeMostrado = 0;   // column 8 as a number (two decimals): what the total adds
@@ -98,6 +100,9 @@ public:
     // Calcular_coste_de_la_ficha with every rule that follows from it.
     static ResultadoCoste calcular(const EntradaCoste& entrada);
 
+    // `calcular(...).total` alone, for those that need no cell (a menu costs many sheets): the
+    // line costs rounded to cents, added over the lines not removed.
+    static double total(const QList<LineaCoste>& lineas);
     // `calcular(...).sumaExacta` alone, for those that need no cell (a query costs thousands of
     // sheets): Σ quantity × unrounded price over the lines not removed, in the same order.
     static double sumaExacta(const QList<LineaCoste>& lineas);
@@ -120,7 +125,7 @@ public:
     static double leerImporte(const QString& celda);
     // A quantity or a field read as the costing reads it: empty or unreadable → no value.
     static bool leerNumero(const QString& texto, double* valor);
-    // The price cell (column 7) of a product's price.
+    // The price cell (column 7) of a product's price: its sub-cent digits kept (up to four).
     static QString textoPrecio(double precio, const QString& simbolo = shell::Simbolo_moneda);
 
     // The formula help (Mostrar_formulas): an information box with this title and text.

@@ -131,7 +131,7 @@ void ponerCostes(informes::TrabajoImpresion& t, const JuegoTablasFicha& j, const
             for (const TramoPara& tramo : ficha.tramos)
                 for (const LineaFicha& l : tramo.lineas) {
                     const LineaCosteada& lc = ficha.coste.lineas.at(i++);
-                    f.poner(l.idLinea, {CosteFicha::leerImporte(lc.precio), lc.costeMostrado, lc.cantidadEsc,
+                    f.poner(l.idLinea, {l.precio, lc.costeMostrado, lc.cantidadEsc,
                                         lc.costeEscMostrado, lc.cantidad});
                 }
         }

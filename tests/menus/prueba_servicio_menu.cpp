@@ -69,7 +69,8 @@ private slots:
     }
 
     void calcular_costos() {
-        // 30: 0,625 for one portion → 0,62 (half to even); 31: 10,00 for 3; 32: 0 portions;
+        // 30: a line of 0,625 for one portion → 0,63, the total its sheet shows (each line rounded to
+        // cents, half away from zero); 31: 10,00 for 3; 32: 0 portions;
         // 33: empty portions; 34 missing. 30 stands on two dishes.
         EntornoPrueba::ejecutarSql(
             bd_,
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(fichasDelMenu(bd, 7), QList<qint64>({30, 31, 30, 32, 33, 34}));
         Calcular_Costos(bd, fichasDelMenu(bd, 7));
         QCOMPARE(filas(bd, "SELECT IdFicha, round(Costo, 6) FROM Costos ORDER BY IdFicha", 2),
-                 QStringList({"30|0.62", "31|3.333333", "32|0", "33|0", "34|0"}));
+                 QStringList({"30|0.63", "31|3.333333", "32|0", "33|0", "34|0"}));
         Calcular_Costos(bd, {});
         QCOMPARE(bd.valor("SELECT count(*) FROM Costos").toInt(), 0);
     }

@@ -29,6 +29,11 @@ private slots:
         QTest::newRow("sin grupos") << 1234.5 << "0.00" << "1234,50";
         QTest::newRow("grande") << 12345678901.0 << "#,##0.00" << "12.345.678.901,00";
         QTest::newRow("pequeno") << 1e-12 << "#,##0.00" << "0,00";
+        QTest::newRow("precio por gramo") << 0.004 << "#,##0.00##" << "0,004";
+        QTest::newRow("precio de cuatro decimales") << 2.34564 << "#,##0.00##" << "2,3456";
+        QTest::newRow("precio en céntimos") << 12.5 << "#,##0.00##" << "12,50";
+        QTest::newRow("precio por debajo de la diezmilésima") << 0.00004 << "#,##0.00##" << "0,00";
+        QTest::newRow("precio máximo") << 9999999.99 << "#,##0.00##" << "9.999.999,99";
     }
     void formato() {
         QFETCH(double, valor);

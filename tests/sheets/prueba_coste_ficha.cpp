@@ -173,6 +173,8 @@ private slots:
             const double sola = CosteFicha::sumaExacta(l);
             const double calculo = CosteFicha::calcular(entrada(l)).sumaExacta;
             QVERIFY(std::memcmp(&sola, &calculo, sizeof sola) == 0);
+            // And the total the menus divide by the portions is the sheet's Costo_ficha.
+            QCOMPARE(CosteFicha::total(l), CosteFicha::calcular(entrada(l)).total);
         }
     }
 
@@ -187,14 +189,20 @@ private slots:
         QCOMPARE(r.costoFicha, QString("2,00"));
     }
 
-    // The grid prices a line with the price it shows (two decimals).
-    void el_precio_es_el_mostrado() {
-        const ResultadoCoste r = CosteFicha::calcular(entrada({{"10", 0.505, false}, {"1", 1234.5, false}}));
-        QCOMPARE(r.lineas[0].precio, QString("0,51 €"));
-        QCOMPARE(r.lineas[0].coste, QString("5,10 €"));
-        QCOMPARE(r.lineas[1].precio, QString("1.234,50 €"));
-        QCOMPARE(r.costoFicha, QString("1.239,60"));
-        QCOMPARE(r.sumaExacta, 10 * 0.505 + 1234.5);
+    // A line costs its quantity × the stored price, rounded once; the price cell shows the price's
+    // sub-cent digits (up to four decimals) and is never what the line multiplies.
+    void el_precio_es_el_guardado() {
+        const ResultadoCoste r = CosteFicha::calcular(entrada(
+            {{"10", 0.505, false}, {"1", 1234.5, false}, {"100", 0.004, false}, {"3", 1.0 / 3, false}}, "1", "", "2"));
+        const QStringList precios{"0,505 €", "1.234,50 €", "0,004 €", "0,3333 €"};
+        const QStringList costes{"5,05 €", "1.234,50 €", "0,40 €", "1,00 €"};
+        for (int i = 0; i < precios.size(); ++i) {
+            QCOMPARE(r.lineas[i].precio, precios[i]);
+            QCOMPARE(r.lineas[i].coste, costes[i]);
+        }
+        QCOMPARE(r.lineas[2].costeEsc, QString("0,80 €"));
+        QCOMPARE(r.costoFicha, QString("1.240,95"));
+        QCOMPARE(r.sumaExacta, 10 * 0.505 + 1234.5 + 100 * 0.004 + 3 * (1.0 / 3));
     }
 
     void celdas_de_dinero_leidas() {

@@ -217,18 +217,20 @@ private slots:
         QVERIFY(!contiene(d, "TÉ ROJO"));  // a tea shows no name, as on screen
     }
 
-    // A price with more than two decimals: the printed costs are the window's, rounded from the
-    // price as shown (0,505 → 0,51 €), not from the stored one.
+    // A price with more than two decimals: the printed price keeps them and the printed costs are
+    // the window's, from the stored price rounded once (3 × 0,505 = 1,52 €, not 3 × 0,51 = 1,53 €).
     void escandallo_como_la_ventana() {
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, "
                                         "NUMPRODUCTO) VALUES (47, 'PIMIENTA ROSA', 'kg', 0.505, 1047);"
                                         "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) "
                                         "VALUES (6, 47, 3, 'SALSA', 1);");
         const fichas::LineaCosteada l = fichas::CosteFicha::costearLinea({"3", 0.505, false}, 4, 15, "€");
-        QCOMPARE(l.coste, QString("1,53 €"));
+        QCOMPARE(l.precio, QString("0,505 €"));
+        QCOMPARE(l.coste, QString("1,52 €"));
         const informes::TrabajoImpresion t = fichas::trabajoEscandallo(6, 1002, "ENTRANTES", "4", "15");
         const informes::Documento d = apoyo::componerPdf(t, bd_, entorno_->carpeta() + "/escandallo2.pdf");
         QVERIFY(contiene(d, "PIMIENTA ROSA"));
+        QVERIFY(contiene(d, l.precio));
         QVERIFY(contiene(d, l.coste));
         QVERIFY(contiene(d, l.costeEsc));
     }

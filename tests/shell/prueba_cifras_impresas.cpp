@@ -30,6 +30,7 @@
 #include "wine_cellar/impresion_vinos.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -225,11 +226,49 @@ const QString kDatosTotales =
     "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant, Peso_perdida_cant, Peso_perdida_porc) "
     "VALUES (910, 905, '2025-03-02', 3, 1, 33.33);";
 
+// A product bought by the gram at 0,004 € (its price shows "0,004 €", and no row or total may
+// lose it), 125 g of it (0,50 €) and two lines of 1 × 0,505 (0,51 € each) on sheet 930 and
+// banquet sheet 930, one portion each: 1,52 € (the exact sum would give 1,51, the price cut to
+// cents 1,02). Menu 930 (7 diners) and carta 930 serve sheet 930 once: 875 g of the product on
+// their orders (3,50 €); supplier 930 sells both products at the same prices.
+const QString kDatosGramo =
+    "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+    "(930, 'AZAFRÁN EN HEBRA', 'g', 0.004, 99930);"
+    "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB, Zanet) "
+    "VALUES (930, 1930, 'ARROZ AL GRAMO', 1, 10, 1000, 0, 1);"
+    "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+    "(930, 930, 125, 'BASE', 1), (930, 901, 1, 'BASE', 1), (930, 901, 1, 'BASE', 1);"
+    "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, NUMRACIONES, PVP, Zanet, RB) "
+    "VALUES (930, 193, 100, 'BANQUETE AL GRAMO', 1, 10, 1, 0);"
+    "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) VALUES "
+    "(930, 930, 125, 'BASE', 1), (930, 901, 1, 'BASE', 1), (930, 901, 1, 'BASE', 1);"
+    "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (930, 'MENÚ AL GRAMO', '2025-03-01', 0, 7);"
+    "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
+    "(930, 930, 930, 'ARROCES', 1, 1);"
+    "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (930, 'CARTA AL GRAMO', '2025-03-01');"
+    "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) VALUES "
+    "(930, 930, 930, 'ARROCES', 1, 0, 1);"
+    "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (930, 'ESPECIAS AL GRAMO');"
+    "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (930, 930, 0.004), (901, 930, 0.505);";
+
 // The number a printed figure starts with ("2,09 €", "0,888 kg", "1.234,50"); 0 when none.
 double numero(const QString& t) {
     static const QRegularExpression cifra("^\\s*(-?[0-9.]*,?[0-9]+)");
     const auto m = cifra.match(t);
     return m.hasMatch() ? LeerNumero(m.captured(1)) : 0.0;
+}
+
+// What is wrong with an order's rows: each is the exact quantity × the stored price, rounded to
+// cents once, so the printed quantity (three decimals) × the printed price (its sub-cent digits
+// kept) checks it to within the cent it was rounded to and the quantity's last half-thousandth.
+QStringList filasQueNoCuadran(const Documento& d) {
+    const QStringList q = impreso(d, "CANTIDAD"), p = impreso(d, "PRECIO"), i = impreso(d, "IMPORTE");
+    if (q.size() != i.size() || p.size() != i.size()) return {"filas incompletas"};
+    QStringList r;
+    for (int k = 0; k < i.size(); ++k)
+        if (std::abs(numero(q[k]) * numero(p[k]) - numero(i[k])) > 0.005 + 0.0005 * numero(p[k]) + 1e-9)
+            r << q[k] + " × " + p[k] + " ≠ " + i[k];
+    return r;
 }
 
 // The sum of the printed figures, as a money text.
@@ -276,6 +315,18 @@ class PruebaCifrasImpresas : public QObject {
         Guion g;
         if (w.Registro_modificado()) g.responder("mensaje", Boton::No);
         w.pulsarMenu("Imprimir_escandallo");
+    }
+    // The menu with costs as the menu window prints it (the banquet menu window asks for a sale
+    // price, the chef and a slogan first).
+    Documento imprimirMenuConCostos(menus::Menus& w, bool banquete, const QString& nombre) {
+        Guion g;
+        if (banquete)
+            g.responderTexto("Preguntar_Importe", "50,00")
+                .responderTexto("Preguntar_Texto", "Chef")
+                .responderTexto("Preguntar_Texto", "Eslogan");
+        w.pulsarMenu("Imprimir_menu_con_costos");
+        if (g.pendientes() != 0) return Documento();
+        return componer(ultimo(), nombre);
     }
     // The last job the window handed to its printer.
     TrabajoImpresion ultimo() { return trabajos_.isEmpty() ? TrabajoImpresion("(nada impreso)") : trabajos_.takeLast(); }
@@ -432,6 +483,8 @@ private slots:
         impresos << qMakePair(QString("pedido"),
                               componer(menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 950, "MENÚ MÁXIMO"),
                                        "pedido"));
+        // The carta's order for one person, its price column included.
+        impresos << qMakePair(QString("pedido de la carta"), componer(cartas::trabajoPedidoCarta(950, 1), "pedido_carta"));
 
         QStringList defectos;
         for (const auto& [nombre, d] : impresos)
@@ -542,14 +595,7 @@ private slots:
             columnaRejilla(platos, menus::kPCoste, plato) + columnaRejilla(vinos, menus::kVCoste, vino);
         QCOMPARE(costes, QStringList({"1,67 €", "5,00 €", "7,49 €", "21,75 €"}));
         QCOMPARE(texto(w->campo("Costo_menu")) + " €", suma(costes));
-        Guion g;
-        if (banquete)
-            g.responderTexto("Preguntar_Importe", "50,00")
-                .responderTexto("Preguntar_Texto", "Chef")
-                .responderTexto("Preguntar_Texto", "Eslogan");
-        w->pulsarMenu("Imprimir_menu_con_costos");
-        QCOMPARE(g.pendientes(), 0);
-        const Documento d = componer(ultimo(), "menu_fraccionado");
+        const Documento d = imprimirMenuConCostos(*w, banquete, "menu_fraccionado");
         QCOMPARE(impreso(d, "COSTE"), costes);
         QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{suma(impreso(d, "COSTE"))});
         QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{texto(w->campo("Costo_menu")) + " €"});
@@ -562,17 +608,15 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
         shell::Simbolo_moneda = "€";
         auto filasMultiplican = [](const Documento& d) {
-            const QStringList q = impreso(d, "CANTIDAD"), p = impreso(d, "PRECIO"), i = impreso(d, "IMPORTE");
-            QCOMPARE(q.size(), i.size());
-            QCOMPARE(p.size(), i.size());
-            for (int k = 0; k < i.size(); ++k) QCOMPARE(FormatoMoneda(numero(q[k]) * numero(p[k]), "€"), i[k]);
+            const QStringList defectos = filasQueNoCuadran(d);
+            QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join("\n")));
         };
         using menus::PedidoMenu;
         // By product, line by line: products' totals and the order's.
         Documento d = componer(menus::trabajoPedido(PedidoMenu::SegunProducto, 911), "pedido_producto");
         filasMultiplican(d);
         QCOMPARE(impreso(d, "IMPORTE").size(), 5);
-        QVERIFY(impreso(d, "PRECIO").contains("2,35 €"));  // 2,3456 as printed
+        QVERIFY(impreso(d, "PRECIO").contains("2,3456 €"));  // the stored price, its sub-cent digits shown
         QCOMPARE(impreso(d, "IMPORTE_PRODUCTO").size(), 3);
         QCOMPARE(suma(impreso(d, "IMPORTE_PRODUCTO")), suma(impreso(d, "IMPORTE")));
         double cantidades = 0, productos = 0;
@@ -601,9 +645,12 @@ private slots:
         d = componer(cartas::trabajoPedidoCarta(910, 10), "pedido_carta");
         QCOMPARE(impreso(d, "IMPORTE").size(), 3);
         QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
-        // One row worked by hand: oil, 10 × (0,37 ÷ 3 + 2 × 0,5 ÷ 7) = 2,662 l at 2,35 € = 6,26 €.
+        // One row worked by hand: oil, 10 × (0,37 ÷ 3 + 2 × 0,5 ÷ 7) = 2,6619… l at 2,3456 € = 6,24 €
+        // (not 6,26 €, from the price cut to 2,35).
+        filasMultiplican(d);
         QVERIFY(impreso(d, "CANTIDAD").contains("2,662 l"));
-        QVERIFY(impreso(d, "IMPORTE").contains("6,26 €"));
+        QVERIFY(impreso(d, "PRECIO").contains("2,3456 €"));
+        QVERIFY(impreso(d, "IMPORTE").contains("6,24 €"));
     }
 
     // The wine sales and profit between two dates, at half-cent prices: each exit is its bottles ×
@@ -697,7 +744,116 @@ private slots:
         }
     }
 
-    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of two orders.
+    // The product at 0,004 €/g on the sheet and the banquet sheet windows: its price shown with its
+    // sub-cent digits, each line costed from the stored price, and the sheet's cost (1,52) the
+    // same in the window, its print and its cost breakdown.
+    void precio_por_gramo_en_fichas_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::newRow("ficha de producción") << 0;
+        QTest::newRow("ficha de banquete") << 2;
+    }
+    void precio_por_gramo_en_fichas() {
+        QFETCH(int, ventana);
+        EntornoPrueba::ejecutarSql(bd_, kDatosGramo);
+        auto w = abrirFicha(ventana);
+        QVERIFY(w->Localizar_ficha_id(930));
+        fichas::EditorFicha* e = w->editor();
+        const QStringList precios = columnaFicha(e, fichas::kColPrecio);
+        const QStringList costes = columnaFicha(e, fichas::kColCoste);
+        QCOMPARE(precios, QStringList({"0,004 €", "0,505 €", "0,505 €"}));
+        QCOMPARE(costes, QStringList({"0,50 €", "0,51 €", "0,51 €"}));
+        QCOMPARE(texto(e->campo("Costo_ficha")), QString("1,52"));
+        QCOMPARE(texto(e->campo("Costo_unitario")), QString("1,52"));
+        QCOMPARE(texto(e->campo("Porcentaje_MP")), QString("15,20"));
+
+        w->pulsarMenu("Imprimir_Ficha_de_Produccion");
+        Documento d = componer(ultimo(), "ficha_gramo");
+        QCOMPARE(impreso(d, "PRECIO"), precios);
+        QCOMPARE(impreso(d, "COSTE"), costes);
+        QCOMPARE(impreso(d, "COSTE_TOTAL"), QStringList({"1,52 €", "1,52 €"}));
+        QCOMPARE(impreso(d, "COSTE_RACION"), QStringList{"1,52 €"});
+
+        imprimirEscandallo(*w, "2");
+        d = componer(ultimo(), "escandallo_gramo");
+        QCOMPARE(impreso(d, "PRECIO"), precios);
+        QCOMPARE(impreso(d, "COSTE"), costes);
+        QCOMPARE(impreso(d, "COSTE_ESC"), QStringList({"1,00 €", "1,01 €", "1,01 €"}));
+        QCOMPARE(impreso(d, "COSTE_TOTAL"), QStringList{"1,52 €"});
+        QCOMPARE(impreso(d, "COSTE_TOTAL_ESC"), QStringList{texto(e->campo("Costo_ficha_Esc")) + " €"});
+        QCOMPARE(texto(e->campo("Costo_ficha_Esc")), QString("3,02"));
+    }
+
+    // The same sheet on the menu, banquet menu and carta windows and their costed prints: one
+    // cost, 1,52, wherever the sheet's cost shows. Their orders (by product, in total, with and
+    // grouped by supplier) keep the 875 g of it (3,50 €) in a row and in the total, and every
+    // total is the sum of its rows.
+    void precio_por_gramo_en_menus_cartas_y_pedidos() {
+        EntornoPrueba::ejecutarSql(bd_, kDatosGramo);
+        shell::Simbolo_moneda = "€";
+        const QString coste = "1,52";
+        auto pedidoCompleto = [this](const Documento& d, const QString& cantidad) {
+            const QStringList defectos = filasQueNoCuadran(d);
+            QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join("\n")));
+            QVERIFY2(impreso(d, "CANTIDAD").contains(cantidad), qPrintable(impreso(d, "CANTIDAD").join(" | ")));
+            QVERIFY2(impreso(d, "PRECIO").contains("0,004 €"), qPrintable(impreso(d, "PRECIO").join(" | ")));
+            QVERIFY2(impreso(d, "IMPORTE").contains("3,50 €"), qPrintable(impreso(d, "IMPORTE").join(" | ")));
+            QCOMPARE(impreso(d, "TOTAL_PEDIDO"), QStringList{suma(impreso(d, "IMPORTE"))});
+            if (!impreso(d, "IMPORTE_GRUPO").isEmpty())
+                QCOMPARE(suma(impreso(d, "IMPORTE_GRUPO")), suma(impreso(d, "IMPORTE")));
+            if (!impreso(d, "IMPORTE_PRODUCTO").isEmpty())
+                QCOMPARE(suma(impreso(d, "IMPORTE_PRODUCTO")), suma(impreso(d, "IMPORTE")));
+        };
+        for (bool banquete : {false, true}) {
+            std::unique_ptr<menus::Menus> w;
+            if (banquete) w = abrir<banquetes::Menus_banquetes>();
+            else w = abrir<menus::Menus>();
+            QVERIFY(w->Localizar_Menu_Id(930));
+            const menus::RejillaPlatos* platos = w->Fichas();
+            auto plato = [platos](int f) { return !platos->esCabecera(f); };
+            QCOMPARE(columnaRejilla(platos, menus::kPCosteRacion, plato), QStringList{coste});
+            QCOMPARE(columnaRejilla(platos, menus::kPCoste, plato), QStringList{coste + " €"});
+            QCOMPARE(texto(w->campo("Costo_menu")), coste);
+            const Documento d = imprimirMenuConCostos(*w, banquete, "menu_gramo");
+            QCOMPARE(impreso(d, "PRECIO"), QStringList{coste + " €"});
+            QCOMPARE(impreso(d, "COSTE"), QStringList{coste + " €"});
+            QCOMPARE(impreso(d, "COSTE_MENU"), QStringList{coste + " €"});
+            // The orders the window prints, for its 7 diners.
+            for (const char* pedido : {"Pedido_menu_segun_producto", "Pedido_menu_total", "Pedido_menu_con_proveedor"}) {
+                w->pulsarMenu(pedido);
+                pedidoCompleto(componer(ultimo(), pedido), "875,000 g");
+            }
+            shell::MDI::descargar();
+            capturar();
+        }
+        // The menu's order grouped by supplier.
+        {
+            ConexionBD bd(bd_);
+            QVERIFY(menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 930), "7").preparado);
+        }
+        pedidoCompleto(componer(menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 930, "MENÚ AL GRAMO"),
+                                "pedido_menu_proveedor_gramo"),
+                       "875,000 g");
+
+        // The carta: the dish's cost, its costed print, and its orders for 7 persons.
+        auto w = abrir<cartas::Cartas>();
+        QVERIFY(w->Localizar_Carta_Id(930));
+        const cartas::RejillaCarta* f = w->Fichas();
+        auto plato = [f](int r) { return !f->esCabecera(r); };
+        QCOMPARE(columnaRejilla(f, menus::kPCosteRacion, plato), QStringList{coste});
+        QCOMPARE(columnaRejilla(f, menus::kPCoste, plato), QStringList{coste + " €"});
+        QCOMPARE(columnaRejilla(f, cartas::kCPorcentaje, plato), QStringList{"15,200"});
+        Documento d = componer(cartas::trabajoCartaCostos(930), "carta_costos_gramo");
+        QCOMPARE(impreso(d, "COSTE"), QStringList{coste + " €"});
+        pedidoCompleto(componer(cartas::trabajoPedidoCarta(930, 7), "pedido_carta_gramo"), "875,000 g");
+        {
+            ConexionBD bd(bd_);
+            QVERIFY(menus::prepararPedidoProveedor(bd, {{930, 1.0}}, "7").preparado);
+        }
+        pedidoCompleto(componer(cartas::trabajoPedidoAgrupado(930, "CARTA AL GRAMO"), "pedido_carta_proveedor_gramo"),
+                       "875,000 g");
+    }
+
+    // For looking at them: RESTAURANTE_CAPTURAS=<folder> saves the preview of three orders.
     void captura() {
         const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS");
         if (carpeta.isEmpty()) QSKIP("RESTAURANTE_CAPTURAS not set");
@@ -707,12 +863,15 @@ private slots:
             ConexionBD bd(bd_);
             menus::prepararPedidoProveedor(bd, menus::platosDelMenu(bd, 911), "6");
         }
-        const std::pair<menus::PedidoMenu, QString> casos[] = {{menus::PedidoMenu::SegunProducto, "pedido_producto"},
-                                                               {menus::PedidoMenu::AgrupadoProveedor, "pedido_proveedor"}};
-        for (const auto& [tipo, nombre] : casos) {
+        EntornoPrueba::ejecutarSql(bd_, kDatosGramo);
+        const std::pair<TrabajoImpresion, QString> casos[] = {
+            {menus::trabajoPedido(menus::PedidoMenu::SegunProducto, 911, "MENÚ DE PEDIDO"), "pedido_producto"},
+            {menus::trabajoPedido(menus::PedidoMenu::AgrupadoProveedor, 911, "MENÚ DE PEDIDO"), "pedido_proveedor"},
+            {cartas::trabajoPedidoCarta(930, 7), "pedido_carta_gramo"}};
+        for (const auto& [trabajo, nombre] : casos) {
             informes::VistaPrevia v;
             v.resize(1000, 900);
-            v.mostrar(componer(menus::trabajoPedido(tipo, 911, "MENÚ DE PEDIDO"), nombre));
+            v.mostrar(componer(trabajo, nombre));
             v.show();
             QTest::qWait(200);
             v.ajustarAncho();

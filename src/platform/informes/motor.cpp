@@ -214,10 +214,11 @@ QString formatear(const QVariant& v, const QString& formato, const Ambito& a) {
         }
     }
     const QString fl = f.toLower();
-    if (fl.startsWith("moneda")) {
+    // "moneda": an amount in cents; "precio": a price per unit with its sub-cent digits.
+    if (fl.startsWith("moneda") || fl.startsWith("precio")) {
         if (!comoNumero(v, &d)) return v.toString();
         QString simbolo = a.moneda ? *a.moneda : QString();
-        if (fl.startsWith("moneda@")) {
+        if (fl.mid(6).startsWith('@')) {
             for (const QString& n : fl.mid(7).split(',', Qt::SkipEmptyParts)) {
                 const QString s = a.formula(n.toInt());
                 if (!s.isEmpty()) {
@@ -226,7 +227,9 @@ QString formatear(const QVariant& v, const QString& formato, const Ambito& a) {
                 }
             }
         }
-        return plataforma::FormatoMoneda(d, simbolo).trimmed();
+        return (fl.startsWith("precio") ? plataforma::FormatoPrecioUnitario(d, simbolo)
+                                        : plataforma::FormatoMoneda(d, simbolo))
+            .trimmed();
     }
     if (fl == "fecha") {
         const QDate fecha = plataforma::FechaDesdeBD(v);
