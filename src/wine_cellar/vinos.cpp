@@ -271,7 +271,8 @@ void vinos::construir() {
                                                           {"Tipodecopa", "Tipodecopa"}};
             if (c->lineEdit()) {
                 if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
-                else c->lineEdit()->setMaxLength(control == "añada" ? 4 : 150);
+                else if (control == "añada") shell::limitarLongitud(c, 4);  // a longer paste is refused, not cut
+                else c->lineEdit()->setMaxLength(150);
             }
             w = c;
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0) |
