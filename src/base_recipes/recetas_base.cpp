@@ -134,24 +134,14 @@ void Recetas_Base::Imprimir_Ficha_actual() {
 }
 
 void Recetas_Base::Imprimir_varias_Ficha_de_Produccion() {
-    // The base recipes by name, each with its key: a name shared with a production sheet
-    // resolves to the recipe.
-    QStringList nombres;
-    QList<qint64> ids;
+    // The base recipes by name, each with its key (two of one name shown with their numbers).
     try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        QSqlQuery q = bd.consulta("SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 1 AND NOMBREFICHA <> '' "
-                                  "AND IDFICHA <> -1 ORDER BY NOMBREFICHA");
-        while (q.next()) {
-            ids << q.value(0).toLongLong();
-            nombres << q.value(1).toString();
-        }
+        fichas::Preguntar_fichas("Seleccione las Recetas Base a imprimir:", "Paso 1/3 - Imprimir varias Recetas Base",
+                                 fichas::kRecetasBase);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    shell::Preguntar_item_check("Paso 1/3 - Imprimir varias Recetas Base", "Seleccione las Recetas Base a imprimir:",
-                                nombres, ids);
     if (shell::Num_fichas_elegidas == 0) return;
     QStringList terminos;
     for (int i = 1; i <= std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas); ++i)

@@ -39,7 +39,8 @@ bool AlmacenCartas::nombreOcupado(plataforma::ConexionBD& bd, const QString& nom
 qint64 AlmacenCartas::escribir(plataforma::ConexionBD& bd, qint64 id, const CartaEnPantalla& c) {
     const QDate fecha = plataforma::LeerFecha(c.fecha.trimmed());
     const QVariant fechaBD = fecha.isValid() ? QVariant(plataforma::FechaBD(fecha)) : QVariant();
-    const QVariant nombre = c.nombre.isEmpty() ? QVariant() : QVariant(c.nombre);
+    // Stored trimmed: "BODA " and "BODA" are one name.
+    const QVariant nombre = c.nombre.isEmpty() ? QVariant() : QVariant(c.nombre.trimmed());
     // A carta deleted meanwhile by another copy of the program is written again under its key.
     if (id != 0 && bd.hayFilas("SELECT 1 FROM Carta WHERE IdMenu = ?", {id})) {
         bd.ejecutar("UPDATE Carta SET nombre = ?, Fecha = ? WHERE IdMenu = ?", {nombre, fechaBD, id});

@@ -421,6 +421,7 @@ void Formulario_pregunta::activar() {
 bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
     const QString t = k->text();
     if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;  // Backspace, keys, shortcuts
+    if (k->matches(QKeySequence::Paste)) return false;  // pasted as from the context menu
     QLineEdit* caja = Caja_de_texto_importe;
     QString actual = caja->text();
     int cursor = caja->cursorPosition();

@@ -50,7 +50,7 @@ AlmacenMenus::Aviso AlmacenMenus::comprobarCabeceraComo(const CabeceraMenu& c) {
 }
 
 bool AlmacenMenus::nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id) {
-    return bd.hayFilas("SELECT 1 FROM Menus WHERE upper(nombre) = ? AND IdMenu <> ? LIMIT 1",
+    return bd.hayFilas("SELECT 1 FROM Menus WHERE upper(trim(nombre)) = ? AND IdMenu <> ? LIMIT 1",
                        {nombre.trimmed().toUpper(), id});
 }
 
@@ -74,11 +74,11 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
     // A menu deleted meanwhile by another copy of the program is written again under its key.
     if (id != 0 && bd.hayFilas("SELECT 1 FROM Menus WHERE IdMenu = ?", {id})) {
         bd.ejecutar("UPDATE Menus SET nombre = ?, coste = ?, pax = ?, Fecha = ?, idclientes = ? WHERE IdMenu = ?",
-                    {c.nombre, numeroONulo(c.precio), pax, fechaBD, cliente, id});
+                    {c.nombre.trimmed(), numeroONulo(c.precio), pax, fechaBD, cliente, id});
     } else {
         if (id == 0) id = bd.siguienteId("Menus", "IdMenu");
         bd.ejecutar("INSERT INTO Menus (IdMenu, nombre, coste, pax, Fecha, idclientes) VALUES (?, ?, ?, ?, ?, ?)",
-                    {id, c.nombre, numeroONulo(c.precio), pax, fechaBD, cliente});
+                    {id, c.nombre.trimmed(), numeroONulo(c.precio), pax, fechaBD, cliente});
     }
     escribirComposicion(bd, id, m.composicion);
     escribirVinos(bd, id, m.vinos);

@@ -75,7 +75,7 @@ public:
     static bool fechaValida(const QString& texto);
     static bool fechaVacia(const QString& texto);
 
-    // The name of another menu (without regard to case) than `id` (0: none).
+    // Whether another menu than `id` (0: none) has that name (trimmed, case ignored).
     static bool nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id);
 
     // Writes the menu on the open connection, inside the caller's transaction: the header under

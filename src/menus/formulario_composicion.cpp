@@ -70,6 +70,7 @@ registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const
     d.columnaClave = "IdMenu";
     d.columnaNombre = "nombre";
     d.mensajeDuplicado = mensajeDuplicado;
+    d.nombreRecortado = true;
     d.anchoTwips = 14835;
     d.altoTwips = 8790;
     d.botones = registro::botonesEdicion();

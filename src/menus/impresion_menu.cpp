@@ -29,11 +29,13 @@ TrabajoImpresion trabajoMenu(qint64 idMenu, const QString& codigo, const QString
     return t;
 }
 
-TrabajoImpresion trabajoVariosMenus(const QStringList& nombres) {
+TrabajoImpresion trabajoVariosMenus(const QList<qint64>& ids) {
     TrabajoImpresion t("Menu degustacion_i.rpt", "MENU DE DEGUSTACION");
     static const QStringList copias{"Menu degustacion_i1.rpt", "Menu degustacion_i1.rpt - 01",
                                     "Menu degustacion_i1.rpt - 02", "Menu degustacion_i1.rpt - 03"};
-    for (int k = 0; k < copias.size(); ++k) t.subinforme(copias.at(k)).valor("Nombre", nombres.value(k));
+    // Each copy prints its menu by key: two menus of one name print each its own dishes.
+    for (int k = 0; k < copias.size(); ++k)
+        t.subinforme(copias.at(k)).valor("IdMenu", ids.value(k) > 0 ? QString::number(ids.value(k)) : QString());
     return t;
 }
 

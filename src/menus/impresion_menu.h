@@ -19,9 +19,10 @@ QString codigoIdioma(const QString& idioma);        // "ESP", "ING", "FRA", "ITA
 // Dsr_Menu: field 2 the slogan, 15 "Chef de Cocina: …" (Spanish) or "Chef: …", 16 the code.
 informes::TrabajoImpresion trabajoMenu(qint64 idMenu, const QString& codigo, const QString& chef,
                                        const QString& slogan);
-// Menu degustacion_i.rpt with four copies of Menu degustacion_i1.rpt, each given its menu's name
-// (empty for the slots left over); at most the first four names.
-informes::TrabajoImpresion trabajoVariosMenus(const QStringList& nombres);
+// Menu degustacion_i.rpt with four copies of Menu degustacion_i1.rpt, each given its menu's key
+// as the value "IdMenu" (empty for the slots left over, and for a key of 0); at most the first
+// four keys.
+informes::TrabajoImpresion trabajoVariosMenus(const QList<qint64>& ids);
 // Menu degustacion_costos.rpt: the stored menu's dishes and wines with the figures its window
 // shows once loaded (factor or coefficient, cost per portion or bottle cost, line cost) and its
 // menu cost, dishes and wines together ("COSTE_PLATO", "COSTE_VINO", "COSTE_MENU", worked out

@@ -776,16 +776,22 @@ void Menus::imprimir(const QString& clave) {
 }
 
 void Menus::Imprimir_varios_menus() {
+    // Two menus of one name are shown with their numbers, and each item carries its menu's key.
     QStringList nombres;
+    QList<qint64> ids;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT nombre FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
-        while (q.next()) nombres << q.value(0).toString();
+        QSqlQuery q = bd.consulta("SELECT IdMenu, " + plataforma::sqlNombreConNumero("nombre", "IdMenu") +
+                                  " FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
+        while (q.next()) {
+            ids << q.value(0).toLongLong();
+            nombres << q.value(1).toString();
+        }
     }
-    shell::Preguntar_item_check(dm_.tituloVarios, dm_.preguntaVarios, nombres);
+    shell::Preguntar_item_check(dm_.tituloVarios, dm_.preguntaVarios, nombres, ids);
     if (shell::Num_menus_elegidos == 0) return;
-    QStringList elegidos;
-    for (int k = 1; k <= shell::kCapacidadMenus; ++k) elegidos << shell::Menus_elegidos[k];
+    QList<qint64> elegidos;
+    for (int k = 1; k <= shell::kCapacidadMenus; ++k) elegidos << shell::Ids_menus_elegidos[size_t(k)];
     plataforma::RelojArena espera;
     lanzar(trabajoVariosMenus(elegidos), false, false);
 }

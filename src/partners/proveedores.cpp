@@ -47,10 +47,6 @@ const QString kTituloAnadirProducto = "Añadir Producto a la ficha del Proveedor
 const QString kTituloAnadirVino = "Añadir Vino a la ficha del Proveedor";
 const QString kAvisoGuardar = "[Los cambios no se harán efectivos hasta que no guarde el Proveedor]";
 
-// A `Preguntar_Importe` answer: the price formatted "#,##0.00", or empty when cancelled.
-QString precioDe(const plataforma::Respuesta& r) {
-    return r.cancelada ? QString() : productos::precioRespondido(r.texto);
-}
 // The default of a price prompt: the price shown, "0,00" when there is none.
 QString precioPorDefecto(const QVariant& precio) {
     return plataforma::Format(precio.isNull() ? 0.0 : precio.toDouble(), "#,##0.00");
@@ -495,11 +491,11 @@ void Proveedores::Anadir_producto_Click() {
         avisarErrorBD(e);
         return;
     }
-    const QString precio = precioDe(shell::Preguntar_Importe(
+    const QString precio = productos::preguntarPrecio(
         "Paso 2/2 - " + kTituloAnadirProducto,
         "A continuación, introduzca el precio al que vende el Producto:\n\n[ " + p.unidad + " = ... " +
             shell::Simbolo_moneda + " ]",
-        "#,##0.00", precioPorDefecto(p.precio)));
+        precioPorDefecto(p.precio));
     if (precio.isEmpty()) return;
     const int fila = productos_->anadir(p.id, nombre, p.unidad, precio);
     productos_->setCurrentCell(fila, TablaPrecios::kNombre);
@@ -545,11 +541,11 @@ void Proveedores::Anadir_vino_Click() {
         avisarErrorBD(e);
         return;
     }
-    const QString precio = precioDe(shell::Preguntar_Importe(
+    const QString precio = productos::preguntarPrecio(
         "Paso 3/3 - " + kTituloAnadirVino,
         "A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de " + volumen.texto + " = ... " +
             shell::Simbolo_moneda + " ]",
-        "#,##0.00", precioPorDefecto(v.precio)));
+        precioPorDefecto(v.precio));
     if (precio.isEmpty()) return;
     const int fila = vinos_->anadir(v.id, nombre, volumen.texto, precio);
     vinos_->setCurrentCell(fila, TablaPrecios::kNombre);
@@ -578,11 +574,11 @@ void Proveedores::Quitar_vino_Click() {
 
 bool Proveedores::preguntarPrecioProducto(int fila) {
     const FilaPrecio f = productos_->fila(fila);
-    const QString precio = precioDe(shell::Preguntar_Importe(
+    const QString precio = productos::preguntarPrecio(
         "Modificar Precio de venta del Producto",
         "A continuación, introduzca el precio al que vende el producto '" + f.nombre.trimmed().toUpper() +
             "':\n\n[ " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-        "#,##0.00", precioPorDefecto(plataforma::LeerNumero(f.precio))));
+        precioPorDefecto(plataforma::LeerNumero(f.precio)));
     if (precio.isEmpty()) return false;
     productos_->cambiarPrecio(fila, precio);
     return true;
@@ -618,11 +614,11 @@ void Proveedores::dobleClicProductos(int fila, int columna) {
 void Proveedores::dobleClicVinos(int fila, int columna) {
     if (fila >= 1 && columna == TablaPrecios::kPrecio) {
         const FilaPrecio f = vinos_->fila(fila);
-        const QString precio = precioDe(shell::Preguntar_Importe(
+        const QString precio = productos::preguntarPrecio(
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el vino '" + f.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella de " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-            "#,##0.00", precioPorDefecto(plataforma::LeerNumero(f.precio))));
+            precioPorDefecto(plataforma::LeerNumero(f.precio)));
         if (precio.isEmpty()) return;
         vinos_->cambiarPrecio(fila, precio);
         establecerModificado(true);

@@ -696,6 +696,12 @@ QString nombreSql(const QString& nombre) {
     return '"' + n + '"';
 }
 
+QString sqlNombreConNumero(const QString& columna, const QString& numero) {
+    return QString("CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(%1))) > 1 THEN %1 || ' (nº ' || %2 || ')' "
+                   "ELSE %1 END")
+        .arg(columna, numero);
+}
+
 QString escaparLike(const QString& texto) {
     QString r;
     r.reserve(texto.size());

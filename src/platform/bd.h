@@ -139,6 +139,11 @@ private:
 // Quotes a table or column name for SQL text. Only for the program's own names, never for
 // anything a user typed.
 QString nombreSql(const QString& nombre);
+// The SQL expression of a list item that stands for one record: the name `columna`, and when
+// another row of the same query shares it (blanks around it and case ignored) the name followed
+// by the record's number, "ARROZ (nº 1903)". `numero` is the SQL expression of that number. Both
+// are the program's own SQL text, never anything a user typed.
+QString sqlNombreConNumero(const QString& columna, const QString& numero);
 // A LIKE pattern that matches `texto` literally, for use with " LIKE ? ESCAPE '\\'".
 QString escaparLike(const QString& texto);
 // Registers the collation and functions on a raw handle (also used by the dialog library).

@@ -181,10 +181,8 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
     const FilaProveedor f = filas().fila(fila - 1);
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor '" +
                              f.proveedor.trimmed().toUpper() + "':\n\n" + lineaUnidad();
-    const plataforma::Respuesta r =
-        shell::Preguntar_Importe(kTituloModificarPrecio, pregunta, "#,##0.00",
-                                 plataforma::Format(plataforma::LeerNumero(f.precio), "#,##0.00"));
-    const QString precio = r.cancelada ? QString() : precioRespondido(r.texto);
+    const QString precio = preguntarPrecio(kTituloModificarPrecio, pregunta,
+                                           plataforma::Format(plataforma::LeerNumero(f.precio), "#,##0.00"));
     if (precio.isEmpty()) return;
     if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio)) it->setText(precio);
     emit modificado();
@@ -205,9 +203,8 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     // A blank price box gets "0,00" first (which marks the product as changed on its own).
     if (precio_ && precio_->text().trimmed().isEmpty()) precio_->setText("0,00");
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor:\n\n" + lineaUnidad();
-    const plataforma::Respuesta r = shell::Preguntar_Importe(
-        kTituloAnadir2, pregunta, "#,##0.00", plataforma::Format(plataforma::LeerNumero(precioProducto()), "#,##0.00"));
-    const QString precio = r.cancelada ? QString() : precioRespondido(r.texto);
+    const QString precio = preguntarPrecio(kTituloAnadir2, pregunta,
+                                           plataforma::Format(plataforma::LeerNumero(precioProducto()), "#,##0.00"));
     if (precio.isEmpty()) return;
 
     ProveedorEncontrado p;

@@ -1,7 +1,9 @@
 #include "proveedores_producto.h"
 
 #include "platform/bd.h"
+#include "platform/dialogo.h"
 #include "platform/formato.h"
+#include "shell/dialogos.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -98,11 +100,21 @@ double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio) {
     return 0.0;
 }
 
-QString precioRespondido(const QString& respuesta) {
+QString precioRespondido(const QString& respuesta, const QString& titulo) {
     if (respuesta == "|" || respuesta.trimmed().isEmpty()) return QString();
+    // A price is never negative: one rule with the price boxes (the wine's, the product's).
+    if (const std::optional<QString> aviso = plataforma::numeroNoValido(respuesta, false)) {
+        plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
+        return QString();
+    }
     bool ok = false;
     const double v = plataforma::LeerNumero(respuesta, &ok);
     return plataforma::Format(ok ? v : 0.0, "#,##0.00");
+}
+
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto) {
+    const plataforma::Respuesta r = shell::Preguntar_Importe(titulo, pregunta, "#,##0.00", defecto);
+    return r.cancelada ? QString() : precioRespondido(r.texto, titulo);
 }
 
 }  // namespace productos

@@ -453,9 +453,10 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
 bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
     if (d_.columnaNombre.isEmpty()) return false;
     // The typed name is trimmed; the stored names are compared as stored, so that "Caldo " stored
-    // does not stand in the way of "Caldo".
+    // does not stand in the way of "Caldo", unless the window compares them trimmed too.
+    const QString columna = plataforma::nombreSql(d_.columnaNombre);
     QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
-                      .arg(plataforma::nombreSql(d_.tabla), plataforma::nombreSql(d_.columnaNombre),
+                      .arg(plataforma::nombreSql(d_.tabla), d_.nombreRecortado ? "trim(" + columna + ")" : columna,
                            plataforma::nombreSql(d_.columnaClave));
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
     sql += " LIMIT 1";

@@ -78,10 +78,13 @@ struct DescripcionRegistro {
     QString tabla;         // the table the records are deleted from
     QString columnaClave;  // the column that identifies a record
     // Uniqueness: a record is refused when its typed name, trimmed and upper-cased, equals the
-    // `columnaNombre` of another record upper-cased as stored (not trimmed); empty when the
-    // window has no such rule.
+    // `columnaNombre` of another record upper-cased as stored (not trimmed; trimmed too with
+    // `nombreRecortado`); empty when the window has no such rule.
     QString columnaNombre;
     QString mensajeDuplicado;
+    // The stored names are compared trimmed as well: "BODA " stored stands in the way of "BODA"
+    // (the windows whose records are listed by name: menus, cartas, sheets).
+    bool nombreRecortado = false;
     // SQL condition on `tabla` (the program's own text) that limits the uniqueness rule to the
     // rows the window keeps; empty: every row of the table.
     QString condicionNombre;

@@ -13,9 +13,9 @@ using plataforma::FechaBD;
 
 QList<CartaDeLista> cartasDeLista(ConexionBD& bd) {
     QList<CartaDeLista> r;
-    QSqlQuery q = bd.consulta("SELECT IdMenu, nombre FROM Carta ORDER BY Fecha DESC, rowid");
-    while (q.next())
-        if (!q.value(1).isNull() && !q.value(1).toString().isEmpty()) r.append({q.value(0).toLongLong(), q.value(1).toString()});
+    QSqlQuery q = bd.consulta("SELECT IdMenu, " + plataforma::sqlNombreConNumero("nombre", "IdMenu") +
+                              " FROM Carta WHERE COALESCE(nombre, '') <> '' ORDER BY Fecha DESC, rowid");
+    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toString()});
     return r;
 }
 

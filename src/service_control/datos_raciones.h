@@ -16,8 +16,8 @@ class ConexionBD;
 // reaches SQL bound; dates are compared as dates ('yyyy-MM-dd').
 namespace control {
 
-// The carta list of the window: every carta with a name, newest date first, each with its key
-// (two cartas may share a name).
+// The carta list of the window: every carta with a name, newest date first, each with its key;
+// two cartas of one name are shown with their numbers, "CARTA DE INVIERNO (nº 3)".
 struct CartaDeLista {
     qint64 id = 0;
     QString nombre;

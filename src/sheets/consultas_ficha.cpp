@@ -85,9 +85,8 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
 }
 
 QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {
-    return "SELECT CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA))) > 1 "
-           "THEN NOMBREFICHA || ' (nº ' || COALESCE(NUMFICHA, IDFICHA) || ')' ELSE NOMBREFICHA END AS NOMBREFICHA, "
-           "IDFICHA FROM " +
+    return "SELECT " + plataforma::sqlNombreConNumero("NOMBREFICHA", "COALESCE(NUMFICHA, IDFICHA)") +
+           " AS NOMBREFICHA, IDFICHA FROM " +
            nombreSql(j.cabecera) + " WHERE " + condicion + " ORDER BY 1 ASC, IDFICHA";
 }
 

@@ -855,7 +855,12 @@ bool EditorFicha::comprobarCampos() {
 }
 
 void EditorFicha::avisarRaciones() {
-    plataforma::MsgBox("Debe de poner el Número de raciones para el cual está escandallando la " + textos_.registro + ".",
+    // A text that is not a whole number (2,5, -3, letters) is told why, as every whole-number
+    // entry tells it; an empty box or 0 gets the request for the portions.
+    const std::optional<QString> motivo = plataforma::numeroNoValido(texto("num_raciones"), true);
+    plataforma::MsgBox(motivo ? *motivo
+                              : "Debe de poner el Número de raciones para el cual está escandallando la " +
+                                    textos_.registro + ".",
                        plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Nº de raciones");
     campo("num_raciones")->setFocus();
 }

@@ -134,7 +134,8 @@ public:
     // The field checks of a save, in order, each with its message: the mandatory fields,
     // portions the save cannot store, a design year with decimals. False at the first that fails.
     bool comprobarCampos();
-    // The portions message ("Debe de poner el Número de raciones ..."), the focus on the box.
+    // The portions message, the focus on the box: why the text is no whole number ("'2,5' no es un
+    // número entero. ..."), or "Debe de poner el Número de raciones ..." for an empty box or 0.
     void avisarRaciones();
     // The design year holds no decimals; otherwise says so: false.
     bool comprobarAnio();

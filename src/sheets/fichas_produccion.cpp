@@ -39,6 +39,7 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     d.tabla = "FICHASPRODUCCION";
     d.columnaClave = "IDFICHA";
     d.columnaNombre = "NOMBREFICHA";
+    d.nombreRecortado = true;
     d.anchoTwips = 17400;
     d.altoTwips = 11400;
     d.botones = registro::botonesEdicion();

@@ -209,9 +209,10 @@ void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString&
 }
 
 void Preguntar_fichas(const QString& pregunta, const QString& titulo, const JuegoTablasFicha& j) {
+    // Two sheets of one name are shown with their numbers: the user sees which one is ticked.
     rellenarLista(titulo, pregunta,
-                  QString("SELECT IDFICHA, NOMBREFICHA FROM %1 WHERE RB = ? AND IDFICHA <> -1 ORDER BY NOMBREFICHA")
-                      .arg(plataforma::nombreSql(j.cabecera)),
+                  "SELECT IDFICHA, NOMBREFICHA FROM (" +
+                      sqlListaFichas(j, "RB = ? AND IDFICHA <> -1 AND COALESCE(NOMBREFICHA, '') <> ''") + ")",
                   {j.rb});
 }
 

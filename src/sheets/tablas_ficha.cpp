@@ -25,7 +25,7 @@ QList<CampoCabecera> camposEnvasado() {
 }
 
 QList<CampoCabecera> camposFichas() {
-    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre"},
+    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre", C::Texto, false, true},
                            {"ingles", "Nombre_ingles"},
                            {"frances", "Nombre_frances"},
                            {"italiano", "Nombre_italiano"},
@@ -64,7 +64,7 @@ QList<CampoCabecera> camposRecetas() {
 // A banquet sheet: no translations, rating, preparations or changes; weight, size and the
 // seven mise-en-place texts; a text of blanks counts as empty in most boxes.
 QList<CampoCabecera> camposBanquetes() {
-    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre", C::Texto, true},
+    QList<CampoCabecera> r{{"NOMBREFICHA", "nombre", C::Texto, true, true},
                            {"NUMRACIONES", "num_raciones", C::Raciones},
                            {"TEMPERATURA", "Temperatura", C::Texto, true},
                            {"PARTIDA", "Partida", C::Texto, true},

@@ -195,8 +195,10 @@ bool VistaComposicion::eventFilter(QObject* o, QEvent* e) {
     // A quantity takes at most 7 typed characters (the key filter lets through only digits and
     // one decimal separator); a note takes anything. Text copied from the cell is never cut.
     if (o == editor_ && e->type() == QEvent::KeyPress && columnaEditada_ == kColCantidad) {
-        const QString t = static_cast<QKeyEvent*>(e)->text();
-        if (!t.isEmpty() && t[0].isPrint() && editor_->text().size() - editor_->selectedText().size() >= 7)
+        const auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (!t.isEmpty() && t[0].isPrint() && !k->matches(QKeySequence::Paste) &&
+            editor_->text().size() - editor_->selectedText().size() >= 7)
             return true;
     }
     return QTableWidget::eventFilter(o, e);

@@ -65,7 +65,9 @@ public:
             }
         }
         if (opciones & (kNumerico | kSoloDigitos)) {
-            if (tecla->matches(QKeySequence::Paste)) return true;
+            // Ctrl+V pastes as the context menu does: the box takes the text, its length check
+            // refuses what does not fit, and the strict reader judges it where it is taken.
+            if (tecla->matches(QKeySequence::Paste)) return false;
             if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
             QLineEdit* linea = lineaDe(w);
             if (!linea) return true;
@@ -111,7 +113,7 @@ public:
         if (e->type() != QEvent::KeyPress) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
         const QString t = tecla->text();
-        if (t.isEmpty() || !t[0].isPrint()) return false;
+        if (t.isEmpty() || !t[0].isPrint() || tecla->matches(QKeySequence::Paste)) return false;
         // A number box counts its length in the key filter (teclaNumerica, longitudContada).
         if (o->property(kPropiedad).toInt() & (kNumerico | kSoloDigitos)) return false;
         int largo = 0, seleccion = 0;
@@ -142,10 +144,19 @@ int exceso(qsizetype antes, qsizetype ahora, int maximo) {
     return int(std::min(ahora - maximo, ahora - antes));
 }
 
+// The key options of a line: its own, or those of the editable combo it types for.
+int opcionesDeLinea(const QLineEdit* l) {
+    int o = opcionesTeclas(l);
+    if (auto* c = qobject_cast<const QComboBox*>(l->parentWidget()); c && c->lineEdit() == l) o |= opcionesTeclas(c);
+    return o;
+}
+
 // The same for whatever reaches a one-line box other than a key: the excess of a user's change
-// is cut before anybody hears of the change. Changes made by the program (setText) are left as
-// they are. Another validator of the box keeps judging what remains. Lengths are counted as
-// the box counts them (longitudContada: a number box's group separators are free).
+// is cut before anybody hears of the change; in a number box a change that does not fit is
+// refused whole and told (a number cut short would be another number). Changes made by the
+// program (setText) are left as they are. Another validator of the box keeps judging what
+// remains. Lengths are counted as the box counts them (longitudContada: a number box's group
+// separators are free).
 class ValidadorLongitud : public QValidator {
 public:
     ValidadorLongitud(QLineEdit* caja, int maximo) : QValidator(caja), caja_(caja), maximo_(maximo) {
@@ -158,7 +169,13 @@ public:
 
     State validate(QString& texto, int& pos) const override {
         if (caja_->isModified()) {
-            int sobra = exceso(anterior_, longitudContada(caja_, texto), maximo_);
+            const qsizetype ahora = longitudContada(caja_, texto);
+            int sobra = exceso(anterior_, ahora, maximo_);
+            // A paste brings several characters at once (a key that gets this far, one).
+            if (sobra > 0 && ahora - anterior_ > 1 && (opcionesDeLinea(caja_) & (kNumerico | kSoloDigitos))) {
+                avisarNoCabe();
+                return Invalid;  // the box keeps what it held
+            }
             // The counted characters before the cursor go, last first.
             while (sobra > 0 && pos > 0) {
                 if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
@@ -172,10 +189,27 @@ public:
     }
 
 private:
+    // Told once the paste is over (the box is in the middle of its change here); one message for
+    // one refused change.
+    void avisarNoCabe() const {
+        if (avisoPendiente_) return;
+        avisoPendiente_ = true;
+        const int maximo = maximo_;
+        QMetaObject::invokeMethod(
+            caja_,
+            [this, maximo] {
+                avisoPendiente_ = false;
+                plataforma::MsgBox(kNumeroNoCabe.arg(maximo), plataforma::Icono::Exclamacion,
+                                   plataforma::Botones::Aceptar, kTituloPegar);
+            },
+            Qt::QueuedConnection);
+    }
+
     QLineEdit* caja_;
     int maximo_;
     qsizetype anterior_ = 0;
     QPointer<const QValidator> previo_;
+    mutable bool avisoPendiente_ = false;
 };
 
 void limitarLinea(QLineEdit* caja, int maximo) {

@@ -65,8 +65,13 @@ void configurarTeclas(QWidget* campo, int opciones);
 
 // Typing stops at `maximo` characters in a line, multi-line or editable combo box, and what a
 // paste, a drop or an input method brings beyond them is cut; text set by the program is never
-// cut. Deleting, moving and Enter keep working at the limit.
+// cut. Deleting, moving and Enter keep working at the limit. In a number box (configurarTeclas
+// with kNumerico or kSoloDigitos) such a change that does not fit is refused whole: the box keeps
+// what it held and, once the change is over, kNumeroNoCabe is shown (title kTituloPegar).
 void limitarLongitud(QWidget* campo, int maximo);
+inline const QString kNumeroNoCabe =
+    "El número pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
+inline const QString kTituloPegar = "Pegar";
 // The same at the size of a text column of the program's schema (TEXT(n)); a column without a
 // size leaves the box as it is.
 void limitarAColumna(QWidget* campo, const QString& tabla, const QString& columna);

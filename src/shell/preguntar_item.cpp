@@ -153,7 +153,7 @@ void Preguntar_item_check(const QString& caption, const QString& pregunta, const
     if (caption == kModoEtiquetas) {
         registrarTicks(p.lista, marcados, Num_productos_etiquetas, Productos_etiquetas);
     } else if (kModosMenus.contains(caption)) {
-        registrarTicks(p.lista, marcados, Num_menus_elegidos, Menus_elegidos);
+        registrarTicks(p.lista, marcados, Num_menus_elegidos, Menus_elegidos, &ordenados, &Ids_menus_elegidos);
         if (Num_menus_elegidos > kCapacidadMenus) {
             while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
             plataforma::MsgBox("Únicamente se mostrarán los primeros 4 menús seleccionados",

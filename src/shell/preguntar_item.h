@@ -35,6 +35,9 @@ inline int Num_productos_etiquetas = 0;
 inline std::array<QString, kCapacidadEtiquetas + 1> Productos_etiquetas;
 inline int Num_menus_elegidos = 0;
 inline std::array<QString, kCapacidadMenus + 1> Menus_elegidos;
+// The keys of the ticked menus, slot by slot with Menus_elegidos, when the list was given ids;
+// 0 in every other slot.
+inline std::array<qint64, kCapacidadMenus + 1> Ids_menus_elegidos{};
 inline int Num_fichas_elegidas = 0;
 inline std::array<QString, kCapacidadFichas + 1> Fichas_elegidas;
 // The ids of the ticked sheets, slot by slot with Fichas_elegidas, when the list was given ids
@@ -60,7 +63,7 @@ void Preguntar_item(const QString& caption, const QString& pregunta, const QList
 
 // Shows the tick list and records the outcome.
 // `ids`, when given, holds an id for each item (in the order of `elementos`): the ticked
-// items' ids are recorded beside their names (Ids_fichas_elegidas).
+// items' ids are recorded beside their names (Ids_fichas_elegidas, Ids_menus_elegidos).
 void Preguntar_item_check(const QString& caption, const QString& pregunta, const QStringList& elementos,
                           const QList<qint64>& ids = {});
 

@@ -190,11 +190,6 @@ QTableWidgetItem* centrada(const QString& texto, Qt::Alignment a = Qt::AlignCent
     return i;
 }
 
-// A price answer: formatted "#,##0.00", or empty when cancelled or blank.
-QString precioDe(const plataforma::Respuesta& r) {
-    return r.cancelada ? QString() : productos::precioRespondido(r.texto);
-}
-
 QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta("SELECT Idvino FROM Vinos ORDER BY " + orden);
@@ -292,7 +287,8 @@ void vinos::construir() {
                                                           {"Tipodecopa", "Tipodecopa"}};
             if (c->lineEdit()) {
                 if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
-                else c->lineEdit()->setMaxLength(control == "añada" ? 4 : 150);
+                else if (control == "añada") shell::limitarLongitud(c, 4);  // a longer paste is refused, not cut
+                else c->lineEdit()->setMaxLength(150);
             }
             w = c;
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0) |
@@ -863,11 +859,11 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     QString defecto;
     if (d.entrada) defecto = actual ? actual->precioCompra : texto("preciocosto");
     else defecto = actual ? actual->precioVenta : texto("precioventa");
-    const QString precio = precioDe(shell::Preguntar_Importe(
+    const QString precio = productos::preguntarPrecio(
         "Paso 4/4 - " + titulo,
         d.entrada ? "A continuación, indique el Precio de Compra de cada botella:"
                   : "A continuación, indique el Precio de Venta de cada botella:",
-        "#,##0.00", plataforma::TextoNumero(plataforma::LeerNumero(defecto))));
+        plataforma::TextoNumero(plataforma::LeerNumero(defecto)));
     if (precio.isEmpty()) return std::nullopt;
     d.precio = plataforma::LeerNumero(precio);
     return d;
@@ -1013,11 +1009,11 @@ void vinos::Anadir_distribuidor_Click() {
         return;
     }
     if (texto("preciocosto").trimmed().isEmpty()) escribir("preciocosto", "0,00");
-    const QString precio = precioDe(shell::Preguntar_Importe(
+    const QString precio = productos::preguntarPrecio(
         "Paso 2/2 - " + titulo,
         "A continuación, introduzca el precio al que vende el distribuidor:\n\n[ 1 botella = ... " +
             shell::Simbolo_moneda + " ]",
-        "#,##0.00", plataforma::Format(plataforma::LeerNumero(texto("preciocosto")), "#,##0.00")));
+        plataforma::Format(plataforma::LeerNumero(texto("preciocosto")), "#,##0.00"));
     if (precio.isEmpty()) return;
     productos::ProveedorEncontrado p;
     try {
@@ -1039,11 +1035,11 @@ void vinos::dobleClicDistribuidores(int fila, int columna) {
     if (i < 0 || i >= distribuidores_.size()) return;
     const Distribuidor d = distribuidores_.distribuidor(i);
     if (columna == kDPrecio) {
-        const QString precio = precioDe(shell::Preguntar_Importe(
+        const QString precio = productos::preguntarPrecio(
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el distribuidor '" + d.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella = ... " + shell::Simbolo_moneda + " ]",
-            "#,##0.00", plataforma::Format(plataforma::LeerNumero(d.precio), "#,##0.00")));
+            plataforma::Format(plataforma::LeerNumero(d.precio), "#,##0.00"));
         if (precio.isEmpty()) return;
         distribuidores_.cambiarPrecio(i, precio);
         pintarDistribuidores();

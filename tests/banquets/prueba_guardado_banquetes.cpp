@@ -225,7 +225,8 @@ private slots:
         QTest::newRow("nombre en blanco") << "nombre" << "   " << obligatorios;
         QTest::newRow("sin pvp") << "precioventa" << "" << obligatorios;
         QTest::newRow("sin clasificación") << "Clasificacion" << " " << obligatorios;
-        QTest::newRow("raciones 0,3") << "num_raciones" << "0,3" << raciones;
+        QTest::newRow("raciones 0,3") << "num_raciones" << "0,3"
+                                      << "'0,3' no es un número entero. Este campo sólo admite números enteros.";
         QTest::newRow("raciones coma") << "num_raciones" << "," << raciones;
         QTest::newRow("clasificación desconocida")
             << "Clasificacion" << "DESAPARECIDA"

@@ -303,7 +303,7 @@ private slots:
             QVERIFY(!w->guardarConPermiso());
             QCOMPARE(g.mensajes().value(0).titulo, QString("Nº de raciones"));
             QCOMPARE(g.mensajes().value(0).texto,
-                     QString("Debe de poner el Número de raciones para el cual está escandallando la Receta Base."));
+                     "'" + QString(raciones) + "' no es un número entero. Este campo sólo admite números enteros.");
         }
         e->escribir("num_raciones", "4");
         ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, RB) VALUES "

@@ -174,6 +174,25 @@ private slots:
         QVERIFY(w->Registro_modificado());
     }
 
+    // A name is compared and stored without blanks around it: a stored "Menú invierno " stands in
+    // the way of "MENÚ INVIERNO", and " Menú de verano  " is saved as "Menú de verano".
+    void nombre_sin_blancos_alrededor() {
+        ejecutar(kTresMenus);
+        ejecutar("UPDATE Menus SET nombre = 'Menú invierno ' WHERE IdMenu = 2");
+        auto w = abrir();  // Menú primavera
+        Guion g;
+        linea(w.get(), "nombre")->setText("MENÚ INVIERNO");
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Menú con el mismo Nombre"));
+        linea(w.get(), "nombre")->setText(" Menú de verano  ");
+        g.aceptarMensajesSinGuion(true);
+        w->pulsarBoton("Guardar");
+        QVERIFY(!w->Fallo_al_guardar());
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT nombre FROM Menus WHERE IdMenu = 3").toString(), QString("Menú de verano"));
+    }
+
     void costes_mostrados() {
         ejecutar(kTresMenus);
         ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
@@ -633,6 +652,31 @@ private slots:
                          "menús]"));
         QCOMPARE(g.pedidas().first().lista, (QStringList{"Menú invierno", "Menú otoño", "Menú primavera"}));
         QCOMPARE(shell::Num_menus_elegidos, 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    // Two menus of one name: the list tells them apart by their numbers, and the one ticked is
+    // printed by its key.
+    void imprimir_varios_menus_del_mismo_nombre() {
+        ejecutar(kTresMenus);
+        ejecutar("INSERT INTO Menus (IdMenu, nombre, Fecha, coste) VALUES (4, 'Menú otoño', '2024-10-14', 50)");
+        auto w = abrir();
+        QList<informes::TrabajoImpresion> trabajos;
+        Menus::impresora() = [&](const informes::TrabajoImpresion& t, bool) { trabajos << t; };
+        Guion g;
+        g.responderCon("Preguntar_item_check", [](const Peticion&) {
+            Respuesta r;
+            r.valor = QVariantList{QString("Menú otoño (nº 4)"), QString("Menú invierno")};
+            return r;
+        });
+        w->Imprimir_varios_menus();
+        Menus::impresora() = {};
+        QCOMPARE(g.pedidas().first().lista,
+                 (QStringList{"Menú invierno", "Menú otoño (nº 1)", "Menú otoño (nº 4)", "Menú primavera"}));
+        QCOMPARE(trabajos.size(), 1);
+        QStringList claves;
+        for (const auto& s : trabajos[0].subinformes) claves << s.valores.value(0).valor;
+        QCOMPARE(claves, (QStringList{"2", "4", "", ""}));  // in list order
         QVERIFY(!g.inesperada());
     }
 

@@ -237,12 +237,28 @@ private slots:
                               "ARROCES", "ARROZ NEGRO", "MERLUZA EN SALSA VERDE"})
             QVERIFY2(k.contiene(QString::fromUtf8(t)), t);
         QCOMPARE(k.textos().count("ARROZ NEGRO"), 4);  // four tickets
-        // Several menus: the named menu in the first slot, the empty slots print nothing.
+        // Several menus: the chosen menu in the first slot, the empty slots print nothing.
         const informes::Documento vm =
-            apoyo::componerPdf(trabajoVariosMenus({"MENÚ DEL MAR", "", "", ""}), bd_, entorno_->carpeta() + "/varios.pdf");
+            apoyo::componerPdf(trabajoVariosMenus({9, 0, 0, 0}), bd_, entorno_->carpeta() + "/varios.pdf");
         for (const char* t : {"MENÚ DEL MAR", "ARROCES", "ARROZ NEGRO", "PESCADOS", "MERLUZA EN SALSA VERDE"})
             QVERIFY2(vm.contiene(QString::fromUtf8(t)), t);
         QCOMPARE(vm.textos().count("ARROZ NEGRO"), 1);
+        // A second menu of the same name prints its own dishes, not the first one's.
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES "
+                                        "(10, 'MENÚ DEL MAR', '2025-06-09', 30, 2);"
+                                        "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, "
+                                        "factorescandallo, orden) VALUES (1001, 10, 2, 'PESCADOS', 1, 1)");
+        const informes::Documento vm2 =
+            apoyo::componerPdf(trabajoVariosMenus({10}), bd_, entorno_->carpeta() + "/varios2.pdf");
+        QVERIFY(vm2.contiene("MENÚ DEL MAR"));
+        QVERIFY(vm2.contiene("MERLUZA EN SALSA VERDE"));
+        QVERIFY(!vm2.contiene("ARROZ NEGRO"));
+        // Both side by side, each in its own copy.
+        const informes::Documento vm3 =
+            apoyo::componerPdf(trabajoVariosMenus({9, 10}), bd_, entorno_->carpeta() + "/varios3.pdf");
+        QCOMPARE(vm3.textos().count("MENÚ DEL MAR"), 2);
+        QCOMPARE(vm3.textos().count("ARROZ NEGRO"), 1);
+        QCOMPARE(vm3.textos().count("MERLUZA EN SALSA VERDE"), 2);
         const informes::Documento ca = apoyo::componerPdf(trabajoMenuCarta(9, "ESP", "Cocina de mar", "Temporada 2025"),
                                                          bd_, entorno_->carpeta() + "/carta.pdf");
         for (const char* t : {"MENÚ DEL MAR", "Cocina de mar", "Temporada 2025", "ARROCES", "ARROZ NEGRO"})
@@ -314,9 +330,10 @@ private slots:
             QCOMPARE(s.valores.at(4).nombre, QString("fecha"));
             QCOMPARE(s.valores.at(4).valor, QString("Lunes, 2 de junio de 2025"));
         }
-        const informes::TrabajoImpresion v = trabajoVariosMenus({"OTOÑO", "INVIERNO"});
+        const informes::TrabajoImpresion v = trabajoVariosMenus({7, 8});
         QCOMPARE(v.subinformes.size(), 4);
-        QCOMPARE(v.subinformes.at(1).valores.at(0).valor, QString("INVIERNO"));
+        QCOMPARE(v.subinformes.at(1).valores.at(0).nombre, QString("IdMenu"));
+        QCOMPARE(v.subinformes.at(1).valores.at(0).valor, QString("8"));
         QCOMPARE(v.subinformes.at(3).valores.at(0).valor, QString());
         const informes::TrabajoImpresion p = trabajoPedido(PedidoMenu::AgrupadoProveedor, 7, "Menú 'otoño'");
         QCOMPARE(p.informe, QString("Pedido_proveedor.rpt"));

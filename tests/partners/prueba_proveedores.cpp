@@ -243,6 +243,14 @@ private slots:
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
         QCOMPARE(w->Tabla_Productos()->fila(fila).precio, QString("0,00"));
         QVERIFY(w->Tabla_Productos()->fila(fila).cambiada);
+        // A negative price is refused as the price boxes refuse it; the row keeps its price.
+        g.responderTexto("Preguntar_Importe", "-3");
+        g.responder("mensaje", Boton::Aceptar);
+        w->dobleClicProductos(fila, TablaPrecios::kPrecio);
+        QCOMPARE(g.mensajes().last().texto, QString("'-3' no es válido: este campo no admite números negativos."));
+        QCOMPARE(g.mensajes().last().titulo, QString("Modificar Precio de venta del Producto"));
+        QCOMPARE(w->Tabla_Productos()->fila(fila).precio, QString("0,00"));
+        QCOMPARE(g.pendientes(), 0);
     }
 
     void cambio_rapido_marca_y_un_cancelado_conserva_precios() {

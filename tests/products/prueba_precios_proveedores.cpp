@@ -1,4 +1,5 @@
 #include "entorno.h"
+#include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/proveedores_producto.h"
@@ -61,22 +62,36 @@ private slots:
         QVERIFY(!criterioDeTexto("").has_value());
     }
 
+    // A price answer read as the price boxes read it: a negative price or a text that is no number
+    // is refused with the boxes' own message, and nothing is taken.
     void precio_respondido_data() {
         QTest::addColumn<QString>("respuesta");
         QTest::addColumn<QString>("precio");
-        QTest::newRow("importe") << "12,5" << "12,50";
-        QTest::newRow("con miles") << "1.234,50" << "1.234,50";
-        QTest::newRow("solo la coma") << "," << "0,00";
-        QTest::newRow("solo el punto") << "." << "0,00";
-        QTest::newRow("cero") << "0" << "0,00";
-        QTest::newRow("cancelado") << "|" << "";
-        QTest::newRow("vacío") << "" << "";
-        QTest::newRow("en blanco") << "   " << "";
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("importe") << "12,5" << "12,50" << "";
+        QTest::newRow("con miles") << "1.234,50" << "1.234,50" << "";
+        QTest::newRow("solo la coma") << "," << "0,00" << "";
+        QTest::newRow("solo el punto") << "." << "0,00" << "";
+        QTest::newRow("cero") << "0" << "0,00" << "";
+        QTest::newRow("cancelado") << "|" << "" << "";
+        QTest::newRow("vacío") << "" << "" << "";
+        QTest::newRow("en blanco") << "   " << "" << "";
+        QTest::newRow("negativo") << "-3" << ""
+                                  << "'-3' no es válido: este campo no admite números negativos.";
+        QTest::newRow("no es un número") << "12abc" << "" << "'12abc' no es un número válido.";
     }
     void precio_respondido() {
         QFETCH(QString, respuesta);
         QFETCH(QString, precio);
-        QCOMPARE(precioRespondido(respuesta), precio);
+        QFETCH(QString, aviso);
+        Guion g;
+        if (!aviso.isEmpty()) g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(precioRespondido(respuesta, "Modificar Precio"), precio);
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        if (aviso.isEmpty()) return;
+        QCOMPARE(g.mensajes().last().texto, aviso);
+        QCOMPARE(g.mensajes().last().titulo, QString("Modificar Precio"));
     }
 
     void busca_el_proveedor_por_nombre() {

@@ -36,21 +36,24 @@ using namespace plataforma;
 // number it stores, or a Spanish refusal with nothing stored.
 namespace {
 
-enum class Via { Tecleado, Pegado };
+// Typed key by key, pasted from the context menu, or pasted with Ctrl+V.
+enum class Via { Tecleado, Pegado, CtrlV };
 // The kinds of field: a number (a price, a quantity), a whole number, a label margin (either
 // separator key is the decimal one, two decimals at most) and a year.
 enum class Tipo { Numero, Entero, Margen, Anio };
 
 const QStringList kEntradas{"1.234,5", "1.234", "1.5", "2,5", "-3", "12abc", "1e5", "123456789012"};
 constexpr double R = -1;  // refused: a message, nothing stored
-constexpr double C = -2;  // the twelve digits, as many as the box takes
+// The twelve digits: typed, as many as the box takes; pasted, whole when they fit the box, and
+// refused (a message, nothing stored) when they do not.
+constexpr double C = -2;
 
 // What each kind of field makes of each input, typed and pasted, in the order of kEntradas.
 // Typed, the keys follow the number boxes' rule: either separator key types the decimal
 // separator first, a separator after it and three digits turns it into a group separator, a
 // whole-number box keeps a separator as typed (and refuses it when taken), and other keys
 // (the minus sign, letters) are dropped as they are typed. Pasted, the text stays as it came
-// and is read strictly.
+// and is read strictly; Ctrl+V pastes as the context menu does.
 struct Esperado {
     Tipo tipo;
     Via via;
@@ -68,6 +71,7 @@ const QList<Esperado> kEsperado{
 };
 
 double esperado(Tipo t, Via v, int entrada) {
+    if (v == Via::CtrlV) v = Via::Pegado;
     for (const Esperado& e : kEsperado)
         if (e.tipo == t && e.via == v) return e.valores[entrada];
     return R;
@@ -77,12 +81,16 @@ double esperado(Tipo t, Via v, int entrada) {
 void entrar(QWidget* caja, const QString& texto, Via via) {
     auto* linea = qobject_cast<QLineEdit*>(caja);
     if (auto* c = qobject_cast<QComboBox*>(caja)) linea = c->lineEdit();
-    linea->clear();
     if (via == Via::Tecleado) {
+        linea->clear();
         QTest::keyClicks(caja, texto);
     } else {
+        // The paste takes the place of what the box held, as a user selects it first.
+        linea->selectAll();
         QGuiApplication::clipboard()->setText(texto);
-        linea->paste();
+        if (via == Via::CtrlV) QTest::keySequence(caja, QKeySequence::Paste);
+        else linea->paste();
+        QCoreApplication::processEvents();  // a paste refused is told once it is over
     }
 }
 
@@ -131,25 +139,26 @@ class PruebaLecturaNumeros : public QObject {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->Timer1_Timer();
         if (!w->Localizar_vino_id(1)) return r;
-        entrar(w->campo(control), texto, via);
         Guion g;
         g.aceptarMensajesSinGuion(true);
+        entrar(w->campo(control), texto, via);
         w->Guardar_registro(true);
         for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
         r.despues = numero(sql);
         return r;
     }
 
-    // A box of whole numbers as every record window keeps one (a count of guests, a stock), taken
-    // by the check every save runs.
-    Resultado enCajaEntera(const QString& texto, Via via) {
+    // A box of whole numbers as every record window keeps one (a count of guests, a stock; with a
+    // length, a bag's width), taken by the check every save runs.
+    Resultado enCajaEntera(const QString& texto, Via via, int maximo = 0) {
         QLineEdit caja;
         shell::configurarTeclas(&caja, shell::kSoloDigitos | shell::kEnterTabula);
+        if (maximo > 0) shell::limitarLongitud(&caja, maximo);
         Resultado r;
         r.antes = r.despues = std::nan("");
-        entrar(&caja, texto, via);
         Guion g;
         g.aceptarMensajesSinGuion(true);
+        entrar(&caja, texto, via);
         if (shell::comprobarNumero(&caja, "Guardar datos")) r.despues = LeerNumeroEstricto(caja.text()).value_or(std::nan(""));
         for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
         return r;
@@ -171,9 +180,9 @@ class PruebaLecturaNumeros : public QObject {
         auto valor = [&] { return LeerNumeroEstricto(v->item(fila, fichas::kColCantidad)->text()).value_or(std::nan("")); };
         r.antes = valor();
         v->clicCelda(fila, fichas::kColCantidad);
-        entrar(v->Txt_Cambiar(), texto, via);
         Guion g;
         g.aceptarMensajesSinGuion(true);
+        entrar(v->Txt_Cambiar(), texto, via);
         v->Cambiar_valor_de_la_celda();
         for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
         r.despues = valor();
@@ -214,9 +223,9 @@ class PruebaLecturaNumeros : public QObject {
         Resultado r;
         r.antes = leido();
         shell::Configuracion w;
-        entrar(w.margen27(shell::Configuracion::kIzquierdo), texto, via);
         Guion g;
         g.aceptarMensajesSinGuion(true);
+        entrar(w.margen27(shell::Configuracion::kIzquierdo), texto, via);
         w.Guardar_configuracion();
         for (const Peticion& p : g.mensajes())
             if (p.icono != Icono::Informacion) r.avisos << p.texto;
@@ -247,6 +256,7 @@ private slots:
             {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
             {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
             {"caja de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enCajaEntera(t, v); }},
+            {"caja de entero de 5", Tipo::Entero, 5, 5, [this](const QString& t, Via v) { return enCajaEntera(t, v, 5); }},
             {"margen de etiquetas", Tipo::Margen, 5, 5, [this](const QString& t, Via v) { return enMargen(t, v); }},
             {"añada", Tipo::Anio, 4, 4, [this](const QString& t, Via v) { return enVino("añada", "\"añada\"", t, v); }},
         };
@@ -261,10 +271,11 @@ private slots:
         QTest::addColumn<int>("entrada");
         QTest::addColumn<int>("via");
         for (int p = 0; p < puntos_.size(); ++p)
-            for (int v : {int(Via::Tecleado), int(Via::Pegado)})
+            for (int v : {int(Via::Tecleado), int(Via::Pegado), int(Via::CtrlV)})
                 for (int e = 0; e < kEntradas.size(); ++e)
                     QTest::addRow("%s, %s: %s", qPrintable(puntos_[p].nombre),
-                                  v == int(Via::Tecleado) ? "tecleado" : "pegado", qPrintable(kEntradas[e]))
+                                  v == int(Via::Tecleado) ? "tecleado" : v == int(Via::Pegado) ? "pegado" : "Ctrl+V",
+                                  qPrintable(kEntradas[e]))
                         << p << e << v;
     }
     void lectura() {
@@ -275,6 +286,7 @@ private slots:
         const QString texto = kEntradas[entrada];
         double quiere = esperado(p.tipo, Via(via), entrada);
         const int largo = Via(via) == Via::Tecleado ? p.largo : p.largoPegado;
+        if (quiere == C && Via(via) != Via::Tecleado && largo > 0 && texto.size() > largo) quiere = R;
         if (quiere == C) quiere = (largo > 0 ? texto.left(largo) : texto).toDouble();
         const Resultado r = p.probar(texto, Via(via));
         const QString donde = p.nombre + ": '" + texto + "'";

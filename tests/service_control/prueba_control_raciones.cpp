@@ -372,7 +372,8 @@ private slots:
         QVERIFY(w->filaDe("Natillas") >= 0);
     }
 
-    // Two cartas of one name (imported data): the list holds both, each item with its key; a
+    // Two cartas of one name (imported data): the list holds both, each item with its key and
+    // told apart by its number (a name of one carta is shown alone); a
     // new control for the second is built from the second's dishes and saved with its key; a
     // control of the second shows the second chosen, and "Ver datos de la Carta" passes its key.
     void dos_cartas_de_un_nombre() {
@@ -383,10 +384,11 @@ private slots:
         control::registrarVentanaControlRaciones();
         const cartas::EnlaceControlRaciones& e = cartas::enlaceControlRaciones();
         auto w = abrir();
-        QCOMPARE(w->Carta()->findText("CARTA DE PRIMAVERA"), 1);  // the newer first
+        QCOMPARE(w->Carta()->itemText(1), QString("CARTA DE PRIMAVERA (nº 8)"));  // the newer first
         QCOMPARE(w->Carta()->itemData(1).toLongLong(), qint64(8));
-        QCOMPARE(w->Carta()->itemText(2), QString("CARTA DE PRIMAVERA"));
+        QCOMPARE(w->Carta()->itemText(2), QString("CARTA DE PRIMAVERA (nº 2)"));
         QCOMPARE(w->Carta()->itemData(2).toLongLong(), qint64(2));
+        QCOMPARE(w->Carta()->itemText(3), QString("CARTA DE GRUPOS"));
         // A new control for carta 8, as the carta window starts it.
         auto guardados = std::make_unique<Guion>();
         guardados->aceptarMensajesSinGuion(true);  // "Información guardada correctamente."

@@ -303,20 +303,29 @@ private slots:
                  ventana == kRecetas ? QString("Coste de la Receta Base") : QString("Coste de la Ficha de Producción"));
     }
 
-    // Portions the save could not store: refused with the portions message by the save and by
-    // "Guardar como", never written as -3 or 12.
+    // Portions the save could not store: refused by the save and by "Guardar como", never written
+    // as -3 or 12; the message says why a text is no whole number, and asks for the portions
+    // when there are none.
     void raciones_que_no_se_guardan_data() {
         QTest::addColumn<int>("ventana");
         QTest::addColumn<QString>("raciones");
-        for (const char* r : {"-3", "12abc", "0", "2,5"}) {
-            QTest::addRow("fichas de producción %s", r) << int(kProduccion) << r;
-            QTest::addRow("recetas base %s", r) << int(kRecetas) << r;
-            QTest::addRow("fichas de banquete %s", r) << int(kBanquetes) << r;
+        QTest::addColumn<QString>("mensaje");
+        const QString entero = " no es un número entero. Este campo sólo admite números enteros.";
+        const QList<std::pair<const char*, QString>> casos{
+            {"-3", "'-3' no es válido: este campo no admite números negativos."},
+            {"12abc", "'12abc'" + entero},
+            {"0", "Debe de poner el Número de raciones"},
+            {"2,5", "'2,5'" + entero}};
+        for (const auto& [r, m] : casos) {
+            QTest::addRow("fichas de producción %s", r) << int(kProduccion) << r << m;
+            QTest::addRow("recetas base %s", r) << int(kRecetas) << r << m;
+            QTest::addRow("fichas de banquete %s", r) << int(kBanquetes) << r << m;
         }
     }
     void raciones_que_no_se_guardan() {
         QFETCH(int, ventana);
         QFETCH(QString, raciones);
+        QFETCH(QString, mensaje);
         auto w = abrir(ventana);
         fichas::EditorFicha* e = w->editor();
         e->escribir("num_raciones", raciones);
@@ -325,7 +334,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!w->guardarConPermiso());
         QCOMPARE(g.mensajes().value(0).titulo, QString("Nº de raciones"));
-        QVERIFY(g.mensajes().value(0).texto.startsWith("Debe de poner el Número de raciones"));
+        QVERIFY2(g.mensajes().value(0).texto.startsWith(mensaje), qPrintable(g.mensajes().value(0).texto));
         // The copy refuses it as well (a base recipe counts it among the fields to fill).
         g.responder("mensaje", Boton::Aceptar);
         w->Guardar_como();

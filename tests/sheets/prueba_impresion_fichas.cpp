@@ -103,6 +103,39 @@ private slots:
         QVERIFY(contiene(d, "Arroz con leche"));
     }
 
+    // Two sheets of one name in each of the three sets: the tick list shows each with its number
+    // (a name of one sheet alone), and the one ticked is the one printed.
+    void varias_fichas_del_mismo_nombre_data() {
+        QTest::addColumn<int>("juego");
+        QTest::newRow("fichas") << 0;
+        QTest::newRow("recetas base") << 1;
+        QTest::newRow("fichas de banquete") << 2;
+    }
+    void varias_fichas_del_mismo_nombre() {
+        QFETCH(int, juego);
+        const fichas::JuegoTablasFicha& j =
+            juego == 0 ? fichas::kFichasProduccion : juego == 1 ? fichas::kRecetasBase : fichas::kFichasBanquete;
+        EntornoPrueba::ejecutarSql(bd_, QString("INSERT INTO %1 (IDFICHA, NUMFICHA, NOMBREFICHA, RB) VALUES "
+                                                "(81, 5081, 'CREMA', %2), (82, 5082, 'Crema ', %2), (83, 5083, 'NATA', %2)")
+                                            .arg(j.cabecera)
+                                            .arg(j.rb));
+        Guion g;
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_item_check", marcar({"Crema  (nº 5082)"}, &ofrecidas));
+        fichas::Preguntar_fichas("¿Cuáles?", "Paso 1/3 - Imprimir varias " + j.nombreImpresion, j);
+        QVERIFY(ofrecidas.contains("CREMA (nº 5081)"));
+        QVERIFY(ofrecidas.contains("NATA"));
+        QCOMPARE(fichas::fichasElegidas(), QList<qint64>{82});
+        if (juego != 0) return;
+        g.responderCon("Preguntar_item_check", marcar({"CREMA (nº 5081)"}, &ofrecidas))
+            .responderTexto("Preguntar_ListBox", "Ficha de Producción")
+            .responderTexto("Preguntar_ListBox", "Vertical");
+        const auto t = fichas::trabajoVariasFichas(j);
+        QVERIFY(t);
+        QCOMPARE(t->seleccion, QString("{FICHASPRODUCCION.IDFICHA}=81"));
+        QVERIFY(!g.inesperada());
+    }
+
     void varias_fichas_cancelada_data() {
         QTest::addColumn<int>("paso");
         QTest::newRow("nada marcado") << 1;
