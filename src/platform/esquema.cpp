@@ -2,15 +2,20 @@
 
 #include "bd.h"
 #include "consulta_preparada.h"
+#include "progreso.h"
 
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <functional>
 
 namespace plataforma {
 
@@ -118,6 +123,303 @@ QList<ObjetoEsquema> leerEsquema() {
     return r;
 }
 
+
+// A statement on a raw handle, finalized when it goes; a failure of the engine is an ErrorBD.
+class Sentencia {
+public:
+    Sentencia(sqlite3* h, const char* sql) : h_(h) {
+        if (sqlite3_prepare_v2(h, sql, -1, &s_, nullptr) != SQLITE_OK) fallo();
+    }
+    ~Sentencia() { sqlite3_finalize(s_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    // Starts the statement again with these values.
+    Sentencia& con(std::initializer_list<QString> valores) {
+        sqlite3_reset(s_);
+        int i = 0;
+        for (const QString& v : valores) {
+            const QByteArray b = v.toUtf8();
+            sqlite3_bind_text(s_, ++i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    bool paso() {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fallo();
+        return false;
+    }
+    QString texto(int c) const { return plataforma::texto(s_, c); }
+    int entero(int c) const { return sqlite3_column_int(s_, c); }
+    bool nulo(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+
+private:
+    [[noreturn]] void fallo() {
+        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
+    }
+    sqlite3* h_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+// The clauses of a CREATE TABLE that no pragma reports: the text of each CHECK constraint and
+// each conflict clause (ON CONFLICT ...). The text is read as the engine reads it: quoted
+// names, strings and comments are passed over whole.
+struct Clausulas {
+    QStringList checks;      // the expression inside CHECK ( ... ), as written
+    QStringList conflictos;  // "REPLACE", "IGNORE", ...
+};
+Clausulas clausulasTabla(const QString& sql) {
+    Clausulas r;
+    const qsizetype n = sql.size();
+    // The index after the token starting at i (a quoted name or string, a comment, a word, a
+    // sign); `palabra` gets the word, upper-cased, when it is one.
+    auto token = [&](qsizetype i, QString* palabra) -> qsizetype {
+        if (palabra) palabra->clear();
+        const QChar c = sql[i];
+        const auto hasta = [&](QChar fin) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == fin) {
+                    if (fin != ']' && j + 1 < n && sql[j + 1] == fin) j += 2;  // a doubled quote
+                    else return j + 1;
+                } else ++j;
+            }
+            return n;
+        };
+        if (c == '\'' || c == '"' || c == '`') return hasta(c);
+        if (c == '[') return hasta(']');
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const qsizetype j = sql.indexOf('\n', i);
+            return j < 0 ? n : j + 1;
+        }
+        if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const qsizetype j = sql.indexOf("*/", i + 2);
+            return j < 0 ? n : j + 2;
+        }
+        if (c.isLetterOrNumber() || c == '_' || c == '$') {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+            if (palabra) *palabra = sql.mid(i, j - i).toUpper();
+            return j;
+        }
+        return i + 1;
+    };
+    auto saltarBlancos = [&](qsizetype i) {
+        while (i < n) {
+            if (sql[i].isSpace()) ++i;
+            else if ((sql[i] == '-' && i + 1 < n && sql[i + 1] == '-') || (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*'))
+                i = token(i, nullptr);
+            else break;
+        }
+        return i;
+    };
+    QString anterior, palabra;
+    for (qsizetype i = 0; i < n;) {
+        if (sql[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype fin = token(i, &palabra);
+        if (palabra.isEmpty()) {
+            anterior.clear();
+            i = fin;
+            continue;
+        }
+        if (palabra == QLatin1String("CHECK")) {
+            const qsizetype abre = saltarBlancos(fin);
+            if (abre < n && sql[abre] == '(') {
+                int nivel = 0;
+                qsizetype j = abre;
+                while (j < n) {
+                    if (sql[j] == '(') ++nivel;
+                    else if (sql[j] == ')' && --nivel == 0) break;
+                    j = (sql[j] == '(' || sql[j] == ')') ? j + 1 : token(j, nullptr);
+                }
+                r.checks << sql.mid(abre + 1, j - abre - 1).simplified();
+                i = j + 1;
+                anterior.clear();
+                continue;
+            }
+        }
+        if (anterior == QLatin1String("ON") && palabra == QLatin1String("CONFLICT")) {
+            QString que;
+            token(saltarBlancos(fin), &que);
+            r.conflictos << que;
+        }
+        anterior = palabra;
+        i = fin;
+    }
+    return r;
+}
+
+// What decides what a table stores, each aspect by a key of its own: the value compared and
+// the aspect as told to the user, with its article ("la intercalación RTRIM de la columna
+// PRODUCTOS.PRODUCTO").
+struct Rasgo {
+    QString valor;
+    QString descripcion;
+};
+using Rasgos = QMap<QString, Rasgo>;
+
+// The aspects of `tabla` on the handle, as the engine understands them (the engine's pragmas
+// and column metadata; the CHECK and conflict clauses from the table's text). Only the columns
+// whose upper-cased names are in `columnas` are looked at one by one (all when null); every
+// other column is judged on its own: it must not be able to refuse a row, else it is named in
+// `propiasRechazadas`. Tables and columns are named as `nombreTabla` and the handle spell them.
+Rasgos rasgosTabla(sqlite3* h, const QString& tabla, const QString& nombreTabla, const QSet<QString>* columnas,
+                   QStringList* propiasRechazadas) {
+    Rasgos r;
+    auto poner = [&r](const QString& clave, const QString& valor, const QString& descripcion) {
+        QString k = clave;
+        for (int n = 2; r.contains(k); ++n) k = clave + "#" + QString::number(n);  // a clause written twice
+        r.insert(k, {valor, descripcion});
+    };
+    const QByteArray tablaUtf8 = tabla.toUtf8();
+    QHash<QString, QString> intercalaciones;  // the upper-cased column's collation
+    QMap<int, QString> clave;                 // the primary key's columns by their place in it
+    {
+        Sentencia c(h, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?) ORDER BY cid");
+        c.con({tabla});
+        while (c.paso()) {
+            const QString nombre = c.texto(0);
+            const QString mayus = nombre.toUpper();
+            const QString de = " de la columna " + nombreTabla + "." + nombre;
+            const char* coll = nullptr;
+            int autoinc = 0;
+            const QByteArray columnaUtf8 = nombre.toUtf8();
+            if (sqlite3_table_column_metadata(h, "main", tablaUtf8.constData(), columnaUtf8.constData(), nullptr, &coll,
+                                              nullptr, nullptr, &autoinc) != SQLITE_OK)
+                coll = nullptr;
+            const QString intercalacion = QString::fromUtf8(coll ? coll : "BINARY").toUpper();
+            intercalaciones.insert(mayus, intercalacion);
+            const bool obligatoria = c.entero(2) != 0;
+            const bool generada = c.entero(5) == 2 || c.entero(5) == 3;
+            if (c.entero(4) > 0) clave.insert(c.entero(4), nombre);
+            if (columnas && !columnas->contains(mayus)) {
+                // A column of the file's own: the program never names it, so it only matters
+                // when it can refuse a row or compute one.
+                if (generada) *propiasRechazadas << "la columna generada " + nombreTabla + "." + nombre;
+                else if (obligatoria && c.nulo(3))
+                    *propiasRechazadas << "la columna " + nombreTabla + "." + nombre +
+                                              " obligatoria y sin valor por omisión";
+                continue;
+            }
+            const QString tipo = c.texto(1).simplified().toUpper();
+            poner("tipo:" + mayus, definicionNormalizada(tipo),
+                  "el tipo «" + (tipo.isEmpty() ? QString("ninguno") : tipo) + "»" + de);
+            poner("intercalacion:" + mayus, intercalacion, "la intercalación " + intercalacion + de);
+            if (obligatoria) poner("obligatoria:" + mayus, QString(), "la restricción NOT NULL" + de);
+            if (!c.nulo(3)) {
+                const QString omision = c.texto(3).simplified();
+                poner("omision:" + mayus, omision, "el valor por omisión «" + omision + "»" + de);
+            }
+            if (generada) poner("generada:" + mayus, QString(), "el cálculo" + de);
+        }
+    }
+    if (!clave.isEmpty()) {
+        QStringList nombres = clave.values();
+        poner("clave", nombres.join(',').toUpper(), "la clave primaria (" + nombres.join(", ") + ") de la tabla " + nombreTabla);
+    }
+    // Unique constraints and a primary key kept in an index of its own: the engine's indexes
+    // of the table's text (whatever their names).
+    {
+        Sentencia l(h, "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
+        Sentencia x(h, "SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+        l.con({tabla});
+        while (l.paso()) {
+            const bool primaria = l.texto(1) == QLatin1String("pk");
+            QStringList valor, nombres;
+            x.con({l.texto(0)});
+            while (x.paso()) {
+                const QString columna = x.texto(0);
+                const QString coll = x.texto(1).toUpper();
+                const bool desc = x.entero(2) != 0;
+                valor << columna.toUpper() + " " + coll + (desc ? " DESC" : "");
+                QString n = columna.isEmpty() ? QString("rowid") : columna;
+                if (coll != intercalaciones.value(columna.toUpper(), "BINARY")) n += " COLLATE " + coll;
+                if (desc) n += " DESC";
+                nombres << n;
+            }
+            const QString v = valor.join(',') + (l.entero(2) ? " WHERE" : "");
+            poner((primaria ? "indice_clave:" : "unica:") + v, v,
+                  (primaria ? "el índice de la clave primaria (" : "la restricción UNIQUE (") + nombres.join(", ") +
+                      ") de la tabla " + nombreTabla);
+        }
+    }
+    {
+        Sentencia f(h, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete, match FROM "
+                       "pragma_foreign_key_list(?) ORDER BY id, seq");
+        f.con({tabla});
+        QMap<int, QStringList> valor;
+        QMap<int, QStringList> desde;
+        QMap<int, QString> hacia;
+        while (f.paso()) {
+            const int id = f.entero(0);
+            valor[id] << f.texto(2).toUpper() + ">" + f.texto(1).toUpper() + "." + f.texto(3).toUpper() + " " +
+                             f.texto(4) + " " + f.texto(5) + " " + f.texto(6);
+            desde[id] << f.texto(2);
+            hacia[id] = f.texto(1);
+        }
+        for (auto it = valor.cbegin(); it != valor.cend(); ++it) {
+            const QString v = it->join(',').toUpper();
+            poner("ajena:" + v, v,
+                  "la clave ajena (" + desde[it.key()].join(", ") + ") hacia " + hacia[it.key()] + " de la tabla " +
+                      nombreTabla);
+        }
+    }
+    {
+        Sentencia t(h, "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+        t.con({tabla});
+        if (t.paso()) {
+            if (t.entero(0)) poner("sin_rowid", QString(), "la forma WITHOUT ROWID de la tabla " + nombreTabla);
+            if (t.entero(1)) poner("estricta", QString(), "la forma STRICT de la tabla " + nombreTabla);
+        }
+    }
+    {
+        Sentencia m(h, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+        m.con({tabla});
+        if (m.paso()) {
+            const Clausulas cl = clausulasTabla(m.texto(0));
+            for (const QString& c : cl.checks) {
+                const QString v = definicionNormalizada(c);
+                poner("check:" + v, v, "la restricción CHECK (" + c + ") de la tabla " + nombreTabla);
+            }
+            for (const QString& c : cl.conflictos)
+                poner("conflicto:" + c, c, "la cláusula ON CONFLICT " + c + " de la tabla " + nombreTabla);
+        }
+    }
+    return r;
+}
+
+// The aspects of every table of the schema, by upper-cased name.
+const QHash<QString, Rasgos>& rasgosEsquema() {
+    static const QHash<QString, Rasgos> r = [] {
+        QHash<QString, Rasgos> t;
+        sqlite3* h = esquemaEnMemoria();
+        QStringList tablas;
+        {
+            Sentencia s(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+            while (s.paso()) tablas << s.texto(0);
+        }
+        for (const QString& n : tablas) t.insert(n.toUpper(), rasgosTabla(h, n, n, nullptr, nullptr));
+        sqlite3_close(h);
+        return t;
+    }();
+    return r;
+}
+
+// An aspect as missing: without its article ("intercalación NOCASE de la columna ...").
+QString sinArticulo(const QString& d) {
+    for (const char* a : {"el ", "la ", "los ", "las "})
+        if (d.startsWith(QLatin1String(a))) return d.mid(qsizetype(std::strlen(a)));
+    return d;
+}
+
+std::function<ComprobacionBD(const QString&)>& sustitutoEsquema() {
+    static std::function<ComprobacionBD(const QString&)> f;
+    return f;
+}
+
 // Objects by upper-cased name.
 const QHash<QString, const ObjetoEsquema*>& indice() {
     static const QHash<QString, const ObjetoEsquema*> i = [] {
@@ -207,17 +509,20 @@ QStringList faltasEsquema(ConexionBD& bd) {
 ObjetosAjenos objetosAjenos(ConexionBD& bd) {
     ObjetosAjenos r;
     const QHash<QString, DisparadorEsquema>& disparadores = objetosEsquema().disparadores;
+    sqlite3* h = bd.manejador();
+    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
     struct Objeto {
         QString tipo, nombre, tabla, sql;
     };
     QList<Objeto> objetos;
     {
-        QSqlQuery q = bd.consulta("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                  "WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type, name");
-        while (q.next())
-            objetos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        // Every object, whatever its name: the engine loads a trigger named sqlite_... too.
+        Sentencia q(h, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        while (q.paso()) objetos.append({q.texto(0), q.texto(1), q.texto(2), q.texto(3)});
     }
     QSet<QString> presentes;
+    Sentencia lista(h, "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
+    Sentencia columnasIndice(h, "SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1");
     for (const Objeto& o : objetos) {
         const QString de = o.tabla.compare(o.nombre, Qt::CaseInsensitive) == 0 ? QString()
                                                                                 : " de la tabla " + o.tabla;
@@ -227,17 +532,20 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             if (it == disparadores.constEnd() || it->definicion != definicionNormalizada(o.sql))
                 r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
         } else if (o.tipo == QLatin1String("index")) {
+            // The engine's index of a table's own UNIQUE or PRIMARY KEY is that table's: it is
+            // compared with the table below (an extra table's own only acts on that table).
+            lista.con({o.tabla, o.nombre});
+            const bool hallado = lista.paso();
+            if (hallado && lista.texto(2) != QLatin1String("c")) continue;
             // Unique, with a condition, on an expression or the rowid, or under a collation other
             // than BINARY: it can refuse a save, or go wrong under another tool's NOCASE.
-            bool inocuo = !o.sql.isEmpty();
-            QSqlQuery l = bd.consulta("SELECT \"unique\", partial FROM pragma_index_list(?) WHERE name = ?",
-                                      {o.tabla, o.nombre});
-            if (!l.next() || l.value(0).toInt() != 0 || l.value(1).toInt() != 0) inocuo = false;
-            QSqlQuery c = bd.consulta("SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1", {o.nombre});
+            bool inocuo = hallado && !o.sql.isEmpty() && lista.entero(0) == 0 && lista.entero(1) == 0;
+            columnasIndice.con({o.nombre});
             int columnas = 0;
-            while (c.next()) {
+            while (columnasIndice.paso()) {
                 ++columnas;
-                if (c.value(0).toInt() < 0 || c.value(1).toString().compare("BINARY", Qt::CaseInsensitive) != 0)
+                if (columnasIndice.entero(0) < 0 ||
+                    columnasIndice.texto(1).compare("BINARY", Qt::CaseInsensitive) != 0)
                     inocuo = false;
             }
             if (columnas == 0) inocuo = false;
@@ -245,6 +553,29 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             if (!inocuo) r.rechazados << nombre;
             else if (!objetosEsquema().indices.contains(o.nombre.toUpper()))
                 r.aceptados << nombre;
+        } else if (o.tipo == QLatin1String("table") && indice().contains(o.nombre.toUpper())) {
+            // A table of the schema stores what the schema makes it store. One that lacks a
+            // column of the schema is missing that column already (faltasEsquema).
+            const ObjetoEsquema* e = indice().value(o.nombre.toUpper());
+            if (e->vista) continue;
+            QSet<QString> deLaTabla, delEsquema;
+            {
+                Sentencia c(h, "SELECT name FROM pragma_table_xinfo(?)");
+                c.con({o.nombre});
+                while (c.paso()) deLaTabla.insert(c.texto(0).toUpper());
+            }
+            for (const ColumnaEsquema& c : e->columnas) delEsquema.insert(c.nombre.toUpper());
+            if (!deLaTabla.contains(delEsquema)) continue;
+            const Rasgos esperados = rasgosEsquema().value(o.nombre.toUpper());
+            const Rasgos hallados = rasgosTabla(h, o.nombre, e->nombre, &delEsquema, &r.rechazados);
+            for (auto it = hallados.cbegin(); it != hallados.cend(); ++it) {
+                const auto esperado = esperados.constFind(it.key());
+                if (esperado == esperados.cend() || esperado->valor != it->valor) r.rechazados << it->descripcion;
+            }
+            for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
+                if (!hallados.contains(it.key())) r.faltas << sinArticulo(it->descripcion);
+        } else if (o.tipo == QLatin1String("table") && o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            // The engine's own tables (sqlite_sequence, sqlite_stat1...) hold no rule of their own.
         } else if (!indice().contains(o.nombre.toUpper())) {
             r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
         }
@@ -276,7 +607,56 @@ QString ComprobacionBD::motivo() const {
     return partes.join("; ") + ".";
 }
 
-ComprobacionBD comprobarBaseDatos(const QString& ruta) {
+namespace {
+
+// The engine's check of every page, with its progress shown. The engine tells nothing of how
+// far it is: the share is estimated from the instructions it has run against what a check of
+// a file of that many pages runs (measured on the sample databases).
+QStringList comprobarPaginas(ConexionBD& bd) {
+    sqlite3* h = bd.manejador();
+    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+    qint64 paginas = 1;
+    {
+        Sentencia p(h, "PRAGMA page_count");
+        if (p.paso()) paginas = std::max<qint64>(1, p.entero(0));
+    }
+    constexpr int kInstruccionesPorAviso = 20000;
+    constexpr double kInstruccionesPorPagina = 9000.0;
+    AvisoProgreso aviso("Comprobando la base de datos",
+                        "Se están leyendo todas las páginas de la base de datos para comprobar que está entera.\n"
+                        "Espere unos instantes, por favor.");
+    struct Cuenta {
+        AvisoProgreso* aviso;
+        double total;
+        double hechas = 0;
+    } cuenta{&aviso, double(paginas) * kInstruccionesPorPagina};
+    sqlite3_progress_handler(
+        h, kInstruccionesPorAviso,
+        [](void* p) {
+            auto* c = static_cast<Cuenta*>(p);
+            c->hechas += kInstruccionesPorAviso;
+            c->aviso->avanzar(c->hechas / c->total);
+            return 0;
+        },
+        &cuenta);
+    QStringList errores;
+    try {
+        Sentencia q(h, "PRAGMA integrity_check(20)");
+        while (q.paso()) errores << q.texto(0);
+    } catch (...) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    return errores;
+}
+
+}  // namespace
+
+void sustituirComprobacionEsquema(std::function<ComprobacionBD(const QString&)> f) { sustitutoEsquema() = std::move(f); }
+
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
+    if (lectura == Lectura::Esquema && sustitutoEsquema()) return sustitutoEsquema()(ruta);
     ComprobacionBD r;
     if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
         r.estado = ComprobacionBD::NoEncontrada;
@@ -294,11 +674,9 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta) {
     };
     try {
         ConexionBD bd(ruta, true);
-        {
+        if (lectura == Lectura::Entera) {
             // Every page first: a file with broken pages is damaged whatever its schema says.
-            QSqlQuery q = bd.consulta("PRAGMA integrity_check(20)");
-            QStringList errores;
-            while (q.next()) errores << q.value(0).toString();
+            const QStringList errores = comprobarPaginas(bd);
             if (errores != QStringList{"ok"}) {
                 r.estado = ComprobacionBD::Danada;
                 r.detalle = errores.join("; ");
