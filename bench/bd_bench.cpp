@@ -12,6 +12,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace {
 
 const QString kMuestra = bench::rutaMuestra();
@@ -68,17 +72,53 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
 }
 BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
-// The same reading: the names of the tables and views, then the columns of each.
+// The same reading, as the check does it: every object of the file; the columns of each table
+// and view; each index's list entry and columns; each table's columns with their declared type,
+// collation, NOT NULL and default, its own unique indexes, foreign keys, kind and the text of its
+// definition (for its CHECK and conflict clauses); each trigger's definition.
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
     for (auto _ : st) {
-        crudo::Sentencia t(c.h(), "SELECT name, type FROM sqlite_master WHERE type IN ('table','view')");
+        crudo::Sentencia t(c.h(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
         crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info(?)");
+        crudo::Sentencia xinfo(c.h(), "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)");
+        crudo::Sentencia lista(c.h(), "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
+        crudo::Sentencia propios(c.h(), "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
+        crudo::Sentencia columnasIndice(c.h(), "SELECT cid, name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1");
+        crudo::Sentencia ajenas(c.h(), "SELECT * FROM pragma_foreign_key_list(?)");
+        crudo::Sentencia clase(c.h(), "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
         std::size_t n = 0;
+        auto con = [](crudo::Sentencia& s, const char* a, const char* b = nullptr) -> crudo::Sentencia& {
+            sqlite3_reset(s.s());
+            s.texto(1, a);
+            if (b) s.texto(2, b);
+            return s;
+        };
         while (t.paso()) {
-            sqlite3_reset(col.s());
-            col.texto(1, reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0)));
-            while (col.paso()) ++n;
+            const std::string tipo = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0));
+            const std::string nombre = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 1));
+            const std::string tabla = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 2));
+            if (const auto* sql = sqlite3_column_text(t.s(), 3)) n += std::strlen(reinterpret_cast<const char*>(sql));
+            if (tipo == "index") {
+                con(lista, tabla.c_str(), nombre.c_str()).paso();
+                for (con(columnasIndice, nombre.c_str()); columnasIndice.paso();) n += columnasIndice.leerFila();
+            } else if (tipo == "table" || tipo == "view") {
+                for (con(col, nombre.c_str()); col.paso();) ++n;
+            }
+            if (tipo != "table") continue;
+            for (con(xinfo, nombre.c_str()); xinfo.paso();) {
+                const char* coll = nullptr;
+                sqlite3_table_column_metadata(c.h(), "main", nombre.c_str(),
+                                              reinterpret_cast<const char*>(sqlite3_column_text(xinfo.s(), 0)), nullptr,
+                                              &coll, nullptr, nullptr, nullptr);
+                n += xinfo.leerFila() + (coll ? std::strlen(coll) : 0);
+            }
+            for (con(propios, nombre.c_str()); propios.paso();)
+                for (con(columnasIndice, reinterpret_cast<const char*>(sqlite3_column_text(propios.s(), 0)));
+                     columnasIndice.paso();)
+                    n += columnasIndice.leerFila();
+            for (con(ajenas, nombre.c_str()); ajenas.paso();) n += ajenas.leerFila();
+            if (con(clase, nombre.c_str()).paso()) n += clase.leerFila();
         }
         benchmark::DoNotOptimize(n);
     }
@@ -119,40 +159,50 @@ BENCHMARK(BM_Crudo_Tabla_vacia_sin_filas)->Name("Tabla_vacia/sin_filas/crudo");
 
 // ---- siguienteId ---------------------------------------------------------------------------
 
-void BM_siguienteId_productos(benchmark::State& st) {
+// The key of a new row as a save takes it, inside its write transaction (rolled back here, so
+// that the file stays as it was): the highest key present, the table's sequence, and the
+// sequence raised to the new key.
+void siguienteId(benchmark::State& st, const QString& tabla, const QString& columna) {
     for (auto _ : st) {
         plataforma::ConexionBD bd(kMuestra);
-        benchmark::DoNotOptimize(bd.siguienteId("PRODUCTOS", "IDPRODUCTO"));
+        plataforma::Transaccion t(bd);
+        benchmark::DoNotOptimize(bd.siguienteId(tabla, columna));
     }
 }
+
+void siguienteIdCrudo(benchmark::State& st, const std::string& tabla, const std::string& columna) {
+    crudo::Conexion c(kMuestra.toUtf8().constData(), false);
+    const std::string maximo = "SELECT MAX(" + columna + ") FROM " + tabla;
+    for (auto _ : st) {
+        c.ejecutar("BEGIN IMMEDIATE");
+        std::int64_t siguiente = 1;
+        {
+            crudo::Sentencia m(c.h(), maximo.c_str());
+            if (m.paso()) siguiente = std::max(siguiente, m.entero(0) + 1);
+            crudo::Sentencia s(c.h(), "SELECT MAX(seq) FROM sqlite_sequence WHERE name = ?");
+            s.texto(1, tabla);
+            if (s.paso()) siguiente = std::max(siguiente, s.entero(0) + 1);
+            crudo::Sentencia u(c.h(), "UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?");
+            u.entero(1, siguiente).texto(2, tabla).entero(3, siguiente);
+            u.paso();
+        }
+        c.ejecutar("ROLLBACK");
+        benchmark::DoNotOptimize(siguiente);
+    }
+}
+
+void BM_siguienteId_productos(benchmark::State& st) { siguienteId(st, "PRODUCTOS", "IDPRODUCTO"); }
 BENCHMARK(BM_siguienteId_productos)->Name("siguienteId/PRODUCTOS");
 
-void BM_Crudo_siguienteId_productos(benchmark::State& st) {
-    crudo::Conexion c(kMuestra.toUtf8().constData());
-    for (auto _ : st) {
-        crudo::Sentencia s(c.h(), "SELECT MAX(IDPRODUCTO) FROM PRODUCTOS");
-        s.paso();
-        benchmark::DoNotOptimize(s.entero(0) + 1);
-    }
-}
+void BM_Crudo_siguienteId_productos(benchmark::State& st) { siguienteIdCrudo(st, "PRODUCTOS", "IDPRODUCTO"); }
 BENCHMARK(BM_Crudo_siguienteId_productos)->Name("siguienteId/PRODUCTOS/crudo");
 
 // The largest table: the ingredient lines of the sheets.
-void BM_siguienteId_lineas_ficha(benchmark::State& st) {
-    for (auto _ : st) {
-        plataforma::ConexionBD bd(kMuestra);
-        benchmark::DoNotOptimize(bd.siguienteId("FICHASPRODUCTO", "Id_fichasproducto"));
-    }
-}
+void BM_siguienteId_lineas_ficha(benchmark::State& st) { siguienteId(st, "FICHASPRODUCTO", "Id_fichasproducto"); }
 BENCHMARK(BM_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO");
 
 void BM_Crudo_siguienteId_lineas_ficha(benchmark::State& st) {
-    crudo::Conexion c(kMuestra.toUtf8().constData());
-    for (auto _ : st) {
-        crudo::Sentencia s(c.h(), "SELECT MAX(Id_fichasproducto) FROM FICHASPRODUCTO");
-        s.paso();
-        benchmark::DoNotOptimize(s.entero(0) + 1);
-    }
+    siguienteIdCrudo(st, "FICHASPRODUCTO", "Id_fichasproducto");
 }
 BENCHMARK(BM_Crudo_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO/crudo");
 

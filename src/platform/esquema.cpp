@@ -620,8 +620,8 @@ QStringList comprobarPaginas(ConexionBD& bd) {
         Sentencia p(h, "PRAGMA page_count");
         if (p.paso()) paginas = std::max<qint64>(1, p.entero(0));
     }
-    constexpr int kInstruccionesPorAviso = 20000;
-    constexpr double kInstruccionesPorPagina = 9000.0;
+    constexpr int kInstruccionesPorAviso = 10000;
+    constexpr double kInstruccionesPorPagina = 1200.0;
     AvisoProgreso aviso("Comprobando la base de datos",
                         "Se están leyendo todas las páginas de la base de datos para comprobar que está entera.\n"
                         "Espere unos instantes, por favor.");
