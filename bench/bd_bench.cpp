@@ -13,7 +13,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
+#include <cctype>
+#include <map>
 #include <string>
 
 namespace {
@@ -72,54 +73,36 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
 }
 BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
-// The same reading, as the check does it: every object of the file; the columns of each table
-// and view; each index's list entry and columns; each table's columns with their declared type,
-// collation, NOT NULL and default, its own unique indexes, foreign keys, kind and the text of its
-// definition (for its CHECK and conflict clauses); each trigger's definition.
+// The same reading as the check's: every object of the file with its definition (tables,
+// views, triggers, indexes), the columns of every table and view, and each table's and index's
+// text compared with the schema's (a file made from the schema writes them as it does; the
+// engine's reading of a table written otherwise is not timed here), each trigger's too.
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
+    // The schema's texts, as the program keeps them for the run.
+    std::map<std::string, std::string> esquema;
+    {
+        crudo::Conexion m(kMuestra.toUtf8().constData());
+        crudo::Sentencia s(m.h(), "SELECT type || ':' || upper(name), sql FROM sqlite_master WHERE sql IS NOT NULL");
+        while (s.paso())
+            esquema[reinterpret_cast<const char*>(sqlite3_column_text(s.s(), 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(s.s(), 1));
+    }
     for (auto _ : st) {
         crudo::Sentencia t(c.h(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
-        crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info(?)");
-        crudo::Sentencia xinfo(c.h(), "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?)");
-        crudo::Sentencia lista(c.h(), "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
-        crudo::Sentencia propios(c.h(), "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
-        crudo::Sentencia columnasIndice(c.h(), "SELECT cid, name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1");
-        crudo::Sentencia ajenas(c.h(), "SELECT * FROM pragma_foreign_key_list(?)");
-        crudo::Sentencia clase(c.h(), "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+        crudo::Sentencia col(c.h(), "SELECT m.name, m.type = 'view', p.name FROM sqlite_master AS m, "
+                                    "pragma_table_info(m.name) AS p WHERE m.type IN ('table', 'view') ORDER BY m.name");
         std::size_t n = 0;
-        auto con = [](crudo::Sentencia& s, const char* a, const char* b = nullptr) -> crudo::Sentencia& {
-            sqlite3_reset(s.s());
-            s.texto(1, a);
-            if (b) s.texto(2, b);
-            return s;
-        };
         while (t.paso()) {
-            const std::string tipo = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0));
-            const std::string nombre = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 1));
-            const std::string tabla = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 2));
-            if (const auto* sql = sqlite3_column_text(t.s(), 3)) n += std::strlen(reinterpret_cast<const char*>(sql));
-            if (tipo == "index") {
-                con(lista, tabla.c_str(), nombre.c_str()).paso();
-                for (con(columnasIndice, nombre.c_str()); columnasIndice.paso();) n += columnasIndice.leerFila();
-            } else if (tipo == "table" || tipo == "view") {
-                for (con(col, nombre.c_str()); col.paso();) ++n;
-            }
-            if (tipo != "table") continue;
-            for (con(xinfo, nombre.c_str()); xinfo.paso();) {
-                const char* coll = nullptr;
-                sqlite3_table_column_metadata(c.h(), "main", nombre.c_str(),
-                                              reinterpret_cast<const char*>(sqlite3_column_text(xinfo.s(), 0)), nullptr,
-                                              &coll, nullptr, nullptr, nullptr);
-                n += xinfo.leerFila() + (coll ? std::strlen(coll) : 0);
-            }
-            for (con(propios, nombre.c_str()); propios.paso();)
-                for (con(columnasIndice, reinterpret_cast<const char*>(sqlite3_column_text(propios.s(), 0)));
-                     columnasIndice.paso();)
-                    n += columnasIndice.leerFila();
-            for (con(ajenas, nombre.c_str()); ajenas.paso();) n += ajenas.leerFila();
-            if (con(clase, nombre.c_str()).paso()) n += clase.leerFila();
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 3));
+            std::string clave = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0));
+            clave += ':';
+            for (const char* p = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 1)); *p; ++p)
+                clave += char(std::toupper(static_cast<unsigned char>(*p)));
+            const auto it = esquema.find(clave);
+            n += it != esquema.end() && sql && it->second == sql;
         }
+        while (col.paso()) n += col.leerFila();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace plataforma {
 
@@ -29,23 +30,27 @@ QString texto(sqlite3_stmt* s, int columna) {
     return t ? QString::fromUtf8(t) : QString();
 }
 
-// The schema run into a database in memory, to be read back the way the engine understands it.
+// The schema run into a database in memory, to be read back the way the engine understands it:
+// once a run, kept open for the reading of each of its parts.
 sqlite3* esquemaEnMemoria() {
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        qFatal("No se puede leer el esquema de la base de datos del programa.");
-    }
-    registrarFuncionesTexto(h);
-    const QByteArray sql(reinterpret_cast<const char*>(kEsquemaSql), qsizetype(kLongitudEsquemaSql));
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString e = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(h);
-        qFatal("El esquema de la base de datos del programa no es válido: %s", qPrintable(e));
-    }
-    return h;
+    static sqlite3* const memoria = [] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close(h);
+            qFatal("No se puede leer el esquema de la base de datos del programa.");
+        }
+        registrarFuncionesTexto(h);
+        const QByteArray sql(reinterpret_cast<const char*>(kEsquemaSql), qsizetype(kLongitudEsquemaSql));
+        char* error = nullptr;
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close(h);
+            qFatal("El esquema de la base de datos del programa no es válido: %s", qPrintable(e));
+        }
+        return h;
+    }();
+    return memoria;
 }
 
 // A definition as compared: case, quotes and spacing left out, no closing semicolon.
@@ -60,7 +65,8 @@ QString definicionNormalizada(const QString& sql) {
 }
 
 // The schema's triggers (by upper-cased name: the name as the schema spells it and the
-// normalized definition) and the upper-cased names of its indexes.
+// normalized definition), the upper-cased names of its indexes, and the text of its tables and
+// indexes as the engine keeps it (by upper-cased name).
 struct DisparadorEsquema {
     QString nombre;
     QString definicion;
@@ -68,26 +74,34 @@ struct DisparadorEsquema {
 struct ObjetosEsquema {
     QHash<QString, DisparadorEsquema> disparadores;
     QSet<QString> indices;
+    QHash<QString, QString> textos;
 };
 const ObjetosEsquema& objetosEsquema() {
     static const ObjetosEsquema d = [] {
         ObjetosEsquema r;
         sqlite3* h = esquemaEnMemoria();
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index')", -1, &s,
-                           nullptr);
+        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table')", -1,
+                           &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString nombre = texto(s, 1);
-            if (texto(s, 0) == QLatin1String("trigger"))
+            const QString tipo = texto(s, 0), nombre = texto(s, 1);
+            if (tipo == QLatin1String("trigger"))
                 r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2))});
             else
-                r.indices.insert(nombre.toUpper());
+                r.textos.insert(tipo + ":" + nombre.toUpper(), texto(s, 2));
+            if (tipo == QLatin1String("index")) r.indices.insert(nombre.toUpper());
         }
         sqlite3_finalize(s);
-        sqlite3_close(h);
         return r;
     }();
     return d;
+}
+
+// True when the file's table or index is written exactly as the schema writes it: the engine
+// then understands it exactly as the schema's.
+bool comoEnEsquema(const QString& tipo, const QString& nombre, const QString& sql) {
+    const auto it = objetosEsquema().textos.constFind(tipo + ":" + nombre.toUpper());
+    return it != objetosEsquema().textos.cend() && !sql.isEmpty() && *it == sql;
 }
 
 QList<ObjetoEsquema> leerEsquema() {
@@ -119,7 +133,6 @@ QList<ObjetoEsquema> leerEsquema() {
     }
     sqlite3_finalize(columnas);
     sqlite3_finalize(objetos);
-    sqlite3_close(h);
     return r;
 }
 
@@ -261,132 +274,133 @@ struct Rasgo {
 };
 using Rasgos = QMap<QString, Rasgo>;
 
-// The aspects of `tabla` on the handle, as the engine understands them (the engine's pragmas
-// and column metadata; the CHECK and conflict clauses from the table's text). Only the columns
-// whose upper-cased names are in `columnas` are looked at one by one (all when null); every
-// other column is judged on its own: it must not be able to refuse a row, else it is named in
-// `propiasRechazadas`. Tables and columns are named as `nombreTabla` and the handle spell them.
-Rasgos rasgosTabla(sqlite3* h, const QString& tabla, const QString& nombreTabla, const QSet<QString>* columnas,
-                   QStringList* propiasRechazadas) {
-    Rasgos r;
-    auto poner = [&r](const QString& clave, const QString& valor, const QString& descripcion) {
-        QString k = clave;
-        for (int n = 2; r.contains(k); ++n) k = clave + "#" + QString::number(n);  // a clause written twice
-        r.insert(k, {valor, descripcion});
-    };
-    const QByteArray tablaUtf8 = tabla.toUtf8();
-    QHash<QString, QString> intercalaciones;  // the upper-cased column's collation
-    QMap<int, QString> clave;                 // the primary key's columns by their place in it
-    {
-        Sentencia c(h, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?) ORDER BY cid");
-        c.con({tabla});
-        while (c.paso()) {
-            const QString nombre = c.texto(0);
+// A table whose aspects are read: its name as told to the user, and the upper-cased columns
+// looked at one by one (every other column of the file's own is judged on its own).
+struct TablaLeida {
+    QString nombre;
+    QSet<QString> columnas;
+    bool todas = false;  // every column is looked at (the schema's own tables)
+};
+
+// The aspects of the tables of `tablas` (by upper-cased name) on the handle, as the engine
+// understands them: its pragmas and column metadata, and the CHECK and conflict clauses of each
+// table's text. A column of the file's own that can refuse a row (NOT NULL without a default)
+// or computes one is named in `propiasRechazadas`.
+QHash<QString, Rasgos> rasgosTablas(sqlite3* h, const QHash<QString, TablaLeida>& tablas,
+                                    QStringList* propiasRechazadas) {
+    QHash<QString, Rasgos> r;
+    if (tablas.isEmpty()) return r;
+    Sentencia nombres(h, "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+    Sentencia columnas(h, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?) ORDER BY cid");
+    Sentencia propios(h, "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
+    Sentencia columnasIndice(h, "SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+    Sentencia ajenas(h, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete, match FROM "
+                        "pragma_foreign_key_list(?) ORDER BY id, seq");
+    Sentencia clase(h, "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+    while (nombres.paso()) {
+        const QString tabla = nombres.texto(0);
+        const QString mayusTabla = tabla.toUpper();
+        const auto leida = tablas.constFind(mayusTabla);
+        if (leida == tablas.cend()) continue;
+        Rasgos& t = r[mayusTabla];
+        auto poner = [&t](const QString& clave, const QString& valor, const QString& descripcion) {
+            QString k = clave;
+            for (int n = 2; t.contains(k); ++n) k = clave + "#" + QString::number(n);  // a clause written twice
+            t.insert(k, {valor, descripcion});
+        };
+        const QString deTabla = " de la tabla " + leida->nombre;
+        const QByteArray tablaUtf8 = tabla.toUtf8();
+        QHash<QString, QString> intercalaciones;  // the collation of each upper-cased column
+        QMap<int, QString> clave;                 // the primary key's columns by their place in it
+        columnas.con({tabla});
+        while (columnas.paso()) {
+            const QString nombre = columnas.texto(0);
             const QString mayus = nombre.toUpper();
-            const QString de = " de la columna " + nombreTabla + "." + nombre;
+            const QString de = " de la columna " + leida->nombre + "." + nombre;
             const char* coll = nullptr;
-            int autoinc = 0;
             const QByteArray columnaUtf8 = nombre.toUtf8();
             if (sqlite3_table_column_metadata(h, "main", tablaUtf8.constData(), columnaUtf8.constData(), nullptr, &coll,
-                                              nullptr, nullptr, &autoinc) != SQLITE_OK)
+                                              nullptr, nullptr, nullptr) != SQLITE_OK)
                 coll = nullptr;
             const QString intercalacion = QString::fromUtf8(coll ? coll : "BINARY").toUpper();
             intercalaciones.insert(mayus, intercalacion);
-            const bool obligatoria = c.entero(2) != 0;
-            const bool generada = c.entero(5) == 2 || c.entero(5) == 3;
-            if (c.entero(4) > 0) clave.insert(c.entero(4), nombre);
-            if (columnas && !columnas->contains(mayus)) {
+            const bool obligatoria = columnas.entero(2) != 0;
+            const bool generada = columnas.entero(5) == 2 || columnas.entero(5) == 3;
+            if (columnas.entero(4) > 0) clave.insert(columnas.entero(4), nombre);
+            if (!leida->todas && !leida->columnas.contains(mayus)) {
                 // A column of the file's own: the program never names it, so it only matters
                 // when it can refuse a row or compute one.
-                if (generada) *propiasRechazadas << "la columna generada " + nombreTabla + "." + nombre;
-                else if (obligatoria && c.nulo(3))
-                    *propiasRechazadas << "la columna " + nombreTabla + "." + nombre +
+                if (generada) *propiasRechazadas << "la columna calculada " + leida->nombre + "." + nombre;
+                else if (obligatoria && columnas.nulo(3))
+                    *propiasRechazadas << "la columna " + leida->nombre + "." + nombre +
                                               " obligatoria y sin valor por omisión";
                 continue;
             }
-            const QString tipo = c.texto(1).simplified().toUpper();
+            const QString tipo = columnas.texto(1).simplified().toUpper();
             poner("tipo:" + mayus, definicionNormalizada(tipo),
                   "el tipo «" + (tipo.isEmpty() ? QString("ninguno") : tipo) + "»" + de);
             poner("intercalacion:" + mayus, intercalacion, "la intercalación " + intercalacion + de);
             if (obligatoria) poner("obligatoria:" + mayus, QString(), "la restricción NOT NULL" + de);
-            if (!c.nulo(3)) {
-                const QString omision = c.texto(3).simplified();
+            if (!columnas.nulo(3)) {
+                const QString omision = columnas.texto(3).simplified();
                 poner("omision:" + mayus, omision, "el valor por omisión «" + omision + "»" + de);
             }
-            if (generada) poner("generada:" + mayus, QString(), "el cálculo" + de);
+            if (generada) poner("calculada:" + mayus, QString(), "el cálculo" + de);
         }
-    }
-    if (!clave.isEmpty()) {
-        QStringList nombres = clave.values();
-        poner("clave", nombres.join(',').toUpper(), "la clave primaria (" + nombres.join(", ") + ") de la tabla " + nombreTabla);
-    }
-    // Unique constraints and a primary key kept in an index of its own: the engine's indexes
-    // of the table's text (whatever their names).
-    {
-        Sentencia l(h, "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
-        Sentencia x(h, "SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
-        l.con({tabla});
-        while (l.paso()) {
-            const bool primaria = l.texto(1) == QLatin1String("pk");
-            QStringList valor, nombres;
-            x.con({l.texto(0)});
-            while (x.paso()) {
-                const QString columna = x.texto(0);
-                const QString coll = x.texto(1).toUpper();
-                const bool desc = x.entero(2) != 0;
+        if (!clave.isEmpty()) {
+            const QStringList n = clave.values();
+            poner("clave", n.join(',').toUpper(), "la clave primaria (" + n.join(", ") + ")" + deTabla);
+        }
+        // Unique constraints and a primary key kept in an index of its own: the engine's
+        // indexes of the table's text (whatever their names).
+        propios.con({tabla});
+        while (propios.paso()) {
+            const bool primaria = propios.texto(1) == QLatin1String("pk");
+            QStringList valor, nombresIndice;
+            columnasIndice.con({propios.texto(0)});
+            while (columnasIndice.paso()) {
+                const QString columna = columnasIndice.texto(0);
+                const QString coll = columnasIndice.texto(1).toUpper();
+                const bool desc = columnasIndice.entero(2) != 0;
                 valor << columna.toUpper() + " " + coll + (desc ? " DESC" : "");
                 QString n = columna.isEmpty() ? QString("rowid") : columna;
                 if (coll != intercalaciones.value(columna.toUpper(), "BINARY")) n += " COLLATE " + coll;
                 if (desc) n += " DESC";
-                nombres << n;
+                nombresIndice << n;
             }
-            const QString v = valor.join(',') + (l.entero(2) ? " WHERE" : "");
+            const QString v = valor.join(',') + (propios.entero(2) ? " WHERE" : "");
             poner((primaria ? "indice_clave:" : "unica:") + v, v,
-                  (primaria ? "el índice de la clave primaria (" : "la restricción UNIQUE (") + nombres.join(", ") +
-                      ") de la tabla " + nombreTabla);
+                  (primaria ? "el índice de la clave primaria (" : "la restricción UNIQUE (") + nombresIndice.join(", ") +
+                      ")" + deTabla);
         }
-    }
-    {
-        Sentencia f(h, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete, match FROM "
-                       "pragma_foreign_key_list(?) ORDER BY id, seq");
-        f.con({tabla});
-        QMap<int, QStringList> valor;
-        QMap<int, QStringList> desde;
-        QMap<int, QString> hacia;
-        while (f.paso()) {
-            const int id = f.entero(0);
-            valor[id] << f.texto(2).toUpper() + ">" + f.texto(1).toUpper() + "." + f.texto(3).toUpper() + " " +
-                             f.texto(4) + " " + f.texto(5) + " " + f.texto(6);
-            desde[id] << f.texto(2);
-            hacia[id] = f.texto(1);
-        }
-        for (auto it = valor.cbegin(); it != valor.cend(); ++it) {
-            const QString v = it->join(',').toUpper();
-            poner("ajena:" + v, v,
-                  "la clave ajena (" + desde[it.key()].join(", ") + ") hacia " + hacia[it.key()] + " de la tabla " +
-                      nombreTabla);
-        }
-    }
-    {
-        Sentencia t(h, "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
-        t.con({tabla});
-        if (t.paso()) {
-            if (t.entero(0)) poner("sin_rowid", QString(), "la forma WITHOUT ROWID de la tabla " + nombreTabla);
-            if (t.entero(1)) poner("estricta", QString(), "la forma STRICT de la tabla " + nombreTabla);
-        }
-    }
-    {
-        Sentencia m(h, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
-        m.con({tabla});
-        if (m.paso()) {
-            const Clausulas cl = clausulasTabla(m.texto(0));
-            for (const QString& c : cl.checks) {
-                const QString v = definicionNormalizada(c);
-                poner("check:" + v, v, "la restricción CHECK (" + c + ") de la tabla " + nombreTabla);
+        {
+            QMap<int, QStringList> valor, desde;
+            QMap<int, QString> hacia;
+            ajenas.con({tabla});
+            while (ajenas.paso()) {
+                const int id = ajenas.entero(0);
+                valor[id] << ajenas.texto(2).toUpper() + ">" + ajenas.texto(1).toUpper() + "." +
+                                 ajenas.texto(3).toUpper() + " " + ajenas.texto(4) + " " + ajenas.texto(5) + " " +
+                                 ajenas.texto(6);
+                desde[id] << ajenas.texto(2);
+                hacia[id] = ajenas.texto(1);
             }
-            for (const QString& c : cl.conflictos)
-                poner("conflicto:" + c, c, "la cláusula ON CONFLICT " + c + " de la tabla " + nombreTabla);
+            for (auto it = valor.cbegin(); it != valor.cend(); ++it) {
+                const QString v = it->join(',').toUpper();
+                poner("ajena:" + v, v, "la clave ajena (" + desde[it.key()].join(", ") + ") hacia " + hacia[it.key()] + deTabla);
+            }
         }
+        clase.con({tabla});
+        if (clase.paso()) {
+            if (clase.entero(0)) poner("sin_rowid", QString(), "la forma WITHOUT ROWID" + deTabla);
+            if (clase.entero(1)) poner("estricta", QString(), "la forma STRICT" + deTabla);
+        }
+        const Clausulas cl = clausulasTabla(nombres.texto(1));
+        for (const QString& c : cl.checks) {
+            const QString v = definicionNormalizada(c);
+            poner("check:" + v, v, "la restricción CHECK (" + c + ")" + deTabla);
+        }
+        for (const QString& c : cl.conflictos) poner("conflicto:" + c, c, "la cláusula ON CONFLICT " + c + deTabla);
     }
     return r;
 }
@@ -394,16 +408,13 @@ Rasgos rasgosTabla(sqlite3* h, const QString& tabla, const QString& nombreTabla,
 // The aspects of every table of the schema, by upper-cased name.
 const QHash<QString, Rasgos>& rasgosEsquema() {
     static const QHash<QString, Rasgos> r = [] {
-        QHash<QString, Rasgos> t;
         sqlite3* h = esquemaEnMemoria();
-        QStringList tablas;
+        QHash<QString, TablaLeida> tablas;
         {
             Sentencia s(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
-            while (s.paso()) tablas << s.texto(0);
+            while (s.paso()) tablas.insert(s.texto(0).toUpper(), {s.texto(0), {}, true});
         }
-        for (const QString& n : tablas) t.insert(n.toUpper(), rasgosTabla(h, n, n, nullptr, nullptr));
-        sqlite3_close(h);
-        return t;
+        return rasgosTablas(h, tablas, nullptr);
     }();
     return r;
 }
@@ -521,8 +532,12 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
         while (q.paso()) objetos.append({q.texto(0), q.texto(1), q.texto(2), q.texto(3)});
     }
     QSet<QString> presentes;
-    Sentencia lista(h, "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
-    Sentencia columnasIndice(h, "SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1");
+    QHash<QString, TablaLeida> tablas;  // the schema's tables to compare, by upper-cased name
+    QHash<QString, QString> textoTabla;  // each table's text, by its name
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("table")) textoTabla.insert(o.nombre, o.sql);
+    // Made at the first index that is not the schema's.
+    std::unique_ptr<Sentencia> lista, columnasIndice;
     for (const Objeto& o : objetos) {
         const QString de = o.tabla.compare(o.nombre, Qt::CaseInsensitive) == 0 ? QString()
                                                                                 : " de la tabla " + o.tabla;
@@ -532,20 +547,28 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             if (it == disparadores.constEnd() || it->definicion != definicionNormalizada(o.sql))
                 r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
         } else if (o.tipo == QLatin1String("index")) {
+            // The schema's index, written as the schema writes it, on its table written so too.
+            if (comoEnEsquema(o.tipo, o.nombre, o.sql) && comoEnEsquema("table", o.tabla, textoTabla.value(o.tabla)))
+                continue;
             // The engine's index of a table's own UNIQUE or PRIMARY KEY is that table's: it is
             // compared with the table below (an extra table's own only acts on that table).
-            lista.con({o.tabla, o.nombre});
-            const bool hallado = lista.paso();
-            if (hallado && lista.texto(2) != QLatin1String("c")) continue;
+            if (!lista) {
+                lista = std::make_unique<Sentencia>(
+                    h, "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
+                columnasIndice = std::make_unique<Sentencia>(h, "SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1");
+            }
+            lista->con({o.tabla, o.nombre});
+            const bool hallado = lista->paso();
+            if (hallado && lista->texto(2) != QLatin1String("c")) continue;
             // Unique, with a condition, on an expression or the rowid, or under a collation other
             // than BINARY: it can refuse a save, or go wrong under another tool's NOCASE.
-            bool inocuo = hallado && !o.sql.isEmpty() && lista.entero(0) == 0 && lista.entero(1) == 0;
-            columnasIndice.con({o.nombre});
+            bool inocuo = hallado && !o.sql.isEmpty() && lista->entero(0) == 0 && lista->entero(1) == 0;
+            columnasIndice->con({o.nombre});
             int columnas = 0;
-            while (columnasIndice.paso()) {
+            while (columnasIndice->paso()) {
                 ++columnas;
-                if (columnasIndice.entero(0) < 0 ||
-                    columnasIndice.texto(1).compare("BINARY", Qt::CaseInsensitive) != 0)
+                if (columnasIndice->entero(0) < 0 ||
+                    columnasIndice->texto(1).compare("BINARY", Qt::CaseInsensitive) != 0)
                     inocuo = false;
             }
             if (columnas == 0) inocuo = false;
@@ -554,31 +577,41 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             else if (!objetosEsquema().indices.contains(o.nombre.toUpper()))
                 r.aceptados << nombre;
         } else if (o.tipo == QLatin1String("table") && indice().contains(o.nombre.toUpper())) {
-            // A table of the schema stores what the schema makes it store. One that lacks a
-            // column of the schema is missing that column already (faltasEsquema).
+            // A table of the schema: one written as the schema writes it is the schema's;
+            // any other is compared below with the schema's, by what the engine makes of it.
             const ObjetoEsquema* e = indice().value(o.nombre.toUpper());
-            if (e->vista) continue;
-            QSet<QString> deLaTabla, delEsquema;
-            {
-                Sentencia c(h, "SELECT name FROM pragma_table_xinfo(?)");
-                c.con({o.nombre});
-                while (c.paso()) deLaTabla.insert(c.texto(0).toUpper());
-            }
-            for (const ColumnaEsquema& c : e->columnas) delEsquema.insert(c.nombre.toUpper());
-            if (!deLaTabla.contains(delEsquema)) continue;
-            const Rasgos esperados = rasgosEsquema().value(o.nombre.toUpper());
-            const Rasgos hallados = rasgosTabla(h, o.nombre, e->nombre, &delEsquema, &r.rechazados);
-            for (auto it = hallados.cbegin(); it != hallados.cend(); ++it) {
-                const auto esperado = esperados.constFind(it.key());
-                if (esperado == esperados.cend() || esperado->valor != it->valor) r.rechazados << it->descripcion;
-            }
-            for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
-                if (!hallados.contains(it.key())) r.faltas << sinArticulo(it->descripcion);
+            if (e->vista || comoEnEsquema(o.tipo, o.nombre, o.sql)) continue;
+            TablaLeida t{e->nombre, {}, false};
+            for (const ColumnaEsquema& c : e->columnas) t.columnas.insert(c.nombre.toUpper());
+            tablas.insert(o.nombre.toUpper(), t);
         } else if (o.tipo == QLatin1String("table") && o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
             // The engine's own tables (sqlite_sequence, sqlite_stat1...) hold no rule of their own.
         } else if (!indice().contains(o.nombre.toUpper())) {
             r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
         }
+    }
+    // Each table of the schema stores what the schema makes it store. One that lacks a column of
+    // the schema is missing that column already (faltasEsquema), and is not compared.
+    if (!tablas.isEmpty()) {
+        Sentencia c(h, "SELECT name FROM pragma_table_info(?)");
+        for (auto it = tablas.begin(); it != tablas.end();) {
+            QSet<QString> columnas;
+            for (c.con({it->nombre}); c.paso();) columnas.insert(c.texto(0).toUpper());
+            it = columnas.contains(it->columnas) ? std::next(it) : tablas.erase(it);
+        }
+    }
+    const QHash<QString, Rasgos> halladas = rasgosTablas(h, tablas, &r.rechazados);
+    QStringList claves = tablas.keys();
+    claves.sort();
+    for (const QString& t : claves) {
+        const Rasgos esperados = rasgosEsquema().value(t);
+        const Rasgos hallados = halladas.value(t);
+        for (auto it = hallados.cbegin(); it != hallados.cend(); ++it) {
+            const auto esperado = esperados.constFind(it.key());
+            if (esperado == esperados.cend() || esperado->valor != it->valor) r.rechazados << it->descripcion;
+        }
+        for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
+            if (!hallados.contains(it.key())) r.faltas << sinArticulo(it->descripcion);
     }
     for (auto it = disparadores.constBegin(); it != disparadores.constEnd(); ++it)
         if (!presentes.contains(it.key())) r.faltas << "disparador " + it->nombre;
