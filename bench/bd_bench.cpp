@@ -73,10 +73,10 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
 }
 BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
-// The same reading as the check's: every object of the file with its definition (tables,
-// views, triggers, indexes), the columns of every table and view, and each table's and index's
-// text compared with the schema's (a file made from the schema writes them as it does; the
-// engine's reading of a table written otherwise is not timed here), each trigger's too.
+// The same reading as the check's on a file made from the schema: every object of the file with
+// its definition (tables, views, triggers, indexes), each one's text compared with the schema's
+// (written as the schema writes it, a table has the schema's columns, types, collations and
+// rules; the engine's reading of a table written otherwise is not timed here).
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
     // The schema's texts, as the program keeps them for the run.
@@ -90,8 +90,6 @@ void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     }
     for (auto _ : st) {
         crudo::Sentencia t(c.h(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
-        crudo::Sentencia col(c.h(), "SELECT m.name, m.type = 'view', p.name FROM sqlite_master AS m, "
-                                    "pragma_table_info(m.name) AS p WHERE m.type IN ('table', 'view') ORDER BY m.name");
         std::size_t n = 0;
         while (t.paso()) {
             const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 3));
@@ -102,7 +100,6 @@ void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
             const auto it = esquema.find(clave);
             n += it != esquema.end() && sql && it->second == sql;
         }
-        while (col.paso()) n += col.leerFila();
         benchmark::DoNotOptimize(n);
     }
 }

@@ -65,11 +65,12 @@ QString definicionNormalizada(const QString& sql) {
 }
 
 // The schema's triggers (by upper-cased name: the name as the schema spells it and the
-// normalized definition), the upper-cased names of its indexes, and the text of its tables and
-// indexes as the engine keeps it (by upper-cased name).
+// normalized definition), the upper-cased names of its indexes, and the text of its tables,
+// views and indexes as the engine keeps it (by kind and upper-cased name).
 struct DisparadorEsquema {
     QString nombre;
     QString definicion;
+    QString texto;  // as the schema writes it
 };
 struct ObjetosEsquema {
     QHash<QString, DisparadorEsquema> disparadores;
@@ -81,12 +82,12 @@ const ObjetosEsquema& objetosEsquema() {
         ObjetosEsquema r;
         sqlite3* h = esquemaEnMemoria();
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table')", -1,
-                           &s, nullptr);
+        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table', 'view')",
+                           -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
             const QString tipo = texto(s, 0), nombre = texto(s, 1);
             if (tipo == QLatin1String("trigger"))
-                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2))});
+                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
             else
                 r.textos.insert(tipo + ":" + nombre.toUpper(), texto(s, 2));
             if (tipo == QLatin1String("index")) r.indices.insert(nombre.toUpper());
@@ -97,8 +98,8 @@ const ObjetosEsquema& objetosEsquema() {
     return d;
 }
 
-// True when the file's table or index is written exactly as the schema writes it: the engine
-// then understands it exactly as the schema's.
+// True when the file's table, view or index is written exactly as the schema writes it: the
+// engine then understands it exactly as the schema's.
 bool comoEnEsquema(const QString& tipo, const QString& nombre, const QString& sql) {
     const auto it = objetosEsquema().textos.constFind(tipo + ":" + nombre.toUpper());
     return it != objetosEsquema().textos.cend() && !sql.isEmpty() && *it == sql;
@@ -464,6 +465,18 @@ QStringList faltasEsquema(ConexionBD& bd) {
         bool vista = false;
         QSet<QString> columnas;
     };
+    {
+        // A file whose every table and saved query is written exactly as the schema writes them
+        // has the schema's columns: nothing is missing.
+        sqlite3* h = bd.manejador();
+        if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+        Sentencia q(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        qsizetype iguales = 0;
+        while (q.paso())
+            if (comoEnEsquema(q.texto(0), q.texto(1), q.texto(2))) ++iguales;
+        if (iguales == esquemaPrograma().size()) return {};
+    }
     QHash<QString, Presente> presentes;
     try {
         // One reading of every column of every table and view.
@@ -544,7 +557,7 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
         if (o.tipo == QLatin1String("trigger")) {
             presentes.insert(o.nombre.toUpper());
             const auto it = disparadores.constFind(o.nombre.toUpper());
-            if (it == disparadores.constEnd() || it->definicion != definicionNormalizada(o.sql))
+            if (it == disparadores.constEnd() || (it->texto != o.sql && it->definicion != definicionNormalizada(o.sql)))
                 r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
         } else if (o.tipo == QLatin1String("index")) {
             // The schema's index, written as the schema writes it, on its table written so too.
