@@ -215,11 +215,7 @@ private slots:
 
     // Whatever of its own would decide what the rows become is named at the log-in, as a user and
     // as the master log-in; nothing is written into the file and no user is logged in.
-    void aceptar_con_objeto_ajeno_data() {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("rechazado");
-        for (const CasoObjetoAjeno& c : casosObjetosAjenos()) QTest::newRow(c.fila) << c.sql << c.rechazado;
-    }
+    void aceptar_con_objeto_ajeno_data() { filasObjetosAjenos(); }
     void aceptar_con_objeto_ajeno() {
         QFETCH(QString, sql);
         QFETCH(QString, rechazado);

@@ -112,6 +112,12 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
     return casos;
 }
 
+void filasObjetosAjenos() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rechazado");
+    for (const CasoObjetoAjeno& c : casosObjetosAjenos()) QTest::newRow(c.fila) << c.sql << c.rechazado;
+}
+
 void EntornoPrueba::danarPaginas(const QString& ruta) {
     QString valores;
     for (int i = 0; i < 3000; ++i)

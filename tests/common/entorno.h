@@ -48,6 +48,8 @@ struct CasoObjetoAjeno {
     QString rechazado;
 };
 const QList<CasoObjetoAjeno>& casosObjetosAjenos();
+// The same cases as a test's data: the columns "sql" and "rechazado", a row per case.
+void filasObjetosAjenos();
 
 // The SQL of a new database (schema and delivered lists).
 QString sqlEsquema();

@@ -562,11 +562,7 @@ private slots:
     // A backup whose database holds something of its own that would decide what the rows become
     // (a trigger that would empty CLIENTES at the next save of a product, a table's own rule)
     // replaces nothing, and the message names it. The file is read whole once, its progress shown.
-    void objeto_ajeno_rechazado_data() {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("rechazado");
-        for (const CasoObjetoAjeno& c : casosObjetosAjenos()) QTest::newRow(c.fila) << c.sql << c.rechazado;
-    }
+    void objeto_ajeno_rechazado_data() { filasObjetosAjenos(); }
     void objeto_ajeno_rechazado() {
         QFETCH(QString, sql);
         QFETCH(QString, rechazado);
