@@ -12,6 +12,11 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+
 namespace {
 
 const QString kMuestra = bench::rutaMuestra();
@@ -68,17 +73,32 @@ void BM_Formato_BD_correcto(benchmark::State& st) {
 }
 BENCHMARK(BM_Formato_BD_correcto)->Name("Formato_BD_correcto");
 
-// The same reading: the names of the tables and views, then the columns of each.
+// The same reading as the check's on a file made from the schema: every object of the file with
+// its definition (tables, views, triggers, indexes), each one's text compared with the schema's
+// (written as the schema writes it, a table has the schema's columns, types, collations and
+// rules; the engine's reading of a table written otherwise is not timed here).
 void BM_Crudo_Formato_BD_correcto(benchmark::State& st) {
     crudo::Conexion c(kMuestra.toUtf8().constData());
+    // The schema's texts, as the program keeps them for the run.
+    std::map<std::string, std::string> esquema;
+    {
+        crudo::Conexion m(kMuestra.toUtf8().constData());
+        crudo::Sentencia s(m.h(), "SELECT type || ':' || upper(name), sql FROM sqlite_master WHERE sql IS NOT NULL");
+        while (s.paso())
+            esquema[reinterpret_cast<const char*>(sqlite3_column_text(s.s(), 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(s.s(), 1));
+    }
     for (auto _ : st) {
-        crudo::Sentencia t(c.h(), "SELECT name, type FROM sqlite_master WHERE type IN ('table','view')");
-        crudo::Sentencia col(c.h(), "SELECT name FROM pragma_table_info(?)");
+        crudo::Sentencia t(c.h(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
         std::size_t n = 0;
         while (t.paso()) {
-            sqlite3_reset(col.s());
-            col.texto(1, reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0)));
-            while (col.paso()) ++n;
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 3));
+            std::string clave = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 0));
+            clave += ':';
+            for (const char* p = reinterpret_cast<const char*>(sqlite3_column_text(t.s(), 1)); *p; ++p)
+                clave += char(std::toupper(static_cast<unsigned char>(*p)));
+            const auto it = esquema.find(clave);
+            n += it != esquema.end() && sql && it->second == sql;
         }
         benchmark::DoNotOptimize(n);
     }
@@ -119,40 +139,50 @@ BENCHMARK(BM_Crudo_Tabla_vacia_sin_filas)->Name("Tabla_vacia/sin_filas/crudo");
 
 // ---- siguienteId ---------------------------------------------------------------------------
 
-void BM_siguienteId_productos(benchmark::State& st) {
+// The key of a new row as a save takes it, inside its write transaction (rolled back here, so
+// that the file stays as it was): the highest key present, the table's sequence, and the
+// sequence raised to the new key.
+void siguienteId(benchmark::State& st, const QString& tabla, const QString& columna) {
     for (auto _ : st) {
         plataforma::ConexionBD bd(kMuestra);
-        benchmark::DoNotOptimize(bd.siguienteId("PRODUCTOS", "IDPRODUCTO"));
+        plataforma::Transaccion t(bd);
+        benchmark::DoNotOptimize(bd.siguienteId(tabla, columna));
     }
 }
+
+void siguienteIdCrudo(benchmark::State& st, const std::string& tabla, const std::string& columna) {
+    crudo::Conexion c(kMuestra.toUtf8().constData(), false);
+    const std::string maximo = "SELECT MAX(" + columna + ") FROM " + tabla;
+    for (auto _ : st) {
+        c.ejecutar("BEGIN IMMEDIATE");
+        std::int64_t siguiente = 1;
+        {
+            crudo::Sentencia m(c.h(), maximo.c_str());
+            if (m.paso()) siguiente = std::max(siguiente, m.entero(0) + 1);
+            crudo::Sentencia s(c.h(), "SELECT MAX(seq) FROM sqlite_sequence WHERE name = ?");
+            s.texto(1, tabla);
+            if (s.paso()) siguiente = std::max(siguiente, s.entero(0) + 1);
+            crudo::Sentencia u(c.h(), "UPDATE sqlite_sequence SET seq = ? WHERE name = ? AND seq < ?");
+            u.entero(1, siguiente).texto(2, tabla).entero(3, siguiente);
+            u.paso();
+        }
+        c.ejecutar("ROLLBACK");
+        benchmark::DoNotOptimize(siguiente);
+    }
+}
+
+void BM_siguienteId_productos(benchmark::State& st) { siguienteId(st, "PRODUCTOS", "IDPRODUCTO"); }
 BENCHMARK(BM_siguienteId_productos)->Name("siguienteId/PRODUCTOS");
 
-void BM_Crudo_siguienteId_productos(benchmark::State& st) {
-    crudo::Conexion c(kMuestra.toUtf8().constData());
-    for (auto _ : st) {
-        crudo::Sentencia s(c.h(), "SELECT MAX(IDPRODUCTO) FROM PRODUCTOS");
-        s.paso();
-        benchmark::DoNotOptimize(s.entero(0) + 1);
-    }
-}
+void BM_Crudo_siguienteId_productos(benchmark::State& st) { siguienteIdCrudo(st, "PRODUCTOS", "IDPRODUCTO"); }
 BENCHMARK(BM_Crudo_siguienteId_productos)->Name("siguienteId/PRODUCTOS/crudo");
 
 // The largest table: the ingredient lines of the sheets.
-void BM_siguienteId_lineas_ficha(benchmark::State& st) {
-    for (auto _ : st) {
-        plataforma::ConexionBD bd(kMuestra);
-        benchmark::DoNotOptimize(bd.siguienteId("FICHASPRODUCTO", "Id_fichasproducto"));
-    }
-}
+void BM_siguienteId_lineas_ficha(benchmark::State& st) { siguienteId(st, "FICHASPRODUCTO", "Id_fichasproducto"); }
 BENCHMARK(BM_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO");
 
 void BM_Crudo_siguienteId_lineas_ficha(benchmark::State& st) {
-    crudo::Conexion c(kMuestra.toUtf8().constData());
-    for (auto _ : st) {
-        crudo::Sentencia s(c.h(), "SELECT MAX(Id_fichasproducto) FROM FICHASPRODUCTO");
-        s.paso();
-        benchmark::DoNotOptimize(s.entero(0) + 1);
-    }
+    siguienteIdCrudo(st, "FICHASPRODUCTO", "Id_fichasproducto");
 }
 BENCHMARK(BM_Crudo_siguienteId_lineas_ficha)->Name("siguienteId/FICHASPRODUCTO/crudo");
 

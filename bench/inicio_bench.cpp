@@ -17,10 +17,18 @@
 //   arranque/ventana_texto.h built, shown and painted the same way. Qt's one-time costs
 //   (platform, fonts, style) are paid before the first round, so this isolates the
 //   program's own start-up work from Qt's.
+// - The check of the database at start-up (in process, with the log-in too): the same
+//   shell::Main() on the sample database with no users (the administrator's start), and on a
+//   copy of it holding one user whose log-in is answered ("Aceptar" as that user: a user
+//   without a password, so that no key is hashed), each to the painted main window, beside the
+//   same start-up with the check of the schema left out (plataforma::sustituirComprobacionEsquema).
+//   The ratio is what the check adds to what the user waits for.
+#include "access/inicio_sesion.h"
 #include "arranque/ventana_texto.h"
 #include "comun/muestra.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
@@ -34,6 +42,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -232,33 +241,87 @@ bool esperarPintado(QWidget* w) {
     return vigia.pintado;
 }
 
-void BM_Arranque_en_proceso_Main(benchmark::State& st) {
+// Answers the log-in as the sample copy's user, as the log-in window's "Aceptar" does.
+class EntradaUsuario : public SinPreguntas {
+public:
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
+        if (p.tipo != QLatin1String("Login")) return SinPreguntas::atender(p);
+        return acceso::InicioSesion::aceptar("BENCH", "") == acceso::InicioSesion::Resultado::Usuario
+                   ? plataforma::Respuesta::boton_(plataforma::Boton::Aceptar)
+                   : SinPreguntas::atender(p);
+    }
+};
+
+// A copy of the sample holding one user with every right and no password, made once.
+const QString& muestraConUsuario() {
+    static QTemporaryDir carpeta;
+    static const QString ruta = [] {
+        const QString r = carpeta.filePath("con_usuario.mdb");
+        QFile::copy(kMuestra, r);
+        QFile::setPermissions(r, QFile::ReadOwner | QFile::WriteOwner);
+        sqlite3* h = nullptr;
+        if (sqlite3_open(QFile::encodeName(r).constData(), &h) == SQLITE_OK)
+            sqlite3_exec(h, "DELETE FROM USUARIOS; INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('BENCH', 1);",
+                         nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        return r;
+    }();
+    return ruta;
+}
+
+// shell::Main() on `bd` until the main window is painted, then unloaded, each round; with the
+// log-in answered when the file has users; with the check of the schema or without it.
+void arranqueEnProceso(benchmark::State& st, const QString& bd, bool conComprobacion) {
     QTemporaryDir carpeta;
     {
         QFile ini(carpeta.filePath("Fichero.INI"));
         ini.open(QIODevice::WriteOnly);
-        ini.write(("[Servidor]\r\nLocalizacion=" + kMuestra + "\r\n\r\n[General]\r\nMoneda=€\r\nFondo=\r\n").toUtf8());
+        ini.write(("[Servidor]\r\nLocalizacion=" + bd + "\r\n\r\n[General]\r\nMoneda=€\r\nFondo=\r\n").toUtf8());
     }
     QFile::copy(QStringLiteral(ARRANQUE_DIR) + "/Fondo.jpg", carpeta.filePath("Fondo.jpg"));
     plataforma::establecerCarpetaPrograma(carpeta.path());
     plataforma::establecerCarpetaAjustes(carpeta.filePath("ajustes"));
     plataforma::establecerMedidorPantalla([] { return QSize(1280, 800); });
-    SinPreguntas sinPreguntas;
-    plataforma::Interlocutor* anterior = plataforma::instalarInterlocutor(&sinPreguntas);
+    if (!conComprobacion)
+        plataforma::sustituirComprobacionEsquema([](const QString&) {
+            plataforma::ComprobacionBD c;
+            c.estado = plataforma::ComprobacionBD::Correcta;
+            return c;
+        });
+    EntradaUsuario respuestas;
+    plataforma::Interlocutor* anterior = plataforma::instalarInterlocutor(&respuestas);
     for (auto _ : st) {
         shell::Main();
         shell::MDI* mdi = shell::MDI::existente();
-        if (!mdi || !esperarPintado(mdi) || sinPreguntas.pedidas) {
-            st.SkipWithError(sinPreguntas.pedidas ? qPrintable("pregunta inesperada: " + sinPreguntas.ultima)
-                                                  : "la ventana principal no se ha mostrado");
+        if (!mdi || !esperarPintado(mdi) || respuestas.pedidas) {
+            st.SkipWithError(respuestas.pedidas ? qPrintable("pregunta inesperada: " + respuestas.ultima)
+                                                : "la ventana principal no se ha mostrado");
             break;
         }
         shell::MDI::descargar();
     }
     shell::MDI::descargar();
     plataforma::instalarInterlocutor(anterior);
+    plataforma::sustituirComprobacionEsquema({});
 }
+
+void BM_Arranque_en_proceso_Main(benchmark::State& st) { arranqueEnProceso(st, kMuestra, true); }
 BENCHMARK(BM_Arranque_en_proceso_Main)->Name("arranque/en_proceso")->Unit(benchmark::kMillisecond);
+
+void BM_Arranque_en_proceso_sin_comprobacion(benchmark::State& st) { arranqueEnProceso(st, kMuestra, false); }
+BENCHMARK(BM_Arranque_en_proceso_sin_comprobacion)
+    ->Name("arranque/en_proceso/sin_comprobacion")
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Arranque_en_proceso_inicio_sesion(benchmark::State& st) { arranqueEnProceso(st, muestraConUsuario(), true); }
+BENCHMARK(BM_Arranque_en_proceso_inicio_sesion)->Name("arranque/inicio_sesion")->Unit(benchmark::kMillisecond);
+
+void BM_Arranque_en_proceso_inicio_sesion_sin_comprobacion(benchmark::State& st) {
+    arranqueEnProceso(st, muestraConUsuario(), false);
+}
+BENCHMARK(BM_Arranque_en_proceso_inicio_sesion_sin_comprobacion)
+    ->Name("arranque/inicio_sesion/sin_comprobacion")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Arranque_en_proceso_ventana_con_texto(benchmark::State& st) {
     for (auto _ : st) {

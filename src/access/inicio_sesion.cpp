@@ -189,8 +189,8 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     auto cerrarVentana = [&cerrar] {
         if (cerrar) cerrar();
     };
-    // Nothing is written into the file before it has passed the whole check (a trigger of its
-    // own would run at the first write).
+    // Nothing is written into the file before it has passed the check of its schema (a trigger
+    // of its own would run at the first write).
     bool enClaro = false;
     if (Usuario_correcto(nombre, contrasena, &enClaro)) {
         const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);

@@ -215,7 +215,7 @@ void BD_Red::Command1_Click() {
     // before anything is written or said.
     if (QFileInfo(nombre).isFile()) {
         RelojArena reloj;
-        const ComprobacionBD c = comprobarBaseDatos(nombre);
+        const ComprobacionBD c = comprobarBaseDatos(nombre, Lectura::Entera);
         plataforma::cerrarConexionesLibres();
         reloj.liberar();
         if (!c.correcta()) {

@@ -6,6 +6,7 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
+#include "platform/esquema.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
@@ -73,9 +74,17 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         if (rc != SQLITE_DONE) return r;
     }
     {
+        // The rewritten file becomes the working database: checked whole, once (every page,
+        // then the schema).
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nuevo.fileName(), plataforma::Lectura::Entera);
+        plataforma::cerrarConexionesLibres();
+        if (!c.correcta()) {
+            r.detalle = "la copia compactada no es válida: " + c.motivo();
+            return r;
+        }
         Manejador comprobacion(nuevo.fileName(), SQLITE_OPEN_READWRITE);
-        if (!comprobacion.ok() || !comprobacion.integro()) {
-            r.detalle = "la copia compactada no es íntegra (" + comprobacion.error() + ").";
+        if (!comprobacion.ok()) {
+            r.detalle = "la copia compactada no se puede abrir (" + comprobacion.error() + ").";
             return r;
         }
         comprobacion.ejecutar("PRAGMA journal_mode = DELETE");

@@ -324,7 +324,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     paso(PasoRecuperacion::Extraida);
 
     // The file whole: the engine's own check of every page, then the program's schema.
-    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(extraida);
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(extraida, plataforma::Lectura::Entera);
     plataforma::cerrarConexionesLibres();
     if (c.estado == plataforma::ComprobacionBD::Danada) {
         r.estado = ResultadoRecuperacion::Danada;

@@ -15,7 +15,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace bdadmin {
 
@@ -119,25 +118,6 @@ bool Manejador::ejecutar(const QString& sql) {
     error_ = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(h_));
     sqlite3_free(msg);
     return false;
-}
-
-bool Manejador::integro() {
-    if (!h_) return false;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(h_, "PRAGMA integrity_check", -1, &s, nullptr) != SQLITE_OK) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(h_));
-        return false;
-    }
-    bool ok = false;
-    if (sqlite3_step(s) == SQLITE_ROW) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        ok = t && std::strcmp(t, "ok") == 0;
-        if (!ok) error_ = QString::fromUtf8(t ? t : "");
-    } else {
-        error_ = QString::fromUtf8(sqlite3_errmsg(h_));
-    }
-    sqlite3_finalize(s);
-    return ok;
 }
 
 bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error) {

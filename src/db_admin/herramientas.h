@@ -60,8 +60,6 @@ public:
     QString error() const { return error_; }
     // Runs SQL without results; false (with error()) on failure.
     bool ejecutar(const QString& sql);
-    // PRAGMA integrity_check: true when it answers "ok".
-    bool integro();
 
 private:
     sqlite3* h_ = nullptr;

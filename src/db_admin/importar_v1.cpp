@@ -277,17 +277,19 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         return false;
     }
     QFile::setPermissions(destino, permisos);
-    // The new database must be one the program can work on, checked whole as every file that may
-    // become the working database is: as the template made it and as the import leaves it.
-    auto noValida = [&] {
-        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(destino);
+    // The new database must be one the program can work on: as the template made it, checked
+    // whole as every file that may become the working database is (before anything is written
+    // into it, so that nothing of its own acts on the rows the import writes), and its schema
+    // again as the import leaves it.
+    auto noValida = [&](plataforma::Lectura lectura) {
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(destino, lectura);
         plataforma::cerrarConexionesLibres();
         if (c.correcta()) return false;
         fallo(QString("La base de datos hecha con la plantilla '%1' no es válida: %2").arg(plantilla, c.motivo()));
         return true;
     };
     try {
-        if (noValida()) return false;
+        if (noValida(plataforma::Lectura::Entera)) return false;
         {
             ConexionBD bd(destino);
             plataforma::Transaccion t(bd);
@@ -309,7 +311,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             Fijar_secuencias(bd);
             t.confirmar();
         }
-        if (noValida()) return false;
+        if (noValida(plataforma::Lectura::Esquema)) return false;
     } catch (const ErrorBD& e) {
         return fallo(plataforma::explicarErrorBD(e));
     }

@@ -285,7 +285,12 @@ void avisarErrorBD(const ErrorBD& e) {
     ++g_avisados;
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
-    MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Error Nº " + codigo);
+    // A broken page found as an operation reads it, or a file no longer readable as a
+    // database: told as the start-up tells a damaged file.
+    const Motivo m = motivoDe(e);
+    const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
+    MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
+           danada ? QString("Base de datos dañada") : "Error Nº " + codigo);
 }
 
 void avisarError(const std::exception& e) {

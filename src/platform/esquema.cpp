@@ -2,15 +2,21 @@
 
 #include "bd.h"
 #include "consulta_preparada.h"
+#include "progreso.h"
 
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 namespace plataforma {
 
@@ -24,23 +30,27 @@ QString texto(sqlite3_stmt* s, int columna) {
     return t ? QString::fromUtf8(t) : QString();
 }
 
-// The schema run into a database in memory, to be read back the way the engine understands it.
+// The schema run into a database in memory, to be read back the way the engine understands it:
+// once a run, kept open for the reading of each of its parts.
 sqlite3* esquemaEnMemoria() {
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(h);
-        qFatal("No se puede leer el esquema de la base de datos del programa.");
-    }
-    registrarFuncionesTexto(h);
-    const QByteArray sql(reinterpret_cast<const char*>(kEsquemaSql), qsizetype(kLongitudEsquemaSql));
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString e = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        sqlite3_close(h);
-        qFatal("El esquema de la base de datos del programa no es válido: %s", qPrintable(e));
-    }
-    return h;
+    static sqlite3* const memoria = [] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(":memory:", &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+            sqlite3_close(h);
+            qFatal("No se puede leer el esquema de la base de datos del programa.");
+        }
+        registrarFuncionesTexto(h);
+        const QByteArray sql(reinterpret_cast<const char*>(kEsquemaSql), qsizetype(kLongitudEsquemaSql));
+        char* error = nullptr;
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString e = QString::fromUtf8(error ? error : "");
+            sqlite3_free(error);
+            sqlite3_close(h);
+            qFatal("El esquema de la base de datos del programa no es válido: %s", qPrintable(e));
+        }
+        return h;
+    }();
+    return memoria;
 }
 
 // A definition as compared: case, quotes and spacing left out, no closing semicolon.
@@ -55,34 +65,44 @@ QString definicionNormalizada(const QString& sql) {
 }
 
 // The schema's triggers (by upper-cased name: the name as the schema spells it and the
-// normalized definition) and the upper-cased names of its indexes.
+// normalized definition), the upper-cased names of its indexes, and the text of its tables,
+// views and indexes as the engine keeps it (by kind and upper-cased name).
 struct DisparadorEsquema {
     QString nombre;
     QString definicion;
+    QString texto;  // as the schema writes it
 };
 struct ObjetosEsquema {
     QHash<QString, DisparadorEsquema> disparadores;
     QSet<QString> indices;
+    QHash<QString, QString> textos;
 };
 const ObjetosEsquema& objetosEsquema() {
     static const ObjetosEsquema d = [] {
         ObjetosEsquema r;
         sqlite3* h = esquemaEnMemoria();
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index')", -1, &s,
-                           nullptr);
+        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table', 'view')",
+                           -1, &s, nullptr);
         while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString nombre = texto(s, 1);
-            if (texto(s, 0) == QLatin1String("trigger"))
-                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2))});
+            const QString tipo = texto(s, 0), nombre = texto(s, 1);
+            if (tipo == QLatin1String("trigger"))
+                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
             else
-                r.indices.insert(nombre.toUpper());
+                r.textos.insert(tipo + ":" + nombre.toUpper(), texto(s, 2));
+            if (tipo == QLatin1String("index")) r.indices.insert(nombre.toUpper());
         }
         sqlite3_finalize(s);
-        sqlite3_close(h);
         return r;
     }();
     return d;
+}
+
+// True when the file's table, view or index is written exactly as the schema writes it: the
+// engine then understands it exactly as the schema's.
+bool comoEnEsquema(const QString& tipo, const QString& nombre, const QString& sql) {
+    const auto it = objetosEsquema().textos.constFind(tipo + ":" + nombre.toUpper());
+    return it != objetosEsquema().textos.cend() && !sql.isEmpty() && *it == sql;
 }
 
 QList<ObjetoEsquema> leerEsquema() {
@@ -114,8 +134,302 @@ QList<ObjetoEsquema> leerEsquema() {
     }
     sqlite3_finalize(columnas);
     sqlite3_finalize(objetos);
-    sqlite3_close(h);
     return r;
+}
+
+
+// A statement on a raw handle, finalized when it goes; a failure of the engine is an ErrorBD.
+class Sentencia {
+public:
+    Sentencia(sqlite3* h, const char* sql) : h_(h) {
+        if (sqlite3_prepare_v2(h, sql, -1, &s_, nullptr) != SQLITE_OK) fallo();
+    }
+    ~Sentencia() { sqlite3_finalize(s_); }
+    Sentencia(const Sentencia&) = delete;
+    Sentencia& operator=(const Sentencia&) = delete;
+    // Starts the statement again with these values.
+    Sentencia& con(std::initializer_list<QString> valores) {
+        sqlite3_reset(s_);
+        int i = 0;
+        for (const QString& v : valores) {
+            const QByteArray b = v.toUtf8();
+            sqlite3_bind_text(s_, ++i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    bool paso() {
+        const int rc = sqlite3_step(s_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc != SQLITE_DONE) fallo();
+        return false;
+    }
+    QString texto(int c) const { return plataforma::texto(s_, c); }
+    int entero(int c) const { return sqlite3_column_int(s_, c); }
+    bool nulo(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
+
+private:
+    [[noreturn]] void fallo() {
+        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
+    }
+    sqlite3* h_;
+    sqlite3_stmt* s_ = nullptr;
+};
+
+// The clauses of a CREATE TABLE that no pragma reports: the text of each CHECK constraint and
+// each conflict clause (ON CONFLICT ...). The text is read as the engine reads it: quoted
+// names, strings and comments are passed over whole.
+struct Clausulas {
+    QStringList checks;      // the expression inside CHECK ( ... ), as written
+    QStringList conflictos;  // "REPLACE", "IGNORE", ...
+};
+Clausulas clausulasTabla(const QString& sql) {
+    Clausulas r;
+    const qsizetype n = sql.size();
+    // The index after the token starting at i (a quoted name or string, a comment, a word, a
+    // sign); `palabra` gets the word, upper-cased, when it is one.
+    auto token = [&](qsizetype i, QString* palabra) -> qsizetype {
+        if (palabra) palabra->clear();
+        const QChar c = sql[i];
+        const auto hasta = [&](QChar fin) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == fin) {
+                    if (fin != ']' && j + 1 < n && sql[j + 1] == fin) j += 2;  // a doubled quote
+                    else return j + 1;
+                } else ++j;
+            }
+            return n;
+        };
+        if (c == '\'' || c == '"' || c == '`') return hasta(c);
+        if (c == '[') return hasta(']');
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const qsizetype j = sql.indexOf('\n', i);
+            return j < 0 ? n : j + 1;
+        }
+        if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const qsizetype j = sql.indexOf("*/", i + 2);
+            return j < 0 ? n : j + 2;
+        }
+        if (c.isLetterOrNumber() || c == '_' || c == '$') {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+            if (palabra) *palabra = sql.mid(i, j - i).toUpper();
+            return j;
+        }
+        return i + 1;
+    };
+    auto saltarBlancos = [&](qsizetype i) {
+        while (i < n) {
+            if (sql[i].isSpace()) ++i;
+            else if ((sql[i] == '-' && i + 1 < n && sql[i + 1] == '-') || (sql[i] == '/' && i + 1 < n && sql[i + 1] == '*'))
+                i = token(i, nullptr);
+            else break;
+        }
+        return i;
+    };
+    QString anterior, palabra;
+    for (qsizetype i = 0; i < n;) {
+        if (sql[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype fin = token(i, &palabra);
+        if (palabra.isEmpty()) {
+            anterior.clear();
+            i = fin;
+            continue;
+        }
+        if (palabra == QLatin1String("CHECK")) {
+            const qsizetype abre = saltarBlancos(fin);
+            if (abre < n && sql[abre] == '(') {
+                int nivel = 0;
+                qsizetype j = abre;
+                while (j < n) {
+                    if (sql[j] == '(') ++nivel;
+                    else if (sql[j] == ')' && --nivel == 0) break;
+                    j = (sql[j] == '(' || sql[j] == ')') ? j + 1 : token(j, nullptr);
+                }
+                r.checks << sql.mid(abre + 1, j - abre - 1).simplified();
+                i = j + 1;
+                anterior.clear();
+                continue;
+            }
+        }
+        if (anterior == QLatin1String("ON") && palabra == QLatin1String("CONFLICT")) {
+            QString que;
+            token(saltarBlancos(fin), &que);
+            r.conflictos << que;
+        }
+        anterior = palabra;
+        i = fin;
+    }
+    return r;
+}
+
+// What decides what a table stores, each aspect by a key of its own: the value compared and
+// the aspect as told to the user, with its article ("la intercalación RTRIM de la columna
+// PRODUCTOS.PRODUCTO").
+struct Rasgo {
+    QString valor;
+    QString descripcion;
+};
+using Rasgos = QMap<QString, Rasgo>;
+
+// A table whose aspects are read: its name as told to the user, and the upper-cased columns
+// looked at one by one (every other column of the file's own is judged on its own).
+struct TablaLeida {
+    QString nombre;
+    QSet<QString> columnas;
+    bool todas = false;  // every column is looked at (the schema's own tables)
+};
+
+// The aspects of the tables of `tablas` (by upper-cased name) on the handle, as the engine
+// understands them: its pragmas and column metadata, and the CHECK and conflict clauses of each
+// table's text. A column of the file's own that can refuse a row (NOT NULL without a default)
+// or computes one is named in `propiasRechazadas`.
+QHash<QString, Rasgos> rasgosTablas(sqlite3* h, const QHash<QString, TablaLeida>& tablas,
+                                    QStringList* propiasRechazadas) {
+    QHash<QString, Rasgos> r;
+    if (tablas.isEmpty()) return r;
+    Sentencia nombres(h, "SELECT name, sql FROM sqlite_master WHERE type = 'table'");
+    Sentencia columnas(h, "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?) ORDER BY cid");
+    Sentencia propios(h, "SELECT name, origin, partial FROM pragma_index_list(?) WHERE origin <> 'c'");
+    Sentencia columnasIndice(h, "SELECT name, coll, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+    Sentencia ajenas(h, "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete, match FROM "
+                        "pragma_foreign_key_list(?) ORDER BY id, seq");
+    Sentencia clase(h, "SELECT wr, strict FROM pragma_table_list WHERE schema = 'main' AND name = ?");
+    while (nombres.paso()) {
+        const QString tabla = nombres.texto(0);
+        const QString mayusTabla = tabla.toUpper();
+        const auto leida = tablas.constFind(mayusTabla);
+        if (leida == tablas.cend()) continue;
+        Rasgos& t = r[mayusTabla];
+        auto poner = [&t](const QString& clave, const QString& valor, const QString& descripcion) {
+            QString k = clave;
+            for (int n = 2; t.contains(k); ++n) k = clave + "#" + QString::number(n);  // a clause written twice
+            t.insert(k, {valor, descripcion});
+        };
+        const QString deTabla = " de la tabla " + leida->nombre;
+        const QByteArray tablaUtf8 = tabla.toUtf8();
+        QHash<QString, QString> intercalaciones;  // the collation of each upper-cased column
+        QMap<int, QString> clave;                 // the primary key's columns by their place in it
+        columnas.con({tabla});
+        while (columnas.paso()) {
+            const QString nombre = columnas.texto(0);
+            const QString mayus = nombre.toUpper();
+            const QString de = " de la columna " + leida->nombre + "." + nombre;
+            const char* coll = nullptr;
+            const QByteArray columnaUtf8 = nombre.toUtf8();
+            if (sqlite3_table_column_metadata(h, "main", tablaUtf8.constData(), columnaUtf8.constData(), nullptr, &coll,
+                                              nullptr, nullptr, nullptr) != SQLITE_OK)
+                coll = nullptr;
+            const QString intercalacion = QString::fromUtf8(coll ? coll : "BINARY").toUpper();
+            intercalaciones.insert(mayus, intercalacion);
+            const bool obligatoria = columnas.entero(2) != 0;
+            const bool generada = columnas.entero(5) == 2 || columnas.entero(5) == 3;
+            if (columnas.entero(4) > 0) clave.insert(columnas.entero(4), nombre);
+            if (!leida->todas && !leida->columnas.contains(mayus)) {
+                // A column of the file's own: the program never names it, so it only matters
+                // when it can refuse a row or compute one.
+                if (generada) *propiasRechazadas << "la columna calculada " + leida->nombre + "." + nombre;
+                else if (obligatoria && columnas.nulo(3))
+                    *propiasRechazadas << "la columna " + leida->nombre + "." + nombre +
+                                              " obligatoria y sin valor por omisión";
+                continue;
+            }
+            const QString tipo = columnas.texto(1).simplified().toUpper();
+            poner("tipo:" + mayus, definicionNormalizada(tipo),
+                  "el tipo «" + (tipo.isEmpty() ? QString("ninguno") : tipo) + "»" + de);
+            poner("intercalacion:" + mayus, intercalacion, "la intercalación " + intercalacion + de);
+            if (obligatoria) poner("obligatoria:" + mayus, QString(), "la restricción NOT NULL" + de);
+            if (!columnas.nulo(3)) {
+                const QString omision = columnas.texto(3).simplified();
+                poner("omision:" + mayus, omision, "el valor por omisión «" + omision + "»" + de);
+            }
+            if (generada) poner("calculada:" + mayus, QString(), "el cálculo" + de);
+        }
+        if (!clave.isEmpty()) {
+            const QStringList n = clave.values();
+            poner("clave", n.join(',').toUpper(), "la clave primaria (" + n.join(", ") + ")" + deTabla);
+        }
+        // Unique constraints and a primary key kept in an index of its own: the engine's
+        // indexes of the table's text (whatever their names).
+        propios.con({tabla});
+        while (propios.paso()) {
+            const bool primaria = propios.texto(1) == QLatin1String("pk");
+            QStringList valor, nombresIndice;
+            columnasIndice.con({propios.texto(0)});
+            while (columnasIndice.paso()) {
+                const QString columna = columnasIndice.texto(0);
+                const QString coll = columnasIndice.texto(1).toUpper();
+                const bool desc = columnasIndice.entero(2) != 0;
+                valor << columna.toUpper() + " " + coll + (desc ? " DESC" : "");
+                QString n = columna.isEmpty() ? QString("rowid") : columna;
+                if (coll != intercalaciones.value(columna.toUpper(), "BINARY")) n += " COLLATE " + coll;
+                if (desc) n += " DESC";
+                nombresIndice << n;
+            }
+            const QString v = valor.join(',') + (propios.entero(2) ? " WHERE" : "");
+            poner((primaria ? "indice_clave:" : "unica:") + v, v,
+                  (primaria ? "el índice de la clave primaria (" : "la restricción UNIQUE (") + nombresIndice.join(", ") +
+                      ")" + deTabla);
+        }
+        {
+            QMap<int, QStringList> valor, desde;
+            QMap<int, QString> hacia;
+            ajenas.con({tabla});
+            while (ajenas.paso()) {
+                const int id = ajenas.entero(0);
+                valor[id] << ajenas.texto(2).toUpper() + ">" + ajenas.texto(1).toUpper() + "." +
+                                 ajenas.texto(3).toUpper() + " " + ajenas.texto(4) + " " + ajenas.texto(5) + " " +
+                                 ajenas.texto(6);
+                desde[id] << ajenas.texto(2);
+                hacia[id] = ajenas.texto(1);
+            }
+            for (auto it = valor.cbegin(); it != valor.cend(); ++it) {
+                const QString v = it->join(',').toUpper();
+                poner("ajena:" + v, v, "la clave ajena (" + desde[it.key()].join(", ") + ") hacia " + hacia[it.key()] + deTabla);
+            }
+        }
+        clase.con({tabla});
+        if (clase.paso()) {
+            if (clase.entero(0)) poner("sin_rowid", QString(), "la forma WITHOUT ROWID" + deTabla);
+            if (clase.entero(1)) poner("estricta", QString(), "la forma STRICT" + deTabla);
+        }
+        const Clausulas cl = clausulasTabla(nombres.texto(1));
+        for (const QString& c : cl.checks) {
+            const QString v = definicionNormalizada(c);
+            poner("check:" + v, v, "la restricción CHECK (" + c + ")" + deTabla);
+        }
+        for (const QString& c : cl.conflictos) poner("conflicto:" + c, c, "la cláusula ON CONFLICT " + c + deTabla);
+    }
+    return r;
+}
+
+// The aspects of every table of the schema, by upper-cased name.
+const QHash<QString, Rasgos>& rasgosEsquema() {
+    static const QHash<QString, Rasgos> r = [] {
+        sqlite3* h = esquemaEnMemoria();
+        QHash<QString, TablaLeida> tablas;
+        {
+            Sentencia s(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+            while (s.paso()) tablas.insert(s.texto(0).toUpper(), {s.texto(0), {}, true});
+        }
+        return rasgosTablas(h, tablas, nullptr);
+    }();
+    return r;
+}
+
+// An aspect as missing: without its article ("intercalación NOCASE de la columna ...").
+QString sinArticulo(const QString& d) {
+    for (const char* a : {"el ", "la ", "los ", "las "})
+        if (d.startsWith(QLatin1String(a))) return d.mid(qsizetype(std::strlen(a)));
+    return d;
+}
+
+std::function<ComprobacionBD(const QString&)>& sustitutoEsquema() {
+    static std::function<ComprobacionBD(const QString&)> f;
+    return f;
 }
 
 // Objects by upper-cased name.
@@ -151,6 +465,18 @@ QStringList faltasEsquema(ConexionBD& bd) {
         bool vista = false;
         QSet<QString> columnas;
     };
+    {
+        // A file whose every table and saved query is written exactly as the schema writes them
+        // has the schema's columns: nothing is missing.
+        sqlite3* h = bd.manejador();
+        if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+        Sentencia q(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!'");
+        qsizetype iguales = 0;
+        while (q.paso())
+            if (comoEnEsquema(q.texto(0), q.texto(1), q.texto(2))) ++iguales;
+        if (iguales == esquemaPrograma().size()) return {};
+    }
     QHash<QString, Presente> presentes;
     try {
         // One reading of every column of every table and view.
@@ -207,37 +533,55 @@ QStringList faltasEsquema(ConexionBD& bd) {
 ObjetosAjenos objetosAjenos(ConexionBD& bd) {
     ObjetosAjenos r;
     const QHash<QString, DisparadorEsquema>& disparadores = objetosEsquema().disparadores;
+    sqlite3* h = bd.manejador();
+    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
     struct Objeto {
         QString tipo, nombre, tabla, sql;
     };
     QList<Objeto> objetos;
     {
-        QSqlQuery q = bd.consulta("SELECT type, name, tbl_name, sql FROM sqlite_master "
-                                  "WHERE name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY type, name");
-        while (q.next())
-            objetos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+        // Every object, whatever its name: the engine loads a trigger named sqlite_... too.
+        Sentencia q(h, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        while (q.paso()) objetos.append({q.texto(0), q.texto(1), q.texto(2), q.texto(3)});
     }
     QSet<QString> presentes;
+    QHash<QString, TablaLeida> tablas;  // the schema's tables to compare, by upper-cased name
+    QHash<QString, QString> textoTabla;  // each table's text, by its name
+    for (const Objeto& o : objetos)
+        if (o.tipo == QLatin1String("table")) textoTabla.insert(o.nombre, o.sql);
+    // Made at the first index that is not the schema's.
+    std::unique_ptr<Sentencia> lista, columnasIndice;
     for (const Objeto& o : objetos) {
         const QString de = o.tabla.compare(o.nombre, Qt::CaseInsensitive) == 0 ? QString()
                                                                                 : " de la tabla " + o.tabla;
         if (o.tipo == QLatin1String("trigger")) {
             presentes.insert(o.nombre.toUpper());
             const auto it = disparadores.constFind(o.nombre.toUpper());
-            if (it == disparadores.constEnd() || it->definicion != definicionNormalizada(o.sql))
+            if (it == disparadores.constEnd() || (it->texto != o.sql && it->definicion != definicionNormalizada(o.sql)))
                 r.rechazados << QString("el disparador «%1»%2").arg(o.nombre, de);
         } else if (o.tipo == QLatin1String("index")) {
+            // The schema's index, written as the schema writes it, on its table written so too.
+            if (comoEnEsquema(o.tipo, o.nombre, o.sql) && comoEnEsquema("table", o.tabla, textoTabla.value(o.tabla)))
+                continue;
+            // The engine's index of a table's own UNIQUE or PRIMARY KEY is that table's: it is
+            // compared with the table below (an extra table's own only acts on that table).
+            if (!lista) {
+                lista = std::make_unique<Sentencia>(
+                    h, "SELECT \"unique\", partial, origin FROM pragma_index_list(?) WHERE name = ?");
+                columnasIndice = std::make_unique<Sentencia>(h, "SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1");
+            }
+            lista->con({o.tabla, o.nombre});
+            const bool hallado = lista->paso();
+            if (hallado && lista->texto(2) != QLatin1String("c")) continue;
             // Unique, with a condition, on an expression or the rowid, or under a collation other
             // than BINARY: it can refuse a save, or go wrong under another tool's NOCASE.
-            bool inocuo = !o.sql.isEmpty();
-            QSqlQuery l = bd.consulta("SELECT \"unique\", partial FROM pragma_index_list(?) WHERE name = ?",
-                                      {o.tabla, o.nombre});
-            if (!l.next() || l.value(0).toInt() != 0 || l.value(1).toInt() != 0) inocuo = false;
-            QSqlQuery c = bd.consulta("SELECT cid, coll FROM pragma_index_xinfo(?) WHERE key = 1", {o.nombre});
+            bool inocuo = hallado && !o.sql.isEmpty() && lista->entero(0) == 0 && lista->entero(1) == 0;
+            columnasIndice->con({o.nombre});
             int columnas = 0;
-            while (c.next()) {
+            while (columnasIndice->paso()) {
                 ++columnas;
-                if (c.value(0).toInt() < 0 || c.value(1).toString().compare("BINARY", Qt::CaseInsensitive) != 0)
+                if (columnasIndice->entero(0) < 0 ||
+                    columnasIndice->texto(1).compare("BINARY", Qt::CaseInsensitive) != 0)
                     inocuo = false;
             }
             if (columnas == 0) inocuo = false;
@@ -245,9 +589,42 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             if (!inocuo) r.rechazados << nombre;
             else if (!objetosEsquema().indices.contains(o.nombre.toUpper()))
                 r.aceptados << nombre;
+        } else if (o.tipo == QLatin1String("table") && indice().contains(o.nombre.toUpper())) {
+            // A table of the schema: one written as the schema writes it is the schema's;
+            // any other is compared below with the schema's, by what the engine makes of it.
+            const ObjetoEsquema* e = indice().value(o.nombre.toUpper());
+            if (e->vista || comoEnEsquema(o.tipo, o.nombre, o.sql)) continue;
+            TablaLeida t{e->nombre, {}, false};
+            for (const ColumnaEsquema& c : e->columnas) t.columnas.insert(c.nombre.toUpper());
+            tablas.insert(o.nombre.toUpper(), t);
+        } else if (o.tipo == QLatin1String("table") && o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+            // The engine's own tables (sqlite_sequence, sqlite_stat1...) hold no rule of their own.
         } else if (!indice().contains(o.nombre.toUpper())) {
             r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
         }
+    }
+    // Each table of the schema stores what the schema makes it store. One that lacks a column of
+    // the schema is missing that column already (faltasEsquema), and is not compared.
+    if (!tablas.isEmpty()) {
+        Sentencia c(h, "SELECT name FROM pragma_table_info(?)");
+        for (auto it = tablas.begin(); it != tablas.end();) {
+            QSet<QString> columnas;
+            for (c.con({it->nombre}); c.paso();) columnas.insert(c.texto(0).toUpper());
+            it = columnas.contains(it->columnas) ? std::next(it) : tablas.erase(it);
+        }
+    }
+    const QHash<QString, Rasgos> halladas = rasgosTablas(h, tablas, &r.rechazados);
+    QStringList claves = tablas.keys();
+    claves.sort();
+    for (const QString& t : claves) {
+        const Rasgos esperados = rasgosEsquema().value(t);
+        const Rasgos hallados = halladas.value(t);
+        for (auto it = hallados.cbegin(); it != hallados.cend(); ++it) {
+            const auto esperado = esperados.constFind(it.key());
+            if (esperado == esperados.cend() || esperado->valor != it->valor) r.rechazados << it->descripcion;
+        }
+        for (auto it = esperados.cbegin(); it != esperados.cend(); ++it)
+            if (!hallados.contains(it.key())) r.faltas << sinArticulo(it->descripcion);
     }
     for (auto it = disparadores.constBegin(); it != disparadores.constEnd(); ++it)
         if (!presentes.contains(it.key())) r.faltas << "disparador " + it->nombre;
@@ -276,7 +653,56 @@ QString ComprobacionBD::motivo() const {
     return partes.join("; ") + ".";
 }
 
-ComprobacionBD comprobarBaseDatos(const QString& ruta) {
+namespace {
+
+// The engine's check of every page, with its progress shown. The engine tells nothing of how
+// far it is: the share is estimated from the instructions it has run against what a check of
+// a file of that many pages runs (measured on the sample databases).
+QStringList comprobarPaginas(ConexionBD& bd) {
+    sqlite3* h = bd.manejador();
+    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+    qint64 paginas = 1;
+    {
+        Sentencia p(h, "PRAGMA page_count");
+        if (p.paso()) paginas = std::max<qint64>(1, p.entero(0));
+    }
+    constexpr int kInstruccionesPorAviso = 10000;
+    constexpr double kInstruccionesPorPagina = 1200.0;
+    AvisoProgreso aviso("Comprobando la base de datos",
+                        "Se están leyendo todas las páginas de la base de datos para comprobar que está entera.\n"
+                        "Espere unos instantes, por favor.");
+    struct Cuenta {
+        AvisoProgreso* aviso;
+        double total;
+        double hechas = 0;
+    } cuenta{&aviso, double(paginas) * kInstruccionesPorPagina};
+    sqlite3_progress_handler(
+        h, kInstruccionesPorAviso,
+        [](void* p) {
+            auto* c = static_cast<Cuenta*>(p);
+            c->hechas += kInstruccionesPorAviso;
+            c->aviso->avanzar(c->hechas / c->total);
+            return 0;
+        },
+        &cuenta);
+    QStringList errores;
+    try {
+        Sentencia q(h, "PRAGMA integrity_check(20)");
+        while (q.paso()) errores << q.texto(0);
+    } catch (...) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    return errores;
+}
+
+}  // namespace
+
+void sustituirComprobacionEsquema(std::function<ComprobacionBD(const QString&)> f) { sustitutoEsquema() = std::move(f); }
+
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
+    if (lectura == Lectura::Esquema && sustitutoEsquema()) return sustitutoEsquema()(ruta);
     ComprobacionBD r;
     if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
         r.estado = ComprobacionBD::NoEncontrada;
@@ -294,11 +720,9 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta) {
     };
     try {
         ConexionBD bd(ruta, true);
-        {
+        if (lectura == Lectura::Entera) {
             // Every page first: a file with broken pages is damaged whatever its schema says.
-            QSqlQuery q = bd.consulta("PRAGMA integrity_check(20)");
-            QStringList errores;
-            while (q.next()) errores << q.value(0).toString();
+            const QStringList errores = comprobarPaginas(bd);
             if (errores != QStringList{"ok"}) {
                 r.estado = ComprobacionBD::Danada;
                 r.detalle = errores.join("; ");

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The database schema the program is built with (data/schema.sql, built into the program): its
 // tables and views with their columns, the sizes of its text columns, and the check that a file
 // holds what the program reads.
@@ -34,14 +36,24 @@ int longitudColumna(const QString& tabla, const QString& columna);
 // part. Empty when nothing is missing. Throws ErrorBD when the file cannot be read.
 QStringList faltasEsquema(ConexionBD& bd);
 
-// The objects of the file on `bd` that act on its data and are not the schema's. A trigger is
-// the schema's only when the schema has one of that name and the same definition (compared
-// without regard to case, quotes and spacing); every other trigger is refused, and a trigger of
-// the schema that the file lacks is missing. An index is harmless when it can neither refuse a
-// row nor order one differently from another tool (not unique, no condition, plain columns
-// under the BINARY collation): every index of the schema is; any other index is refused. Views
-// only read: those of the schema are checked by their columns (faltasEsquema), extra ones and
-// extra tables are accepted and named. The engine's own objects (sqlite_*) play no part.
+// The objects of the file on `bd` that act on its data and are not the schema's; none is
+// passed over for its name (the engine loads a trigger or an index named sqlite_... like any
+// other). A trigger is the schema's only when the schema has one of that name and the same
+// definition (compared without regard to case, quotes and spacing); every other trigger is
+// refused, and a trigger of the schema that the file lacks is missing. An index written by
+// CREATE INDEX is harmless when it can neither refuse a row nor order one differently from
+// another tool (not unique, no condition, plain columns under the BINARY collation): every
+// index of the schema is; any other is refused. Each table of the schema must store what the
+// schema makes it store: its columns' types, collations, NOT NULL and default values, its
+// primary key, its unique constraints (the engine's indexes named sqlite_autoindex_...), CHECK
+// constraints, foreign keys, conflict clauses and kind (WITHOUT ROWID, STRICT), read the way
+// the engine understands them and compared with the schema run into a database in memory; a
+// column of its own is accepted when it cannot refuse a row. Something the file's table has
+// and the schema's has not is refused ("la intercalación RTRIM de la columna
+// PRODUCTOS.PRODUCTO"); something the schema has and the file lacks is missing. Views only
+// read: those of the schema are checked by their columns (faltasEsquema), extra ones and extra
+// tables are accepted and named (the engine's own tables, sqlite_sequence and sqlite_stat*,
+// are not named).
 struct ObjetosAjenos {
     QStringList rechazados;  // "el disparador «x» de la tabla PRODUCTOS", "el índice «y» ..."
     QStringList faltas;      // "disparador Test_rendimiento_productos_delete"
@@ -49,10 +61,19 @@ struct ObjetosAjenos {
 };
 ObjetosAjenos objetosAjenos(ConexionBD& bd);
 
-// The whole check of a file that is to become the working database, or is it (the restore, the
-// choice of database, the start-up, the log-in and the edition-1 import all use it): the
-// engine's integrity check of every page, then the schema (faltasEsquema, objetosAjenos). It
-// only reads.
+// How much of a file comprobarBaseDatos reads.
+enum class Lectura {
+    // The schema only (tables, columns, triggers, indexes, views; the engine reads the file's
+    // header and the pages of its schema): start-up and log-in, on the working database. A
+    // page damaged elsewhere is found when an operation reads it ("Base de datos dañada").
+    Esquema,
+    // Every page first (the engine's integrity check, with its progress shown), then the
+    // schema: a file that comes from outside to become the working database (a restore, the
+    // choice of another database, the edition-1 import, a compacted copy), once per operation.
+    Entera,
+};
+
+// The check of a file that is to become the working database, or is it. It only reads.
 struct ComprobacionBD {
     enum Estado {
         Correcta,
@@ -72,6 +93,11 @@ struct ComprobacionBD {
     // when it is correct.
     QString motivo() const;
 };
-ComprobacionBD comprobarBaseDatos(const QString& ruta);
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+
+// Benchmarks only: replaces the schema check that start-up and the log-in run
+// (comprobarBaseDatos with Lectura::Esquema) by `f`, to time the same start-up without it; an
+// empty function puts the real check back.
+void sustituirComprobacionEsquema(std::function<ComprobacionBD(const QString&)> f);
 
 }  // namespace plataforma

@@ -176,7 +176,7 @@ void Main() {
                 plataforma::ConexionBD bd(Ruta_base_datos, true);
                 hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
             }
-            // Without users (the administrator's start) the file is checked whole now; with
+            // Without users (the administrator's start) the file's schema is checked now; with
             // users the log-in does it.
             if (!hayUsuarios) {
                 comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);

@@ -47,7 +47,7 @@ void aplicarEstadoMenus(EstadoMenus estado);
 
 // The wrong-format warning (start-up and log-in show it alike).
 void avisarFormatoIncorrecto();
-// The warning for a file that failed the whole check (plataforma::comprobarBaseDatos): damaged,
+// The warning for a file that failed the check (plataforma::comprobarBaseDatos): damaged,
 // in use, or the wrong-format warning, naming the objects the program does not accept.
 void avisarBaseNoValida(const plataforma::ComprobacionBD& c);
 

@@ -17,6 +17,7 @@
 #include "usuarios_prueba.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -210,6 +211,36 @@ private slots:
         QVERIFY(!acceso::sesionConHerramientas(bd_));
         QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
         QVERIFY(!activo("menu_restaurante"));
+    }
+
+    // Whatever of its own would decide what the rows become is named at the log-in, as a user and
+    // as the master log-in; nothing is written into the file and no user is logged in.
+    void aceptar_con_objeto_ajeno_data() { filasObjetosAjenos(); }
+    void aceptar_con_objeto_ajeno() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rechazado);
+        EntornoPrueba::ejecutarSql(bd_, sql);
+        cerrarConexionesLibres();
+        auto leer = [this] {
+            QFile f(bd_);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray antes = leer();
+        const QString nombrado = "La base de datos contiene " + rechazado + ", que el programa no tiene";
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
+        ponerClaveMaestra("tresmelund");
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
+        QCOMPARE(g.pedidas().size(), 2);
+        for (const Peticion& p : g.pedidas()) {
+            QCOMPARE(p.titulo, QString("Formato de base de datos incorrecto"));
+            QVERIFY2(p.texto.contains(nombrado), qPrintable(p.texto));
+        }
+        cerrarConexionesLibres();
+        QCOMPARE(leer(), antes);
+        QVERIFY(!activo("menu_restaurante"));
+        QVERIFY(!acceso::Permisos_M[acceso::kVinos] || acceso::Usuario_actual == "Administrador");
     }
 
     // A log-in that succeeds opens a session on that database, with the tools right as the user

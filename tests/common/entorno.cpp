@@ -83,6 +83,41 @@ void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
     plataforma::EscribirEnIni("Servidor", "Localizacion", ruta, dir_.filePath("Fichero.INI"));
 }
 
+const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
+    // Glosario as the schema makes it, with one clause changed or added.
+    auto glosario = [](const QString& termino, const QString& clausula = QString()) {
+        return "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER PRIMARY KEY AUTOINCREMENT, termino TEXT(50) " +
+               termino + ", \"definición\" TEXT COLLATE NOCASE" + clausula + ");";
+    };
+    static const QList<CasoObjetoAjeno> casos{
+        {"disparador ajeno", "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;",
+         "el disparador «borrar_clientes» de la tabla PRODUCTOS"},
+        // Only written straight into the schema table; the engine loads and runs it all the same.
+        {"disparador con nombre del motor",
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('trigger', 'sqlite_borrar_clientes', 'PRODUCTOS', 0, 'CREATE TRIGGER sqlite_borrar_clientes AFTER INSERT ON "
+         "PRODUCTOS BEGIN DELETE FROM CLIENTES; END'); PRAGMA writable_schema = OFF;",
+         "el disparador «sqlite_borrar_clientes» de la tabla PRODUCTOS"},
+        {"unica de la tabla", glosario("COLLATE NOCASE", ", UNIQUE (termino)"),
+         "la restricción UNIQUE (termino) de la tabla Glosario"},
+        {"indice unico con nombre del motor",
+         "CREATE UNIQUE INDEX ix_unico ON PRODUCTOS (NUMPRODUCTO); PRAGMA writable_schema = ON; UPDATE sqlite_master "
+         "SET name = 'sqlite_autoindex_PRODUCTOS_9', sql = replace(sql, 'ix_unico', 'sqlite_autoindex_PRODUCTOS_9') "
+         "WHERE name = 'ix_unico'; PRAGMA writable_schema = OFF;",
+         "el índice «sqlite_autoindex_PRODUCTOS_9» de la tabla PRODUCTOS"},
+        {"otra intercalacion", glosario("COLLATE RTRIM"), "la intercalación RTRIM de la columna Glosario.termino"},
+        {"restriccion check", glosario("COLLATE NOCASE", ", CHECK (length(termino) < 20)"),
+         "la restricción CHECK (length(termino) < 20) de la tabla Glosario"},
+    };
+    return casos;
+}
+
+void filasObjetosAjenos() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("rechazado");
+    for (const CasoObjetoAjeno& c : casosObjetosAjenos()) QTest::newRow(c.fila) << c.sql << c.rechazado;
+}
+
 void EntornoPrueba::danarPaginas(const QString& ruta) {
     QString valores;
     for (int i = 0; i < 3000; ++i)

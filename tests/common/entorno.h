@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -36,6 +37,19 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Files holding something of their own that decides what the program's rows become, which
+// every way a file comes in (the restore, "Base de Datos en red", the start-up, the log-in,
+// the edition-1 import) refuses, naming it: the SQL that makes it on a database made from the
+// schema, and the name the refusal gives it (in "contiene ..., que el programa no tiene").
+struct CasoObjetoAjeno {
+    const char* fila;
+    QString sql;
+    QString rechazado;
+};
+const QList<CasoObjetoAjeno>& casosObjetosAjenos();
+// The same cases as a test's data: the columns "sql" and "rechazado", a row per case.
+void filasObjetosAjenos();
 
 // The SQL of a new database (schema and delivered lists).
 QString sqlEsquema();

@@ -142,16 +142,13 @@ private slots:
                           "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
                           "CREATE TABLE Test_rendimiento_aplicacion (A);")
             << formato << titulo;
-        // Checked whole, as a restored file is: a trigger the program does not have is named; broken
-        // pages are found before anything is written ("..." ends a message followed by the engine's text).
-        QTest::newRow("disparador ajeno")
-            << "@ajena.mdb"
-            << QByteArray("sql:") + (sqlEsquema() + "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN "
-                                                    "DELETE FROM CLIENTES; END;")
-                                        .toUtf8()
-            << formato + QString::fromUtf8("\n\nLa base de datos contiene el disparador «borrar_clientes» de la tabla "
-                                           "PRODUCTOS, que el programa no tiene.")
-            << titulo;
+        // Checked whole, as a restored file is: whatever of its own would decide what the rows
+        // become (a trigger, a table's own rule) is named; broken pages are found before anything is written ("..." ends a message followed by the engine's text).
+        for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+            QTest::newRow(c.fila) << "@ajena.mdb" << QByteArray("cambio:") + c.sql.toUtf8()
+                                  << formato + "\n\nLa base de datos contiene " + c.rechazado +
+                                         ", que el programa no tiene..."
+                                  << titulo;
         QTest::newRow("paginas rotas") << "@rota.mdb" << QByteArray("danada")
                                        << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
                                           "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
@@ -172,6 +169,9 @@ private slots:
         if (contenido == "danada") {
             e_->crearBaseDatos(QFileInfo(ruta).fileName());
             EntornoPrueba::danarPaginas(ruta);
+        } else if (contenido.startsWith("cambio:")) {
+            e_->crearBaseDatos(QFileInfo(ruta).fileName());
+            EntornoPrueba::ejecutarSql(ruta, QString::fromUtf8(contenido.mid(7)));
         } else if (contenido.startsWith("sql:")) {
             e_->crearBaseDatosSql(QFileInfo(ruta).fileName(), QString::fromUtf8(contenido.mid(4)));
         } else if (!contenido.isEmpty()) {

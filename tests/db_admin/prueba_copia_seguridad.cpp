@@ -10,6 +10,7 @@
 #include "db_admin/nueva_bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/ini.h"
+#include "platform/progreso.h"
 #include "prueba_main.h"
 
 #include <QDataStream>
@@ -558,19 +559,29 @@ private slots:
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
 
-    // A backup whose database holds a trigger the program does not have (one that would empty
-    // CLIENTES at the next save of a product) replaces nothing, and the message names it.
-    void disparador_ajeno_rechazado() {
-        const QString ajena = e_->crearBaseDatos("Restaurante.mdb");
-        EntornoPrueba::ejecutarSql(ajena, "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM "
-                                          "CLIENTES; END;");
+    // A backup whose database holds something of its own that would decide what the rows become
+    // (a trigger that would empty CLIENTES at the next save of a product, a table's own rule)
+    // replaces nothing, and the message names it. The file is read whole once, its progress shown.
+    void objeto_ajeno_rechazado_data() { filasObjetosAjenos(); }
+    void objeto_ajeno_rechazado() {
+        QFETCH(QString, sql);
+        QFETCH(QString, rechazado);
+        QDir(e_->carpeta()).mkpath("ajena");
+        const QString ajena = e_->crearBaseDatos("ajena/Restaurante.mdb");
+        EntornoPrueba::ejecutarSql(ajena, sql);
         const QString zip = e_->ruta("ajena.zip");
         crearZip(zip, {{"Restaurante.mdb", leerFichero(ajena)}});
         const QByteArray antes = leerFichero(bd_);
+        int lecturas = 0;
+        plataforma::establecerMostradorProgreso([&lecturas](const QString&, const QString&, double f) {
+            if (f == 0.0) ++lecturas;
+        });
         const Peticion m = recuperarPorOrden(zip);
+        plataforma::establecerMostradorProgreso({});
+        QCOMPARE(lecturas, 1);
         QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: 'Restaurante.mdb' no es una base "
-                                    "de datos con el formato del programa: contiene el disparador «borrar_clientes» de la "
-                                    "tabla PRODUCTOS, que el programa no tiene."),
+                                    "de datos con el formato del programa: contiene " + rechazado +
+                                    ", que el programa no tiene"),
                  qPrintable(m.texto));
         QVERIFY(m.texto.endsWith("No se ha modificado ningún fichero."));
         QCOMPARE(leerFichero(bd_), antes);
@@ -742,8 +753,9 @@ private slots:
             << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true;
         QTest::newRow("clave maestra, luego cancelar") << "" << false << false << false << "real" << "cancelar" << true
                                                        << "" << false;
-        QTest::newRow("base que no se puede abrir") << "POCO" << false << false << true << "real" << "cancelar" << true
-                                                    << "" << false;
+        // Broken pages among the rows do not keep the file from opening: its users still decide.
+        QTest::newRow("paginas rotas, sin el derecho de herramientas")
+            << "POCO" << false << false << true << "real" << "" << false << "POCO" << false;
     }
     void paseos_de_la_recuperacion() {
         QFETCH(QString, quien);

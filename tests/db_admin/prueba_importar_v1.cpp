@@ -324,15 +324,14 @@ private slots:
     }
 
     // The new database is checked whole, as every file that may become the working database: a
-    // template holding a trigger the program does not have, or broken pages, makes none, the
+    // template holding something of its own that would decide what the rows become (a trigger the
+    // program does not have, a table's own rule), or broken pages, makes none, the
     // message names what is wrong, and the working database and Fichero.INI stay as they were.
     void plantilla_que_no_es_del_programa_data() {
         QTest::addColumn<QString>("cambio");  // SQL, or "danada"
         QTest::addColumn<QString>("motivo");
-        QTest::newRow("disparador ajeno")
-            << "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;"
-            << QString::fromUtf8("no es válida: contiene el disparador «borrar_clientes» de la tabla PRODUCTOS, que el "
-                                 "programa no tiene.");
+        for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+            QTest::newRow(c.fila) << c.sql << "no es válida: contiene " + c.rechazado + ", que el programa no tiene";
         QTest::newRow("paginas rotas") << "danada"
                                        << QString::fromUtf8("no es válida: está dañada: la comprobación de sus páginas "
                                                             "ha encontrado errores");

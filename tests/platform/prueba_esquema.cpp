@@ -1,12 +1,17 @@
 #include "entorno.h"
+#include "guion.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/esquema.h"
+#include "platform/progreso.h"
 #include "prueba_main.h"
 #include "shell/modulos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlRecord>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 using namespace plataforma;
@@ -405,11 +410,31 @@ private slots:
         QTest::addColumn<QStringList>("rechazados");
         QTest::addColumn<QStringList>("faltas");
         QTest::addColumn<QStringList>("aceptados");
-        const QString ajeno = "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;";
         QTest::newRow("intacta") << QString() << QStringList{} << QStringList{} << QStringList{};
-        QTest::newRow("disparador ajeno")
-            << ajeno << QStringList{QString::fromUtf8("el disparador «borrar_clientes» de la tabla PRODUCTOS")}
+        for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+            QTest::newRow(c.fila) << c.sql << QStringList{c.rechazado} << QStringList{} << QStringList{};
+        // What the engine keeps of its own, or a table's own index on a table of the file's own,
+        // is nobody's rule over the program's rows; a column of the file's own that cannot
+        // refuse a row neither.
+        QTest::newRow("tablas del motor") << "ANALYZE;" << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("unica en una tabla de mas")
+            << "CREATE TABLE Extra_t (A UNIQUE);" << QStringList{} << QStringList{}
+            << QStringList{QString::fromUtf8("la tabla «Extra_t»")};
+        QTest::newRow("columna de mas con valor por omision")
+            << "ALTER TABLE PRODUCTOS ADD COLUMN Otra TEXT NOT NULL DEFAULT 'x';" << QStringList{} << QStringList{}
+            << QStringList{};
+        QTest::newRow("otro tipo y sin valor por omision")
+            << "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER PRIMARY KEY AUTOINCREMENT, termino INTEGER "
+               "COLLATE NOCASE, \"definición\" TEXT COLLATE NOCASE NOT NULL DEFAULT '');"
+            << QStringList{QString::fromUtf8("la restricción NOT NULL de la columna Glosario.definición"),
+                           QString::fromUtf8("el valor por omisión «''» de la columna Glosario.definición"),
+                           QString::fromUtf8("el tipo «INTEGER» de la columna Glosario.termino")}
             << QStringList{} << QStringList{};
+        QTest::newRow("sin la clave primaria")
+            << "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER, termino TEXT(50) COLLATE NOCASE, "
+               "\"definición\" TEXT COLLATE NOCASE);"
+            << QStringList{} << QStringList{QString::fromUtf8("clave primaria (Id) de la tabla Glosario")}
+            << QStringList{};
         QTest::newRow("disparador del esquema con otro cuerpo")
             << "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete "
                "INSTEAD OF DELETE ON Test_rendimiento_productos BEGIN DELETE FROM CLIENTES; END;"
@@ -474,16 +499,41 @@ private slots:
         QFile::remove(ruta);
     }
 
-    // The whole check reads every page first: a file whose schema is right but whose pages are
-    // broken is damaged; a text file is no database; no file is none.
+    // The whole check reads every page first, showing its progress: a file whose schema is right
+    // but whose pages are broken is damaged. The check of the schema alone (start-up, log-in)
+    // reads no page of the rows and shows nothing; a broken page an operation meets later is
+    // told as a damaged database. A text file is no database; no file is none.
     void comprobacion_entera() {
+        QList<double> avance;
+        establecerMostradorProgreso([&avance](const QString& titulo, const QString&, double f) {
+            QCOMPARE(titulo, QString("Comprobando la base de datos"));
+            avance << f;
+        });
         const QString buena = entorno_.crearBaseDatos("entera.mdb");
-        QCOMPARE(comprobarBaseDatos(buena).estado, ComprobacionBD::Correcta);
+        QCOMPARE(comprobarBaseDatos(buena, Lectura::Entera).estado, ComprobacionBD::Correcta);
+        QVERIFY(avance.size() >= 2 && avance.first() == 0.0 && avance.last() == 1.0);
+        QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
+        avance.clear();
         QVERIFY(comprobarBaseDatos(buena).motivo().isEmpty());
         EntornoPrueba::danarPaginas(buena);
         cerrarConexionesLibres();
         QVERIFY(shell::Formato_BD_correcto(buena));  // the schema alone reads well
-        const ComprobacionBD danada = comprobarBaseDatos(buena);
+        QCOMPARE(comprobarBaseDatos(buena, Lectura::Esquema).estado, ComprobacionBD::Correcta);
+        QVERIFY(avance.isEmpty());
+        try {
+            ConexionBD bd(buena, true);
+            bd.valor("SELECT SUM(length(PRODUCTO)) FROM PRODUCTOS");
+            QFAIL("las páginas rotas se han leído");
+        } catch (const ErrorBD& e) {
+            QCOMPARE(motivoErrorBD(e), MotivoErrorBD::Danada);
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            avisarErrorBD(e);
+            QCOMPARE(g.mensajes().first().titulo, QString::fromUtf8("Base de datos dañada"));
+            QVERIFY(g.mensajes().first().texto.startsWith(QString::fromUtf8("La base de datos está dañada")));
+        }
+        const ComprobacionBD danada = comprobarBaseDatos(buena, Lectura::Entera);
+        establecerMostradorProgreso({});
         QCOMPARE(danada.estado, ComprobacionBD::Danada);
         QVERIFY2(danada.motivo().startsWith(QString::fromUtf8("está dañada: la comprobación de sus páginas ha encontrado "
                                                               "errores")),

@@ -3,7 +3,9 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/errores.h"
 #include "platform/ini.h"
+#include "platform/progreso.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 #include "prueba_main.h"
@@ -153,33 +155,28 @@ private slots:
         QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
     }
 
-    // The start-up checks the file whole: a trigger the program does not have is named, broken
-    // pages are told as such; the reduced menus follow and nothing of the file or Fichero.INI changes.
+    // The start-up checks the file's schema: whatever of its own would decide what the rows become
+    // (a trigger the program does not have, a table's own rule) is named; the reduced menus
+    // follow and nothing of the file or Fichero.INI changes.
     void base_que_no_es_del_programa_data() {
-        QTest::addColumn<QString>("cambio");  // SQL, or "danada"
+        QTest::addColumn<QString>("cambio");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("texto");   // the start of the message
-        QTest::newRow("disparador ajeno")
-            << "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;"
-            << "Formato de base de datos incorrecto"
-            << QString::fromUtf8("La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al "
-                                 "Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato "
-                                 "del Trebalu V2 o recupere la base de datos de una copia de seguridad.\n\nLa base de "
-                                 "datos contiene el disparador «borrar_clientes» de la tabla PRODUCTOS, que el programa "
-                                 "no tiene.");
-        QTest::newRow("paginas rotas") << "danada"
-                                       << "Base de datos dañada"
-                                       << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
-                                          "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
-                                          "copia de seguridad.";
+        for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+            QTest::newRow(c.fila) << c.sql << "Formato de base de datos incorrecto"
+                                  << QString::fromUtf8("La Base de Datos a la que está intentado acceder no tiene el "
+                                                       "formato correspondiente al Trebalu V2.\n\nPruebe a importar la "
+                                                       "información a una base de datos con el formato del Trebalu V2 "
+                                                       "o recupere la base de datos de una copia de seguridad.\n\nLa "
+                                                       "base de datos contiene ") +
+                                         c.rechazado + ", que el programa no tiene";
     }
     void base_que_no_es_del_programa() {
         QFETCH(QString, cambio);
         QFETCH(QString, titulo);
         QFETCH(QString, texto);
         const QString ruta = entorno_->crearBaseDatos();
-        if (cambio == "danada") EntornoPrueba::danarPaginas(ruta);
-        else EntornoPrueba::ejecutarSql(ruta, cambio);
+        EntornoPrueba::ejecutarSql(ruta, cambio);
         entorno_->apuntarBaseDatos(ruta);
         cerrarConexionesLibres();
         QFile bd(ruta), ini(entorno_->ruta("Fichero.INI"));
@@ -200,6 +197,32 @@ private slots:
         QVERIFY(bd.open(QIODevice::ReadOnly) && ini.open(QIODevice::ReadOnly));
         QCOMPARE(bd.readAll(), bdAntes);
         QCOMPARE(ini.readAll(), iniAntes);
+    }
+
+    // The start-up reads the schema, not every page: a file whose rows have broken pages opens
+    // at once with its menus and no progress window, and the first step that reads such a page
+    // says the database is damaged.
+    void paginas_rotas_al_leerlas() {
+        const QString ruta = entorno_->crearBaseDatos();
+        EntornoPrueba::danarPaginas(ruta);
+        entorno_->apuntarBaseDatos(ruta);
+        cerrarConexionesLibres();
+        int avisos = 0;
+        establecerMostradorProgreso([&avisos](const QString&, const QString&, double) { ++avisos; });
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(activos(), kFilas);
+        QCOMPARE(avisos, 0);
+        establecerMostradorProgreso({});
+        QVERIFY(!plataforma::ejecutarOrden([] {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            bd.valor("SELECT SUM(length(PRODUCTO)) FROM PRODUCTOS");
+        }));
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString("Base de datos dañada"));
+        QVERIFY2(g.pedidas().first().texto.startsWith("La base de datos está dañada"), qPrintable(g.pedidas().first().texto));
     }
 
     void fichero_que_no_es_base_de_datos() {
