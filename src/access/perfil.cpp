@@ -4,6 +4,7 @@
 #include "inicio_sesion.h"
 #include "login.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -11,14 +12,34 @@
 #include "shell/modulos.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace acceso {
 namespace {
 
+// The identity of the file a path names, links followed: device and inode.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool valida = false;
+    bool operator==(const Identidad& o) const {
+        return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
+    }
+};
+
+Identidad identidadDe(const QString& ruta) {
+    struct stat st {};
+    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
 struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
     bool herramientas = false;
+    Identidad identidad;       // the file logged in on
+    bool sinUsuarios = false;  // begun on a database without users
 };
 Sesion& sesion() {
     static Sesion s;
@@ -154,14 +175,58 @@ void Perfil_administrador() {
         if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
-void abrirSesion(const QString& rutaBD, bool herramientas) { sesion() = {rutaCanonica(rutaBD), herramientas}; }
+namespace {
+
+bool vigenteEn(const QString& rutaBD) {
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return true;  // nobody logged in: no rights to lose
+    const Identidad ahora = identidadDe(rutaBD);
+    if (!ahora.valida) return true;  // no file: every command fails on its own
+    if (!(ahora == s.identidad)) return false;
+    if (!s.sinUsuarios) return true;
+    try {
+        plataforma::ConexionBD bd(rutaBD, true);
+        return !bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1");
+    } catch (const plataforma::ErrorBD&) {
+        return true;  // cannot be read now: the command meets the same failure
+    }
+}
+
+}  // namespace
+
+void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
+    sesion() = {rutaCanonica(rutaBD), herramientas, identidadDe(rutaBD), sinUsuarios};
+}
 
 bool sesionConHerramientas(const QString& rutaBD) {
-    return !sesion().ruta.isEmpty() && sesion().herramientas && sesion().ruta == rutaCanonica(rutaBD);
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty() || !s.herramientas || !s.identidad.valida) return false;
+    return s.identidad == identidadDe(rutaBD) && vigenteEn(rutaBD);
+}
+
+bool sesionVigente() { return vigenteEn(shell::Ruta_base_datos); }
+
+bool comprobarSesion() {
+    if (sesionVigente()) return true;
+    plataforma::MsgBox("La base de datos en uso ('" + shell::Ruta_base_datos +
+                           "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido, su "
+                           "ubicación apunta ahora a otro fichero o se han dado de alta usuarios en ella. Inicie "
+                           "sesión de nuevo.",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Inicio de sesión");
+    shell::Iniciar_de_nuevo();
+    return false;
+}
+
+void cerrarSesion() { sesion() = {}; }
+
+void renovarSesion(const QString& rutaBD) {
+    Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return;
+    s.identidad = identidadDe(rutaBD);
 }
 
 void Limpiar_perfil() {
-    sesion() = {};
+    cerrarSesion();
     todosLosDerechos(false);
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;
