@@ -24,6 +24,10 @@ struct Identidad {
     dev_t dispositivo = 0;
     ino_t nodo = 0;
     bool valida = false;
+    // Not part of the identity: whether the file was written since it was last looked at.
+    qint64 modificado = 0;
+    qint64 tamano = 0;
+    bool mismoContenido(const Identidad& o) const { return modificado == o.modificado && tamano == o.tamano; }
     bool operator==(const Identidad& o) const {
         return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
     }
@@ -32,13 +36,14 @@ struct Identidad {
 Identidad identidadDe(const QString& ruta) {
     struct stat st {};
     if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, true};
+    return {st.st_dev, st.st_ino, true, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_size)};
 }
 
 struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
     bool herramientas = false;
-    Identidad identidad;       // the file logged in on
+    Identidad identidad;       // the file logged in on, as it was when last found without users
     bool sinUsuarios = false;  // begun on a database without users
 };
 Sesion& sesion() {
@@ -178,15 +183,18 @@ void Perfil_administrador() {
 namespace {
 
 bool vigenteEn(const QString& rutaBD) {
-    const Sesion& s = sesion();
+    Sesion& s = sesion();
     if (s.ruta.isEmpty()) return true;  // nobody logged in: no rights to lose
     const Identidad ahora = identidadDe(rutaBD);
     if (!ahora.valida) return true;  // no file: every command fails on its own
     if (!(ahora == s.identidad)) return false;
-    if (!s.sinUsuarios) return true;
+    // Users are looked for only when the file was written since they were last looked for.
+    if (!s.sinUsuarios || ahora.mismoContenido(s.identidad)) return true;
     try {
         plataforma::ConexionBD bd(rutaBD, true);
-        return !bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1");
+        if (bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1")) return false;
+        s.identidad = ahora;
+        return true;
     } catch (const plataforma::ErrorBD&) {
         return true;  // cannot be read now: the command meets the same failure
     }

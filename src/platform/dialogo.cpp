@@ -125,7 +125,9 @@ void separarDetalle(const QString& texto, QString* principal, QString* detalle) 
     // Where a detail stood between two paragraphs, one blank line is left; none at the ends.
     static const QRegularExpression kLineasVacias("\\n[ \\t]*\\n(\\s*\\n)+");
     resto.replace(kLineasVacias, "\n\n");
-    if (principal) *principal = resto.trimmed();
+    // Trailing space goes; leading space is the text's own (an indented line of a log).
+    while (!resto.isEmpty() && resto.back().isSpace()) resto.chop(1);
+    if (principal) *principal = resto;
     if (detalle) *detalle = partes.join("\n\n");
 }
 

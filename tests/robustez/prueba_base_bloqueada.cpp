@@ -527,6 +527,9 @@ private slots:
         QVERIFY(shell::MDI::existente());
         cerrarConexionesLibres();
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
+        // The administrator on the database with its users, as after the master log-in (the
+        // session begun without users would ask for the log-in now that there are users).
+        acceso::abrirSesion(bd_, true);
         shell::MDI::existente()->show();
         todosLosDerechos();
     }
