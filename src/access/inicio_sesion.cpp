@@ -3,6 +3,7 @@
 #include "claves.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/esquema.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -258,9 +259,20 @@ void Cambiar_usuario() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
-    } catch (const plataforma::ErrorBD&) {
-        plataforma::MsgBox("No se ha podido abrir la base de datos ('" + shell::Ruta_base_datos +
-                               "'). No es posible cambiar de usuario.",
+    } catch (const plataforma::ErrorBD& e) {
+        // The working database is now the one Fichero.INI names, which nobody has logged in to:
+        // no rights are left, and the menus are those of a cancelled log-in, from which the
+        // change of user is asked again.
+        Limpiar_perfil();
+        InicioSesion::cancelar();
+        const QString causa = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
+                                  ? "está en uso por otro programa, que la tiene bloqueada"
+                                  : "no se ha podido abrir";
+        plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + shell::Ruta_base_datos + "') " + causa +
+                                                      ": no es posible cambiar de usuario ahora. La sesión anterior "
+                                                      "queda cerrada, sin permisos; vuelva a usar «Cambiar de "
+                                                      "Usuario» cuando la base de datos esté disponible.",
+                                                  e.texto()),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Cambiar de Usuario");
         return;
     }

@@ -4,6 +4,7 @@
 #include "inicio_sesion.h"
 #include "login.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -11,14 +12,39 @@
 #include "shell/modulos.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace acceso {
 namespace {
 
+// The identity of the file a path names, links followed: device and inode.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool valida = false;
+    // Not part of the identity: whether the file was written since it was last looked at.
+    qint64 modificado = 0;
+    qint64 tamano = 0;
+    bool mismoContenido(const Identidad& o) const { return modificado == o.modificado && tamano == o.tamano; }
+    bool operator==(const Identidad& o) const {
+        return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
+    }
+};
+
+Identidad identidadDe(const QString& ruta) {
+    struct stat st {};
+    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_size)};
+}
+
 struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
     bool herramientas = false;
+    Identidad identidad;       // the file logged in on, as it was when last found without users
+    bool sinUsuarios = false;  // begun on a database without users
 };
 Sesion& sesion() {
     static Sesion s;
@@ -154,14 +180,61 @@ void Perfil_administrador() {
         if (QAction* a = mdi->item(c)) a->setEnabled(true);
 }
 
-void abrirSesion(const QString& rutaBD, bool herramientas) { sesion() = {rutaCanonica(rutaBD), herramientas}; }
+namespace {
+
+bool vigenteEn(const QString& rutaBD) {
+    Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return true;  // nobody logged in: no rights to lose
+    const Identidad ahora = identidadDe(rutaBD);
+    if (!ahora.valida) return true;  // no file: every command fails on its own
+    if (!(ahora == s.identidad)) return false;
+    // Users are looked for only when the file was written since they were last looked for.
+    if (!s.sinUsuarios || ahora.mismoContenido(s.identidad)) return true;
+    try {
+        plataforma::ConexionBD bd(rutaBD, true);
+        if (bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1")) return false;
+        s.identidad = ahora;
+        return true;
+    } catch (const plataforma::ErrorBD&) {
+        return true;  // cannot be read now: the command meets the same failure
+    }
+}
+
+}  // namespace
+
+void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
+    sesion() = {rutaCanonica(rutaBD), herramientas, identidadDe(rutaBD), sinUsuarios};
+}
 
 bool sesionConHerramientas(const QString& rutaBD) {
-    return !sesion().ruta.isEmpty() && sesion().herramientas && sesion().ruta == rutaCanonica(rutaBD);
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty() || !s.herramientas || !s.identidad.valida) return false;
+    return s.identidad == identidadDe(rutaBD) && vigenteEn(rutaBD);
+}
+
+bool sesionVigente() { return vigenteEn(shell::Ruta_base_datos); }
+
+bool comprobarSesion() {
+    if (sesionVigente()) return true;
+    plataforma::MsgBox("La base de datos en uso ('" + shell::Ruta_base_datos +
+                           "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido, su "
+                           "ubicación apunta ahora a otro fichero o se han dado de alta usuarios en ella. Inicie "
+                           "sesión de nuevo.",
+                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Inicio de sesión");
+    shell::Iniciar_de_nuevo();
+    return false;
+}
+
+void cerrarSesion() { sesion() = {}; }
+
+void renovarSesion(const QString& rutaBD) {
+    Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return;
+    s.identidad = identidadDe(rutaBD);
 }
 
 void Limpiar_perfil() {
-    sesion() = {};
+    cerrarSesion();
     todosLosDerechos(false);
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;

@@ -63,12 +63,30 @@ void Limpiar_perfil();
 
 // The database somebody has logged in to in this run: set by a log-in that succeeded (a user of
 // USUARIOS, with `herramientas` his tools right, or the master log-in) and by the administrator's
-// start on a database without users; ended with the profile (Limpiar_perfil), so by every
-// log-in shown, every change of database and every restore.
-void abrirSesion(const QString& rutaBD, bool herramientas);
+// start on a database without users (`sinUsuarios`); ended with the profile (Limpiar_perfil), so
+// by every log-in shown, every change of database and every restore. The session belongs to the
+// file, not to its path: it records the identity (device and inode) of the file the path named,
+// links followed, and whether that file had users.
+void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios = false);
 // True while the session is on the database file at `rutaBD` (the same file, however named)
 // and holds the tools right.
 bool sesionConHerramientas(const QString& rutaBD);
+// True while the session's rights still belong to the database in use: the path still names the
+// file logged in on (a file another copy restored over it, or a link pointed elsewhere, is
+// another file), and a session begun on a database without users finds it still without users.
+// Cheap: one look at the file's identity and, for a session without users, one row of USUARIOS.
+// True when nobody has logged in (there are no rights to lose) or the file is not there (nothing
+// can be done on it).
+bool sesionVigente();
+// Before a command that a right guards: when the session no longer holds, says so and asks for
+// the log-in again (start-up run again on the database in use); false then, and the command is
+// not run.
+bool comprobarSesion();
+// Forgets the database logged in on (the rights stay as they are): the main window is gone.
+void cerrarSesion();
+// After this copy replaced the database in use by a file of the same data (a compaction), the
+// session having held just before: it goes on on the new file.
+void renovarSesion(const QString& rutaBD);
 
 // The log-in window, shown modally by start-up when users are defined and by "Cambiar de
 // Usuario", after the profile has been cleared (Limpiar_perfil). It passes through the prompt seam (kind "Login"); the real window is installed

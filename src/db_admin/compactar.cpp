@@ -1,6 +1,7 @@
 #include "compactar.h"
 
 #include "herramientas.h"
+#include "access/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -36,7 +37,8 @@ QString formatoTamano(qint64 bytes) {
 
 ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     ResultadoCompactacion r;
-    const QFileInfo fi(ruta);
+    // Through a link, the file it points at is compacted and replaced, never the link.
+    const QFileInfo fi(rutaSinEnlaces(ruta));
     if (!fi.isFile()) {
         r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
         return r;
@@ -47,12 +49,16 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     // Other copies may go on reading while the copy is made, but none may write.
     Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     if (!bloqueo.ok() || !bloqueo.ejecutar("BEGIN IMMEDIATE")) {
-        r.detalle = "la base de datos está en uso (" + bloqueo.error() + ").";
+        r.detalle = plataforma::conDetalle(bloqueo.ok() ? "la base de datos está en uso por otro programa, que la tiene "
+                                                          "bloqueada; vuelva a intentarlo cuando quede libre."
+                                                        : "no se ha podido abrir la base de datos.",
+                                           bloqueo.error());
         return r;
     }
     QTemporaryFile nuevo(fi.absolutePath() + "/." + fi.fileName() + ".compactando-XXXXXX");
     if (!nuevo.open()) {
-        r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(fi.absolutePath(), nuevo.errorString());
+        r.detalle = plataforma::conDetalle(QString("no se puede escribir en la carpeta '%1'.").arg(fi.absolutePath()),
+                                           plataforma::explicarError(nuevo.errorString(), fi.absolutePath()));
         return r;
     }
     nuevo.close();
@@ -69,7 +75,12 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
             sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
             rc = sqlite3_step(s);
         }
-        if (rc != SQLITE_DONE) r.detalle = QString::fromUtf8(sqlite3_errmsg(lector.h()));
+        if (rc != SQLITE_DONE) {
+            const QString texto = QString::fromUtf8(sqlite3_errmsg(lector.h()));
+            const QString explicado = plataforma::explicarError(texto, fi.absolutePath());
+            r.detalle = explicado != texto ? explicado
+                                           : plataforma::conDetalle("la copia compactada no se ha podido escribir.", texto);
+        }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) return r;
     }
@@ -84,13 +95,19 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         }
         Manejador comprobacion(nuevo.fileName(), SQLITE_OPEN_READWRITE);
         if (!comprobacion.ok()) {
-            r.detalle = "la copia compactada no se puede abrir (" + comprobacion.error() + ").";
+            r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", comprobacion.error());
             return r;
         }
         comprobacion.ejecutar("PRAGMA journal_mode = DELETE");
     }
     QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
-    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &r.detalle)) return r;
+    QString error;
+    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error)) {
+        r.detalle = plataforma::conDetalle(QString("no se ha podido poner la copia compactada en lugar de '%1'.")
+                                               .arg(fi.absoluteFilePath()),
+                                           plataforma::explicarError(error, fi.absolutePath()));
+        return r;
+    }
     nuevo.setAutoRemove(false);
     r.tamanoFinal = QFileInfo(fi.absoluteFilePath()).size();
     r.correcto = true;
@@ -195,6 +212,8 @@ void CompactarBD::vaciarTamanos() {
 
 void CompactarBD::Command1_Click() {
     using namespace plataforma;
+    // The tools right belongs to the file logged in on.
+    if (!acceso::comprobarSesion()) return;
     if (MsgBox("¿Está seguro que todos los terminales están fuera del programa?. ", Icono::Pregunta, Botones::SiNo,
                kTitulo) != Boton::Si)
         return;
@@ -215,6 +234,8 @@ void CompactarBD::Command1_Click() {
                Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;
     }
+    // The same data in a new file: the session goes on on it.
+    acceso::renovarSesion(ruta_);
     final_->setText(formatoTamano(r.tamanoFinal));
     ahorro_->setText(formatoTamano(iniciopaso_ - r.tamanoFinal));
     final_->repaint();

@@ -58,12 +58,6 @@ QString motivo(const QString& frase, const QString& texto, const QString& ruta =
     return enLinea(explicado != texto ? explicado : plataforma::conDetalle(frase, texto));
 }
 
-bool mismoFichero(const QString& a, const QString& b) {
-    const QFileInfo fa(a), fb(b);
-    if (fa.absoluteFilePath() == fb.absoluteFilePath()) return true;
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
-}
-
 // The reason an entry's name is refused, or empty when its base name may be written.
 QString nombreNoPermitido(const QString& nombre) {
     if (nombre.isEmpty()) return "una entrada sin nombre";
@@ -87,12 +81,19 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         r.estado = ResultadoCopia::NoEncontrada;
         return r;
     }
-    if (mismoFichero(rutaBD, rutaZip)) {
-        r.detalle = "la copia de seguridad no puede sustituir a la propia base de datos.";
+    // Never over the working database, whatever name reaches it (a link, a second name of the
+    // file that another copy may be using).
+    if (plataforma::mismoFichero(rutaBD, rutaZip)) {
+        r.detalle = "el fichero elegido es la propia base de datos en uso (o un enlace a ella); la copia de "
+                    "seguridad no puede sustituirla. Elija otro nombre para la copia.";
         return r;
     }
     plataforma::FicheroTemporal copia(".mdb");
-    if (!copiarBaseDatos(rutaBD, copia.ruta(), &r.detalle)) return r;
+    QString error;
+    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error)) {
+        r.detalle = motivo("no se ha podido leer la base de datos.", error, copia.ruta());
+        return r;
+    }
 
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole.
@@ -132,7 +133,10 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
     if (destino.exists()) permisos &= QFile::permissions(rutaZip);
     QFile::setPermissions(provisional.fileName(), permisos);
-    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &r.detalle)) return r;
+    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error)) {
+        r.detalle = motivo("no se ha podido escribir el archivo.", error, destino.absolutePath());
+        return r;
+    }
     r.estado = ResultadoCopia::Correcto;
     return r;
 }
@@ -168,8 +172,12 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* 
 
 void establecerObservadorRecuperacion(ObservadorRecuperacion o) { observador() = std::move(o); }
 
-ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD) {
+ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaDada) {
     ResultadoRecuperacion r;
+    // Through a link, the file it points at is replaced (the link stays, and whoever shares the
+    // file sees the restored data); the archive's entry keeps the name the program knows.
+    const QString nombreBD = QFileInfo(rutaDada).fileName();
+    const QString rutaBD = rutaSinEnlaces(rutaDada);
     // What a restore that was killed left behind goes first.
     plataforma::limpiarCarpetasAbandonadas();
     int codigo = 0;
@@ -182,7 +190,6 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     std::unique_ptr<zip_t, void (*)(zip_t*)> cierre(z, [](zip_t* a) { zip_discard(a); });
 
     // Every entry is looked at before anything is read: one bad name refuses the archive.
-    const QString nombreBD = QFileInfo(rutaBD).fileName();
     struct Entrada {
         zip_uint64_t indice = 0;
         QString nombre;
@@ -264,7 +271,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     bool lleno = false;  // the disk filled up while it was written
     QFile t(extraida);
     if (!t.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        r.detalle = QString("no se puede escribir en la carpeta '%1' (%2).").arg(carpeta, t.errorString());
+        r.detalle = motivo(QString("no se puede escribir en la carpeta '%1'.").arg(carpeta), t.errorString(), carpeta);
         return r;
     }
     zip_file_t* f = zip_fopen_index(z, e.indice, 0);
@@ -328,7 +335,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     plataforma::cerrarConexionesLibres();
     if (c.estado == plataforma::ComprobacionBD::Danada) {
         r.estado = ResultadoRecuperacion::Danada;
-        r.detalle = QString("la base de datos del archivo está dañada (%1).").arg(c.detalle);
+        r.detalle = plataforma::conDetalle("la base de datos del archivo está dañada.", c.detalle);
         return r;
     }
     if (!c.correcta()) {
@@ -368,8 +375,9 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     }
     // The database's own permissions; a database not there yet those of the archive it comes from.
     QFile::setPermissions(extraida, existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
-    if (!reemplazarFichero(extraida, rutaBD, &r.detalle)) {
-        r.detalle = QString("no se ha podido escribir '%1' (%2).").arg(rutaBD, r.detalle);
+    QString error;
+    if (!reemplazarFichero(extraida, rutaBD, &error)) {
+        r.detalle = motivo(QString("no se ha podido escribir '%1'.").arg(rutaBD), error, carpeta);
         return r;
     }
     paso(PasoRecuperacion::Sustituida);

@@ -158,6 +158,18 @@ BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta,
     tomado_ = m_.ejecutar("BEGIN EXCLUSIVE");
 }
 
+QString rutaSinEnlaces(const QString& ruta) {
+    QString r = QFileInfo(ruta).absoluteFilePath();
+    for (int i = 0; i < 40; ++i) {  // the system's own limit of links in a row
+        const QFileInfo fi(r);
+        if (!fi.isSymLink()) break;
+        const QString destino = fi.symLinkTarget();
+        if (destino.isEmpty()) break;
+        r = destino;
+    }
+    return r;
+}
+
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error) {
     if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
         return true;

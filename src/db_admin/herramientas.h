@@ -84,6 +84,11 @@ private:
     bool tomado_ = false;
 };
 
+// The file a path names, its links followed (to the last one, whether its target exists or not):
+// what replaces the database (a restore, a compaction) replaces that file, so that a database
+// reached through a link stays shared. Resolved once, at the operation's start.
+QString rutaSinEnlaces(const QString& ruta);
+
 // Replaces `destino` by `origen` in one step (both in one folder); false on failure.
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error);
 

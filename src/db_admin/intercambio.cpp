@@ -178,7 +178,10 @@ public:
                 QString("No se ha podido crear el fichero '%1'.").arg(ruta), plataforma::explicarError(f_.errorString(), ruta)));
     }
     void linea(const QString& t = QString()) {
-        const QByteArray b = t.toUtf8() + "\r\n";
+        // A library's text marked as a message's detail is written out in the log.
+        QString plano = plataforma::textoPlano(t);
+        if (plano != t) plano.replace("\n\n", " ");
+        const QByteArray b = plano.toUtf8() + "\r\n";
         if (f_.write(b) != b.size())
             throw plataforma::ErrorFichero(plataforma::conDetalle(
                 QString("No se ha podido escribir en '%1'.").arg(f_.fileName()),
@@ -773,7 +776,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 }
                 if (falloDeLaBase(e)) throw;
                 // The database refused this sheet alone: the others go on.
-                log->linea("  - Ficha de Producción no importada: " + plataforma::explicarErrorBD(e).replace("\n\n", " "));
+                log->linea("  - Ficha de Producción no importada: " + plataforma::explicarErrorBD(e));
                 res.noValidas << nombre;
                 continue;
             }

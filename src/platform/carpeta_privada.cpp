@@ -9,6 +9,9 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <dirent.h>
+#include <string>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,10 +34,85 @@ QString token() {
 
 QString textoError() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-// The folder's content and the folder, without following links.
-void eliminarCarpeta(const QString& ruta) { QDir(ruta).removeRecursively(); }
+bool mismoNodo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Empties the folder open at `dir`: every entry is looked at and removed through the folder's
+// handle, never by a path and never through a link (a link is removed itself, a folder only when
+// it opens, without following a link, as the very folder that was looked at).
+void vaciarCarpeta(int dir) {
+    const int copia = ::dup(dir);
+    if (copia < 0) return;
+    DIR* d = ::fdopendir(copia);
+    if (!d) {
+        ::close(copia);
+        return;
+    }
+    std::vector<std::string> nombres;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") nombres.push_back(n);
+    }
+    ::closedir(d);
+    for (const std::string& n : nombres) {
+        struct stat st {};
+        if (::fstatat(dir, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(dir, n.c_str(), 0);  // a file or a link: the name goes, never a link's target
+            continue;
+        }
+        const int sub = ::openat(dir, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0) continue;
+        struct stat abierta {};
+        if (::fstat(sub, &abierta) == 0 && mismoNodo(abierta, st)) vaciarCarpeta(sub);
+        ::close(sub);
+        ::unlinkat(dir, n.c_str(), AT_REMOVEDIR);  // fails, harmlessly, on what is not an empty folder
+    }
+}
+
+// The folder at `ruta` opened without following a link (its last name included): -1 when it is
+// not a real folder of this user. `padre` receives the handle of the folder that holds it.
+int abrirCarpeta(const QString& ruta, int* padre) {
+    *padre = -1;
+    const QFileInfo fi(ruta);
+    const int p = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (p < 0) return -1;
+    const int d = ::openat(p, QFile::encodeName(fi.fileName()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (d < 0 || ::fstat(d, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        if (d >= 0) ::close(d);
+        ::close(p);
+        return -1;
+    }
+    *padre = p;
+    return d;
+}
+
+// The folder open at `dir` (named `nombre` in the folder open at `padre`) with all it holds.
+// When something else has taken the folder's name meanwhile (a link), only the folder's own
+// content goes: the name is removed only while it is an empty folder.
+void eliminarCarpeta(int padre, int dir, const QString& nombre) {
+    vaciarCarpeta(dir);
+    ::unlinkat(padre, QFile::encodeName(nombre).constData(), AT_REMOVEDIR);
+}
+
+void eliminarCarpeta(const QString& ruta) {
+    int padre = -1;
+    const int dir = abrirCarpeta(ruta, &padre);
+    if (dir < 0) return;
+    eliminarCarpeta(padre, dir, QFileInfo(ruta).fileName());
+    ::close(dir);
+    ::close(padre);
+}
+
+std::function<void(const QString&)>& observadorLimpieza() {
+    static std::function<void(const QString&)> f;
+    return f;
+}
 
 }  // namespace
+
+void establecerObservadorLimpieza(std::function<void(const QString& ruta)> f) { observadorLimpieza() = std::move(f); }
 
 QString carpetaRegistroTemporales() { return carpetaAjustes() + "/temporales"; }
 
@@ -91,18 +169,24 @@ int limpiarCarpetasAbandonadas() {
         const QString ruta = QString::fromUtf8(f.read(4096));
         f.close();
         auto olvidar = [&] { QFile::remove(entrada.absoluteFilePath()); };
-        struct stat st {};
-        if (ruta.isEmpty() || !QDir::isAbsolutePath(ruta) ||
-            ::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        // The folder is opened once, without following a link; it is checked and emptied
+        // through that handle, so a link put in its place meanwhile leads nowhere.
+        int padre = -1;
+        const int dir = ruta.isEmpty() || !QDir::isAbsolutePath(ruta) ? -1 : abrirCarpeta(ruta, &padre);
+        if (dir < 0) {
             olvidar();  // gone, or no longer a folder of ours: nothing to remove
             continue;
         }
-        const QByteArray marcador = QFile::encodeName(ruta + "/" + kMarcador);
-        const int fd = ::open(marcador.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        auto cerrar = [&] {
+            ::close(dir);
+            ::close(padre);
+        };
+        const QString nombre = QFileInfo(ruta).fileName();
+        const int fd = ::openat(dir, kMarcador, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             // Killed between making the folder and its marker: an empty folder of ours.
-            if (QDir(ruta).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-                QDir().rmdir(ruta);
+            ::unlinkat(padre, QFile::encodeName(nombre).constData(), AT_REMOVEDIR);
+            cerrar();
             olvidar();
             continue;
         }
@@ -110,15 +194,19 @@ int limpiarCarpetasAbandonadas() {
         const ssize_t n = ::read(fd, leido, sizeof leido - 1);
         if (n <= 0 || QString::fromUtf8(leido, int(n)) != t) {
             ::close(fd);
+            cerrar();
             olvidar();  // not the folder that was recorded
             continue;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);  // its run still works in it
+            cerrar();
             continue;
         }
-        eliminarCarpeta(ruta);
+        if (observadorLimpieza()) observadorLimpieza()(ruta);
+        eliminarCarpeta(padre, dir, nombre);
         ::close(fd);
+        cerrar();
         olvidar();
         ++eliminadas;
     }

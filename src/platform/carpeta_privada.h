@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Scratch folders that nothing outlives. A run makes its folder with a name nobody can guess,
 // readable by its owner alone, and records it (with a secret token) in the per-user settings
@@ -39,5 +40,9 @@ int limpiarCarpetasAbandonadas();
 
 // The folder of the records (inside the per-user settings folder).
 QString carpetaRegistroTemporales();
+
+// Tests only: called by limpiarCarpetasAbandonadas with the folder's path after the folder has
+// been checked and before it is removed (to swap something in between).
+void establecerObservadorLimpieza(std::function<void(const QString& ruta)> f);
 
 }  // namespace plataforma

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace plataforma {
 namespace {
@@ -36,6 +37,7 @@ Respuesta mostrarMensaje(const Peticion& p) {
     QMessageBox caja(QApplication::activeWindow());
     caja.setWindowTitle(p.titulo.isEmpty() ? tituloPrograma() : p.titulo);
     caja.setText(p.texto);
+    if (!p.detalle.isEmpty()) caja.setDetailedText(p.detalle);
     switch (p.icono) {
     case Icono::Critico: caja.setIcon(QMessageBox::Critical); break;
     case Icono::Pregunta: caja.setIcon(QMessageBox::Question); break;
@@ -90,7 +92,60 @@ Interlocutor* interlocutorReal() { return &g_real; }
 void registrarManejador(const QString& tipo, Manejador m) { manejadores().insert(tipo, std::move(m)); }
 bool hayManejador(const QString& tipo) { return manejadores().contains(tipo); }
 
-Respuesta preguntar(const Peticion& p) { return g_actual->atender(p); }
+namespace {
+// Private-use characters that no text of the program or of a library holds.
+const QChar kInicioDetalle(0xE000);
+const QChar kFinDetalle(0xE001);
+}  // namespace
+
+QString comoDetalle(const QString& texto) {
+    QString t = texto.trimmed();
+    t.remove(kInicioDetalle);
+    t.remove(kFinDetalle);
+    return t.isEmpty() ? QString() : kInicioDetalle + t + kFinDetalle;
+}
+
+void separarDetalle(const QString& texto, QString* principal, QString* detalle) {
+    QString resto;
+    QStringList partes;
+    qsizetype i = 0;
+    while (i < texto.size()) {
+        const qsizetype inicio = texto.indexOf(kInicioDetalle, i);
+        if (inicio < 0) {
+            resto += texto.mid(i);
+            break;
+        }
+        resto += texto.mid(i, inicio - i);
+        qsizetype fin = texto.indexOf(kFinDetalle, inicio + 1);
+        if (fin < 0) fin = texto.size();
+        const QString parte = texto.mid(inicio + 1, fin - inicio - 1).trimmed();
+        if (!parte.isEmpty() && !partes.contains(parte)) partes << parte;
+        i = fin + 1;
+    }
+    // Where a detail stood between two paragraphs, one blank line is left; none at the ends.
+    static const QRegularExpression kLineasVacias("\\n[ \\t]*\\n(\\s*\\n)+");
+    resto.replace(kLineasVacias, "\n\n");
+    // Trailing space goes; leading space is the text's own (an indented line of a log).
+    while (!resto.isEmpty() && resto.back().isSpace()) resto.chop(1);
+    if (principal) *principal = resto;
+    if (detalle) *detalle = partes.join("\n\n");
+}
+
+QString textoPlano(const QString& texto) {
+    if (!texto.contains(kInicioDetalle)) return texto;
+    QString principal, detalle;
+    separarDetalle(texto, &principal, &detalle);
+    return detalle.isEmpty() ? principal : principal + "\n\n" + detalle;
+}
+
+Respuesta preguntar(const Peticion& p) {
+    if (!p.texto.contains(kInicioDetalle)) return g_actual->atender(p);
+    Peticion q = p;
+    QString detalle;
+    separarDetalle(p.texto, &q.texto, &detalle);
+    q.detalle = q.detalle.isEmpty() ? detalle : q.detalle + "\n\n" + detalle;
+    return g_actual->atender(q);
+}
 
 QString filtroDeFicheros(const QString& filtro) {
     const QStringList partes = filtro.split('|');

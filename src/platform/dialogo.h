@@ -28,7 +28,17 @@ struct Peticion {
     Boton defecto = Boton::Ninguno;
     QStringList lista;  // items offered, when the prompt offers a list
     QVariantMap datos;  // anything else the kind of prompt needs (default value, mask, ...)
+    QString detalle;    // a message box's details ("Mostrar detalles..."): a library's own text
 };
+
+// A library's or the system's own text (mostly English) travels inside a message as a detail:
+// `comoDetalle` marks it, and the seam takes every marked part out of the main text into the
+// message box's details, where support can still read it. The main text stays Spanish.
+QString comoDetalle(const QString& texto);
+// The main text without its marked parts, and those parts (one per paragraph).
+void separarDetalle(const QString& texto, QString* principal, QString* detalle);
+// The text with its marked parts as paragraphs of their own: for a log or a label.
+QString textoPlano(const QString& texto);
 
 // A check handed to a prompt: true when the text typed is the key kept by the caller (which
 // keeps it only as a hash). Carried in `Peticion::datos` under "Comprobar_clave".

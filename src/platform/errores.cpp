@@ -234,8 +234,13 @@ qint64 espacioLibre(const QString& ruta) { return medidorEspacio() ? medidorEspa
 QString conDetalle(const QString& f, const QString& detalle) {
     const QString d = detalle.trimmed();
     if (d.isEmpty() || d == f) return f;
-    return f + "\n\n" + d;
+    // The library's text goes to the message box's details; a text that is already the
+    // program's own explanation (it holds a detail of its own) stays in the message.
+    if (d.contains(comoDetalle("x").at(0))) return f + "\n\n" + d;
+    return f + comoDetalle(d);
 }
+
+bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto) != Motivo::Ninguno; }
 
 QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
     Motivo m = motivoDelTexto(textoBiblioteca);

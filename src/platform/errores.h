@@ -13,8 +13,8 @@ class QEvent;
 //
 // Libraries and the system report failures in their own words, mostly English ("database is
 // locked", "Not a zip archive", "Error creating output xlsx file. Usually a permissions error.",
-// "Unknown error"). Every message built from such a text says first, in Spanish, what happened
-// and what the user can do, and keeps the library's text below it. This file is the one place
+// "Unknown error"). Every message built from such a text says, in Spanish, what happened and
+// what the user can do, and keeps the library's text in the message box's details. This file is the one place
 // that turns those texts into Spanish.
 //
 // Every command of a window runs through `ejecutarOrden` (or a slot made by `orden`): a
@@ -48,8 +48,11 @@ QString explicarError(const QString& textoBiblioteca, const QString& ruta = QStr
 // The same for a report definition that cannot be read: `detalle` is the parser's text.
 QString explicarDefinicionDanada(const QString& informe, const QString& detalle);
 
-// `frase`, then the library's text after a blank line (the text left out when empty).
+// `frase`, then the library's text as the message's detail (see comoDetalle in dialogo.h: the
+// message box shows it under "Mostrar detalles..."; the text left out when empty).
 QString conDetalle(const QString& frase, const QString& detalle);
+// True when `texto` holds one of the libraries' own (English) texts that explicarError knows.
+bool contieneTextoBiblioteca(const QString& texto);
 
 // Free space of the disk that holds `ruta` (or its nearest existing folder), in bytes; -1 when
 // unknown. Tests replace it.

@@ -1,5 +1,8 @@
 #include "programa.h"
 
+#include <QFile>
+#include <sys/stat.h>
+
 #include "carpeta_privada.h"
 
 #include <QCoreApplication>
@@ -48,6 +51,15 @@ bool esFicheroNormal(const QString& ruta) {
     if (ruta.trimmed().isEmpty()) return false;
     QFileInfo fi(ruta);
     return fi.exists() && fi.isFile() && !fi.isHidden();
+}
+
+bool mismoFichero(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    if (QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath()) return true;
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 namespace {

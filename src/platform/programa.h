@@ -16,6 +16,9 @@ QString rutaPrograma(const QString& relativa);
 QString buscarSinMayusculas(const QString& carpeta, const QString& nombre);
 // True for an existing regular file that is not hidden.
 bool esFicheroNormal(const QString& ruta);
+// True when both paths name one file: the same path, or, links followed, the same device and
+// inode (a link, a second name of the file, a folder reached two ways).
+bool mismoFichero(const QString& a, const QString& b);
 
 // The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:
 // created on first use, removed at exit, and by the next start when the run was killed).

@@ -346,11 +346,16 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
 }
 
 void Formulario_registro::pulsarBoton(const QString& clave) {
-    plataforma::ejecutarOrden([&] { atenderBoton(clave); });
+    plataforma::ejecutarOrden([&] {
+        // The rights belong to the file logged in on: when it changed, the log-in comes first.
+        if (!acceso::comprobarSesion()) return;
+        atenderBoton(clave);
+    });
 }
 
 void Formulario_registro::pulsarMenu(const QString& clave) {
     plataforma::ejecutarOrden([&] {
+        if (!acceso::comprobarSesion()) return;
         antesDeBoton();
         if (!Preguntar_guardar_cambios(false)) return;
         menuPropio(clave);

@@ -320,6 +320,8 @@ MDI* MDI::existente() { return (g_mdi && g_mdi->cargada_) ? g_mdi : nullptr; }
 void MDI::descargar() {
     delete g_mdi;
     g_mdi = nullptr;
+    // The session lives with the main window.
+    acceso::cerrarSesion();
 }
 
 void MDI::construirMenus() {
@@ -685,6 +687,11 @@ void MDI::registrarComando(const QString& control, std::function<void()> comando
 void MDI::ejecutarComando(const QString& control) {
     const auto it = comandos_.constFind(control);
     if (it != comandos_.constEnd() && *it) {
+        // The rights belong to the file logged in on: when it is no longer that file (another
+        // copy restored over it, a link was pointed elsewhere) the log-in is asked first.
+        bool vigente = true;
+        plataforma::ejecutarOrden([&vigente] { vigente = acceso::comprobarSesion(); });
+        if (!vigente) return;
         // A copy: the command may register commands again (a window opened by it).
         const std::function<void()> comando = *it;
         plataforma::ejecutarOrden(comando);

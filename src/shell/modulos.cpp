@@ -129,10 +129,11 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
 }
 
 bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
-    return plataforma::MsgBox("La base de datos ('" + Ruta_base_datos +
-                                  "') está en uso por otro programa, que la tiene bloqueada. Cierre ese programa o "
-                                  "espere a que termine con ella y pulse Reintentar; pulse Cancelar para salir.\n\n" +
-                                  e.texto(),
+    return plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + Ruta_base_datos +
+                                                         "') está en uso por otro programa, que la tiene bloqueada. "
+                                                         "Cierre ese programa o espere a que termine con ella y pulse "
+                                                         "Reintentar; pulse Cancelar para salir.",
+                                                     e.texto()),
                               plataforma::Icono::Exclamacion, plataforma::Botones::ReintentarCancelar,
                               "Base de datos en uso", plataforma::Boton::Reintentar) == plataforma::Boton::Reintentar;
 }
@@ -209,13 +210,15 @@ void Main() {
     if (!mdi) return;
     acceso::Perfil_administrador();
     if (!legible || !comprobacion.correcta()) {
+        // The rights last only while the file stays the one found without users.
+        acceso::abrirSesion(Ruta_base_datos, false, true);
         if (legible) avisarBaseNoValida(comprobacion);
         else avisarFormatoIncorrecto();
         Deshabilitar_menus();
         mdi->mostrar();
         return;
     }
-    acceso::abrirSesion(Ruta_base_datos, true);
+    acceso::abrirSesion(Ruta_base_datos, true, true);
     mdi->mostrar();
     aplicarEstadoMenus(EstadoMenus::FormatoCorrecto);
 }

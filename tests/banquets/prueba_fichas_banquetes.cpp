@@ -116,6 +116,7 @@ private slots:
         EntornoPrueba::ejecutarSql(plantilla_, kFicha);
     }
     void init() {
+        acceso::cerrarSesion();  // a database made afresh: nobody has logged in to it yet
         // Each case starts from a copy of one database made once.
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->copiarBaseDatos(plantilla_);
@@ -556,6 +557,7 @@ private slots:
             shell::Main();
         }
         shell::Ruta_base_datos = bd_;
+        acceso::cerrarSesion();  // the administrator of the start, now on the test's own database
         banquetes::registrarVentanaFichasBanquetes();
         shell::MDI* mdi = shell::MDI::existente();
         QVERIFY(mdi);

@@ -1,8 +1,16 @@
 #include "guion.h"
 
+#include "platform/errores.h"
+
 #include <QTest>
 
 using namespace plataforma;
+
+namespace {
+bool g_exigirEspanol = false;
+}
+
+void Guion::exigirTextoEnEspanol(bool si) { g_exigirEspanol = si; }
 
 Guion::Guion() { anterior_ = instalarInterlocutor(this); }
 Guion::~Guion() { instalarInterlocutor(anterior_); }
@@ -29,6 +37,9 @@ Guion& Guion::responderCon(const QString& tipo, std::function<Respuesta(const Pe
 
 Respuesta Guion::atender(const Peticion& p) {
     pedidas_.append(p);
+    if (g_exigirEspanol && p.tipo == "mensaje" && contieneTextoBiblioteca(p.texto))
+        QTest::qFail(qPrintable(QString("Mensaje con el texto de una biblioteca a la vista (%1 | %2)").arg(p.titulo, p.texto)),
+                     __FILE__, __LINE__);
     if (!guion_.isEmpty() && guion_.first().tipo == p.tipo) {
         Paso paso = guion_.takeFirst();
         return paso.respuesta(p);

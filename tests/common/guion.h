@@ -23,6 +23,10 @@ public:
     Guion& responderCon(const QString& tipo, std::function<plataforma::Respuesta(const plataforma::Peticion&)> f);
     // Every message box is answered with its default (or Aceptar) without being scripted.
     void aceptarMensajesSinGuion(bool si) { mensajesLibres_ = si; }
+    // From now on, in every script of the test program: a message box whose main text holds a
+    // library's own English text ("database is locked", "Not a zip archive", ...) fails the
+    // test; that text belongs in the message's details (Peticion::detalle).
+    static void exigirTextoEnEspanol(bool si);
 
     plataforma::Respuesta atender(const plataforma::Peticion& p) override;
 

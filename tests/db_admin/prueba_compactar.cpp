@@ -67,6 +67,27 @@ private slots:
         QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden), QStringList{"Restaurante.mdb"});
     }
 
+    // A database reached through a link (a shared file): the file the link points at is compacted
+    // and replaced; the link stays a link.
+    void compactar_a_traves_de_un_enlace() {
+        llenarYVaciar();
+        QDir(e_->carpeta()).mkpath("compartida");
+        const QString destino = e_->ruta("compartida/Cocina.mdb");
+        QVERIFY(QFile::rename(bd_, destino));
+        QVERIFY(QFile::link(destino, bd_));
+        const int productos = contarFilas(destino, "PRODUCTOS");
+        const qint64 tamano = QFileInfo(destino).size();
+        cerrarConexionesLibres();
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+        QVERIFY2(r.correcto, qPrintable(r.detalle));
+        QVERIFY(QFileInfo(bd_).isSymLink());
+        QCOMPARE(QFileInfo(bd_).symLinkTarget(), destino);
+        QVERIFY(QFileInfo(destino).size() < tamano);
+        QCOMPARE(QFileInfo(destino).size(), r.tamanoFinal);
+        QCOMPARE(contarFilas(destino, "PRODUCTOS"), productos);
+        QCOMPARE(QDir(e_->ruta("compartida")).entryList(QDir::Files | QDir::Hidden), QStringList{"Cocina.mdb"});
+    }
+
     void carpeta_de_solo_lectura_no_toca_nada() {
         const QByteArray antes = leerFichero(bd_);
         const QString carpeta = e_->ruta("datos");

@@ -193,6 +193,7 @@ class PruebaCopiaSeguridad : public QObject {
     }
 
 private slots:
+    void initTestCase() { Guion::exigirTextoEnEspanol(true); }
     void init() {
         e_ = std::make_unique<EntornoPrueba>();
         QDir(e_->carpeta()).mkpath("datos");
@@ -288,11 +289,55 @@ private slots:
         }
     }
 
+    // The backup never replaces the working database, whatever name reaches it: its own path, a
+    // link to it, or a second name of the file (which another copy may be using).
     void la_copia_no_sustituye_a_la_base_de_datos() {
         const QByteArray antes = leerFichero(bd_);
-        const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(bd_, bd_);
-        QCOMPARE(r.estado, bdadmin::ResultadoCopia::Fallo);
-        QCOMPARE(leerFichero(bd_), antes);
+        const QString enlace = e_->ruta("enlace.mdb");
+        const QString segundoNombre = e_->ruta("segundo.mdb");
+        QVERIFY(QFile::link(bd_, enlace));
+        QCOMPARE(::link(QFile::encodeName(bd_).constData(), QFile::encodeName(segundoNombre).constData()), 0);
+        for (const QString& destino : {bd_, enlace, segundoNombre}) {
+            const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(bd_, destino);
+            QCOMPARE(r.estado, bdadmin::ResultadoCopia::Fallo);
+            QCOMPARE(leerFichero(bd_), antes);
+            QCOMPARE(leerFichero(segundoNombre), antes);
+        }
+        QVERIFY(QFileInfo(enlace).isSymLink());
+        // Through the command, in Spanish.
+        abrirProgramaConHerramientas(*e_, bd_);
+        Guion g;
+        g.responderTexto("guardar_fichero", segundoNombre);
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("hac_seg");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas()[1].texto, "No se ha podido crear la copia de seguridad en '" + segundoNombre +
+                                           "': el fichero elegido es la propia base de datos en uso (o un enlace a "
+                                           "ella); la copia de seguridad no puede sustituirla. Elija otro nombre "
+                                           "para la copia.");
+        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QCOMPARE(leerFichero(segundoNombre), antes);
+        QCOMPARE(QFileInfo(segundoNombre).size(), QFileInfo(bd_).size());
+    }
+
+    // A database reached through a link (a file shared with other computers): the restore
+    // replaces the file the link points at, and the link stays.
+    void recuperacion_a_traves_de_un_enlace() {
+        const QString zip = copiaActual();
+        QDir(e_->carpeta()).mkpath("compartida");
+        const QString destino = e_->ruta("compartida/Cocina.mdb");
+        QVERIFY(QFile::rename(bd_, destino));
+        QVERIFY(QFile::link(destino, bd_));
+        EntornoPrueba::ejecutarSql(destino, "DELETE FROM PRODUCTOS;");
+        cerrarConexionesLibres();
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
+        QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Correcto);
+        QVERIFY(QFileInfo(bd_).isSymLink());
+        QCOMPARE(QFileInfo(bd_).symLinkTarget(), destino);
+        QCOMPARE(contarFilas(destino, "PRODUCTOS"), 3);
+        QCOMPARE(contarFilas(r.anterior, "PRODUCTOS"), 0);
+        QCOMPARE(contenido(e_->ruta("compartida")), (QStringList{"Cocina.mdb", "Cocina_anterior.mdb"}));
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
     }
 
     void archivos_peligrosos_rechazados_data() {
@@ -722,11 +767,58 @@ private slots:
         QCOMPARE(registro.entryList(QDir::Files).size(), 1);  // the live run's record only
     }
 
+    // The clean-up of a killed run's scratch folder never follows a link: a link put in the
+    // folder's place between its check and its removal leads nowhere, and nothing outside the
+    // scratch folder goes (the database's folder is often a shared one).
+    void limpieza_con_un_enlace_puesto_entre_medias() {
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);
+            plataforma::CarpetaPrivada c(e_->ruta("datos"));
+            QFile f(c.fichero("Restaurante.mdb"));
+            if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                f.close();
+                ::kill(::getpid(), SIGKILL);
+            }
+            ::_exit(3);
+        }
+        int estado = 0;
+        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
+        QVERIFY(WIFSIGNALED(estado));
+        const QStringList dejadas = contenido(e_->ruta("datos")).filter(".restaurante-");
+        QCOMPARE(dejadas.size(), 1);
+        QDir().mkpath(e_->ruta("ajena/dentro"));
+        const QStringList ajenos{"ajena/dato", "ajena/dentro/otro", "ajena/Restaurante.mdb"};
+        for (const QString& nombre : ajenos) {
+            QFile f(e_->ruta(nombre));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ajeno");
+        }
+        const QString movida = e_->ruta("datos/movida");
+        int llamadas = 0;
+        plataforma::establecerObservadorLimpieza([&](const QString& ruta) {
+            ++llamadas;
+            QVERIFY(QDir().rename(ruta, movida));
+            QVERIFY(QFile::link(e_->ruta("ajena"), ruta));
+        });
+        plataforma::limpiarCarpetasAbandonadas();
+        plataforma::establecerObservadorLimpieza({});
+        QCOMPARE(llamadas, 1);
+        for (const QString& nombre : ajenos) QCOMPARE(leerFichero(e_->ruta(nombre)), QByteArray("ajeno"));
+        QVERIFY(QFileInfo(e_->ruta("datos/" + dejadas[0])).isSymLink());  // the link itself is not ours either
+        QVERIFY(!QFile::exists(movida + "/Restaurante.mdb"));                // what the run left did go
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
+    }
+
     // Walks of users through the log-in, the change of database and the restore. Each ends with
     // the rights of whoever logged in to the database in use, never as the administrator of a
     // database that holds users: a database that opens and holds users is replaced only after a
     // log-in on it with the tools right (or the master log-in), and every restore asks for a
-    // log-in on the restored file.
+    // log-in on the restored file. The rights belong to the file logged in on: a session begun on
+    // a database without users loses them when the file behind its path changes (another copy
+    // restores a backup with users over it, the link Fichero.INI names is pointed at the real
+    // database), and a change of user that cannot open the database leaves no rights.
     void paseos_de_la_recuperacion_data() {
         QTest::addColumn<QString>("quien");           // who logs in at the start ("" the master log-in)
         QTest::addColumn<bool>("cancelaCambio");      // "Cambiar de Usuario", then Cancel
@@ -737,26 +829,43 @@ private slots:
         QTest::addColumn<bool>("recuperada");
         QTest::addColumn<QString>("usuarioFinal");    // Usuario_actual at the end
         QTest::addColumn<bool>("herramientasFinal");  // logged in with the tools right to the database in use
+        // What happens after an administrator's start on a database without users: "otra copia"
+        // (another copy restores the real database over it), "enlace" (the link Fichero.INI names
+        // is pointed at the real database), "cambio fallido" (Fichero.INI names the real database,
+        // held locked past the wait, and "Cambiar de Usuario" cannot open it); "" none (the start
+        // is a log-in on the real database).
+        QTest::addColumn<QString>("suceso");
         QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, cancelar")
-            << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false;
+            << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false << "";
         QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, entra POCO")
-            << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false;
+            << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false << "";
         QTest::newRow("aviso: cancelar y copia sin usuarios sobre la real")
-            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false;
+            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false << "";
         QTest::newRow("sin el derecho de herramientas") << "POCO" << false << false << false << "vacia" << "" << false
-                                                        << "POCO" << false;
+                                                        << "POCO" << false << "";
         QTest::newRow("con el derecho, copia sin usuarios")
-            << "ANA" << false << false << false << "vacia" << "" << true << "" << true;
+            << "ANA" << false << false << false << "vacia" << "" << true << "" << true << "";
         QTest::newRow("con el derecho, copia con usuarios, entra POCO")
-            << "ANA" << false << false << false << "real" << "POCO" << true << "POCO" << false;
+            << "ANA" << false << false << false << "real" << "POCO" << true << "POCO" << false << "";
         QTest::newRow("con el derecho, copia con usuarios, entra ANA")
-            << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true;
+            << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true << "";
         QTest::newRow("clave maestra, luego cancelar") << "" << false << false << false << "real" << "cancelar" << true
-                                                       << "" << false;
+                                                       << "" << false << "";
         // Broken pages among the rows do not keep the file from opening: its users still decide.
         QTest::newRow("paginas rotas, sin el derecho de herramientas")
-            << "POCO" << false << false << true << "real" << "" << false << "POCO" << false;
+            << "POCO" << false << false << true << "real" << "" << false << "POCO" << false << "";
+        QTest::newRow("otra copia recupera la real sobre la base sin usuarios, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "otra copia";
+        QTest::newRow("otra copia recupera la real sobre la base sin usuarios, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "otra copia";
+        QTest::newRow("el enlace pasa a la real, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "enlace";
+        QTest::newRow("el enlace pasa a la real, entra ANA")
+            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "enlace";
+        QTest::newRow("cambio de usuario que no puede abrir la base")
+            << "" << false << false << false << "real" << "" << false << "" << false << "cambio fallido";
     }
+
     void paseos_de_la_recuperacion() {
         QFETCH(QString, quien);
         QFETCH(bool, cancelaCambio);
@@ -767,10 +876,15 @@ private slots:
         QFETCH(bool, recuperada);
         QFETCH(QString, usuarioFinal);
         QFETCH(bool, herramientasFinal);
+        QFETCH(QString, suceso);
         const QMap<QString, QString> claves{{"ANA", "Secreto"}, {"POCO", "poco"}, {"", "maestra"}};
-        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"),
+        // The hashes are slow on purpose: made once for every walk.
+        static const QString hashAna = acceso::hashPasswordUsuario("Secreto");
+        static const QString hashPoco = acceso::hashPasswordUsuario("poco");
+        static const QString hashMaestra = acceso::hashClave("maestra");
+        insertarUsuario(bd_, "ANA", hashAna,
                         {{"Herramientas_Ac", 1}, {"Usuarios_Ac", 1}, {"Usuarios_M", 1}, {"Vinos_Ac", 1}});
-        insertarUsuario(bd_, "POCO", acceso::hashPasswordUsuario("poco"), {{"Vinos_Ac", 1}, {"Vinos_M", 1}});
+        insertarUsuario(bd_, "POCO", hashPoco, {{"Vinos_Ac", 1}, {"Vinos_M", 1}});
         const QString real = copiaActual("real.zip");
         QDir(e_->carpeta()).mkpath("otra");
         const QString otra = e_->crearBaseDatos("otra/Restaurante.mdb");
@@ -778,12 +892,18 @@ private slots:
         QCOMPARE(bdadmin::crearCopiaSeguridad(otra, vacia).estado, bdadmin::ResultadoCopia::Correcto);
         if (danada) EntornoPrueba::danarPaginas(bd_);
         cerrarConexionesLibres();
-        const QString destino = otraSinUsuarios ? otra : bd_;
+        // The link Fichero.INI names, at first to the database without users.
+        const QString enlace = e_->ruta("enlace.mdb");
+        if (suceso == "enlace") QVERIFY(QFile::link(otra, enlace));
+        const QString inicio = suceso.isEmpty() ? bd_ : suceso == "enlace" ? enlace : otra;
+        const QString destino = suceso == "enlace"                               ? enlace
+                                : suceso == "otra copia" || otraSinUsuarios ? otra
+                                                                                 : bd_;
         const QByteArray antes = leerFichero(destino);
 
         MDI::descargar();
-        e_->apuntarBaseDatos(bd_);
-        EscribirEnIni("Seguridad", "Clave_maestra", acceso::hashClave("maestra"), shell::rutaFicheroIni());
+        e_->apuntarBaseDatos(inicio);
+        EscribirEnIni("Seguridad", "Clave_maestra", hashMaestra, shell::rutaFicheroIni());
         establecerMedidorPantalla([] { return QSize(1280, 800); });
         establecerTerminador([](int) {});
         acceso::Usuario_actual.clear();
@@ -799,10 +919,31 @@ private slots:
         };
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        g.responderCon("Login", entrar(quien));
+        if (suceso.isEmpty()) g.responderCon("Login", entrar(quien));
         shell::Main();
         QVERIFY(MDI::existente());
         bdadmin::registrarComandos(MDI::existente());
+        if (!suceso.isEmpty()) QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);  // the administrator, no users
+        if (suceso == "otra copia") {
+            // Another copy of the program, on the same file, restores the real database over it.
+            QCOMPARE(bdadmin::recuperarCopiaSeguridad(real, otra).estado, bdadmin::ResultadoRecuperacion::Correcto);
+        } else if (suceso == "enlace") {
+            QVERIFY(QFile::remove(enlace));
+            QVERIFY(QFile::link(bd_, enlace));
+        } else if (suceso == "cambio fallido") {
+            EscribirEnIni("Servidor", "Localizacion", bd_, shell::rutaFicheroIni());
+            establecerEsperaBloqueo(50);
+            {
+                OtraConexion cerrojo(bd_, "BEGIN EXCLUSIVE;");
+                MDI::existente()->ejecutarComando("Cambiar_usuario");
+            }
+            establecerEsperaBloqueo(5000);
+            const Peticion aviso = g.mensajes().last();
+            QCOMPARE(aviso.titulo, QString("Cambiar de Usuario"));
+            QVERIFY2(aviso.texto.contains("está en uso por otro programa"), qPrintable(aviso.texto));
+            QVERIFY(!acceso::Permisos_M[acceso::kUsuarios]);  // no rights left
+            QVERIFY(MDI::existente()->item("Cambiar_usuario")->isEnabled());  // asked again from there
+        }
         if (cancelaCambio) {
             g.responderCon("Login", cancelar);
             MDI::existente()->ejecutarComando("Cambiar_usuario");
@@ -831,6 +972,14 @@ private slots:
                 return m.texto.startsWith("Copia de seguridad recuperada con éxito.");
             }));
             QCOMPARE(contarFilas(destino, "USUARIOS"), copia == "real" ? 2 : 0);
+        } else if (suceso == "otra copia" || suceso == "enlace") {
+            // The restore is not run: the log-in is asked first, on the file now in use.
+            QVERIFY(std::any_of(mensajes.cbegin(), mensajes.cend(), [](const Peticion& m) {
+                return m.texto.contains("ya no es aquella en la que se inició la sesión");
+            }));
+            QVERIFY(!std::any_of(g.pedidas().cbegin(), g.pedidas().cend(),
+                                 [](const Peticion& p) { return p.tipo == "abrir_fichero"; }));
+            QCOMPARE(contarFilas(destino, "USUARIOS"), 2);
         } else {
             QVERIFY2(mensajes.last().texto.startsWith("Para recuperar una copia de seguridad en lugar de la base de "
                                                       "datos en uso ('" + destino + "'), que tiene usuarios"),

@@ -304,7 +304,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);   // the error
         w->pulsarBoton("Guardar");
         QVERIFY(g.mensajes().last().titulo.startsWith("Error Nº"));
-        QVERIFY(g.mensajes().last().texto.contains("precio rechazado"));
+        QVERIFY(g.mensajes().last().detalle.contains("precio rechazado"));  // the engine's text: in the details
         for (const Peticion& m : g.mensajes()) QVERIFY(m.texto != "Información guardada correctamente.");
         QCOMPARE(filas("SELECT * FROM PRODPRO ORDER BY IDPRODUCTO, IDPROVEEDOR"), prodpro);
         QCOMPARE(filas("SELECT * FROM PROVVINO ORDER BY IDPROVEEDOR, IDVINO"), provvino);

@@ -595,7 +595,7 @@ private slots:
         w->pulsarBoton("Guardar");
         const Peticion p = g.mensajes().first();
         QVERIFY(p.titulo.startsWith("Error Nº "));
-        QVERIFY(p.texto.contains("fallo forzado"));
+        QVERIFY(p.detalle.contains("fallo forzado"));  // the engine's text: in the details
         QVERIFY(w->Fallo_al_guardar());
         QVERIFY(w->Registro_modificado());
         QCOMPARE(w->nombre()->text(), QString("QUESO MANCHEGO VIEJO"));

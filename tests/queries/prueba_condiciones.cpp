@@ -440,7 +440,7 @@ private slots:
         w->Ejecutar_consulta();
         QCOMPARE(s.pedidas().size(), 1);
         QCOMPARE(s.pedidas()[0].icono, Icono::Critico);
-        QVERIFY(s.pedidas()[0].texto.contains("FICHASPRODUCTO", Qt::CaseInsensitive));
+        QVERIFY(s.pedidas()[0].detalle.contains("FICHASPRODUCTO", Qt::CaseInsensitive));  // in the details
         QCOMPARE(w->ejecucion().resultado.numFilas(), 4);
         QVERIFY(!w->Label_espera()->isVisible());
     }

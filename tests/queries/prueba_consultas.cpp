@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(g.pedidas().size(), 2);
         QCOMPARE(g.pedidas()[1].icono, Icono::Critico);
         QCOMPARE(g.pedidas()[1].titulo, QString("Consulta de Proveedores"));
-        QVERIFY(g.pedidas()[1].texto.contains("informe_prodpro"));
+        QVERIFY(g.pedidas()[1].detalle.contains("informe_prodpro"));  // the engine's text: in the details
         QVERIFY(!w->Label_espera()->isVisibleTo(w));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
         QCOMPARE(w->Num_registros()->text(), QString("Nº de Resultados: 3"));

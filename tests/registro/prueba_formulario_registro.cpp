@@ -431,7 +431,9 @@ private slots:
         const Peticion m = g.mensajes().first();
         QVERIFY2(m.texto.startsWith("La base de datos es de solo lectura: no se puede guardar ningún cambio en ella."),
                  qPrintable(m.texto));
-        QVERIFY(m.texto.contains("\n\nattempt to write a readonly database"));
+        // The engine's own words in the message box's details, not in its text.
+        QVERIFY(!m.texto.contains("attempt to write a readonly database"));
+        QVERIFY2(m.detalle.startsWith("attempt to write a readonly database"), qPrintable(m.detalle));
         QVERIFY(w->Fallo_al_guardar());
         QCOMPARE(w->nombre->text(), QString("Arroz bomba"));
         QVERIFY(w->Registro_modificado());
@@ -461,7 +463,10 @@ private slots:
         QFETCH(QString, comienzo);
         const QString t = explicarErrorBD(ErrorBD("texto del motor", codigo));
         QVERIFY2(t.startsWith(comienzo), qPrintable(t));
-        QVERIFY(t.endsWith("texto del motor"));
+        QString principal, detalle;
+        separarDetalle(t, &principal, &detalle);
+        QVERIFY(principal.startsWith(comienzo));
+        QCOMPARE(detalle, QString("texto del motor"));
     }
 
     void apostrofo_y_enter_en_el_nombre() {

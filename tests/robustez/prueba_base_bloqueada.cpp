@@ -11,6 +11,7 @@
 #include "sesion_prueba.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
@@ -526,6 +527,9 @@ private slots:
         QVERIFY(shell::MDI::existente());
         cerrarConexionesLibres();
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
+        // The administrator on the database with its users, as after the master log-in (the
+        // session begun without users would ask for the log-in now that there are users).
+        acceso::abrirSesion(bd_, true);
         shell::MDI::existente()->show();
         todosLosDerechos();
     }
@@ -608,8 +612,11 @@ private slots:
             if (tocada) {
                 ++conBase;
                 bool avisada = false;
-                for (const Peticion& m : c.mensajes())
+                for (const Peticion& m : c.mensajes()) {
                     if (m.texto.contains(kEnUso)) avisada = true;
+                    // The engine's words ("database is locked ...") only in the details.
+                    if (contieneTextoBiblioteca(m.texto)) fallos << id + ": texto del motor a la vista: " + m.texto;
+                }
                 QStringList vistos;
                 for (const Peticion& m : c.pedidas) vistos << "    " + m.tipo + ": " + m.titulo + ": " + m.texto.left(150);
                 if (!avisada) fallos << id + ": no dice que la base de datos está en uso; pedidas:\n" + vistos.join('\n');
@@ -758,8 +765,11 @@ private slots:
             ++conBase;
             const QString id = QString("%1 bloqueada tras la pregunta %2").arg(orden).arg(n);
             bool avisada = false;
-            for (const Peticion& m : c.pedidas.mid(n))
+            for (const Peticion& m : c.pedidas.mid(n)) {
                 if (m.tipo == "mensaje" && m.texto.contains(kEnUso)) avisada = true;
+                if (m.tipo == "mensaje" && contieneTextoBiblioteca(m.texto))
+                    fallos << id + ": texto del motor a la vista: " + m.texto;
+            }
             if (!avisada) fallos << id + ": no dice que la base de datos está en uso; pedidas:\n" + vistos.join('\n');
             const QStringList despues = w ? foto(w) : QStringList{"cerrada"};
             if (antes != despues) fallos << id + ": la ventana ha cambiado:\n" + diferencias(antes, despues);

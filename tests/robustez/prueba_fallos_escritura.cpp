@@ -3,6 +3,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
@@ -132,10 +133,14 @@ class PruebaFallosEscritura : public QObject {
         QVERIFY2(m.size() > antes, qPrintable(que + ": ningún mensaje"));
         const Peticion& p = m.last();
         QVERIFY2(p.texto.contains("disco") && p.icono == Icono::Exclamacion, qPrintable(que + ": " + p.texto));
+        // The engine's own words ("database or disk is full") only in the details.
+        QVERIFY2(!contieneTextoBiblioteca(p.texto), qPrintable(que + ": " + p.texto));
+        QVERIFY2(contieneTextoBiblioteca(p.detalle), qPrintable(que + ": " + p.detalle));
     }
 
 private slots:
     void initTestCase() {
+        Guion::exigirTextoEnEspanol(true);
         entorno_ = std::make_unique<EntornoPrueba>();
         base_ = entorno_->crearBaseDatosConDatos("base.mdb");
         shell::Separador_decimal = ",";

@@ -31,18 +31,28 @@ using namespace plataforma;
 
 namespace {
 
-// The message's first paragraph is the program's Spanish sentence; the library's text comes
-// after it.
-void comprobarExplicado(const QString& mensaje, const QString& textoBiblioteca) {
-    QVERIFY2(mensaje.contains(textoBiblioteca, Qt::CaseInsensitive), qPrintable(mensaje));
-    const QString primera = mensaje.section("\n\n", 0, 0);
-    QVERIFY2(!primera.contains(textoBiblioteca, Qt::CaseInsensitive), qPrintable(mensaje));
-    QVERIFY2(!primera.contains("Unable to"), qPrintable(mensaje));
+// The message's main text is the program's Spanish sentence, without any library's English;
+// the library's text is kept in the message's details.
+void comprobarExplicado(const QString& principal, const QString& detalle, const QString& textoBiblioteca) {
+    const QString todo = principal + " | " + detalle;
+    QVERIFY2(detalle.contains(textoBiblioteca, Qt::CaseInsensitive), qPrintable(todo));
+    QVERIFY2(!principal.contains(textoBiblioteca, Qt::CaseInsensitive), qPrintable(todo));
+    QVERIFY2(!contieneTextoBiblioteca(principal), qPrintable(todo));
+    QVERIFY2(!principal.contains("Unable to"), qPrintable(todo));
     static const QRegularExpression kEspanol("\\b(no|de|la|el|se|ha)\\b");
-    QVERIFY2(kEspanol.match(primera).hasMatch(), qPrintable(mensaje));
+    QVERIFY2(kEspanol.match(principal).hasMatch(), qPrintable(todo));
+}
+void comprobarExplicado(const Peticion& mensaje, const QString& textoBiblioteca) {
+    comprobarExplicado(mensaje.texto, mensaje.detalle, textoBiblioteca);
+}
+// A text made to be shown: its details as the message box would take them.
+void comprobarExplicado(const QString& texto, const QString& textoBiblioteca) {
+    QString principal, detalle;
+    separarDetalle(texto, &principal, &detalle);
+    comprobarExplicado(principal, detalle, textoBiblioteca);
 }
 
-QString ultimoMensaje(const Guion& g) { return g.mensajes().isEmpty() ? QString() : g.mensajes().last().texto; }
+Peticion ultimoMensaje(const Guion& g) { return g.mensajes().isEmpty() ? Peticion() : g.mensajes().last(); }
 
 template <class T>
 std::unique_ptr<T> abrirVentana() {
@@ -63,6 +73,7 @@ class PruebaTextosBiblioteca : public QObject {
 
 private slots:
     void initTestCase() {
+        Guion::exigirTextoEnEspanol(true);
         e_ = std::make_unique<EntornoPrueba>();
         base_ = e_->crearBaseDatosConDatos("base.mdb");
     }
@@ -90,7 +101,7 @@ private slots:
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes()[0].titulo, QString("Error Nº 1811"));
         comprobarExplicado(ultimoMensaje(g), "Unable to fetch row");
-        QVERIFY(ultimoMensaje(g).startsWith("La base de datos ha rechazado el cambio"));
+        QVERIFY(ultimoMensaje(g).texto.startsWith("La base de datos ha rechazado el cambio"));
         QCOMPARE(w->campo("telefono")->text(), QString("941000000"));
         QVERIFY(w->Registro_modificado());
     }
@@ -106,7 +117,7 @@ private slots:
         g.aceptarMensajesSinGuion(true);
         auto w = abrirVentana<vinoteca::Bodegas>();
         QVERIFY(!g.mensajes().isEmpty());
-        comprobarExplicado(g.mensajes()[0].texto, "file is not a database");
+        comprobarExplicado(g.mensajes()[0], "file is not a database");
         QVERIFY(g.mensajes()[0].texto.startsWith("El fichero no es una base de datos del programa"));
         // Closing the window whose load failed asks nothing.
         const int antes = int(g.pedidas().size());
@@ -121,7 +132,7 @@ private slots:
         g.aceptarMensajesSinGuion(true);
         auto w = abrirVentana<productos::Productos>();
         QVERIFY(!g.mensajes().isEmpty());
-        comprobarExplicado(g.mensajes().last().texto, "no such column: IDPRODUCTO");
+        comprobarExplicado(g.mensajes().last(), "no such column: IDPRODUCTO");
         QVERIFY(g.mensajes().last().texto.startsWith("La base de datos no tiene la forma que espera el programa"));
     }
 
@@ -151,7 +162,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         bdadmin::Unzip(zip);
         comprobarExplicado(ultimoMensaje(g), "Not a zip archive");
-        QVERIFY(ultimoMensaje(g).contains("no es un archivo ZIP"));
+        QVERIFY(ultimoMensaje(g).texto.contains("no es un archivo ZIP"));
     }
 
     // "Zlib error: data error": a backup whose compressed data is damaged.
@@ -171,7 +182,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         bdadmin::Unzip(zip);
         comprobarExplicado(ultimoMensaje(g), "Zlib error");
-        QVERIFY(ultimoMensaje(g).contains("dañado o incompleto"));
+        QVERIFY(ultimoMensaje(g).texto.contains("dañado o incompleto"));
     }
 
     // "Unknown error": the restore's write fails without a reason, on a disk
@@ -201,8 +212,11 @@ private slots:
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), contenido);
         // The words the system gave, whatever they were, stay below.
-        QVERIFY(r.detalle.section("\n\n", 1).size() > 0);
-        QCOMPARE(explicarError("Unknown error", e_->carpeta()).section("\n\n", 0, 0),
+        QString principal, detalle;
+        separarDetalle(r.detalle, &principal, &detalle);
+        QVERIFY(!detalle.isEmpty());
+        separarDetalle(explicarError("Unknown error", e_->carpeta()), &principal, &detalle);
+        QCOMPARE(principal,
                  QString("El disco está lleno: no se ha podido escribir el fichero. Libere espacio y vuelva a intentarlo."));
     }
 
@@ -216,9 +230,8 @@ private slots:
         g.responderTexto("guardar_fichero", e_->ruta("no/hay/carpeta/libro.xlsx"));
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(consultas::exportarResultado(nullptr, r, {"Título", "", false}).isEmpty());
-        QVERIFY(ultimoMensaje(g).startsWith("No se han podido exportar los resultados al fichero"));
-        const QString motivo = ultimoMensaje(g).section("\n\n", 1);
-        comprobarExplicado(motivo, "Error creating output xlsx file. Usually a permissions error.");
+        QVERIFY(ultimoMensaje(g).texto.startsWith("No se han podido exportar los resultados al fichero"));
+        comprobarExplicado(ultimoMensaje(g), "Error creating output xlsx file. Usually a permissions error.");
     }
 
     // "Zip generic error ZIP_ERRNO while creating the xlsx file.": the workbook's disk is full.
@@ -243,11 +256,10 @@ private slots:
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!shell::Lanzar_informe(informes::TrabajoImpresion("Roto.rpt", "Roto")));
-        const QString m = ultimoMensaje(g);
-        QVERIFY2(m.startsWith("La definición del informe «Roto.rpt» está dañada"), qPrintable(m));
-        const QString detalle = m.section("\n\n", 1);
-        QVERIFY2(detalle.contains("(posición "), qPrintable(m));
-        QVERIFY(!m.section("\n\n", 0, 0).contains("posición"));
+        const Peticion m = ultimoMensaje(g);
+        QVERIFY2(m.texto.startsWith("La definición del informe «Roto.rpt» está dañada"), qPrintable(m.texto));
+        QVERIFY2(m.detalle.contains("(posición "), qPrintable(m.detalle));
+        QVERIFY(!m.texto.contains("posición"));
     }
 
     // Every library text above, through the one place that explains them.
@@ -269,9 +281,10 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, frase);
         establecerMedidorEspacio([](const QString&) { return qint64(1) << 40; });
-        const QString m = explicarError(texto, e_->carpeta());
-        QVERIFY2(m.startsWith(frase), qPrintable(m));
-        QVERIFY(m.endsWith("\n\n" + texto));
+        QString principal, detalle;
+        separarDetalle(explicarError(texto, e_->carpeta()), &principal, &detalle);
+        QVERIFY2(principal.startsWith(frase), qPrintable(principal));
+        QCOMPARE(detalle, texto);  // the library's text goes to the message box's details
         // The program's own Spanish messages stay as they are.
         QCOMPARE(explicarError("No se encuentra el informe «X»."), QString("No se encuentra el informe «X»."));
     }

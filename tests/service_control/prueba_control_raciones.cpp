@@ -1,3 +1,4 @@
+#include "access/perfil.h"
 #include "../lookup_tables/entorno_ventanas.h"
 #include "guion.h"
 #include "platform/bd.h"
@@ -88,6 +89,8 @@ class PruebaControlRaciones : public QObject {
 
 private slots:
     void init() {
+        // Each test works on a database made afresh: nobody has logged in to it yet.
+        acceso::cerrarSesion();
         e_.preparar();
         e_.ejecutar(kDatos);
         sinPreguntas_ = std::make_unique<Guion>();

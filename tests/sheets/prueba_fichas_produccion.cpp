@@ -86,6 +86,7 @@ class PruebaFichasProduccion : public QObject {
             shell::Main();
         }
         shell::Ruta_base_datos = bd_;
+        acceso::cerrarSesion();  // the administrator of the start, now on the test's own database
         fichas::registrarVentanaFichas();
         return shell::MDI::existente();
     }
@@ -99,6 +100,7 @@ class PruebaFichasProduccion : public QObject {
 
 private slots:
     void init() {
+        acceso::cerrarSesion();  // a database made afresh: nobody has logged in to it yet
         entorno_ = std::make_unique<EntornoPrueba>();
         bd_ = entorno_->crearBaseDatosConDatos();
         ejecutar(kFicha);

@@ -40,7 +40,9 @@ private slots:
                                     "marcha."),
                  qPrintable(m.texto));
         QVERIFY(m.texto.contains("La base de datos está en uso por otro programa"));
-        QVERIFY(m.texto.endsWith("database is locked Unable to fetch row"));
+        // The engine's words in the details only.
+        QVERIFY(!m.texto.contains("database is locked"));
+        QCOMPARE(m.detalle, QString("database is locked Unable to fetch row"));
         // Still alive: the next click is handled (and told) the same way.
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Error no controlado"));
         QTest::mouseClick(&boton, Qt::LeftButton);
@@ -58,7 +60,7 @@ private slots:
         QTimer::singleShot(20, this, [&] { despues = true; });
         QTRY_VERIFY(despues);
         QCOMPARE(g.mensajes().size(), 1);
-        QVERIFY(g.mensajes()[0].texto.endsWith("sin memoria de prueba"));
+        QCOMPARE(g.mensajes()[0].detalle, QString("sin memoria de prueba"));
     }
 
     // A command run through ejecutarOrden tells its own error and the caller goes on.

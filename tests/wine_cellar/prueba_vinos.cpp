@@ -337,7 +337,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!w->Guardar_registro());
         QCOMPARE(g.mensajes().size(), 1);
-        QVERIFY(g.mensajes()[0].texto.contains("disco lleno"));
+        QVERIFY(g.mensajes()[0].detalle.contains("disco lleno"));  // the engine's text: in the details
         QVERIFY(w->Registro_modificado());
         QVERIFY(w->Fallo_al_guardar());
         QCOMPARE(w->Tabla_Almacen()->rowCount(), 4);

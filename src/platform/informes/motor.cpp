@@ -960,8 +960,9 @@ void Compositor::unir(const Definicion& def, Filas& f) {
             try {
                 nuevas = calculo(bd_, faltan);
             } catch (const plataforma::ErrorBD& e) {
-                throw ErrorInforme(QString("No se han podido calcular las cifras «%1» del informe «%2»: %3")
-                                       .arg(nombre, def.nombre, e.texto()));
+                throw ErrorInforme(QString("No se han podido calcular las cifras «%1» del informe «%2».")
+                                       .arg(nombre, def.nombre) +
+                                   "\n\n" + plataforma::explicarErrorBD(e));
             }
             if (!u.leidas) {
                 u.filas.columnas = nuevas.columnas;
