@@ -912,7 +912,7 @@ void Test_rendimiento::Localizar_test_id(qint64) {
     }
     if (p.id == 0) return;
     // Only the price and the costs that follow it; the flag stays as it was.
-    m_.precio = textoMoneda(p.precio, m_.simbolo);
+    m_.ponerPrecio(p.precio);
     m_.actualizarPrecios();
     mostrarCampos();
     mostrarRejilla();
