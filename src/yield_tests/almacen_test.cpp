@@ -89,8 +89,7 @@ QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoT
         m.poner(f, 2, q.value(0).toString().toUpper());
         m.poner(f, 3, textoCantidad(peso));
         m.poner(f, 4, textoPorcentaje(q.value(2).toDouble()));
-        m.poner(f, 5, textoMoneda(coste, m.simbolo));
-        m.poner(f, 6, textoMoneda(CosteoTest::costeTotal(peso, m.costeExacto(peso, coste)), m.simbolo));
+        m.costearAplicacion(f, peso, coste);
         if (!q.value(4).isNull()) m.poner(f, 7, textoCantidad(q.value(4).toDouble()));
         if (!q.value(5).isNull()) {
             const qint64 n = q.value(5).toLongLong();

@@ -21,9 +21,11 @@ Respuesta importe(const QString& titulo, const QString& pregunta, const QString&
                                     int(shell::PosY_dialogos), 0, 0);
 }
 
-// The default of a prompt taken from a money cell: its number with two decimals ("0,00" when empty).
+// The default of the unit-cost prompt, taken from a unit-cost cell: its figure with its sub-cent
+// digits ("0,00" when empty), so that accepting it keeps the cost the cell shows.
 QString defectoImporte(const CosteoTest& m, int fila, int columna) {
-    return textoDosDecimales(m.vacia(fila, columna) ? 0.0 : m.importeEn(fila, columna));
+    return plataforma::Format(m.vacia(fila, columna) ? 0.0 : m.importeEn(fila, columna),
+                              plataforma::kPatronPrecioUnitario);
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
 
     // 4: the unit cost.
     const Respuesta r4 = importe(titulo(4), "A continuación, indique el precio unitario de la aplicación '" + nombre + "' :",
-                                 "#,##0.00",
+                                 plataforma::kPatronPrecioUnitario,
                                  edicion ? defectoImporte(m, filaEditada, 5) : defectoImporte(m, kFilaNeto, 5));
     if (detiene(r4)) return FinAplicacion::Detenida;
     const double u = leerRespuesta(r4.texto);

@@ -14,6 +14,12 @@ QString textoCantidad(double v) { return Format(v, "#,##0.000"); }
 QString textoPorcentaje(double v) { return Format(v, "#,##0.00") + " %"; }
 QString textoDosDecimales(double v) { return Format(v, "#,##0.00"); }
 QString textoMoneda(double v, const QString& simbolo) { return plataforma::FormatoMoneda(v, simbolo); }
+QString textoPrecio(double v, const QString& simbolo) { return plataforma::FormatoPrecioUnitario(v, simbolo); }
+
+bool muestraA(double mostrado, double exacto) {
+    const double m = redondear(mostrado, 4);
+    return m == redondear(exacto, m == redondear(m, 2) ? 2 : 4);
+}
 
 QString textoRaciones(qint64 n) { return n == 0 ? QString("0") : Format(double(n), "#,##"); }
 
@@ -52,7 +58,15 @@ void CosteoTest::preparar() {
     filas_[kFilaTituloAplicaciones][2] = "Aplicaciones del Producto:";
 }
 
-double CosteoTest::precioUnitario() const { return hayProducto() ? leerImporte(precio.trimmed()) : 0.0; }
+void CosteoTest::ponerPrecio(double precioProducto) {
+    precioExacto_ = precioProducto;
+    precio = textoPrecio(precioProducto, simbolo);
+}
+
+double CosteoTest::precioUnitario() const {
+    if (!hayProducto()) return 0.0;
+    return precio == textoPrecio(precioExacto_, simbolo) ? precioExacto_ : leerImporte(precio.trimmed());
+}
 double CosteoTest::bruto() const { return LeerNumero(cantidad.trimmed()); }
 
 int CosteoTest::anadirAplicacion() {
@@ -89,7 +103,7 @@ int CosteoTest::quitarMarcadas() {
 
 void CosteoTest::elegirProducto(const QString& unidadProducto, double precioProducto) {
     unidad = unidadProducto;
-    precio = textoMoneda(precioProducto, simbolo);
+    ponerPrecio(precioProducto);
     poner(0, 5, "COSTE " + unidadProducto.toUpper());
     poner(kFilaBruto, 5, precio);
     actualizarPrecios();
@@ -102,7 +116,7 @@ double CosteoTest::costeNetoUnitario() const {
 
 double CosteoTest::costearNeto() {
     const double neto = costeNetoUnitario();
-    poner(kFilaNeto, 5, textoMoneda(neto, simbolo));
+    poner(kFilaNeto, 5, textoPrecio(neto, simbolo));
     poner(kFilaNeto, 6, textoMoneda(costeTotal(cantidadEn(kFilaNeto, 3), neto), simbolo));
     return neto;
 }
@@ -157,21 +171,20 @@ void CosteoTest::actualizarPreciosCpu(double referencia) {
 void CosteoTest::recalcular(double referencia) {
     const double P = precioUnitario();
     const double g = cantidadEn(kFilaBruto, 3);
-    poner(kFilaBruto, 5, textoMoneda(P, simbolo));
+    poner(kFilaBruto, 5, textoPrecio(P, simbolo));
     poner(kFilaBruto, 6, textoMoneda(g * P, simbolo));
     const double neto = costearNeto();
     // Each application keeps the way it carries the cost: at the net unit cost it shares the
     // cost by weight; at 0 it carries nothing; at any other cost it carries the whole gross cost.
     const double costeBruto = bruto() * P;
-    const double ref = referencia < 0 ? referencia : redondear(referencia, 2);
     for (int f = kPrimeraAplicacion; f < filas(); ++f) {
         const double q = cantidadEn(f, 3);
         const double u = importeEn(f, 5);
         double nuevo = 0;
         if (u == 0) nuevo = 0;
-        else if (redondear(u, 2) == ref) nuevo = neto;
+        else if (referencia >= 0 && muestraA(u, referencia)) nuevo = neto;
         else nuevo = q == 0 ? 0 : costeBruto / q;
-        poner(f, 5, textoMoneda(nuevo, simbolo));
+        poner(f, 5, textoPrecio(nuevo, simbolo));
         poner(f, 6, textoMoneda(costeTotal(q, nuevo), simbolo));
         costearRacion(f);
     }
@@ -205,20 +218,24 @@ void CosteoTest::escribirAplicacion(int fila, const QString& nombre, double q, d
     poner(fila, 2, nombre);
     poner(fila, 3, textoCantidad(q));
     poner(fila, 4, textoPorcentaje(porcentaje));
-    poner(fila, 5, textoMoneda(coste, simbolo));
-    poner(fila, 6, textoMoneda(costeTotal(q, costeExacto(q, coste)), simbolo));
+    costearAplicacion(fila, q, coste);
     for (int c = 7; c <= 9; ++c) poner(fila, c, QString());
+}
+
+void CosteoTest::costearAplicacion(int fila, double q, double coste) {
+    const double u = costeExacto(q, coste);
+    poner(fila, 5, textoPrecio(u, simbolo));
+    poner(fila, 6, textoMoneda(costeTotal(q, u), simbolo));
 }
 
 double CosteoTest::costeTotal(double q, double unitario) { return redondear(q * unitario, 2); }
 
 double CosteoTest::costeExacto(double q, double mostrado) const {
-    const double u = redondear(mostrado, 2);
-    if (u == 0) return 0;
+    if (redondear(mostrado, 4) == 0) return 0;
     const double neto = costeNetoUnitario();
-    if (u == redondear(neto, 2)) return neto;
+    if (muestraA(mostrado, neto)) return neto;
     const double todo = q == 0 ? 0 : bruto() * precioUnitario() / q;
-    if (q != 0 && u == redondear(todo, 2)) return todo;
+    if (q != 0 && muestraA(mostrado, todo)) return todo;
     return mostrado;
 }
 

@@ -34,6 +34,12 @@ QString textoCantidad(double v);
 QString textoPorcentaje(double v);
 QString textoDosDecimales(double v);
 QString textoMoneda(double v, const QString& simbolo);
+// A unit price or unit cost (the product's price, the net unit cost, an application's unit
+// cost): money with its sub-cent digits, up to four decimals ("12,50 €", "0,004 €").
+QString textoPrecio(double v, const QString& simbolo);
+// Whether a unit cost shown (or stored) as `mostrado` is the exact `exacto` shown: at four
+// decimals when it has sub-cent digits, else at two (a cost shown or stored with two decimals).
+bool muestraA(double mostrado, double exacto);
 // A count of portions: "#,##", and "0" for none.
 QString textoRaciones(qint64 n);
 QString numeroPlano(double v);
@@ -48,8 +54,8 @@ class CosteoTest {
 public:
     explicit CosteoTest(QString simbolo = QStringLiteral("€"));
 
-    // The boxes above the grid: the gross quantity as typed, the unit and the unit price in
-    // money format (empty while no product is chosen).
+    // The boxes above the grid: the gross quantity as typed, the unit and the unit price with
+    // its sub-cent digits (empty while no product is chosen; set it through ponerPrecio).
     QString cantidad;
     QString unidad;
     QString precio;
@@ -66,7 +72,10 @@ public:
     double importeEn(int fila, int columna) const { return leerImporte(celda(fila, columna)); }
     const QList<Celdas>& todas() const { return filas_; }
 
-    // The unit price shown in `precio` (0 when empty) and the gross quantity typed (0 when empty).
+    // The product's stored price into the price box.
+    void ponerPrecio(double precioProducto);
+    // The exact unit price behind `precio` (the stored price while the box shows it, else the
+    // box read back; 0 when empty) and the gross quantity typed (0 when empty).
     double precioUnitario() const;
     double bruto() const;
     bool hayProducto() const { return !precio.trimmed().isEmpty(); }
@@ -107,6 +116,9 @@ public:
     // Writes an application row (name, quantity, percentage, unit cost and total; portions
     // emptied).
     void escribirAplicacion(int fila, const QString& nombre, double q, double porcentaje, double coste);
+    // The unit cost and total of application row `fila` of quantity `q` whose unit cost shows
+    // (or was stored as) `coste`: the exact unit cost (costeExacto) shown and multiplied.
+    void costearAplicacion(int fila, double q, double coste);
     // The portions of an application: weight, count (whole portions that fit) and cost per
     // portion. Returns the count.
     qint64 escribirRaciones(int fila, double q, double peso, double coste);
@@ -118,8 +130,9 @@ public:
     // reload and in print): the quantity × the exact unit cost, rounded to cents once.
     static double costeTotal(double q, double unitario);
     // The exact unit cost of an application of quantity `q` whose unit cost shows (or was
-    // stored as) `mostrado`: 0 stays 0; the net unit cost as shown is the exact net unit cost;
-    // the gross cost ÷ `q` as shown is that exact quotient; any other cost is taken as typed.
+    // stored as) `mostrado`: 0 stays 0; the net unit cost as shown (muestraA) is the exact net
+    // unit cost; the gross cost ÷ `q` as shown is that exact quotient; any other cost is taken
+    // as typed.
     // So an application costs the same at entry, on recompute, on reload and in print.
     double costeExacto(double q, double mostrado) const;
     // The cost per portion of application row `fila` from what it shows: its cost ÷ its
@@ -131,6 +144,7 @@ private:
     // Columns 5 and 6 of the net row from its quantity and percentage as shown; the unit cost.
     double costearNeto();
     QList<Celdas> filas_;
+    double precioExacto_ = 0;
 };
 
 }  // namespace rendimiento

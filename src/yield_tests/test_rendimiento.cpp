@@ -177,8 +177,8 @@ void Test_rendimiento::construir() {
     seccion(this, "Datos generales", 60, 480, 11940);
     rotulo(this, "Producto", 120, 840, 2000);
     rotulo(this, "Cantidad", 7080, 840, 1215);
-    rotulo(this, "Unidad", 8400, 840, 1215);
-    rotulo(this, "Precio unit.", 9720, 840, 1080);
+    rotulo(this, "Unidad", 8400, 840, 975);
+    rotulo(this, "Precio unit.", 9480, 840, 1215);
     rotulo(this, "Fecha test", 10860, 840, 1155);
 
     QFont campo = font();
@@ -213,14 +213,14 @@ void Test_rendimiento::construir() {
     unidad_ = new QLineEdit(this);
     unidad_->setObjectName("Unidad");
     unidad_->setReadOnly(true);
-    colocar(unidad_, 8400, 1080, 1215, 345);
+    colocar(unidad_, 8400, 1080, 975, 345);
     registrarCampo(unidad_, shell::kEnterTabula);
 
     precio_ = new QLineEdit(this);
     precio_->setObjectName("Precio");
     precio_->setReadOnly(true);
     precio_->setAlignment(Qt::AlignRight);
-    colocar(precio_, 9720, 1080, 975, 345);
+    colocar(precio_, 9480, 1080, 1215, 345);
     registrarCampo(precio_, shell::kEnterTabula);
     shell::cifraEntera(precio_);
 
@@ -912,7 +912,7 @@ void Test_rendimiento::Localizar_test_id(qint64) {
     }
     if (p.id == 0) return;
     // Only the price and the costs that follow it; the flag stays as it was.
-    m_.precio = textoMoneda(p.precio, m_.simbolo);
+    m_.ponerPrecio(p.precio);
     m_.actualizarPrecios();
     mostrarCampos();
     mostrarRejilla();

@@ -54,7 +54,7 @@ namespace {
 // quantities of seven digits, prices of seven digits and two decimals, counts of their boxes'
 // length, names of their full length.
 const char* const kDatosAnchos = R"SQL(
-UPDATE PRODUCTOS SET preciomediodecompra = 9999999.99;
+UPDATE PRODUCTOS SET preciomediodecompra = 9999999.9999;
 UPDATE FICHASPRODUCTO SET CANTIDAD = 9999999;
 UPDATE RELACIONALFICHASPRODUCTOS SET cantidad = 9999999;
 UPDATE PRODPRO SET costo = 9999999.99;

@@ -49,7 +49,7 @@ namespace {
 //  - sheet 903: 10,00 for 3 portions (3,33 a portion); sheet 904 of the same, with no sale price;
 //  - menu 900: sheet 903 three times (9,99, not 10,00) and a wine 2 × 7,25;
 //  - carta 900: sheet 903 at 25 %, sheet 900 at its own price, sheet 904 twice, without a price;
-//  - yield test 900: 3 kg at 100,00 with 1 kg of waste (66,67 % net, 149,99 a kilo) and a use of
+//  - yield test 900: 3 kg at 100,00 with 1 kg of waste (66,67 % net, 149,9925 a kilo) and a use of
 //    1,125 kg.
 const QString kDatos =
     "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1000, 'ENTRANTES');"
@@ -189,7 +189,7 @@ QStringList con(const QStringList& l, const QString& sufijo) {
 //    911 (7 portions), ordered for menu 911 (6 diners, factors 1,5 and 0,75) and carta 910;
 //  - wines 920 and 921 (which sorts first by name) sold at half-cent prices (19,995 and 10,005)
 //    in May 2025;
-//  - yield test 910: 3 kg at 100,00, 1 kg of waste (149,99 a kilo net), no applications yet;
+//  - yield test 910: 3 kg at 100,00, 1 kg of waste (149,9925 a kilo net), no applications yet;
 //  - sheet 920, base recipe 921 and banquet sheet 920 stored with 0 or no portions.
 const QString kDatosTotales =
     "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (910, 'MENÚ FRACCIONADO', '2025-03-01', 0, 2), "
@@ -497,14 +497,14 @@ private slots:
             QCOMPARE(impreso(escandallo, c), QStringList{kCifraMaxima + " €"});
     }
 
-    // The yield test: the net unit cost of the grid (149,99, from 66,67 %), quantities with
+    // The yield test: the net unit cost of the grid (149,9925, from 66,67 %), quantities with
     // their three decimals, every cell of the gross, waste, net and use rows.
     void test_de_rendimiento() {
         auto w = abrir<rendimiento::Test_rendimiento>();
         const QTableWidget* t = w->Tabla_test();
         auto celda = [t](int f, int c) { return t->item(f, c) ? t->item(f, c)->text() : QString(); };
         QCOMPARE(celda(4, 4), QString("66,67 %"));
-        QCOMPARE(celda(4, 5), QString("149,99 €"));
+        QCOMPARE(celda(4, 5), QString("149,9925 €"));
         QCOMPARE(celda(8, 3), QString("1,125"));
         w->pulsarMenu("Imprimir_test");
         const Documento d = componer(ultimo(), "test");
@@ -517,7 +517,7 @@ private slots:
         QCOMPARE(impreso(d, "NETO_CANT"), QStringList{celda(4, 3) + kg});
         QCOMPARE(impreso(d, "NETO_PORC"), QStringList{celda(4, 4)});
         QCOMPARE(impreso(d, "NETO_COSTE"), QStringList{celda(4, 6)});
-        QCOMPARE(impreso(d, "NETO_COSTE_UNIDAD"), QStringList{"149,99 € / kg"});
+        QCOMPARE(impreso(d, "NETO_COSTE_UNIDAD"), QStringList{"149,9925 € / kg"});
         const QStringList columnas{"NOMBRE", "CANT", "PORC", "COSTE_UNIDAD", "COSTE", "PESO_RACION", "RACIONES",
                                    "COSTE_RACION"};
         for (int c = 0; c < columnas.size(); ++c)
@@ -683,7 +683,7 @@ private slots:
             for (int c = 2; c <= 9; ++c) r << (t->item(f, c) ? t->item(f, c)->text() : QString());
             return r;
         };
-        QCOMPARE(t->item(4, 5)->text(), QString("149,99 €"));
+        QCOMPARE(t->item(4, 5)->text(), QString("149,9925 €"));
         Guion g;
         g.responderTexto("Preguntar_Texto", "Lomos")
             .responderTexto("Preguntar_Importe", "2,000")
@@ -692,7 +692,7 @@ private slots:
             .responderTexto("Preguntar_Importe", "0,250");
         w->Anadir_uso_producto_Click();
         const QStringList anadida = fila(8);
-        QCOMPARE(anadida, QStringList({"LOMOS", "2,000", "66,67 %", "149,99 €", "299,99 €", "0,250", "8", "37,50 €"}));
+        QCOMPARE(anadida, QStringList({"LOMOS", "2,000", "66,67 %", "149,9925 €", "299,99 €", "0,250", "8", "37,50 €"}));
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.pendientes(), 0);

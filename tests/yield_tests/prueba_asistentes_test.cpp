@@ -119,8 +119,11 @@ private slots:
         cinco(g, "lomos", "3,000", "20,00", "13,33", "");
         QCOMPARE(asistenteAplicacion(m, "MERLUZA"), FinAplicacion::Escrita);
         const int f = m.filas() - 1;
-        // At the net unit cost as shown: 4 × 13,333… = 53,33, not 4 × 13,33.
-        QCOMPARE(fila(m, f, 2, 6), (QStringList{"LOMOS", "4,000", "20,00 %", "13,33 €", "53,33 €"}));
+        // At the net unit cost as shown: 4 × 13,333… = 53,33, not 4 × 13,33; the row shows the
+        // unit cost it multiplies, with its sub-cent digits, and so does the prompt's default.
+        QCOMPARE(fila(m, f, 2, 6), (QStringList{"LOMOS", "4,000", "20,00 %", "13,3333 €", "53,33 €"}));
+        QCOMPARE(g.pedidas().at(3).datos.value("Default").toString(), QString("13,3333"));
+        QCOMPARE(g.pedidas().at(3).datos.value("Formato").toString(), QString("#,##0.00##"));
         QVERIFY(m.vacia(f, 7) && m.vacia(f, 8) && m.vacia(f, 9));
         QCOMPARE(g.pedidas().at(2).titulo, QString("Paso 3/5 - Añadir nueva aplicación"));
         QCOMPARE(g.pedidas().at(2).datos.value("Default").toString(), QString("15,00"));

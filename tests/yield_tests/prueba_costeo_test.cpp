@@ -35,7 +35,7 @@ private slots:
         m.cantidad = "4";
         QVERIFY(m.cambiarCantidad());
         QCOMPARE(fila(m, kFilaMermas, 3, 4), (QStringList{"1,000", "25,00 %"}));
-        QCOMPARE(fila(m, kFilaNeto, 3, 5), (QStringList{"3,000", "75,00 %", "10,67 €"}));
+        QCOMPARE(fila(m, kFilaNeto, 3, 5), (QStringList{"3,000", "75,00 %", "10,6667 €"}));
         // A gross of 0 sets the waste back to 0.
         m.cantidad = "0";
         m.cambiarCantidad();
@@ -65,7 +65,7 @@ private slots:
         m.aplicarMerma(1, 33.33);
         m.actualizarPrecios();
         QCOMPARE(m.celda(kFilaNeto, 4), QString("66,67 %"));
-        QCOMPARE(m.celda(kFilaNeto, 5), QString("149,99 €"));
+        QCOMPARE(m.celda(kFilaNeto, 5), QString("149,9925 €"));
     }
 
     // Shared by weight, carrying nothing, carrying the whole gross cost.

@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(w->Tabla_test()->item(4, 4)->text(), QString("80,00 %"));
         w->Cantidad()->setText("4");
         QCOMPARE(fila(*w, 2, 3, 4), (QStringList{"1,000", "25,00 %"}));
-        QCOMPARE(fila(*w, 4, 3, 5), (QStringList{"3,000", "75,00 %", "10,67 €"}));
+        QCOMPARE(fila(*w, 4, 3, 5), (QStringList{"3,000", "75,00 %", "10,6667 €"}));
         // A use of 2 kg, no portions.
         g.responderTexto("Preguntar_Texto", "Lomos")
             .responderTexto("Preguntar_Importe", "2,000")
@@ -193,7 +193,7 @@ private slots:
             .responderTexto("Preguntar_Importe", "10,67")
             .responderTexto("Preguntar_Importe", "");
         w->Anadir_uso_producto_Click();
-        QCOMPARE(fila(*w, 8, 2, 6), (QStringList{"LOMOS", "2,000", "50,00 %", "10,67 €", "21,33 €"}));
+        QCOMPARE(fila(*w, 8, 2, 6), (QStringList{"LOMOS", "2,000", "50,00 %", "10,6667 €", "21,33 €"}));
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(q.value(5).isNull());
         QCOMPARE(bd.valor("SELECT \"Aplicación_coste\" FROM Test_rendimiento_aplicacion WHERE Id_test = ?", {id})
                      .toDouble(),
-                 10.67);
+                 10.6667);
         QVERIFY(!w->Registro_modificado());
     }
 
@@ -227,13 +227,18 @@ private slots:
         QTest::addColumn<QString>("merma");
         QTest::addColumn<QString>("cantidad");
         QTest::addColumn<QString>("unitario");
+        QTest::addColumn<QString>("mostrado");  // the unit cost the row shows and multiplies
         QTest::addColumn<QString>("neto");
         QTest::addColumn<QString>("aplicacion");
         QTest::newRow("neto de 3 con 0,7 de merma")
-            << 10.0 << "3" << "0,700" << "2,300" << "13,04" << "30,00 €" << "30,00 €";
-        QTest::newRow("neto a 149,99") << 100.0 << "3" << "1,000" << "2,000" << "149,99" << "299,99 €" << "299,99 €";
+            << 10.0 << "3" << "0,700" << "2,300" << "13,04" << "13,0429 €" << "30,00 €" << "30,00 €";
+        QTest::newRow("neto a 149,99") << 100.0 << "3" << "1,000" << "2,000" << "149,99" << "149,9925 €" << "299,99 €" << "299,99 €";
         QTest::newRow("aplicación con todo el coste")
-            << 10.0 << "10" << "3,000" << "3,000" << "33,33" << "100,00 €" << "100,00 €";
+            << 10.0 << "10" << "3,000" << "3,000" << "33,33" << "33,3333 €" << "100,00 €" << "100,00 €";
+        // A price with sub-cent digits is shown with them and costs unrounded: 1.000 g at
+        // 0,004 €/g with 125 g of waste cost 4,00 €, the net gram 0,0046 €.
+        QTest::newRow("precio por gramo de 0,004")
+            << 0.004 << "1000" << "125,000" << "875,000" << "0,0046" << "0,0046 €" << "4,00 €" << "4,00 €";
     }
     void coste_de_una_fila() {
         QFETCH(double, precio);
@@ -241,10 +246,11 @@ private slots:
         QFETCH(QString, merma);
         QFETCH(QString, cantidad);
         QFETCH(QString, unitario);
+        QFETCH(QString, mostrado);
         QFETCH(QString, neto);
         QFETCH(QString, aplicacion);
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
-                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'f', 2) + ", 40002);");
+                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'g', 15) + ", 40002);");
         apoyo::copiarInformes(entorno_->carpeta());
         establecerCarpetaPrograma(entorno_->carpeta());
         shell::registrarDisenos();
@@ -257,6 +263,10 @@ private slots:
         w->pulsarBoton("Nuevo");
         elegir(*w, "LUBINA");
         w->Cantidad()->setText(bruto);
+        const QString caja = plataforma::FormatoPrecioUnitario(precio, "€");
+        QCOMPARE(w->Precio()->text(), caja);
+        QCOMPARE(celda(*w, 1, 5), caja);
+        QCOMPARE(celda(*w, 1, 6), plataforma::FormatoMoneda(precio * LeerNumero(bruto), "€"));
         Guion g;
         g.responderTexto("Preguntar_Importe", merma).responderCon("Preguntar_Importe", porDefecto);
         w->dobleClicCelda(2);
@@ -269,11 +279,11 @@ private slots:
             .responderTexto("Preguntar_Importe", "");
         w->Anadir_uso_producto_Click();
         QCOMPARE(g.pendientes(), 0);
-        QCOMPARE(celda(*w, 8, 5), unitario + " €");
+        QCOMPARE(celda(*w, 8, 5), mostrado);
         QCOMPARE(celda(*w, 8, 6), aplicacion);
         // Recomputed when the gross box is left.
         w->salirDeCantidad();
-        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{unitario + " €", aplicacion}));
+        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{mostrado, aplicacion}));
         QCOMPARE(celda(*w, 4, 6), neto);
         // Saved and shown again.
         g.responder("mensaje", Boton::Aceptar);
@@ -282,7 +292,7 @@ private slots:
         const qint64 id = w->Id_registro().toLongLong();
         w->pulsarBoton("Primero");
         QVERIFY(w->localizarId(id));
-        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{unitario + " €", aplicacion}));
+        QCOMPARE(fila(*w, 8, 5, 6), (QStringList{mostrado, aplicacion}));
         QCOMPARE(celda(*w, 4, 6), neto);
         // Printed.
         informes::TrabajoImpresion capturado;
