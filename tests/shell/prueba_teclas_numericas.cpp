@@ -98,15 +98,25 @@ private slots:
         QCOMPARE(caja.text(), QString("12.345,67"));
     }
 
-    // Inserted whole (a paste, a drop), a number is cut at the box's length as the box counts it;
-    // a box limited again keeps only the last length (a grid's editor limited by its base first).
+    // Inserted whole (a paste, a drop), a number that fits the box's length as the box counts it
+    // is taken whole; one that does not is refused and told, never cut into another number. A
+    // box limited again keeps only the last length (a grid's editor limited by its base first).
     void insertado_y_limitado_de_nuevo() {
         QLineEdit caja;
         shell::configurarTeclas(&caja, shell::kNumerico);
         shell::limitarLongitud(&caja, 4);
         shell::limitarLongitud(&caja, 7);
-        caja.insert("1.234.567,8");
+        caja.insert("1.234.567");
         QCOMPARE(caja.text(), QString("1.234.567"));
+        caja.clear();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        caja.insert("1.234.567,8");
+        QCOMPARE(caja.text(), QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().titulo, shell::kTituloPegar);
+        QCOMPARE(g.mensajes().first().texto, shell::kNumeroNoCabe.arg(7));
         caja.clear();
         QTest::keyClicks(&caja, "12.345,6");
         QCOMPARE(caja.text(), QString("12.345,6"));
