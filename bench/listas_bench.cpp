@@ -263,8 +263,13 @@ void BM_Clientes_nombre_crudo(benchmark::State& st) { medirCrudo(st, NOMBRE_CLIE
 BENCHMARK(BM_Clientes_nombre_crudo)->Name("listas/clientes/buscar_nombre/crudo")->Unit(benchmark::kMillisecond);
 
 // "Imprimir varias Fichas de Producción": every production sheet, to tick.
-const char* const kFichasCrudo =
-    "SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 AND NOMBREFICHA <> '' ORDER BY NOMBREFICHA";
+// Two sheets of one name are labelled with their numbers, as the list shows them.
+#define FICHA_CON_NUMERO                                                                                   \
+    "CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA))) > 1 "                                 \
+    "THEN NOMBREFICHA || ' (nº ' || COALESCE(NUMFICHA, IDFICHA) || ')' ELSE NOMBREFICHA END"
+const char* const kFichasCrudo = "SELECT " FICHA_CON_NUMERO
+                                 " FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA <> -1 AND NOMBREFICHA <> '' "
+                                 "ORDER BY 1 COLLATE NOCASE, IDFICHA";
 void BM_Fichas_varias(benchmark::State& st) {
     listaPropia(
         st, "listas/fichas/varias",
