@@ -12,10 +12,13 @@
 # restaurante_velocidad_objetivos(): called after every target exists; applies to each target
 # of the tree, new ones included: AUTOMOC runs moc through cmake/moc_proyecto.sh.in, which
 # leaves out the compiler's own include folders (the standard library): Qt's and the project's
-# stay, and moc writes the same files in a third of the time.
+# stay, and moc writes the same files in a third of the time. The code of tests/ and bench/ (never
+# the program's) keeps line tables only (-g1): a failing test's backtrace still names its lines,
+# and a test file compiles in two thirds of the time.
 option(RESTAURANTE_ENLAZADOR_RAPIDO "Link with mold or lld when the system has one" ON)
 option(RESTAURANTE_DWARF_SEPARADO "Debug information in .dwo files beside the objects" ON)
 option(RESTAURANTE_MOC_PROYECTO "moc without the compiler's own include folders" ON)
+option(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA "Tests and benchmarks with line tables only (-g1)" ON)
 
 include(CheckLinkerFlag)
 
@@ -52,6 +55,18 @@ endfunction()
 
 function(restaurante_velocidad_objetivos)
   _restaurante_objetivos(${CMAKE_SOURCE_DIR} objetivos)
+
+  if(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    foreach(t IN LISTS objetivos)
+      get_target_property(tipo ${t} TYPE)
+      get_target_property(carpeta ${t} SOURCE_DIR)
+      file(RELATIVE_PATH relativa ${CMAKE_SOURCE_DIR} ${carpeta})
+      if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" AND relativa MATCHES "^(tests|bench)(/|$)")
+        # After the configuration's -g, so the last level given wins.
+        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -g1)
+      endif()
+    endforeach()
+  endif()
 
   if(RESTAURANTE_MOC_PROYECTO AND TARGET Qt6::moc)
     get_target_property(MOC_REAL Qt6::moc LOCATION)
