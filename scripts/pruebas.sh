@@ -12,4 +12,6 @@ scripts/rendimiento.sh --rapido
 # A few seconds of each fuzz target on its corpus (only where clang is installed): a crash fails
 # the run.
 scripts/fuzz.sh --breve
-cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+# Two tests a core: several tests spend seconds waiting on a locked database, so a second test
+# per core uses that time (on two cores -j4 took 164 s where -j2 took 226 s).
+cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$((2 * $(nproc)))"
