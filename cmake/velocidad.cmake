@@ -1,7 +1,8 @@
 # Build speed. A clean build of everything (the program, 90-odd test programs, the benchmarks) on
-# a small machine spent a third of its time linking and a fifth in moc (docs/desarrollo.md,
-# "Build time"). What follows changes how the build runs, never what it builds: the same
-# sources, the same optimisation, the same debug information.
+# a small machine spent a third of its time linking and a fifth in moc, and then most of it
+# parsing Qt's headers in each object (docs/desarrollo.md, "Build time"). What follows changes
+# how the build runs, never what the program is: the same sources, and the program's code with
+# the same optimisation and debug information.
 #
 # restaurante_velocidad_enlace(): called before the targets. The fastest linker the system
 # offers (mold, then lld), checked by a test link and left alone when missing or when the
@@ -10,15 +11,20 @@
 # carry a copy of every area's debug information (gdb reads the .dwo files from the build folder).
 #
 # restaurante_velocidad_objetivos(): called after every target exists; applies to each target
-# of the tree, new ones included: AUTOMOC runs moc through cmake/moc_proyecto.sh.in, which
-# leaves out the compiler's own include folders (the standard library): Qt's and the project's
-# stay, and moc writes the same files in a third of the time. The code of tests/ and bench/ (never
-# the program's) keeps line tables only (-g1): a failing test's backtrace still names its lines,
-# and a test file compiles in two thirds of the time.
+# of the tree, new ones included:
+# - AUTOMOC runs moc through cmake/moc_proyecto.sh.in, which leaves out the compiler's own
+#   include folders (the standard library): Qt's and the project's stay, and moc writes the same
+#   files in a third of the time.
+# - The code of tests/ and bench/ (never the program's) keeps line tables only (-g1): a failing
+#   test's backtrace still names its lines. The tests' own code is compiled without optimisation
+#   (-O0): it only drives the program's code, which keeps its own. The benchmarks keep theirs.
+# - GCC reads the common Qt and standard headers from a precompiled copy (see below).
 option(RESTAURANTE_ENLAZADOR_RAPIDO "Link with mold or lld when the system has one" ON)
 option(RESTAURANTE_DWARF_SEPARADO "Debug information in .dwo files beside the objects" ON)
 option(RESTAURANTE_MOC_PROYECTO "moc without the compiler's own include folders" ON)
 option(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA "Tests and benchmarks with line tables only (-g1)" ON)
+option(RESTAURANTE_PRUEBAS_SIN_OPTIMIZAR "The tests' own code compiled without optimisation (-O0)" ON)
+option(RESTAURANTE_CABECERAS_PRECOMPILADAS "Qt and standard headers precompiled (GCC)" ON)
 
 include(CheckLinkerFlag)
 
@@ -53,20 +59,122 @@ function(_restaurante_objetivos dir salida)
   set(${salida} ${objetivos} PARENT_SCOPE)
 endfunction()
 
+# Whether target T links the platform library, directly or through another of the tree's targets
+# (so it reaches every Qt module the common headers need).
+function(_restaurante_enlaza_platform t salida)
+  set(pendientes ${t})
+  set(vistos "")
+  while(pendientes)
+    list(POP_FRONT pendientes x)
+    if(x IN_LIST vistos OR NOT TARGET ${x})
+      continue()
+    endif()
+    list(APPEND vistos ${x})
+    if(x STREQUAL "platform")
+      set(${salida} ON PARENT_SCOPE)
+      return()
+    endif()
+    get_target_property(importado ${x} IMPORTED)
+    if(importado)
+      continue()
+    endif()
+    get_target_property(directas ${x} LINK_LIBRARIES)
+    get_target_property(interfaz ${x} INTERFACE_LINK_LIBRARIES)
+    foreach(l IN LISTS directas interfaz)
+      if(l AND NOT l MATCHES "^\\$<")
+        list(APPEND pendientes ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${salida} OFF PARENT_SCOPE)
+endfunction()
+
+# The kind of a target by its folder: "pruebas" (tests/), "bench" (bench/) or "programa".
+function(_restaurante_clase t salida)
+  get_target_property(carpeta ${t} SOURCE_DIR)
+  file(RELATIVE_PATH relativa ${CMAKE_SOURCE_DIR} ${carpeta})
+  if(relativa MATCHES "^tests(/|$)")
+    set(${salida} pruebas PARENT_SCOPE)
+  elseif(relativa MATCHES "^bench(/|$)")
+    set(${salida} bench PARENT_SCOPE)
+  else()
+    set(${salida} programa PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The options a kind of target adds after the configuration's own (the last level given wins).
+function(_restaurante_opciones clase salida)
+  set(opciones "")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND clase MATCHES "^(pruebas|bench)$")
+    if(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA)
+      list(APPEND opciones -g1)
+    endif()
+    if(RESTAURANTE_PRUEBAS_SIN_OPTIMIZAR AND clase STREQUAL "pruebas")
+      list(APPEND opciones -O0)
+    endif()
+  endif()
+  set(${salida} ${opciones} PARENT_SCOPE)
+endfunction()
+
+# Precompiled headers: cmake/cabeceras_comunes.h is compiled once for each kind of target, with
+# that kind's options: by the platform library for the program, and by an object library of
+# their own for the tests and for the benchmarks (linking the platform library but not QtTest:
+# the QtTest target defines a macro per test folder, and a header precompiled with one value
+# does not serve a file compiled with another). Every other target that links the platform
+# library reuses the copy of its kind. A copy that does not fit a file's flags is left unused by
+# GCC, which then reads the headers as usual. A test's mocs_compilation.cpp is empty (its moc
+# output is included by the test file itself), so it is compiled without them.
+function(_restaurante_precompilar objetivos)
+  if(NOT RESTAURANTE_CABECERAS_PRECOMPILADAS OR RESTAURANTE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+     OR NOT TARGET platform)
+    return()
+  endif()
+  set(comunes ${CMAKE_SOURCE_DIR}/cmake/cabeceras_comunes.h)
+  target_precompile_headers(platform PRIVATE ${comunes})
+  set(anfitrion_programa platform)
+  foreach(clase IN ITEMS pruebas bench)
+    set(anfitrion cabeceras_${clase})
+    add_library(${anfitrion} OBJECT ${CMAKE_SOURCE_DIR}/cmake/cabeceras_comunes.cpp)
+    target_link_libraries(${anfitrion} PRIVATE platform)
+    _restaurante_opciones(${clase} opciones)
+    target_compile_options(${anfitrion} PRIVATE ${opciones})
+    set_target_properties(${anfitrion} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${anfitrion} PRIVATE ${comunes})
+    set(anfitrion_${clase} ${anfitrion})
+  endforeach()
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    if(t STREQUAL "platform" OR NOT tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    _restaurante_enlaza_platform(${t} enlaza)
+    if(NOT enlaza)
+      continue()
+    endif()
+    _restaurante_clase(${t} clase)
+    target_precompile_headers(${t} REUSE_FROM ${anfitrion_${clase}})
+    if(clase STREQUAL "pruebas")
+      get_target_property(binaria ${t} BINARY_DIR)
+      set_source_files_properties(${binaria}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 function(restaurante_velocidad_objetivos)
   _restaurante_objetivos(${CMAKE_SOURCE_DIR} objetivos)
 
-  if(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    foreach(t IN LISTS objetivos)
-      get_target_property(tipo ${t} TYPE)
-      get_target_property(carpeta ${t} SOURCE_DIR)
-      file(RELATIVE_PATH relativa ${CMAKE_SOURCE_DIR} ${carpeta})
-      if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$" AND relativa MATCHES "^(tests|bench)(/|$)")
-        # After the configuration's -g, so the last level given wins.
-        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS -g1)
+  foreach(t IN LISTS objetivos)
+    get_target_property(tipo ${t} TYPE)
+    if(tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
+      _restaurante_clase(${t} clase)
+      _restaurante_opciones(${clase} opciones)
+      if(opciones)
+        set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${opciones})
       endif()
-    endforeach()
-  endif()
+    endif()
+  endforeach()
+  _restaurante_precompilar("${objetivos}")
 
   if(RESTAURANTE_MOC_PROYECTO AND TARGET Qt6::moc)
     get_target_property(MOC_REAL Qt6::moc LOCATION)
