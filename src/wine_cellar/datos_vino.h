@@ -90,9 +90,10 @@ QString Signo(plataforma::ConexionBD& bd, const QString& tipo);
 void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio, const QDate& fin);
 
 // The sales of one wine between two dates, both included: the bottles that left, and what they
-// billed, cost and earned. Each exit counts its bottles × the bottle's price as shown (to cents;
-// the exit's own price, else the wine's), rounded to cents; a wine's figures are the sums of its
-// exits, its profit what it billed less what it cost.
+// billed, cost and earned. Each exit counts its bottles × the bottle's price (the exit's own,
+// else the wine's: the sale price as shown, to cents; the cost price as stored, sub-cent digits
+// included), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
+// billed less what it cost.
 struct VentasVino {
     qint64 idVino = 0;
     qint64 vendidas = 0;

@@ -10,6 +10,7 @@
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "shell/periodo.h"
+#include "wine_cellar/datos_vino.h"
 #include "wine_cellar/impresion_vinos.h"
 
 #include <QFileInfo>
@@ -115,6 +116,21 @@ private slots:
         QVERIFY(!d.contiene("MARTÍN CÓDAX"));
         QVERIFY(d.contiene("114,00 €"));
         QVERIFY(d.contiene("204,00"));
+    }
+
+    // A row's cost is the bottles times the stored purchase price, rounded once: a weighted cost
+    // price keeps its sub-cent digits (3 x 7,004 = 21,01 where 3 x 7,00 lost a cent); the sale
+    // price per bottle is in cents.
+    void coste_de_venta_con_precio_exacto() {
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, "
+                                        "Precio_venta) VALUES (1, '2024-07-01', -3, 'Venta', 7.004, 10.00);");
+        ConexionBD bd(bd_);
+        const QList<VentasVino> v = ventasVinos(bd, QDate(2024, 7, 1), QDate(2024, 7, 31));
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0].vendidas, qint64(3));
+        QCOMPARE(v[0].facturado, 30.00);
+        QCOMPARE(v[0].coste, 21.01);
+        QCOMPARE(v[0].ganancia, 8.99);
     }
 
     void cancelar_no_escribe_nada() {
