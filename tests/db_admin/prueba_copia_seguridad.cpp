@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QTemporaryDir>
@@ -149,6 +150,20 @@ struct OtraConexion {
         sqlite3_close(h);
     }
 };
+
+// Runs CUERPO in a child process (never left hanging: an alarm ends it after a minute) and waits
+// for it; the child's pid when CUERPO killed it with SIGKILL, else -1.
+pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::alarm(60);
+        cuerpo();
+        ::_exit(3);
+    }
+    int estado = 0;
+    if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo) return -1;
+    return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL ? hijo : -1;
+}
 
 QStringList contenido(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
@@ -678,20 +693,12 @@ private slots:
         const QString zip = copiaActual();
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
         cerrarConexionesLibres();
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            ::alarm(60);  // never left hanging
-            bdadmin::establecerObservadorRecuperacion([paso](bdadmin::PasoRecuperacion p) {
-                if (int(p) == paso) ::kill(::getpid(), SIGKILL);
-            });
-            bdadmin::recuperarCopiaSeguridad(zip, bd_);
-            ::_exit(3);
-        }
-        QVERIFY(hijo > 0);
-        int estado = 0;
-        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
-        QVERIFY(WIFSIGNALED(estado));
-        QCOMPARE(WTERMSIG(estado), SIGKILL);
+        QVERIFY(matadoEnUnHijo([&] {
+                    bdadmin::establecerObservadorRecuperacion([paso](bdadmin::PasoRecuperacion p) {
+                        if (int(p) == paso) ::kill(::getpid(), SIGKILL);
+                    });
+                    bdadmin::recuperarCopiaSeguridad(zip, bd_);
+                }) > 0);
         // What the killed run left: its scratch folder beside the database, and its record.
         QCOMPARE(contenido(e_->ruta("datos")).filter(".restaurante-").size(), 1);
         QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files).size(), 1);
@@ -715,9 +722,7 @@ private slots:
     // A run killed while its private folder of the system's temporary folder held a file leaves
     // it; the next start removes it.
     void carpeta_temporal_de_un_proceso_matado() {
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            ::alarm(60);
+        const pid_t hijo = matadoEnUnHijo([] {
             plataforma::CarpetaPrivada c(QDir::tempPath());
             QFile f(c.fichero("copia.mdb"));
             if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
@@ -727,11 +732,8 @@ private slots:
                 r.close();
                 ::kill(::getpid(), SIGKILL);
             }
-            ::_exit(3);
-        }
-        int estado = 0;
-        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
-        QVERIFY(WIFSIGNALED(estado));
+        });
+        QVERIFY(hijo > 0);
         QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(hijo));
         QVERIFY(r.open(QIODevice::ReadOnly));
         const QString dejada = QString::fromUtf8(r.readAll());
@@ -771,20 +773,14 @@ private slots:
     // folder's place between its check and its removal leads nowhere, and nothing outside the
     // scratch folder goes (the database's folder is often a shared one).
     void limpieza_con_un_enlace_puesto_entre_medias() {
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            ::alarm(60);
-            plataforma::CarpetaPrivada c(e_->ruta("datos"));
-            QFile f(c.fichero("Restaurante.mdb"));
-            if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
-                f.close();
-                ::kill(::getpid(), SIGKILL);
-            }
-            ::_exit(3);
-        }
-        int estado = 0;
-        QCOMPARE(::waitpid(hijo, &estado, 0), hijo);
-        QVERIFY(WIFSIGNALED(estado));
+        QVERIFY(matadoEnUnHijo([this] {
+                    plataforma::CarpetaPrivada c(e_->ruta("datos"));
+                    QFile f(c.fichero("Restaurante.mdb"));
+                    if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                        f.close();
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                }) > 0);
         const QStringList dejadas = contenido(e_->ruta("datos")).filter(".restaurante-");
         QCOMPARE(dejadas.size(), 1);
         QDir().mkpath(e_->ruta("ajena/dentro"));
