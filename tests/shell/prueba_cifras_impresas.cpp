@@ -653,9 +653,10 @@ private slots:
         QVERIFY(impreso(d, "IMPORTE").contains("6,24 €"));
     }
 
-    // The wine sales and profit between two dates, at half-cent prices: each exit is its bottles ×
-    // the price shown (19,995 shows 20,00: four bottles bill 80,00), each wine the sum of its exits
-    // and the total the sum of the wines printed; the wines by what they billed, then by name.
+    // The wine sales and profit between two dates, at half-cent prices: each exit bills its bottles ×
+    // the sale price shown (19,995 shows 20,00: four bottles bill 80,00) and costs its bottles × the
+    // stored cost price, rounded once (4 × 7,125 = 28,50, not 4 × 7,13); each wine the sum of its
+    // exits and the total the sum of the wines printed; the wines by what they billed, then by name.
     void totales_de_ventas_de_vinos() {
         EntornoPrueba::ejecutarSql(bd_, kDatosTotales);
         const shell::Periodo mayo{"01/05/2025", "31/05/2025", QDate(2025, 5, 1), QDate(2025, 5, 31)};
@@ -665,8 +666,8 @@ private slots:
         QCOMPARE(impreso(d, "TOTAL_FACTURADO"), QStringList{"Total facturado: " + suma(impreso(d, "FACTURADO"))});
         d = componer(vinoteca::trabajoGananciasNetas(mayo), "ganancia");
         QCOMPARE(impreso(d, "FACTURADO"), QStringList({"100,00 €", "30,03 €"}));
-        QCOMPARE(impreso(d, "COSTE"), QStringList({"35,65 €", "10,02 €"}));
-        QCOMPARE(impreso(d, "GANANCIA"), QStringList({"64,35 €", "20,01 €"}));
+        QCOMPARE(impreso(d, "COSTE"), QStringList({"35,63 €", "10,01 €"}));
+        QCOMPARE(impreso(d, "GANANCIA"), QStringList({"64,37 €", "20,02 €"}));
         QCOMPARE(impreso(d, "TOTAL_GANANCIA"), QStringList{"Ganancia neta: " + suma(impreso(d, "GANANCIA"))});
     }
 
