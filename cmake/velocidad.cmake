@@ -19,12 +19,18 @@
 #   test's backtrace still names its lines. The tests' own code is compiled without optimisation
 #   (-O0): it only drives the program's code, which keeps its own. The benchmarks keep theirs.
 # - GCC reads the common Qt and standard headers from a precompiled copy (see below).
+# - The program's libraries are compiled a few files at a time (a unity build: CMake writes one
+#   source that includes eight of a library's files). The Qt code each file instantiates and
+#   optimises is then compiled once per group instead of once per file: an area's nine files
+#   took 39 s one by one and 12 s together. A file's own helpers stay file-local, so two files
+#   of one library never give a file-local name two meanings (docs/desarrollo.md).
 option(RESTAURANTE_ENLAZADOR_RAPIDO "Link with mold or lld when the system has one" ON)
 option(RESTAURANTE_DWARF_SEPARADO "Debug information in .dwo files beside the objects" ON)
 option(RESTAURANTE_MOC_PROYECTO "moc without the compiler's own include folders" ON)
 option(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA "Tests and benchmarks with line tables only (-g1)" ON)
 option(RESTAURANTE_PRUEBAS_SIN_OPTIMIZAR "The tests' own code compiled without optimisation (-O0)" ON)
 option(RESTAURANTE_CABECERAS_PRECOMPILADAS "Qt and standard headers precompiled (GCC)" ON)
+option(RESTAURANTE_COMPILACION_UNIFICADA "The program's libraries compiled eight files at a time" ON)
 
 include(CheckLinkerFlag)
 
@@ -59,9 +65,10 @@ function(_restaurante_objetivos dir salida)
   set(${salida} ${objetivos} PARENT_SCOPE)
 endfunction()
 
-# Whether target T links the platform library, directly or through another of the tree's targets
-# (so it reaches every Qt module the common headers need).
-function(_restaurante_enlaza_platform t salida)
+# Whether target T links DESTINO (the platform library, Qt6::Test), directly or through another
+# of the tree's targets (linking the platform library, it reaches every Qt module the common
+# headers need).
+function(_restaurante_enlaza t destino salida)
   set(pendientes ${t})
   set(vistos "")
   while(pendientes)
@@ -70,7 +77,7 @@ function(_restaurante_enlaza_platform t salida)
       continue()
     endif()
     list(APPEND vistos ${x})
-    if(x STREQUAL "platform")
+    if(x STREQUAL destino)
       set(${salida} ON PARENT_SCOPE)
       return()
     endif()
@@ -118,28 +125,40 @@ endfunction()
 
 # Precompiled headers: cmake/cabeceras_comunes.h is compiled once for each kind of target, with
 # that kind's options: by the platform library for the program, and by an object library of
-# their own for the tests and for the benchmarks (linking the platform library but not QtTest:
-# the QtTest target defines a macro per test folder, and a header precompiled with one value
-# does not serve a file compiled with another). Every other target that links the platform
-# library reuses the copy of its kind. A copy that does not fit a file's flags is left unused by
-# GCC, which then reads the headers as usual. A test's mocs_compilation.cpp is empty (its moc
-# output is included by the test file itself), so it is compiled without them.
+# their own for the tests (cmake/cabeceras_pruebas.h: the same headers and QtTest's) and for the
+# benchmarks. Every other target that links the platform library reuses the copy of its kind
+# (a test program that does not link QtTest, none). A copy that does not fit a file's flags is
+# left unused by GCC, which then reads the headers as usual (-Winvalid-pch says so). A test's
+# mocs_compilation.cpp is empty (its moc output is included by the test file itself), so it is
+# compiled without them.
+#
+# QtTest's CMake target defines the folder of each test's sources and build as macros, which
+# would give every test folder a different set of macros and keep the copy unused in all but
+# one. They only serve QTEST_MAIN's and QFINDTESTDATA's search for test data, which no test
+# here uses (each has its own main() and finds its files through tests/common), so the target
+# keeps only QT_TESTLIB_LIB.
 function(_restaurante_precompilar objetivos)
   if(NOT RESTAURANTE_CABECERAS_PRECOMPILADAS OR RESTAURANTE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
      OR NOT TARGET platform)
     return()
   endif()
-  set(comunes ${CMAKE_SOURCE_DIR}/cmake/cabeceras_comunes.h)
-  target_precompile_headers(platform PRIVATE ${comunes})
+  set(cabeceras_programa ${CMAKE_SOURCE_DIR}/cmake/cabeceras_comunes.h)
+  set(cabeceras_bench ${cabeceras_programa})
+  set(cabeceras_pruebas ${CMAKE_SOURCE_DIR}/cmake/cabeceras_pruebas.h)
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+  target_precompile_headers(platform PRIVATE ${cabeceras_programa})
   set(anfitrion_programa platform)
   foreach(clase IN ITEMS pruebas bench)
     set(anfitrion cabeceras_${clase})
     add_library(${anfitrion} OBJECT ${CMAKE_SOURCE_DIR}/cmake/cabeceras_comunes.cpp)
     target_link_libraries(${anfitrion} PRIVATE platform)
+    if(clase STREQUAL "pruebas")
+      target_link_libraries(${anfitrion} PRIVATE Qt6::Test)
+    endif()
     _restaurante_opciones(${clase} opciones)
     target_compile_options(${anfitrion} PRIVATE ${opciones})
     set_target_properties(${anfitrion} PROPERTIES AUTOMOC OFF)
-    target_precompile_headers(${anfitrion} PRIVATE ${comunes})
+    target_precompile_headers(${anfitrion} PRIVATE ${cabeceras_${clase}})
     set(anfitrion_${clase} ${anfitrion})
   endforeach()
   foreach(t IN LISTS objetivos)
@@ -147,11 +166,14 @@ function(_restaurante_precompilar objetivos)
     if(t STREQUAL "platform" OR NOT tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY)$")
       continue()
     endif()
-    _restaurante_enlaza_platform(${t} enlaza)
+    _restaurante_enlaza(${t} platform enlaza)
+    _restaurante_clase(${t} clase)
+    if(enlaza AND clase STREQUAL "pruebas")
+      _restaurante_enlaza(${t} Qt6::Test enlaza)
+    endif()
     if(NOT enlaza)
       continue()
     endif()
-    _restaurante_clase(${t} clase)
     target_precompile_headers(${t} REUSE_FROM ${anfitrion_${clase}})
     if(clase STREQUAL "pruebas")
       get_target_property(binaria ${t} BINARY_DIR)
@@ -175,6 +197,16 @@ function(restaurante_velocidad_objetivos)
     endif()
   endforeach()
   _restaurante_precompilar("${objetivos}")
+
+  if(RESTAURANTE_COMPILACION_UNIFICADA)
+    foreach(t IN LISTS objetivos)
+      get_target_property(tipo ${t} TYPE)
+      _restaurante_clase(${t} clase)
+      if(clase STREQUAL "programa" AND tipo MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY)$")
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      endif()
+    endforeach()
+  endif()
 
   if(RESTAURANTE_MOC_PROYECTO AND TARGET Qt6::moc)
     get_target_property(MOC_REAL Qt6::moc LOCATION)

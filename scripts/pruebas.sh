@@ -12,6 +12,17 @@ scripts/rendimiento.sh --rapido
 # A few seconds of each fuzz target on its corpus (only where clang is installed): a crash fails
 # the run.
 scripts/fuzz.sh --breve
+# The tests' scratch files (databases, backups, settings) in a folder in memory where the system
+# has one: a test's time went mostly to waiting for the disk to confirm each committed write
+# (one test: 13.5 s with its files on disk, 2.6 s in memory), which a kill of the process, as the
+# tests do it, never needs. The folder is open to every user like /tmp (a test works as an
+# ordinary user there) and is removed at the end.
+if [ -z "${RESTAURANTE_PRUEBAS_EN_DISCO:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/restaurante-pruebas.XXXXXX)"
+  chmod 1777 "$TMPDIR"
+  export TMPDIR
+  trap 'rm -rf "$TMPDIR"' EXIT
+fi
 # Two tests a core: several tests spend seconds waiting on a locked database, so a second test
 # per core uses that time (on two cores -j4 took 164 s where -j2 took 226 s).
 cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$((2 * $(nproc)))"

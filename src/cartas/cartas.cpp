@@ -62,7 +62,7 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 const QString kRojo = "rgb(64, 0, 0)";
 const QString kSaltos = "\r\n\r\n";

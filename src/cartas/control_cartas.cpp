@@ -35,7 +35,7 @@ qint64 Id_carta_control = 0;
 
 namespace {
 
-constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 enum ColControl { kCtlNombre = 3, kCtlClasif = 4, kCtlRaciones = 5, kCtlPrioridad = 6, kCtlColumnas = 7 };
 

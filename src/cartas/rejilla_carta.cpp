@@ -9,7 +9,14 @@
 
 namespace cartas {
 
-using namespace menus;
+using menus::kPClasif;
+using menus::kPCoste;
+using menus::kPCosteRacion;
+using menus::kPFactor;
+using menus::kPIdFicha;
+using menus::kPMarca;
+using menus::kPNombre;
+using menus::PlatoEnRejilla;
 
 namespace {
 

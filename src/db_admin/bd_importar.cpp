@@ -32,8 +32,8 @@ namespace {
 
 using plataforma::twipsAPixeles;
 
-const QString kTitulo = " Importar datos del Trebalu V1";
-const QString kTituloImportar = "Importar información";
+const QString kTituloVentanaImportar = " Importar datos del Trebalu V1";
+const QString kTituloAvisoImportar = "Importar información";
 constexpr int kAncho = 7575, kAlto = 3555, kAltoProgreso = 5670, kAltoFinal = 4110;
 
 QLabel* etiqueta(QWidget* padre, const QString& texto, int x, int y, int ancho, int alto) {
@@ -112,7 +112,7 @@ QString baseDatosV1() {
 
 BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     setObjectName("BD_Importar");
-    setWindowTitle(kTitulo);
+    setWindowTitle(kTituloVentanaImportar);
     setFixedSize(twipsAPixeles(kAncho), twipsAPixeles(kAlto));
 
     auto* l3 = etiqueta(this, "Trebalu V1", 240, 120, 1800, 255);
@@ -240,13 +240,13 @@ void BD_Importar::Importar_informacion_Click() {
     }
     if (!presencia.requeridas) {
         MsgBox("La Base de Datos que está intentado importar no tiene el formato correspondiente al Trebalu V1.",
-               Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
+               Icono::Exclamacion, Botones::Aceptar, kTituloAvisoImportar);
         return;
     }
     MsgBox("A continuación, indique el nombre de la nueva Base de Datos a donde quiere que se importe la información del "
            "Trebalu V1.\n\n[La información se importará a una nueva Base de Datos, no siendo posible añadir la "
            "información a otras bases de datos que tuviese]",
-           Icono::Informacion, Botones::Aceptar, kTituloImportar);
+           Icono::Informacion, Botones::Aceptar, kTituloAvisoImportar);
     QString destino;
     for (;;) {
         Peticion p;
@@ -278,12 +278,12 @@ void BD_Importar::Importar_informacion_Click() {
     if (!ok) {
         MsgBox("No se ha podido importar la información del Trebalu V1: " + error +
                    "\n\nNo se ha creado la Base de Datos '" + destino + "'.",
-               Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
+               Icono::Exclamacion, Botones::Aceptar, kTituloAvisoImportar);
         return;
     }
     MsgBox("La información se ha importado correctamente a la Base de Datos '" + destino +
                "'.\n\n[Nota: En caso de que tuviese creados usuarios y perfiles, será necesario volver a darlos de alta]",
-           Icono::Informacion, Botones::Aceptar, kTituloImportar);
+           Icono::Informacion, Botones::Aceptar, kTituloAvisoImportar);
 }
 
 void importar_datos() {
@@ -298,7 +298,7 @@ void importar_datos() {
 }
 
 void registrarVentanaBDImportar() {
-    shell::MDI::registrarVentana("BD_Importar", kTitulo, [] { return new BD_Importar; });
+    shell::MDI::registrarVentana("BD_Importar", kTituloVentanaImportar, [] { return new BD_Importar; });
 }
 
 }  // namespace bdadmin

@@ -13,7 +13,7 @@
 namespace bdadmin {
 
 namespace {
-const QString kTitulo = "Crear nueva Base de Datos";
+const QString kTituloNuevaBd = "Crear nueva Base de Datos";
 
 // The rows removed from the copy, in order: the nine tables of the season, then what belonged
 // to the sheets and menus removed (the banquet sheets' materials are marked and stay).
@@ -75,16 +75,16 @@ void Crear_BD() {
                "términos, Vinos y Bodegas. Las información de las Fichas de Producción y Recetas Base, Clientes, Menús, "
                "Cartas, Controles de cubiertos y Controles de raciones no se copiará.\n\n"
                "¿Está seguro de que desea crear la nueva Base de Datos?",
-               Icono::Pregunta, Botones::SiNo, kTitulo) != Boton::Si)
+               Icono::Pregunta, Botones::SiNo, kTituloNuevaBd) != Boton::Si)
         return;
     MsgBox("A continuación indique la ubicación y el nombre de la Base de Datos que desea crear.", Icono::Informacion,
-           Botones::Aceptar, kTitulo);
+           Botones::Aceptar, kTituloNuevaBd);
     const QString origen = shell::Ruta_base_datos;
     QString nombre;
     for (;;) {
         Peticion p;
         p.tipo = "ubicacion_fichero";
-        p.titulo = kTitulo;
+        p.titulo = kTituloNuevaBd;
         p.datos = {{"fichero", QFileInfo(origen).absolutePath() + "/"}, {"filtro", "Bases de datos (*.Mdb) | *.Mdb"}};
         const Respuesta r = preguntar(p);
         nombre = r.cancelada ? QString() : r.texto.trimmed();
@@ -92,7 +92,7 @@ void Crear_BD() {
         if (!rutaAceptable(nombre)) return;
         if (!QFileInfo::exists(nombre)) break;
         MsgBox("Ya existe un fichero con ese nombre. Por favor, indique otro nombre.", Icono::Exclamacion,
-               Botones::Aceptar, kTitulo);
+               Botones::Aceptar, kTituloNuevaBd);
     }
     RelojArena reloj;
     QString error;
@@ -100,12 +100,12 @@ void Crear_BD() {
     reloj.liberar();
     if (!ok) {
         MsgBox("No se ha podido crear la nueva Base de Datos: " + error + "\n\nNo se ha creado ningún fichero.",
-               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+               Icono::Exclamacion, Botones::Aceptar, kTituloNuevaBd);
         return;
     }
     MsgBox("Base de Datos creada con éxito.\n\nSi desea comenzar a usar esta Base de Datos, pulse en la opción "
            "'Herramientas \\ Base de Datos en Red' y seleccione el fichero que acaba de crearse.",
-           Icono::Informacion, Botones::Aceptar, kTitulo);
+           Icono::Informacion, Botones::Aceptar, kTituloNuevaBd);
 }
 
 }  // namespace bdadmin

@@ -13,7 +13,7 @@
 namespace bdadmin {
 
 namespace {
-const QString kTitulo = "Recalcular Precio medio de compra de los Productos";
+const QString kTituloPrecios = "Recalcular Precio medio de compra de los Productos";
 }
 
 namespace {
@@ -94,14 +94,14 @@ void Actualizar_precios() {
         "producto.\n\nSeleccione el criterio por el que desea recalcular el Precio de compra de cada uno de los "
         "Productos:";
     const Respuesta respuesta =
-        shell::Preguntar_ListBox(kTitulo, pregunta, productos::kPrecioMedio, shell::PosX_dialogos,
+        shell::Preguntar_ListBox(kTituloPrecios, pregunta, productos::kPrecioMedio, shell::PosX_dialogos,
                                  int(shell::PosY_dialogos), 0, 7000,
                                  {productos::kPrecioMedio, productos::kPrecioMaximo, productos::kPrecioMinimo});
     if (respuesta.cancelada || respuesta.texto == "|" || respuesta.texto.trimmed().isEmpty()) return;
     const std::optional<productos::CriterioPrecio> criterio = productos::criterioDeTexto(respuesta.texto);
     if (!criterio) return;
     if (!acceso::Permisos_M[acceso::kProductos]) {
-        MsgBox("No tiene permiso para modificar Productos.", Icono::Informacion, Botones::Aceptar, kTitulo);
+        MsgBox("No tiene permiso para modificar Productos.", Icono::Informacion, Botones::Aceptar, kTituloPrecios);
         return;
     }
     RelojArena reloj;
@@ -112,19 +112,19 @@ void Actualizar_precios() {
         reloj.liberar();
         MsgBox("No se han podido actualizar los precios de compra: " + plataforma::explicarErrorBD(e) +
                    "\n\nNingún precio se ha modificado.",
-               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+               Icono::Exclamacion, Botones::Aceptar, kTituloPrecios);
         return;
     }
     reloj.liberar();
     if (r.analizados == 0) {
-        MsgBox("No hay ningún producto dado de alta.", Icono::Informacion, Botones::Aceptar, kTitulo);
+        MsgBox("No hay ningún producto dado de alta.", Icono::Informacion, Botones::Aceptar, kTituloPrecios);
         return;
     }
     MsgBox(QString("Se han analizado %1 productos, de los cuales se han actualizado los precios medios de compra de %2 "
                    "productos.")
                .arg(r.analizados)
                .arg(r.actualizados),
-           Icono::Informacion, Botones::Aceptar, kTitulo);
+           Icono::Informacion, Botones::Aceptar, kTituloPrecios);
 }
 
 }  // namespace bdadmin

@@ -28,7 +28,7 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-const QString kTituloBusqueda = "Nombre del Te o Infusión";
+const QString kTituloBusquedaTes = "Nombre del Te o Infusión";
 // The digits of the longest real amount of grams or minutes ("1.000,500" grams and more).
 constexpr int kCifrasReales = 10;
 
@@ -332,13 +332,13 @@ void Tes_e_infusiones::Buscar_nombre() {
         avisarErrorBD(e);
         return;
     }
-    shell::Preguntar_item(kTituloBusqueda,
+    shell::Preguntar_item(kTituloBusquedaTes,
                           "Introduzca el nombre del te o infusión a localizar (basta con introducir las primeras "
                           "letras):",
                           shell::aElementos(nombres));
     if (shell::Elemento_elegido.isEmpty()) return;
     buscarRegistro(QString(), "NUMPRODUCTO = 0 AND lower(trim(PRODUCTO)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(shell::Elemento_elegido.trimmed().toLower()) + "%"}, kTituloBusqueda);
+                   {plataforma::escaparLike(shell::Elemento_elegido.trimmed().toLower()) + "%"}, kTituloBusquedaTes);
 }
 
 QWidget* Tes_e_infusiones::imprimir_te_o_infusion() {

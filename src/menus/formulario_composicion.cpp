@@ -44,7 +44,7 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 const QString kSaltos = "\r\n\r\n";
 const QString kNuevaSiNada = "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]";

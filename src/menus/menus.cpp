@@ -53,7 +53,7 @@ using plataforma::Botones;
 using plataforma::Icono;
 using plataforma::MsgBox;
 
-constexpr int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 const QString kRojo = "rgb(64, 0, 0)";
 const QString kNoHastaGuardar = "\n\n[Los cambios no se harán efectivos hasta que no guarde el Menú]";

@@ -6,7 +6,7 @@
 
 namespace plataforma {
 namespace {
-QString g_carpeta;
+QString g_carpetaAjustes;
 
 QString fichero(const QString& aplicacion) {
     QDir().mkpath(carpetaAjustes());
@@ -15,10 +15,10 @@ QString fichero(const QString& aplicacion) {
 QString ruta(const QString& seccion, const QString& clave) { return seccion + "/" + clave; }
 }  // namespace
 
-void establecerCarpetaAjustes(const QString& carpeta) { g_carpeta = carpeta; }
+void establecerCarpetaAjustes(const QString& carpeta) { g_carpetaAjustes = carpeta; }
 
 QString carpetaAjustes() {
-    if (!g_carpeta.isEmpty()) return g_carpeta;
+    if (!g_carpetaAjustes.isEmpty()) return g_carpetaAjustes;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Restaurante";
 }
 

@@ -28,20 +28,20 @@ struct Linea {
 
 // What tells a file apart from the one read before: a file replaced, rewritten or touched
 // gets a new identity.
-struct Identidad {
+struct IdentidadIni {
     dev_t dispositivo = 0;
     ino_t inodo = 0;
     off_t tamano = -1;
     timespec modificado{};
     timespec cambiado{};
-    bool operator==(const Identidad& o) const {
+    bool operator==(const IdentidadIni& o) const {
         return dispositivo == o.dispositivo && inodo == o.inodo && tamano == o.tamano &&
                modificado.tv_sec == o.modificado.tv_sec && modificado.tv_nsec == o.modificado.tv_nsec &&
                cambiado.tv_sec == o.cambiado.tv_sec && cambiado.tv_nsec == o.cambiado.tv_nsec;
     }
 };
 
-bool leerIdentidad(const QString& ruta, Identidad& id) {
+bool leerIdentidadIni(const QString& ruta, IdentidadIni& id) {
     struct stat st {};
     if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return false;
     id.dispositivo = st.st_dev;
@@ -53,7 +53,7 @@ bool leerIdentidad(const QString& ruta, Identidad& id) {
 }
 
 struct Contenido {
-    Identidad identidad;
+    IdentidadIni identidad;
     QList<Linea> lineas;
     QByteArray finDeLinea = "\r\n";  // the file's own line ending, kept on writing
     bool bom = false;
@@ -92,8 +92,8 @@ Contenido trocear(const QByteArray& datos) {
 // changed since it was read.
 QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr) {
     const QString ruta = QFileInfo(fichero).absoluteFilePath();
-    Identidad id;
-    if (!leerIdentidad(ruta, id)) {
+    IdentidadIni id;
+    if (!leerIdentidadIni(ruta, id)) {
         QMutexLocker l(&g_mutex);
         g_ficheros.remove(ruta);
         if (contenido) *contenido = Contenido();
@@ -116,8 +116,8 @@ QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr) {
     Contenido c = trocear(f.readAll());
     f.close();
     // Kept only when the file did not change while it was read.
-    Identidad despues;
-    if (leerIdentidad(ruta, despues) && despues == id) {
+    IdentidadIni despues;
+    if (leerIdentidadIni(ruta, despues) && despues == id) {
         c.identidad = id;
         QMutexLocker l(&g_mutex);
         g_ficheros.insert(ruta, c);
@@ -241,9 +241,9 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
     }
     if (!f.commit()) return false;
     // What was written is what the next read would find.
-    Identidad id;
+    IdentidadIni id;
     QMutexLocker l(&g_mutex);
-    if (leerIdentidad(ruta, id)) {
+    if (leerIdentidadIni(ruta, id)) {
         c.identidad = id;
         g_ficheros.insert(ruta, c);
     } else {

@@ -58,5 +58,7 @@ QString tituloPrograma();
 // Twips ↔ pixels at 96 dpi.
 constexpr int twipsAPixeles(int twips) { return twips / 15; }
 constexpr int pixelesATwips(int px) { return px * 15; }
+// A window's twip measures in pixels, as the windows lay themselves out.
+constexpr int px(int twips) { return twipsAPixeles(twips); }
 
 }  // namespace plataforma

@@ -17,7 +17,7 @@ using namespace detalle_catalogo;
 
 namespace {
 
-constexpr int kBase = 6785;
+constexpr int kBaseMenus = 6785;
 
 struct Textos {
     Catalogo ventana;
@@ -36,12 +36,12 @@ struct Textos {
 const QString kColumnaClasif = ". La columna 'Clasif. Plato' es la Clasificación de la Ficha de Producción como tal.";
 
 QList<ColumnaResultado> listaCabeceras(const QString& cabecera) {
-    return {columna("ID", kBase, 0), columna(cabecera, kBase, 85, kAlinDefecto, kAlinIzquierda),
-            columna("FECHA", kBase, 15, kAlinCentroArriba, kAlinCentroArriba)};
+    return {columna("ID", kBaseMenus, 0), columna(cabecera, kBaseMenus, 85, kAlinDefecto, kAlinIzquierda),
+            columna("FECHA", kBaseMenus, 15, kAlinCentroArriba, kAlinCentroArriba)};
 }
 QList<ColumnaResultado> listaPlatos() {
-    return {columna("ID", kBase, 0), columna("NOMBRE DEL PLATO", kBase, 80, kAlinDefecto, kAlinIzquierda),
-            columna("CLASIF. PLATO", kBase, 20, kAlinCentroArriba, kAlinIzquierda)};
+    return {columna("ID", kBaseMenus, 0), columna("NOMBRE DEL PLATO", kBaseMenus, 80, kAlinDefecto, kAlinIzquierda),
+            columna("CLASIF. PLATO", kBaseMenus, 20, kAlinCentroArriba, kAlinIzquierda)};
 }
 
 // Rows of (id, name, date); an undated one shows `sinFecha`.
@@ -96,7 +96,7 @@ bool preguntarFecha(const QString& titulo, const QString& pregunta, const QStrin
     return true;
 }
 
-Catalogo construir(const Textos& t) {
+Catalogo construirMenus(const Textos& t) {
     Catalogo k = t.ventana;
     k.palabraCuenta = "Nº de Resultados: ";
     k.conExplicacion = true;
@@ -302,12 +302,12 @@ Textos textosCartas() {
 }  // namespace
 
 const Catalogo& catalogoMenus() {
-    static const Catalogo k = construir(textosMenus());
+    static const Catalogo k = construirMenus(textosMenus());
     return k;
 }
 
 const Catalogo& catalogoCartas() {
-    static const Catalogo k = construir(textosCartas());
+    static const Catalogo k = construirMenus(textosCartas());
     return k;
 }
 

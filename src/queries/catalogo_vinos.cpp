@@ -13,17 +13,17 @@ using namespace detalle_catalogo;
 
 namespace {
 
-constexpr int kBase = 9545;
+constexpr int kBaseVinos = 9545;
 const QString kInforme = "Consultas_Vinos_4Col.rpt";
 const QString kSelectVinos = "SELECT Idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM Vinos ";
 
 // Rows of (id, name, volume, vintage, classification); `unaVez` keeps one row per wine of a
 // result in wine order (the wines of a client, served in several menus).
 void rellenarVinos(plataforma::ConexionBD& bd, Ejecucion& e, bool unaVez) {
-    e.resultado.disponer({columna("ID", kBase, 0), columna("NOMBRE DEL VINO", kBase, 50, kAlinDefecto, kAlinIzquierda),
-                          columna("VOLUMEN", kBase, 10, kAlinCentroArriba, kAlinCentroArriba),
-                          columna("AÑADA", kBase, 10, kAlinCentroArriba, kAlinCentroArriba),
-                          columna("CLASIFICACIÓN", kBase, 30, kAlinIzquierda, kAlinIzquierda)});
+    e.resultado.disponer({columna("ID", kBaseVinos, 0), columna("NOMBRE DEL VINO", kBaseVinos, 50, kAlinDefecto, kAlinIzquierda),
+                          columna("VOLUMEN", kBaseVinos, 10, kAlinCentroArriba, kAlinCentroArriba),
+                          columna("AÑADA", kBaseVinos, 10, kAlinCentroArriba, kAlinCentroArriba),
+                          columna("CLASIFICACIÓN", kBaseVinos, 30, kAlinIzquierda, kAlinIzquierda)});
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     qint64 ultimo = 0;
     bool hay = false;
@@ -45,14 +45,14 @@ EntradaCatalogo vinos(const QString& nombre, const QString& sql, const QString& 
     return consultaFija(nombre, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
 }
 
-EntradaCatalogo porNombre(const QString& nombre, const QString& pregunta, const QString& tabla, const QString& campo,
+EntradaCatalogo porNombreVino(const QString& nombre, const QString& pregunta, const QString& tabla, const QString& campo,
                           const QString& sql, const QString& titulo) {
     return consultaPorNombre(nombre, pregunta, tabla, campo, sql, titulo, kInforme, rellenarTodos, Destino::Vinos);
 }
 
-const QString kUsado = "EXISTS (SELECT 1 FROM vino_ficha_SOLV s WHERE s.IDVINO = Vinos.Idvino)";
+const QString kUsadoVinos = "EXISTS (SELECT 1 FROM vino_ficha_SOLV s WHERE s.IDVINO = Vinos.Idvino)";
 
-Catalogo construir() {
+Catalogo construirVinos() {
     Catalogo k;
     k.ventana = "Cs_Vinos";
     k.caption = " Consulta de Vinos";
@@ -62,24 +62,24 @@ Catalogo construir() {
     k.ancho = 10110;
     k.anchoConsulta = 7575, k.xEjecutar = 7800, k.anchoTabla = 9795, k.anchoEspera = 8640, k.xCuenta = 6840;
     k.consultas << vinos("Todos los Vinos", kSelectVinos + "WHERE nombre <> '' ORDER BY nombre", "VINOS");
-    k.consultas << vinos("Vinos usados en los Menús", kSelectVinos + "WHERE nombre <> '' AND " + kUsado + " ORDER BY nombre",
+    k.consultas << vinos("Vinos usados en los Menús", kSelectVinos + "WHERE nombre <> '' AND " + kUsadoVinos + " ORDER BY nombre",
                          "VINOS USADOS EN LOS MENÚS");
     k.consultas << vinos("Vinos NO usados en los Menús",
-                         kSelectVinos + "WHERE nombre <> '' AND NOT " + kUsado + " ORDER BY nombre",
+                         kSelectVinos + "WHERE nombre <> '' AND NOT " + kUsadoVinos + " ORDER BY nombre",
                          "VINOS NO USADOS EN LOS MENÚS");
-    k.consultas << porNombre("Vinos de un determinado tipo",
+    k.consultas << porNombreVino("Vinos de un determinado tipo",
                              "A continuación, seleccione la Clasificación cuyos vinos desea consultar:",
                              "SELECT Distinct [clasificacionvino] FROM [vinos] WHERE [clasificacionvino]<>''",
                              "clasificacionvino",
                              kSelectVinos + "WHERE nombre <> '' AND upper(clasificacionvino) = upper(?) ORDER BY nombre",
                              "VINOS DEL TIPO");
-    k.consultas << porNombre("Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
+    k.consultas << porNombreVino("Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
                              "SELECT Distinct [nombrebodega] FROM [Consulta Bodegas - Vinos] WHERE [nombrebodega]<>''",
                              "nombrebodega",
                              "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
                              "Vinos\" WHERE nombre <> '' AND upper(nombrebodega) = upper(?) ORDER BY nombre",
                              "VINOS DE LA BODEGA");
-    k.consultas << porNombre("Vinos que distruye un Proveedor",
+    k.consultas << porNombreVino("Vinos que distruye un Proveedor",
                              "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",
                              "SELECT Proveedor FROM [Proveedores] WHERE [Proveedor]<>''", "Proveedor",
                              "SELECT \"Vinos.IDVINO\", NOMBRE, VOLBOTELLAS, \"añada\", CLASIFICACIONVINO FROM "
@@ -109,7 +109,7 @@ Catalogo construir() {
 }  // namespace
 
 const Catalogo& catalogoVinos() {
-    static const Catalogo k = construir();
+    static const Catalogo k = construirVinos();
     return k;
 }
 

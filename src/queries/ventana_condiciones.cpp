@@ -33,7 +33,7 @@ constexpr int kAltoFilaCondicion = 270;
 constexpr int kAltoFilaResultado = 600;
 constexpr int kAltoCabecera = 375;  // the heading row of the results
 
-MarcoConsulta marcoDe(const VarianteCondiciones& v) {
+MarcoConsulta marcoCondiciones(const VarianteCondiciones& v) {
     MarcoConsulta m;
     m.ventana = v.ventana;
     m.caption = v.caption;
@@ -50,7 +50,7 @@ QString tituloMensajes(const VarianteCondiciones& v) { return v.caption.trimmed(
 }  // namespace
 
 Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* padre)
-    : Formulario_consulta(marcoDe(v), padre), lista_(v) {
+    : Formulario_consulta(marcoCondiciones(v), padre), lista_(v) {
     const QColor rojizo(64, 0, 0);
     colocar(etiqueta("Label1", "Condiciones a considerar", 8.25, true, rojizo), 240, 120, 3500, 255);
     QLabel* pista = etiqueta("Label5", "Para modificar una condición, haga doble click sobre ella", 6.75, false,

@@ -1,5 +1,6 @@
 #include "control_cubiertos.h"
 
+#include "apariencia_control.h"
 #include "cubiertos.h"
 #include "datos_raciones.h"
 #include "impresion_control.h"
@@ -31,10 +32,6 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 namespace {
-
-const QString kMascaraVacia = "__/__/____";
-const QColor kAzulOscuro(0x00, 0x00, 0x40);
-const QColor kTextoCampo(0x00, 0x00, 0x80);
 
 const QStringList kInformesPeriodo{"informeentrefechas", "informeprimerservicio", "informesegundoservicio",
                                    "informetotales"};

@@ -2,6 +2,7 @@
 
 #include "menus/consultas_menu.h"
 
+#include "apariencia_control.h"
 #include "datos_raciones.h"
 #include "impresion_control.h"
 
@@ -46,9 +47,6 @@ using plataforma::MsgBox;
 namespace {
 
 const QString kTituloRaciones = "Control de raciones de la Carta - Nº raciones";
-const QString kMascaraVacia = "__/__/____";
-const QColor kAzulOscuro(0x00, 0x00, 0x40);
-const QColor kTextoCampo(0x00, 0x00, 0x80);
 const QColor kGris(0x80, 0x80, 0x80);
 const QString kMsgSumar = "Para añadir raciones a una ficha, hacer doble click sobre la celda correspondiente";
 const QString kMsgSustituir = "Para modificar el Nº de raciones de una ficha, hacer doble click sobre la celda correspondiente";

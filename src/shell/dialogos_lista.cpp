@@ -30,7 +30,7 @@ namespace {
 
 using plataforma::twipsAPixeles;
 
-void colocar(QWidget* w, int x, int y, int ancho, int alto) {
+void colocarEnLista(QWidget* w, int x, int y, int ancho, int alto) {
     w->setGeometry(twipsAPixeles(x), twipsAPixeles(y), twipsAPixeles(ancho), twipsAPixeles(alto));
 }
 
@@ -52,7 +52,7 @@ public:
         pregunta_->setObjectName("Pregunta");
         pregunta_->setWordWrap(true);
         pregunta_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        colocar(pregunta_, 120, 240, anchoPregunta, 1035);
+        colocarEnLista(pregunta_, 120, 240, anchoPregunta, 1035);
         aceptar_ = new QPushButton("&Aceptar", this);
         aceptar_->setObjectName("Command1");
         cancelar_ = new QPushButton("&Cancelar", this);
@@ -61,8 +61,8 @@ public:
             b->setAutoDefault(false);
             b->setDefault(false);
         }
-        colocar(aceptar_, xBotones, 120, 1095, 375);
-        colocar(cancelar_, xBotones, 600, 1095, 375);
+        colocarEnLista(aceptar_, xBotones, 120, 1095, 375);
+        colocarEnLista(cancelar_, xBotones, 600, 1095, 375);
         connect(aceptar_, &QPushButton::clicked, this, [this] { aceptar(); });
         connect(cancelar_, &QPushButton::clicked, this, [this] { reject(); });
         const QRect pantalla = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry() : QRect();
@@ -112,7 +112,7 @@ public:
         lista_->addItems(p.lista);
         lista_->setCurrentIndex(-1);
         lista_->setMaxVisibleItems(16);
-        colocar(lista_, 120, 1680, 4815 + ensanche_, 315);
+        colocarEnLista(lista_, 120, 1680, 4815 + ensanche_, 315);
         // A long item can be read whole in the tool tip.
         connect(lista_, &QComboBox::activated, this, [this](int i) { lista_->setToolTip(lista_->itemText(i)); });
         aceptarConEnter(lista_);
@@ -188,7 +188,7 @@ public:
             item->setCheckState(Qt::Unchecked);
             lista_->addItem(item);
         }
-        colocar(lista_, 120, 1680, 6855 + ensanche_, 1635);
+        colocarEnLista(lista_, 120, 1680, 6855 + ensanche_, 1635);
         connect(lista_, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) { lista_->setToolTip(i->text()); });
         aceptarConEnter(lista_);
     }

@@ -16,7 +16,7 @@ namespace rendimiento {
 
 namespace {
 
-int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 QLabel* etiqueta(QWidget* padre, const QString& nombre, const QString& texto) {
     auto* l = new QLabel(texto, padre);

@@ -62,7 +62,7 @@ const QColor kAzulOscuro(0, 0, 64);
 const QColor kGrisOscuro(64, 64, 64);
 const QColor kGrisClaro(224, 224, 224);
 
-int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 // The widths of the grid's columns, in twips.
 constexpr int kAnchos[kColumnas] = {0, 300, 2900, 1100, 1110, 1110, 1110, 1110, 1110, 1110};

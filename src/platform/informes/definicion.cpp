@@ -33,14 +33,14 @@ EstiloTexto estiloDe(const QJsonObject& o, EstiloTexto e) {
     return e;
 }
 
-struct Ambito {
+struct AmbitoLectura {
     QString nombre;
     EstiloTexto fuente;
     QJsonObject estilos;
 };
 
 // The element with its named styles applied underneath it.
-QJsonObject conEstilos(const QJsonObject& el, const Ambito& a) {
+QJsonObject conEstilos(const QJsonObject& el, const AmbitoLectura& a) {
     QJsonObject r;
     QStringList nombres;
     const QJsonValue est = el.value("estilo");
@@ -76,7 +76,7 @@ int alineacionDe(const QJsonObject& o) {
     return a;
 }
 
-ElementoDef elementoDe(const QJsonObject& crudo, const Ambito& a) {
+ElementoDef elementoDe(const QJsonObject& crudo, const AmbitoLectura& a) {
     const QJsonObject o = conEstilos(crudo, a);
     ElementoDef e;
     const QString tipo = o.value("tipo").toString().toLower();
@@ -134,9 +134,9 @@ ElementoDef elementoDe(const QJsonObject& crudo, const Ambito& a) {
     return e;
 }
 
-Bandas bandasDe(const QJsonValue& v, const Ambito& a);
+Bandas bandasDe(const QJsonValue& v, const AmbitoLectura& a);
 
-BandaDef bandaDe(const QJsonValue& v, const Ambito& a) {
+BandaDef bandaDe(const QJsonValue& v, const AmbitoLectura& a) {
     BandaDef b;
     if (!v.isObject()) return b;
     const QJsonObject o = v.toObject();
@@ -162,7 +162,7 @@ BandaDef bandaDe(const QJsonValue& v, const Ambito& a) {
     return b;
 }
 
-Bandas bandasDe(const QJsonValue& v, const Ambito& a) {
+Bandas bandasDe(const QJsonValue& v, const AmbitoLectura& a) {
     Bandas r;
     if (v.isArray()) {
         for (const auto& x : v.toArray()) r << bandaDe(x, a);
@@ -189,7 +189,7 @@ DatosDef datosDe(const QJsonObject& o) {
     return d;
 }
 
-void interpretarEn(Definicion& d, const QJsonObject& json, Ambito a) {
+void interpretarEn(Definicion& d, const QJsonObject& json, AmbitoLectura a) {
     if (json.contains("fuente")) a.fuente = estiloDe(json.value("fuente").toObject(), a.fuente);
     a.estilos = fundir(a.estilos, json.value("estilos").toObject());
     d.json = json;
@@ -219,7 +219,7 @@ void interpretarEn(Definicion& d, const QJsonObject& json, Ambito a) {
     for (auto it = subs.begin(); it != subs.end(); ++it) {
         auto s = std::make_shared<Definicion>();
         s->nombre = it.key();
-        Ambito as = a;
+        AmbitoLectura as = a;
         as.nombre = a.nombre + " / " + it.key();
         interpretarEn(*s, it.value().toObject(), as);
         d.subinformes.insert(it.key().toLower(), s);
@@ -362,7 +362,7 @@ QJsonObject leerJsonDefinicion(const QString& informe) {
 Definicion interpretarDefinicion(const QString& nombre, const QJsonObject& json) {
     Definicion d;
     d.nombre = nombre;
-    Ambito a;
+    AmbitoLectura a;
     a.nombre = nombre;
     const QJsonObject pag = json.value("pagina").toObject();
     const QJsonValue tam = pag.value("tamano");
