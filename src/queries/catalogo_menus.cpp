@@ -13,7 +13,9 @@
 
 namespace consultas {
 
-using namespace detalle_catalogo;
+using detalle_catalogo::columna;
+using detalle_catalogo::preguntarLista;
+using detalle_catalogo::texto;
 
 namespace {
 

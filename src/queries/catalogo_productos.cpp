@@ -11,7 +11,11 @@
 
 namespace consultas {
 
-using namespace detalle_catalogo;
+using detalle_catalogo::columna;
+using detalle_catalogo::consultaFija;
+using detalle_catalogo::consultaPorNombre;
+using detalle_catalogo::preguntarLista;
+using detalle_catalogo::texto;
 
 namespace {
 
