@@ -12,6 +12,12 @@
 #
 # restaurante_velocidad_objetivos(): called after every target exists; applies to each target
 # of the tree, new ones included:
+# - AUTOMOC is left off for a target none of whose files declares a Qt class (the benchmarks,
+#   the program's executable, the tools): each AUTOMOC run and the compile of the empty file it
+#   writes took a few seconds. A file whose header declares one includes its moc output itself
+#   (`#include "moc_x.cpp"` at its end, the tests `#include "x.moc"`), so it is compiled with the
+#   file, in its group and with its precompiled headers; the file AUTOMOC writes to compile
+#   them all is then empty and is compiled without the precompiled headers.
 # - AUTOMOC runs moc through cmake/moc_proyecto.sh.in, which leaves out the compiler's own
 #   include folders (the standard library): Qt's and the project's stay, and moc writes the same
 #   files in a third of the time.
@@ -175,12 +181,39 @@ function(_restaurante_precompilar objetivos)
       continue()
     endif()
     target_precompile_headers(${t} REUSE_FROM ${anfitrion_${clase}})
-    if(clase STREQUAL "pruebas")
+  endforeach()
+  foreach(t IN LISTS objetivos)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
       get_target_property(binaria ${t} BINARY_DIR)
       set_source_files_properties(${binaria}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+endfunction()
+
+# Whether one of target T's files (its sources and the headers beside them of the same name)
+# declares a class or namespace for moc or includes moc output.
+function(_restaurante_necesita_moc t salida)
+  get_target_property(fuentes ${t} SOURCES)
+  get_target_property(carpeta ${t} SOURCE_DIR)
+  foreach(f IN LISTS fuentes)
+    if(f MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${carpeta} OUTPUT_VARIABLE ruta)
+    cmake_path(REMOVE_EXTENSION ruta LAST_ONLY OUTPUT_VARIABLE sin_extension)
+    foreach(fichero IN ITEMS ${ruta} ${sin_extension}.h)
+      if(EXISTS ${fichero} AND NOT IS_DIRECTORY ${fichero})
+        file(STRINGS ${fichero} marcas REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include \"(moc_[^\"]*|[^\"]*\\.moc)\"")
+        if(marcas)
+          set(${salida} ON PARENT_SCOPE)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${salida} OFF PARENT_SCOPE)
 endfunction()
 
 function(restaurante_velocidad_objetivos)
@@ -193,6 +226,16 @@ function(restaurante_velocidad_objetivos)
       _restaurante_opciones(${clase} opciones)
       if(opciones)
         set_property(TARGET ${t} APPEND PROPERTY COMPILE_OPTIONS ${opciones})
+      endif()
+    endif()
+  endforeach()
+  foreach(t IN LISTS objetivos)
+    get_target_property(automoc ${t} AUTOMOC)
+    get_target_property(importado ${t} IMPORTED)
+    if(automoc AND NOT importado)
+      _restaurante_necesita_moc(${t} necesita)
+      if(NOT necesita)
+        set_target_properties(${t} PROPERTIES AUTOMOC OFF)
       endif()
     endif()
   endforeach()

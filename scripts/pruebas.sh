@@ -16,8 +16,13 @@ scripts/fuzz.sh --breve
 # has one: a test's time went mostly to waiting for the disk to confirm each committed write
 # (one test: 13.5 s with its files on disk, 2.6 s in memory), which a kill of the process, as the
 # tests do it, never needs. The folder is open to every user like /tmp (a test works as an
-# ordinary user there) and is removed at the end.
-if [ -z "${RESTAURANTE_PRUEBAS_EN_DISCO:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+# ordinary user there) and is removed at the end. Only with 1 GiB free there (a container's
+# /dev/shm may be small); otherwise, or with RESTAURANTE_PRUEBAS_EN_DISCO=1, the usual one.
+libre_kib=0
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  libre_kib="$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')"
+fi
+if [ -z "${RESTAURANTE_PRUEBAS_EN_DISCO:-}" ] && [ "${libre_kib:-0}" -ge 1048576 ]; then
   TMPDIR="$(mktemp -d /dev/shm/restaurante-pruebas.XXXXXX)"
   chmod 1777 "$TMPDIR"
   export TMPDIR

@@ -169,3 +169,5 @@ void Login::cmdOK_Click() {
 void Login::cmdCancel_Click() { reject(); }
 
 }  // namespace acceso
+
+#include "moc_login.cpp"

@@ -285,3 +285,5 @@ void RejillaPermisos::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 }  // namespace acceso
+
+#include "moc_rejilla_permisos.cpp"

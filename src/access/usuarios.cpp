@@ -322,3 +322,5 @@ void registrarVentanaUsuarios() {
 }
 
 }  // namespace acceso
+
+#include "moc_usuarios.cpp"

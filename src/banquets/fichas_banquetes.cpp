@@ -67,3 +67,5 @@ void registrarVentanaFichasBanquetes() {
 }
 
 }  // namespace banquetes
+
+#include "moc_fichas_banquetes.cpp"

@@ -40,3 +40,5 @@ void registrarVentanaMenusBanquetes() {
 }
 
 }  // namespace banquetes
+
+#include "moc_menus_banquetes.cpp"

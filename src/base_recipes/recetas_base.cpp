@@ -241,3 +241,5 @@ void registrarVentanaRecetasBase() {
 }
 
 }  // namespace recetas
+
+#include "moc_recetas_base.cpp"

@@ -665,3 +665,5 @@ void registrarVentanaCartas() {
 }
 
 }  // namespace cartas
+
+#include "moc_cartas.cpp"

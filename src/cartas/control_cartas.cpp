@@ -257,3 +257,5 @@ void registrarVentanaControlCartas() {
 }
 
 }  // namespace cartas
+
+#include "moc_control_cartas.cpp"

@@ -114,3 +114,5 @@ QList<PrecioFicha> RejillaCarta::precios() const {
 }
 
 }  // namespace cartas
+
+#include "moc_rejilla_carta.cpp"

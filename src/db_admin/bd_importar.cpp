@@ -302,3 +302,5 @@ void registrarVentanaBDImportar() {
 }
 
 }  // namespace bdadmin
+
+#include "moc_bd_importar.cpp"

@@ -268,3 +268,5 @@ void registrarVentanaBDRed() {
 }
 
 }  // namespace bdadmin
+
+#include "moc_bd_red.cpp"

@@ -274,3 +274,5 @@ void Compactar() {
 }
 
 }  // namespace bdadmin
+
+#include "moc_compactar.cpp"

@@ -148,3 +148,5 @@ QString impresoraPredeterminada() {
 }
 
 }  // namespace quorvel
+
+#include "moc_comun.cpp"

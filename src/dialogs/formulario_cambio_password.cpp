@@ -244,3 +244,5 @@ void Formulario_impresoras::cancelar() {
 QString Formulario_impresoras::respuesta() const { return Resp->text(); }
 
 }  // namespace quorvel
+
+#include "moc_formulario_cambio_password.cpp"

@@ -535,3 +535,5 @@ void Formulario_pregunta::leerSeparadores() {
 QString Formulario_pregunta::respuesta() const { return Resp->text(); }
 
 }  // namespace quorvel
+
+#include "moc_formulario_pregunta.cpp"

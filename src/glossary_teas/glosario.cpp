@@ -159,3 +159,5 @@ void registrarVentanaGlosario() {
 }
 
 }  // namespace glosario
+
+#include "moc_glosario.cpp"

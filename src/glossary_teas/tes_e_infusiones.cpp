@@ -357,3 +357,5 @@ void registrarVentanaTes() {
 }
 
 }  // namespace glosario
+
+#include "moc_tes_e_infusiones.cpp"

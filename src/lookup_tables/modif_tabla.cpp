@@ -587,3 +587,5 @@ void instalarModifTabla() {
 }
 
 }  // namespace tablas
+
+#include "moc_modif_tabla.cpp"

@@ -574,3 +574,5 @@ void Formulario_composicion::registrarOrden(const char* control, std::function<v
 }
 
 }  // namespace menus
+
+#include "moc_formulario_composicion.cpp"

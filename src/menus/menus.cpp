@@ -968,3 +968,5 @@ void registrarVentanaMenus() {
 }
 
 }  // namespace menus
+
+#include "moc_menus.cpp"

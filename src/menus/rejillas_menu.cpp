@@ -499,3 +499,5 @@ QList<VinoMenu> RejillaVinos::vinos() const {
 double RejillaVinos::calcularCoste() { return costearFilas(kVCoef, kVPrecio, kVCoste); }
 
 }  // namespace menus
+
+#include "moc_rejillas_menu.cpp"

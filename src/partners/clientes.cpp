@@ -541,3 +541,5 @@ void registrarVentanaClientes() {
 }
 
 }  // namespace socios
+
+#include "moc_clientes.cpp"

@@ -645,3 +645,5 @@ void registrarVentanaProveedores() {
 }
 
 }  // namespace socios
+
+#include "moc_proveedores.cpp"

@@ -164,3 +164,5 @@ int TablaPrecios::buscar(const QString& nombre, const QString& unidad) const {
 }
 
 }  // namespace socios
+
+#include "moc_tabla_precios.cpp"

@@ -134,3 +134,5 @@ void FotoFicha::Mostrar_imagen_Click() {
 }
 
 }  // namespace productos
+
+#include "moc_foto_producto.cpp"

@@ -1004,3 +1004,5 @@ void registrarVentanaProductos() {
 }
 
 }  // namespace productos
+
+#include "moc_productos.cpp"

@@ -291,3 +291,5 @@ QWidget* Ver_ficha_proveedor(qint64 idProveedor) {
 }
 
 }  // namespace productos
+
+#include "moc_proveedores_ficha.cpp"

@@ -106,3 +106,5 @@ QList<PrecioProveedor> TablaProveedores::filas() const {
 }
 
 }  // namespace productos
+
+#include "moc_tabla_proveedores.cpp"

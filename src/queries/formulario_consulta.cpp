@@ -431,3 +431,5 @@ void registrarVentanasConsulta() {
 }
 
 }  // namespace consultas
+
+#include "moc_formulario_consulta.cpp"

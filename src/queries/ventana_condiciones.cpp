@@ -304,3 +304,5 @@ void registrarVentanasCondiciones() {
 }
 
 }  // namespace consultas
+
+#include "moc_ventana_condiciones.cpp"

@@ -881,3 +881,5 @@ void Formulario_registro::closeEvent(QCloseEvent* e) {
 }
 
 }  // namespace registro
+
+#include "moc_formulario_registro.cpp"

@@ -372,3 +372,5 @@ void registrarVentanaControlCubiertos() {
 }
 
 }  // namespace control
+
+#include "moc_control_cubiertos.cpp"

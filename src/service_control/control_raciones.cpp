@@ -813,3 +813,5 @@ void registrarVentanaControlRaciones() {
 }
 
 }  // namespace control
+
+#include "moc_control_raciones.cpp"

@@ -1098,3 +1098,5 @@ void EditorFicha::confirmarEdiciones() {
 }
 
 }  // namespace fichas
+
+#include "moc_editor_ficha.cpp"

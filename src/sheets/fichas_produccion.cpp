@@ -573,3 +573,5 @@ void registrarVentanaFichas() {
 }
 
 }  // namespace fichas
+
+#include "moc_fichas_produccion.cpp"

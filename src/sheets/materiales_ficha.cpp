@@ -431,3 +431,5 @@ void PanelMateriales::Eliminar_material(Uso u) {
 }
 
 }  // namespace fichas
+
+#include "moc_materiales_ficha.cpp"

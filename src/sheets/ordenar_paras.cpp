@@ -350,3 +350,5 @@ void registrarDialogoOrdenarParas() {
 }
 
 }  // namespace fichas
+
+#include "moc_ordenar_paras.cpp"

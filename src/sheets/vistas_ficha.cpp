@@ -331,3 +331,5 @@ bool VistaElaboraciones::eventFilter(QObject* o, QEvent* e) {
 }
 
 }  // namespace fichas
+
+#include "moc_vistas_ficha.cpp"

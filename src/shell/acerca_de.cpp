@@ -141,3 +141,5 @@ void AcercaDe::StartSysInfo() {
 }
 
 }  // namespace shell
+
+#include "moc_acerca_de.cpp"

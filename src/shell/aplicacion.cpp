@@ -21,3 +21,5 @@ bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
 }
 
 }  // namespace shell
+
+#include "moc_aplicacion.cpp"

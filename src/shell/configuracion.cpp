@@ -461,3 +461,5 @@ void registrarConfiguracion() {
 }
 
 }  // namespace shell
+
+#include "moc_configuracion.cpp"

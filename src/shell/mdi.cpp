@@ -703,3 +703,5 @@ void MDI::ejecutarComando(const QString& control) {
 }
 
 }  // namespace shell
+
+#include "moc_mdi.cpp"

@@ -27,3 +27,5 @@ void Mostrar_DSR::mostrar(const informes::Documento& d, const QString& titulo) {
 Mostrar_DSR* Mostrar_DSR::cargada() { return qobject_cast<Mostrar_DSR*>(plataforma::ventanaCargada("Mostrar_DSR")); }
 
 }  // namespace shell
+
+#include "moc_mostrar_dsr.cpp"

@@ -256,3 +256,5 @@ void Bodegas::menuPropio(const QString& clave) {
 }
 
 }  // namespace vinoteca
+
+#include "moc_bodegas.cpp"

@@ -1082,3 +1082,5 @@ void registrarVentanasBodega() {
 }
 
 }  // namespace vinoteca
+
+#include "moc_vinos.cpp"

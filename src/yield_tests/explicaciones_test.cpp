@@ -128,3 +128,5 @@ Tecnicas::Tecnicas(QWidget* padre) : QDialog(padre) {
 }
 
 }  // namespace rendimiento
+
+#include "moc_explicaciones_test.cpp"

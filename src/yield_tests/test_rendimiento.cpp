@@ -942,3 +942,5 @@ void registrarVentanaTest() {
 }
 
 }  // namespace rendimiento
+
+#include "moc_test_rendimiento.cpp"

@@ -319,3 +319,5 @@ void registrarDialogosInforme() {
 }
 
 }  // namespace informes
+
+#include "moc_vista_previa.cpp"
