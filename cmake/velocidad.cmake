@@ -134,9 +134,9 @@ endfunction()
 # their own for the tests (cmake/cabeceras_pruebas.h: the same headers and QtTest's) and for the
 # benchmarks. Every other target that links the platform library reuses the copy of its kind
 # (a test program that does not link QtTest, none). A copy that does not fit a file's flags is
-# left unused by GCC, which then reads the headers as usual (-Winvalid-pch says so). A test's
-# mocs_compilation.cpp is empty (its moc output is included by the test file itself), so it is
-# compiled without them.
+# left unused by GCC, which then reads the headers as usual (-Winvalid-pch says so). A target's
+# mocs_compilation.cpp is empty (each file includes its own moc output), so it is compiled
+# without them.
 #
 # QtTest's CMake target defines the folder of each test's sources and build as macros, which
 # would give every test folder a different set of macros and keep the copy unused in all but

@@ -43,7 +43,7 @@ void notificarObservador(QWidget* ventana) {
     if (g_observador) g_observador(ventana, g_contexto);
 }
 
-int px(int twips) { return plataforma::twipsAPixeles(twips); }
+int px(int twips) { return plataforma::px(twips); }
 
 void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto) {
     w->setGeometry(px(izquierda), px(arriba), px(ancho), px(alto));

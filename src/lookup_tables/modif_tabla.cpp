@@ -49,7 +49,7 @@ const QColor kGris(0x80, 0x80, 0x80);
 
 const QString kNoEncontrado = "El registro ya no se encuentra en la base de datos.";
 
-int px(int twips) { return plataforma::twipsAPixeles(twips); }
+using plataforma::px;
 
 QIcon icono(const QStyle* s, const QString& clave) {
     if (clave == "Ayuda") return plataforma::icono("Ayuda");  // the program's one help icon

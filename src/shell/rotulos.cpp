@@ -11,6 +11,8 @@
 
 namespace shell {
 
+using plataforma::px;
+
 QLabel* rotulo(QWidget* padre, const QString& texto, const QColor& color, qreal puntos, bool negrita,
                const QString& familia) {
     auto* l = new QLabel(texto, padre);
@@ -65,7 +67,6 @@ QFrame* regla(QWidget* padre, const QColor& color, int grosor) {
 }
 
 void seccion(QWidget* padre, const QString& texto, int x, int y, int ancho, const QString& color, double puntos) {
-    const auto px = [](int twips) { return plataforma::twipsAPixeles(twips); };
     auto* l = new QLabel(texto, padre);
     QFont f = l->font();
     f.setBold(true);
@@ -88,7 +89,6 @@ QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& a
 
 QToolButton* botonImagen(QWidget* padre, const QString& nombre, const QString& ayuda, const QIcon& icono, int x,
                          int y) {
-    const auto px = [](int twips) { return plataforma::twipsAPixeles(twips); };
     auto* b = new QToolButton(padre);
     b->setObjectName(nombre);
     b->setToolTip(ayuda);
