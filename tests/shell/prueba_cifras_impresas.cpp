@@ -117,22 +117,24 @@ QStringList columnaRejilla(const QTableWidget* t, int c, const std::function<boo
 // Records at the largest figures a field takes, each of them 9.999.999,99 €: product 950 at
 // that price, one of it on sheet 950, base recipe 951 and banquet sheet 950 (one portion, sold
 // at that price), on carta 950 and menu 950; a yield test of 1 kg of it with one use of 1 kg;
-// wine 950 sold at that price; and a supplier selling product 950 at that price.
+// wine 950 sold at that price; and a supplier selling product 950 at that price. Sheet 952 costs
+// the same and sells at one cent (the widest cost percentage, 99.999.999.900,00), alone on carta 952.
 const QString kMaximos =
     "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
     "(950, 'CAVIAR IMPERIAL', 'kg', 9999999.99, 99950);"
     "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, PRECIOVENTA, idclasi_ficha, RB, "
     "Zanet) VALUES (950, 1950, 'FICHA MÁXIMA', 1, 9999999.99, 1000, 0, 1), "
-    "(951, 4951, 'RECETA MÁXIMA', 1, NULL, 4000, 1, 1);"
+    "(951, 4951, 'RECETA MÁXIMA', 1, NULL, 4000, 1, 1), (952, 1952, 'FICHA A UN CÉNTIMO', 1, 0.01, 1000, 0, 1);"
     "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
-    "(950, 950, 1, 'BASE', 1), (951, 950, 1, 'BASE', 1);"
+    "(950, 950, 1, 'BASE', 1), (951, 950, 1, 'BASE', 1), (952, 950, 1, 'BASE', 1);"
     "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, NUMRACIONES, PVP, Zanet, RB) "
     "VALUES (950, 195, 100, 'BANQUETE MÁXIMO', 1, 9999999.99, 1, 0);"
     "INSERT INTO RELACIONALFICHASPRODUCTOS (IDFICHA, idproducto, cantidad, para, Orden) VALUES "
     "(950, 950, 1, 'BASE', 1);"
-    "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (950, 'CARTA MÁXIMA', '2025-03-01');"
+    "INSERT INTO Carta (IdMenu, nombre, Fecha) VALUES (950, 'CARTA MÁXIMA', '2025-03-01'), "
+    "(952, 'CARTA A UN CÉNTIMO', '2025-03-01');"
     "INSERT INTO Carta_fichas (IdMenuficha, IdMenu, idficha, clasif, factorescandallo, Porcen, orden) VALUES "
-    "(950, 950, 950, 'CAVIARES', 1, 0, 1);"
+    "(950, 950, 950, 'CAVIARES', 1, 0, 1), (952, 952, 952, 'CAVIARES', 1, 0, 1);"
     "INSERT INTO Menus (IdMenu, nombre, Fecha, coste, pax) VALUES (950, 'MENÚ MÁXIMO', '2025-03-01', 0, 1);"
     "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) VALUES "
     "(950, 950, 950, 'CAVIARES', 1, 1);"
@@ -439,7 +441,8 @@ private slots:
     }
 
     // Every costed printout at the largest figures: each figure whole, on one line, inside its
-    // field (set smaller when it has to be), never broken into pieces.
+    // field (set smaller when it has to be), never broken into pieces, and no two texts drawn
+    // over each other.
     void cifras_maximas_enteras() {
         EntornoPrueba::ejecutarSql(bd_, kMaximos);
         QList<QPair<QString, Documento>> impresos;
@@ -470,9 +473,23 @@ private slots:
             w->pulsarMenu("Imprimir_test");
             imprimir("test");
         }
-        // The carta with its sale prices, and with its costs.
+        // The carta with its sale prices, and with its costs; its sheets by classification.
         impresos << qMakePair(QString("carta"), componer(cartas::trabajoCarta(950, "ESP", "", ""), "carta"));
-        impresos << qMakePair(QString("carta con costos"), componer(cartas::trabajoCartaCostos(950), "carta_costos"));
+        for (qint64 carta : {950, 952})
+            impresos << qMakePair("carta con costos " + QString::number(carta),
+                                  componer(cartas::trabajoCartaCostos(carta), "carta_costos" + QString::number(carta)));
+        impresos << qMakePair(QString("clasificación de la carta"),
+                              componer(cartas::trabajoClasificacionCostos({950, 952}), "carta_clasificacion"));
+        // The two sheets with their costs, portrait and landscape, alone and as a menu's sheets;
+        // the menu with its costs.
+        const QString dos = fichas::seleccionPorIds({950, 952});
+        impresos << qMakePair(QString("fichas"), componer(fichas::trabajoFichasProduccion(dos, true), "fichas"));
+        impresos << qMakePair(QString("fichas apaisadas"),
+                              componer(fichas::trabajoFichasProduccion(dos, false), "fichas_apaisadas"));
+        impresos << qMakePair(QString("fichas del menú"),
+                              componer(menus::trabajoFichasMenu(true, {950, 952}), "fichas_menu"));
+        impresos << qMakePair(QString("menú con costos"),
+                              componer(menus::trabajoMenuCostos(950, 9999999.99), "menu_costos"));
         // The wine list.
         impresos << qMakePair(QString("carta de vinos"), componer(vinoteca::trabajoCartaVinos(), "vinos"));
         // The menu's order grouped by supplier.
@@ -487,8 +504,10 @@ private slots:
         impresos << qMakePair(QString("pedido de la carta"), componer(cartas::trabajoPedidoCarta(950, 1), "pedido_carta"));
 
         QStringList defectos;
-        for (const auto& [nombre, d] : impresos)
+        for (const auto& [nombre, d] : impresos) {
             for (const QString& x : defectosCifras(d, 1)) defectos << nombre + ": " + x;
+            for (const QString& x : apoyo::textosSolapados(d)) defectos << nombre + ": " + x;
+        }
         QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join("\n")));
         // Every money column of the cost breakdown: the line's price, cost and scaled cost, and
         // both totals.

@@ -447,6 +447,17 @@ private:
     void componerTexto(const ElementoDef& e, const Ambito& a, double x, double y, Bloque& salida, double* altoReal);
     Bloque componerSubinforme(const Definicion& sub, const QString& nombre, const Ambito& padre, double ancho);
     Bloque componerFilas(const Definicion& def, const Filas& filas, Ambito base, double ancho);
+    // The one walk over a report's records, for the pages and for a subreport's block alike:
+    // the report header (or the no-data bands); for each record the headers of the groups it
+    // opens, its detail and the footers of the groups it closes; then the report footer.
+    // `poner` lays out a set of bands in their scope; `abreGrupo` runs before a group's header
+    // is laid out, `antesDelPie` before the report footer.
+    struct Recorrido {
+        std::function<void(const Bandas&, Ambito&)> poner;
+        std::function<void(const GrupoDef&, Ambito&)> abreGrupo;
+        std::function<void()> antesDelPie;
+    };
+    void recorrer(const Definicion& def, const Filas& filas, Ambito a, const Recorrido& r);
     const FuenteMedida& fuente(const EstiloTexto& e);
     bool bandaVisible(const BandaDef& b, const Ambito& a) const;
 
@@ -993,9 +1004,51 @@ void Compositor::unir(const Definicion& def, Filas& f) {
     }
 }
 
+void Compositor::recorrer(const Definicion& def, const Filas& filas, Ambito a, const Recorrido& r) {
+    const int n = int(filas.filas.size());
+    a.filas = &filas;
+    a.ini = 0;
+    a.fin = n;
+    a.fila = n > 0 ? 0 : -1;
+    r.poner(def.cabeceraInforme, a);
+    if (n == 0) r.poner(def.sinDatos, a);
+    const Rangos rangos = calcularRangos(def, filas);
+    const int g = int(def.grupos.size());
+    for (int i = 0; i < n; ++i) {
+        for (int k = 0; k < g; ++k)
+            if (rangos.abre[k][i]) {
+                Ambito ag = a;
+                ag.fila = i;
+                ag.ini = i;
+                ag.fin = rangos.fin[k][i];
+                if (r.abreGrupo) r.abreGrupo(def.grupos[k], ag);
+                r.poner(def.grupos[k].cabecera, ag);
+            }
+        Ambito ad = a;
+        ad.fila = i;
+        ad.ini = 0;
+        ad.fin = i + 1;
+        r.poner(def.detalle, ad);
+        for (int k = g - 1; k >= 0; --k)
+            if (rangos.fin[k][i] == i + 1) {
+                int ini = i;
+                while (ini > 0 && !rangos.abre[k][ini]) --ini;
+                Ambito ag = a;
+                ag.fila = i;
+                ag.ini = ini;
+                ag.fin = i + 1;
+                r.poner(def.grupos[k].pie, ag);
+            }
+    }
+    a.fila = n - 1;
+    if (r.antesDelPie) r.antesDelPie();
+    r.poner(def.pieInforme, a);
+}
+
 Bloque Compositor::componerFilas(const Definicion& def, const Filas& filas, Ambito a, double ancho) {
     Bloque total;
-    auto anadir = [&](const Bandas& bandas, Ambito& am) {
+    Recorrido r;
+    r.poner = [&](const Bandas& bandas, Ambito& am) {
         for (const auto& b : bandas) {
             if (!bandaVisible(b, am)) continue;
             Bloque bl = componerBanda(b, am, ancho);
@@ -1007,42 +1060,7 @@ Bloque Compositor::componerFilas(const Definicion& def, const Filas& filas, Ambi
             total.alto += bl.alto;
         }
     };
-    const int n = int(filas.filas.size());
-    a.filas = &filas;
-    a.ini = 0;
-    a.fin = n;
-    a.fila = n > 0 ? 0 : -1;
-    anadir(def.cabeceraInforme, a);
-    if (n == 0) anadir(def.sinDatos, a);
-    const Rangos r = calcularRangos(def, filas);
-    const int g = int(def.grupos.size());
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < g; ++k)
-            if (r.abre[k][i]) {
-                Ambito ag = a;
-                ag.fila = i;
-                ag.ini = i;
-                ag.fin = r.fin[k][i];
-                anadir(def.grupos[k].cabecera, ag);
-            }
-        Ambito ad = a;
-        ad.fila = i;
-        ad.ini = 0;
-        ad.fin = i + 1;
-        anadir(def.detalle, ad);
-        for (int k = g - 1; k >= 0; --k)
-            if (r.fin[k][i] == i + 1) {
-                int ini = i;
-                while (ini > 0 && !r.abre[k][ini]) --ini;
-                Ambito ag = a;
-                ag.fila = i;
-                ag.ini = ini;
-                ag.fin = i + 1;
-                anadir(def.grupos[k].pie, ag);
-            }
-    }
-    a.fila = n - 1;
-    anadir(def.pieInforme, a);
+    recorrer(def, filas, a, r);
     return total;
 }
 
@@ -1268,41 +1286,17 @@ Documento Compositor::componer(const Definicion& def) {
     nuevaPagina(a);
     if (yMax_ - yInicioContenido_ < 1440 / 4)
         throw ErrorInforme(QString("Las cabeceras y pies del informe «%1» no dejan sitio en la página.").arg(def.nombre));
-    colocar(def.cabeceraInforme, a);
-    if (n == 0) colocar(def.sinDatos, a);
-    const Rangos r = calcularRangos(def, filas);
-    const int g = int(def.grupos.size());
-    for (int i = 0; i < n; ++i) {
-        for (int k = 0; k < g; ++k)
-            if (r.abre[k][i]) {
-                Ambito ag = a;
-                ag.fila = i;
-                ag.ini = i;
-                ag.fin = r.fin[k][i];
-                cerrarFilaColumnas();
-                if (def.grupos[k].nuevaPagina && i > 0 && y_ > yInicioContenido_ + 0.5) nuevaPagina(ag);
-                colocar(def.grupos[k].cabecera, ag);
-            }
-        Ambito ad = a;
-        ad.fila = i;
-        ad.ini = 0;
-        ad.fin = i + 1;
-        colocar(def.detalle, ad);
-        for (int k = g - 1; k >= 0; --k)
-            if (r.fin[k][i] == i + 1) {
-                int ini = i;
-                while (ini > 0 && !r.abre[k][ini]) --ini;
-                Ambito ag = a;
-                ag.fila = i;
-                ag.ini = ini;
-                ag.fin = i + 1;
-                colocar(def.grupos[k].pie, ag);
-            }
-    }
-    cerrarFilaColumnas();
-    a.fila = n - 1;
-    saltoPendiente_ = false;
-    colocar(def.pieInforme, a);
+    Recorrido r;
+    r.poner = [this](const Bandas& bandas, Ambito& am) { colocar(bandas, am); };
+    r.abreGrupo = [this](const GrupoDef& grupo, Ambito& ag) {
+        cerrarFilaColumnas();
+        if (grupo.nuevaPagina && ag.fila > 0 && y_ > yInicioContenido_ + 0.5) nuevaPagina(ag);
+    };
+    r.antesDelPie = [this] {
+        cerrarFilaColumnas();
+        saltoPendiente_ = false;
+    };
+    recorrer(def, filas, a, r);
     cerrarPagina();
 
     // Page numbers, now that the pages are known.
