@@ -175,6 +175,15 @@ struct Ambito {
     }
 };
 
+// The scope of a whole report's records: its totals over all of them, its fields from the first.
+void sobreTodas(Ambito& a, const Filas& filas) {
+    const int n = int(filas.filas.size());
+    a.filas = &filas;
+    a.ini = 0;
+    a.fin = n;
+    a.fila = n > 0 ? 0 : -1;
+}
+
 QString numeroSimple(double d) {
     if (std::isfinite(d) && std::fabs(d) < 1e15 && d == std::floor(d)) return QString::number(qint64(d));
     QString s = QString::number(d, 'g', 12);
@@ -1006,10 +1015,7 @@ void Compositor::unir(const Definicion& def, Filas& f) {
 
 void Compositor::recorrer(const Definicion& def, const Filas& filas, Ambito a, const Recorrido& r) {
     const int n = int(filas.filas.size());
-    a.filas = &filas;
-    a.ini = 0;
-    a.fin = n;
-    a.fila = n > 0 ? 0 : -1;
+    sobreTodas(a, filas);
     r.poner(def.cabeceraInforme, a);
     if (n == 0) r.poner(def.sinDatos, a);
     const Rangos rangos = calcularRangos(def, filas);
@@ -1269,11 +1275,7 @@ Documento Compositor::componer(const Definicion& def) {
     a.trabajo = &t_;
     a.moneda = &moneda_;
     const Filas filas = consultar(def, &sel, t_.orden, a, {});
-    const int n = int(filas.filas.size());
-    a.filas = &filas;
-    a.ini = 0;
-    a.fin = n;
-    a.fila = n > 0 ? 0 : -1;
+    sobreTodas(a, filas);
 
     // The page footer's height, from the first record.
     altoPie_ = 0;
