@@ -4,11 +4,15 @@
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+
+#include <iterator>
 
 namespace bdadmin {
 
@@ -43,28 +47,47 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
+    if (ficheroDelMotor(origen, destino))
+        return fallo(QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a "
+                             "la base de datos en uso, y la tomaría por parte de ella al abrirla. Elija otro nombre.")
+                         .arg(fd.fileName()));
     // The copy is made and cleared in a private scratch folder beside the target (one a killed
     // run left goes at the next start), and takes the target's name only when it is complete.
     plataforma::CarpetaPrivada trabajo(fd.absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
-    QFile provisional(trabajo.fichero(fd.fileName()));
+    // The copy takes the first half of the progress, the deletions the second.
+    plataforma::AvisoProgreso aviso(kTituloNuevaBd,
+                                    "Se está creando la nueva Base de Datos.\nEspere unos instantes, por favor.");
+    const QString provisional = trabajo.fichero(fd.fileName());
     QString e;
-    if (!copiarBaseDatos(origen, provisional.fileName(), &e)) return fallo(e);
-    try {
-        plataforma::ConexionBD bd(provisional.fileName());
-        plataforma::Transaccion t(bd);
-        for (const char* sql : kBorrados) bd.ejecutar(QString::fromUtf8(sql));
-        t.confirmar();
-    } catch (const plataforma::ErrorBD& ex) {
-        plataforma::cerrarConexionesLibres();
-        return fallo(plataforma::explicarErrorBD(ex));
+    if (!copiarBaseDatos(origen, provisional, &e, [&aviso](double f) { aviso.avanzar(f / 2); })) return fallo(e);
+    {
+        // The copy is the program's own until it is renamed into place: nobody else opens it, and
+        // on failure it goes whole. So it keeps no rollback journal while it is cleared, and
+        // its cache holds what the deletions touch (the time grows with the file, no faster).
+        Manejador bd(provisional, SQLITE_OPEN_READWRITE);
+        auto falloBD = [&](const QString& texto) {
+            return fallo(plataforma::enLinea(plataforma::explicarFallo("no se ha podido vaciar la copia.", texto,
+                                                                       fd.absolutePath())));
+        };
+        if (!bd.ok()) return falloBD(bd.error());
+        if (!bd.ejecutar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA cache_size = -131072; BEGIN"))
+            return falloBD(bd.error());
+        const int n = int(std::size(kBorrados));
+        for (int i = 0; i < n; ++i) {
+            if (!bd.ejecutar(QString::fromUtf8(kBorrados[i]))) return falloBD(bd.error());
+            aviso.avanzar(0.5 + 0.5 * (i + 1) / n);
+        }
+        if (!bd.ejecutar("COMMIT; PRAGMA journal_mode = DELETE")) return falloBD(bd.error());
     }
-    plataforma::cerrarConexionesLibres();
     // The users and their password hashes come along: the database's own permissions.
-    QFile::setPermissions(provisional.fileName(), permisosDeLaBaseDatos(origen));
+    QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
-    if (!QFile::rename(provisional.fileName(), fd.absoluteFilePath()))
-        return fallo(QString("no se ha podido crear '%1'.").arg(destino));
+    QFile copia(provisional);
+    if (!copia.rename(fd.absoluteFilePath()))
+        return fallo(plataforma::enLinea(plataforma::explicarFallo(
+            QString("no se ha podido dar a la copia el nombre '%1'.").arg(destino), copia.errorString(),
+            fd.absolutePath())));
     return true;
 }
 
