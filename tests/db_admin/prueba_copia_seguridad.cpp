@@ -452,8 +452,9 @@ private slots:
             robustez::FallosEscritura::instalar();
             robustez::FallosEscritura::armar(1, robustez::FallosEscritura::Modo::DiscoLleno);
             a = ejecutar();
-            QVERIFY(robustez::FallosEscritura::disparado());
-            robustez::FallosEscritura::desarmar();
+            const bool disparado = robustez::FallosEscritura::disparado();
+            robustez::FallosEscritura::desinstalar();
+            QVERIFY(disparado);
         } else if (caso == "lleno" || caso == "casi lleno") {
             // The disk of the chosen folder has no room left, or some pages but not for the file.
             const std::optional<Aviso> r = enDiscoPropio(carpeta, caso == "lleno" ? 0 : 8192, [&] {
