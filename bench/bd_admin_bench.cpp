@@ -5,11 +5,16 @@
 // zipped as the archive's one entry) beside the same work done with the engine's backup API
 // and libzip directly (/crudo), and beside libzip alone over the file as it lies (/solo_zip:
 // what compressing costs, with no consistent copy first).
+// "Crear nueva Base de Datos" (a consistent copy of the file, cleared of the season's rows)
+// beside the same copy and the same deletions done raw with the engine (/crudo: the backup API
+// and one transaction on a plain connection) and beside the file copied byte for byte
+// (/copia_fichero: what any new file of that size costs).
 // Every benchmark works on a copy of the sample database, made once per run.
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
 #include "comun/muestra.h"
 #include "db_admin/copia_seguridad.h"
+#include "db_admin/nueva_bd.h"
 #include "db_admin/precios.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
@@ -193,3 +198,64 @@ BENCHMARK(BM_CopiaSeguridad_crudo)
     ->Name("copia_seguridad/archivo_entero/crudo")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopiaSeguridad_solo_zip)
     ->Name("copia_seguridad/archivo_entero/solo_zip")->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// ---- The new database ------------------------------------------------------------------------
+
+// The rows the new database leaves out, as the program removes them.
+const char* const kBorradosCrudo =
+    "BEGIN;"
+    "DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1;"
+    "DELETE FROM CLIENTES WHERE idclientes <> 0;"
+    "DELETE FROM MENUS; DELETE FROM MENUS_FICHAS; DELETE FROM CARTA; DELETE FROM CARTA_FICHAS;"
+    "DELETE FROM CONTROL_CUBIERTOS; DELETE FROM CONTROL_RACIONES; DELETE FROM CONTROL_RACIONES_FICHAS;"
+    "DELETE FROM FICHASPRODUCTO WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION);"
+    "DELETE FROM FICHASPROELABORACIONES WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION);"
+    "DELETE FROM \"Materiales Restaurante\" WHERE IFNULL(Banquete, 0) = 0 AND (Idficha IS NULL OR Idficha NOT IN "
+    "(SELECT IDFICHA FROM FICHASPRODUCCION));"
+    "DELETE FROM vino_ficha_SOLV WHERE idmenu IS NULL OR idmenu NOT IN (SELECT IdMenu FROM MENUS);"
+    "COMMIT;";
+
+void BM_NuevaBD(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString nueva = entorno().carpeta.filePath("Nueva.mdb");
+    for (auto _ : estado) {
+        QFile::remove(nueva);
+        QString error;
+        if (!bdadmin::crearNuevaBaseDatos(ruta, nueva, &error)) return estado.SkipWithError(qPrintable(error));
+    }
+    estado.counters["MB"] = double(QFileInfo(ruta).size()) / (1 << 20);
+    QFile::remove(nueva);
+}
+
+void BM_NuevaBD_crudo(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString nueva = entorno().carpeta.filePath("NuevaCruda.mdb");
+    for (auto _ : estado) {
+        try {
+            if (!copiaCruda(ruta, nueva)) return estado.SkipWithError("la copia cruda ha fallado");
+            crudo::Conexion c(QFile::encodeName(nueva).constData(), false);
+            c.ejecutar(kBorradosCrudo);
+        } catch (const std::exception& e) {
+            return estado.SkipWithError(e.what());
+        }
+    }
+    QFile::remove(nueva);
+}
+
+void BM_NuevaBD_copia_fichero(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString nueva = entorno().carpeta.filePath("NuevaCopia.mdb");
+    for (auto _ : estado) {
+        QFile::remove(nueva);
+        if (!QFile::copy(ruta, nueva)) return estado.SkipWithError("la copia ha fallado");
+    }
+    QFile::remove(nueva);
+}
+
+}  // namespace
+
+BENCHMARK(BM_NuevaBD)->Name("nueva_bd/crear")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NuevaBD_crudo)->Name("nueva_bd/crear/crudo")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NuevaBD_copia_fichero)->Name("nueva_bd/crear/copia_fichero")->Unit(benchmark::kMillisecond);

@@ -65,7 +65,8 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     {
         Manejador lector(fi.absoluteFilePath(), SQLITE_OPEN_READONLY);
         if (!lector.ok()) {
-            r.detalle = lector.error();
+            r.detalle = plataforma::enLinea(
+                plataforma::explicarFallo("no se ha podido abrir la base de datos.", lector.error(), fi.absolutePath()));
             return r;
         }
         sqlite3_stmt* s = nullptr;
@@ -76,10 +77,8 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
             rc = sqlite3_step(s);
         }
         if (rc != SQLITE_DONE) {
-            const QString texto = QString::fromUtf8(sqlite3_errmsg(lector.h()));
-            const QString explicado = plataforma::explicarError(texto, fi.absolutePath());
-            r.detalle = explicado != texto ? explicado
-                                           : plataforma::conDetalle("la copia compactada no se ha podido escribir.", texto);
+            r.detalle = plataforma::explicarFallo("la copia compactada no se ha podido escribir.",
+                                                  QString::fromUtf8(sqlite3_errmsg(lector.h())), fi.absolutePath());
         }
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) return r;

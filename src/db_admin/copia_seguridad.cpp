@@ -8,6 +8,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 #include "shell/modulos.h"
@@ -33,10 +34,18 @@ const QString kTituloCrear = "Crear copia de seguridad";
 const QString kTituloRecuperar = "Recuperar copia de seguridad";
 const QString kFiltro = "*.zip | *.zip";
 
-// The archive library's own texts, explained in Spanish (the library's text kept below).
-QString errorZip(zip_t* z, const QString& ruta = QString()) {
-    return plataforma::explicarError(QString::fromUtf8(zip_strerror(z)), ruta);
+const QString kTextoProgresoCopia =
+    "Se está copiando la base de datos en el archivo de la copia de seguridad.\nEspere unos instantes, por favor.";
+
+// The archive library's error, explained in Spanish (the library's text kept as its detail): a
+// failure of the system is told by its number.
+QString errorZip(zip_error_t* e, const QString& ruta = QString()) {
+    const QString texto = QString::fromUtf8(zip_error_strerror(e));
+    if (zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+        return plataforma::explicarErrorSistema(zip_error_code_system(e), ruta, texto);
+    return plataforma::explicarFallo("no se ha podido escribir el archivo.", texto, ruta);
 }
+QString errorZip(zip_t* z, const QString& ruta = QString()) { return errorZip(zip_get_error(z), ruta); }
 
 QString textoZipCodigo(int codigo) {
     zip_error_t e;
@@ -46,16 +55,20 @@ QString textoZipCodigo(int codigo) {
     return t;
 }
 
-QString errorZipCodigo(int codigo) { return plataforma::explicarError(textoZipCodigo(codigo)); }
+QString errorZipCodigo(int codigo, const QString& ruta) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString t = errorZip(&e, ruta);
+    zip_error_fini(&e);
+    return t;
+}
 
-// A reason that follows "...: " in a message: its first letter in lower case.
-QString enLinea(const QString& motivo) { return motivo.isEmpty() ? motivo : motivo.left(1).toLower() + motivo.mid(1); }
+using plataforma::enLinea;
 
-// The reason of a failed restore: the library's or the system's text explained in Spanish or,
-// when there is no more to say about it, `frase` with that text below.
+// The reason of a failed step: the library's or the system's text explained in Spanish or,
+// when there is no more to say about it, `frase` with that text as its detail.
 QString motivo(const QString& frase, const QString& texto, const QString& ruta = QString()) {
-    const QString explicado = plataforma::explicarError(texto, ruta);
-    return enLinea(explicado != texto ? explicado : plataforma::conDetalle(frase, texto));
+    return enLinea(plataforma::explicarFallo(frase, texto, ruta));
 }
 
 // The reason an entry's name is refused, or empty when its base name may be written.
@@ -82,49 +95,68 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     }
     // Never over the working database, whatever name reaches it (a link, a second name of the
-    // file that another copy may be using).
+    // file that another copy may be using), nor under a name the engine reads as its own.
     if (plataforma::mismoFichero(rutaBD, rutaZip)) {
         r.detalle = "el fichero elegido es la propia base de datos en uso (o un enlace a ella); la copia de "
                     "seguridad no puede sustituirla. Elija otro nombre para la copia.";
         return r;
     }
-    plataforma::FicheroTemporal copia(".mdb");
-    QString error;
-    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error)) {
-        r.detalle = motivo("no se ha podido leer la base de datos.", error, copia.ruta());
+    if (ficheroDelMotor(rutaBD, rutaZip)) {
+        r.detalle = QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a "
+                            "la base de datos en uso, y la tomaría por parte de ella al abrirla. Elija otro nombre "
+                            "para la copia.")
+                        .arg(QFileInfo(rutaZip).fileName());
         return r;
     }
 
     // The archive is written in a private scratch folder beside its place (one a killed run left
-    // goes at the next start) and renamed into place when whole.
+    // goes at the next start) and renamed into place when whole. Made first: a folder that does
+    // not exist or takes nothing more is told before the long copy.
     const QFileInfo destino(rutaZip);
     plataforma::CarpetaPrivada trabajo(destino.absolutePath());
     if (!trabajo.ok()) {
         r.detalle = trabajo.error();
         return r;
     }
+    // The consistent copy takes the first part of the progress, the archive the rest.
+    constexpr double kParteCopia = 0.15;
+    plataforma::AvisoProgreso aviso(kTituloCrear, kTextoProgresoCopia);
+    plataforma::FicheroTemporal copia(".mdb");
+    QString error;
+    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error, [&aviso](double f) { aviso.avanzar(f * kParteCopia); })) {
+        r.detalle = error;
+        return r;
+    }
+
     QFile provisional(trabajo.fichero(destino.fileName()));
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!z) {
-        r.detalle = errorZipCodigo(codigo);
+        r.detalle = enLinea(errorZipCodigo(codigo, trabajo.ruta()));
         return r;
     }
     zip_source_t* fuente = zip_source_file(z, QFile::encodeName(copia.ruta()).constData(), 0, -1);
     if (!fuente) {
-        r.detalle = errorZip(z);
+        r.detalle = enLinea(errorZip(z));
         zip_discard(z);
         return r;
     }
     const QByteArray entrada = QFileInfo(rutaBD).fileName().toUtf8();
     if (zip_file_add(z, entrada.constData(), fuente, ZIP_FL_ENC_UTF_8) < 0) {
-        r.detalle = errorZip(z);
+        r.detalle = enLinea(errorZip(z));
         zip_source_free(fuente);
         zip_discard(z);
         return r;
     }
+    // The archive is compressed and written as it closes: its progress is told from there.
+    zip_register_progress_callback_with_state(
+        z, 0.01,
+        [](zip_t*, double f, void* a) {
+            static_cast<plataforma::AvisoProgreso*>(a)->avanzar(kParteCopia + f * (1 - kParteCopia));
+        },
+        nullptr, &aviso);
     if (zip_close(z) != 0) {
-        r.detalle = errorZip(z, provisional.fileName());
+        r.detalle = enLinea(errorZip(z, trabajo.ruta()));
         zip_discard(z);
         return r;
     }

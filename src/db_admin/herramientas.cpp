@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ini.h"
+#include "platform/programa.h"
 #include "shell/mdi.h"
 
 #include <QDir>
@@ -120,36 +121,65 @@ bool Manejador::ejecutar(const QString& sql) {
     return false;
 }
 
-bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error) {
-    auto fallo = [&](const QString& e) {
-        if (error) *error = e;
+bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
+                     const std::function<void(double)>& avance) {
+    auto fallo = [&](const QString& e, const QString& frase = "no se ha podido copiar la base de datos.") {
+        if (error) *error = plataforma::enLinea(plataforma::explicarFallo(frase, e, destino));
         QFile::remove(destino);
         return false;
     };
-    if (!QFileInfo(origen).isFile()) return fallo(QString("No se encuentra la base de datos '%1'.").arg(origen));
+    if (!QFileInfo(origen).isFile()) return fallo(QString("no se encuentra la base de datos '%1'.").arg(origen));
     {
         Manejador o(origen, SQLITE_OPEN_READONLY);
-        if (!o.ok()) return fallo(o.error());
+        if (!o.ok()) return fallo(o.error(), "no se ha podido abrir la base de datos.");
         Manejador d(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        if (!d.ok()) return fallo(d.error());
+        if (!d.ok()) return fallo(d.error(), QString("no se puede crear el fichero '%1'.").arg(destino));
         sqlite3_backup* b = sqlite3_backup_init(d.h(), "main", o.h(), "main");
         if (!b) return fallo(QString::fromUtf8(sqlite3_errmsg(d.h())));
+        // In steps of some megabytes, so that the progress is told as the copy goes (a write of
+        // another connection between two steps starts the copy again: it stays consistent).
+        constexpr int kPaginasPorPaso = 1024;
         int rc = SQLITE_OK;
-        // Busy or locked source: the other connection is committing; wait and go on.
-        for (int intentos = 0; intentos < 100; ++intentos) {
-            rc = sqlite3_backup_step(b, -1);
-            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-            sqlite3_sleep(50);
+        int esperas = 0;  // busy or locked source: the other connection is committing; wait and go on
+        for (;;) {
+            rc = sqlite3_backup_step(b, kPaginasPorPaso);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (++esperas > 100) break;
+                sqlite3_sleep(50);
+                continue;
+            }
+            if (rc != SQLITE_OK) break;
+            const int total = sqlite3_backup_pagecount(b);
+            if (avance && total > 0) avance(double(total - sqlite3_backup_remaining(b)) / total);
         }
         sqlite3_backup_finish(b);
         if (rc != SQLITE_DONE) {
-            const QString e = QString::fromUtf8(sqlite3_errstr(rc));
+            // The engine's own words for what happened, as the destination's handle holds them.
+            const QString e = sqlite3_errcode(d.h()) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(d.h()))
+                                                                  : QString::fromUtf8(sqlite3_errstr(rc));
             return fallo(e);
         }
         // The copy keeps the journal mode of the delivered files.
         d.ejecutar("PRAGMA journal_mode = DELETE");
     }
+    if (avance) avance(1.0);
     return true;
+}
+
+bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
+    if (rutaBD.isEmpty() || ruta.isEmpty()) return false;
+    const QFileInfo f(ruta);
+    for (const QString& bd : {rutaBD, rutaSinEnlaces(rutaBD)}) {
+        const QFileInfo b(bd);
+        for (const char* sufijo : {"-journal", "-wal", "-shm"}) {
+            // Without regard to case: a disk that ignores it (a share, a memory card) takes
+            // either spelling for the engine's file.
+            if (f.fileName().compare(b.fileName() + QLatin1String(sufijo), Qt::CaseInsensitive) == 0 &&
+                plataforma::mismoFichero(f.absolutePath(), b.absolutePath()))
+                return true;
+        }
+    }
+    return false;
 }
 
 BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta, SQLITE_OPEN_READWRITE) {
@@ -173,7 +203,7 @@ QString rutaSinEnlaces(const QString& ruta) {
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error) {
     if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
         return true;
-    if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (error) *error = plataforma::explicarErrorSistema(errno, QFileInfo(destino).absolutePath());
     return false;
 }
 

@@ -68,8 +68,16 @@ private:
 
 // A consistent copy of the database at `origen` into the new file `destino` through the
 // engine's backup API (a reader: a transaction another connection has not committed is not
-// copied). False with `error` on failure; `destino` is then removed.
-bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error);
+// copied), page by page in steps, each told to `avance` (0 to 1). False with `error` (in
+// Spanish, the engine's text as its detail) on failure; `destino` is then removed.
+bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
+                     const std::function<void(double)>& avance = {});
+
+// True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
+// (its rollback journal, its write-ahead log or that log's shared memory: "<nombre>-journal",
+// "-wal", "-shm"), its links followed: a file written there would be read by the engine as its
+// own at the next opening of the database.
+bool ficheroDelMotor(const QString& rutaBD, const QString& ruta);
 
 // Takes the write lock of a database file that no other connection is using (waiting a
 // moment for one that is). Held while the object lives.

@@ -4,11 +4,15 @@
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
+
+#include <iterator>
 
 namespace bdadmin {
 
@@ -16,24 +20,41 @@ namespace {
 const QString kTituloNuevaBd = "Crear nueva Base de Datos";
 
 // The rows removed from the copy, in order: the nine tables of the season, then what belonged
-// to the sheets and menus removed (the banquet sheets' materials are marked and stay).
-const char* const kBorrados[] = {
-    "DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1",
-    "DELETE FROM CLIENTES WHERE idclientes <> 0",
-    "DELETE FROM MENUS",
-    "DELETE FROM MENUS_FICHAS",
-    "DELETE FROM CARTA",
-    "DELETE FROM CARTA_FICHAS",
-    "DELETE FROM CONTROL_CUBIERTOS",
-    "DELETE FROM CONTROL_RACIONES",
-    "DELETE FROM CONTROL_RACIONES_FICHAS",
-    "DELETE FROM FICHASPRODUCTO WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION)",
-    "DELETE FROM FICHASPROELABORACIONES WHERE idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM "
-    "FICHASPRODUCCION)",
-    "DELETE FROM \"Materiales Restaurante\" WHERE IFNULL(Banquete, 0) = 0 AND (Idficha IS NULL OR Idficha NOT IN "
-    "(SELECT IDFICHA FROM FICHASPRODUCCION))",
-    "DELETE FROM vino_ficha_SOLV WHERE idmenu IS NULL OR idmenu NOT IN (SELECT IdMenu FROM MENUS)",
+// to the sheets and menus removed (the banquet sheets' materials are marked and stay). A table
+// without a condition loses every row.
+struct Borrado {
+    const char* tabla;
+    const char* condicion;
 };
+const Borrado kBorrados[] = {
+    {"FICHASPRODUCCION", "IDFICHA <> -1"},
+    {"CLIENTES", "idclientes <> 0"},
+    {"MENUS", nullptr},
+    {"MENUS_FICHAS", nullptr},
+    {"CARTA", nullptr},
+    {"CARTA_FICHAS", nullptr},
+    {"CONTROL_CUBIERTOS", nullptr},
+    {"CONTROL_RACIONES", nullptr},
+    {"CONTROL_RACIONES_FICHAS", nullptr},
+    {"FICHASPRODUCTO", "idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION)"},
+    {"FICHASPROELABORACIONES", "idficha IS NULL OR idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION)"},
+    {"\"Materiales Restaurante\"",
+     "IFNULL(Banquete, 0) = 0 AND (Idficha IS NULL OR Idficha NOT IN (SELECT IDFICHA FROM FICHASPRODUCCION))"},
+    {"vino_ficha_SOLV", "idmenu IS NULL OR idmenu NOT IN (SELECT IdMenu FROM MENUS)"},
+};
+
+// The statements that remove a table's rows. Row by row, every index of a large table is
+// rewritten entry by entry, in an order that grows dearer than the file; so the rows that stay
+// (a few: the reserved ones, the banquet sheets' materials) are set aside, the table is emptied
+// whole, which the engine does page by page, and they are put back with their keys. The table's
+// key sequence is kept: no key removed is given again.
+QStringList sentencias(const Borrado& b) {
+    const QString tabla = QString::fromUtf8(b.tabla);
+    if (!b.condicion) return {"DELETE FROM " + tabla};
+    const QString condicion = QString::fromUtf8(b.condicion);
+    return {"CREATE TEMP TABLE quedan AS SELECT * FROM " + tabla + " WHERE NOT COALESCE((" + condicion + "), 0)",
+            "DELETE FROM " + tabla, "INSERT INTO " + tabla + " SELECT * FROM temp.quedan", "DROP TABLE temp.quedan"};
+}
 }  // namespace
 
 bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString* error) {
@@ -43,28 +64,47 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
+    if (ficheroDelMotor(origen, destino))
+        return fallo(QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a "
+                             "la base de datos en uso, y la tomaría por parte de ella al abrirla. Elija otro nombre.")
+                         .arg(fd.fileName()));
     // The copy is made and cleared in a private scratch folder beside the target (one a killed
     // run left goes at the next start), and takes the target's name only when it is complete.
     plataforma::CarpetaPrivada trabajo(fd.absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
-    QFile provisional(trabajo.fichero(fd.fileName()));
+    // The copy takes the first half of the progress, the deletions the second.
+    plataforma::AvisoProgreso aviso(kTituloNuevaBd,
+                                    "Se está creando la nueva Base de Datos.\nEspere unos instantes, por favor.");
+    const QString provisional = trabajo.fichero(fd.fileName());
     QString e;
-    if (!copiarBaseDatos(origen, provisional.fileName(), &e)) return fallo(e);
-    try {
-        plataforma::ConexionBD bd(provisional.fileName());
-        plataforma::Transaccion t(bd);
-        for (const char* sql : kBorrados) bd.ejecutar(QString::fromUtf8(sql));
-        t.confirmar();
-    } catch (const plataforma::ErrorBD& ex) {
-        plataforma::cerrarConexionesLibres();
-        return fallo(plataforma::explicarErrorBD(ex));
+    if (!copiarBaseDatos(origen, provisional, &e, [&aviso](double f) { aviso.avanzar(f / 2); })) return fallo(e);
+    {
+        // The copy is the program's own until it is renamed into place: nobody else opens it, and
+        // on failure it goes whole. So it keeps no rollback journal while it is cleared.
+        Manejador bd(provisional, SQLITE_OPEN_READWRITE);
+        auto falloBD = [&](const QString& texto) {
+            return fallo(plataforma::enLinea(plataforma::explicarFallo("no se ha podido vaciar la copia.", texto,
+                                                                       fd.absolutePath())));
+        };
+        if (!bd.ok()) return falloBD(bd.error());
+        if (!bd.ejecutar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"))
+            return falloBD(bd.error());
+        const int n = int(std::size(kBorrados));
+        for (int i = 0; i < n; ++i) {
+            for (const QString& sql : sentencias(kBorrados[i]))
+                if (!bd.ejecutar(sql)) return falloBD(bd.error());
+            aviso.avanzar(0.5 + 0.5 * (i + 1) / n);
+        }
+        if (!bd.ejecutar("COMMIT; PRAGMA journal_mode = DELETE")) return falloBD(bd.error());
     }
-    plataforma::cerrarConexionesLibres();
     // The users and their password hashes come along: the database's own permissions.
-    QFile::setPermissions(provisional.fileName(), permisosDeLaBaseDatos(origen));
+    QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
-    if (!QFile::rename(provisional.fileName(), fd.absoluteFilePath()))
-        return fallo(QString("no se ha podido crear '%1'.").arg(destino));
+    QFile copia(provisional);
+    if (!copia.rename(fd.absoluteFilePath()))
+        return fallo(plataforma::enLinea(plataforma::explicarFallo(
+            QString("no se ha podido dar a la copia el nombre '%1'.").arg(destino), copia.errorString(),
+            fd.absolutePath())));
     return true;
 }
 

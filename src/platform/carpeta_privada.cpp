@@ -1,6 +1,7 @@
 #include "carpeta_privada.h"
 
 #include "ajustes_usuario.h"
+#include "errores.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +33,13 @@ QString token() {
     return t;
 }
 
-QString textoError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+// Why the folder cannot be made inside `padre`: the cause in Spanish, the system's words as its
+// detail.
+QString errorCarpeta(const QString& padre, int codigo) {
+    if ((codigo == ENOENT || codigo == ENOTDIR) && !QFileInfo(padre).isDir())
+        return conDetalle(QString("la carpeta '%1' no existe.").arg(padre), QString::fromLocal8Bit(std::strerror(codigo)));
+    return QString("no se puede escribir en la carpeta '%1': ").arg(padre) + enLinea(explicarErrorSistema(codigo, padre));
+}
 
 bool mismoNodo(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -129,15 +136,18 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
         if (!f.open(QIODevice::WriteOnly) || f.write(ruta_.toUtf8()) < 0 || !f.commit()) registro_.clear();
     }
     if (::mkdir(QFile::encodeName(ruta_).constData(), 0700) != 0) {
-        error_ = QString("no se puede escribir en la carpeta '%1' (%2).").arg(padre, textoError());
+        error_ = errorCarpeta(padre, errno);
         if (!registro_.isEmpty()) QFile::remove(registro_);
         registro_.clear();
         return;
     }
     const QByteArray marcador = QFile::encodeName(fichero(kMarcador));
+    errno = 0;
     const int fd = ::open(marcador.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::write(fd, t.toUtf8().constData(), size_t(t.size())) < 0) {
-        error_ = QString("no se puede escribir en la carpeta '%1' (%2).").arg(padre, textoError());
+    const QByteArray contenido = t.toUtf8();
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::write(fd, contenido.constData(), size_t(contenido.size())) != ssize_t(contenido.size())) {
+        error_ = errorCarpeta(padre, errno == 0 ? ENOSPC : errno);
         if (fd >= 0) ::close(fd);
         eliminarCarpeta(ruta_);
         if (!registro_.isEmpty()) QFile::remove(registro_);

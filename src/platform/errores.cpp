@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStorageInfo>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <sqlite3.h>
 
@@ -26,7 +28,7 @@ enum class Motivo {
     // Archives (backups) and workbooks
     NoEsZip, ZipDanado, ZipNoAdmitido, LibroNoSeCrea,
     // Files in general
-    Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria,
+    Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria, Sistema,
 };
 
 QString frase(Motivo m) {
@@ -85,10 +87,33 @@ QString frase(Motivo m) {
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
+    case Motivo::Sistema:
+        return "El sistema no ha permitido leer o escribir el fichero: compruebe la carpeta, sus permisos y el "
+               "disco, y vuelva a intentarlo.";
     case Motivo::Ninguno: break;
     }
     return QString();
 }
+
+// The cause an error number (errno) stands for.
+Motivo motivoDelErrno(int codigo) {
+    switch (codigo) {
+    case ENOSPC:
+    case EDQUOT: return Motivo::DiscoLleno;
+    case EACCES:
+    case EPERM:
+    case EROFS: return Motivo::SinPermiso;
+    case ENOENT:
+    case ENOTDIR: return Motivo::NoEncontrado;
+    case EIO: return Motivo::ErrorDisco;
+    case EFBIG: return Motivo::Grande;
+    case ENOMEM: return Motivo::Memoria;
+    default: return Motivo::Sistema;
+    }
+}
+
+// True when the text holds a detail (comoDetalle): it is already explained.
+bool tieneDetalle(const QString& texto) { return texto.contains(comoDetalle("x").at(0)); }
 
 // The libraries' texts, in the order they are looked for (a text that holds several is told by
 // the first: "database is locked Unable to fetch row" is a database in use).
@@ -242,15 +267,43 @@ QString conDetalle(const QString& f, const QString& detalle) {
 
 bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto) != Motivo::Ninguno; }
 
-QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
-    Motivo m = motivoDelTexto(textoBiblioteca);
-    if (m == Motivo::Ninguno) return textoBiblioteca;
+namespace {
+
+// `m` for a failure while `ruta` was read or written.
+Motivo enLaRuta(Motivo m, const QString& ruta) {
+    if (ruta.isEmpty()) return m;
+    // The engine's full disk while it wrote a file given by its path (a copy, a new database).
+    if (m == Motivo::DiscoLlenoBD) return Motivo::DiscoLleno;
     // A write that failed on a disk with no room left: a full disk, whatever the words.
-    if ((m == Motivo::Escritura || m == Motivo::Grande || m == Motivo::ErrorDisco) && !ruta.isEmpty()) {
+    if (m == Motivo::Escritura || m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema) {
         const qint64 libre = espacioLibre(ruta);
-        if (libre >= 0 && libre < kDiscoLleno) m = Motivo::DiscoLleno;
+        if (libre >= 0 && libre < kDiscoLleno) return Motivo::DiscoLleno;
     }
-    return conDetalle(frase(m), textoBiblioteca);
+    return m;
+}
+
+}  // namespace
+
+QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
+    if (tieneDetalle(textoBiblioteca)) return textoBiblioteca;
+    const Motivo m = motivoDelTexto(textoBiblioteca);
+    if (m == Motivo::Ninguno) return textoBiblioteca;
+    return conDetalle(frase(enLaRuta(m, ruta)), textoBiblioteca);
+}
+
+QString explicarErrorSistema(int codigo, const QString& ruta, const QString& detalle) {
+    const QString texto = detalle.isEmpty() ? QString::fromLocal8Bit(std::strerror(codigo)) : detalle;
+    return conDetalle(frase(enLaRuta(motivoDelErrno(codigo), ruta)), texto);
+}
+
+QString explicarFallo(const QString& f, const QString& texto, const QString& ruta) {
+    if (tieneDetalle(texto)) return texto;
+    const QString explicado = explicarError(texto, ruta);
+    return explicado != texto ? explicado : conDetalle(f, texto);
+}
+
+QString enLinea(const QString& texto) {
+    return texto.isEmpty() ? texto : texto.left(1).toLower() + texto.mid(1);
 }
 
 QString explicarDefinicionDanada(const QString& informe, const QString& detalle) {

@@ -41,9 +41,26 @@ private:
 // sentence saying what happened, then, after a blank line, the library's text. `ruta` is the
 // file or folder that was being read or written, when known: a write that failed ("Unknown
 // error", "File too large", an I/O error) is told as a full disk when that disk has no room
-// left. A text this
-// file does not know comes back unchanged (the program's own Spanish messages among them).
+// left; the engine's full disk is then that file's disk. A text this file does not know, or
+// one already explained (holding a detail), comes back unchanged (the program's own Spanish
+// messages among them).
 QString explicarError(const QString& textoBiblioteca, const QString& ruta = QString());
+
+// The message for a failed system call: a Spanish sentence naming the cause that the error
+// number `codigo` (errno) stands for, and the system's own text (in whatever language the C
+// library speaks, or `detalle` when given) as the message's detail. `ruta` as above. Every
+// system error that reaches a message passes here: the cause is told by its number, never by
+// the system's words, which a machine without a Spanish locale gives in English.
+QString explicarErrorSistema(int codigo, const QString& ruta = QString(), const QString& detalle = QString());
+
+// What failed, for a step whose failure a library or the system told in `texto`: the text
+// explained (explicarError) when this file knows it, else `frase` with the text as its detail;
+// a text already explained (one holding a detail) comes back as it is. Never the library's
+// words alone.
+QString explicarFallo(const QString& frase, const QString& texto, const QString& ruta = QString());
+
+// `texto` with its first letter in lower case: a reason that follows "...: " in a message.
+QString enLinea(const QString& texto);
 
 // The same for a report definition that cannot be read: `detalle` is the parser's text.
 QString explicarDefinicionDanada(const QString& informe, const QString& detalle);

@@ -84,7 +84,12 @@ FicheroTemporal::FicheroTemporal(const QString& sufijo) {
     enUso().insert(ruta_);
 }
 
-FicheroTemporal::~FicheroTemporal() { enUso().remove(ruta_); }
+FicheroTemporal::~FicheroTemporal() {
+    // The job that used it is over: the file goes now, not at the main window's next clean-up
+    // (a scratch copy of the database may weigh as much as the database).
+    enUso().remove(ruta_);
+    QFile::remove(ruta_);
+}
 
 bool temporalEnUso(const QString& ruta) { return enUso().contains(QDir::cleanPath(ruta)); }
 

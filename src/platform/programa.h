@@ -25,7 +25,7 @@ bool mismoFichero(const QString& a, const QString& b);
 QString carpetaTemporal();
 
 // A scratch file of the private folder, kept while the object lives: the main window's clean-up
-// leaves it alone while it is in use, and removes it afterwards.
+// leaves it alone while it is in use, and the object removes it when it goes (the job ends).
 class FicheroTemporal {
 public:
     explicit FicheroTemporal(const QString& sufijo = QString());

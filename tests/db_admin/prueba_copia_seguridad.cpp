@@ -11,6 +11,8 @@
 #include "platform/carpeta_privada.h"
 #include "platform/ini.h"
 #include "platform/progreso.h"
+#include "platform/programa.h"
+#include "vfs_fallos.h"
 #include "prueba_main.h"
 
 #include <QDataStream>
@@ -20,6 +22,12 @@
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
+#include <sys/mount.h>
+#include <sched.h>
+#include <fcntl.h>
+#include <optional>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -168,6 +176,63 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
 QStringList contenido(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
                                    QDir::Name);
+}
+
+// The last message of a command: its main text and its details.
+struct Aviso {
+    QString texto, detalle;
+};
+
+// Runs `cuerpo` in a child process in which `carpeta` is a disk of its own (a memory file
+// system of 1 MiB mounted in a namespace of the child) with `libre` bytes left free, and gives
+// back what it returned. Empty when the system lets no process make such a namespace.
+std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo) {
+    int tubo[2];
+    if (::pipe(tubo) != 0) return std::nullopt;
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::close(tubo[0]);
+        ::alarm(60);
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        auto escribir = [](const char* ruta, const QByteArray& texto) {
+            QFile f(ruta);
+            return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(2);
+        escribir("/proc/self/setgroups", "deny");
+        if (!escribir("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1") ||
+            !escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1"))
+            ::_exit(2);
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+        if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0) ::_exit(2);
+        // Filled to the last page, then given back `libre` bytes.
+        const QByteArray relleno = QFile::encodeName(carpeta + "/relleno");
+        const int fd = ::open(relleno.constData(), O_WRONLY | O_CREAT, 0600);
+        const QByteArray bloque(4096, 'x');
+        qint64 escrito = 0;
+        for (ssize_t n; (n = ::write(fd, bloque.constData(), size_t(bloque.size()))) > 0;) escrito += n;
+        if (::ftruncate(fd, std::max<qint64>(0, escrito - libre)) != 0) ::_exit(2);
+        ::close(fd);
+        const Aviso a = cuerpo();
+        QByteArray salida;
+        QDataStream d(&salida, QIODevice::WriteOnly);
+        d << a.texto << a.detalle;
+        if (::write(tubo[1], salida.constData(), size_t(salida.size())) != ssize_t(salida.size())) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(tubo[1]);
+    QByteArray leido;
+    char b[4096];
+    for (ssize_t n; (n = ::read(tubo[0], b, sizeof b)) > 0;) leido.append(b, n);
+    ::close(tubo[0]);
+    int estado = 0;
+    if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+        return std::nullopt;
+    Aviso a;
+    QDataStream d(leido);
+    d >> a.texto >> a.detalle;
+    return a;
 }
 
 }  // namespace
@@ -333,6 +398,179 @@ private slots:
         QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(segundoNombre), antes);
         QCOMPARE(QFileInfo(segundoNombre).size(), QFileInfo(bd_).size());
+    }
+
+    // A backup or a new database that cannot be written (a folder that does not exist, a full
+    // disk as the engine and as the system report it): the message names the cause in Spanish;
+    // the system's and the engine's own words, whatever their language, only in its details.
+    // Nothing is left behind.
+    void fallo_sin_texto_del_sistema_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<QString>("sistema");
+        const QString sinFichero = QString::fromLocal8Bit(std::strerror(ENOENT));
+        const QString sinEspacio = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        for (const char* orden : {"hac_seg", "crear_BD"}) {
+            const QString o = orden;
+            QTest::addRow("%s, carpeta inexistente", orden) << o << "carpeta inexistente" << "no existe" << sinFichero;
+            QTest::addRow("%s, disco lleno para el motor", orden)
+                << o << "motor" << "el disco está lleno" << "database or disk is full";
+            QTest::addRow("%s, disco lleno", orden) << o << "lleno" << "el disco está lleno" << sinEspacio;
+            // The engine writes the new database and keeps the system's words to itself.
+            QTest::addRow("%s, disco casi lleno", orden)
+                << o << "casi lleno" << "el disco está lleno"
+                << (o == "crear_BD" ? QString("database or disk is full") : sinEspacio);
+        }
+    }
+    void fallo_sin_texto_del_sistema() {
+        QFETCH(QString, orden);
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
+        QFETCH(QString, sistema);
+        abrirProgramaConHerramientas(*e_, bd_);
+        const QString carpeta = caso == "carpeta inexistente" ? e_->ruta("no/hay/carpeta") : e_->ruta("destino");
+        if (caso != "carpeta inexistente") QVERIFY(QDir().mkpath(carpeta));
+        const QString destino = carpeta + (orden == "hac_seg" ? "/copia.zip" : "/Nueva.mdb");
+        const QStringList temporales = contenido(carpetaTemporal());
+        // The command, answered; its last message.
+        auto ejecutar = [&] {
+            Guion g;
+            if (orden == "hac_seg") {
+                g.responderTexto("guardar_fichero", destino);
+            } else {
+                g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+                g.responderTexto("ubicacion_fichero", destino);
+            }
+            g.responder("mensaje", Boton::Aceptar);
+            MDI::existente()->ejecutarComando(orden);
+            const Peticion m = g.pedidas().last();
+            return Aviso{m.texto, m.detalle};
+        };
+        Aviso a;
+        if (caso == "motor") {
+            robustez::FallosEscritura::instalar();
+            robustez::FallosEscritura::armar(1, robustez::FallosEscritura::Modo::DiscoLleno);
+            a = ejecutar();
+            const bool disparado = robustez::FallosEscritura::disparado();
+            robustez::FallosEscritura::desinstalar();
+            QVERIFY(disparado);
+        } else if (caso == "lleno" || caso == "casi lleno") {
+            // The disk of the chosen folder has no room left, or some pages but not for the file.
+            const std::optional<Aviso> r = enDiscoPropio(carpeta, caso == "lleno" ? 0 : 8192, [&] {
+                Guion::exigirTextoEnEspanol(false);  // told by the parent
+                establecerMostradorProgreso([](const QString&, const QString&, double) {});
+                return ejecutar();
+            });
+            if (!r) QSKIP("El sistema no permite montar un disco propio en un proceso hijo.");
+            a = *r;
+        } else {
+            a = ejecutar();
+        }
+        QVERIFY2(a.texto.startsWith(orden == "hac_seg" ? "No se ha podido crear la copia de seguridad en '" + destino + "': "
+                                                       : QString("No se ha podido crear la nueva Base de Datos: ")),
+                 qPrintable(a.texto));
+        QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
+        QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
+        QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));
+        QVERIFY2(a.detalle.contains(sistema, Qt::CaseInsensitive), qPrintable(a.detalle));
+        QVERIFY(!QFileInfo::exists(destino));
+        if (caso != "carpeta inexistente" && caso != "lleno" && caso != "casi lleno")
+            QCOMPARE(contenido(carpeta), QStringList());
+        QCOMPARE(contenido(carpetaTemporal()), temporales);
+    }
+
+    // A name the engine reads as its own file beside the working database (its journal, its
+    // write-ahead log and that log's shared memory), reached directly or through a link to the
+    // database's folder: refused as the database itself is, by the backup and the new database.
+    void nombre_de_fichero_del_motor_rechazado_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("porEnlace");
+        QTest::newRow("diario") << "Restaurante.mdb-journal" << false;
+        QTest::newRow("registro wal") << "Restaurante.mdb-wal" << false;
+        QTest::newRow("memoria compartida") << "Restaurante.mdb-shm" << false;
+        QTest::newRow("otra escritura") << "RESTAURANTE.MDB-JOURNAL" << false;
+        QTest::newRow("por un enlace a la carpeta") << "Restaurante.mdb-journal" << true;
+    }
+    void nombre_de_fichero_del_motor_rechazado() {
+        QFETCH(QString, nombre);
+        QFETCH(bool, porEnlace);
+        QString carpeta = e_->ruta("datos");
+        if (porEnlace) {
+            carpeta = e_->ruta("atajo");
+            QVERIFY(QFile::link(e_->ruta("datos"), carpeta));
+        }
+        const QString destino = carpeta + "/" + nombre;
+        const QByteArray antes = leerFichero(bd_);
+        const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(bd_, destino);
+        QCOMPARE(r.estado, bdadmin::ResultadoCopia::Fallo);
+        QVERIFY(!QFileInfo::exists(destino));
+        QString error;
+        QVERIFY(!bdadmin::crearNuevaBaseDatos(bd_, destino, &error));
+        QVERIFY(!QFileInfo::exists(destino));
+        QVERIFY2(error.contains("motor de la base de datos"), qPrintable(error));
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+        // Through the command, in Spanish.
+        abrirProgramaConHerramientas(*e_, bd_);
+        Guion g;
+        g.responderTexto("guardar_fichero", destino);
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("hac_seg");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas()[1].texto, "No se ha podido crear la copia de seguridad en '" + destino + "': el nombre '" +
+                                           nombre + "' es el que el motor de la base de datos da a sus propios "
+                                           "ficheros junto a la base de datos en uso, y la tomaría por parte de ella "
+                                           "al abrirla. Elija otro nombre para la copia.");
+        QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
+        QVERIFY(!QFileInfo::exists(destino));
+        // Beside another database the same name is only a name.
+        QVERIFY(bdadmin::crearCopiaSeguridad(bd_, e_->ruta(nombre)).estado == bdadmin::ResultadoCopia::Correcto);
+    }
+
+    // The scratch copy of the database that the archive is made from goes when the backup ends,
+    // whatever its end: nothing is left in the run's scratch folder.
+    void copia_sin_restos_en_la_carpeta_temporal() {
+        const QStringList antes = contenido(carpetaTemporal());
+        copiaActual();
+        QCOMPARE(contenido(carpetaTemporal()), antes);
+        // A backup that fails after the copy (the archive's place taken by a folder).
+        QDir(e_->carpeta()).mkpath("ocupado.zip");
+        QCOMPARE(bdadmin::crearCopiaSeguridad(bd_, e_->ruta("ocupado.zip")).estado, bdadmin::ResultadoCopia::Fallo);
+        QCOMPARE(contenido(carpetaTemporal()), antes);
+        // And through the command.
+        abrirProgramaConHerramientas(*e_, bd_);
+        Guion g;
+        g.responderTexto("guardar_fichero", e_->ruta("orden.zip"));
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("hac_seg");
+        QCOMPARE(g.pedidas()[1].texto, QString("Copia de seguridad creada con éxito."));
+        QCOMPARE(contenido(carpetaTemporal()), antes);
+        QCOMPARE(contenido(e_->carpeta()).filter("orden"), QStringList{"orden.zip"});
+    }
+
+    // The backup and the new database show their progress in a window, from the start to the end,
+    // as the restore does.
+    void copia_y_nueva_base_muestran_progreso() {
+        QList<QPair<QString, double>> avisos;
+        establecerMostradorProgreso(
+            [&avisos](const QString& titulo, const QString&, double f) { avisos.append({titulo, f}); });
+        auto comprobar = [&avisos](const QString& titulo) {
+            QVERIFY2(avisos.size() >= 3, qPrintable(QString::number(avisos.size())));
+            QCOMPARE(avisos.first(), qMakePair(titulo, 0.0));
+            QCOMPARE(avisos.last(), qMakePair(titulo, 1.0));
+            for (int i = 1; i < avisos.size(); ++i) {
+                QCOMPARE(avisos[i].first, titulo);
+                QVERIFY(avisos[i].second > avisos[i - 1].second);
+            }
+            avisos.clear();
+        };
+        QCOMPARE(bdadmin::crearCopiaSeguridad(bd_, e_->ruta("copia.zip")).estado, bdadmin::ResultadoCopia::Correcto);
+        comprobar("Crear copia de seguridad");
+        QString error;
+        QVERIFY2(bdadmin::crearNuevaBaseDatos(bd_, e_->ruta("Nueva.mdb"), &error), qPrintable(error));
+        comprobar("Crear nueva Base de Datos");
+        establecerMostradorProgreso({});
     }
 
     // A database reached through a link (a file shared with other computers): the restore

@@ -3,6 +3,8 @@
 #include "prueba_main.h"
 
 #include <QDir>
+#include <cerrno>
+#include <cstring>
 
 using namespace plataforma;
 using shell::MDI;
@@ -75,6 +77,16 @@ private slots:
         const QString incompleta = e_->crearBaseDatosSql("incompleta.mdb", "CREATE TABLE FICHASPRODUCCION (IDFICHA INTEGER);");
         QVERIFY(!bdadmin::crearNuevaBaseDatos(incompleta, nueva, &error));
         QCOMPARE(QDir(e_->carpeta()).entryList({"*Nueva*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A folder that does not exist: the reason in Spanish, the system's words only as its detail.
+    void carpeta_inexistente() {
+        QString error;
+        QVERIFY(!bdadmin::crearNuevaBaseDatos(bd_, e_->ruta("no/hay/Nueva.mdb"), &error));
+        QString principal, detalle;
+        separarDetalle(error, &principal, &detalle);
+        QCOMPARE(principal, "la carpeta '" + e_->ruta("no/hay") + "' no existe.");
+        QCOMPARE(detalle, QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
 
     void nunca_sustituye_un_fichero() {

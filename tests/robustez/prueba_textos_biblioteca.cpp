@@ -23,7 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <sys/resource.h>
 
@@ -287,6 +289,35 @@ private slots:
         QCOMPARE(detalle, texto);  // the library's text goes to the message box's details
         // The program's own Spanish messages stay as they are.
         QCOMPARE(explicarError("No se encuentra el informe «X»."), QString("No se encuentra el informe «X»."));
+    }
+
+    // A failed system call is told by its error number, whatever language the C library speaks:
+    // the cause in Spanish, the system's own words only as the detail.
+    void cada_error_del_sistema_tiene_su_frase_data() {
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("frase");
+        QTest::newRow("sin espacio") << int(ENOSPC) << "El disco está lleno";
+        QTest::newRow("cuota") << int(EDQUOT) << "El disco está lleno";
+        QTest::newRow("no existe") << int(ENOENT) << "No se encuentra el fichero o la carpeta";
+        QTest::newRow("sin permiso") << int(EACCES) << "No tiene permiso";
+        QTest::newRow("solo lectura") << int(EROFS) << "No tiene permiso";
+        QTest::newRow("disco") << int(EIO) << "El disco ha dado un error";
+        QTest::newRow("otro") << int(EBUSY) << "El sistema no ha permitido leer o escribir el fichero";
+    }
+    void cada_error_del_sistema_tiene_su_frase() {
+        QFETCH(int, codigo);
+        QFETCH(QString, frase);
+        establecerMedidorEspacio([](const QString&) { return qint64(1) << 40; });
+        QString principal, detalle;
+        separarDetalle(explicarErrorSistema(codigo, e_->carpeta()), &principal, &detalle);
+        QVERIFY2(principal.startsWith(frase), qPrintable(principal));
+        QCOMPARE(detalle, QString::fromLocal8Bit(std::strerror(codigo)));
+        QVERIFY(!principal.contains(detalle));
+        // An error of a disk with no room left is a full disk, whatever its number.
+        establecerMedidorEspacio([](const QString&) { return qint64(0); });
+        separarDetalle(explicarErrorSistema(EFBIG, e_->carpeta()), &principal, &detalle);
+        QVERIFY2(principal.startsWith("El disco está lleno"), qPrintable(principal));
+        establecerMedidorEspacio({});
     }
 };
 

@@ -109,9 +109,15 @@ void FallosEscritura::instalar() {
         g_vfs.xSetSystemCall = nullptr;
         g_vfs.xGetSystemCall = nullptr;
         g_vfs.xNextSystemCall = nullptr;
-        sqlite3_vfs_register(&g_vfs, 1);
     }
+    sqlite3_vfs_register(&g_vfs, 1);
     plataforma::cerrarConexionesLibres();
+}
+
+void FallosEscritura::desinstalar() {
+    desarmar();
+    plataforma::cerrarConexionesLibres();
+    if (g_real) sqlite3_vfs_register(g_real, 1);
 }
 
 void FallosEscritura::armar(int enesima, Modo modo) {

@@ -16,9 +16,12 @@ namespace robustez {
 class FallosEscritura {
 public:
     enum class Modo { ErrorES, DiscoLleno };
-    // Registers the shim as the default VFS (once) and closes the handles the program keeps,
+    // Registers the shim as the default VFS and closes the handles the program keeps,
     // so that the next operation opens its file through it.
     static void instalar();
+    // Puts the real VFS back as the default (the shim knows no write-ahead log): connections
+    // opened afterwards go to the disk directly.
+    static void desinstalar();
     static void armar(int enesima, Modo modo = Modo::ErrorES);
     static void desarmar();
     static bool disparado();
