@@ -98,6 +98,8 @@ private:
     QString formato_;
     QChar separador_ = ',';
     QChar otroSeparador_ = '.';
+    bool tecleando_ = false;     // the amount box is writing a typed key
+    QString anteriorImporte_;    // the amount box's text before the change its validator judges
     bool desplegar_ = false;
     bool aceptada_ = false;
 };

@@ -729,7 +729,11 @@ void Menus::imprimir(const QString& clave) {
             pax_->setFocus();
             return;
         }
-        if (p.pax != pax_->text()) pax_->setText(p.pax);  // 0 diners become 1, a change like any other
+        if (p.pax != pax_->text()) {
+            // 0 diners become 1, a change like any other; the order says so before it is printed.
+            pax_->setText(p.pax);
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+        }
         lanzar(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), false);
         MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
         return;
