@@ -223,7 +223,7 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     Caja_de_texto_importe->setValidator(new Validador(
         [this](QString& t, int& pos) {
             if (!Caja_de_texto_importe->isModified() || tecleando_ || t == anteriorImporte_) return QValidator::Acceptable;
-            const plataforma::Cambio c = plataforma::cambioDe(anteriorImporte_, t, pos);
+            const plataforma::Cambio c = plataforma::cambioDe(anteriorImporte_, t, pos, inicioImporte_);
             if (c.puesto.isEmpty()) return QValidator::Acceptable;
             const plataforma::Pegado p = plataforma::pegarNumero(
                 c.puesto, c.base.trimmed().isEmpty() ? QString() : c.base, c.base.trimmed().isEmpty() ? 0 : c.desde,
@@ -244,6 +244,13 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
         },
         this));
     connect(Caja_de_texto_importe, &QLineEdit::textChanged, this, [this](const QString& t) { anteriorImporte_ = t; });
+    // Where a change can begin: the selection's start, or the cursor, as they stood before it.
+    const auto inicio = [this] {
+        inicioImporte_ = Caja_de_texto_importe->hasSelectedText() ? Caja_de_texto_importe->selectionStart()
+                                                                   : Caja_de_texto_importe->cursorPosition();
+    };
+    connect(Caja_de_texto_importe, &QLineEdit::selectionChanged, this, inicio);
+    connect(Caja_de_texto_importe, &QLineEdit::cursorPositionChanged, this, inicio);
     Caja_de_texto_texto->setValidator(new Validador(
         [this](QString& t, int&) {
             const QString permitidos = Carac_perm->text();

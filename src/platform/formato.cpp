@@ -327,13 +327,14 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     return std::nullopt;
 }
 
-Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor) {
+Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor, int inicio) {
     const qsizetype n = nuevo.size(), m = anterior.size();
     // Whatever stands after the cursor was there before.
     qsizetype sufijo = 0;
     while (sufijo < m && sufijo < n - cursor && nuevo[n - 1 - sufijo] == anterior[m - 1 - sufijo]) ++sufijo;
+    const qsizetype limite = inicio >= 0 ? std::min<qsizetype>(inicio, m - sufijo) : m - sufijo;
     qsizetype desde = 0;
-    while (desde < m - sufijo && desde < n - sufijo && nuevo[desde] == anterior[desde]) ++desde;
+    while (desde < limite && desde < n - sufijo && nuevo[desde] == anterior[desde]) ++desde;
     return {nuevo.mid(desde, n - sufijo - desde), anterior.left(desde) + anterior.right(sufijo), int(desde)};
 }
 

@@ -87,13 +87,15 @@ struct Pegado {
 };
 // The change a box's validator is shown: `nuevo` (the cursor at `cursor`, after what was put) took
 // the place of `anterior`. What was put, and the text it went into (`anterior` without what it
-// replaced) with the place it went to.
+// replaced) with the place it went to. `inicio` (when not -1), where the box's selection began or
+// its cursor stood before the change, is the latest place the change can begin ("1.234" pasted over
+// "1234" is all of "1.234", not ".234" after a "1" kept).
 struct Cambio {
     QString puesto;
     QString base;
     int desde = 0;
 };
-Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor);
+Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor, int inicio = -1);
 using ReglaTecla = std::function<std::optional<Tecleo>(const QString& tecla, const QString& texto, int cursor)>;
 Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, const ReglaTecla& tecla, int maximo,
                    QChar miles);

@@ -153,7 +153,11 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
         colocar(s, 4800 + 1200 * i + (i == 2 ? 120 : 0), 3720, 1095, 315);
         sumas_[size_t(6 + i)] = s;
     }
-    for (QLineEdit* s : sumas_) shell::pintarCampo(s, QColor(0xF0, 0xF0, 0xF0), kTextoCampo);
+    for (QLineEdit* s : sumas_) {
+        shell::pintarCampo(s, QColor(0xF0, 0xF0, 0xF0), kTextoCampo);
+        // A total of ten digits or more is written smaller, whole inside its box.
+        shell::cifraEntera(s);
+    }
     shell::pintarCampo(fecha_, shell::kFondoCampo, kTextoCampo);
     for (QLineEdit* c : celdas_) shell::pintarCampo(c, shell::kFondoCampo, kTextoCampo);
     QWidget* anterior = fecha_;

@@ -202,13 +202,17 @@ public:
         anterior_ = caja->text();
         previo_ = caja->validator();
         connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t; });
+        // Where a change can begin: the selection's start, or the cursor, as they stood before it.
+        const auto inicio = [this] { inicio_ = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition(); };
+        connect(caja, &QLineEdit::selectionChanged, this, inicio);
+        connect(caja, &QLineEdit::cursorPositionChanged, this, inicio);
     }
 
     State validate(QString& texto, int& pos) const override {
         // The box's length (limitarLongitud; 0: none).
         const int maximo = caja_->property(kPropiedadLongitud).toInt();
         if (caja_->isModified() && !caja_->property(kPropiedadTecleo).toBool() && texto != anterior_) {
-            const plataforma::Cambio cambio = plataforma::cambioDe(anterior_, texto, pos);
+            const plataforma::Cambio cambio = plataforma::cambioDe(anterior_, texto, pos, inicio_);
             const QString& puesto = cambio.puesto;
             QString base = cambio.base;
             const int desde = cambio.desde;
@@ -277,6 +281,7 @@ private:
 
     QLineEdit* caja_;
     QString anterior_;
+    int inicio_ = -1;
     QPointer<const QValidator> previo_;
     mutable bool avisoPendiente_ = false;
 };
@@ -510,8 +515,14 @@ public:
 
     void ajustar() {
         const QMargins m = caja_->textMargins();
-        // The box's inner margin of 2 pixels a side, and a pixel for the cursor.
-        const int sitio = caja_->contentsRect().width() - m.left() - m.right() - 2 * 2 - 1;
+        // What the box's frame leaves, less its inner margin of 2 pixels a side and a pixel for
+        // the cursor: a figure that fits never touches the frame.
+        QStyleOptionFrame o;
+        o.initFrom(caja_);
+        o.lineWidth = caja_->hasFrame() ? caja_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, caja_) : 0;
+        o.features = QStyleOptionFrame::None;
+        const int sitio = caja_->style()->subElementRect(QStyle::SE_LineEditContents, &o, caja_).width() - m.left() -
+                          m.right() - 2 * 2 - 1;
         const QString texto = caja_->text();
         QFont f = base_;
         const qreal minimo = base_.pointSizeF() * 3 / 5;

@@ -376,29 +376,25 @@ private slots:
         cerrarVentanas();
     }
 
-    // Every window of the menus, and the banquet windows no menu entry opens, opens inside the
-    // work area of a maximised main window on a 1366 × 768 screen: its frame no larger than the
-    // area and placed inside it, so that its totals and buttons are in view.
+    // Every window of the menus (the banquet windows included) opens inside the work area of a
+    // maximised main window on a 1366 × 768 screen: its frame no larger than the area and placed
+    // inside it, so that its totals and buttons are in view.
     void cabe_en_pantalla_pequena() {
         mdi()->setGeometry(0, 0, 1366, 768);
         QCoreApplication::processEvents();
         const QRect area(QPoint(0, 0), mdi()->area()->viewport()->size());
         QStringList fuera;
-        QList<std::pair<QString, QString>> ventanas;
-        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu()) ventanas.append(std::pair(v.control, v.ventana));
-        ventanas.append(std::pair(QString("menu_fichas_produccion_banquetes"), QString("Fichas_de_Produccion_banquetes")));
-        ventanas.append(std::pair(QString("menu_menus_banquetes"), QString("Menus_banquetes")));
-        for (const auto& [control, ventana] : ventanas) {
-            QMdiSubWindow* marco = abrirEntrada(control, ventana);
+        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu()) {
+            QMdiSubWindow* marco = abrirEntrada(v.control, v.ventana);
             if (!marco) {
-                fuera << control + ": no se abre";
+                fuera << v.control + ": no se abre";
                 continue;
             }
             QCoreApplication::processEvents();
             const QRect r = marco->geometry();
             if (!area.contains(r))
                 fuera << QString("%1: %2 × %3 en (%4, %5); el área de trabajo mide %6 × %7")
-                             .arg(ventana)
+                             .arg(v.ventana)
                              .arg(r.width())
                              .arg(r.height())
                              .arg(r.x())

@@ -314,7 +314,7 @@ private slots:
 
         puntos_ = {
             {"caja de precio", Tipo::Numero, 10, 10, [this](const QString& t, Via v) { return enVino("precioventa", "precioventa", t, v); }},
-            {"celda de cantidad", Tipo::Numero, 7, 0, [this](const QString& t, Via v) { return enCelda(t, v); }},
+            {"celda de cantidad", Tipo::Numero, 7, 7, [this](const QString& t, Via v) { return enCelda(t, v); }},
             {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
             {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
             {"caja de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enCajaEntera(t, v); }},
