@@ -715,6 +715,9 @@ void Menus::imprimir(const QString& clave) {
         const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
                                 : clave == "Pedido_menu_total"        ? PedidoMenu::Total
                                                                       : PedidoMenu::ConProveedor;
+        // A menu of 0 diners is ordered for 1 (its heading says 1 too): said before it is printed.
+        if (!pax_->text().trimmed().isEmpty() && plataforma::LeerNumero(pax_->text()) == 0)
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, "Imprimir pedido del menú");
         lanzar(trabajoPedido(tipo, idMenu), false);
         return;
     }
