@@ -515,14 +515,14 @@ public:
 
     void ajustar() {
         const QMargins m = caja_->textMargins();
-        // What the box's frame leaves, less its inner margin of 2 pixels a side and a pixel for
-        // the cursor: a figure that fits never touches the frame.
+        // What the box's frame leaves, less its inner margin of 2 pixels a side, a pixel for the
+        // cursor and a pixel of air a side: a figure that fits never touches the frame.
         QStyleOptionFrame o;
         o.initFrom(caja_);
         o.lineWidth = caja_->hasFrame() ? caja_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, caja_) : 0;
         o.features = QStyleOptionFrame::None;
         const int sitio = caja_->style()->subElementRect(QStyle::SE_LineEditContents, &o, caja_).width() - m.left() -
-                          m.right() - 2 * 2 - 1;
+                          m.right() - 2 * 2 - 1 - 2;
         const QString texto = caja_->text();
         QFont f = base_;
         const qreal minimo = base_.pointSizeF() * 3 / 5;
