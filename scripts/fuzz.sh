@@ -40,7 +40,7 @@ lanzador=()
 command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DRESTAURANTE_FUZZ=ON "${lanzador[@]}" >/dev/null
-cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-$(nproc)}" --target "${objetivos[@]}"
+cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${objetivos[@]}"
 
 ejecutar() {
   local o="$1" nombre="${1#fuzz_}"

@@ -18,6 +18,7 @@
 #include <QStringListModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QValidator>
 #include <functional>
@@ -31,9 +32,9 @@ namespace {
 // typed text.
 class Validador : public QValidator {
 public:
-    using Regla = std::function<State(QString&)>;
+    using Regla = std::function<State(QString&, int&)>;
     Validador(Regla r, QObject* padre) : QValidator(padre), regla_(std::move(r)) {}
-    State validate(QString& texto, int&) const override { return regla_(texto); }
+    State validate(QString& texto, int& pos) const override { return regla_(texto, pos); }
 
 private:
     Regla regla_;
@@ -216,10 +217,42 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     Carac_perm = etiquetaOculta(this, "Carac_perm", QString());
 
     // Typed amounts: digits and separators, as a number box of the program takes them (see
-    // filtrarImporte). Pasted or dropped text stays as it came, as in a number box: accepting
-    // reads it as every number box reads it and says what is wrong with it.
+    // filtrarImporte). Pasted or dropped text is typed key by key by the same rule, as in a number
+    // box of the program (plataforma::pegarNumero): a paste reads as typing does, and what typing
+    // would not take is refused whole and told.
+    Caja_de_texto_importe->setValidator(new Validador(
+        [this](QString& t, int& pos) {
+            if (!Caja_de_texto_importe->isModified() || tecleando_ || t == anteriorImporte_) return QValidator::Acceptable;
+            const plataforma::Cambio c = plataforma::cambioDe(anteriorImporte_, t, pos, inicioImporte_);
+            if (c.puesto.isEmpty()) return QValidator::Acceptable;
+            const plataforma::Pegado p = plataforma::pegarNumero(
+                c.puesto, c.base.trimmed().isEmpty() ? QString() : c.base, c.base.trimmed().isEmpty() ? 0 : c.desde,
+                [this](const QString& tecla, const QString& texto, int cursor) {
+                    return plataforma::teclaNumerica(tecla, texto, cursor, importeEntero(), 0, separador_,
+                                                     otroSeparador_);
+                },
+                0, otroSeparador_);
+            if (p.aviso) {
+                QMetaObject::invokeMethod(
+                    this, [this, aviso = *p.aviso] { avisar(this, plataforma::kTituloPegar, aviso); },
+                    Qt::QueuedConnection);
+                return QValidator::Invalid;
+            }
+            t = p.texto;
+            pos = p.cursor;
+            return QValidator::Acceptable;
+        },
+        this));
+    connect(Caja_de_texto_importe, &QLineEdit::textChanged, this, [this](const QString& t) { anteriorImporte_ = t; });
+    // Where a change can begin: the selection's start, or the cursor, as they stood before it.
+    const auto inicio = [this] {
+        inicioImporte_ = Caja_de_texto_importe->hasSelectedText() ? Caja_de_texto_importe->selectionStart()
+                                                                   : Caja_de_texto_importe->cursorPosition();
+    };
+    connect(Caja_de_texto_importe, &QLineEdit::selectionChanged, this, inicio);
+    connect(Caja_de_texto_importe, &QLineEdit::cursorPositionChanged, this, inicio);
     Caja_de_texto_texto->setValidator(new Validador(
-        [this](QString& t) {
+        [this](QString& t, int&) {
             const QString permitidos = Carac_perm->text();
             if (permitidos.isEmpty()) return QValidator::Acceptable;
             for (QChar c : t)
@@ -422,6 +455,7 @@ bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
     const QString t = k->text();
     if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;  // Backspace, keys, shortcuts
     if (k->matches(QKeySequence::Paste)) return false;  // pasted as from the context menu
+    if (tecleando_) return false;                        // the key sent on below
     QLineEdit* caja = Caja_de_texto_importe;
     QString actual = caja->text();
     int cursor = caja->cursorPosition();
@@ -432,7 +466,13 @@ bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
     const std::optional<plataforma::Tecleo> tecleo =
         plataforma::teclaNumerica(t, actual, cursor, importeEntero(), 0, separador_, otroSeparador_);
     if (!tecleo) return true;
-    if (tecleo->convertir < 0 && tecleo->insertar == t) return false;  // the key as it is
+    // What the key writes is marked as typed: the box's validator does not read it as a paste.
+    tecleando_ = true;
+    const auto fin = qScopeGuard([this] { tecleando_ = false; });
+    if (tecleo->convertir < 0 && tecleo->insertar == t) {  // the key as it is
+        QCoreApplication::sendEvent(caja, k);
+        return true;
+    }
     if (tecleo->convertir >= 0) {
         // The separator typed before was a group separator: it becomes one.
         caja->setSelection(tecleo->convertir, 1);

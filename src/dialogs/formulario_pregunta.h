@@ -98,6 +98,9 @@ private:
     QString formato_;
     QChar separador_ = ',';
     QChar otroSeparador_ = '.';
+    bool tecleando_ = false;     // the amount box is writing a typed key
+    QString anteriorImporte_;    // the amount box's text before the change its validator judges
+    int inicioImporte_ = -1;     // where that change can begin (cambioDe)
     bool desplegar_ = false;
     bool aceptada_ = false;
 };

@@ -181,7 +181,8 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     // The columns take fifty characters, far beyond any amount of grams or minutes: the boxes
     // show a real one whole and scroll past it.
     for (const char* c : {"Gramaje", "Tiempo_infusionado"}) {
-        QLineEdit* l = linea(c, 50, shell::kEnterTabula | shell::kNumerico);
+        // Digits and one decimal separator, typed or pasted: no group separators.
+        QLineEdit* l = linea(c, 50, shell::kEnterTabula | shell::kNumerico | shell::kSinSeparadores);
         l->setAlignment(Qt::AlignRight);
         shell::cifraDesplazable(l, kCifrasReales);
     }

@@ -715,6 +715,9 @@ void Menus::imprimir(const QString& clave) {
         const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
                                 : clave == "Pedido_menu_total"        ? PedidoMenu::Total
                                                                       : PedidoMenu::ConProveedor;
+        // A menu of 0 diners is ordered for 1 (its heading says 1 too): said before it is printed.
+        if (!pax_->text().trimmed().isEmpty() && plataforma::LeerNumero(pax_->text()) == 0)
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, "Imprimir pedido del menú");
         lanzar(trabajoPedido(tipo, idMenu), false);
         return;
     }
@@ -729,7 +732,11 @@ void Menus::imprimir(const QString& clave) {
             pax_->setFocus();
             return;
         }
-        if (p.pax != pax_->text()) pax_->setText(p.pax);  // 0 diners become 1, a change like any other
+        if (p.pax != pax_->text()) {
+            // 0 diners become 1, a change like any other; the order says so before it is printed.
+            pax_->setText(p.pax);
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedidoAgrupado);
+        }
         lanzar(trabajoPedido(PedidoMenu::AgrupadoProveedor, idMenu, nombre_->text()), false);
         MsgBox(kAvisoMenorPrecio, Icono::Informacion, Botones::Aceptar, kTituloAvisoMenorPrecio);
         return;

@@ -327,6 +327,41 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     return std::nullopt;
 }
 
+Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor, int inicio) {
+    const qsizetype n = nuevo.size(), m = anterior.size();
+    // Whatever stands after the cursor was there before.
+    qsizetype sufijo = 0;
+    while (sufijo < m && sufijo < n - cursor && nuevo[n - 1 - sufijo] == anterior[m - 1 - sufijo]) ++sufijo;
+    const qsizetype limite = inicio >= 0 ? std::min<qsizetype>(inicio, m - sufijo) : m - sufijo;
+    qsizetype desde = 0;
+    while (desde < limite && desde < n - sufijo && nuevo[desde] == anterior[desde]) ++desde;
+    return {nuevo.mid(desde, n - sufijo - desde), anterior.left(desde) + anterior.right(sufijo), int(desde)};
+}
+
+Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, const ReglaTecla& tecla, int maximo,
+                   QChar miles) {
+    Pegado r;
+    r.texto = texto;
+    r.cursor = qBound(0, cursor, int(texto.size()));
+    const QString limpio = pegado.trimmed();
+    for (QChar c : limpio) {
+        const std::optional<Tecleo> t = tecla(QString(c), r.texto, r.cursor);
+        if (!t) {
+            r.aviso = kPegadoNoValido.arg(limpio.simplified());
+            return r;
+        }
+        if (t->convertir >= 0) {
+            r.texto[t->convertir] = miles;
+            r.cursor = int(r.texto.size());
+        }
+        r.texto.insert(r.cursor, t->insertar);
+        r.cursor += int(t->insertar.size());
+        r.soloEnteros = r.soloEnteros || t->soloEnteros;
+    }
+    if (maximo > 0 && r.texto.size() - r.texto.count(miles) > maximo) r.aviso = kNumeroNoCabe.arg(maximo);
+    return r;
+}
+
 std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     const QString t = texto.trimmed();
     // Empty, or a lone separator: each caller says what it stands for.
@@ -335,6 +370,18 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     if (!v) return enteros ? "'" + t + "' no es un número entero. " + kSoloEnteros
                            : "'" + t + "' no es un número válido.";
     if (*v < 0) return "'" + t + "' no es válido: este campo no admite números negativos.";
+    // Significant digits: those after the leading zeros, the fraction's trailing zeros aside.
+    QString entera, fraccion;
+    bool enFraccion = false;
+    for (QChar c : t) {
+        if (c == separadorDecimal()) enFraccion = true;
+        else if (c >= u'0' && c <= u'9') (enFraccion ? fraccion : entera) += c;
+    }
+    while (fraccion.endsWith(u'0')) fraccion.chop(1);
+    QString cifrasNumero = entera + fraccion;
+    while (cifrasNumero.startsWith(u'0')) cifrasNumero.remove(0, 1);
+    if (cifrasNumero.size() > 15)
+        return "'" + t + "' tiene demasiadas cifras: un número admite 15 como máximo.";
     if (enteros && !LeerEnteroEstricto(t)) return "'" + t + "' no es un número entero. " + kSoloEnteros;
     return std::nullopt;
 }

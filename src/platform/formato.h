@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // Numbers, money and dates, shown and read the same way in every window.
@@ -69,12 +70,47 @@ struct Tecleo {
 std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, int cursor, bool enteros,
                                     int maximo, QChar decimal, QChar miles);
 
+// What a number box (or a prompt's amount box) makes of a pasted or dropped text: the paste,
+// blanks and line breaks around it aside, typed key by key at the cursor by the box's own key
+// rule `tecla` (teclaNumerica as the box calls it, without a length), so that a paste reads
+// exactly as typing the same keys does ("1.5" gives 1,5 and "1.234,5" gives 1.234,5 on both
+// paths). `texto` is the box's text without the selection the paste replaces. A key the rule
+// refuses (a letter, the minus sign, a blank inside) would be dropped by typing, which would make
+// of the paste another number: the paste is refused whole, with `aviso` (kPegadoNoValido). A
+// result longer than `maximo` (0: none; group separators not counted) is refused whole too, with
+// kNumeroNoCabe: a number cut short would be another number.
+struct Pegado {
+    QString texto;                 // the box's text after the paste
+    int cursor = 0;                // the cursor after it
+    std::optional<QString> aviso;  // refused: why; nothing is pasted
+    bool soloEnteros = false;      // a separator went into a whole-number box (kSoloEnteros)
+};
+// The change a box's validator is shown: `nuevo` (the cursor at `cursor`, after what was put) took
+// the place of `anterior`. What was put, and the text it went into (`anterior` without what it
+// replaced) with the place it went to. `inicio` (when not -1), where the box's selection began or
+// its cursor stood before the change, is the latest place the change can begin ("1.234" pasted over
+// "1234" is all of "1.234", not ".234" after a "1" kept).
+struct Cambio {
+    QString puesto;
+    QString base;
+    int desde = 0;
+};
+Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor, int inicio = -1);
+using ReglaTecla = std::function<std::optional<Tecleo>(const QString& tecla, const QString& texto, int cursor)>;
+Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, const ReglaTecla& tecla, int maximo,
+                   QChar miles);
+inline const QString kPegadoNoValido = "'%1' no es un número que admita este campo; no se ha pegado nada.";
+inline const QString kNumeroNoCabe =
+    "El número pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
+inline const QString kTituloPegar = "Pegar";
+
 // What a whole-number box says of a separator typed into it, and of a number it cannot take.
 inline const QString kSoloEnteros = "Este campo sólo admite números enteros.";
 // What is wrong with `texto` as the number of a number box (a whole-number box when `enteros`):
 // empty text and a lone separator pass (each caller says what they stand for); otherwise the
-// strict reading (LeerNumeroEstricto), never below zero. Nothing when the box takes it; else the
-// message that says why ("'12abc' no es un número válido.").
+// strict reading (LeerNumeroEstricto), never below zero, and at most 15 significant digits (a
+// double keeps no more: 20 digits would be stored as another number). Nothing when the box takes
+// it; else the message that says why ("'12abc' no es un número válido.").
 std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
 
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy

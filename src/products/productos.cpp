@@ -141,7 +141,9 @@ registro::DescripcionRegistro descripcionProductos() {
     d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
     d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";
     d.anchoTwips = 14700;
-    d.altoTwips = 10500;
+    // 640 pixels: with its title bar the window fits the work area of a maximised main window on a
+    // 1366 × 768 screen, its last row in view.
+    d.altoTwips = 9600;
     d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes",
                                          {{"Imprimir_producto", "Imprimir ficha del Producto"},

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace consultas {
@@ -33,6 +34,19 @@ lxw_format* formatoCelda(lxw_workbook* libro, bool cabecera) {
 
 }  // namespace
 
+QString nombreHoja(const HojaExportacion& h) {
+    for (QString n : {h.nombreHoja, h.a1}) {
+        static const QRegularExpression kNoValidos(R"([\[\]:*?/\\])");
+        n = n.remove(kNoValidos).simplified();
+        // Nor may it begin or end with an apostrophe.
+        while (n.startsWith('\'')) n.remove(0, 1);
+        n = n.left(31).trimmed();
+        while (n.endsWith('\'')) n.chop(1);
+        if (!n.isEmpty()) return n;
+    }
+    return "Resultados";
+}
+
 bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error) {
     const QByteArray nombre = QFile::encodeName(ruta);
     lxw_workbook* libro = workbook_new(nombre.constData());
@@ -40,7 +54,8 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
         if (error) *error = "No se ha podido crear el libro.";
         return false;
     }
-    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    const QByteArray nombreDeHoja = nombreHoja(h).toUtf8();
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, nombreDeHoja.constData());
     lxw_format* celda = formatoCelda(libro, false);
     lxw_format* cabecera = formatoCelda(libro, true);
 

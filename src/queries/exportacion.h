@@ -16,7 +16,13 @@ struct HojaExportacion {
     QString a1;                // the title
     QString a2;                // the conditions (condition windows)
     bool condiciones = false;  // A2:B2 wrap their text
+    // The sheet's name (the window's title, "Consulta de Proveedores"): what a sheet name cannot
+    // hold ([ ] : * ? / \) dropped, cut to 31 characters; the title `a1` when empty.
+    QString nombreHoja;
 };
+
+// The name the sheet of `h` gets in the workbook (never empty, never the library's "Sheet1").
+QString nombreHoja(const HojaExportacion& h);
 
 // Writes the workbook at `ruta`. False when it could not be saved, with the reason in `error`: what
 // happened in Spanish, the library's own text below it.

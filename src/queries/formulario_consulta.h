@@ -74,7 +74,11 @@ public:
 protected:
     // Hooks of the print and the export (the fixed-query form by default).
     virtual TrabajoConsulta trabajoImpresion();
-    virtual HojaExportacion hojaExportacion() const { return HojaExportacion{e_.titulo}; }
+    virtual HojaExportacion hojaExportacion() const {
+        HojaExportacion h{e_.titulo};
+        h.nombreHoja = windowTitle().trimmed();
+        return h;
+    }
     // The print refused before any run: the message is shown; where the focus goes is the window's.
     virtual void sinConsultaQueImprimir() {}
     virtual QString textoSinConsulta() const {

@@ -293,6 +293,7 @@ HojaExportacion Ventana_condiciones::hojaExportacion() const {
     h.a1 = e_.titulo + ":";
     h.a2 = condicionesConsulta_ == " ]" ? variante().textoTodas : condicionesConsulta_;
     h.condiciones = true;
+    h.nombreHoja = windowTitle().trimmed();
     return h;
 }
 

@@ -119,10 +119,6 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
     vertical->setStyleSheet("background: rgb(0, 0, 64);");
     colocar(vertical, 7200, 840, 15, 3240);
 
-    // At most the digits a cell holds; a separator typed stays (the save refuses it), so that
-    // "1,2" never becomes 12.
-    auto* digitos = new QRegularExpressionValidator(
-        QRegularExpression(QString("^(?:[.,]*[0-9]){0,%1}[.,]*$").arg(kMaxDigitosCubiertos)), this);
     for (int n = 1; n <= 6; ++n) {
         const int y = 1320 + 360 * (n - 1);
         QLabel* nombre = shell::rotulo(this, "-", kAzulOscuro);
@@ -135,8 +131,10 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
         nombres_[size_t(n - 1)] = nombre;
         for (int s = 0; s < 2; ++s) {
             QLineEdit* c = caja(this, QString("Tipo_%1_%2").arg(n).arg(s == 0 ? 'A' : 'B'), false);
-            c->setValidator(digitos);
-            registrarCampo(c, shell::kSoloDigitos | shell::kEnterTabula);
+            // Digits only, nine at most: a separator, a letter or the minus sign typed does not
+            // appear, and a paste that holds one, or more digits than fit, is refused and told.
+            registrarCampo(c, shell::kSoloDigitos | shell::kSinSeparadores | shell::kEnterTabula);
+            shell::limitarLongitud(c, kMaxDigitosCubiertos);
             c->installEventFilter(this);
             colocar(c, s == 0 ? 4800 : 6000, y, 1095, 315);
             celdas_[size_t(n - 1 + 6 * s)] = c;
@@ -155,7 +153,11 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
         colocar(s, 4800 + 1200 * i + (i == 2 ? 120 : 0), 3720, 1095, 315);
         sumas_[size_t(6 + i)] = s;
     }
-    for (QLineEdit* s : sumas_) shell::pintarCampo(s, QColor(0xF0, 0xF0, 0xF0), kTextoCampo);
+    for (QLineEdit* s : sumas_) {
+        shell::pintarCampo(s, QColor(0xF0, 0xF0, 0xF0), kTextoCampo);
+        // A total of ten digits or more is written smaller, whole inside its box.
+        shell::cifraEntera(s);
+    }
     shell::pintarCampo(fecha_, shell::kFondoCampo, kTextoCampo);
     for (QLineEdit* c : celdas_) shell::pintarCampo(c, shell::kFondoCampo, kTextoCampo);
     QWidget* anterior = fecha_;

@@ -41,7 +41,9 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     d.columnaNombre = "NOMBREFICHA";
     d.nombreRecortado = true;
     d.anchoTwips = 17400;
-    d.altoTwips = 11400;
+    // 640 pixels: with its title bar the window fits the work area of a maximised main window on a
+    // 1366 × 768 screen, its totals in view (the composition grid takes what is left).
+    d.altoTwips = 9600;
     d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes", std::move(impresiones))
               << BotonBarra::separador() << BotonBarra::desplegable("Buscar", "Buscar registro", {buscar})

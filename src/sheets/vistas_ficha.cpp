@@ -19,6 +19,12 @@
 #include <QSignalBlocker>
 
 namespace fichas {
+
+namespace {
+// The characters a quantity cell takes.
+constexpr int kLargoCantidad = 7;
+}  // namespace
+
 namespace {
 
 const QColor kRojoEscandallo(0xC0, 0x00, 0x00);
@@ -149,6 +155,9 @@ void VistaComposicion::abrirEditor(int fila, int columna) {
     columnaEditada_ = columna;
     const bool cantidad = columna == kColCantidad;
     shell::configurarTeclas(editor_, cantidad ? shell::kNumerico : shell::kTeclasNormales);
+    // A quantity takes at most 7 characters, typed or pasted (a longer paste is refused and told);
+    // a note takes anything. Text copied from the cell is never cut.
+    shell::limitarLongitud(editor_, cantidad ? kLargoCantidad : 0);
     editor_->setAlignment(cantidad ? Qt::AlignRight : Qt::AlignLeft);
     QTableWidgetItem* it = item(fila, columna);
     QPalette p = editor_->palette();
@@ -192,15 +201,6 @@ void VistaComposicion::keyPressEvent(QKeyEvent* e) {
 
 bool VistaComposicion::eventFilter(QObject* o, QEvent* e) {
     if (o == editor_ && e->type() == QEvent::FocusOut) Cambiar_valor_de_la_celda();
-    // A quantity takes at most 7 typed characters (the key filter lets through only digits and
-    // one decimal separator); a note takes anything. Text copied from the cell is never cut.
-    if (o == editor_ && e->type() == QEvent::KeyPress && columnaEditada_ == kColCantidad) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        if (!t.isEmpty() && t[0].isPrint() && !k->matches(QKeySequence::Paste) &&
-            editor_->text().size() - editor_->selectedText().size() >= 7)
-            return true;
-    }
     return QTableWidget::eventFilter(o, e);
 }
 
@@ -226,7 +226,9 @@ VistaElaboraciones::VistaElaboraciones(ModeloElaboraciones& modelo, QWidget* pad
         setColumnHidden(c, px == 0);
         if (px > 0) setColumnWidth(c, px);
     }
-    horizontalHeader()->setStretchLastSection(false);
+    // The text column takes the rest of the grid's width, so that the bands of the para headers
+    // reach the grid's edge.
+    horizontalHeader()->setStretchLastSection(true);
 
     editor_ = new QPlainTextEdit(viewport());
     editor_->setObjectName("Txt_cambiar_elab");

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QToolTip>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextCursor>
@@ -39,6 +40,26 @@ QLineEdit* lineaDe(QWidget* w) {
 
 const char* const kPropiedad = "opcionesTeclas";
 const char* const kPropiedadLongitud = "longitudMaxima";
+// Set on a number box (and on the line it types into) while the key filter writes a typed key.
+const char* const kPropiedadTecleo = "tecleando";
+
+// Marks a box's typing while it lasts.
+class MarcaTecleo {
+public:
+    MarcaTecleo(QWidget* campo, QWidget* linea) : campo_(campo), linea_(linea) {
+        campo_->setProperty(kPropiedadTecleo, true);
+        if (linea_) linea_->setProperty(kPropiedadTecleo, true);
+    }
+    ~MarcaTecleo() {
+        if (campo_) campo_->setProperty(kPropiedadTecleo, false);
+        if (linea_) linea_->setProperty(kPropiedadTecleo, false);
+    }
+    MarcaTecleo(const MarcaTecleo&) = delete;
+    MarcaTecleo& operator=(const MarcaTecleo&) = delete;
+
+private:
+    QPointer<QWidget> campo_, linea_;
+};
 
 class FiltroTeclas : public QObject {
 public:
@@ -65,10 +86,12 @@ public:
             }
         }
         if (opciones & (kNumerico | kSoloDigitos)) {
-            // Ctrl+V pastes as the context menu does: the box takes the text, its length check
-            // refuses what does not fit, and the strict reader judges it where it is taken.
+            // Ctrl+V pastes as the context menu does: the box's validator types the pasted text
+            // key by key by this same rule (ValidadorCampo, pegarNumero).
             if (tecla->matches(QKeySequence::Paste)) return false;
             if (texto.isEmpty() || !texto[0].isPrint()) return false;  // Backspace, arrows, shortcuts
+            // The key sent on below, marked as typed.
+            if (w->property(kPropiedadTecleo).toBool()) return false;
             QLineEdit* linea = lineaDe(w);
             if (!linea) return true;
             // Blanks are never part of a number: the blank entry of a list (a vintage not given)
@@ -83,8 +106,14 @@ public:
             const std::optional<Tecleo> t =
                 teclaNumerica(texto, actual, cursor, opciones, w->property(kPropiedadLongitud).toInt());
             if (!t) return true;
+            // What the key writes is marked as typed, so that the box's validator does not read it
+            // again as a paste.
+            MarcaTecleo marca(w, linea);
             // The key itself, typed as it is: the box and the filters after this one take it.
-            if (t->convertir < 0 && t->insertar == texto && !t->soloEnteros) return false;
+            if (t->convertir < 0 && t->insertar == texto && !t->soloEnteros) {
+                QCoreApplication::sendEvent(w, evento);
+                return true;
+            }
             if (t->convertir >= 0) {
                 // The separator typed before was a group separator: it becomes one.
                 linea->setSelection(t->convertir, 1);
@@ -107,10 +136,13 @@ public:
         padre->setProperty(kPropiedadLongitud, maximo);
     }
 
-    void fijar(int maximo) { maximo_ = maximo; }
+    void fijar(int maximo) {
+        maximo_ = maximo;
+        parent()->setProperty(kPropiedadLongitud, maximo);
+    }
 
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress) return false;
+        if (e->type() != QEvent::KeyPress || maximo_ <= 0) return false;
         auto* tecla = static_cast<QKeyEvent*>(e);
         const QString t = tecla->text();
         if (t.isEmpty() || !t[0].isPrint() || tecla->matches(QKeySequence::Paste)) return false;
@@ -140,7 +172,7 @@ private:
 // the field's length, given the text before and after the change: never more than were added,
 // so that a longer text the program set is never cut, only kept from growing.
 int exceso(qsizetype antes, qsizetype ahora, int maximo) {
-    if (ahora <= maximo || ahora <= antes) return 0;
+    if (maximo <= 0 || ahora <= maximo || ahora <= antes) return 0;
     return int(std::min(ahora - maximo, ahora - antes));
 }
 
@@ -151,35 +183,79 @@ int opcionesDeLinea(const QLineEdit* l) {
     return o;
 }
 
-// The same for whatever reaches a one-line box other than a key: the excess of a user's change
-// is cut before anybody hears of the change; in a number box a change that does not fit is
-// refused whole and told (a number cut short would be another number). Changes made by the
-// program (setText) are left as they are. Another validator of the box keeps judging what
-// remains. Lengths are counted as the box counts them (longitudContada: a number box's group
-// separators are free).
-class ValidadorLongitud : public QValidator {
+// What reaches a one-line box other than a typed key (a paste, a drop, an input method), before
+// anybody hears of the change; changes made by the program (setText) are left as they are, and
+// another validator of the box keeps judging what remains.
+//  - A number box (kNumerico, kSoloDigitos) types what came key by key by its own key rule
+//    (pegarNumero): a paste reads as typing the same keys does. What the key rule would refuse,
+//    or what does not fit the box's length, is refused whole and told (a number with a key
+//    dropped or cut short would be another number); the box keeps what it held. Blanks and line
+//    breaks around the number go, and so does the blank entry of a list (a vintage not given),
+//    wherever the mouse put the cursor in it.
+//  - Another box: line breaks around what came go, those inside become one blank (a one-line box
+//    holds one line); what goes beyond the box's length (0: none) is cut, before the cursor.
+// Lengths are counted as the box counts them (longitudContada: a number box's group separators
+// are free).
+class ValidadorCampo : public QValidator {
 public:
-    ValidadorLongitud(QLineEdit* caja, int maximo) : QValidator(caja), caja_(caja), maximo_(maximo) {
-        anterior_ = longitudContada(caja, caja->text());
+    explicit ValidadorCampo(QLineEdit* caja) : QValidator(caja), caja_(caja) {
+        anterior_ = caja->text();
         previo_ = caja->validator();
-        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = longitudContada(caja_, t); });
+        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t; });
+        // Where a change can begin: the selection's start, or the cursor, as they stood before it.
+        const auto inicio = [this] { inicio_ = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition(); };
+        connect(caja, &QLineEdit::selectionChanged, this, inicio);
+        connect(caja, &QLineEdit::cursorPositionChanged, this, inicio);
     }
 
-    void fijar(int maximo) { maximo_ = maximo; }
-
     State validate(QString& texto, int& pos) const override {
-        if (caja_->isModified()) {
-            const qsizetype ahora = longitudContada(caja_, texto);
-            int sobra = exceso(anterior_, ahora, maximo_);
-            // A paste brings several characters at once (a key that gets this far, one).
-            if (sobra > 0 && ahora - anterior_ > 1 && (opcionesDeLinea(caja_) & (kNumerico | kSoloDigitos))) {
-                avisarNoCabe();
-                return Invalid;  // the box keeps what it held
-            }
-            // The counted characters before the cursor go, last first.
-            while (sobra > 0 && pos > 0) {
-                if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
-                texto.remove(--pos, 1);
+        // The box's length (limitarLongitud; 0: none).
+        const int maximo = caja_->property(kPropiedadLongitud).toInt();
+        if (caja_->isModified() && !caja_->property(kPropiedadTecleo).toBool() && texto != anterior_) {
+            const plataforma::Cambio cambio = plataforma::cambioDe(anterior_, texto, pos, inicio_);
+            const QString& puesto = cambio.puesto;
+            QString base = cambio.base;
+            const int desde = cambio.desde;
+            const int opciones = opcionesDeLinea(caja_);
+            if (opciones & (kNumerico | kSoloDigitos)) {
+                if (!puesto.isEmpty()) {
+                    int cursor = desde;
+                    if (base.trimmed().isEmpty()) {
+                        base.clear();
+                        cursor = 0;
+                    }
+                    const plataforma::Pegado p = plataforma::pegarNumero(
+                        puesto, base, cursor,
+                        [opciones](const QString& tecla, const QString& t, int c) {
+                            return teclaNumerica(tecla, t, c, opciones, 0);
+                        },
+                        maximo, Separador_miles.isEmpty() ? QChar(u'.') : Separador_miles[0]);
+                    if (p.aviso) {
+                        avisar(*p.aviso);
+                        return Invalid;  // the box keeps what it held
+                    }
+                    texto = p.texto;
+                    pos = p.cursor;
+                    if (p.soloEnteros)
+                        QToolTip::showText(caja_->mapToGlobal(QPoint(0, caja_->height())), kSoloEnteros, caja_);
+                }
+            } else {
+                static const QRegularExpression kSaltos("[\r\n]+");
+                if (puesto.contains(kSaltos)) {
+                    QString linea = puesto;
+                    while (!linea.isEmpty() && (linea.back() == u'\n' || linea.back() == u'\r')) linea.chop(1);
+                    while (!linea.isEmpty() && (linea.front() == u'\n' || linea.front() == u'\r')) linea.remove(0, 1);
+                    linea.replace(kSaltos, " ");
+                    texto = base;
+                    texto.insert(desde, linea);
+                    pos = desde + int(linea.size());
+                }
+                int sobra = exceso(longitudContada(caja_, anterior_), longitudContada(caja_, texto), maximo);
+                // The counted characters before the cursor go, last first.
+                while (sobra > 0 && pos > 0) {
+                    if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
+                    texto.remove(--pos, 1);
+                }
             }
         }
         return previo_ ? previo_->validate(texto, pos) : Acceptable;
@@ -189,28 +265,34 @@ public:
     }
 
 private:
-    // Told once the paste is over (the box is in the middle of its change here); one message for
-    // one refused change.
-    void avisarNoCabe() const {
+    // Told once the change is over (the box is in the middle of it here); one message for one
+    // refused change.
+    void avisar(const QString& aviso) const {
         if (avisoPendiente_) return;
         avisoPendiente_ = true;
-        const int maximo = maximo_;
         QMetaObject::invokeMethod(
             caja_,
-            [this, maximo] {
+            [this, aviso] {
                 avisoPendiente_ = false;
-                plataforma::MsgBox(kNumeroNoCabe.arg(maximo), plataforma::Icono::Exclamacion,
-                                   plataforma::Botones::Aceptar, kTituloPegar);
+                plataforma::MsgBox(aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
             },
             Qt::QueuedConnection);
     }
 
     QLineEdit* caja_;
-    int maximo_;
-    qsizetype anterior_ = 0;
+    QString anterior_;
+    int inicio_ = -1;
     QPointer<const QValidator> previo_;
     mutable bool avisoPendiente_ = false;
 };
+
+// The box's own ValidadorCampo, installed on first use.
+ValidadorCampo* validadorDe(QLineEdit* caja) {
+    if (auto* v = dynamic_cast<ValidadorCampo*>(const_cast<QValidator*>(caja->validator()))) return v;
+    auto* v = new ValidadorCampo(caja);
+    caja->setValidator(v);
+    return v;
+}
 
 void limitarLinea(QLineEdit* caja, int maximo) {
     if (!caja) return;
@@ -220,8 +302,8 @@ void limitarLinea(QLineEdit* caja, int maximo) {
         if (!filtro) filtro = dynamic_cast<LimiteLongitud*>(hijo);
     if (filtro) filtro->fijar(maximo);
     else caja->installEventFilter(new LimiteLongitud(maximo, caja));
-    if (auto* v = dynamic_cast<ValidadorLongitud*>(const_cast<QValidator*>(caja->validator()))) v->fijar(maximo);
-    else caja->setValidator(new ValidadorLongitud(caja, maximo));
+    caja->setProperty(kPropiedadLongitud, maximo);
+    validadorDe(caja);
 }
 
 // A multi-line box: a change the user made (the document keeps its undo steps; the program's
@@ -299,12 +381,15 @@ void configurarTeclas(QWidget* campo, int opciones) {
     campo->setProperty(kPropiedad, opciones);
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
+    // What is pasted into it is judged as typing is.
+    if (QLineEdit* l = lineaDe(campo)) validadorDe(l);
     // A numeric box shows its whole figure, however long.
     if (auto* l = qobject_cast<QLineEdit*>(campo); l && (opciones & (kNumerico | kSoloDigitos))) cifraEntera(l);
 }
 
 void limitarLongitud(QWidget* campo, int maximo) {
-    if (!campo || maximo <= 0) return;
+    // 0 lifts the limit of a box limited before (a grid's editor moved to a column without one).
+    if (!campo || maximo < 0 || (maximo == 0 && campo->property(kPropiedadLongitud).toInt() <= 0)) return;
     campo->setProperty(kPropiedadLongitud, maximo);
     if (auto* l = qobject_cast<QLineEdit*>(campo)) {
         limitarLinea(l, maximo);
@@ -351,7 +436,9 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
         tecla, texto, cursor, opciones & kSoloDigitos, maximo,
         Separador_decimal.isEmpty() ? QChar(u',') : Separador_decimal[0],
         Separador_miles.isEmpty() ? QChar(u'.') : Separador_miles[0]);
-    if (t && t->soloEnteros && (opciones & kSinSeparadores)) return std::nullopt;
+    if (t && (opciones & kSinSeparadores) &&
+        (t->soloEnteros || t->convertir >= 0 || (!Separador_miles.isEmpty() && t->insertar == Separador_miles)))
+        return std::nullopt;
     return t;
 }
 
@@ -428,8 +515,14 @@ public:
 
     void ajustar() {
         const QMargins m = caja_->textMargins();
-        // The box's inner margin of 2 pixels a side, and a pixel for the cursor.
-        const int sitio = caja_->contentsRect().width() - m.left() - m.right() - 2 * 2 - 1;
+        // What the box's frame leaves, less its inner margin of 2 pixels a side, a pixel for the
+        // cursor and a pixel of air a side: a figure that fits never touches the frame.
+        QStyleOptionFrame o;
+        o.initFrom(caja_);
+        o.lineWidth = caja_->hasFrame() ? caja_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, caja_) : 0;
+        o.features = QStyleOptionFrame::None;
+        const int sitio = caja_->style()->subElementRect(QStyle::SE_LineEditContents, &o, caja_).width() - m.left() -
+                          m.right() - 2 * 2 - 1 - 2;
         const QString texto = caja_->text();
         QFont f = base_;
         const qreal minimo = base_.pointSizeF() * 3 / 5;

@@ -57,7 +57,8 @@ enum OpcionTeclas : int {
     // takes whole numbers (the number is refused where it is taken). Enter moves on.
     kSoloDigitos = 8,
     kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
-    // With kSoloDigitos: a separator key is dropped like any other key that is no digit.
+    // With kSoloDigitos: a separator key is dropped like any other key that is no digit. With
+    // kNumerico: no group separator is typed (digits and one decimal separator only).
     kSinSeparadores = 32,
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
@@ -69,9 +70,8 @@ void configurarTeclas(QWidget* campo, int opciones);
 // with kNumerico or kSoloDigitos) such a change that does not fit is refused whole: the box keeps
 // what it held and, once the change is over, kNumeroNoCabe is shown (title kTituloPegar).
 void limitarLongitud(QWidget* campo, int maximo);
-inline const QString kNumeroNoCabe =
-    "El número pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
-inline const QString kTituloPegar = "Pegar";
+using plataforma::kNumeroNoCabe;
+using plataforma::kTituloPegar;
 // The same at the size of a text column of the program's schema (TEXT(n)); a column without a
 // size leaves the box as it is.
 void limitarAColumna(QWidget* campo, const QString& tabla, const QString& columna);

@@ -161,6 +161,15 @@ class PruebaVentanas : public QObject, public Interlocutor {
             rutas.append({l, l->text()});
             l->setText(igual);
         }
+        // Under a display server a window becomes active when the server says so, and only an
+        // active window draws its focus frame, its text cursor and its selection in their own
+        // colours: the picture waits for it (and for what the focus set off, such as a box that
+        // selects its text), so that two runs picture the same state.
+        if (QWidget* ventana = w->window(); !ventana->isActiveWindow()) {
+            ventana->activateWindow();
+            QTest::qWaitForWindowActive(ventana, 2000);
+        }
+        QCoreApplication::processEvents();
         w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
         for (const auto& [l, texto] : rutas) l->setText(texto);
     }
@@ -365,6 +374,38 @@ private slots:
         QVERIFY(!marco->isMinimized());
         QCOMPARE(mdi()->area()->activeSubWindow(), marco);
         cerrarVentanas();
+    }
+
+    // Every window of the menus (the banquet windows included) opens inside the work area of a
+    // maximised main window on a 1366 × 768 screen: its frame no larger than the area and placed
+    // inside it, so that its totals and buttons are in view.
+    void cabe_en_pantalla_pequena() {
+        mdi()->setGeometry(0, 0, 1366, 768);
+        QCoreApplication::processEvents();
+        const QRect area(QPoint(0, 0), mdi()->area()->viewport()->size());
+        QStringList fuera;
+        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu()) {
+            QMdiSubWindow* marco = abrirEntrada(v.control, v.ventana);
+            if (!marco) {
+                fuera << v.control + ": no se abre";
+                continue;
+            }
+            QCoreApplication::processEvents();
+            const QRect r = marco->geometry();
+            if (!area.contains(r))
+                fuera << QString("%1: %2 × %3 en (%4, %5); el área de trabajo mide %6 × %7")
+                             .arg(v.ventana)
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(area.width())
+                             .arg(area.height());
+            cerrarVentanas();
+        }
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QCoreApplication::processEvents();
+        QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join('\n')));
     }
 
     // The query windows open 120 twips from the top left corner, and come back there.

@@ -6,6 +6,7 @@
 #include "guion.h"
 #include "menus/coste_menu.h"
 #include "menus/menus.h"
+#include "menus/servicio_menu.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
@@ -506,6 +507,26 @@ private slots:
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para imprimir informes."));
         QCOMPARE(g.mensajes().last().titulo, QString("Imprimir informes"));
         QCOMPARE(trabajos.size(), 12);
+    }
+
+    // A banquet of 0 guests is ordered for 1, as its heading says, and the window says so before
+    // each order is printed.
+    void pedido_de_cero_comensales() {
+        ejecutar(kMenus);
+        ejecutar("UPDATE Menus SET pax = 0 WHERE IdMenu = 1");
+        QList<informes::TrabajoImpresion> trabajos;
+        menus::Menus::impresora() = [&](const informes::TrabajoImpresion& t, bool) { trabajos << t; };
+        auto w = abrir();  // Boda García
+        QCOMPARE(texto(w.get(), "pax"), QString("0"));
+        Guion g;
+        for (const char* pedido : {"Pedido_menu_segun_producto", "Pedido_menu_total", "Pedido_menu_con_proveedor"}) {
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarMenu(pedido);
+        }
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().size(), 3);
+        for (const Peticion& m : g.mensajes()) QCOMPARE(m.texto, menus::kPedidoParaUno);
+        QCOMPARE(trabajos.size(), 3);
     }
 
     // The window on a menu, as drawn (RESTAURANTE_CAPTURA names a PNG file to keep it).

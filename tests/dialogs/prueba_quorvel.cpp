@@ -4,6 +4,7 @@
 #include "entorno.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 
 #include <QAbstractItemView>
@@ -228,26 +229,33 @@ private slots:
         QCOMPARE(v.textoEntrada, mostrado);
         QVERIFY(!d_->Ultima_cancelada());
     }
-    // Pasted text stays as it came, as in the program's number boxes; accepting reads it as they
-    // read it, and a text they refuse is said (the prompt stays open, nothing is answered).
+    // Pasted text is typed key by key by the amount box's own key rule, as in the program's
+    // number boxes: a paste reads as typing the same keys does ("7.5" gives 7,5). What typing would
+    // drop (a letter, the minus sign) is refused at the paste, whole and told (title "Pegar"); a
+    // text the box holds but cannot answer is said at Aceptar (the prompt stays open).
     void importe_pegado_data() {
         QTest::addColumn<QString>("pegado");
         QTest::addColumn<QString>("formato");
-        QTest::addColumn<QString>("respuesta");  // empty: refused with `aviso`
+        QTest::addColumn<QString>("enCajaQuiere");  // the box after the paste
+        QTest::addColumn<QString>("respuesta");     // empty: refused with `aviso`
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,50" << "";
-        QTest::newRow("grupo") << "1.234" << "#,##0.00" << "1.234,00" << "";
-        QTest::newRow("punto suelto") << "7.5" << "#,##0.00" << "" << "'7.5' no es un número válido.";
-        QTest::newRow("letras") << "12a" << "#,##0.00" << "" << "'12a' no es un número válido.";
-        QTest::newRow("negativo") << "-3" << "#,##0.00" << ""
-                                  << "'-3' no es válido: este campo no admite números negativos.";
-        QTest::newRow("entero con decimales") << "2,5" << "#,##" << ""
+        QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,5" << "1.234,50" << "";
+        QTest::newRow("punto y tres cifras") << "1.234" << "#,##0.00" << "1,234" << "1,23" << "";
+        QTest::newRow("punto suelto") << "7.5" << "#,##0.00" << "7,5" << "7,50" << "";
+        QTest::newRow("blancos alrededor") << " 7\n" << "#,##0.00" << "7" << "7,00" << "";
+        QTest::newRow("letras") << "12a" << "#,##0.00" << "" << ""
+                                << plataforma::kPegadoNoValido.arg("12a");
+        QTest::newRow("negativo") << "-3" << "#,##0.00" << "" << "" << plataforma::kPegadoNoValido.arg("-3");
+        QTest::newRow("entero con decimales") << "2,5" << "#,##" << "2,5" << ""
                                               << "'2,5' no es un número entero. Este campo sólo admite números enteros.";
-        QTest::newRow("entero agrupado") << "1.234" << "#,##" << "1.234" << "";
+        QTest::newRow("entero agrupado") << "1.234" << "#,##" << "1.234" << "1.234" << "";
+        QTest::newRow("veinte cifras") << "12345678901234567890" << "#,##" << "12345678901234567890" << ""
+                                       << "'12345678901234567890' tiene demasiadas cifras: un número admite 15 como máximo.";
     }
     void importe_pegado() {
         QFETCH(QString, pegado);
         QFETCH(QString, formato);
+        QFETCH(QString, enCajaQuiere);
         QFETCH(QString, respuesta);
         QFETCH(QString, aviso);
         QString enCaja;
@@ -256,7 +264,12 @@ private slots:
             auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
             QGuiApplication::clipboard()->setText(pegado);
             caja->paste();
+            QCoreApplication::processEvents();  // a paste refused is told once it is over
             enCaja = caja->text();
+            if (enCaja.isEmpty()) {
+                pulsar(w, "Btn_Cancelar");
+                return;
+            }
             pulsar(w, "Btn_Aceptar");
             if (!aviso.isEmpty()) {
                 abiertaTrasAviso = w->isVisible() && resp(w) == "|";
@@ -265,16 +278,17 @@ private slots:
         });
         if (!aviso.isEmpty()) c_->aceptarMensaje();
         const QString r = d_->Preguntar_Importe("Precio", "Importe:", formato, "", k0, k0, k0, k0);
-        QCOMPARE(enCaja, pegado);
+        QCOMPARE(enCaja, enCajaQuiere);
         if (aviso.isEmpty()) {
             QCOMPARE(r, respuesta);
             QVERIFY(c_->mensajes().isEmpty());
         } else {
-            QVERIFY(abiertaTrasAviso);
+            if (!enCajaQuiere.isEmpty()) QVERIFY(abiertaTrasAviso);
             QCOMPARE(r, QString("|"));
             QCOMPARE(c_->mensajes().size(), 1);
             QCOMPARE(c_->mensajes()[0].texto, aviso);
             QCOMPARE(c_->mensajes()[0].icono, QMessageBox::Warning);
+            if (enCajaQuiere.isEmpty()) QCOMPARE(c_->mensajes()[0].titulo, plataforma::kTituloPegar);
         }
     }
 

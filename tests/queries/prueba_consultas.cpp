@@ -479,6 +479,9 @@ private slots:
         QVERIFY(!c.value("B4").formula);
         QCOMPARE(c.value("A6").texto, QString("L'Horta"));
         QVERIFY(!estiloNegrita(ruta, c.value("A4").estilo));
+        // The sheet is named after the window, never "Sheet1".
+        const QString libro = leerZip(ruta, "xl/workbook.xml");
+        QVERIFY2(libro.contains("<sheet name=\"Consulta de Proveedores\""), qPrintable(libro));
         const QString estilos = leerZip(ruta, "xl/styles.xml");
         QVERIFY(estilos.contains("FF969696"));
         QVERIFY(estilos.contains("FFC0C0C0"));

@@ -18,6 +18,8 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "wine_cellar/vinos.h"
+#include "service_control/control_cubiertos.h"
+#include "glossary_teas/tes_e_infusiones.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -32,20 +34,27 @@ using namespace plataforma;
 
 // One table of typed and pasted numbers through every kind of entry of the program: the boxes
 // of a record window, a grid cell, the dialog library's amount prompt, the settings window's
-// label margins and the wine's vintage. Each kind of field gives one result for one input: the
-// number it stores, or a Spanish refusal with nothing stored.
+// label margins, the wine's vintage (also blank, clicked into), a covers cell and the tea's
+// grams. Each kind of field gives one result for one input: the number it stores, or a Spanish
+// refusal with nothing stored; a paste reads as typing the same keys does.
 namespace {
 
 // Typed key by key, pasted from the context menu, or pasted with Ctrl+V.
 enum class Via { Tecleado, Pegado, CtrlV };
 // The kinds of field: a number (a price, a quantity), a whole number, a label margin (either
-// separator key is the decimal one, two decimals at most) and a year.
-enum class Tipo { Numero, Entero, Margen, Anio };
+// separator key is the decimal one, two decimals at most), a year, a count of covers (digits
+// only: a separator typed does not appear) and a number without group separators (the tea's
+// grams and minutes: digits and one decimal separator).
+enum class Tipo { Numero, Entero, Margen, Anio, Cubiertos, SinMiles };
 
-const QStringList kEntradas{"1.234,5", "1.234", "1.5", "2,5", "-3", "12abc", "1e5", "123456789012"};
+const QStringList kEntradas{"1.234,5", "1.234", "1.5", "2,5", "-3", "12abc", "1e5", "123456789012",
+                            " 7 ", "7\n", "2019", "12345678901234567890"};
+// Inputs with a line break are only pasted (a typed Enter moves on).
+constexpr int kSoloPegada = 9;
 constexpr double R = -1;  // refused: a message, nothing stored
-// The twelve digits: typed, as many as the box takes; pasted, whole when they fit the box, and
-// refused (a message, nothing stored) when they do not.
+// The long runs of digits: typed, as many as the box takes; pasted, whole when they fit the box,
+// and refused (a message, nothing stored) when they do not; more than 15 significant digits are
+// refused where the number is taken (no double keeps them).
 constexpr double C = -2;
 
 // What each kind of field makes of each input, typed and pasted, in the order of kEntradas.
@@ -60,14 +69,18 @@ struct Esperado {
     QList<double> valores;
 };
 const QList<Esperado> kEsperado{
-    {Tipo::Numero, Via::Tecleado, {1234.5, 1.234, 1.5, 2.5, 3, 12, 15, C}},
-    {Tipo::Numero, Via::Pegado, {1234.5, 1234, R, 2.5, R, R, R, C}},
-    {Tipo::Entero, Via::Tecleado, {R, 1234, R, R, 3, 12, 15, C}},
-    {Tipo::Entero, Via::Pegado, {R, 1234, R, R, R, R, R, C}},
-    {Tipo::Margen, Via::Tecleado, {R, R, 1.5, 2.5, 3, 12, 15, R}},
-    {Tipo::Margen, Via::Pegado, {R, R, 1.5, 2.5, R, R, R, R}},
-    {Tipo::Anio, Via::Tecleado, {R, R, R, R, R, R, R, C}},
-    {Tipo::Anio, Via::Pegado, {R, R, R, R, R, R, R, C}},
+    {Tipo::Numero, Via::Tecleado, {1234.5, 1.234, 1.5, 2.5, 3, 12, 15, C, 7, 7, 2019, C}},
+    {Tipo::Numero, Via::Pegado, {1234.5, 1.234, 1.5, 2.5, R, R, R, C, 7, 7, 2019, C}},
+    {Tipo::Entero, Via::Tecleado, {R, 1234, R, R, 3, 12, 15, C, 7, 7, 2019, C}},
+    {Tipo::Entero, Via::Pegado, {R, 1234, R, R, R, R, R, C, 7, 7, 2019, C}},
+    {Tipo::Margen, Via::Tecleado, {R, R, 1.5, 2.5, 3, 12, 15, R, 7, 7, R, R}},
+    {Tipo::Margen, Via::Pegado, {R, R, 1.5, 2.5, R, R, R, R, 7, 7, R, R}},
+    {Tipo::Anio, Via::Tecleado, {R, R, R, R, R, R, R, C, R, R, 2019, C}},
+    {Tipo::Anio, Via::Pegado, {R, R, R, R, R, R, R, C, R, R, 2019, C}},
+    {Tipo::Cubiertos, Via::Tecleado, {12345, 1234, 15, 25, 3, 12, 15, C, 7, 7, 2019, C}},
+    {Tipo::Cubiertos, Via::Pegado, {R, R, R, R, R, R, R, C, 7, 7, 2019, C}},
+    {Tipo::SinMiles, Via::Tecleado, {1.2345, 1.234, 1.5, 2.5, 3, 12, 15, C, 7, 7, 2019, C}},
+    {Tipo::SinMiles, Via::Pegado, {R, 1.234, 1.5, 2.5, R, R, R, C, 7, 7, 2019, C}},
 };
 
 double esperado(Tipo t, Via v, int entrada) {
@@ -77,16 +90,21 @@ double esperado(Tipo t, Via v, int entrada) {
     return R;
 }
 
-// Types `texto` key by key into `caja`, or pastes it whole, after emptying it.
-void entrar(QWidget* caja, const QString& texto, Via via) {
+// Types `texto` key by key into `caja`, or pastes it whole, after emptying it; `clic`: the box
+// is not emptied, the text goes where a mouse click put the cursor (after what it holds).
+void entrar(QWidget* caja, const QString& texto, Via via, bool clic = false) {
     auto* linea = qobject_cast<QLineEdit*>(caja);
     if (auto* c = qobject_cast<QComboBox*>(caja)) linea = c->lineEdit();
+    if (clic) {
+        linea->deselect();
+        linea->end(false);
+    }
     if (via == Via::Tecleado) {
-        linea->clear();
+        if (!clic) linea->clear();
         QTest::keyClicks(caja, texto);
     } else {
         // The paste takes the place of what the box held, as a user selects it first.
-        linea->selectAll();
+        if (!clic) linea->selectAll();
         QGuiApplication::clipboard()->setText(texto);
         if (via == Via::CtrlV) QTest::keySequence(caja, QKeySequence::Paste);
         else linea->paste();
@@ -94,11 +112,13 @@ void entrar(QWidget* caja, const QString& texto, Via via) {
     }
 }
 
-// What one attempt left: the value stored before and after, and the messages shown.
+// What one attempt left: the value stored before and after, and the messages shown;
+// `incoherente` says what the window shows that differs from what it stored (a row total).
 struct Resultado {
     double antes = 0;
     double despues = 0;
     QStringList avisos;
+    QString incoherente;
 };
 
 // An entry of the program: its kind, the characters its box takes typed and pasted (0: no
@@ -129,9 +149,11 @@ class PruebaLecturaNumeros : public QObject {
     }
     void ejecutar(const QString& sql) { EntornoPrueba::ejecutarSql(bd_, sql); }
 
-    // The wine window's sale price (a number box) or vintage (a year), saved.
-    Resultado enVino(const QString& control, const QString& columna, const QString& texto, Via via) {
-        ejecutar("UPDATE Vinos SET precioventa = 77, \"añada\" = 1999 WHERE Idvino = 1;");
+    // The wine window's sale price (a number box) or vintage (a year), saved; `blanco`: the
+    // vintage not given (the list's blank entry shown) and clicked into.
+    Resultado enVino(const QString& control, const QString& columna, const QString& texto, Via via,
+                     bool blanco = false) {
+        ejecutar(QString("UPDATE Vinos SET precioventa = 77, \"añada\" = %1 WHERE Idvino = 1;").arg(blanco ? "NULL" : "1999"));
         const QString sql = "SELECT " + columna + " FROM Vinos WHERE Idvino = 1";
         Resultado r;
         r.antes = numero(sql);
@@ -141,7 +163,8 @@ class PruebaLecturaNumeros : public QObject {
         if (!w->Localizar_vino_id(1)) return r;
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        entrar(w->campo(control), texto, via);
+        if (blanco && w->campo(control)->property("currentText").toString() != " ") return r;
+        entrar(w->campo(control), texto, via, blanco);
         w->Guardar_registro(true);
         for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
         r.despues = numero(sql);
@@ -160,6 +183,45 @@ class PruebaLecturaNumeros : public QObject {
         g.aceptarMensajesSinGuion(true);
         entrar(&caja, texto, via);
         if (shell::comprobarNumero(&caja, "Guardar datos")) r.despues = LeerNumeroEstricto(caja.text()).value_or(std::nan(""));
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        return r;
+    }
+
+    // A covers cell of the covers control, saved; its row total shows what is stored.
+    Resultado enCubiertos(const QString& texto, Via via) {
+        ejecutar("UPDATE Control_cubiertos SET Tipo_1_A = 77, Tipo_1_B = 0;");
+        const QString sql = "SELECT Tipo_1_A FROM Control_cubiertos ORDER BY Fecha DESC, Id LIMIT 1";
+        Resultado r;
+        r.antes = numero(sql);
+        auto w = std::make_unique<control::Control_cubiertos>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        entrar(w->celda(1, 'A'), texto, via);
+        w->Sumar();
+        const QString total = w->suma(1)->text();
+        w->Guardar_registro(true);
+        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        r.despues = numero(sql);
+        if (r.avisos.isEmpty() && total != TextoNumero(r.despues))
+            r.incoherente = "el total de la fila muestra " + total;
+        return r;
+    }
+
+    // The tea window's grams: digits and one decimal separator, judged as every number box.
+    Resultado enGramaje(const QString& texto, Via via) {
+        auto w = std::make_unique<glosario::Tes_e_infusiones>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Timer1_Timer();
+        auto* caja = qobject_cast<QLineEdit*>(w->campo("Gramaje"));
+        Resultado r;
+        r.antes = r.despues = std::nan("");
+        if (!caja) return r;
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        entrar(caja, texto, via);
+        if (shell::comprobarNumero(caja, "Guardar datos")) r.despues = LeerNumeroEstricto(caja->text()).value_or(std::nan(""));
         for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
         return r;
     }
@@ -252,13 +314,17 @@ private slots:
 
         puntos_ = {
             {"caja de precio", Tipo::Numero, 10, 10, [this](const QString& t, Via v) { return enVino("precioventa", "precioventa", t, v); }},
-            {"celda de cantidad", Tipo::Numero, 7, 0, [this](const QString& t, Via v) { return enCelda(t, v); }},
+            {"celda de cantidad", Tipo::Numero, 7, 7, [this](const QString& t, Via v) { return enCelda(t, v); }},
             {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
             {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
             {"caja de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enCajaEntera(t, v); }},
             {"caja de entero de 5", Tipo::Entero, 5, 5, [this](const QString& t, Via v) { return enCajaEntera(t, v, 5); }},
             {"margen de etiquetas", Tipo::Margen, 5, 5, [this](const QString& t, Via v) { return enMargen(t, v); }},
             {"añada", Tipo::Anio, 4, 4, [this](const QString& t, Via v) { return enVino("añada", "\"añada\"", t, v); }},
+            {"añada en blanco", Tipo::Anio, 4, 4,
+             [this](const QString& t, Via v) { return enVino("añada", "\"añada\"", t, v, true); }},
+            {"celda de cubiertos", Tipo::Cubiertos, 9, 9, [this](const QString& t, Via v) { return enCubiertos(t, v); }},
+            {"gramaje del té", Tipo::SinMiles, 50, 50, [this](const QString& t, Via v) { return enGramaje(t, v); }},
         };
     }
     void cleanupTestCase() {
@@ -272,11 +338,13 @@ private slots:
         QTest::addColumn<int>("via");
         for (int p = 0; p < puntos_.size(); ++p)
             for (int v : {int(Via::Tecleado), int(Via::Pegado), int(Via::CtrlV)})
-                for (int e = 0; e < kEntradas.size(); ++e)
+                for (int e = 0; e < kEntradas.size(); ++e) {
+                    if (e == kSoloPegada && v == int(Via::Tecleado)) continue;
                     QTest::addRow("%s, %s: %s", qPrintable(puntos_[p].nombre),
                                   v == int(Via::Tecleado) ? "tecleado" : v == int(Via::Pegado) ? "pegado" : "Ctrl+V",
-                                  qPrintable(kEntradas[e]))
+                                  qPrintable(QString(kEntradas[e]).replace('\n', "\\n")))
                         << p << e << v;
+                }
     }
     void lectura() {
         QFETCH(int, punto);
@@ -287,9 +355,13 @@ private slots:
         double quiere = esperado(p.tipo, Via(via), entrada);
         const int largo = Via(via) == Via::Tecleado ? p.largo : p.largoPegado;
         if (quiere == C && Via(via) != Via::Tecleado && largo > 0 && texto.size() > largo) quiere = R;
-        if (quiere == C) quiere = (largo > 0 ? texto.left(largo) : texto).toDouble();
+        if (quiere == C) {
+            const QString guardado = largo > 0 ? texto.left(largo) : texto;
+            quiere = guardado.size() > 15 ? R : guardado.toDouble();
+        }
         const Resultado r = p.probar(texto, Via(via));
         const QString donde = p.nombre + ": '" + texto + "'";
+        QVERIFY2(r.incoherente.isEmpty(), qPrintable(donde + ": " + r.incoherente));
         if (quiere == R) {
             QVERIFY2(!r.avisos.isEmpty(), qPrintable(donde + " se rechaza sin decir por qué"));
             for (const QString& a : r.avisos) QVERIFY2(!a.trimmed().isEmpty(), qPrintable(donde));

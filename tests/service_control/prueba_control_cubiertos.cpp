@@ -1,6 +1,7 @@
 #include "../lookup_tables/entorno_ventanas.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 #include "service_control/control_cubiertos.h"
 #include "service_control/impresion_control.h"
@@ -98,18 +99,44 @@ private slots:
         w->celda(2, 'B')->setText("800");
         w->Sumar();
         QCOMPARE(w->suma(2)->text(), QString("3300"));
-        // Ten pasted digits are refused; nine are taken.
+        // Ten pasted digits are refused and told; nine are taken.
         QLineEdit* c = w->celda(3, 'A');
         c->clear();
-        c->insert("1234567890");
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            c->insert("1234567890");
+            QCoreApplication::processEvents();
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, plataforma::kNumeroNoCabe.arg(9));
+        }
         QCOMPARE(c->text(), QString());
         c->insert("123456789");
         QCOMPARE(c->text(), QString("123456789"));
-        // Letters and signs do not reach a cell; a separator stays (the save refuses it), so
-        // that "1,2" never becomes 12.
+        // Letters, signs and separators typed do not appear: a cell holds digits only, and its row
+        // total reads what it shows.
         c->clear();
-        QTest::keyClicks(c, "a-1,2");
-        QCOMPARE(c->text(), QString("1,2"));
+        QTest::keyClicks(c, "a-1.234");
+        QCOMPARE(c->text(), QString("1234"));
+        w->Sumar();
+        QCOMPARE(w->suma(3)->text(), QString("1234"));
+        // A paste that holds what typing would drop is refused whole and told; blanks around a
+        // pasted number go.
+        for (const char* pegado : {"-5", "1.234", "1,2"}) {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            c->selectAll();
+            c->insert(pegado);
+            QCoreApplication::processEvents();
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, plataforma::kPegadoNoValido.arg(pegado));
+            QCOMPARE(c->text(), QString("1234"));
+        }
+        c->selectAll();
+        c->insert(" 7 ");
+        QCOMPARE(c->text(), QString("7"));
+        // A text set otherwise than by typing (a stored value) is refused at the save.
+        c->setText("1,2");
         {
             Guion g;
             g.responder("mensaje", Boton::Aceptar);

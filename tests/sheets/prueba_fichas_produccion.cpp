@@ -4,6 +4,7 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 #include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
@@ -584,11 +585,21 @@ private slots:
         auto* ancho = qobject_cast<QLineEdit*>(e->campo("Ancho_bolsa"));
         ConexionBD bd(bd_);
         const QString antes = bd.valor("SELECT quote(\"NºRACESCAND\") || quote(PRECIOVENTA) FROM FICHASPRODUCCION WHERE IDFICHA = 6").toString();
-        // Pasted, the text stays as it came.
+        // Pasted, a separator the box does not type is refused and told, as typing drops it; a
+        // stored value set otherwise is refused at the save.
         ancho->clear();
         QGuiApplication::clipboard()->setText("30,5");
-        ancho->paste();
-        QCOMPARE(ancho->text(), QString("30,5"));
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            ancho->paste();
+            QCoreApplication::processEvents();
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes()[0].texto, plataforma::kPegadoNoValido.arg("30,5"));
+            QCOMPARE(g.mensajes()[0].titulo, plataforma::kTituloPegar);
+        }
+        QCOMPARE(ancho->text(), QString());
+        ancho->setText("30,5");
         struct Caso {
             const char* campo;
             const char* texto;

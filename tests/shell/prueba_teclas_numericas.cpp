@@ -122,6 +122,80 @@ private slots:
         QCOMPARE(caja.text(), QString("12.345,6"));
     }
 
+    // A paste (a drop, an input method) reads as typing the same keys does: one reading on both
+    // paths. What typing would drop (a letter, the minus sign, a separator a box does not take)
+    // would make another number of it: the paste is refused whole and told, the box keeps what
+    // it held. Blanks and line breaks around a pasted number go.
+    void pegado_como_tecleado_data() {
+        QTest::addColumn<int>("opciones");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("queda");  // empty: refused
+        const int n = shell::kNumerico, sm = shell::kNumerico | shell::kSinSeparadores;
+        const int e = shell::kSoloDigitos, c = shell::kSoloDigitos | shell::kSinSeparadores;
+        QTest::newRow("punto decimal") << n << "1.5" << "1,5";
+        QTest::newRow("punto y tres cifras") << n << "1.234" << "1,234";
+        QTest::newRow("miles y decimales") << n << "1.234,5" << "1.234,5";
+        QTest::newRow("millones") << n << "1.500.000" << "1.500.000";
+        QTest::newRow("blancos y salto de linea") << n << " 7\r\n" << "7";
+        QTest::newRow("negativo") << n << "-5" << "";
+        QTest::newRow("letras") << n << "12abc" << "";
+        QTest::newRow("blanco dentro") << n << "1 5" << "";
+        QTest::newRow("sin miles: decimal") << sm << "2.5" << "2,5";
+        QTest::newRow("sin miles: miles") << sm << "1.234,5" << "";
+        QTest::newRow("entero con miles") << e << "1.234" << "1.234";
+        QTest::newRow("cubiertos") << c << " 7 " << "7";
+        QTest::newRow("cubiertos con punto") << c << "1.234" << "";
+        QTest::newRow("cubiertos negativos") << c << "-5" << "";
+    }
+    void pegado_como_tecleado() {
+        QFETCH(int, opciones);
+        QFETCH(QString, pegado);
+        QFETCH(QString, queda);
+        QLineEdit tecleada, pegada;
+        for (QLineEdit* caja : {&tecleada, &pegada}) {
+            shell::configurarTeclas(caja, opciones);
+            caja->setText("9");
+        }
+        Guion g;
+        if (queda.isEmpty()) g.responder("mensaje", Boton::Aceptar);
+        pegada.selectAll();
+        pegada.insert(pegado);
+        QCoreApplication::processEvents();
+        if (queda.isEmpty()) {
+            QCOMPARE(pegada.text(), QString("9"));
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().titulo, shell::kTituloPegar);
+            QCOMPARE(g.mensajes().first().texto, kPegadoNoValido.arg(pegado.trimmed()));
+            return;
+        }
+        QCOMPARE(pegada.text(), queda);
+        QVERIFY(g.mensajes().isEmpty());
+        tecleada.clear();
+        QTest::keyClicks(&tecleada, pegado.trimmed());
+        QCOMPARE(tecleada.text(), queda);
+    }
+
+    // A one-line box holds one line: line breaks pasted around a text go, those inside it become
+    // a blank; a text set by the program is left as it is.
+    void salto_de_linea_pegado() {
+        QLineEdit caja;
+        shell::configurarTeclas(&caja, shell::kEnterTabula);
+        caja.insert("\nTomate\r\nfrito\n");
+        QCOMPARE(caja.text(), QString("Tomate frito"));
+        QLineEdit limitada;
+        shell::limitarLongitud(&limitada, 10);
+        limitada.insert("Salsa\nverde picante\n");
+        QCOMPARE(limitada.text(), QString("Salsa verd"));
+    }
+
+    // More than 15 significant digits are no number a field keeps: refused where it is taken.
+    void demasiadas_cifras() {
+        QCOMPARE(shell::numeroNoValido("12345678901234567890", false).value_or(QString()),
+                 QString("'12345678901234567890' tiene demasiadas cifras: un número admite 15 como máximo."));
+        QVERIFY(!shell::numeroNoValido("123.456.789.012.345", true));
+        QVERIFY(!shell::numeroNoValido("0,000012345678901234500", false));
+    }
+
     void numero_no_valido_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("enteros");
