@@ -27,6 +27,7 @@
 #include "sheets/fichas_produccion.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "ventanas_programa.h"
 #include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
@@ -178,10 +179,16 @@ const QList<std::pair<QString, Camino>>& pasosPropios() {
 QLineEdit* teclear(Formulario_registro* w) {
     for (QWidget* c : w->camposDatos()) {
         auto* l = qobject_cast<QLineEdit*>(c);
-        if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly() || !l->inputMask().isEmpty()) continue;
+        if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly()) continue;
         const QString antes = l->text();
-        l->end(false);
-        QTest::keyClicks(l, "7");
+        if (l->inputMask().isEmpty()) {
+            l->end(false);
+            QTest::keyClicks(l, "7");
+        } else {
+            // A masked box (a date) is typed over from its start.
+            l->setCursorPosition(0);
+            QTest::keyClicks(l, l->text().startsWith('1') ? "2" : "1");
+        }
         if (l->text() != antes && w->Registro_modificado()) return l;
     }
     return nullptr;
