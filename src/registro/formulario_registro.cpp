@@ -781,9 +781,6 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
 bool Formulario_registro::cederRegistro() {
     if (cargaPendiente_) return true;  // nothing shown yet
     antesDeBoton();  // an open cell editor's text counts as typed
-    // A window whose record cannot be saved from here (browse-only) asks nothing, as at closing.
-    QAction* guardar = boton("Guardar");
-    if (guardar && !guardar->isEnabled()) *modificado_ = false;
     avisoCambiosSinPermiso();
     if (!Preguntar_guardar_cambios(false)) return false;
     *modificado_ = false;  // saved, or the user chose to drop them
