@@ -592,6 +592,8 @@ QWidget* Cartas::abrirControlRaciones() {
     if (!mdi) return nullptr;
     QWidget* w = mdi->abrirVentana("Control_raciones");
     if (!w || !e.cargar_listas) return nullptr;
+    // What is typed in the portion-control window is not replaced without asking.
+    if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && !r->cederRegistro()) return nullptr;
     if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
     e.cargar_listas(w);
     return w;

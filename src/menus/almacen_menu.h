@@ -33,12 +33,14 @@ struct FilaComposicion {
     qint64 idFicha = 0;
     QString factor;  // the factor as shown ("1,5")
     bool quitada = false;
+    QString nombre;  // the dish's name as shown, for the message when its sheet is gone
 };
 
 struct VinoMenu {
     qint64 idVino = 0;
     QString coeficiente;  // a whole number as shown
     bool quitada = false;
+    QString nombre;  // the wine's name as shown, for the message when it is gone
 };
 
 struct Menu {
@@ -80,11 +82,17 @@ public:
 
     // Writes the menu on the open connection, inside the caller's transaction: the header under
     // `id` (0: a new menu, ConexionBD::siguienteId), then its dishes and wines replaced. Returns the key.
+    // A dish whose sheet or a wine that no longer exists (deleted meanwhile from another window
+    // or another copy) is not written: its line of `sinRegistro` ("   - Ficha: name") says so.
     // Throws plataforma::ErrorBD.
-    static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m);
+    static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m, QStringList* sinRegistro = nullptr);
     // The two child writers (inside the caller's transaction).
-    static void escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas);
-    static void escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos);
+    static void escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas,
+                                    QStringList* sinRegistro = nullptr);
+    static void escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos,
+                              QStringList* sinRegistro = nullptr);
+    // The message that names the lines a save left out (sinRegistro of escribir).
+    static QString mensajeSinRegistro(const QStringList& sinRegistro);
 
     // The whole save in its own transaction on file `ruta`. Returns the key.
     static qint64 guardar(const QString& ruta, qint64 id, const Menu& m);

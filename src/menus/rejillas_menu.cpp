@@ -409,6 +409,7 @@ QList<FilaComposicion> RejillaPlatos::composicion() const {
         } else {
             x.idFicha = shell::textoCelda(this, f, kPIdFicha).toLongLong();
             x.factor = shell::textoCelda(this, f, kPFactor);
+            x.nombre = shell::textoCelda(this, f, kPNombre);
         }
         r << x;
     }
@@ -492,7 +493,7 @@ QList<VinoMenu> RejillaVinos::vinos() const {
     QList<VinoMenu> r;
     for (int f = 1; f < rowCount(); ++f)
         r.append({shell::textoCelda(this, f, kVIdVino).toLongLong(), shell::textoCelda(this, f, kVCoef),
-                  shell::filaQuitada(this, f)});
+                  shell::filaQuitada(this, f), shell::textoCelda(this, f, kVNombre)});
     return r;
 }
 

@@ -521,7 +521,7 @@ QWidget* Localizar_Cliente(const QString& nombre) {
     if (!mdi || !conAcceso("menu_clientes", "Clientes")) return nullptr;
     // A client window with unsaved changes asks about them first.
     if (auto* abierta = qobject_cast<Clientes*>(plataforma::ventanaCargada("Clientes")))
-        if (!abierta->Preguntar_guardar_cambios(false)) return nullptr;
+        if (!abierta->cederRegistro()) return nullptr;
     qint64 id = 0;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);

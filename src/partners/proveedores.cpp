@@ -638,9 +638,8 @@ void Proveedores::dobleClicVinos(int fila, int columna) {
 void registrarVentanaProveedores() {
     shell::MDI::registrarVentana("Proveedores", "Proveedores", [] { return new Proveedores; });
     productos::registrarLocalizadorProveedor([](QWidget* w, qint64 id) {
-        // A supplier window already open with unsaved changes asks about them first.
-        if (auto* p = qobject_cast<Proveedores*>(w); p && p->Preguntar_guardar_cambios(false))
-            p->abrirDetalle(id, false, Proveedores::kSqlNombre);
+        // A supplier window already open with unsaved changes asks about them first (abrirDetalle).
+        if (auto* p = qobject_cast<Proveedores*>(w)) p->abrirDetalle(id, false, Proveedores::kSqlNombre);
     });
 }
 

@@ -49,7 +49,7 @@ QWidget* abrirResultado(Destino destino, const QString& clave) {
     if (entrada && !socios::conAcceso(entrada->control, entrada->titulo)) return nullptr;
     // What the user typed in an open record window is not replaced without asking.
     if (auto* abierta = qobject_cast<registro::Formulario_registro*>(plataforma::ventanaCargada(v.ventana)))
-        if (!abierta->Preguntar_guardar_cambios(false)) return nullptr;
+        if (!abierta->cederRegistro()) return nullptr;
 
     plataforma::RelojArena reloj;
     QWidget* w = entrada ? shell::abrirVentanaDelMenu(*entrada) : mdi->abrirVentana(v.ventana);

@@ -778,8 +778,19 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
     }
 }
 
+bool Formulario_registro::cederRegistro() {
+    if (cargaPendiente_) return true;  // nothing shown yet
+    antesDeBoton();  // an open cell editor's text counts as typed
+    avisoCambiosSinPermiso();
+    if (!Preguntar_guardar_cambios(false)) return false;
+    *modificado_ = false;  // saved, or the user chose to drop them
+    if (esNuevo()) aplicarEstado(Estado::Navegar);
+    return true;
+}
+
 bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql,
                                        const QVariantList& valores) {
+    if (!cederRegistro()) return false;
     timer_->stop();
     const bool nueva = cargaPendiente_;
     if (cargaPendiente_) {

@@ -158,11 +158,20 @@ public:
     // with a save that succeeded.
     bool Preguntar_guardar_cambios(bool antesDeNavegar);
 
+    // Another window is about to show here a record of its choosing, or to start a new one:
+    // the unsaved changes on screen are asked about first (without the right to save them the
+    // user is told they are dropped). False when the user cancelled or the save stopped: the
+    // window keeps what it shows, typed work and state included. True: nothing was pending, or
+    // the changes were saved or dropped; a new record left unsaved is given up (browse toolbar).
+    // Every step that replaces the record on screen from outside runs it first.
+    bool cederRegistro();
+
     // Shows the record with key `id` in the query `sql` (or the current one), which becomes
     // the window's record query. False, with the screen as it was, when there is no such record.
     bool localizarId(const QVariant& id, const QString& sql = QString(), const QVariantList& valores = {});
     // Another window opens this one at one record: no first load, the toolbar of the detail
-    // state, the record shown without any prompt.
+    // state, the record shown once the unsaved changes on screen are settled (cederRegistro);
+    // false, with the window as it was, when the user keeps them.
     bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
                       const QVariantList& valores = {});
     // The search frame: `sql` becomes the record query, and the first of its records whose

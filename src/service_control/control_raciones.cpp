@@ -658,17 +658,6 @@ void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
     Ir_primer_registro();
 }
 
-bool Control_raciones::asentarCambios() {
-    if (Registro_modificado()) {
-        if (!Preguntar_guardar_cambios(false)) return false;
-        establecerModificado(false);  // saved, or the user chose to drop them
-    }
-    // A new control left unsaved is dropped: the window the other one shows is a stored control
-    // (or a new one it starts itself), with the toolbar of browsing.
-    if (esNuevo()) aplicarEstado(Estado::Navegar);
-    return true;
-}
-
 void Control_raciones::desactivarBotones(int hasta) {
     const QList<QAction*> acciones = Toolbar1()->actions();
     for (int i = 0; i < hasta && i < acciones.size(); ++i) acciones[i]->setEnabled(false);
@@ -689,6 +678,8 @@ void Control_raciones::Command1_Click() {
     QWidget* w = mdi->abrirVentana("Cartas");
     const cartas::EnlaceCartas& e = cartas::enlaceCartas();
     if (!w) return;
+    // What is typed in the carta window is not replaced without asking.
+    if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && !r->cederRegistro()) return;
     if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
     if (e.cargar_listas) e.cargar_listas(w);
     if (e.desactivarBotones) e.desactivarBotones(w, 20);
@@ -791,13 +782,13 @@ void registrarVentanaControlRaciones() {
         if (auto* v = ventana(w)) v->detenerPrimeraCarga();
     };
     e.cargar_listas = [ventana](QWidget* w) {
-        if (auto* v = ventana(w); v && v->asentarCambios()) v->cargar_listas();
+        if (auto* v = ventana(w); v && v->cederRegistro()) v->cargar_listas();
     };
     e.Localizar_Carta = [ventana](QWidget* w, qint64 idCarta) {
-        if (auto* v = ventana(w); v && v->asentarCambios()) v->Localizar_Carta_Id(idCarta);
+        if (auto* v = ventana(w); v && v->cederRegistro()) v->Localizar_Carta_Id(idCarta);
     };
     e.nuevo_Click = [ventana](QWidget* w) {
-        if (auto* v = ventana(w); v && v->asentarCambios()) v->nuevo_Click();
+        if (auto* v = ventana(w); v && v->cederRegistro()) v->nuevo_Click();
     };
     e.fijarCartaYFecha = [ventana](QWidget* w, qint64 idCarta, const QString& fecha) {
         if (auto* v = ventana(w)) {

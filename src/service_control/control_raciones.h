@@ -59,10 +59,6 @@ public:
     void Localizar_Carta(const QString& nombre);
     void Localizar_Carta_Id(qint64 idCarta);
     void nuevo_Click() { Nuevo_registro(); }
-    // The unsaved changes, settled before another window takes this one over: false when the
-    // user cancelled or the save failed. A new control not saved is left: the window is back in
-    // browse mode for what the other window shows next.
-    bool asentarCambios();
     // Disables the toolbar's first `hasta` positions (separators counted).
     void desactivarBotones(int hasta);
 

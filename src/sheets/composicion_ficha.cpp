@@ -482,6 +482,14 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
         }
         return nombre;
     };
+    // One merged line: the product's name, unit and price as stored, and the line's own product
+    // key, even when that product no longer exists.
+    auto anadirLinea = [&](const LineaFicha& l, const QString& para, int posicion) {
+        DatosProducto producto = Nombre_Producto(bd, l.idProducto);
+        producto.id = l.idProducto;
+        const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
+        composicion_.anadirLineaReceta(producto, para, cantidad, l.observaciones, posicion, shell::Simbolo_moneda);
+    };
     bool copiado = false;
     for (const TramoPara& t : tramos) {
         if (textos_.banquete) {
@@ -498,11 +506,7 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
             }
             composicion_.Anadir_para(*P);
             int posicion = 0;
-            for (const LineaFicha& l : t.lineas) {
-                const DatosProducto producto = Nombre_Producto(bd, l.idProducto);
-                const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
-                composicion_.anadirLineaReceta(producto, *P, cantidad, l.observaciones, ++posicion, shell::Simbolo_moneda);
-            }
+            for (const LineaFicha& l : t.lineas) anadirLinea(l, *P, ++posicion);
             copiado = true;
             continue;
         }
@@ -527,11 +531,7 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
         if (!tomar) continue;
         composicion_.Anadir_para(P);
         int posicion = 0;
-        for (const LineaFicha& l : t.lineas) {
-            const DatosProducto producto = Nombre_Producto(bd, l.idProducto);
-            const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
-            composicion_.anadirLineaReceta(producto, P, cantidad, l.observaciones, ++posicion, shell::Simbolo_moneda);
-        }
+        for (const LineaFicha& l : t.lineas) anadirLinea(l, P, ++posicion);
     }
     {
         QComboBox* c = combo("Paras");

@@ -157,11 +157,13 @@ void EditorFicha::construir() {
     // Numbers that steer the costing.
     auto* raciones = qobject_cast<QLineEdit*>(campo("num_raciones"));
     connect(raciones, &QLineEdit::editingFinished, this, plataforma::orden(this, &EditorFicha::num_raciones_LostFocus));
-    for (const char* c : {"precioventa", "Raciones_a_elaborar"})
-        connect(qobject_cast<QLineEdit*>(campo(c)), &QLineEdit::textEdited, this, [this] {
-            Calcular_coste_de_la_ficha();
-            marcar();
-        });
+    // The sale price is part of the record; the portions to make only scale the costs shown.
+    connect(qobject_cast<QLineEdit*>(campo("precioventa")), &QLineEdit::textEdited, this, [this] {
+        Calcular_coste_de_la_ficha();
+        marcar();
+    });
+    connect(qobject_cast<QLineEdit*>(campo("Raciones_a_elaborar")), &QLineEdit::textEdited, this,
+            [this] { Calcular_coste_de_la_ficha(); });
     auto* pj = qobject_cast<QLineEdit*>(campo("Porcentaje_jugar"));
     auto* pvj = qobject_cast<QLineEdit*>(campo("PVP_jugar"));
     connect(pj, &QLineEdit::textEdited, this, plataforma::orden([this] { jugar(false); }));

@@ -157,9 +157,10 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
     connect(editor_, &EditorFicha::modificado, this, [this] { establecerModificado(true); });
-    // The language, para and what-if boxes are no part of the record.
+    // The language, para and what-if boxes are no part of the record, nor the portions to make
+    // (it only scales the costs shown).
     for (const char* c : {"Idiomas", "Paras", "Porcentaje_jugar", "PVP_jugar", "Costo_ficha", "Costo_unitario",
-                          "Porcentaje_MP", "Costo_ficha_Esc"}) {
+                          "Porcentaje_MP", "Costo_ficha_Esc", "Raciones_a_elaborar"}) {
         QWidget* w = editor_->campo(c);
         if (auto* l = qobject_cast<QLineEdit*>(w)) disconnect(l, &QLineEdit::textChanged, this, nullptr);
         if (auto* b = qobject_cast<QComboBox*>(w)) {
@@ -554,6 +555,7 @@ void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(
 
 void Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
     const bool conEdicion = origen != Origen::Consulta;
+    if (!cederRegistro()) return;  // the user keeps what is typed
     abrirDetalle(id, conEdicion, sqlRegistros_);
     if (!v_.textosEditor.ordenarEnDetalle) editor_->establecerOrdenarBloqueado(true);
     if (conEdicion) {

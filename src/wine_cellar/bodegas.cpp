@@ -170,7 +170,7 @@ bool Bodegas::Localizar_Bodega(const QString& nombre) {
 }
 
 bool Bodegas::verDetalle(const QString& nombre) {
-    if (!Preguntar_guardar_cambios(false)) return false;
+    if (!cederRegistro()) return false;
     const QVariant id = idPorNombre(nombre);
     if (!id.isNull() && abrirDetalle(id, false, kSqlNombre)) return true;
     MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());

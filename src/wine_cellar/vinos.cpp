@@ -1073,9 +1073,8 @@ void registrarVentanasBodega() {
     shell::MDI::registrarVentana("vinos", "Vinos", [] { return new vinos; });
     shell::MDI::registrarVentana("Bodega", "Bodega", [] { return new Bodegas; });
     socios::registrarLocalizadorVino([](QWidget* w, qint64 id) {
-        // A wine window already open with unsaved changes asks about them first.
-        if (auto* v = qobject_cast<vinos*>(w); v && v->Preguntar_guardar_cambios(false))
-            v->abrirDetalle(id, false, vinos::kSqlNombre);
+        // A wine window already open with unsaved changes asks about them first (abrirDetalle).
+        if (auto* v = qobject_cast<vinos*>(w)) v->abrirDetalle(id, false, vinos::kSqlNombre);
     });
     // The tasting menus' "Ver detalle del Vino" opens the wine browse-only, as the partners do.
     menus::registrarVerVino([](qint64 id) { socios::Ver_vino(id); });

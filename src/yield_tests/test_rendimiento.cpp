@@ -919,7 +919,7 @@ void Test_rendimiento::Localizar_test_id(qint64) {
 }
 
 bool Test_rendimiento::abrirEnProducto(const QString& nombre, bool nuevo) {
-    if (!Preguntar_guardar_cambios(false)) return false;
+    if (!cederRegistro()) return false;
     Timer1_Timer();  // the first load, when it has not run yet
     if (nuevo) {
         Producto_por_defecto = nombre;

@@ -4,6 +4,7 @@
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "guion.h"
+#include "menus/almacen_menu.h"
 #include "menus/coste_menu.h"
 #include "menus/menus.h"
 #include "menus/servicio_menu.h"
@@ -375,6 +376,41 @@ private slots:
     // The tasting-menu and the banquet-menu windows on one menu, each with its own unsaved
     // changes: the later save finds the menu saved by the other since it was shown and asks;
     // "reload" shows the other's saved menu, dishes included, and nothing saved is lost.
+    // A sheet deleted (with the menus' rows that name it) while a menu showing it is open, in
+    // the tasting and in the banquet window: the menu's save, told to overwrite the change, does
+    // not write the deleted sheet's dish back, and names it; the grid shows what was stored.
+    void ficha_borrada_no_vuelve_al_guardar_data() {
+        QTest::addColumn<bool>("banquete");
+        QTest::newRow("menú degustación") << false;
+        QTest::newRow("menú de banquete") << true;
+    }
+    void ficha_borrada_no_vuelve_al_guardar() {
+        QFETCH(bool, banquete);
+        ejecutar(kMenus);
+        std::unique_ptr<menus::Menus> w;
+        if (banquete) w = abrir();
+        else w = abrir<menus::Menus>();
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(1));  // Boda García, with the lobster salad
+        ejecutar("DELETE FROM FICHASPRODUCTO WHERE idficha = 25; DELETE FROM menus_fichas WHERE idficha = 25;"
+                 "DELETE FROM FICHASPRODUCCION WHERE IDFICHA = 25;");
+        linea(w.get(), "pax")->setText("99");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes()[0].texto, registro::kCambiadoFuera);
+        QCOMPARE(g.mensajes()[1].texto, menus::AlmacenMenus::mensajeSinRegistro({"   - Ficha: Ensalada de bogavante"}));
+        QCOMPARE(g.mensajes()[1].titulo, QString("Guardar datos"));
+        QCOMPARE(g.mensajes()[2].texto, QString("Información guardada correctamente."));
+        QCOMPARE(filas(bd_, "SELECT count(*) FROM menus_fichas WHERE idmenu = 1 AND idficha = 25"), QStringList{"0"});
+        QCOMPARE(filas(bd_, "SELECT count(*) FROM menus_fichas WHERE idmenu = 1"), QStringList{"4"});
+        QCOMPARE(filas(bd_, "SELECT pax FROM Menus WHERE IdMenu = 1"), QStringList{"99"});
+        for (const menus::FilaComposicion& f : w->Fichas()->composicion())
+            QVERIFY2(f.cabecera || f.idFicha != 25, "el plato de la ficha borrada sigue en la rejilla");
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(!g.inesperada());
+    }
+
     void un_menu_en_dos_ventanas() {
         ejecutar(kMenus);
         auto t = abrir<menus::Menus>();  // Boda García

@@ -534,9 +534,8 @@ private slots:
             QVERIFY2(w->entradaMenu(k) && w->entradaMenu(k)->isEnabled(), k);
         Guion g;
         w->pulsarMenu("Imprimir_Ficha_Tecnica");
-        // The portions to make as shown, the change not saved.
+        // The portions to make as shown: a display box, so nothing is asked about saving.
         w->editor()->escribir("Raciones_a_elaborar", "8");
-        g.responder("mensaje", Boton::No);
         w->pulsarMenu("Imprimir_escandallo");
         QCOMPARE(trabajos.size(), 2);
         QCOMPARE(trabajos[0].informe, QString("fichasSolvar_revista_RB.rpt"));
@@ -559,7 +558,6 @@ private slots:
         Recetas_Base::lanzadorInformes() = anterior;
         // Labels: the wizard lists this recipe's products; a cancel prints nothing.
         QStringList ofrecidos;
-        g.responder("mensaje", Boton::No);  // the portions to make, still not saved
         g.responderCon("Preguntar_item_check", [&ofrecidos](const Peticion& p) {
             ofrecidos = p.lista;
             Respuesta r;

@@ -360,8 +360,12 @@ private slots:
         QCOMPARE(Mirar_Altura(bd, id, medir), 500L + 700 + 1820 + 4 * (h + 180) + h);
         QStringList medidos;
         MedidaTexto anotar = [&](const QString& t, int) { medidos << t; return 0; };
-        m.composicion = {cabecera("A"), plato(14), plato(99)};
+        // (A save leaves out a dish whose sheet is gone: sheet 99's row is one a file already holds.)
+        m.composicion = {cabecera("A"), plato(14)};
         const qint64 otro = AlmacenMenus::guardar(bd_, 0, m);
+        EntornoPrueba::ejecutarSql(bd_, QString("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, "
+                                                "factorescandallo, orden) VALUES (900, %1, 99, 'A', 1, 1)")
+                                            .arg(otro));
         Mirar_Altura(bd, otro, anotar);
         QCOMPARE(medidos, QStringList({"-", "-"}));
         QCOMPARE(Mirar_Altura(bd, 777, anotar), 500L);

@@ -119,7 +119,7 @@ class PruebaEditorTresVentanas : public QObject {
             return nullptr;
         };
         Guion g;
-        g.responder("mensaje", Boton::No);
+        if (w.Registro_modificado()) g.responder("mensaje", Boton::No);
         w.pulsarMenu("Imprimir_escandallo");
         Fichas_de_Produccion::lanzadorInformes() = anterior;
         if (g.pendientes() != 0 || trabajos.size() != 1) {
@@ -214,6 +214,61 @@ private slots:
         QCOMPARE(e->texto("Costo_ficha"), QString("6,10"));
         QCOMPARE(e->texto("Costo_ficha_Esc"), QString("6,10"));
         QCOMPARE(e->texto("Costo_unitario"), QString("0,76"));
+    }
+
+    // "Raciones a elaborar" only scales the costs shown: typed there alone, the costs follow and
+    // the sheet is not changed, so moving on asks nothing.
+    void raciones_a_elaborar_no_cambian_la_ficha_data() { tresVentanas(); }
+    void raciones_a_elaborar_no_cambian_la_ficha() {
+        QFETCH(int, ventana);
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        QVERIFY(!w->Registro_modificado());
+        QLineEdit* elaborar = caja(e, "Raciones_a_elaborar");
+        elaborar->selectAll();
+        QTest::keyClicks(elaborar, "8");
+        QCOMPARE(e->texto("Raciones_a_elaborar"), QString("8"));
+        QCOMPARE(e->texto("Costo_ficha_Esc"), QString("12,20"));  // twice the 4 portions' 6,10
+        QVERIFY(!w->Registro_modificado());
+        Guion g;  // no question expected
+        w->pulsarBoton("Primero");
+        QVERIFY(g.pedidas().isEmpty());
+        QVERIFY(!g.inesperada());
+    }
+
+    // A base recipe merged into a sheet whose line names a product that no longer exists: the
+    // merged line keeps that product's key, and the save stores it so.
+    void receta_fusionada_conserva_el_producto_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::newRow("fichas de producción") << int(kProduccion);
+        QTest::newRow("fichas de banquete") << int(kBanquetes);
+    }
+    void receta_fusionada_conserva_el_producto() {
+        QFETCH(int, ventana);
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 63;"
+                                        "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
+                                        "idclasi_ficha, RB) VALUES (52, 4052, 'RECETA FUSIONADA', 4, 4000, 1);"
+                                        "INSERT INTO FICHASPRODUCTO (idficha, IDPRODUCTO, Cantidad, Para, orden) VALUES "
+                                        "(52, 63, 3, 'ADORNO', 1)");
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        {
+            ConexionBD bd(bd_, true);
+            e->Anadir_receta(bd, 52, 4);
+        }
+        QString clave;
+        for (const fichas::FilaComposicion& f : e->composicion().filas())
+            if (!f.cabecera && f.texto(fichas::kColPara).trimmed().toUpper() == "ADORNO")
+                clave = f.texto(fichas::kColIdProducto);
+        QCOMPARE(clave, QString("63"));
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        w->pulsarBoton("Guardar");
+        const QString lineas = ventana == kBanquetes ? "RELACIONALFICHASPRODUCTOS" : "FICHASPRODUCTO";
+        QCOMPARE(valor(QString("SELECT count(*) FROM %1 WHERE IDFICHA = ? AND upper(trim(para)) = 'ADORNO' AND "
+                               "idproducto = 63").arg(lineas), {kId[ventana]}).toInt(), 1);
+        QCOMPARE(valor(QString("SELECT count(*) FROM %1 WHERE IDFICHA = ? AND (idproducto = 0 OR idproducto IS NULL)")
+                           .arg(lineas), {kId[ventana]}).toInt(), 0);
     }
 
     // Portions emptied and left: one portion, one to make.

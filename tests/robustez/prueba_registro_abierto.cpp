@@ -1,0 +1,313 @@
+// Typed work is never dropped without a question. A record window holding a new record or an
+// edited one is asked about its changes on every path that would replace what it shows: each
+// link by which another window opens a record in it, and its own navigation, search, "Nuevo"
+// and closing. "Cancelar" keeps the window as it was: the text typed, the record, the state.
+//
+// The paths are a table: a path is one more row (the window it reaches and how it is taken).
+#include "access/perfil.h"
+#include "base_recipes/recetas_base.h"
+#include "banquets/fichas_banquetes.h"
+#include "cartas/cartas.h"
+#include "entorno.h"
+#include "partners/clientes.h"
+#include "partners/clientes_datos.h"
+#include "partners/enlaces.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/ejecutar.h"
+#include "platform/programa.h"
+#include "products/enlaces_producto.h"
+#include "products/productos.h"
+#include "products/proveedores_ficha.h"
+#include "prueba_main.h"
+#include "queries/detalle.h"
+#include "registro/formulario_registro.h"
+#include "service_control/control_raciones.h"
+#include "sesion_prueba.h"
+#include "sheets/fichas_produccion.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "ventanas_programa.h"
+#include "wine_cellar/vinos.h"
+#include "yield_tests/test_rendimiento.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+#include <functional>
+#include <memory>
+
+using namespace plataforma;
+using registro::Formulario_registro;
+
+namespace {
+
+// Answers the unsaved-changes question with "Cancelar" and every other prompt as a user going
+// ahead would (Yes, Accept; a text prompt is cancelled). Records what was asked.
+class Contestador : public Interlocutor {
+public:
+    Contestador() { anterior_ = instalarInterlocutor(this); }
+    ~Contestador() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        pedidas << p;
+        if (p.tipo != "mensaje") return Respuesta::cancelar();
+        if (p.texto == registro::kMensajeCambios) return Respuesta::boton_(cerrando ? Boton::No : Boton::Cancelar);
+        switch (p.botones) {
+        case Botones::SiNo:
+        case Botones::SiNoCancelar: return Respuesta::boton_(Boton::Si);
+        case Botones::ReintentarCancelar: return Respuesta::boton_(Boton::Cancelar);
+        default: return Respuesta::boton_(Boton::Aceptar);
+        }
+    }
+    int preguntasCambios() const {
+        int n = 0;
+        for (const Peticion& p : pedidas) n += p.tipo == "mensaje" && p.texto == registro::kMensajeCambios;
+        return n;
+    }
+    QList<Peticion> pedidas;
+    bool cerrando = false;
+
+private:
+    Interlocutor* anterior_ = nullptr;
+};
+
+shell::MDI* mdi() { return shell::MDI::existente(); }
+
+Formulario_registro* abrir(const QString& nombre) {
+    auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(nombre));
+    if (w) w->Timer1_Timer();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+template <class W>
+W* abrirComo(const QString& nombre) {
+    return qobject_cast<W*>(abrir(nombre));
+}
+
+// One way of replacing the record a window shows.
+struct Camino {
+    QString ventana;  // the window whose record is replaced
+    std::function<void(Formulario_registro* w)> tomar;
+    bool enNuevo = true;  // also taken while a new record is entered (its own keys are off then)
+};
+
+// The links between windows: each opens a record (or a new one) in `ventana`.
+const QList<std::pair<QString, Camino>>& enlaces() {
+    using Origen = fichas::Fichas_de_Produccion::Origen;
+    static const QList<std::pair<QString, Camino>> k{
+        {"Control de raciones: Ver datos de la Carta",
+         {"Cartas", [](Formulario_registro*) { abrirComo<control::Control_raciones>("Control_raciones")->Command1_Click(); }}},
+        {"Clientes: Ver menú", {"Menus", [](Formulario_registro*) { socios::Ver_menu(1); }}},
+        {"Proveedores: Ver vino", {"vinos", [](Formulario_registro*) { socios::Ver_vino(2); }}},
+        {"Proveedores: Ver producto", {"Productos", [](Formulario_registro*) { socios::Ver_producto(4); }}},
+        {"Fichas: Ver detalle del Producto",
+         {"Productos", [](Formulario_registro*) { productos::Productos::Ver_detalle_producto(4, true); }}},
+        {"Productos: Ver proveedor", {"Proveedores", [](Formulario_registro*) { productos::Ver_ficha_proveedor(3); }}},
+        {"Menús: Ver datos del Cliente",
+         {"Clientes", [](Formulario_registro*) { socios::Localizar_Cliente(socios::nombreLocalizar("anabel", "Arnau", "")); }}},
+        {"Vinos: Ver bodega",
+         {"Bodega",
+          [](Formulario_registro*) {
+              auto* v = abrirComo<vinoteca::vinos>("vinos");
+              QVERIFY(v->localizarId(1));  // VIÑA ARDANZA, of La Rioja Alta
+              v->Command1_Click();
+          }}},
+        {"Menús: Ver detalle de la Ficha",
+         {"Fichas_de_Produccion", [](Formulario_registro*) { fichas::Fichas_de_Produccion::Ver_detalle_ficha(2, Origen::Menu); }}},
+        {"Ver detalle de la Receta Base",
+         {"Recetas_Base", [](Formulario_registro*) { recetas::Recetas_Base::Ver_detalle_receta(3, Origen::Consulta); }}},
+        {"Menús de banquetes: Ver detalle de la Ficha",
+         {"Fichas_de_Produccion_banquetes",
+          [](Formulario_registro*) { banquetes::Fichas_de_Produccion_banquetes::Ver_detalle_ficha_banquete(1, Origen::Menu); }}},
+        {"Productos: Test de rendimiento", {"Test_rendimiento", [](Formulario_registro*) { productos::Visualizar_Test("MERLUZA"); }}},
+        {"Productos: crear Test de rendimiento",
+         {"Test_rendimiento", [](Formulario_registro*) { productos::Visualizar_Test("QUESO DE CABRA"); }}},
+        {"Cartas: Ver controles de raciones",
+         {"Control_raciones", [](Formulario_registro*) { abrirComo<cartas::Cartas>("Cartas")->Ver_control_de_raciones(); }}},
+        {"Cartas: Crear nuevo control de raciones",
+         {"Control_raciones", [](Formulario_registro*) { abrirComo<cartas::Cartas>("Cartas")->Nuevo_control_de_raciones(); }}},
+        {"Consultas: un producto", {"Productos", [](Formulario_registro*) { consultas::abrirResultado(consultas::Destino::Productos, "4"); }}},
+        {"Consultas: un menú", {"Menus", [](Formulario_registro*) { consultas::abrirResultado(consultas::Destino::Menus, "3"); }}},
+        {"Consultas: una carta", {"Cartas", [](Formulario_registro*) { consultas::abrirResultado(consultas::Destino::Cartas, "1"); }}},
+    };
+    return k;
+}
+
+// Every record window, for its own steps.
+const QStringList& ventanas() {
+    static const QStringList k{"Productos", "Menus", "Cartas", "Menus_banquetes", "Fichas_de_Produccion",
+                               "Recetas_Base", "Fichas_de_Produccion_banquetes", "Test_rendimiento", "Proveedores",
+                               "Clientes", "vinos", "Bodega", "Glosario", "Tes_e_infusiones", "Usuarios",
+                               "Control_raciones", "Control_cubiertos"};
+    return k;
+}
+
+// The window's own steps that show another record.
+const QList<std::pair<QString, Camino>>& pasosPropios() {
+    static const QList<std::pair<QString, Camino>> k{
+        {"Nuevo", {QString(), [](Formulario_registro* w) { w->pulsarBoton("Nuevo"); }, false}},
+        {"Posterior", {QString(), [](Formulario_registro* w) { w->pulsarBoton("Posterior"); }, false}},
+        {"Buscar",
+         {QString(),
+          [](Formulario_registro* w) {
+              for (const auto& b : w->descripcion().botones)
+                  for (const auto& e : b.entradas)
+                      if (e.clave.startsWith("Buscar", Qt::CaseInsensitive)) {
+                          w->pulsarMenu(e.clave);
+                          return;
+                      }
+              QFAIL("la ventana no tiene búsqueda");
+          },
+          false}},
+        {"cerrar",
+         {QString(),
+          [](Formulario_registro* w) {
+              if (auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget())) marco->close();
+              else w->close();
+          }}},
+    };
+    return k;
+}
+
+// Types into the first data box that takes it, so that the record counts as changed. The box.
+QLineEdit* teclear(Formulario_registro* w) {
+    for (QWidget* c : w->camposDatos()) {
+        auto* l = qobject_cast<QLineEdit*>(c);
+        if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly()) continue;
+        const QString antes = l->text();
+        if (l->inputMask().isEmpty()) {
+            l->end(false);
+            QTest::keyClicks(l, "7");
+        } else {
+            // A masked box (a date) is typed over from its start.
+            l->setCursorPosition(0);
+            QTest::keyClicks(l, l->text().startsWith('1') ? "2" : "1");
+        }
+        if (l->text() != antes && w->Registro_modificado()) return l;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class PruebaRegistroAbierto : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString base_;
+    QString bd_;
+    int copia_ = 0;
+
+    void cerrarVentanas() {
+        Contestador c;
+        c.cerrando = true;
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
+            s->close();
+            if (s->widget()) delete s;
+        }
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != mdi() && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        base_ = entorno_->crearBaseDatosConDatos("base.mdb");
+        shell::nombrarAplicacion();
+        establecerMedidorPantalla([] { return QSize(1366, 768); });
+        establecerAbridor([](const QUrl&) { return true; });
+        rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
+        programa::registrarVentanas();
+    }
+    void init() {
+        shell::MDI::descargar();
+        bd_ = entorno_->ruta(QString("copia%1.mdb").arg(++copia_));
+        QVERIFY(QFile::copy(base_, bd_));
+        entorno_->apuntarBaseDatos(bd_);
+        // No log-in (the administrator): the users are put aside while the program starts.
+        EntornoPrueba::ejecutarSql(bd_, "CREATE TABLE usuarios_aparte AS SELECT * FROM USUARIOS; DELETE FROM USUARIOS;");
+        {
+            Contestador c;
+            shell::Main();
+        }
+        QVERIFY(mdi());
+        cerrarConexionesLibres();
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
+        acceso::abrirSesion(bd_, true);
+        mdi()->show();
+        todosLosDerechos();
+    }
+    void cleanup() {
+        cerrarVentanas();
+        shell::MDI::descargar();
+        cerrarConexionesLibres();
+    }
+    void cleanupTestCase() { entorno_.reset(); }
+
+    void registro_abierto_desde_otra_ventana_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QString>("camino");
+        QTest::addColumn<bool>("nuevo");
+        for (const auto& [nombre, c] : enlaces())
+            for (bool nuevo : {false, true})
+                QTest::newRow(qPrintable(nombre + (nuevo ? " (registro nuevo)" : " (registro modificado)")))
+                    << c.ventana << nombre << nuevo;
+        for (const QString& v : ventanas())
+            for (const auto& [paso, c] : pasosPropios())
+                for (bool nuevo : {false, true}) {
+                    if (nuevo && !c.enNuevo) continue;
+                    QTest::newRow(qPrintable(v + ": " + paso + (nuevo ? " (registro nuevo)" : " (registro modificado)")))
+                        << v << paso << nuevo;
+                }
+    }
+    void registro_abierto_desde_otra_ventana() {
+        QFETCH(QString, ventana);
+        QFETCH(QString, camino);
+        QFETCH(bool, nuevo);
+        const Camino* c = nullptr;
+        for (const auto& par : enlaces())
+            if (par.first == camino) c = &par.second;
+        for (const auto& par : pasosPropios())
+            if (par.first == camino) c = &par.second;
+        QVERIFY(c);
+
+        QPointer<Formulario_registro> w;
+        QLineEdit* caja = nullptr;
+        {
+            Contestador preparar;
+            w = abrir(ventana);
+            QVERIFY2(w, "la ventana no se abre");
+            if (nuevo) {
+                w->pulsarBoton("Nuevo");
+                QVERIFY2(w->esNuevo(), "no empieza un registro nuevo");
+            }
+            caja = teclear(w);
+            QVERIFY2(caja, "no hay caja en la que teclear");
+        }
+        const QString tecleado = caja->text();
+        const QVariant id = w->Id_registro();
+        const Formulario_registro::Estado estado = w->estado();
+        const QString titulo = w->Caption();
+
+        Contestador c2;
+        c->tomar(w);
+        QCoreApplication::processEvents();
+        QVERIFY2(w, "la ventana se ha cerrado");
+        QCOMPARE(c2.preguntasCambios(), 1);
+        QCOMPARE(caja->text(), tecleado);
+        QVERIFY(w->Registro_modificado());
+        QCOMPARE(w->Id_registro(), id);
+        QCOMPARE(int(w->estado()), int(estado));
+        QCOMPARE(w->Caption(), titulo);
+        QVERIFY(w->isVisible());
+    }
+};
+
+PRUEBA_MAIN(PruebaRegistroAbierto)
+#include "prueba_registro_abierto.moc"
