@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
+#include "products/tabla_proveedores.h"
 #include "shell/globales.h"
 #include "shell/rejilla.h"
 
@@ -43,6 +44,8 @@ void TablaPrecios::Preparar_tabla() {
         setColumnHidden(c, anchos[c] == 0);
         if (anchos[c]) setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
+    // The largest purchase price shows whole, sub-cent digits and the cell's margins included.
+    setColumnWidth(kPrecio, std::max(columnWidth(kPrecio), fontMetrics().horizontalAdvance(productos::mayorPrecio()) + 12));
     horizontalHeader()->setSectionResizeMode(kNombre, QHeaderView::Stretch);
     setUpdatesEnabled(true);
 }
