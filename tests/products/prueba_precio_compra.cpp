@@ -37,7 +37,7 @@ enum class Lugar {
     ProveedorVinos,          // the supplier window's wine list
     Te,                      // the tea window
     ActualizarPrecios,       // the bulk update of every product's purchase price
-    Consulta,                // the product query
+    Consulta,                // the product query and the supplier query
     Impresiones,             // the product, supplier and tea prints
 };
 
@@ -255,6 +255,19 @@ class PruebaPrecioCompra : public QObject {
             for (int f = 0; f < ej.resultado.numFilas(); ++f)
                 if (ej.resultado.celda(f, 1) == "ÑAME") mostrado = ej.resultado.celda(f, 2);
             QCOMPARE(mostrado, texto);
+            // The supplier query: the price each supplier sells the product at.
+            ejecutar(proveedorPrecio, {p, kProducto});
+            const consultas::EntradaCatalogo* s =
+                consultas::catalogoProveedores().buscar("Proveedores que sirven un Producto");
+            [&] { QVERIFY(s); }();
+            consultas::Ejecucion ep;
+            {
+                Guion g;
+                g.responderTexto("Preguntar_ListBox_RS", "ÑAME");
+                [&] { QVERIFY(consultas::ejecutarConsulta(*s, m, ep, e_.bd())); }();
+            }
+            QCOMPARE(ep.resultado.numFilas(), 1);
+            QCOMPARE(ep.resultado.celda(0, 5), texto);
             guardado = precioProducto(kProducto);
             return;
         }
