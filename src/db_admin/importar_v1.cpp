@@ -5,6 +5,7 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "platform/esquema.h"
 #include "sheets/consultas_ficha.h"
 
@@ -203,6 +204,26 @@ void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
     bd.ejecutar("DELETE FROM Historicos_menusfichas");
 }
 
+void Redondear_precios_compra(ConexionBD& bd) {
+    // The old file keeps its prices as single-precision numbers (0,80 read back as 0,80000001):
+    // a purchase price per unit is kept with four decimals.
+    const struct {
+        const char* tabla;
+        const char* columna;
+    } precios[] = {{"PRODUCTOS", "preciomediodecompra"}, {"PRODPRO", "costo"}, {"PROVVINO", "costo"}};
+    for (const auto& p : precios) {
+        QSqlQuery q = bd.consulta(QString("SELECT rowid, %1 FROM %2 WHERE typeof(%1) = 'real'").arg(p.columna, p.tabla));
+        QList<QPair<QVariant, double>> cambios;
+        while (q.next()) {
+            const double v = q.value(1).toDouble();
+            const double r = plataforma::precioCompra(v);
+            if (r != v) cambios.append({q.value(0), r});
+        }
+        for (const auto& [fila, r] : cambios)
+            bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE rowid = ?").arg(p.tabla, p.columna), {r, fila});
+    }
+}
+
 void Traspasar_unidades_productos(ConexionBD& bd) {
     QSqlQuery q = bd.consulta("SELECT rowid, UNIDADES FROM PRODUCTOS WHERE UNIDADES IS NOT NULL");
     QList<QPair<QVariant, QString>> cambios;
@@ -306,6 +327,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             ConexionBD bd(destino);
             plataforma::Transaccion t(bd);
             Traspasar_unidades_productos(bd);
+            Redondear_precios_compra(bd);
             Traspasar_familias_proveedores(bd);
             Arreglar_paras_FP_RB(bd);
             Fijar_secuencias(bd);

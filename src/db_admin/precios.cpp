@@ -50,7 +50,8 @@ ResultadoPrecios actualizarPreciosCompra(const QString& rutaBD, productos::Crite
     Sentencia escritura(h, "UPDATE PRODUCTOS SET preciomediodecompra = ? WHERE IDPRODUCTO = ?");
     auto escribir = [&](qint64 id, const QList<double>& precios) {
         if (precios.isEmpty()) return;
-        const double precio = plataforma::redondear(productos::Calcular_precio(precios, criterio), 2);
+        // A purchase price keeps its sub-cent digits: four decimals.
+        const double precio = plataforma::precioCompra(productos::Calcular_precio(precios, criterio));
         sqlite3_bind_double(escritura.s(), 1, precio);
         sqlite3_bind_int64(escritura.s(), 2, id);
         if (sqlite3_step(escritura.s()) != SQLITE_DONE) escritura.fallar();

@@ -12,7 +12,7 @@ struct ResultadoPrecios {
 };
 
 // Sets PRODUCTOS.preciomediodecompra of every product that has supplier prices (PRODPRO.costo
-// with a value) to their mean, highest or lowest, rounded to two decimals. One transaction:
+// with a value) to their mean, highest or lowest, kept to four decimals. One transaction:
 // on failure (ErrorBD is thrown) every price stays as it was.
 ResultadoPrecios actualizarPreciosCompra(const QString& rutaBD, productos::CriterioPrecio criterio);
 

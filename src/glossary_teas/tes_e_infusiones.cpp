@@ -251,8 +251,8 @@ void Tes_e_infusiones::limpiar_pantalla() {
 void Tes_e_infusiones::mostrar_datos(plataforma::ConexionBD&, const QSqlRecord& fila) {
     nombre_->setText(nombreMostrado(textoColumna(fila, "PRODUCTO")));
     const QVariant precio = fila.value("preciomediodecompra");
-    escribir("preciocosto", precio.isNull() || precio.toString().isEmpty() ? QString("0,00")
-                                                                           : plataforma::Format(precio.toDouble(), "#,##0.00"));
+    // With its sub-cent digits; an unchanged box saves the stored price itself.
+    shell::mostrarPrecioCompra(qobject_cast<QLineEdit*>(campo("preciocosto")), precio);
     // Texts are shown as stored: a note that reads as a number is not reformatted.
     for (const CampoTexto& c : kCamposTexto) escribir(c.control, textoColumna(fila, c.columna));
 }
@@ -284,9 +284,8 @@ QString Tes_e_infusiones::nombreTecleado() const { return nombreAlmacenado(nombr
 
 QVariant Tes_e_infusiones::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
     QStringList columnas{"PRODUCTO", "preciomediodecompra", "NUMPRODUCTO"};
-    const QString precio = texto("preciocosto").trimmed();
     QVariantList valores{nombreAlmacenado(nombre_->text()),
-                         precio.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(precio)), 0};
+                         shell::valorPrecioCompra(qobject_cast<QLineEdit*>(campo("preciocosto"))), 0};
     for (const CampoTexto& c : kCamposTexto) {
         columnas << QString::fromUtf8(c.columna);
         const QString t = texto(c.control);

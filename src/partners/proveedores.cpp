@@ -47,10 +47,9 @@ const QString kTituloAnadirProducto = "Añadir Producto a la ficha del Proveedor
 const QString kTituloAnadirVino = "Añadir Vino a la ficha del Proveedor";
 const QString kAvisoGuardar = "[Los cambios no se harán efectivos hasta que no guarde el Proveedor]";
 
-// The default of a price prompt: the price shown, "0,00" when there is none.
-QString precioPorDefecto(const QVariant& precio) {
-    return plataforma::Format(precio.isNull() ? 0.0 : precio.toDouble(), "#,##0.00");
-}
+// The default of a price prompt: the exact price (the prompt shows its sub-cent digits), 0 when
+// there is none.
+double precioPorDefecto(const QVariant& precio) { return precio.isNull() ? 0.0 : precio.toDouble(); }
 
 registro::DescripcionRegistro descripcionProveedores() {
     using registro::BotonBarra;
@@ -491,7 +490,7 @@ void Proveedores::Anadir_producto_Click() {
         avisarErrorBD(e);
         return;
     }
-    const QString precio = productos::preguntarPrecio(
+    const QString precio = productos::preguntarPrecioCompra(
         "Paso 2/2 - " + kTituloAnadirProducto,
         "A continuación, introduzca el precio al que vende el Producto:\n\n[ " + p.unidad + " = ... " +
             shell::Simbolo_moneda + " ]",
@@ -541,7 +540,7 @@ void Proveedores::Anadir_vino_Click() {
         avisarErrorBD(e);
         return;
     }
-    const QString precio = productos::preguntarPrecio(
+    const QString precio = productos::preguntarPrecioCompra(
         "Paso 3/3 - " + kTituloAnadirVino,
         "A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de " + volumen.texto + " = ... " +
             shell::Simbolo_moneda + " ]",
@@ -574,11 +573,11 @@ void Proveedores::Quitar_vino_Click() {
 
 bool Proveedores::preguntarPrecioProducto(int fila) {
     const FilaPrecio f = productos_->fila(fila);
-    const QString precio = productos::preguntarPrecio(
+    const QString precio = productos::preguntarPrecioCompra(
         "Modificar Precio de venta del Producto",
         "A continuación, introduzca el precio al que vende el producto '" + f.nombre.trimmed().toUpper() +
             "':\n\n[ " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-        precioPorDefecto(plataforma::LeerNumero(f.precio)));
+        precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)));
     if (precio.isEmpty()) return false;
     productos_->cambiarPrecio(fila, precio);
     return true;
@@ -614,11 +613,11 @@ void Proveedores::dobleClicProductos(int fila, int columna) {
 void Proveedores::dobleClicVinos(int fila, int columna) {
     if (fila >= 1 && columna == TablaPrecios::kPrecio) {
         const FilaPrecio f = vinos_->fila(fila);
-        const QString precio = productos::preguntarPrecio(
+        const QString precio = productos::preguntarPrecioCompra(
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el vino '" + f.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella de " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-            precioPorDefecto(plataforma::LeerNumero(f.precio)));
+            precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)));
         if (precio.isEmpty()) return;
         vinos_->cambiarPrecio(fila, precio);
         establecerModificado(true);

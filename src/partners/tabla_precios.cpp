@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
+#include "products/tabla_proveedores.h"
 #include "shell/globales.h"
 #include "shell/rejilla.h"
 
@@ -43,6 +44,8 @@ void TablaPrecios::Preparar_tabla() {
         setColumnHidden(c, anchos[c] == 0);
         if (anchos[c]) setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
+    // The largest purchase price shows whole, sub-cent digits and the cell's margins included.
+    setColumnWidth(kPrecio, std::max(columnWidth(kPrecio), fontMetrics().horizontalAdvance(productos::mayorPrecio()) + 12));
     horizontalHeader()->setSectionResizeMode(kNombre, QHeaderView::Stretch);
     setUpdatesEnabled(true);
 }
@@ -59,9 +62,7 @@ void TablaPrecios::escribirFila(int r, const FilaPrecio& f) {
     auto* unidad = celdaTexto(f.unidad);
     unidad->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(r, kUnidad, unidad);
-    auto* precio = celdaTexto(f.precio);
-    precio->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setItem(r, kPrecio, precio);
+    setItem(r, kPrecio, shell::celdaPrecioCompra(f.precio, f.valor));
     setItem(r, kCambio, celdaTexto(f.cambiada ? "1" : QString()));
     if (f.marcada) shell::marcar(this, r, kMarca, true);
 }
@@ -80,7 +81,8 @@ void TablaPrecios::Visualizar(plataforma::ConexionBD& bd, qint64 idProveedor) {
         f.id = q.value(0).toLongLong();
         f.nombre = q.value(1).toString();
         f.unidad = q.value(2).toString();
-        f.precio = plataforma::Format(q.value(3).isNull() ? 0.0 : q.value(3).toDouble(), "#,##0.00");
+        f.valor = q.value(3).isNull() ? 0.0 : q.value(3).toDouble();
+        f.precio = plataforma::TextoPrecioCompra(f.valor.toDouble());
         filas << f;
     }
     if (filas.isEmpty()) return;
@@ -118,8 +120,8 @@ int TablaPrecios::anadir(qint64 id, const QString& nombre, const QString& unidad
 bool TablaPrecios::cambiarPrecio(int r, const QString& precio) {
     QTableWidgetItem* celda = item(r, kPrecio);
     if (r < 1 || !celda) return false;
-    const bool distinto = plataforma::LeerNumero(precio) != plataforma::LeerNumero(celda->text());
-    celda->setText(precio);
+    const bool distinto = plataforma::LeerNumero(precio) != shell::valorPrecioCompra(celda).toDouble();
+    shell::cambiarPrecioCompra(celda, precio, plataforma::LeerNumero(precio));
     if (distinto) item(r, kCambio)->setText("1");
     return distinto;
 }
@@ -136,6 +138,7 @@ FilaPrecio TablaPrecios::fila(int r) const {
     f.nombre = textoCelda(this, r, kNombre);
     f.unidad = textoCelda(this, r, kUnidad);
     f.precio = textoCelda(this, r, kPrecio);
+    f.valor = shell::valorPrecioCompra(item(r, kPrecio));
     f.marcada = shell::esMarcada(this, r, kMarca);
     f.cambiada = !textoCelda(this, r, kCambio).isEmpty();
     return f;

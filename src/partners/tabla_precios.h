@@ -10,8 +10,9 @@ class ConexionBD;
 // A price list of the supplier window: `Tabla_Productos` (the products the supplier sells)
 // or `Tabla_vinos` (its wines). The grid is the working copy of the supplier's PRODPRO or
 // PROVVINO rows until the supplier is saved. Row 0 is the heading; each data row holds the
-// tick (shell/rejilla.h), the key (hidden), the name, the unit or bottle volume, the price
-// ("#,##0.00") and the change mark (hidden: "1" when the price was changed here).
+// tick (shell/rejilla.h), the key (hidden), the name, the unit or bottle volume, the purchase
+// price with its sub-cent digits ("#,##0.00##": 0,004) and the change mark (hidden: "1" when the
+// price was changed here). A price cell keeps the exact price it shows (shell::celdaPrecioCompra).
 namespace socios {
 
 struct FilaPrecio {
@@ -19,6 +20,7 @@ struct FilaPrecio {
     QString nombre;
     QString unidad;  // the product's unit or the wine's bottle volume
     QString precio;  // as shown
+    QVariant valor;  // the exact price the text stands for; Null: the text read
     bool marcada = false;
     bool cambiada = false;
 };

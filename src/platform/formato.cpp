@@ -147,6 +147,18 @@ QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* most
     return formatear(valor, kPatronPrecioUnitario, &simbolo, mostrado);
 }
 
+QString TextoPrecioCompra(double valor) { return Format(valor, kPatronPrecioUnitario); }
+
+double precioCompra(double valor) { return redondear(valor, 4); }
+
+QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, bool precio) {
+    if (guardado.isValid() && texto == mostrado) return guardado;
+    bool ok = false;
+    const double v = LeerNumero(texto, &ok);
+    if (!ok) return QVariant();
+    return precio ? precioCompra(v) : v;
+}
+
 qint64 CLng(double valor) {
     // Out of range (a number typed as 1E+300) stays at the nearest end instead of wrapping.
     if (std::isnan(valor)) return 0;

@@ -27,6 +27,21 @@ QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado = n
 // up to four decimals ("12,50 €", "0,004 €", "2,3456 €"). What it multiplies is the exact price.
 inline const QString kPatronPrecioUnitario = QStringLiteral("#,##0.00##");
 QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* mostrado = nullptr);
+// A purchase price per unit as a box, a grid cell, a prompt or a list shows it, without the
+// symbol: "12,50", "0,004", "2,3456", "9.999.999,9999".
+QString TextoPrecioCompra(double valor);
+// A purchase price per unit is kept with up to four decimals: the number typed or worked out,
+// rounded there (halves away from zero).
+double precioCompra(double valor);
+// The value a save writes for a number field that shows `texto`. While the field still shows
+// the text `mostrado` it was given from the stored value `guardado`, the answer is `guardado`
+// itself: a save never reads a number back from its rounded display. Once the text differs
+// (the user changed the field) it is the text read (LeerNumero), kept to four decimals when
+// `precio`; Null when the text holds no number.
+QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, bool precio = true);
+// A purchase price carried as its text and, when known, the exact value the text stands for:
+// that value, or else the text read and kept to four decimals; Null when neither is a number.
+inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
 // A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box

@@ -15,11 +15,13 @@ QVariant EscritorPrecios::costo(const QString& precio) {
     return ok ? QVariant(v) : QVariant();
 }
 
+QVariant EscritorPrecios::costo(const PrecioFila& fila) { return plataforma::valorPrecio(fila.precio, fila.valor); }
+
 void EscritorPrecios::porProducto(plataforma::ConexionBD& bd, qint64 idProducto, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});
     for (const PrecioFila& f : filas)
         bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
-                    {idProducto, f.id, costo(f.precio)});
+                    {idProducto, f.id, costo(f)});
 }
 
 void EscritorPrecios::productosDeProveedor(plataforma::ConexionBD& bd, qint64 idProveedor,
@@ -27,21 +29,21 @@ void EscritorPrecios::productosDeProveedor(plataforma::ConexionBD& bd, qint64 id
     bd.ejecutar("DELETE FROM PRODPRO WHERE IDPROVEEDOR = ?", {idProveedor});
     for (const PrecioFila& f : filas)
         bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
-                    {f.id, idProveedor, costo(f.precio)});
+                    {f.id, idProveedor, costo(f)});
 }
 
 void EscritorPrecios::vinosDeProveedor(plataforma::ConexionBD& bd, qint64 idProveedor, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PROVVINO WHERE IDPROVEEDOR = ?", {idProveedor});
     for (const PrecioFila& f : filas)
         bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
-                    {idProveedor, f.id, costo(f.precio)});
+                    {idProveedor, f.id, costo(f)});
 }
 
 void EscritorPrecios::porVino(plataforma::ConexionBD& bd, qint64 idVino, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PROVVINO WHERE IDVINO = ?", {idVino});
     for (const PrecioFila& f : filas)
         bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
-                    {f.id, idVino, costo(f.precio)});
+                    {f.id, idVino, costo(f)});
 }
 
 QVariant EscritorPrecios::precioMedio(plataforma::ConexionBD& bd, qint64 idProducto) {
@@ -50,7 +52,7 @@ QVariant EscritorPrecios::precioMedio(plataforma::ConexionBD& bd, qint64 idProdu
     QList<double> precios;
     while (q.next()) precios << q.value(0).toDouble();
     if (precios.isEmpty()) return QVariant();
-    return plataforma::redondear(Calcular_precio(precios, CriterioPrecio::Medio), 2);
+    return plataforma::precioCompra(Calcular_precio(precios, CriterioPrecio::Medio));
 }
 
 int EscritorPrecios::recalcularPrecioCompra(plataforma::ConexionBD& bd, const QList<qint64>& productos) {

@@ -17,16 +17,20 @@ class ConexionBD;
 namespace productos {
 
 // One price row as a grid shows it: the other side of the pair (the supplier for a product's
-// rows, the product or wine for a supplier's rows) and the price text ("#,##0.00").
+// rows, the product or wine for a supplier's rows), the price text ("#,##0.00##") and the
+// exact price it stands for (Null: the text read, to four decimals).
 struct PrecioFila {
     qint64 id = 0;
     QString precio;
+    QVariant valor;
 };
 
 class EscritorPrecios {
 public:
-    // The price stored for a shown text, read once by the locale's rules: the number, or Null
-    // when the text holds none.
+    // The price stored for a row: its exact price, or its text read once by the locale's rules
+    // and kept to four decimals; Null when the text holds no number.
+    static QVariant costo(const PrecioFila& fila);
+    // An amount's text read once by the locale's rules: the number, or Null when it holds none.
     static QVariant costo(const QString& precio);
 
     // Rewrites the PRODPRO rows of product `idProducto` (`filas`: its suppliers).
@@ -39,10 +43,10 @@ public:
     static void porVino(plataforma::ConexionBD& bd, qint64 idVino, const QList<PrecioFila>& filas);
 
     // Sets the purchase price of each product of `productos` (each once) to the mean of its
-    // PRODPRO prices, rounded to two decimals (halves away from zero). A product without
+    // PRODPRO prices, kept to four decimals (halves away from zero). A product without
     // prices, a tea or a product no longer in PRODUCTOS is skipped. Returns how many were set.
     static int recalcularPrecioCompra(plataforma::ConexionBD& bd, const QList<qint64>& productos);
-    // The mean of product `idProducto`'s PRODPRO prices, rounded to two decimals; Null when it
+    // The mean of product `idProducto`'s PRODPRO prices, kept to four decimals; Null when it
     // has none.
     static QVariant precioMedio(plataforma::ConexionBD& bd, qint64 idProducto);
 };

@@ -79,9 +79,7 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
     const bool nuevo = id.isNull();
     QList<QPair<QString, QVariant>> columnas;
     columnas << qMakePair(QString("PRODUCTO"), valorTexto(f.nombre));
-    bool ok = false;
-    const double precio = plataforma::LeerNumero(f.precio, &ok);
-    columnas << qMakePair(QString("preciomediodecompra"), ok ? QVariant(precio) : QVariant());
+    columnas << qMakePair(QString("preciomediodecompra"), plataforma::valorPrecio(f.precio, f.valorPrecio));
     columnas << qMakePair(QString("UNIDADES"), valorTexto(f.unidad));
 
     Resultado r;
@@ -125,7 +123,7 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
 
 void GuardadoProducto::escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas) {
     QList<PrecioFila> precios;
-    for (const PrecioProveedor& p : filas) precios << PrecioFila{p.idProveedor, p.precio};
+    for (const PrecioProveedor& p : filas) precios << PrecioFila{p.idProveedor, p.precio, p.valor};
     EscritorPrecios::porProducto(bd, id, precios);
 }
 

@@ -22,13 +22,17 @@ struct PrecioProveedor {
     QString proveedor;
     QString contacto;
     QString telefono;
-    QString precio;  // as shown, "#,##0.00"
+    QString precio;  // as shown, "#,##0.00##"
+    QVariant valor;  // the exact price the text stands for; Null: the text read
 };
 
 // The product card's content, as texts exactly as on screen.
 struct FichaProducto {
     QString nombre;
     QString precio;
+    // What the save writes as the price: the stored price while the box still shows it, the
+    // text read once it was changed (shell::valorPrecioCompra); Null: `precio` read.
+    QVariant valorPrecio;
     QString unidad;
     QString familia;
     // The fixed text columns (procedencia, calidad, conservacion, Temp_recepcion, Tolerancia,

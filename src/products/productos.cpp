@@ -646,6 +646,7 @@ FichaProducto Productos::ficha() const {
     FichaProducto f;
     f.nombre = nombre_->text();
     f.precio = precio_->text();
+    f.valorPrecio = shell::valorPrecioCompra(precio_);
     f.unidad = unidad_->currentText();
     f.familia = familia_->currentText();
     for (const CampoFijo& c : kCamposFijos) f.textos.insert(c.columna, texto(c.control));
@@ -860,7 +861,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     };
     nombre_->setText(columna("PRODUCTO"));
     const QVariant precio = fila.value("preciomediodecompra");
-    precio_->setText(precio.isNull() ? QString("0,00") : plataforma::Format(precio.toDouble(), "#,##0.00"));
+    shell::mostrarPrecioCompra(precio_, precio);
     seleccionarEnLista(unidad_, columna("UNIDADES"));
     const QVariant numero = fila.value("NUMPRODUCTO");
     seleccionarEnLista(familia_, numero.isNull() ? QString(" ")
@@ -876,7 +877,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     Verificar_ruta();
     tablaProveedores_->vaciar();
     tablaProveedores_->Visualizar_Tabla_Proveedores_producto(bd, fila.value("IDPRODUCTO").toLongLong(),
-                                                            precio_->text());
+                                                            precio_->text(), shell::valorPrecioCompra(precio_));
     nombre_->setFocus();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
+#include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -121,6 +122,7 @@ FilasProveedores ProveedoresFicha::filas() const {
         p.contacto = texto(f, TablaProveedores::kContacto);
         p.telefono = texto(f, TablaProveedores::kTelefono);
         p.precio = texto(f, TablaProveedores::kPrecio);
+        p.valor = shell::valorPrecioCompra(tabla_->item(f, TablaProveedores::kPrecio));
         r << p;
     }
     FilasProveedores filas;
@@ -142,8 +144,6 @@ void ProveedoresFicha::actualizarBotones() {
     quitar_->setEnabled(shell::numMarcadas(tabla_, TablaProveedores::kMarca) > 0);
     calcular_->setEnabled(tabla_->rowCount() > 1);
 }
-
-QString ProveedoresFicha::precioProducto() const { return precio_ ? precio_->text() : QString(); }
 
 QString ProveedoresFicha::lineaUnidad() const {
     const QString unidad = unidad_ ? unidad_->currentText() : QString();
@@ -181,10 +181,11 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
     const FilaProveedor f = filas().fila(fila - 1);
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor '" +
                              f.proveedor.trimmed().toUpper() + "':\n\n" + lineaUnidad();
-    const QString precio = preguntarPrecio(kTituloModificarPrecio, pregunta,
-                                           plataforma::Format(plataforma::LeerNumero(f.precio), "#,##0.00"));
+    const QString precio =
+        preguntarPrecioCompra(kTituloModificarPrecio, pregunta, plataforma::valorPrecio(f.precio, f.valor).toDouble());
     if (precio.isEmpty()) return;
-    if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio)) it->setText(precio);
+    if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio))
+        shell::cambiarPrecioCompra(it, precio, plataforma::LeerNumero(precio));
     emit modificado();
 }
 
@@ -203,8 +204,8 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     // A blank price box gets "0,00" first (which marks the product as changed on its own).
     if (precio_ && precio_->text().trimmed().isEmpty()) precio_->setText("0,00");
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor:\n\n" + lineaUnidad();
-    const QString precio = preguntarPrecio(kTituloAnadir2, pregunta,
-                                           plataforma::Format(plataforma::LeerNumero(precioProducto()), "#,##0.00"));
+    const QString precio = preguntarPrecioCompra(kTituloAnadir2, pregunta,
+                                                 precio_ ? shell::valorPrecioCompra(precio_).toDouble() : 0.0);
     if (precio.isEmpty()) return;
 
     ProveedorEncontrado p;
@@ -223,6 +224,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     f.contacto = p.contacto;
     f.telefono = p.telefono;
     f.precio = precio;
+    f.valor = plataforma::LeerNumero(precio);
     const int fila = actuales.anadir(f);
     escribir(actuales);
     tabla_->setCurrentCell(fila + 1, TablaProveedores::kProveedor);
@@ -253,7 +255,9 @@ void ProveedoresFicha::Calcular_precio_Click() {
     if (r.cancelada || r.texto == "|") return;
     const std::optional<CriterioPrecio> criterio = criterioDeTexto(r.texto);
     if (!criterio || !precio_) return;
-    precio_->setText(plataforma::Format(productos::Calcular_precio(actuales.precios(), *criterio), "#,##0.00"));
+    // Kept to four decimals, and shown with them; the box writes that price when saved.
+    shell::mostrarPrecioCompra(precio_,
+                               plataforma::precioCompra(productos::Calcular_precio(actuales.precios(), *criterio)));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -66,7 +66,6 @@ protected:
 private:
     void escribir(const FilasProveedores& filas);
     QString lineaUnidad() const;
-    QString precioProducto() const;
     void cambiarPrecio(int fila);
 
     TablaProveedores* tabla_;

@@ -65,7 +65,7 @@ int FilasProveedores::quitarMarcadas() {
 
 QList<double> FilasProveedores::precios() const {
     QList<double> r;
-    for (const FilaProveedor& f : filas_) r << plataforma::LeerNumero(f.precio);
+    for (const FilaProveedor& f : filas_) r << plataforma::valorPrecio(f.precio, f.valor).toDouble();
     return r;
 }
 
@@ -100,7 +100,7 @@ double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio) {
     return 0.0;
 }
 
-QString precioRespondido(const QString& respuesta, const QString& titulo) {
+QString precioRespondido(const QString& respuesta, const QString& titulo, bool compra) {
     if (respuesta == "|" || respuesta.trimmed().isEmpty()) return QString();
     // A price is never negative: one rule with the price boxes (the wine's, the product's).
     if (const std::optional<QString> aviso = plataforma::numeroNoValido(respuesta, false)) {
@@ -109,12 +109,18 @@ QString precioRespondido(const QString& respuesta, const QString& titulo) {
     }
     bool ok = false;
     const double v = plataforma::LeerNumero(respuesta, &ok);
+    if (compra) return plataforma::TextoPrecioCompra(plataforma::precioCompra(ok ? v : 0.0));
     return plataforma::Format(ok ? v : 0.0, "#,##0.00");
 }
 
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto) {
-    const plataforma::Respuesta r = shell::Preguntar_Importe(titulo, pregunta, "#,##0.00", defecto);
-    return r.cancelada ? QString() : precioRespondido(r.texto, titulo);
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto, bool compra) {
+    const plataforma::Respuesta r =
+        shell::Preguntar_Importe(titulo, pregunta, compra ? plataforma::kPatronPrecioUnitario : "#,##0.00", defecto);
+    return r.cancelada ? QString() : precioRespondido(r.texto, titulo, compra);
+}
+
+QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto) {
+    return preguntarPrecio(titulo, pregunta, plataforma::TextoPrecioCompra(defecto), true);
 }
 
 }  // namespace productos

@@ -55,7 +55,7 @@ public:
     int quitarMarcadas();
     void establecerPrecio(int i, const QString& precio) { filas_[i].precio = precio; }
 
-    // Every row's price as a number, in row order.
+    // Every row's price as a number (its exact price: plataforma::valorPrecio), in row order.
     QList<double> precios() const;
     // The rows as the product's save takes them.
     QList<PrecioProveedor> preciosProveedores() const;
@@ -77,13 +77,19 @@ std::optional<CriterioPrecio> criterioDeTexto(const QString& eleccion);
 // prices themselves, whatever their size.
 double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio);
 
-// A price answered in the amount prompt, formatted "#,##0.00"; an answer that holds no number
-// (only a decimal or thousands separator) counts as 0. Empty for a cancel ("|") or a blank answer,
-// and for an answer the strict reader refuses or a negative price, which is told (titled
-// `titulo`) with the number boxes' own message.
-QString precioRespondido(const QString& respuesta, const QString& titulo);
-// Asks a price in the amount prompt ("#,##0.00", default `defecto`) and reads the answer as
-// precioRespondido does: the price formatted, or empty when cancelled or refused.
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto);
+// A price answered in the amount prompt, formatted "#,##0.00" (an amount in cents), or, for a
+// purchase price per unit (`compra`), kept to four decimals and shown with its sub-cent digits
+// ("#,##0.00##": 0,004); an answer that holds no number (only a decimal or thousands separator)
+// counts as 0. Empty for a cancel ("|") or a blank answer, and for an answer the strict reader
+// refuses or a negative price, which is told (titled `titulo`) with the number boxes' own message.
+QString precioRespondido(const QString& respuesta, const QString& titulo, bool compra = false);
+// Asks a price in the amount prompt (in the format of the price's kind, default `defecto`) and
+// reads the answer as precioRespondido does: the price formatted, or empty when cancelled or
+// refused.
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto, bool compra = false);
+// The same for a purchase price per unit (a product's or a wine's price at a supplier): the
+// default shown with its sub-cent digits (`defecto`: the exact price) and the answer kept to
+// four decimals.
+QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto);
 
 }  // namespace productos

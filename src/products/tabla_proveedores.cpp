@@ -12,7 +12,7 @@
 
 namespace productos {
 
-QString mayorPrecio() { return plataforma::Format(9999999.0, "#,##0.00"); }
+QString mayorPrecio() { return plataforma::TextoPrecioCompra(9999999.9999); }
 using shell::celdaTexto;
 
 TablaProveedores::TablaProveedores(QWidget* padre) : QTableWidget(padre) {
@@ -51,7 +51,8 @@ void TablaProveedores::vaciar() {
 }
 
 void TablaProveedores::Visualizar_Tabla_Proveedores_producto(plataforma::ConexionBD& bd, qint64 id,
-                                                             const QString& precioProducto) {
+                                                             const QString& precioProducto,
+                                                             const QVariant& valorProducto) {
     // Run at every step of the card: prepared once for the file's handle and kept with it.
     plataforma::ConsultaPreparada q(bd, "SELECT \"Prodpro.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, "
                                         "costo FROM informe_prodpro WHERE \"Productos.IDPRODUCTO\" = ? "
@@ -65,7 +66,8 @@ void TablaProveedores::Visualizar_Tabla_Proveedores_producto(plataforma::Conexio
         p.contacto = q.valor(2).toString();
         p.telefono = q.valor(3).toString();
         const QVariant costo = q.valor(4);
-        p.precio = costo.isNull() ? precioProducto : plataforma::Format(costo.toDouble(), "#,##0.00");
+        p.precio = costo.isNull() ? precioProducto : plataforma::TextoPrecioCompra(costo.toDouble());
+        p.valor = costo.isNull() ? valorProducto : costo;
         filas << p;
     }
     anadirFilas(filas);
@@ -82,9 +84,7 @@ void TablaProveedores::anadirFilas(const QList<PrecioProveedor>& filas) {
         setItem(fila, kProveedor, celdaTexto(p.proveedor));
         setItem(fila, kContacto, celdaTexto(p.contacto));
         setItem(fila, kTelefono, celdaTexto(p.telefono));
-        auto* precio = celdaTexto(p.precio);
-        precio->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        setItem(fila, kPrecio, precio);
+        setItem(fila, kPrecio, shell::celdaPrecioCompra(p.precio, p.valor));
         ++fila;
     }
     setUpdatesEnabled(true);
@@ -100,6 +100,7 @@ QList<PrecioProveedor> TablaProveedores::filas() const {
         p.contacto = texto(f, kContacto);
         p.telefono = texto(f, kTelefono);
         p.precio = texto(f, kPrecio);
+        p.valor = shell::valorPrecioCompra(item(f, kPrecio));
         r << p;
     }
     return r;

@@ -13,8 +13,8 @@ class ConexionBD;
 // supplier id (hidden), supplier, contact, telephone, price.
 namespace productos {
 
-// The largest price the card shows (seven digits, the most the price box takes), formatted:
-// "9.999.999,00". The price box and the suppliers' price column are sized for it.
+// The largest purchase price the card shows (seven whole digits and four decimals), formatted:
+// "9.999.999,9999". The price box and the suppliers' price column are sized for it.
 QString mayorPrecio();
 
 class TablaProveedores : public QTableWidget {
@@ -27,12 +27,15 @@ public:
     void Preparar_tabla_Tabla_Proveedores();
     // Only the heading row left.
     void vaciar();
-    // Appends the supplier rows of product `id`, by supplier name; a row without price shows
-    // `precioProducto`, the product's own price as the card shows it.
-    void Visualizar_Tabla_Proveedores_producto(plataforma::ConexionBD& bd, qint64 id, const QString& precioProducto);
+    // Appends the supplier rows of product `id`, by supplier name, each price with its sub-cent
+    // digits; a row without price shows `precioProducto`, the product's own price as the card
+    // shows it, and stands for `valorProducto`, the price that text stands for.
+    void Visualizar_Tabla_Proveedores_producto(plataforma::ConexionBD& bd, qint64 id, const QString& precioProducto,
+                                               const QVariant& valorProducto = QVariant());
 
     void anadirFilas(const QList<PrecioProveedor>& filas);
-    // The supplier rows, top-down.
+    // The supplier rows, top-down; each price with the exact value it stands for while its
+    // cell shows it unchanged.
     QList<PrecioProveedor> filas() const;
     int filasProveedores() const { return rowCount() - 1; }
 

@@ -31,11 +31,11 @@ QList<ColumnaResultado> listaProductos() {
 void rellenarProductos(plataforma::ConexionBD& bd, Ejecucion& e) {
     e.resultado.disponer(listaProductos());
     QSqlQuery q = bd.consulta(e.sql, e.valores);
-    const QString patron = QStringLiteral("#,##0.00"), sinUnidad = QStringLiteral("-");
+    const QString sinUnidad = QStringLiteral("-");
     while (q.next()) {
-        // An empty or missing price shows 0,00 (both read as 0).
+        // The purchase price with its sub-cent digits; an empty or missing price shows 0,00.
         const QString unidad = texto(q.value(3));
-        e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), plataforma::Format(q.value(2).toDouble(), patron),
+        e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), plataforma::TextoPrecioCompra(q.value(2).toDouble()),
                                 unidad.isEmpty() ? sinUnidad : unidad});
     }
 }

@@ -44,7 +44,7 @@ void rellenarProveedores(plataforma::ConexionBD& bd, Ejecucion& e, bool conPreci
         for (int c = 0; c < 5; ++c) e.resultado.escribir(f, c, texto(q.value(c)));
         if (conPrecio)
             e.resultado.escribir(f, 5, texto(q.value(5)).isEmpty() ? QString("¿?")
-                                                                   : plataforma::Format(q.value(5).toDouble(), "#,##0.00"));
+                                                                   : plataforma::TextoPrecioCompra(q.value(5).toDouble()));
         if (conUnidad && primera) e.nota = "Unidad tenida en cuenta en el PVP ---> " + texto(q.value(6));
         primera = false;
     }

@@ -461,6 +461,34 @@ bool comprobarNumero(QWidget* campo, const QString& titulo) {
     return false;
 }
 
+namespace {
+// What a purchase-price box was shown from: the stored value and the text it was shown as.
+const char* const kPrecioGuardado = "precioGuardado";
+const char* const kPrecioMostrado = "precioMostrado";
+}  // namespace
+
+void mostrarPrecioCompra(QLineEdit* caja, const QVariant& valor, const QString& vacio) {
+    const bool nulo = valor.isNull() || valor.toString().trimmed().isEmpty();
+    const double v = nulo ? 0.0 : valor.toDouble();
+    const QString texto = nulo ? vacio : plataforma::TextoPrecioCompra(v);
+    caja->setProperty(kPrecioGuardado, v);
+    caja->setProperty(kPrecioMostrado, texto);
+    if (!caja->property("precioVigilado").toBool()) {
+        // Once the text is another (typed, pasted, cleared or written by the program), the box
+        // holds what its text says: going back to the same text later is still a change.
+        caja->setProperty("precioVigilado", true);
+        QObject::connect(caja, &QLineEdit::textChanged, caja, [caja](const QString& t) {
+            if (t != caja->property(kPrecioMostrado).toString()) caja->setProperty(kPrecioGuardado, QVariant());
+        });
+    }
+    caja->setText(texto);
+}
+
+QVariant valorPrecioCompra(const QLineEdit* caja) {
+    return plataforma::valorAGuardar(caja->text(), caja->property(kPrecioMostrado).toString(),
+                                     caja->property(kPrecioGuardado));
+}
+
 QString textoCampo(const QWidget* campo) {
     if (auto* l = qobject_cast<const QLineEdit*>(campo)) return l->text();
     if (auto* p = qobject_cast<const QPlainTextEdit*>(campo)) return p->toPlainText();

@@ -137,6 +137,15 @@ QString textoCampo(const QWidget* campo);
 // (the caller decides what such a list shows) and for other widgets.
 bool escribirCampo(QWidget* campo, const QString& texto);
 
+// A purchase price per unit (a product's, a supplier's, a tea's) in a number box: it shows its
+// sub-cent digits, up to four decimals (plataforma::TextoPrecioCompra: "0,004", "12,50"), and
+// the box keeps, beside its text, the stored value it was shown from. What a save writes
+// (valorPrecioCompra) is that value while the box still shows it, and the text read, kept to
+// four decimals, only once the user changed the box: a save never reads a number back from a
+// rounded display. A Null value shows `vacio`, read as 0 if saved unchanged.
+void mostrarPrecioCompra(QLineEdit* caja, const QVariant& valor, const QString& vacio = QStringLiteral("0,00"));
+QVariant valorPrecioCompra(const QLineEdit* caja);
+
 // "Los siguientes campos son obligatorios:" and one line per field.
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion = "\n\n");
 

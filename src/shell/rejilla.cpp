@@ -1,5 +1,7 @@
 #include "rejilla.h"
 
+#include "platform/formato.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
@@ -378,6 +380,30 @@ QTableWidgetItem* celdaTexto(const QString& texto) {
     auto* c = new QTableWidgetItem(texto);
     c->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     return c;
+}
+
+namespace {
+constexpr int kRolPrecioGuardado = Qt::UserRole + 61;
+constexpr int kRolPrecioMostrado = Qt::UserRole + 62;
+}  // namespace
+
+QTableWidgetItem* celdaPrecioCompra(const QString& texto, const QVariant& valor) {
+    QTableWidgetItem* c = celdaTexto(texto);
+    c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cambiarPrecioCompra(c, texto, valor);
+    return c;
+}
+
+void cambiarPrecioCompra(QTableWidgetItem* celda, const QString& texto, const QVariant& valor) {
+    celda->setText(texto);
+    celda->setData(kRolPrecioGuardado, valor);
+    celda->setData(kRolPrecioMostrado, texto);
+}
+
+QVariant valorPrecioCompra(const QTableWidgetItem* celda) {
+    if (!celda) return QVariant();
+    return plataforma::valorAGuardar(celda->text(), celda->data(kRolPrecioMostrado).toString(),
+                                     celda->data(kRolPrecioGuardado));
 }
 
 QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto) {

@@ -79,6 +79,13 @@ void pintarCabecera(QTableWidget* tabla, int fila);
 QString textoCelda(const QTableWidget* tabla, int fila, int columna);
 // A read-only cell holding `texto`.
 QTableWidgetItem* celdaTexto(const QString& texto);
+// A cell holding a purchase price per unit (see mostrarPrecioCompra in shell/campos.h): the
+// text, right-aligned, and the exact value it stands for, which valorPrecioCompra gives back
+// while the cell still shows that text (a Null `valor`: the text read, kept to four decimals).
+QTableWidgetItem* celdaPrecioCompra(const QString& texto, const QVariant& valor);
+// A new price in a price cell: its text and the value it stands for.
+void cambiarPrecioCompra(QTableWidgetItem* celda, const QString& texto, const QVariant& valor);
+QVariant valorPrecioCompra(const QTableWidgetItem* celda);
 // A cell of a grid's heading row (row 0): bold, on the button colour of `tabla`.
 QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto);
 

@@ -233,6 +233,9 @@ private slots:
         QCOMPARE(leerFilas(nueva, "SELECT COALESCE(UNIDADES, 'Nulo') FROM PRODUCTOS ORDER BY IDPRODUCTO"),
                  (QList<QVariantList>{{"kg"}, {"kg"}, {"Kilo"}, {"Nulo"}}));
         QCOMPARE(leerFilas(nueva, "SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 1"), (QList<QVariantList>{{12.5}}));
+        // A single-precision price comes in with four decimals at most: 0,80, not 0,80000001.
+        QCOMPARE(leerFilas(nueva, "SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO IN (2, 3) ORDER BY 1"),
+                 (QList<QVariantList>{{0.5}, {0.8}}));
         QCOMPARE(leerFilas(nueva, "SELECT COALESCE(UNIDAD, 'Nulo'), DESCRIPCION FROM UNIDADES ORDER BY Id DESC LIMIT 4"),
                  (QList<QVariantList>{{"Kilo", "Kilo"}, {"Pieza", "Pieza"}, {"Nulo", "Sin nombre"}, {"caja", "Caja"}}));
         QCOMPARE(leerFilas(nueva, "SELECT COUNT(*) FROM UNIDADES WHERE UNIDAD = 'kg'"), (QList<QVariantList>{{1}}));

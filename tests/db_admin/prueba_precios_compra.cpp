@@ -50,7 +50,7 @@ private slots:
     void criterios_data() {
         QTest::addColumn<int>("criterio");
         QTest::addColumn<double>("esperado");
-        QTest::newRow("medio") << int(CriterioPrecio::Medio) << 3.17;
+        QTest::newRow("medio") << int(CriterioPrecio::Medio) << 3.1667;
         QTest::newRow("maximo") << int(CriterioPrecio::Maximo) << 4.0;
         QTest::newRow("minimo") << int(CriterioPrecio::Minimo) << 2.5;
     }
@@ -67,13 +67,17 @@ private slots:
         QCOMPARE(precio(5), 1.25);  // teas are products too
     }
 
-    void redondeo_a_dos_decimales() {
+    // A purchase price keeps its sub-cent digits: four decimals.
+    void redondeo_a_cuatro_decimales() {
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODPRO WHERE IDPRODUCTO = 1;"
-                                        "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (1, 1, 1.005), (1, 2, 2.335);");
+                                        "INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (1, 1, 1.00005), (1, 2, 2.33335);");
         bdadmin::actualizarPreciosCompra(bd_, CriterioPrecio::Minimo);
-        QCOMPARE(precio(1), 1.01);  // half away from zero on the decimal form
+        QVERIFY(precio(1) == 1.0001);  // half away from zero on the decimal form
         bdadmin::actualizarPreciosCompra(bd_, CriterioPrecio::Maximo);
-        QCOMPARE(precio(1), 2.34);
+        QVERIFY(precio(1) == 2.3334);
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE PRODPRO SET costo = 0.004 WHERE IDPRODUCTO = 1");
+        bdadmin::actualizarPreciosCompra(bd_, CriterioPrecio::Medio);
+        QVERIFY(precio(1) == 0.004);
         QCOMPARE(precioVariante(1).typeId(), QMetaType::Double);  // stored as a number
     }
 
@@ -94,7 +98,7 @@ private slots:
         QCOMPARE(g.pedidas()[1].texto, QString("Se han analizado 5 productos, de los cuales se han actualizado los "
                                                "precios medios de compra de 3 productos."));
         QCOMPARE(g.pedidas()[1].icono, Icono::Informacion);
-        QCOMPARE(precio(1), 3.17);
+        QCOMPARE(precio(1), 3.1667);
     }
 
     void cancelar_o_sin_permiso() {

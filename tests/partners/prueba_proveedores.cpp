@@ -181,10 +181,11 @@ private slots:
         QTest::addColumn<QString>("nuevo");
         QTest::addColumn<bool>("si");
         QTest::addColumn<double>("precioCompra");
-        QTest::newRow("sí") << 4.00 << 6.50 << 4.50 << "5" << true << 5.17;
+        // A purchase price keeps four decimals: (4 + 6,5 + 5) / 3 is 5,1667.
+        QTest::newRow("sí") << 4.00 << 6.50 << 4.50 << "5" << true << 5.1667;
         QTest::newRow("no") << 4.00 << 6.50 << 4.50 << "5" << false << 4.80;
-        // Half a cent rounds away from zero: (1,00 + 1,00 + 1,01) / 3 is not it, two prices are.
-        QTest::newRow("medio céntimo") << 1.00 << -1.0 << 1.00 << "1,01" << true << 1.01;
+        // Half of the fourth decimal rounds away from zero: (1,00 + 1,0001) / 2 is 1,0001.
+        QTest::newRow("medio diezmilésimo") << 1.00 << -1.0 << 1.00 << "1,0001" << true << 1.0001;
     }
     void recalcular_el_precio_de_compra() {
         QFETCH(double, otro1);
@@ -526,7 +527,7 @@ private slots:
         p->setAttribute(Qt::WA_DeleteOnClose, false);
         p->Timer1_Timer();
         QVERIFY(p->Localizar_Producto_Id(20));
-        QCOMPARE(p->Preciomediocompra()->text(), QString("5,17"));
+        QCOMPARE(p->Preciomediocompra()->text(), QString("5,1667"));
         QStringList vistos;
         for (const productos::PrecioProveedor& f : p->Tabla_Proveedores()->filas())
             vistos << f.proveedor + "=" + f.precio;
@@ -549,7 +550,7 @@ private slots:
         bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (14, 1, 1.0), (14, 2, 2.0), (14, 3, 2.5),"
                     "(16, 4, 10.0)");
         QCOMPARE(productos::EscritorPrecios::recalcularPrecioCompra(bd, {14, 16, 14, 13, 99}), 2);
-        QCOMPARE(bd.valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 14").toDouble(), 1.83);
+        QCOMPARE(bd.valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 14").toDouble(), 1.8333);
         QCOMPARE(bd.valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 16").toDouble(), 10.0);
         QCOMPARE(bd.valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE IDPRODUCTO = 13").toDouble(), 0.2);  // a tea
     }

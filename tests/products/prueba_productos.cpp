@@ -210,11 +210,12 @@ private slots:
         QCOMPARE(bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 1").toLongLong(), qint64(1001));
     }
 
-    // The money boxes of the card show the largest price the card takes whole.
+    // The money boxes of the card show the largest price the card takes whole, sub-cent digits
+    // included.
     void importes_mayores_caben() {
         auto w = abrir();
         const QString mayor = productos::mayorPrecio();
-        QCOMPARE(mayor, QString("9.999.999,00"));
+        QCOMPARE(mayor, QString("9.999.999,9999"));
         QLineEdit* precio = w->Preciomediocompra();
         precio->setText(mayor);
         const int marco = precio->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, precio);

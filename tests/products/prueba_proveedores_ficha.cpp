@@ -224,7 +224,8 @@ private slots:
         const Peticion& importe = g.pedidas()[1];
         QCOMPARE(importe.titulo, QString("Paso 2/2 - Añadir proveedor a la ficha del Producto"));
         QCOMPARE(importe.texto, QString("A continuación, introduzca el precio al que vende el proveedor:\n\n[ kg = ... € ]"));
-        QCOMPARE(importe.datos.value("Formato").toString(), QString("#,##0.00"));
+        // A purchase price per unit: asked with its sub-cent digits.
+        QCOMPARE(importe.datos.value("Formato").toString(), QString("#,##0.00##"));
         QCOMPARE(importe.datos.value("Default").toString(), QString("12,50"));
 
         QCOMPARE(nombres(), (QStringList{"ÁLVAREZ E HIJOS", "CARNES ZAFRA", "HUERTA DE ÁVILA", "LÁCTEOS MUÑOZ"}));
