@@ -100,7 +100,7 @@ double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio) {
     return 0.0;
 }
 
-QString precioRespondido(const QString& respuesta, const QString& titulo) {
+QString precioRespondido(const QString& respuesta, const QString& titulo, const QString& patron) {
     if (respuesta == "|" || respuesta.trimmed().isEmpty()) return QString();
     // A price is never negative: one rule with the price boxes (the wine's, the product's).
     if (const std::optional<QString> aviso = plataforma::numeroNoValido(respuesta, false)) {
@@ -109,12 +109,13 @@ QString precioRespondido(const QString& respuesta, const QString& titulo) {
     }
     bool ok = false;
     const double v = plataforma::LeerNumero(respuesta, &ok);
-    return plataforma::Format(ok ? v : 0.0, "#,##0.00");
+    return plataforma::Format(ok ? v : 0.0, patron);
 }
 
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto) {
-    const plataforma::Respuesta r = shell::Preguntar_Importe(titulo, pregunta, "#,##0.00", defecto);
-    return r.cancelada ? QString() : precioRespondido(r.texto, titulo);
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto,
+                        const QString& patron) {
+    const plataforma::Respuesta r = shell::Preguntar_Importe(titulo, pregunta, patron, defecto);
+    return r.cancelada ? QString() : precioRespondido(r.texto, titulo, patron);
 }
 
 }  // namespace productos

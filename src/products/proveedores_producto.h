@@ -77,13 +77,16 @@ std::optional<CriterioPrecio> criterioDeTexto(const QString& eleccion);
 // prices themselves, whatever their size.
 double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio);
 
-// A price answered in the amount prompt, formatted "#,##0.00"; an answer that holds no number
+// A price answered in the amount prompt, formatted `patron` ("#,##0.00"; a purchase price per
+// unit plataforma::kPatronPrecioUnitario, its sub-cent digits kept); an answer that holds no number
 // (only a decimal or thousands separator) counts as 0. Empty for a cancel ("|") or a blank answer,
 // and for an answer the strict reader refuses or a negative price, which is told (titled
 // `titulo`) with the number boxes' own message.
-QString precioRespondido(const QString& respuesta, const QString& titulo);
-// Asks a price in the amount prompt ("#,##0.00", default `defecto`) and reads the answer as
+QString precioRespondido(const QString& respuesta, const QString& titulo,
+                         const QString& patron = QStringLiteral("#,##0.00"));
+// Asks a price in the amount prompt (format `patron`, default `defecto`) and reads the answer as
 // precioRespondido does: the price formatted, or empty when cancelled or refused.
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto);
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto,
+                        const QString& patron = QStringLiteral("#,##0.00"));
 
 }  // namespace productos
