@@ -4,6 +4,7 @@
 #include "partners/tabla_precios.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "wine_cellar/bodegas.h"
@@ -222,6 +223,41 @@ private slots:
         ejecutar("DELETE FROM Almacen_vinos WHERE Cantidad > 0;");
         QVERIFY(w->Localizar_vino_id(2));
         QCOMPARE(w->texto("ultpreciocosto"), QString());
+    }
+
+    // A purchase price keeps its sub-cent digits from where it is typed: the entry's price prompt,
+    // the weighted price box, the movements' "P.Compra" and the last purchase price show them, and
+    // the save stores them; a sale price stays in cents.
+    void precio_de_compra_con_sus_decimales() {
+        ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));
+        Guion g;
+        movimiento(g, "01/03/2024", "12", "Compra", "12,3456");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pedidas()[3].datos.value("Formato").toString(), plataforma::kPatronPrecioUnitario);
+        movimiento(g, "05/03/2024", "7", "Venta", "45,678");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pedidas()[7].datos.value("Formato").toString(), QString("#,##0.00"));
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(w->texto("preciocosto"), QString("12,3456"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 4), QString("12,3456"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 5), QString("45,68"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 2, 4), QString("12,3456"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"12.3456"}));
+        QCOMPARE(filas("SELECT Cantidad, Precio_costo, Precio_venta FROM Almacen_vinos ORDER BY Fecha"),
+                 QStringList({"12:12.3456:", "-7:12.3456:45.68"}));
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("ultpreciocosto"), QString("12,3456"));
+        // Typed in the box.
+        auto* costo = qobject_cast<QLineEdit*>(w->campo("preciocosto"));
+        costo->selectAll();
+        QTest::keyClicks(costo, "0,004");
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"0.004"}));
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("preciocosto"), QString("0,004"));
     }
 
     // A price box takes the largest price its column holds, with its decimals: shown whole, typed
