@@ -278,7 +278,7 @@ void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const Q
         d.nombre = q.value(1).toString();
         d.contacto = q.value(2).toString();
         d.telefono = q.value(3).toString();
-        d.precio = q.value(4).isNull() ? precioFicha : precio(q.value(4).toDouble());
+        d.precio = q.value(4).isNull() ? precioFicha : textoPrecioCompra(q.value(4).toDouble());
         filas_ << d;
     }
 }

@@ -161,7 +161,7 @@ struct Distribuidor {
     QString nombre;
     QString contacto;
     QString telefono;
-    QString precio;  // "#,##0.00"
+    QString precio;  // the supplier's purchase price, textoPrecioCompra
     bool marcada = false;
 };
 

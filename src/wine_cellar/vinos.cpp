@@ -1023,7 +1023,8 @@ void vinos::Anadir_distribuidor_Click() {
         "Paso 2/2 - " + titulo,
         "A continuación, introduzca el precio al que vende el distribuidor:\n\n[ 1 botella = ... " +
             shell::Simbolo_moneda + " ]",
-        plataforma::Format(plataforma::LeerNumero(texto("preciocosto")), "#,##0.00"));
+        textoPrecioCompra(precioCompraAGuardar(texto("preciocosto"), costo_).toDouble()),
+        plataforma::kPatronPrecioUnitario);
     if (precio.isEmpty()) return;
     productos::ProveedorEncontrado p;
     try {
@@ -1049,7 +1050,7 @@ void vinos::dobleClicDistribuidores(int fila, int columna) {
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el distribuidor '" + d.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella = ... " + shell::Simbolo_moneda + " ]",
-            plataforma::Format(plataforma::LeerNumero(d.precio), "#,##0.00"));
+            d.precio, plataforma::kPatronPrecioUnitario);
         if (precio.isEmpty()) return;
         distribuidores_.cambiarPrecio(i, precio);
         pintarDistribuidores();

@@ -226,12 +226,14 @@ private slots:
     }
 
     // A purchase price keeps its sub-cent digits from where it is typed: the entry's price prompt,
-    // the weighted price box, the movements' "P.Compra" and the last purchase price show them, and
-    // the save stores them; a sale price stays in cents.
+    // the weighted price box, the movements' "P.Compra", the last purchase price and the
+    // distributors' prices show them, and the save stores them; a sale price stays in cents.
     void precio_de_compra_con_sus_decimales() {
-        ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;");
+        ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;"
+                 "UPDATE PROVVINO SET costo = 22.5012 WHERE IDVINO = 2;");
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5012"));
         Guion g;
         movimiento(g, "01/03/2024", "12", "Compra", "12,3456");
         w->Anadir_movimiento_Click();
@@ -246,6 +248,7 @@ private slots:
         QCOMPARE(celda(w->Tabla_Almacen(), 2, 4), QString("12,3456"));
         QVERIFY(w->Guardar_registro(true));
         QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"12.3456"}));
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5012"}));
         QCOMPARE(filas("SELECT Cantidad, Precio_costo, Precio_venta FROM Almacen_vinos ORDER BY Fecha"),
                  QStringList({"12:12.3456:", "-7:12.3456:45.68"}));
         QVERIFY(w->Localizar_vino_id(2));
@@ -258,6 +261,16 @@ private slots:
         QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"0.004"}));
         QVERIFY(w->Localizar_vino_id(2));
         QCOMPARE(w->texto("preciocosto"), QString("0,004"));
+        // The distributor's price, saved twice with the wine, as it was.
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5012"}));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5012"));
+        Guion d;
+        d.responderTexto("Preguntar_Importe", "22,5013");
+        w->dobleClicDistribuidores(1, 5);
+        QCOMPARE(d.pedidas()[0].datos.value("Default").toString(), QString("22,5012"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5013"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5013"}));
     }
 
     // A price box takes the largest price its column holds, with its decimals: shown whole, typed
