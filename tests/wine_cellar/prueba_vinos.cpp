@@ -171,11 +171,16 @@ private slots:
     }
 
     // The prices' row of captions in one type and on one baseline; the movements at their
-    // largest prices stay inside the grid, every heading of it on one baseline.
+    // largest prices (a purchase price with its four decimals) stay inside the grid, every
+    // heading of it on one baseline.
     void precios_en_su_sitio() {
-        ejecutar("INSERT INTO Almacen_vinos VALUES (1, '2024-03-01', -1, 'Venta', 999999.99, 999999.99);");
+        ejecutar("INSERT INTO Almacen_vinos VALUES (1, '2024-03-01', -1, 'Venta', 999999.99, 999999.99),"
+                 "(1, '2024-03-02', -1, 'Venta', 9999999.9999, 9999999.99);"
+                 "UPDATE Vinos SET preciocosto = 9999999.9999 WHERE Idvino = 1;");
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->texto("preciocosto"), QString("9.999.999,9999"));
+        QCOMPARE(w->Tabla_Almacen()->item(1, 4)->text(), QString("9.999.999,9999"));
         QList<QLabel*> rotulos;
         for (const char* c : {"precioventa", "preciocosto", "ultpreciocosto"})
             for (QLabel* l : w->findChildren<QLabel*>())
