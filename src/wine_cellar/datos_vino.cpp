@@ -172,8 +172,8 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
                               "substr(a.Fecha, 1, 10) >= ? AND substr(a.Fecha, 1, 10) <= ? ORDER BY a.ID_VINO, a.rowid",
                               {plataforma::FechaBD(inicio), plataforma::FechaBD(fin)});
     QList<VentasVino> r;
-    // The sale price per bottle is in cents (as shown); the cost price keeps the sub-cent digits
-    // of a weighted purchase price. Each exit's amount is rounded once.
+    // The sale price per bottle is in cents, the cost price has up to four decimals: each as the
+    // wine window shows it. Each exit's amount is rounded once.
     auto importe = [](qint64 botellas, double precio) {
         return plataforma::redondear(double(botellas) * precio, 2);
     };
@@ -185,7 +185,7 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
         v.vendidas += botellas;
         v.facturado =
             plataforma::redondear(v.facturado + importe(botellas, plataforma::redondear(q.value(2).toDouble(), 2)), 2);
-        v.coste = plataforma::redondear(v.coste + importe(botellas, q.value(3).toDouble()), 2);
+        v.coste = plataforma::redondear(v.coste + importe(botellas, plataforma::redondear(q.value(3).toDouble(), 4)), 2);
         v.ganancia = plataforma::redondear(v.facturado - v.coste, 2);
     }
     return r;

@@ -102,8 +102,8 @@ void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio,
 
 // The sales of one wine between two dates, both included: the bottles that left, and what they
 // billed, cost and earned. Each exit counts its bottles × the bottle's price (the exit's own,
-// else the wine's: the sale price as shown, to cents; the cost price as stored, sub-cent digits
-// included), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
+// else the wine's, each as the wine window shows it: the sale price to cents, the cost price with
+// its sub-cent digits, textoPrecioCompra), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
 // billed less what it cost.
 struct VentasVino {
     qint64 idVino = 0;
