@@ -12,6 +12,7 @@
 namespace vinoteca {
 namespace {
 
+// A sale price per bottle, in cents.
 QString precio(double v) { return plataforma::Format(v, "#,##0.00"); }
 
 // A number shown on the card or in a cell; 0 when empty.
@@ -38,29 +39,39 @@ int quitar(QList<Fila>& filas) {
 
 }  // namespace
 
+QVariant precioCompraAGuardar(const QString& texto, const QVariant& guardado) {
+    if (!guardado.isNull() && texto == plataforma::TextoPrecioCompra(guardado.toDouble())) return guardado.toDouble();
+    return productos::EscritorPrecios::costo(texto);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Stock movements
 
 void AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
     if (ficha.stock.isEmpty()) ficha.stock = "0";
     const qint64 stock = plataforma::CLng(numero(ficha.stock));
-    const double costo = numero(ficha.precioCosto);
+    const double costo = precioCompraAGuardar(ficha.precioCosto, ficha.costo).toDouble();
     Movimiento f;
     f.fecha = plataforma::FormatoFecha(m.fecha);
     f.motivo = m.tipo;
     if (m.entrada) {
+        const double entrada = plataforma::redondear(m.precio, 4);
         // On an empty or negative stock the old price means nothing: the entry's price holds.
-        const double nuevo = stock <= 0 ? m.precio
-                                        : (double(stock) * costo + double(m.cantidad) * m.precio) /
-                                              double(stock + m.cantidad);
-        ficha.precioCosto = precio(nuevo);
+        const double nuevo = stock <= 0 ? entrada
+                                        : plataforma::redondear((double(stock) * costo + double(m.cantidad) * entrada) /
+                                                                    double(stock + m.cantidad),
+                                                                2);
+        ficha.precioCosto = plataforma::TextoPrecioCompra(nuevo);
+        ficha.costo = nuevo;
         ficha.stock = QString::number(stock + m.cantidad);
         f.cantidad = QString::number(m.cantidad);
-        f.precioCompra = precio(m.precio);
+        f.precioCompra = plataforma::TextoPrecioCompra(entrada);
+        f.costo = entrada;
     } else {
         ficha.stock = QString::number(stock - m.cantidad);
         f.cantidad = "-" + QString::number(m.cantidad);
-        f.precioCompra = precio(costo);
+        f.precioCompra = plataforma::TextoPrecioCompra(costo);
+        f.costo = costo;
         f.precioVenta = precio(m.precio);
     }
     filas_.prepend(f);
@@ -77,10 +88,15 @@ void AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m
     f.cantidad = QString::number(nuevo);
     f.motivo = m.tipo;
     if (m.entrada) {
-        f.precioCompra = precio(m.precio);
+        const double entrada = plataforma::redondear(m.precio, 4);
+        f.precioCompra = plataforma::TextoPrecioCompra(entrada);
+        f.costo = entrada;
         f.precioVenta.clear();
     } else {
-        f.precioCompra = precio(numero(f.precioCompra));
+        // An exit keeps its "P.Compra" (0 when it had none).
+        const double costo = precioCompraAGuardar(f.precioCompra, f.costo).toDouble();
+        f.precioCompra = plataforma::TextoPrecioCompra(costo);
+        f.costo = costo;
         f.precioVenta = precio(m.precio);
     }
     ficha.stock = QString::number(antes - viejo + nuevo);
@@ -93,7 +109,7 @@ int AlmacenVino::marcadas() const { return contarMarcadas(filas_); }
 QString AlmacenVino::ultimoPrecioCompra() const {
     for (const Movimiento& m : filas_) {
         if (m.salida()) continue;
-        return m.precioCompra.isEmpty() ? QString() : precio(numero(m.precioCompra));
+        return m.precioCompra;
     }
     return QString();
 }
@@ -109,7 +125,10 @@ void AlmacenVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
         m.fecha = plataforma::FormatoFecha(plataforma::FechaDesdeBD(q.value(0)));
         m.cantidad = QString::number(q.value(1).toLongLong());
         m.motivo = q.value(2).toString();
-        if (!q.value(3).isNull()) m.precioCompra = precio(q.value(3).toDouble());
+        if (!q.value(3).isNull()) {
+            m.costo = q.value(3).toDouble();
+            m.precioCompra = plataforma::TextoPrecioCompra(m.costo.toDouble());
+        }
         if (!q.value(4).isNull()) m.precioVenta = precio(q.value(4).toDouble());
         filas_ << m;
     }
@@ -123,7 +142,8 @@ void AlmacenVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
                     "VALUES (?, ?, ?, ?, ?, ?)",
                     {idVino, d.isValid() ? QVariant(plataforma::FechaBD(d)) : QVariant(),
                      plataforma::CLng(numero(m.cantidad)), nuloSiVacio(m.motivo),
-                     productos::EscritorPrecios::costo(m.precioCompra), productos::EscritorPrecios::costo(m.precioVenta)});
+                     precioCompraAGuardar(m.precioCompra, m.costo),
+                     productos::EscritorPrecios::costo(m.precioVenta)});
     }
 }
 
@@ -150,8 +170,8 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
                               "substr(a.Fecha, 1, 10) >= ? AND substr(a.Fecha, 1, 10) <= ? ORDER BY a.ID_VINO, a.rowid",
                               {plataforma::FechaBD(inicio), plataforma::FechaBD(fin)});
     QList<VentasVino> r;
-    // The sale price per bottle is in cents (as shown); the cost price keeps the sub-cent digits
-    // of a weighted purchase price. Each exit's amount is rounded once.
+    // The sale price per bottle is in cents, the cost price has up to four decimals: each as the
+    // wine window shows it. Each exit's amount is rounded once.
     auto importe = [](qint64 botellas, double precio) {
         return plataforma::redondear(double(botellas) * precio, 2);
     };
@@ -163,7 +183,7 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
         v.vendidas += botellas;
         v.facturado =
             plataforma::redondear(v.facturado + importe(botellas, plataforma::redondear(q.value(2).toDouble(), 2)), 2);
-        v.coste = plataforma::redondear(v.coste + importe(botellas, q.value(3).toDouble()), 2);
+        v.coste = plataforma::redondear(v.coste + importe(botellas, plataforma::redondear(q.value(3).toDouble(), 4)), 2);
         v.ganancia = plataforma::redondear(v.facturado - v.coste, 2);
     }
     return r;
@@ -256,7 +276,7 @@ void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const Q
         d.nombre = q.value(1).toString();
         d.contacto = q.value(2).toString();
         d.telefono = q.value(3).toString();
-        d.precio = q.value(4).isNull() ? precioFicha : precio(q.value(4).toDouble());
+        d.precio = q.value(4).isNull() ? precioFicha : plataforma::TextoPrecioCompra(q.value(4).toDouble());
         filas_ << d;
     }
 }
@@ -314,7 +334,7 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
                                textoONulo(f.clasificacion),
                                f.decantacion == "Sí" ? 1 : 0,
                                numeroONulo(f.precioVenta),
-                               numeroONulo(f.precioCosto),
+                               precioCompraAGuardar(f.precioCosto, f.costo),
                                f.stock.isEmpty() ? qint64(0) : plataforma::CLng(plataforma::LeerNumero(f.stock)),
                                textoONulo(f.tipoCopa),
                                bodega,

@@ -20,23 +20,30 @@ namespace vinoteca {
 // ---------------------------------------------------------------------------------------------
 // Stock movements
 
+// The purchase price a save writes for a box or cell that shows `texto` and was filled from the
+// stored value `guardado`: that value while the text is the one shown for it (a save never reads
+// a number back from its display), else the number the text holds; Null for an empty text.
+QVariant precioCompraAGuardar(const QString& texto, const QVariant& guardado);
+
 // One movement as the grid `Tabla_Almacen` shows it.
 struct Movimiento {
     QString fecha;         // "dd/mm/yyyy"
     QString cantidad;      // plain whole number; an exit begins with "-"
     QString motivo;        // the movement type's name
-    QString precioCompra;  // "P.Compra", "#,##0.00"; empty when unknown
+    QString precioCompra;  // "P.Compra", plataforma::TextoPrecioCompra; empty when unknown
     QString precioVenta;   // "PVP" of an exit, "#,##0.00"; empty for an entry
     bool marcada = false;
+    QVariant costo;  // the purchase price behind `precioCompra` (Null: read from the text)
     bool salida() const { return cantidad.startsWith('-'); }
 };
 
 // The card fields a movement changes, as they show: stock (`Num_botellas`), weighted purchase
-// price (`preciocosto`) and sale price (`precioventa`).
+// price (`preciocosto`, with the value behind it) and sale price (`precioventa`).
 struct FichaAlmacen {
     QString stock;
     QString precioCosto;
     QString precioVenta;
+    QVariant costo;  // the weighted purchase price behind `precioCosto` (precioCompraAGuardar)
 };
 
 // A new movement as the four prompts answer it.
@@ -57,10 +64,11 @@ public:
     void vaciar() { filas_.clear(); }
     void establecer(const QList<Movimiento>& filas) { filas_ = filas; }
 
-    // Adds the movement at the top. An entry sets the weighted purchase price
-    // (stock × price + quantity × entry price) ÷ (stock + quantity), or the entry's price when
-    // the stock before it is 0 or less; an exit keeps the price and records it as the row's
-    // "P.Compra". The stock moves by the quantity.
+    // Adds the movement at the top. An entry's price keeps up to four decimals; it sets the
+    // weighted purchase price (stock × price + quantity × entry price) ÷ (stock + quantity),
+    // rounded to cents, or the entry's price itself when the stock before it is 0 or less; an exit
+    // keeps the price and records it, exact, as the row's "P.Compra". The stock moves by the
+    // quantity.
     void anadir(FichaAlmacen& ficha, const DatosMovimiento& m);
     // Rewrites movement `i`: the old quantity is taken back from the stock and the new one
     // applied; the weighted price is not recomputed. An exit keeps the row's "P.Compra".
@@ -69,7 +77,7 @@ public:
     int quitarMarcadas();
     bool alternarMarca(int i);
     int marcadas() const;
-    // The "P.Compra" of the newest entry, "#,##0.00"; empty when there is no entry.
+    // The "P.Compra" of the newest entry; empty when there is no entry.
     QString ultimoPrecioCompra() const;
 
     // Reads the movements of wine `idVino`, newest first.
@@ -91,8 +99,8 @@ void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio,
 
 // The sales of one wine between two dates, both included: the bottles that left, and what they
 // billed, cost and earned. Each exit counts its bottles × the bottle's price (the exit's own,
-// else the wine's: the sale price as shown, to cents; the cost price as stored, sub-cent digits
-// included), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
+// else the wine's, each as the wine window shows it: the sale price to cents, the cost price with
+// its sub-cent digits, plataforma::TextoPrecioCompra), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
 // billed less what it cost.
 struct VentasVino {
     qint64 idVino = 0;
@@ -150,7 +158,7 @@ struct Distribuidor {
     QString nombre;
     QString contacto;
     QString telefono;
-    QString precio;  // "#,##0.00"
+    QString precio;  // the supplier's purchase price, plataforma::TextoPrecioCompra
     bool marcada = false;
 };
 
@@ -189,6 +197,7 @@ struct FichaVino {
     QString bodega;        // the winery's name, " " for none
     QString observaciones, otros;
     QString precioVenta, precioCosto, stock;
+    QVariant costo;  // the stored weighted purchase price behind `precioCosto`
     QList<Variedad> variedades;
     QList<Distribuidor> distribuidores;
     QList<Movimiento> movimientos;

@@ -215,6 +215,7 @@ vinos::vinos(QWidget* padre)
 }
 
 void vinos::mostrarGuardado() {
+    costo_ = precioCompraAGuardar(texto("preciocosto"), costo_);
     // A blank decanting or menu choice is stored as "No".
     for (const char* c : {"Decantacion", "Incluir_carta"})
         if (texto(QString::fromUtf8(c)) != "Sí") escribir(QString::fromUtf8(c), "No");
@@ -532,13 +533,14 @@ void vinos::escribir(const QString& control, const QString& t) {
 }
 
 FichaAlmacen vinos::fichaAlmacen() const {
-    return {texto("Num_botellas"), texto("preciocosto"), texto("precioventa")};
+    return {texto("Num_botellas"), texto("preciocosto"), texto("precioventa"), costo_};
 }
 
 void vinos::escribirFichaAlmacen(const FichaAlmacen& f) {
     if (texto("Num_botellas") != f.stock) escribir("Num_botellas", f.stock);
     if (texto("preciocosto") != f.precioCosto) escribir("preciocosto", f.precioCosto);
     if (texto("precioventa") != f.precioVenta) escribir("precioventa", f.precioVenta);
+    costo_ = f.costo;
 }
 
 FichaVino vinos::ficha() const {
@@ -557,6 +559,7 @@ FichaVino vinos::ficha() const {
     f.otros = texto("Otros");
     f.precioVenta = texto("precioventa");
     f.precioCosto = texto("preciocosto");
+    f.costo = costo_;
     f.stock = texto("Num_botellas");
     f.variedades = variedades_.variedades();
     f.distribuidores = distribuidores_.distribuidores();
@@ -647,6 +650,7 @@ void vinos::limpiar_pantalla() {
     for (const char* c : {"añada", "Vol_botella", "denominacionorigen", "zona", "clasificacionvino", "Decantacion",
                           "Tipodecopa", "Nom_Bodega", "Incluir_carta"})
         escribir(QString::fromUtf8(c), " ");
+    costo_ = QVariant();
     almacen_.vaciar();
     variedades_.vaciar();
     distribuidores_.vaciar();
@@ -671,10 +675,13 @@ void vinos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     escribir("Observaciones", textoDe("observaciones"));
     escribir("Otros", textoDe("otros"));
     escribir("Decantacion", col("decantacion").toInt() != 0 ? "Sí" : "No");
-    for (auto [control, columna] : {std::pair{"precioventa", "precioventa"}, {"preciocosto", "preciocosto"}})
-        escribir(QString::fromUtf8(control),
-                 col(columna).isNull() || textoDe(columna).isEmpty() ? QString()
-                                                                     : plataforma::Format(col(columna).toDouble(), "#,##0.00"));
+    // The sale price in cents; the purchase price with its sub-cent digits, and kept behind
+    // the box for a save that leaves it alone.
+    const bool sinVenta = col("precioventa").isNull() || textoDe("precioventa").isEmpty();
+    escribir("precioventa", sinVenta ? QString() : plataforma::Format(col("precioventa").toDouble(), "#,##0.00"));
+    const bool sinCosto = col("preciocosto").isNull() || textoDe("preciocosto").isEmpty();
+    costo_ = sinCosto ? QVariant() : QVariant(col("preciocosto").toDouble());
+    escribir("preciocosto", sinCosto ? QString() : plataforma::TextoPrecioCompra(costo_.toDouble()));
     escribir("Num_botellas", plataforma::Format(col("numbotellas").toDouble(), "#,##0"));
     idBodegaActual_ = col("idbodega").isNull() ? 0 : col("idbodega").toLongLong();
     escribir("Nom_Bodega", col("idbodega").isNull() ? QString(" ") : Nombre_Bodega(bd, idBodegaActual_));
@@ -856,14 +863,17 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
         avisarErrorBD(e);
         return std::nullopt;
     }
-    QString defecto;
-    if (d.entrada) defecto = actual ? actual->precioCompra : texto("preciocosto");
-    else defecto = actual ? actual->precioVenta : texto("precioventa");
+    // A purchase price is asked and kept with its sub-cent digits; a sale price in cents.
+    double defecto = 0;
+    if (d.entrada)
+        defecto = actual ? precioCompraAGuardar(actual->precioCompra, actual->costo).toDouble()
+                         : precioCompraAGuardar(texto("preciocosto"), costo_).toDouble();
+    else defecto = plataforma::LeerNumero(actual ? actual->precioVenta : texto("precioventa"));
     const QString precio = productos::preguntarPrecio(
         "Paso 4/4 - " + titulo,
         d.entrada ? "A continuación, indique el Precio de Compra de cada botella:"
                   : "A continuación, indique el Precio de Venta de cada botella:",
-        plataforma::TextoNumero(plataforma::LeerNumero(defecto)));
+        plataforma::TextoNumero(defecto), d.entrada);
     if (precio.isEmpty()) return std::nullopt;
     d.precio = plataforma::LeerNumero(precio);
     return d;
@@ -1013,7 +1023,7 @@ void vinos::Anadir_distribuidor_Click() {
         "Paso 2/2 - " + titulo,
         "A continuación, introduzca el precio al que vende el distribuidor:\n\n[ 1 botella = ... " +
             shell::Simbolo_moneda + " ]",
-        plataforma::Format(plataforma::LeerNumero(texto("preciocosto")), "#,##0.00"));
+        plataforma::TextoPrecioCompra(precioCompraAGuardar(texto("preciocosto"), costo_).toDouble()), true);
     if (precio.isEmpty()) return;
     productos::ProveedorEncontrado p;
     try {
@@ -1039,7 +1049,7 @@ void vinos::dobleClicDistribuidores(int fila, int columna) {
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el distribuidor '" + d.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella = ... " + shell::Simbolo_moneda + " ]",
-            plataforma::Format(plataforma::LeerNumero(d.precio), "#,##0.00"));
+            d.precio, true);
         if (precio.isEmpty()) return;
         distribuidores_.cambiarPrecio(i, precio);
         pintarDistribuidores();

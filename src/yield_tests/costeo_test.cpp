@@ -48,7 +48,11 @@ CosteoTest::CosteoTest(QString simbolo_) : simbolo(std::move(simbolo_)) { prepar
 
 void CosteoTest::preparar() {
     filas_.clear();
-    for (int i = 0; i < kFilasFijas; ++i) filas_.append(Celdas{});
+    repartos_.clear();
+    for (int i = 0; i < kFilasFijas; ++i) {
+        filas_.append(Celdas{});
+        repartos_.append(Reparto::Nada);
+    }
     static const char* const kCabecera[kColumnas] = {"", "", "", "CANT.", "%", "COSTE", "COSTE TOTAL",
                                                      "PESO RACIÓN", "Nº RACIONES", "COSTE RACIÓN"};
     for (int c = 0; c < kColumnas; ++c) filas_[0][size_t(c)] = QString::fromUtf8(kCabecera[c]);
@@ -73,6 +77,7 @@ int CosteoTest::anadirAplicacion() {
     Celdas c{};
     c[0] = "0";
     filas_.append(c);
+    repartos_.append(Reparto::Nada);
     return filas() - 1;
 }
 
@@ -96,6 +101,7 @@ int CosteoTest::quitarMarcadas() {
     for (int f = filas() - 1; f >= kPrimeraAplicacion; --f)
         if (marcada(f)) {
             filas_.removeAt(f);
+            repartos_.removeAt(f);
             ++n;
         }
     return n;
@@ -137,9 +143,7 @@ bool CosteoTest::cambiarCantidad() {
     const QString separador(plataforma::separadorDecimal());
     if (cantidad == separador) cantidad = "0" + separador;
     const QString t = cantidad.trimmed();
-    double referencia = 0;
     if (!t.isEmpty()) {
-        referencia = vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5);
         const double tecleada = LeerNumero(t);
         const double P = precioUnitario();
         poner(kFilaBruto, 3, textoCantidad(tecleada));
@@ -157,33 +161,38 @@ bool CosteoTest::cambiarCantidad() {
         poner(kFilaMermas, 6, QString());
         escribirNeto(g, merma, p);
     }
-    actualizarPreciosCpu(referencia);
+    actualizarPreciosCpu();
     return true;
 }
 
-void CosteoTest::actualizarPrecios() { recalcular(vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5)); }
+void CosteoTest::actualizarPrecios() { recalcular(); }
 
-void CosteoTest::actualizarPreciosCpu(double referencia) {
+void CosteoTest::actualizarPreciosCpu() {
     if (cantidad.trimmed().isEmpty()) return;
-    recalcular(referencia);
+    recalcular();
 }
 
-void CosteoTest::recalcular(double referencia) {
+void CosteoTest::recalcular() {
     const double P = precioUnitario();
     const double g = cantidadEn(kFilaBruto, 3);
     poner(kFilaBruto, 5, textoPrecio(P, simbolo));
     poner(kFilaBruto, 6, textoMoneda(g * P, simbolo));
     const double neto = costearNeto();
-    // Each application keeps the way it carries the cost: at the net unit cost it shares the
-    // cost by weight; at 0 it carries nothing; at any other cost it carries the whole gross cost.
+    // Each application keeps the way it carries the cost (Reparto); one typed at a cost of its
+    // own takes the whole gross cost from now on.
     const double costeBruto = bruto() * P;
     for (int f = kPrimeraAplicacion; f < filas(); ++f) {
         const double q = cantidadEn(f, 3);
-        const double u = importeEn(f, 5);
         double nuevo = 0;
-        if (u == 0) nuevo = 0;
-        else if (referencia >= 0 && muestraA(u, referencia)) nuevo = neto;
-        else nuevo = q == 0 ? 0 : costeBruto / q;
+        switch (repartos_[f]) {
+        case Reparto::Nada: nuevo = 0; break;
+        case Reparto::Neto: nuevo = neto; break;
+        case Reparto::Bruto:
+        case Reparto::Tecleado:
+            nuevo = q == 0 ? 0 : costeBruto / q;
+            repartos_[f] = Reparto::Bruto;
+            break;
+        }
         poner(f, 5, textoPrecio(nuevo, simbolo));
         poner(f, 6, textoMoneda(costeTotal(q, nuevo), simbolo));
         costearRacion(f);
@@ -191,12 +200,11 @@ void CosteoTest::recalcular(double referencia) {
 }
 
 void CosteoTest::aplicarMerma(double merma, double porcentaje) {
-    const double referencia = vacia(kFilaNeto, 5) ? -1 : importeEn(kFilaNeto, 5);
     const double g = bruto();
     poner(kFilaMermas, 3, textoCantidad(merma));
     poner(kFilaMermas, 4, textoPorcentaje(porcentaje));
     escribirNeto(g, merma, porcentaje);
-    recalcular(referencia);
+    recalcular();
 }
 
 std::optional<QString> CosteoTest::revisarCantidades() const {
@@ -223,20 +231,21 @@ void CosteoTest::escribirAplicacion(int fila, const QString& nombre, double q, d
 }
 
 void CosteoTest::costearAplicacion(int fila, double q, double coste) {
-    const double u = costeExacto(q, coste);
+    const auto [u, reparto] = costeYReparto(q, coste);
+    repartos_[fila] = reparto;
     poner(fila, 5, textoPrecio(u, simbolo));
     poner(fila, 6, textoMoneda(costeTotal(q, u), simbolo));
 }
 
 double CosteoTest::costeTotal(double q, double unitario) { return redondear(q * unitario, 2); }
 
-double CosteoTest::costeExacto(double q, double mostrado) const {
-    if (redondear(mostrado, 4) == 0) return 0;
+std::pair<double, CosteoTest::Reparto> CosteoTest::costeYReparto(double q, double mostrado) const {
+    if (redondear(mostrado, 4) == 0) return {0.0, Reparto::Nada};
     const double neto = costeNetoUnitario();
-    if (muestraA(mostrado, neto)) return neto;
+    if (muestraA(mostrado, neto)) return {neto, Reparto::Neto};
     const double todo = q == 0 ? 0 : bruto() * precioUnitario() / q;
-    if (q != 0 && muestraA(mostrado, todo)) return todo;
-    return mostrado;
+    if (q != 0 && muestraA(mostrado, todo)) return {todo, Reparto::Bruto};
+    return {mostrado, Reparto::Tecleado};
 }
 
 void CosteoTest::costearRacion(int fila) {

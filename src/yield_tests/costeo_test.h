@@ -3,6 +3,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <utility>
 
 // The costing of a yield test. Every figure of a test lives as display text in its grid:
 // quantities "#,##0.000", percentages "#,##0.00 %", money "#,##0.00 €". Quantities and
@@ -94,14 +95,14 @@ public:
     // price, then the recompute.
     void elegirProducto(const QString& unidadProducto, double precioProducto);
     // The gross quantity box changed (its new text is in `cantidad`): the gross, waste and net
-    // rows, then the recompute with the net unit cost shown before. False when nothing was
+    // rows, then the recompute. False when nothing was
     // computed (no product chosen): the test is not changed then.
     bool cambiarCantidad();
-    // The recompute of the gross and net rows and of every application row, with the net unit
-    // cost shown before as reference (−1 when empty).
+    // The recompute of the gross and net rows and of every application row: each application
+    // keeps the way it carries the product's cost (Reparto).
     void actualizarPrecios();
-    // The same with the reference given; nothing while `cantidad` is empty.
-    void actualizarPreciosCpu(double referencia);
+    // The same, nothing while `cantidad` is empty (the gross box emptied while typing).
+    void actualizarPreciosCpu();
     // The waste row set to `merma` (quantity) at `porcentaje`, the net row and the recompute.
     void aplicarMerma(double merma, double porcentaje);
     // The net row from the gross quantity `g`, the waste quantity `merma` and its percentage: the
@@ -126,6 +127,16 @@ public:
     // that many do not fit.
     static qint64 racionesEnteras(double q, double peso);
 
+    // How an application carries the product's cost, decided when its unit cost is written (added,
+    // changed, shown from the stored test) from the figure written, and kept by every recompute:
+    // at the net unit cost it shares the cost by weight and follows the net unit cost wherever it
+    // goes (below zero or to zero while a gross quantity is typed one key at a time); at 0 it
+    // carries nothing; at the gross cost ÷ its quantity it carries the whole gross cost; a cost
+    // typed otherwise stays as typed until the next recompute, which makes it carry the whole
+    // gross cost. So a gross quantity typed one key at a time ends where the whole number pasted
+    // at once ends.
+    enum class Reparto { Nada, Neto, Bruto, Tecleado };
+
     // The one rule for a cost of a row (net row and applications, at entry, on recompute, on
     // reload and in print): the quantity × the exact unit cost, rounded to cents once.
     static double costeTotal(double q, double unitario);
@@ -134,16 +145,18 @@ public:
     // unit cost; the gross cost ÷ `q` as shown is that exact quotient; any other cost is taken
     // as typed.
     // So an application costs the same at entry, on recompute, on reload and in print.
-    double costeExacto(double q, double mostrado) const;
+    double costeExacto(double q, double mostrado) const { return costeYReparto(q, mostrado).first; }
+    std::pair<double, Reparto> costeYReparto(double q, double mostrado) const;
     // The cost per portion of application row `fila` from what it shows: its cost ÷ its
     // portions; "0 €" when no whole portion fits; nothing without a portion weight.
     void costearRacion(int fila);
 
 private:
-    void recalcular(double referencia);
+    void recalcular();
     // Columns 5 and 6 of the net row from its quantity and percentage as shown; the unit cost.
     double costearNeto();
     QList<Celdas> filas_;
+    QList<Reparto> repartos_;  // by row, as filas_
     double precioExacto_ = 0;
 };
 

@@ -58,9 +58,9 @@ UPDATE PRODUCTOS SET preciomediodecompra = 9999999.9999;
 UPDATE FICHASPRODUCTO SET CANTIDAD = 9999999;
 UPDATE RELACIONALFICHASPRODUCTOS SET cantidad = 9999999;
 UPDATE PRODPRO SET costo = 9999999.9999;
-UPDATE PROVVINO SET costo = 9999999.99;
-UPDATE Vinos SET preciocosto = 9999999.99, precioventa = 9999999.99, numbotellas = 9999999999;
-UPDATE Almacen_vinos SET Cantidad = 9999999, Precio_costo = 9999999.99, Precio_venta = 9999999.99;
+UPDATE PROVVINO SET costo = 9999999.9999;
+UPDATE Vinos SET preciocosto = 9999999.9999, precioventa = 9999999.99, numbotellas = 9999999999;
+UPDATE Almacen_vinos SET Cantidad = 9999999, Precio_costo = 9999999.9999, Precio_venta = 9999999.99;
 DELETE FROM Test_rendimiento WHERE Id = 2;
 UPDATE Test_rendimiento SET Peso_bruto_cant = 9999999, Peso_perdida_cant = 2999999.7;
 UPDATE Test_rendimiento_aplicacion SET Nombre_aplicacion = 'Medallones de solomillo para brocheta a la parrill'

@@ -12,9 +12,12 @@
 #include "shell/periodo.h"
 #include "wine_cellar/datos_vino.h"
 #include "wine_cellar/impresion_vinos.h"
+#include "wine_cellar/vinos.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableWidget>
 #include <QPointer>
 #include <memory>
 
@@ -131,6 +134,76 @@ private slots:
         QCOMPARE(v[0].facturado, 30.00);
         QCOMPARE(v[0].coste, 21.01);
         QCOMPARE(v[0].ganancia, 8.99);
+    }
+
+    // A purchase price with sub-cent digits (12,3456) is the one figure of window and print: the
+    // wine's price box, its movements' "P.Compra" and its last purchase price show it with its
+    // digits; the sales and profit prints cost 7 bottles at it, 86,42 € (the window's price × 7,
+    // never 12,35 × 7 = 86,45 €), also for an exit without a cost price of its own, which costs
+    // at the wine's. A save of another field writes the stored prices back unrounded; the card
+    // and the movements print the price with its digits too.
+    void ventas_y_ganancias_al_precio_de_la_ventana() {
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE Vinos SET preciocosto = 12.3456 WHERE Idvino IN (1, 2);"
+                                        "DELETE FROM Almacen_vinos;"
+                                        "INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, "
+                                        "Precio_venta) VALUES "
+                                        "(1, '2024-05-02', 12, 'Compra', 12.3456, NULL),"
+                                        "(1, '2024-05-10', -7, 'Venta', 12.3456, 38.00),"
+                                        "(2, '2024-05-11', -7, 'Venta', NULL, 45.00);");
+        const QString guardados = "SELECT Idvino, preciocosto FROM Vinos WHERE Idvino IN (1, 2) ORDER BY Idvino";
+        const QString movimientos = "SELECT ID_VINO, Cantidad, Precio_costo FROM Almacen_vinos ORDER BY ID_VINO, Fecha";
+        auto leer = [this](const QString& sql) {
+            ConexionBD bd(bd_);
+            QSqlQuery q = bd.consulta(sql);
+            QStringList r;
+            while (q.next()) {
+                QStringList f;
+                for (int c = 0; c < q.record().count(); ++c) f << q.value(c).toString();
+                r << f.join(':');
+            }
+            return r;
+        };
+        const QStringList antes = leer(guardados), movimientosAntes = leer(movimientos);
+        QCOMPARE(antes, QStringList({"1:12.3456", "2:12.3456"}));
+        // The window: each wine's price and the cost of its 7 bottles sold as it shows them.
+        Guion g;
+        auto w = apoyo::abrirVentana<vinos>();
+        QStringList costesVentana;
+        for (qint64 id : {1, 2}) {
+            QVERIFY(w->Localizar_vino_id(id));
+            QCOMPARE(w->texto("preciocosto"), QString("12,3456"));
+            const QTableWidget* t = w->Tabla_Almacen();
+            int salida = -1;
+            for (int f = 1; f < t->rowCount(); ++f)
+                if (t->item(f, 2) && t->item(f, 2)->text() == "-7") salida = f;
+            QVERIFY(salida > 0);
+            // The exit's own cost price, else the wine's.
+            const QString celda = t->item(salida, 4)->text();
+            const QString precio = celda.isEmpty() ? w->texto("preciocosto") : celda;
+            QCOMPARE(precio, QString("12,3456"));
+            if (id == 1) QCOMPARE(w->texto("ultpreciocosto"), QString("12,3456"));
+            costesVentana << FormatoMoneda(redondear(7 * LeerNumero(precio), 2), "€");
+            // A save of another field keeps the stored prices as they were.
+            w->escribir("Decantacion", "Sí");
+            QVERIFY(w->Guardar_registro(true));
+        }
+        QCOMPARE(costesVentana, QStringList({"86,42 €", "86,42 €"}));
+        QCOMPARE(leer(guardados), antes);
+        QCOMPARE(leer(movimientos), movimientosAntes);
+        // The prints.
+        const shell::Periodo mayo = periodo("01/05/2024", "31/05/2024");
+        const informes::Documento ganancia = componer(trabajoGananciasNetas(mayo));
+        QStringList costes, facturados;
+        for (const informes::Elemento& e : ganancia.elementosDe("COSTE")) costes << e.texto;
+        QCOMPARE(costes, costesVentana);
+        QVERIFY(ganancia.contiene("Ganancia neta: " + Format(7 * 38.0 + 7 * 45.0 - 2 * 86.42, "#,##0.00") + " €"));
+        const informes::Documento facturacion = componer(trabajoTotalFacturado(mayo));
+        for (const informes::Elemento& e : facturacion.elementosDe("FACTURADO")) facturados << e.texto;
+        QCOMPARE(facturados, QStringList({"315,00 €", "266,00 €"}));
+        // The card and the movements print the purchase price as the window shows it.
+        QVERIFY(componer(trabajoFichaVino(1)).contiene("12,3456 €"));
+        QVERIFY(componer(trabajoMovimientos(mayo, true)).contiene("12,3456"));
+        QVERIFY(g.mensajes().isEmpty());
     }
 
     void cancelar_no_escribe_nada() {

@@ -4,6 +4,7 @@
 #include "partners/tabla_precios.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "wine_cellar/bodegas.h"
@@ -170,11 +171,16 @@ private slots:
     }
 
     // The prices' row of captions in one type and on one baseline; the movements at their
-    // largest prices stay inside the grid, every heading of it on one baseline.
+    // largest prices (a purchase price with its four decimals) stay inside the grid, every
+    // heading of it on one baseline.
     void precios_en_su_sitio() {
-        ejecutar("INSERT INTO Almacen_vinos VALUES (1, '2024-03-01', -1, 'Venta', 999999.99, 999999.99);");
+        ejecutar("INSERT INTO Almacen_vinos VALUES (1, '2024-03-01', -1, 'Venta', 999999.99, 999999.99),"
+                 "(1, '2024-03-02', -1, 'Venta', 9999999.9999, 9999999.99);"
+                 "UPDATE Vinos SET preciocosto = 9999999.9999 WHERE Idvino = 1;");
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->texto("preciocosto"), QString("9.999.999,9999"));
+        QCOMPARE(w->Tabla_Almacen()->item(1, 4)->text(), QString("9.999.999,9999"));
         QList<QLabel*> rotulos;
         for (const char* c : {"precioventa", "preciocosto", "ultpreciocosto"})
             for (QLabel* l : w->findChildren<QLabel*>())
@@ -222,6 +228,54 @@ private slots:
         ejecutar("DELETE FROM Almacen_vinos WHERE Cantidad > 0;");
         QVERIFY(w->Localizar_vino_id(2));
         QCOMPARE(w->texto("ultpreciocosto"), QString());
+    }
+
+    // A purchase price keeps its sub-cent digits from where it is typed: the entry's price prompt,
+    // the weighted price box, the movements' "P.Compra", the last purchase price and the
+    // distributors' prices show them, and the save stores them; a sale price stays in cents.
+    void precio_de_compra_con_sus_decimales() {
+        ejecutar("UPDATE Vinos SET numbotellas = 0, preciocosto = NULL WHERE Idvino = 2; DELETE FROM Almacen_vinos;"
+                 "UPDATE PROVVINO SET costo = 22.5012 WHERE IDVINO = 2;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5012"));
+        Guion g;
+        movimiento(g, "01/03/2024", "12", "Compra", "12,3456");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pedidas()[3].datos.value("Formato").toString(), plataforma::kPatronPrecioUnitario);
+        movimiento(g, "05/03/2024", "7", "Venta", "45,678");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pedidas()[7].datos.value("Formato").toString(), QString("#,##0.00"));
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(w->texto("preciocosto"), QString("12,3456"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 4), QString("12,3456"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 5), QString("45,68"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 2, 4), QString("12,3456"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"12.3456"}));
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5012"}));
+        QCOMPARE(filas("SELECT Cantidad, Precio_costo, Precio_venta FROM Almacen_vinos ORDER BY Fecha"),
+                 QStringList({"12:12.3456:", "-7:12.3456:45.68"}));
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("ultpreciocosto"), QString("12,3456"));
+        // Typed in the box.
+        auto* costo = qobject_cast<QLineEdit*>(w->campo("preciocosto"));
+        costo->selectAll();
+        QTest::keyClicks(costo, "0,004");
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT preciocosto FROM Vinos WHERE Idvino = 2"), QStringList({"0.004"}));
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("preciocosto"), QString("0,004"));
+        // The distributor's price, saved twice with the wine, as it was.
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5012"}));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5012"));
+        Guion d;
+        d.responderTexto("Preguntar_Importe", "22,5013");
+        w->dobleClicDistribuidores(1, 5);
+        QCOMPARE(d.pedidas()[0].datos.value("Default").toString(), QString("22,5012"));
+        QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5013"));
+        QVERIFY(w->Guardar_registro(true));
+        QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5013"}));
     }
 
     // A price box takes the largest price its column holds, with its decimals: shown whole, typed

@@ -313,6 +313,98 @@ private slots:
         QCOMPARE(netos, QStringList{neto});
     }
 
+    // The gross quantity typed one key at a time passes through quantities below the waste (a
+    // negative net row) or equal to it (a net row of 0): an application that follows the net unit
+    // cost follows it at every key and ends where the whole number pasted at once ends; one that
+    // carries the whole gross cost carries it at every key. Saved, shown again and printed alike.
+    void bruto_tecleado_tecla_a_tecla_data() {
+        QTest::addColumn<double>("precio");
+        QTest::addColumn<QString>("unitario");  // the application's unit cost: "" takes the one offered
+        QTest::addColumn<QString>("bruto");     // typed over the whole box, one key at a time
+        QTest::addColumn<QStringList>("aplicacion");  // its unit cost and total at the end
+        QTest::newRow("10 pasa por 1") << 10.0 << "" << "10" << QStringList{"12,50 €", "62,50 €"};
+        QTest::newRow("12 pasa por 1") << 10.0 << "" << "12" << QStringList{"12,0005 €", "60,00 €"};
+        QTest::newRow("20 pasa por 2, la merma entera") << 10.0 << "" << "20" << QStringList{"11,1111 €", "55,56 €"};
+        QTest::newRow("1,5 bajo la merma") << 10.0 << "" << "1,5" << QStringList{"-30,003 €", "-150,02 €"};
+        QTest::newRow("0,004 el gramo, 1000") << 0.004 << "" << "1000" << QStringList{"0,004 €", "0,02 €"};
+        QTest::newRow("todo el coste, 12") << 10.0 << "20,00" << "12" << QStringList{"24,00 €", "120,00 €"};
+        // At 7 the whole gross cost ÷ 5 (14,00) shows as the net unit cost (13,9997) does.
+        QTest::newRow("todo el coste, 70 pasa por 7") << 10.0 << "20,00" << "70" << QStringList{"140,00 €", "700,00 €"};
+        QTest::newRow("sin coste, 20") << 10.0 << "0" << "20" << QStringList{"0,00 €", "0,00 €"};
+    }
+    void bruto_tecleado_tecla_a_tecla() {
+        QFETCH(double, precio);
+        QFETCH(QString, unitario);
+        QFETCH(QString, bruto);
+        QFETCH(QStringList, aplicacion);
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'g', 15) + ", 40002);");
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+        auto porDefecto = [](const Peticion& p) {
+            Respuesta r;
+            r.texto = p.datos.value("Default").toString();
+            return r;
+        };
+        // A new test at gross 10 with a waste of 2 and the application LOMOS of 5.
+        Guion g;
+        auto nuevo = [&] {
+            auto w = abrir();
+            w->pulsarBoton("Nuevo");
+            elegir(*w, "LUBINA");
+            w->Cantidad()->setText("10");
+            g.responderTexto("Preguntar_Importe", "2").responderCon("Preguntar_Importe", porDefecto);
+            w->dobleClicCelda(2);
+            g.responderTexto("Preguntar_Texto", "Lomos")
+                .responderTexto("Preguntar_Importe", "5")
+                .responderCon("Preguntar_Importe", porDefecto);
+            if (unitario.isEmpty()) g.responderCon("Preguntar_Importe", porDefecto);
+            else g.responderTexto("Preguntar_Importe", unitario);
+            g.responderTexto("Preguntar_Importe", "");
+            w->Anadir_uso_producto_Click();
+            return w;
+        };
+        auto pegado = nuevo();
+        pegado->Cantidad()->selectAll();
+        pegado->Cantidad()->insert(bruto);  // the whole number at once, as a paste
+        auto tecleado = nuevo();
+        QCOMPARE(g.pendientes(), 0);
+        tecleado->Cantidad()->selectAll();
+        QTest::keyClicks(tecleado->Cantidad(), bruto);
+        QCOMPARE(tecleado->Cantidad()->text(), bruto);
+        QCOMPARE(fila(*tecleado, 8, 5, 6), aplicacion);
+        QCOMPARE(fila(*pegado, 8, 5, 6), aplicacion);
+        for (int f = 1; f <= 8; ++f) QCOMPARE(fila(*tecleado, f, 2, 6), fila(*pegado, f, 2, 6));
+        // The box left: the same recompute (after the warning of a net below the application's 5).
+        if (LeerNumero(bruto) - 2 < 5) g.responder("mensaje", Boton::Aceptar);
+        tecleado->salirDeCantidad();
+        QCOMPARE(fila(*tecleado, 8, 5, 6), aplicacion);
+        // Saved and shown again.
+        g.responder("mensaje", Boton::Aceptar);
+        tecleado->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        const qint64 id = tecleado->Id_registro().toLongLong();
+        tecleado->pulsarBoton("Primero");
+        QVERIFY(tecleado->localizarId(id));
+        QCOMPARE(fila(*tecleado, 8, 5, 6), aplicacion);
+        // Printed.
+        informes::TrabajoImpresion capturado;
+        auto anterior = Test_rendimiento::impresora();
+        Test_rendimiento::impresora() = [&](const informes::TrabajoImpresion& t) {
+            capturado = t;
+            return nullptr;
+        };
+        tecleado->pulsarMenu("Imprimir_test");
+        Test_rendimiento::impresora() = anterior;
+        capturado.baseDatos = bd_;
+        capturado.moneda = "€";
+        const informes::Documento d = informes::componer(capturado);
+        QStringList costes;
+        for (const informes::Elemento& e : d.elementosDe("COSTE")) costes << e.texto;
+        QCOMPARE(costes, QStringList{aplicacion.last()});
+    }
+
     void bruto_con_tres_decimales_no_se_redondea() {
         ejecutar("UPDATE Test_rendimiento SET Peso_bruto_cant = 10.125 WHERE Id = 1");
         auto w = abrir();
