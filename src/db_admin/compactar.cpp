@@ -93,12 +93,12 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
             r.detalle = "la copia compactada no es válida: " + c.motivo();
             return r;
         }
-        Manejador comprobacion(nuevo.fileName(), SQLITE_OPEN_READWRITE);
-        if (!comprobacion.ok()) {
-            r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", comprobacion.error());
+        try {
+            plataforma::ponerDiarioDelPrograma(nuevo.fileName());
+        } catch (const plataforma::ErrorBD& e) {
+            r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", e.texto());
             return r;
         }
-        comprobacion.ejecutar("PRAGMA journal_mode = DELETE");
     }
     QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
     QString error;
