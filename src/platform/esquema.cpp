@@ -674,7 +674,9 @@ QString ComprobacionBD::motivo() const {
     if (!rechazados.isEmpty())
         partes << "contiene " + lista(rechazados) + ", que el programa no tiene";
     if (!faltas.isEmpty())
-        partes << "le falta: " + QStringList(faltas.mid(0, 5)).join(", ") + (faltas.size() > 5 ? ", ..." : "");
+        partes << "le falta: " + (faltas.size() > 5 ? QStringList(faltas.mid(0, 5)).join(", ") +
+                                                           QString(" y %1 más").arg(faltas.size() - 5)
+                                                     : lista(faltas));
     if (partes.isEmpty()) return "no tiene el formato de la base de datos del programa.";
     return partes.join("; ") + ".";
 }

@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);
         cerrarConexionesLibres();
         QVERIFY(enDiarioDelPrograma(bd_));
-        EntornoPrueba::ejecutarSql(bd_, sql);
+        EntornoPrueba::ejecutarSql(bd_, "PRAGMA journal_mode = WAL;");
         ponerClaveMaestra("tresmelund");
         QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
         cerrarConexionesLibres();

@@ -133,9 +133,11 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
         {"otra intercalacion", glosario("COLLATE RTRIM"), "la intercalación RTRIM de la columna Glosario.termino"},
         {"restriccion check", glosario("COLLATE NOCASE", ", CHECK (length(termino) < 20)"),
          "la restricción CHECK (length(termino) < 20) de la tabla Glosario"},
-        // Every new client would fail to save ("integer overflow").
+        // Every new client would fail to save ("integer overflow"). Written into the table's text:
+        // the engine adds such a column to a table with rows only that way.
         {"columna de mas con un valor por omision que desborda",
-         "ALTER TABLE CLIENTES ADD COLUMN Puntos INTEGER DEFAULT (abs(-9223372036854775808));",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = rtrim(rtrim(sql), ')') || ', Puntos INTEGER "
+         "DEFAULT (abs(-9223372036854775808)))' WHERE name = 'CLIENTES'; PRAGMA writable_schema = OFF;",
          "la columna CLIENTES.Puntos con el valor por omisión «abs(-9223372036854775808)»"},
         {"sin la clave primaria", glosario("COLLATE NOCASE", QString(), QString()), QString(),
          "clave primaria (Id) de la tabla Glosario"},

@@ -141,7 +141,9 @@ private slots:
                           "CREATE TABLE FICHASPRODUCTO (A);CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
                           "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
                           "CREATE TABLE Test_rendimiento_aplicacion (A);")
-            << formato + "\n\nA la base de datos le falta: tabla ..." << titulo;
+            << formato + "\n\nA la base de datos le falta: columna USUARIOS.CONTRASEÑA, columna USUARIOS.Vinos_Ac, "
+                         "columna USUARIOS.Vinos_A, columna USUARIOS.Vinos_M, columna USUARIOS.Vinos_B y ..."
+            << titulo;
         // Checked whole, as a restored file is: whatever of its own would decide what the rows
         // become (a trigger, a table's own rule) is named; broken pages are found before anything is written ("..." ends a message followed by the engine's text).
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())

@@ -443,7 +443,7 @@ private slots:
         QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "), qPrintable(m.texto));
         if (!sql.isEmpty())
             QVERIFY2(m.texto.contains("'Restaurante.mdb' no es una base de datos con el formato del programa: le "
-                                      "falta: tabla "),
+                                      "falta: columna USUARIOS.CONTRASEÑA, "),
                      qPrintable(m.texto));
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);

@@ -124,7 +124,7 @@ private slots:
         QTest::newRow("otro uso de mayusculas")
             << esquema + "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;" << true
             << QString();
-        QTest::newRow("las nueve tablas con otras columnas") << nueve << false << "tabla ";
+        QTest::newRow("las nueve tablas con otras columnas") << nueve << false << "columna USUARIOS.CONTRASEÑA";
         QTest::newRow("falta una tabla") << esquema + "DROP TABLE Test_rendimiento_aplicacion;" << false
                                          << "tabla Test_rendimiento_aplicacion";
         QTest::newRow("falta la columna")
