@@ -43,15 +43,23 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
         return r;
     }
-    r.tamanoInicial = fi.size();
     plataforma::cerrarConexionesLibres();
+    const QString enUso = "la base de datos está en uso por otro programa, que la tiene bloqueada; vuelva a intentarlo "
+                          "cuando quede libre.";
+    // The file in the program's journal mode first: one in WAL mode would leave its journals
+    // beside the copy that takes its place.
+    try {
+        plataforma::ponerDiarioDelPrograma(fi.absoluteFilePath());
+    } catch (const plataforma::ErrorBD& e) {
+        r.detalle = plataforma::conDetalle(enUso, e.texto());
+        return r;
+    }
+    r.tamanoInicial = QFileInfo(fi.absoluteFilePath()).size();
 
     // Other copies may go on reading while the copy is made, but none may write.
     Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     if (!bloqueo.ok() || !bloqueo.ejecutar("BEGIN IMMEDIATE")) {
-        r.detalle = plataforma::conDetalle(bloqueo.ok() ? "la base de datos está en uso por otro programa, que la tiene "
-                                                          "bloqueada; vuelva a intentarlo cuando quede libre."
-                                                        : "no se ha podido abrir la base de datos.",
+        r.detalle = plataforma::conDetalle(bloqueo.ok() ? enUso : "no se ha podido abrir la base de datos.",
                                            bloqueo.error());
         return r;
     }
@@ -92,12 +100,12 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
             r.detalle = "la copia compactada no es válida: " + c.motivo();
             return r;
         }
-        Manejador comprobacion(nuevo.fileName(), SQLITE_OPEN_READWRITE);
-        if (!comprobacion.ok()) {
-            r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", comprobacion.error());
+        try {
+            plataforma::ponerDiarioDelPrograma(nuevo.fileName());
+        } catch (const plataforma::ErrorBD& e) {
+            r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", e.texto());
             return r;
         }
-        comprobacion.ejecutar("PRAGMA journal_mode = DELETE");
     }
     QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
     QString error;

@@ -373,17 +373,16 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     if (!c.correcta()) {
         r.estado = ResultadoRecuperacion::FormatoIncorrecto;
         r.detalle = QString("'%1' no es una base de datos con el formato del programa").arg(nombreBD);
-        r.detalle += c.rechazados.isEmpty() ? QString(".") : ": " + c.motivo();
+        r.detalle += c.rechazados.isEmpty() && c.faltas.isEmpty() ? QString(".") : ": " + c.motivo();
         return r;
     }
     paso(PasoRecuperacion::Comprobada);
     // The program's files keep their journal beside them only while they write (never WAL).
-    {
-        Manejador m(extraida, SQLITE_OPEN_READWRITE);
-        if (!m.ok() || !m.ejecutar("PRAGMA journal_mode = DELETE")) {
-            r.detalle = motivo("no se ha podido preparar la base de datos recuperada.", m.error(), carpeta);
-            return r;
-        }
+    try {
+        plataforma::ponerDiarioDelPrograma(extraida);
+    } catch (const plataforma::ErrorBD& e) {
+        r.detalle = motivo("no se ha podido preparar la base de datos recuperada.", e.texto(), carpeta);
+        return r;
     }
     paso(PasoRecuperacion::Preparada);
 

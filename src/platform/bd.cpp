@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -575,7 +576,14 @@ qint64 ConexionBD::ultimoIdDado(const QString& tabla, const QString& columna, co
 
 qint64 ConexionBD::siguienteId(const QString& tabla, const QString& columna, qint64 minimo,
                                const QList<ColumnaSql>& tambien) {
-    const qint64 siguiente = std::max(ultimoIdDado(tabla, columna, tambien) + 1, minimo);
+    const qint64 dado = ultimoIdDado(tabla, columna, tambien);
+    // The engine's keys end at 2^63 - 1: a table that has given that one gives no other.
+    if (dado == std::numeric_limits<qint64>::max())
+        throw ErrorBD(QString("La tabla %1 ya ha dado el mayor número de registro que admite la base de datos (%2): "
+                              "no se puede añadir ningún registro nuevo en ella. Los registros que tiene se pueden "
+                              "seguir consultando y modificando.")
+                          .arg(tabla, QLocale().toString(dado)));
+    const qint64 siguiente = std::max(dado + 1, minimo);
     // Outside a transaction the key is only read: nothing is given until a row is inserted.
     if (!sqlite3_get_autocommit(manejador())) subirSecuencia(tabla, siguiente);
     return siguiente;

@@ -91,7 +91,8 @@ public:
     // out: the first sheet of a file whose only row is the reserved -1 still gets 1). Run it
     // inside the write transaction that inserts the row: there the key is also written into
     // the table's sequence, so that it is never given again once its row is deleted, even in
-    // a file whose table was made without AUTOINCREMENT.
+    // a file whose table was made without AUTOINCREMENT. A table that has given the largest key
+    // the engine keeps (2^63 - 1) gives no other: ErrorBD with a Spanish message naming it.
     qint64 siguienteId(const QString& tabla, const QString& columna, qint64 minimo = 1,
                        const QList<ColumnaSql>& tambien = {});
     // Records ultimoIdDado(tabla, columna) as the key the table has given (its sequence), as a

@@ -3,6 +3,7 @@
 #include "bd.h"
 #include "consulta_preparada.h"
 #include "progreso.h"
+#include "sentencia.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -53,15 +55,44 @@ sqlite3* esquemaEnMemoria() {
     return memoria;
 }
 
-// A definition as compared: case, quotes and spacing left out, no closing semicolon.
+// A definition as compared: exactly as written, but for the blanks between its pieces (each
+// quoted name, string and comment whole, each word, each sign), and without a closing semicolon.
+// Case and quotes count: "OLD.Id" between double quotes is a string where OLD.Id is a column.
 QString definicionNormalizada(const QString& sql) {
-    QString s = sql.toUpper();
-    s.remove(QRegularExpression("[\"`\\[\\]]"));
-    s = s.simplified();
-    static const QRegularExpression kSignos("\\s*([;,()=<>+*/-])\\s*");
-    s.replace(kSignos, "\\1");
-    while (s.endsWith(';')) s.chop(1);
-    return s;
+    QStringList piezas;
+    const qsizetype n = sql.size();
+    auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql[i];
+        qsizetype fin = i + 1;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const QChar cierre = c == '[' ? QChar(']') : c;
+            while (fin < n) {
+                if (sql[fin] != cierre) ++fin;
+                else if (cierre != ']' && fin + 1 < n && sql[fin + 1] == cierre) fin += 2;  // a doubled quote
+                else {
+                    ++fin;
+                    break;
+                }
+            }
+        } else if (c == '-' && fin < n && sql[fin] == '-') {
+            fin = sql.indexOf('\n', i);
+            if (fin < 0) fin = n;
+        } else if (c == '/' && fin < n && sql[fin] == '*') {
+            fin = sql.indexOf("*/", i + 2);
+            fin = fin < 0 ? n : fin + 2;
+        } else if (palabra(c)) {
+            while (fin < n && palabra(sql[fin])) ++fin;
+        }
+        piezas << sql.mid(i, fin - i);
+        i = fin;
+    }
+    while (!piezas.isEmpty() && piezas.last() == QLatin1String(";")) piezas.removeLast();
+    return piezas.join(' ');
 }
 
 // The schema's triggers (by upper-cased name: the name as the schema spells it and the
@@ -137,43 +168,6 @@ QList<ObjetoEsquema> leerEsquema() {
     return r;
 }
 
-
-// A statement on a raw handle, finalized when it goes; a failure of the engine is an ErrorBD.
-class Sentencia {
-public:
-    Sentencia(sqlite3* h, const char* sql) : h_(h) {
-        if (sqlite3_prepare_v2(h, sql, -1, &s_, nullptr) != SQLITE_OK) fallo();
-    }
-    ~Sentencia() { sqlite3_finalize(s_); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-    // Starts the statement again with these values.
-    Sentencia& con(std::initializer_list<QString> valores) {
-        sqlite3_reset(s_);
-        int i = 0;
-        for (const QString& v : valores) {
-            const QByteArray b = v.toUtf8();
-            sqlite3_bind_text(s_, ++i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        return *this;
-    }
-    bool paso() {
-        const int rc = sqlite3_step(s_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc != SQLITE_DONE) fallo();
-        return false;
-    }
-    QString texto(int c) const { return plataforma::texto(s_, c); }
-    int entero(int c) const { return sqlite3_column_int(s_, c); }
-    bool nulo(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
-
-private:
-    [[noreturn]] void fallo() {
-        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
-    }
-    sqlite3* h_;
-    sqlite3_stmt* s_ = nullptr;
-};
 
 // The clauses of a CREATE TABLE that no pragma reports: the text of each CHECK constraint and
 // each conflict clause (ON CONFLICT ...). The text is read as the engine reads it: quoted
@@ -283,10 +277,38 @@ struct TablaLeida {
     bool todas = false;  // every column is looked at (the schema's own tables)
 };
 
+// True when a column's default (as the engine reports it) is a value the engine stores as written
+// whatever the row: NULL (not in a NOT NULL column), a string, a blob, TRUE or FALSE, the current
+// date or time, or a number that fits (a whole number of 64 bits, a finite real), within
+// parentheses or not. Any other expression may fail at every insert ("integer overflow") or
+// change with the row, and is not.
+bool omisionQueSeGuarda(QString omision, bool obligatoria) {
+    static const QRegularExpression kParentesis("^\\((.*)\\)$", QRegularExpression::DotMatchesEverythingOption);
+    for (QRegularExpressionMatch m; (m = kParentesis.match(omision)).hasMatch();) omision = m.captured(1).trimmed();
+    if (omision.compare("NULL", Qt::CaseInsensitive) == 0) return !obligatoria;
+    static const QRegularExpression kLiteral(
+        "^(?:'(?:[^']|'')*'|[xX]'(?:[0-9A-Fa-f]{2})*'|TRUE|FALSE|CURRENT_DATE|CURRENT_TIME|CURRENT_TIMESTAMP)$",
+        QRegularExpression::CaseInsensitiveOption);
+    if (kLiteral.match(omision).hasMatch()) return true;
+    static const QRegularExpression kHexadecimal("^[+-]?0[xX]0*([0-9A-Fa-f]+)$");
+    if (const QRegularExpressionMatch m = kHexadecimal.match(omision); m.hasMatch()) return m.captured(1).size() <= 16;
+    static const QRegularExpression kNumero("^[+-]?(?:\\d+(\\.\\d*)?|(\\.)\\d+)([eE][+-]?\\d+)?$");
+    const QRegularExpressionMatch m = kNumero.match(omision);
+    if (!m.hasMatch()) return false;
+    const QString numero = omision.startsWith('+') ? omision.mid(1) : omision;
+    bool ok = false;
+    if (m.captured(1).isEmpty() && m.captured(2).isEmpty() && m.captured(3).isEmpty()) {
+        numero.toLongLong(&ok);  // a whole number beyond 64 bits becomes a real
+        return ok;
+    }
+    const double valor = numero.toDouble(&ok);
+    return ok && std::isfinite(valor);
+}
+
 // The aspects of the tables of `tablas` (by upper-cased name) on the handle, as the engine
 // understands them: its pragmas and column metadata, and the CHECK and conflict clauses of each
-// table's text. A column of the file's own that can refuse a row (NOT NULL without a default)
-// or computes one is named in `propiasRechazadas`.
+// table's text. A column of the file's own that can refuse a row (NOT NULL without a default, a
+// default the engine cannot store) or computes one is named in `propiasRechazadas`.
 QHash<QString, Rasgos> rasgosTablas(sqlite3* h, const QHash<QString, TablaLeida>& tablas,
                                     QStringList* propiasRechazadas) {
     QHash<QString, Rasgos> r;
@@ -327,14 +349,18 @@ QHash<QString, Rasgos> rasgosTablas(sqlite3* h, const QHash<QString, TablaLeida>
             intercalaciones.insert(mayus, intercalacion);
             const bool obligatoria = columnas.entero(2) != 0;
             const bool generada = columnas.entero(5) == 2 || columnas.entero(5) == 3;
-            if (columnas.entero(4) > 0) clave.insert(columnas.entero(4), nombre);
+            if (columnas.entero(4) > 0) clave.insert(int(columnas.entero(4)), nombre);
             if (!leida->todas && !leida->columnas.contains(mayus)) {
-                // A column of the file's own: the program never names it, so it only matters
-                // when it can refuse a row or compute one.
+                // A column of the file's own: the program never names it, so it is accepted only
+                // where it can neither refuse a row nor compute one: its default, which every new
+                // row takes, must be a value the engine stores as written.
+                const QString propia = "la columna " + leida->nombre + "." + nombre;
+                const QString omision = columnas.nulo(3) ? QString() : columnas.texto(3).trimmed();
                 if (generada) *propiasRechazadas << "la columna calculada " + leida->nombre + "." + nombre;
-                else if (obligatoria && columnas.nulo(3))
-                    *propiasRechazadas << "la columna " + leida->nombre + "." + nombre +
-                                              " obligatoria y sin valor por omisión";
+                else if (obligatoria && omision.isEmpty())
+                    *propiasRechazadas << propia + " obligatoria y sin valor por omisión";
+                else if (!omision.isEmpty() && !omisionQueSeGuarda(omision, obligatoria))
+                    *propiasRechazadas << propia + " con el valor por omisión «" + omision + "»";
                 continue;
             }
             const QString tipo = columnas.texto(1).simplified().toUpper();
@@ -379,7 +405,7 @@ QHash<QString, Rasgos> rasgosTablas(sqlite3* h, const QHash<QString, TablaLeida>
             QMap<int, QString> hacia;
             ajenas.con({tabla});
             while (ajenas.paso()) {
-                const int id = ajenas.entero(0);
+                const int id = int(ajenas.entero(0));
                 valor[id] << ajenas.texto(2).toUpper() + ">" + ajenas.texto(1).toUpper() + "." +
                                  ajenas.texto(3).toUpper() + " " + ajenas.texto(4) + " " + ajenas.texto(5) + " " +
                                  ajenas.texto(6);
@@ -648,7 +674,9 @@ QString ComprobacionBD::motivo() const {
     if (!rechazados.isEmpty())
         partes << "contiene " + lista(rechazados) + ", que el programa no tiene";
     if (!faltas.isEmpty())
-        partes << "le falta: " + QStringList(faltas.mid(0, 5)).join(", ") + (faltas.size() > 5 ? ", ..." : "");
+        partes << "le falta: " + (faltas.size() > 5 ? QStringList(faltas.mid(0, 5)).join(", ") +
+                                                           QString(" y %1 más").arg(faltas.size() - 5)
+                                                     : lista(faltas));
     if (partes.isEmpty()) return "no tiene el formato de la base de datos del programa.";
     return partes.join("; ") + ".";
 }
@@ -697,6 +725,21 @@ QStringList comprobarPaginas(ConexionBD& bd) {
     return errores;
 }
 
+// True when every error the check of the pages found is an index of the file that the schema
+// check refuses (`rechazados`): an index another tool built under its own NOCASE reads out of
+// order under the program's, and is told by its name, as the check of the schema tells it.
+bool enIndicesRechazados(const QStringList& errores, const QStringList& rechazados) {
+    static const QRegularExpression kIndice("(?:missing from|entries in|entry in) index (.+)$");
+    for (const QString& e : errores) {
+        const QRegularExpressionMatch m = kIndice.match(e);
+        const QString nombre = QString("el índice «%1»").arg(m.captured(1));
+        if (!m.hasMatch() || std::none_of(rechazados.cbegin(), rechazados.cend(),
+                                          [&nombre](const QString& r) { return r.startsWith(nombre); }))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void sustituirComprobacionEsquema(std::function<ComprobacionBD(const QString&)> f) { sustitutoEsquema() = std::move(f); }
@@ -718,16 +761,14 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         }
         return r;
     };
+    QStringList errores;  // what the check of every page found
     try {
         ConexionBD bd(ruta, true);
         if (lectura == Lectura::Entera) {
-            // Every page first: a file with broken pages is damaged whatever its schema says.
-            const QStringList errores = comprobarPaginas(bd);
-            if (errores != QStringList{"ok"}) {
-                r.estado = ComprobacionBD::Danada;
-                r.detalle = errores.join("; ");
-                return r;
-            }
+            // Every page first: a file with broken pages is damaged whatever its schema says,
+            // unless what is broken is only an index its schema check refuses (below).
+            errores = comprobarPaginas(bd);
+            if (errores == QStringList{"ok"}) errores.clear();
         }
         r.faltas = faltasEsquema(bd);
         const ObjetosAjenos o = objetosAjenos(bd);
@@ -735,10 +776,51 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         r.rechazados = o.rechazados;
         r.aceptados = o.aceptados;
     } catch (const ErrorBD& e) {
-        return fallo(e);
+        if (errores.isEmpty()) return fallo(e);
+    }
+    if (!errores.isEmpty() && !enIndicesRechazados(errores, r.rechazados)) {
+        r = ComprobacionBD();
+        r.estado = ComprobacionBD::Danada;
+        r.detalle = errores.join("; ");
+        return r;
     }
     r.estado = r.faltas.isEmpty() && r.rechazados.isEmpty() ? ComprobacionBD::Correcta : ComprobacionBD::Incorrecta;
+    // The file that enters is the program's one file: out of WAL mode, its journal played into
+    // it. Another program that holds it open in that mode keeps it from entering now; a file
+    // that cannot be written to stays as it is (the program only reads it).
+    if (r.correcta()) {
+        try {
+            ponerDiarioDelPrograma(ruta);
+        } catch (const ErrorBD& e) {
+            if (motivoErrorBD(e) == MotivoErrorBD::EnUso) return fallo(e);
+        }
+    }
     return r;
+}
+
+void ponerDiarioDelPrograma(const QString& ruta) {
+    {
+        // The header's write and read versions (bytes 18 and 19) are 2 in WAL mode.
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const QByteArray cabecera = f.read(20);
+        if (cabecera.size() < 20 || (cabecera.at(18) != 2 && cabecera.at(19) != 2)) return;
+    }
+    // The engine leaves WAL mode only on the file's one connection: the kept ones go first.
+    cerrarConexionesLibres();
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, 5000);
+        rc = sqlite3_exec(h, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const ErrorBD e(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)),
+                        QString::number(h ? sqlite3_extended_errcode(h) : rc));
+        sqlite3_close_v2(h);
+        throw e;
+    }
+    sqlite3_close_v2(h);
 }
 
 }  // namespace plataforma

@@ -39,8 +39,8 @@ QStringList faltasEsquema(ConexionBD& bd);
 // The objects of the file on `bd` that act on its data and are not the schema's; none is
 // passed over for its name (the engine loads a trigger or an index named sqlite_... like any
 // other). A trigger is the schema's only when the schema has one of that name and the same
-// definition (compared without regard to case, quotes and spacing); every other trigger is
-// refused, and a trigger of the schema that the file lacks is missing. An index written by
+// definition (compared exactly, spacing aside: a quote changes what a name means); every other
+// trigger is refused, and a trigger of the schema that the file lacks is missing. An index written by
 // CREATE INDEX is harmless when it can neither refuse a row nor order one differently from
 // another tool (not unique, no condition, plain columns under the BINARY collation): every
 // index of the schema is; any other is refused. Each table of the schema must store what the
@@ -48,7 +48,8 @@ QStringList faltasEsquema(ConexionBD& bd);
 // primary key, its unique constraints (the engine's indexes named sqlite_autoindex_...), CHECK
 // constraints, foreign keys, conflict clauses and kind (WITHOUT ROWID, STRICT), read the way
 // the engine understands them and compared with the schema run into a database in memory; a
-// column of its own is accepted when it cannot refuse a row. Something the file's table has
+// column of its own is accepted when it can neither refuse nor compute a row (a default that the
+// engine stores as written, or none). Something the file's table has
 // and the schema's has not is refused ("la intercalación RTRIM de la columna
 // PRODUCTOS.PRODUCTO"); something the schema has and the file lacks is missing. Views only
 // read: those of the schema are checked by their columns (faltasEsquema), extra ones and extra
@@ -70,10 +71,13 @@ enum class Lectura {
     // Every page first (the engine's integrity check, with its progress shown), then the
     // schema: a file that comes from outside to become the working database (a restore, the
     // choice of another database, the edition-1 import, a compacted copy), once per operation.
+    // Errors only in indexes the schema check refuses (an index another tool built on a text
+    // under its own NOCASE reads out of order under the program's) name those indexes, as the
+    // schema check does; any other error is damage.
     Entera,
 };
 
-// The check of a file that is to become the working database, or is it. It only reads.
+// The check of a file that is to become the working database, or is it.
 struct ComprobacionBD {
     enum Estado {
         Correcta,
@@ -93,7 +97,16 @@ struct ComprobacionBD {
     // when it is correct.
     QString motivo() const;
 };
+// A file that passes and is in WAL mode is put in the program's journal mode
+// (ponerDiarioDelPrograma): that is the one change the check makes; another program that holds
+// such a file open keeps it from entering (EnUso).
 ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+
+// Puts a database file in the program's journal mode: a rollback journal beside it only while a
+// write lasts, never WAL. A file in WAL mode has what its journal holds played into it and is
+// one file again (no "-wal" or "-shm" beside it); a file already in the program's mode is not
+// opened. Throws ErrorBD when the engine cannot do it (another program holds the file open).
+void ponerDiarioDelPrograma(const QString& ruta);
 
 // Benchmarks only: replaces the schema check that start-up and the log-in run
 // (comprobarBaseDatos with Lectura::Esquema) by `f`, to time the same start-up without it; an

@@ -2,79 +2,16 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
-
-#include <sqlite3.h>
+#include "platform/sentencia.h"
 
 namespace fichas {
 
 using plataforma::nombreSql;
+// A sheet's lines are read on every show and every costing of a stored sheet (menus and cartas
+// cost dozens at once): they are read through raw statements, skipping the generic query layer.
+using plataforma::Sentencia;
 
 namespace {
-
-// A statement on the engine's handle of an open ConexionBD: a sheet's lines are read on every
-// show and every costing of a stored sheet (menus and cartas cost dozens at once), so they skip
-// the generic query layer. Values are bound like everywhere else.
-class Sentencia {
-public:
-    Sentencia(plataforma::ConexionBD& bd, const QString& sql) : h_(bd.manejador()) {
-        if (!h_) throw plataforma::ErrorBD("La base de datos no está abierta.");
-        const QByteArray texto = sql.toUtf8();
-        if (sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) fallo();
-    }
-    ~Sentencia() { sqlite3_finalize(s_); }
-    Sentencia(const Sentencia&) = delete;
-    Sentencia& operator=(const Sentencia&) = delete;
-
-    void enlazar(int i, qint64 v) { sqlite3_bind_int64(s_, i, v); }
-    void enlazar(int i, const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::UnknownType: sqlite3_bind_null(s_, i); break;
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong: sqlite3_bind_int64(s_, i, v.toLongLong()); break;
-        case QMetaType::Double:
-        case QMetaType::Float: sqlite3_bind_double(s_, i, v.toDouble()); break;
-        default: {
-            if (v.isNull()) {
-                sqlite3_bind_null(s_, i);
-                break;
-            }
-            const QByteArray t = v.toString().toUtf8();
-            sqlite3_bind_text(s_, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    bool paso() {
-        const int r = sqlite3_step(s_);
-        if (r == SQLITE_ROW) return true;
-        if (r != SQLITE_DONE) fallo();
-        return false;
-    }
-    bool nulo(int c) const { return sqlite3_column_type(s_, c) == SQLITE_NULL; }
-    qint64 entero(int c) const { return sqlite3_column_int64(s_, c); }
-    double real(int c) const { return sqlite3_column_double(s_, c); }
-    QString texto(int c) const {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, c));
-        return t ? QString::fromUtf8(t, sqlite3_column_bytes(s_, c)) : QString();
-    }
-    QVariant valor(int c) const {
-        switch (sqlite3_column_type(s_, c)) {
-        case SQLITE_NULL: return {};
-        case SQLITE_INTEGER: return entero(c);
-        case SQLITE_FLOAT: return real(c);
-        default: return texto(c);
-        }
-    }
-
-private:
-    [[noreturn]] void fallo() {
-        throw plataforma::ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_errcode(h_)));
-    }
-    sqlite3* h_ = nullptr;
-    sqlite3_stmt* s_ = nullptr;
-};
 
 // A line's quantity as the grid shows it: plain number text, "0" when empty.
 QString cantidadLeida(const Sentencia& q, int c) {

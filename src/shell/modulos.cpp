@@ -120,8 +120,10 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
         break;
     default:
         texto = kTextoFormatoIncorrecto;
-        // Objects that would act on the data are named, so that whoever looks after the file knows why.
+        // What would act on the data and what the file lacks are named, so that whoever looks
+        // after the file knows why.
         if (!c.rechazados.isEmpty()) texto += "\n\nLa base de datos " + c.motivo();
+        else if (!c.faltas.isEmpty()) texto += "\n\nA la base de datos " + c.motivo();
         titulo = kTituloFormatoIncorrecto;
         break;
     }

@@ -218,7 +218,7 @@ private slots:
     void aceptar_con_objeto_ajeno_data() { filasObjetosAjenos(); }
     void aceptar_con_objeto_ajeno() {
         QFETCH(QString, sql);
-        QFETCH(QString, rechazado);
+        QFETCH(QString, frase);
         EntornoPrueba::ejecutarSql(bd_, sql);
         cerrarConexionesLibres();
         auto leer = [this] {
@@ -226,7 +226,7 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
         const QByteArray antes = leer();
-        const QString nombrado = "La base de datos contiene " + rechazado + ", que el programa no tiene";
+        const QString& nombrado = frase;
         Guion g;
         g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
@@ -241,6 +241,24 @@ private slots:
         QCOMPARE(leer(), antes);
         QVERIFY(!activo("menu_restaurante"));
         QVERIFY(!acceso::Permisos_M[acceso::kVinos] || acceso::Usuario_actual == "Administrador");
+    }
+
+    // A file that enters as it is (in WAL mode) is the program's one file after the log-in: in
+    // its journal mode, nothing beside it; as a user and as the master log-in.
+    void aceptar_base_que_entra_data() { filasBasesQueEntran(); }
+    void aceptar_base_que_entra() {
+        QFETCH(QString, sql);
+        EntornoPrueba::ejecutarSql(bd_, sql);
+        Guion g;
+        QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(bd_));
+        EntornoPrueba::ejecutarSql(bd_, "PRAGMA journal_mode = WAL;");
+        ponerClaveMaestra("tresmelund");
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(bd_));
+        QVERIFY(g.pedidas().isEmpty());
     }
 
     // A log-in that succeeds opens a session on that database, with the tools right as the user

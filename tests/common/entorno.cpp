@@ -83,11 +83,24 @@ void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
     plataforma::EscribirEnIni("Servidor", "Localizacion", ruta, dir_.filePath("Fichero.INI"));
 }
 
+QString CasoObjetoAjeno::motivo() const {
+    if (!rechazado.isEmpty()) return "contiene " + rechazado + ", que el programa no tiene";
+    if (!falta.isEmpty()) return "le falta: " + falta;
+    return QString();
+}
+
+QString CasoObjetoAjeno::frase() const {
+    if (!rechazado.isEmpty()) return "La base de datos " + motivo();
+    if (!falta.isEmpty()) return "A la base de datos " + motivo();
+    return QString();
+}
+
 const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
     // Glosario as the schema makes it, with one clause changed or added.
-    auto glosario = [](const QString& termino, const QString& clausula = QString()) {
-        return "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER PRIMARY KEY AUTOINCREMENT, termino TEXT(50) " +
-               termino + ", \"definición\" TEXT COLLATE NOCASE" + clausula + ");";
+    auto glosario = [](const QString& termino, const QString& clausula = QString(),
+                       const QString& id = " PRIMARY KEY AUTOINCREMENT") {
+        return "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER" + id + ", termino TEXT(50) " + termino +
+               ", \"definición\" TEXT COLLATE NOCASE" + clausula + ");";
     };
     static const QList<CasoObjetoAjeno> casos{
         {"disparador ajeno", "CREATE TRIGGER borrar_clientes AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;",
@@ -98,6 +111,12 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
          "('trigger', 'sqlite_borrar_clientes', 'PRODUCTOS', 0, 'CREATE TRIGGER sqlite_borrar_clientes AFTER INSERT ON "
          "PRODUCTOS BEGIN DELETE FROM CLIENTES; END'); PRAGMA writable_schema = OFF;",
          "el disparador «sqlite_borrar_clientes» de la tabla PRODUCTOS"},
+        // The schema's trigger but for two quotes: "OLD.Id" is a string, and the trigger deletes nothing.
+        {"disparador del esquema con otras comillas",
+         "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete\n"
+         "INSTEAD OF DELETE ON Test_rendimiento_productos\nBEGIN\n    DELETE FROM Test_rendimiento WHERE Id = "
+         "\"OLD.Id\";\nEND;",
+         "el disparador «Test_rendimiento_productos_delete» de la tabla Test_rendimiento_productos"},
         {"unica de la tabla", glosario("COLLATE NOCASE", ", UNIQUE (termino)"),
          "la restricción UNIQUE (termino) de la tabla Glosario"},
         {"indice unico con nombre del motor",
@@ -105,9 +124,27 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
          "SET name = 'sqlite_autoindex_PRODUCTOS_9', sql = replace(sql, 'ix_unico', 'sqlite_autoindex_PRODUCTOS_9') "
          "WHERE name = 'ix_unico'; PRAGMA writable_schema = OFF;",
          "el índice «sqlite_autoindex_PRODUCTOS_9» de la tabla PRODUCTOS"},
+        // Built by another tool under its own NOCASE: the program reads it out of order.
+        {"indice de otra herramienta sobre un texto",
+         "INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES (1, 1001, 'Ñame'), (2, 1002, 'árbol'), "
+         "(3, 1003, 'Zanahoria'), (4, 1004, 'nata'), (5, 1005, 'Óregano'), (6, 1006, 'arroz'); "
+         "CREATE INDEX ix_producto ON PRODUCTOS (PRODUCTO);",
+         "el índice «ix_producto» de la tabla PRODUCTOS"},
         {"otra intercalacion", glosario("COLLATE RTRIM"), "la intercalación RTRIM de la columna Glosario.termino"},
         {"restriccion check", glosario("COLLATE NOCASE", ", CHECK (length(termino) < 20)"),
          "la restricción CHECK (length(termino) < 20) de la tabla Glosario"},
+        // Every new client would fail to save ("integer overflow"). Written into the table's text:
+        // the engine adds such a column to a table with rows only that way.
+        {"columna de mas con un valor por omision que desborda",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = rtrim(rtrim(sql), ')') || ', Puntos INTEGER "
+         "DEFAULT (abs(-9223372036854775808)))' WHERE name = 'CLIENTES'; PRAGMA writable_schema = OFF;",
+         "la columna CLIENTES.Puntos con el valor por omisión «abs(-9223372036854775808)»"},
+        {"sin la clave primaria", glosario("COLLATE NOCASE", QString(), QString()), QString(),
+         "clave primaria (Id) de la tabla Glosario"},
+        {"base en modo WAL",
+         "PRAGMA journal_mode = WAL; INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES (9, 1009, "
+         "'Del diario');",
+         QString()},
     };
     return casos;
 }
@@ -115,7 +152,24 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
 void filasObjetosAjenos() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("rechazado");
-    for (const CasoObjetoAjeno& c : casosObjetosAjenos()) QTest::newRow(c.fila) << c.sql << c.rechazado;
+    QTest::addColumn<QString>("motivo");
+    QTest::addColumn<QString>("frase");
+    for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+        if (!c.entra()) QTest::newRow(c.fila) << c.sql << c.rechazado << c.motivo() << c.frase();
+}
+
+void filasBasesQueEntran() {
+    QTest::addColumn<QString>("sql");
+    for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+        if (c.entra()) QTest::newRow(c.fila) << c.sql;
+}
+
+bool enDiarioDelPrograma(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray cabecera = f.read(20);
+    return cabecera.size() == 20 && cabecera.at(18) == 1 && cabecera.at(19) == 1 && !QFile::exists(ruta + "-wal") &&
+           !QFile::exists(ruta + "-shm");
 }
 
 void EntornoPrueba::danarPaginas(const QString& ruta) {

@@ -40,16 +40,32 @@ private:
 
 // Files holding something of their own that decides what the program's rows become, which
 // every way a file comes in (the restore, "Base de Datos en red", the start-up, the log-in,
-// the edition-1 import) refuses, naming it: the SQL that makes it on a database made from the
-// schema, and the name the refusal gives it (in "contiene ..., que el programa no tiene").
+// the edition-1 import, the compaction) refuses, naming it: the SQL that makes it on a database
+// made from the schema, and the name the refusal gives it (in "contiene ..., que el programa no
+// tiene", or in "le falta: ..." for what the schema has and the file lacks). A case that names
+// nothing is a file every way lets in, in the program's journal mode (a file in WAL mode).
 struct CasoObjetoAjeno {
     const char* fila;
     QString sql;
     QString rechazado;
+    QString falta = {};
+    // Why the file is refused, as the check tells it after a colon ("contiene X, que el programa
+    // no tiene" or "le falta: X"); empty for a file that enters.
+    QString motivo() const;
+    // The same as a sentence about the file ("La base de datos contiene X, que el programa no
+    // tiene", "A la base de datos le falta: X").
+    QString frase() const;
+    bool entra() const { return motivo().isEmpty(); }
 };
 const QList<CasoObjetoAjeno>& casosObjetosAjenos();
-// The same cases as a test's data: the columns "sql" and "rechazado", a row per case.
+// The cases that refuse the file as a test's data: the columns "sql", "rechazado", "motivo" and
+// "frase", a row per case.
 void filasObjetosAjenos();
+// The cases that let the file in as a test's data: the column "sql".
+void filasBasesQueEntran();
+// True when the database at `ruta` is in the program's journal mode and one file: its header
+// says so and no "-wal" or "-shm" file lies beside it.
+bool enDiarioDelPrograma(const QString& ruta);
 
 // The SQL of a new database (schema and delivered lists).
 QString sqlEsquema();

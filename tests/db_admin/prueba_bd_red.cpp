@@ -141,14 +141,15 @@ private slots:
                           "CREATE TABLE FICHASPRODUCTO (A);CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
                           "CREATE TABLE Test_rendimiento (Id, Ruta_producto, Ruta_producto_terminado);"
                           "CREATE TABLE Test_rendimiento_aplicacion (A);")
-            << formato << titulo;
+            << formato + "\n\nA la base de datos le falta: columna USUARIOS.CONTRASEÑA, columna USUARIOS.Vinos_Ac, "
+                         "columna USUARIOS.Vinos_A, columna USUARIOS.Vinos_M, columna USUARIOS.Vinos_B y ..."
+            << titulo;
         // Checked whole, as a restored file is: whatever of its own would decide what the rows
         // become (a trigger, a table's own rule) is named; broken pages are found before anything is written ("..." ends a message followed by the engine's text).
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())
-            QTest::newRow(c.fila) << "@ajena.mdb" << QByteArray("cambio:") + c.sql.toUtf8()
-                                  << formato + "\n\nLa base de datos contiene " + c.rechazado +
-                                         ", que el programa no tiene..."
-                                  << titulo;
+            if (!c.entra())
+                QTest::newRow(c.fila) << "@ajena.mdb" << QByteArray("cambio:") + c.sql.toUtf8()
+                                      << formato + "\n\n" + c.frase() + "..." << titulo;
         QTest::newRow("paginas rotas") << "@rota.mdb" << QByteArray("danada")
                                        << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
                                           "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
@@ -200,6 +201,30 @@ private slots:
         QCOMPARE(shell::Ruta_base_datos, bd_);
         QCOMPARE(w->Ubicacion()->text(), bd_);
         QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
+    }
+
+    // A file that enters as it is (in WAL mode) is the program's one file once chosen: in its
+    // journal mode, nothing beside it, its rows all there.
+    void base_que_entra_data() { filasBasesQueEntran(); }
+    void base_que_entra() {
+        QFETCH(QString, sql);
+        const QString otra = e_->crearBaseDatos("Entra.mdb");
+        EntornoPrueba::ejecutarSql(otra, sql);
+        const int filas = contarFilas(otra, "PRODUCTOS");
+        bdadmin::BD_Red* w = abrirBDRed();
+        Guion g;
+        g.responderTexto("ubicacion_fichero", otra);
+        g.responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().size(), 2);
+        QCOMPARE(g.pedidas()[1].texto, QString("Cambio de Base de Datos realizado con éxito."));
+        QCOMPARE(shell::Ruta_base_datos, otra);
+        QVERIFY(MDI::existente()->item("menu_restaurante")->isEnabled());
+        QVERIFY(enDiarioDelPrograma(otra));
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(otra));
+        QCOMPARE(contarFilas(otra, "PRODUCTOS"), filas);
     }
 
     void cancelar_no_cambia_nada() {

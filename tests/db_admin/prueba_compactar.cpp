@@ -88,6 +88,38 @@ private slots:
         QCOMPARE(QDir(e_->ruta("compartida")).entryList(QDir::Files | QDir::Hidden), QStringList{"Cocina.mdb"});
     }
 
+    // A file that holds something of its own that would decide what the rows become, or lacks
+    // something of the schema, makes a compacted copy that is refused, named; the file stays as
+    // it was and no scratch file beside it. A file that enters as it is (in WAL mode) comes out
+    // in the program's journal mode, one file, every row kept.
+    void base_ajena_data() { filasObjetosAjenos(); }
+    void base_ajena() {
+        QFETCH(QString, sql);
+        QFETCH(QString, motivo);
+        const QString ruta = e_->crearBaseDatos("datos/Ajena.mdb");
+        EntornoPrueba::ejecutarSql(ruta, sql);
+        const QByteArray antes = leerFichero(ruta);
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
+        QVERIFY(!r.correcto);
+        QVERIFY2(r.detalle.startsWith("la copia compactada no es válida: " + motivo), qPrintable(r.detalle));
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(ruta), antes);
+        QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Ajena.mdb", "Restaurante.mdb"}));
+    }
+    void base_que_entra_data() { filasBasesQueEntran(); }
+    void base_que_entra() {
+        QFETCH(QString, sql);
+        const QString ruta = e_->crearBaseDatos("datos/Entra.mdb");
+        EntornoPrueba::ejecutarSql(ruta, sql);
+        const int productos = contarFilas(ruta, "PRODUCTOS");
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
+        QVERIFY2(r.correcto, qPrintable(r.detalle));
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(ruta));
+        QCOMPARE(contarFilas(ruta, "PRODUCTOS"), productos);
+    }
+
     void carpeta_de_solo_lectura_no_toca_nada() {
         const QByteArray antes = leerFichero(bd_);
         const QString carpeta = e_->ruta("datos");

@@ -680,7 +680,9 @@ private slots:
         const Peticion m = recuperarPorOrden(zip);
         QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: "), qPrintable(m.texto));
         if (!sql.isEmpty())
-            QVERIFY(m.texto.contains("'Restaurante.mdb' no es una base de datos con el formato del programa."));
+            QVERIFY2(m.texto.contains("'Restaurante.mdb' no es una base de datos con el formato del programa: le "
+                                      "falta: columna USUARIOS.CONTRASEÑA, "),
+                     qPrintable(m.texto));
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
@@ -863,7 +865,7 @@ private slots:
     void objeto_ajeno_rechazado_data() { filasObjetosAjenos(); }
     void objeto_ajeno_rechazado() {
         QFETCH(QString, sql);
-        QFETCH(QString, rechazado);
+        QFETCH(QString, motivo);
         QDir(e_->carpeta()).mkpath("ajena");
         const QString ajena = e_->crearBaseDatos("ajena/Restaurante.mdb");
         EntornoPrueba::ejecutarSql(ajena, sql);
@@ -878,8 +880,7 @@ private slots:
         plataforma::establecerMostradorProgreso({});
         QCOMPARE(lecturas, 1);
         QVERIFY2(m.texto.startsWith("La copia de seguridad no se ha podido recuperar: 'Restaurante.mdb' no es una base "
-                                    "de datos con el formato del programa: contiene " + rechazado +
-                                    ", que el programa no tiene"),
+                                    "de datos con el formato del programa: " + motivo),
                  qPrintable(m.texto));
         QVERIFY(m.texto.endsWith("No se ha modificado ningún fichero."));
         QCOMPARE(leerFichero(bd_), antes);

@@ -334,7 +334,7 @@ private slots:
         QTest::addColumn<QString>("cambio");  // SQL, or "danada"
         QTest::addColumn<QString>("motivo");
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())
-            QTest::newRow(c.fila) << c.sql << "no es válida: contiene " + c.rechazado + ", que el programa no tiene";
+            if (!c.entra()) QTest::newRow(c.fila) << c.sql << "no es válida: " + c.motivo();
         QTest::newRow("paginas rotas") << "danada"
                                        << QString::fromUtf8("no es válida: está dañada: la comprobación de sus páginas "
                                                             "ha encontrado errores");
@@ -360,6 +360,21 @@ private slots:
         QCOMPARE(leerFichero(bd_), bd);
         QCOMPARE(leerFichero(shell::rutaFicheroIni()), ini);
         QCOMPARE(shell::Ruta_base_datos, bd_);
+    }
+
+    // A template that enters as it is (in WAL mode) makes a new database in the program's journal
+    // mode, one file with nothing beside it.
+    void plantilla_que_entra_data() { filasBasesQueEntran(); }
+    void plantilla_que_entra() {
+        QFETCH(QString, sql);
+        EntornoPrueba::ejecutarSql(e_->ruta("Template.dll"), sql);
+        const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
+        const QString nueva = e_->ruta("Nueva.Mdb");
+        const auto m = importar(abrirVentana(), v1, nueva);
+        QCOMPARE(m.size(), 2);
+        QVERIFY2(m[1].texto.startsWith("La información se ha importado correctamente"), qPrintable(m[1].texto));
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(nueva));
     }
 
     void la_fuente_del_fichero_de_configuracion_v1() {

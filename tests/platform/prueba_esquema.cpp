@@ -412,7 +412,8 @@ private slots:
         QTest::addColumn<QStringList>("aceptados");
         QTest::newRow("intacta") << QString() << QStringList{} << QStringList{} << QStringList{};
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())
-            QTest::newRow(c.fila) << c.sql << QStringList{c.rechazado} << QStringList{} << QStringList{};
+            QTest::newRow(c.fila) << c.sql << (c.rechazado.isEmpty() ? QStringList{} : QStringList{c.rechazado})
+                                  << (c.falta.isEmpty() ? QStringList{} : QStringList{c.falta}) << QStringList{};
         // What the engine keeps of its own, or a table's own index on a table of the file's own,
         // is nobody's rule over the program's rows; a column of the file's own that cannot
         // refuse a row neither.
@@ -423,6 +424,26 @@ private slots:
         QTest::newRow("columna de mas con valor por omision")
             << "ALTER TABLE PRODUCTOS ADD COLUMN Otra TEXT NOT NULL DEFAULT 'x';" << QStringList{} << QStringList{}
             << QStringList{};
+        // A default every new row takes: a value the engine stores as written, or the column is
+        // refused (a number beyond what the engine keeps, an expression, NULL in a NOT NULL column).
+        QTest::newRow("columnas de mas con valores que se guardan")
+            << "ALTER TABLE PRODUCTOS ADD COLUMN A1 INTEGER DEFAULT -9223372036854775808; ALTER TABLE PRODUCTOS ADD "
+               "COLUMN A2 REAL DEFAULT (1.5e300); ALTER TABLE PRODUCTOS ADD COLUMN A3 DEFAULT CURRENT_TIMESTAMP; "
+               "ALTER TABLE PRODUCTOS ADD COLUMN A4 BLOB DEFAULT X'00ff'; ALTER TABLE PRODUCTOS ADD COLUMN A5 "
+               "INTEGER NOT NULL DEFAULT 0x7FFFFFFFFFFFFFFF; ALTER TABLE PRODUCTOS ADD COLUMN A6 DEFAULT NULL; "
+               "ALTER TABLE PRODUCTOS ADD COLUMN A7 TEXT DEFAULT 'it''s (x)';"
+            << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("columnas de mas con valores que no se guardan")
+            << "ALTER TABLE PRODUCTOS ADD COLUMN B1 REAL DEFAULT 1e999; ALTER TABLE PRODUCTOS ADD COLUMN B2 INTEGER "
+               "DEFAULT 99999999999999999999; ALTER TABLE PRODUCTOS ADD COLUMN B3 DEFAULT (2 + 2); "
+               "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = replace(sql, ' B3 DEFAULT (2 + 2)', "
+               "' B3 DEFAULT (2 + 2), B4 TEXT NOT NULL DEFAULT (NULL)') WHERE name = 'PRODUCTOS'; "
+               "PRAGMA writable_schema = OFF;"
+            << QStringList{QString::fromUtf8("la columna PRODUCTOS.B1 con el valor por omisión «1e999»"),
+                           QString::fromUtf8("la columna PRODUCTOS.B2 con el valor por omisión «99999999999999999999»"),
+                           QString::fromUtf8("la columna PRODUCTOS.B3 con el valor por omisión «2 + 2»"),
+                           QString::fromUtf8("la columna PRODUCTOS.B4 con el valor por omisión «NULL»")}
+            << QStringList{} << QStringList{};
         QTest::newRow("otro tipo y sin valor por omision")
             << "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER PRIMARY KEY AUTOINCREMENT, termino INTEGER "
                "COLLATE NOCASE, \"definición\" TEXT COLLATE NOCASE NOT NULL DEFAULT '');"
@@ -430,22 +451,26 @@ private slots:
                            QString::fromUtf8("el valor por omisión «''» de la columna Glosario.definición"),
                            QString::fromUtf8("el tipo «INTEGER» de la columna Glosario.termino")}
             << QStringList{} << QStringList{};
-        QTest::newRow("sin la clave primaria")
-            << "DROP TABLE Glosario; CREATE TABLE Glosario (Id INTEGER, termino TEXT(50) COLLATE NOCASE, "
-               "\"definición\" TEXT COLLATE NOCASE);"
-            << QStringList{} << QStringList{QString::fromUtf8("clave primaria (Id) de la tabla Glosario")}
-            << QStringList{};
         QTest::newRow("disparador del esquema con otro cuerpo")
             << "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete "
                "INSTEAD OF DELETE ON Test_rendimiento_productos BEGIN DELETE FROM CLIENTES; END;"
             << QStringList{QString::fromUtf8("el disparador «Test_rendimiento_productos_delete» de la tabla "
                                              "Test_rendimiento_productos")}
             << QStringList{} << QStringList{};
-        QTest::newRow("disparador del esquema escrito de otro modo")
-            << "DROP TRIGGER Test_rendimiento_productos_delete; create trigger \"Test_rendimiento_productos_delete\"\n"
-               "  instead of delete on Test_rendimiento_productos begin   delete from Test_rendimiento where Id = "
-               "OLD.Id ; end;"
+        QTest::newRow("disparador del esquema con otros espacios")
+            << "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete "
+               "INSTEAD OF DELETE ON Test_rendimiento_productos BEGIN\n\tDELETE FROM Test_rendimiento WHERE Id=OLD.Id ; "
+               "END;"
             << QStringList{} << QStringList{} << QStringList{};
+        // Statements are compared exactly, spacing aside: a name in quotes, or written in other
+        // letters, is another statement.
+        QTest::newRow("disparador del esquema con otras mayusculas")
+            << "DROP TRIGGER Test_rendimiento_productos_delete; CREATE TRIGGER Test_rendimiento_productos_delete "
+               "INSTEAD OF DELETE ON Test_rendimiento_productos BEGIN DELETE FROM test_rendimiento WHERE Id = OLD.Id; "
+               "END;"
+            << QStringList{QString::fromUtf8("el disparador «Test_rendimiento_productos_delete» de la tabla "
+                                             "Test_rendimiento_productos")}
+            << QStringList{} << QStringList{};
         QTest::newRow("falta el disparador del esquema")
             << "DROP TRIGGER Test_rendimiento_productos_delete;" << QStringList{}
             << QStringList{"disparador Test_rendimiento_productos_delete"} << QStringList{};
@@ -491,11 +516,16 @@ private slots:
         }
         const bool correcta = rechazados.isEmpty() && faltas.isEmpty();
         QCOMPARE(shell::Formato_BD_correcto(ruta), correcta);
-        const ComprobacionBD c = comprobarBaseDatos(ruta);
-        QCOMPARE(c.correcta(), correcta);
-        QCOMPARE(c.rechazados, rechazados);
-        for (const QString& r : rechazados) QVERIFY2(c.motivo().contains(r), qPrintable(c.motivo()));
+        // The whole check tells the same, whatever an index of its own makes of the pages.
+        for (const Lectura lectura : {Lectura::Esquema, Lectura::Entera}) {
+            const ComprobacionBD c = comprobarBaseDatos(ruta, lectura);
+            QCOMPARE(c.estado, correcta ? ComprobacionBD::Correcta : ComprobacionBD::Incorrecta);
+            QCOMPARE(c.rechazados, rechazados);
+            for (const QString& r : rechazados + faltas) QVERIFY2(c.motivo().contains(r), qPrintable(c.motivo()));
+        }
         cerrarConexionesLibres();
+        // A file that passes is the program's one file from then on.
+        if (correcta) QVERIFY(enDiarioDelPrograma(ruta));
         QFile::remove(ruta);
     }
 

@@ -286,6 +286,45 @@ private slots:
         }
         for (auto it = conservadas.cbegin(); it != conservadas.cend(); ++it) QVERIFY(it.value() > 0);
     }
+
+    // A file whose tables have given the largest key the engine keeps: no kind of record gives
+    // another (never a key given before), the save says why in Spanish, naming the table, and
+    // nothing is written.
+    void claves_agotadas_data() { nuevo_tras_borrar_no_hereda_data(); }
+    void claves_agotadas() {
+        QFETCH(QString, clase);
+        Clase c;
+        for (const Clase& k : clases())
+            if (k.nombre == clase) c = k;
+        const QString ruta = entorno_.ruta(clase + "_agotada.mdb");
+        QFile::remove(ruta);
+        QVERIFY(QFile::copy(base_, ruta));
+        const robustez::ClaseRegistro* r = robustez::claseRegistro(clase);
+        if (r && !r->preparacion.isEmpty()) EntornoPrueba::ejecutarSql(ruta, r->preparacion);
+        EntornoPrueba::ejecutarSql(ruta, "INSERT INTO sqlite_sequence (name, seq) SELECT name, 0 FROM sqlite_master "
+                                         "WHERE type = 'table' AND sql LIKE '%AUTOINCREMENT%' AND name NOT IN "
+                                         "(SELECT name FROM sqlite_sequence); "
+                                         "UPDATE sqlite_sequence SET seq = 9223372036854775807;");
+        auto leer = [&ruta] {
+            cerrarConexionesLibres();
+            QFile f(ruta);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray antes = leer();
+        try {
+            ConexionBD bd(ruta);
+            Transaccion t(bd);
+            c.crear(bd, 1);
+            t.confirmar();
+            QFAIL("se ha guardado un registro nuevo");
+        } catch (const ErrorBD& e) {
+            QVERIFY2(e.texto().startsWith("La tabla ") &&
+                         e.texto().contains("ya ha dado el mayor número de registro que admite la base de datos"),
+                     qPrintable(e.texto()));
+            QCOMPARE(explicarErrorBD(e), e.texto());
+        }
+        QCOMPARE(leer(), antes);
+    }
 };
 
 PRUEBA_MAIN(PruebaClavesBorrados)

@@ -106,9 +106,12 @@ private slots:
         QVERIFY(MDI::existente()->panel(7).startsWith("  ") && MDI::existente()->panel(7).endsWith("  "));
     }
 
+    // A file of the wrong format: the message names what it lacks (the first lacks, or one of
+    // them: `falta`), unless it cannot be read as the program's at all (no USUARIOS).
     void formato_incorrecto_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("correcto");
+        QTest::addColumn<QString>("falta");
         const QString esquema = sqlEsquema();
         // The nine tables the format check once looked at, with other columns.
         const QString nueve =
@@ -117,24 +120,29 @@ private slots:
             "CREATE TABLE Almacen_vinos (A);CREATE TABLE Provvino (A);"
             "CREATE TABLE Test_rendimiento (Id, Ruta_producto, RUTA_PRODUCTO_TERMINADO);"
             "CREATE TABLE Test_rendimiento_aplicacion (A);";
-        QTest::newRow("esquema del programa") << esquema << true;
+        QTest::newRow("esquema del programa") << esquema << true << QString();
         QTest::newRow("otro uso de mayusculas")
-            << esquema + "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;" << true;
-        QTest::newRow("las nueve tablas con otras columnas") << nueve << false;
-        QTest::newRow("falta una tabla") << esquema + "DROP TABLE Test_rendimiento_aplicacion;" << false;
+            << esquema + "ALTER TABLE Carta_fichas RENAME TO cf_x; ALTER TABLE cf_x RENAME TO CARTA_FICHAS;" << true
+            << QString();
+        QTest::newRow("las nueve tablas con otras columnas") << nueve << false << "columna USUARIOS.CONTRASEÑA";
+        QTest::newRow("falta una tabla") << esquema + "DROP TABLE Test_rendimiento_aplicacion;" << false
+                                         << "tabla Test_rendimiento_aplicacion";
         QTest::newRow("falta la columna")
             << esquema + "DROP VIEW Test_rendimiento_productos;"
                          "ALTER TABLE Test_rendimiento DROP COLUMN Ruta_producto_terminado;"
-            << false;
+            << false << "columna Test_rendimiento.Ruta_producto_terminado";
         QTest::newRow("msys no cuenta")
-            << esquema + "ALTER TABLE Test_rendimiento_aplicacion RENAME TO MSysTest_rendimiento_aplicacion;" << false;
+            << esquema + "ALTER TABLE Test_rendimiento_aplicacion RENAME TO MSysTest_rendimiento_aplicacion;" << false
+            << "tabla Test_rendimiento_aplicacion";
         QTest::newRow("una vista con el nombre")
-            << esquema + "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IdFicha, 2 AS Costo;" << false;
-        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false;
+            << esquema + "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IdFicha, 2 AS Costo;" << false
+            << "tabla Costos";
+        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false << QString();
     }
     void formato_incorrecto() {
         QFETCH(QString, sql);
         QFETCH(bool, correcto);
+        QFETCH(QString, falta);
         const QString ruta = entorno_->crearBaseDatosSql("x.mdb", sql);
         entorno_->apuntarBaseDatos(ruta);
         Guion g;
@@ -148,10 +156,16 @@ private slots:
         }
         QCOMPARE(g.pedidas().size(), 1);
         QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
-        QCOMPARE(g.pedidas().first().texto,
-                 QString("La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al "
-                         "Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato del "
-                         "Trebalu V2 o recupere la base de datos de una copia de seguridad."));
+        const QString texto = "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al "
+                              "Trebalu V2.\n\nPruebe a importar la información a una base de datos con el formato del "
+                              "Trebalu V2 o recupere la base de datos de una copia de seguridad.";
+        if (falta.isEmpty()) {
+            QCOMPARE(g.pedidas().first().texto, texto);
+        } else {
+            const QString nombrado = texto + "\n\nA la base de datos le falta: ";
+            QVERIFY2(g.pedidas().first().texto.startsWith(nombrado), qPrintable(g.pedidas().first().texto));
+            QVERIFY2(g.pedidas().first().texto.mid(nombrado.size()).contains(falta), qPrintable(g.pedidas().first().texto));
+        }
         QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
     }
 
@@ -163,13 +177,14 @@ private slots:
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("texto");   // the start of the message
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())
-            QTest::newRow(c.fila) << c.sql << "Formato de base de datos incorrecto"
-                                  << QString::fromUtf8("La Base de Datos a la que está intentado acceder no tiene el "
-                                                       "formato correspondiente al Trebalu V2.\n\nPruebe a importar la "
-                                                       "información a una base de datos con el formato del Trebalu V2 "
-                                                       "o recupere la base de datos de una copia de seguridad.\n\nLa "
-                                                       "base de datos contiene ") +
-                                         c.rechazado + ", que el programa no tiene";
+            if (!c.entra())
+                QTest::newRow(c.fila) << c.sql << "Formato de base de datos incorrecto"
+                                      << QString::fromUtf8("La Base de Datos a la que está intentado acceder no tiene el "
+                                                           "formato correspondiente al Trebalu V2.\n\nPruebe a importar "
+                                                           "la información a una base de datos con el formato del "
+                                                           "Trebalu V2 o recupere la base de datos de una copia de "
+                                                           "seguridad.\n\n") +
+                                             c.frase();
     }
     void base_que_no_es_del_programa() {
         QFETCH(QString, cambio);
@@ -197,6 +212,23 @@ private slots:
         QVERIFY(bd.open(QIODevice::ReadOnly) && ini.open(QIODevice::ReadOnly));
         QCOMPARE(bd.readAll(), bdAntes);
         QCOMPARE(ini.readAll(), iniAntes);
+    }
+
+    // A file that enters as it is (in WAL mode) starts the program with every menu, and is the
+    // program's one file from then on: in its journal mode, nothing beside it.
+    void base_que_entra_data() { filasBasesQueEntran(); }
+    void base_que_entra() {
+        QFETCH(QString, sql);
+        const QString ruta = entorno_->crearBaseDatos();
+        EntornoPrueba::ejecutarSql(ruta, sql);
+        entorno_->apuntarBaseDatos(ruta);
+        Guion g;
+        shell::Main();
+        QVERIFY(g.pedidas().isEmpty());
+        QCOMPARE(activos(), kFilas);
+        QVERIFY(enDiarioDelPrograma(ruta));
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(ruta));
     }
 
     // The start-up reads the schema, not every page: a file whose rows have broken pages opens
