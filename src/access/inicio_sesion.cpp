@@ -265,6 +265,9 @@ void Cambiar_usuario() {
         // change of user is asked again.
         Limpiar_perfil();
         InicioSesion::cancelar();
+        // Nobody is logged in now: the status bar names no user.
+        Usuario_actual.clear();
+        if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
         const QString causa = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
                                   ? "está en uso por otro programa, que la tiene bloqueada"
                                   : "no se ha podido abrir";

@@ -6,6 +6,7 @@
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -14,7 +15,9 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace acceso {
 namespace {
@@ -24,10 +27,6 @@ struct Identidad {
     dev_t dispositivo = 0;
     ino_t nodo = 0;
     bool valida = false;
-    // Not part of the identity: whether the file was written since it was last looked at.
-    qint64 modificado = 0;
-    qint64 tamano = 0;
-    bool mismoContenido(const Identidad& o) const { return modificado == o.modificado && tamano == o.tamano; }
     bool operator==(const Identidad& o) const {
         return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
     }
@@ -36,15 +35,29 @@ struct Identidad {
 Identidad identidadDe(const QString& ruta) {
     struct stat st {};
     if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, true, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            qint64(st.st_size)};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// The engine's change counter of the file at `ruta` (its header, bytes 24 to 27): every commit
+// of any program changes it, whatever it does to the file's size and time. -1 when unreadable.
+qint64 contadorCambios(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    unsigned char b[4];
+    const ssize_t n = ::pread(fd, b, sizeof b, 24);
+    ::close(fd);
+    if (n != ssize_t(sizeof b)) return -1;
+    return qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]);
 }
 
 struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
+    QString rutaDada;  // its absolute path as the settings named it (a link stays a link)
     bool herramientas = false;
-    Identidad identidad;       // the file logged in on, as it was when last found without users
+    Identidad identidad;       // the file logged in on
     bool sinUsuarios = false;  // begun on a database without users
+    qint64 contador = -1;      // its change counter when last found without users
+    bool reinicioPedido = false;  // the log-in is asked for at the end of the command
 };
 Sesion& sesion() {
     static Sesion s;
@@ -110,6 +123,13 @@ void cambiarClave(QString& global, const QString& entrada, const QString& titulo
 }
 
 }  // namespace
+
+bool hayDerechos() {
+    for (const Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B})
+        for (bool b : *p)
+            if (b) return true;
+    return false;
+}
 
 bool derechoConcedido(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid()) return false;
@@ -182,28 +202,90 @@ void Perfil_administrador() {
 
 namespace {
 
-bool vigenteEn(const QString& rutaBD) {
+// What became of the file logged in on, seen through the path `rutaBD` (and, inside a write
+// transaction on it, through its connection `bd`, which holds the file).
+enum class Cambio { Ninguno, Sustituida, ConUsuarios };
+
+bool hayUsuariosEn(plataforma::ConexionBD& bd) { return bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1"); }
+
+Cambio cambioEn(const QString& rutaBD, plataforma::ConexionBD* bd = nullptr) {
     Sesion& s = sesion();
-    if (s.ruta.isEmpty()) return true;  // nobody logged in: no rights to lose
+    if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
     const Identidad ahora = identidadDe(rutaBD);
-    if (!ahora.valida) return true;  // no file: every command fails on its own
-    if (!(ahora == s.identidad)) return false;
-    // Users are looked for only when the file was written since they were last looked for.
-    if (!s.sinUsuarios || ahora.mismoContenido(s.identidad)) return true;
+    if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
+    if (!(ahora == s.identidad)) return Cambio::Sustituida;
+    if (!s.sinUsuarios) return Cambio::Ninguno;
     try {
-        plataforma::ConexionBD bd(rutaBD, true);
-        if (bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1")) return false;
-        s.identidad = ahora;
-        return true;
+        if (bd) return hayUsuariosEn(*bd) ? Cambio::ConUsuarios : Cambio::Ninguno;
+        // Users are looked for only when a commit (of any program) changed the file since they
+        // were last looked for.
+        const qint64 contador = contadorCambios(rutaBD);
+        if (contador >= 0 && contador == s.contador) return Cambio::Ninguno;
+        plataforma::ConexionBD lectura(rutaBD, true);
+        if (hayUsuariosEn(lectura)) return Cambio::ConUsuarios;
+        s.contador = contador;
+        return Cambio::Ninguno;
     } catch (const plataforma::ErrorBD&) {
-        return true;  // cannot be read now: the command meets the same failure
+        return Cambio::Ninguno;  // cannot be read now: the command meets the same failure
     }
 }
+
+QString mensajeCambio(Cambio c, const QString& rutaBD) {
+    if (c == Cambio::ConUsuarios)
+        return "La base de datos en uso ('" + rutaBD +
+               "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "
+               "con uno de ellos. Inicie sesión.";
+    return "La base de datos en uso ('" + rutaBD +
+           "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido o su ubicación "
+           "apunta ahora a otro fichero. Inicie sesión de nuevo.";
+}
+
+// True when the connection's file is the database in use: the file logged in on, or whatever
+// the path of the session names now (another file restored or linked in its place).
+bool esLaBaseEnUso(const QString& ruta) {
+    const Sesion& s = sesion();
+    if (identidadDe(ruta) == s.identidad) return true;
+    const QFileInfo fi(ruta);
+    if (fi.absoluteFilePath() == s.rutaDada) return true;
+    const QString canonica = fi.canonicalFilePath();
+    return !canonica.isEmpty() && (canonica == s.ruta || canonica == QFileInfo(s.rutaDada).canonicalFilePath());
+}
+
+// Start-up again on the database in use (the log-in when it has users), once the command that
+// found the change has told it; asked once however many writes were refused meanwhile.
+void pedirInicioSesion() {
+    Sesion& s = sesion();
+    if (s.reinicioPedido) return;
+    s.reinicioPedido = true;
+    plataforma::despuesDeLaOrden([] {
+        sesion().reinicioPedido = false;
+        if (cambioEn(shell::Ruta_base_datos) != Cambio::Ninguno) shell::Iniciar_de_nuevo();
+    });
+}
+
+// The guard of every write and every print or export of the database in use.
+QString guardaSesion(plataforma::ConexionBD& bd) {
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty() || !esLaBaseEnUso(bd.ruta())) return {};
+    const Cambio c = cambioEn(bd.ruta(), &bd);
+    if (c == Cambio::Ninguno) return {};
+    pedirInicioSesion();
+    return mensajeCambio(c, bd.ruta());
+}
+
+bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }
 
 }  // namespace
 
 void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
-    sesion() = {rutaCanonica(rutaBD), herramientas, identidadDe(rutaBD), sinUsuarios};
+    static const bool guarda = [] {
+        plataforma::establecerGuardaBD(guardaSesion);
+        return true;
+    }();
+    Q_UNUSED(guarda);
+    const bool pedido = sesion().reinicioPedido;
+    sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadDe(rutaBD),
+                sinUsuarios, sinUsuarios ? contadorCambios(rutaBD) : -1, pedido};
 }
 
 bool sesionConHerramientas(const QString& rutaBD) {
@@ -215,22 +297,25 @@ bool sesionConHerramientas(const QString& rutaBD) {
 bool sesionVigente() { return vigenteEn(shell::Ruta_base_datos); }
 
 bool comprobarSesion() {
-    if (sesionVigente()) return true;
-    plataforma::MsgBox("La base de datos en uso ('" + shell::Ruta_base_datos +
-                           "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido, su "
-                           "ubicación apunta ahora a otro fichero o se han dado de alta usuarios en ella. Inicie "
-                           "sesión de nuevo.",
-                       plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Inicio de sesión");
+    const Cambio c = cambioEn(shell::Ruta_base_datos);
+    if (c == Cambio::Ninguno) return true;
+    plataforma::MsgBox(mensajeCambio(c, shell::Ruta_base_datos), plataforma::Icono::Exclamacion,
+                       plataforma::Botones::Aceptar, "Inicio de sesión");
     shell::Iniciar_de_nuevo();
     return false;
 }
 
-void cerrarSesion() { sesion() = {}; }
+void cerrarSesion() {
+    const bool pedido = sesion().reinicioPedido;
+    sesion() = {};
+    sesion().reinicioPedido = pedido;
+}
 
 void renovarSesion(const QString& rutaBD) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return;
     s.identidad = identidadDe(rutaBD);
+    if (s.sinUsuarios) s.contador = contadorCambios(rutaBD);
 }
 
 void Limpiar_perfil() {

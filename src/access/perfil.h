@@ -32,6 +32,9 @@ inline const QString kEntradaAcceso = "Acceso al Sistema";
 inline const QString kEntradaModificar = "Modificar datos";
 inline const QString kEntradaEliminar = "Eliminar datos";
 
+// True when the profile grants any add, print, modify or delete right.
+bool hayDerechos();
+
 // A Yes/No right of USUARIOS counts only when it holds 1; 0 and Null are no right.
 bool derechoConcedido(const QVariant& valor);
 

@@ -504,7 +504,12 @@ bool MDI::cargar() {
 
 void MDI::escribirPanelUsuario() {
     const QString usuario = acceso::Usuario_actual.trimmed();
-    paneles_[2]->setText(usuario.isEmpty() ? "Trebalu - Usuario: Administrador" : "Trebalu - Usuario: " + acceso::Usuario_actual);
+    // Nobody named and no right left (a change of user that could not open the database, a
+    // log-in cancelled on a database with users): nobody is at work, not the administrator.
+    const bool sinDerechos = !acceso::hayDerechos();
+    paneles_[2]->setText(!usuario.isEmpty()  ? "Trebalu - Usuario: " + acceso::Usuario_actual
+                         : sinDerechos ? QString("Trebalu - Usuario: ninguno")
+                                             : QString("Trebalu - Usuario: Administrador"));
 }
 
 void MDI::activar() {
