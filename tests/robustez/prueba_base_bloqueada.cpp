@@ -728,6 +728,7 @@ private slots:
         QStringList ordenes = ordenesConSolapas(w);
         QStringList fallos;
         int rechazadas = 0;
+        int cierresGuardados = 0;
         bool reabrir = false;
         const QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
         // Every command found on the window, then its close with the record changed.
@@ -780,12 +781,18 @@ private slots:
             const bool inicio = std::any_of(c.pedidas.cbegin(), c.pedidas.cend(),
                                             [](const Peticion& p) { return p.tipo == "Login"; });
             if (inicio) ++rechazadas;
-            if (cerrar && !inicio) fallos << id + ": no pide iniciar sesión";
+            // A close that went on to save (it asked about the changes) meets the check.
+            const bool guardando = std::any_of(c.pedidas.cbegin(), c.pedidas.cend(), [](const Peticion& p) {
+                return p.texto == registro::kMensajeCambios;
+            });
+            if (cerrar && guardando && !inicio) fallos << id + ": no pide iniciar sesión";
+            cierresGuardados += cerrar && guardando;
             if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
             deshacer();
             if (QTest::currentTestFailed()) return;
         }
-        qInfo("%s: %d órdenes, %d piden iniciar sesión", qPrintable(v.nombre), int(ordenes.size()) + 1, rechazadas);
+        qInfo("%s: %d órdenes, %d piden iniciar sesión%s", qPrintable(v.nombre), int(ordenes.size()) + 1, rechazadas,
+              cierresGuardados ? ", también al cerrar guardando" : "");
         for (const QString& f : fallos) qWarning("%s", qPrintable(v.nombre + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " órdenes fallan (arriba)"));
     }

@@ -1,18 +1,11 @@
 #include "perfil.h"
 
 #include "claves.h"
-#include "inicio_sesion.h"
-#include "login.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
-#include "shell/dialogos.h"
-#include "shell/globales.h"
-#include "shell/mdi.h"
-#include "shell/modulos.h"
 
-#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
@@ -50,6 +43,11 @@ qint64 contadorCambios(const QString& ruta) {
     return qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]);
 }
 
+EnlaceSesion& enlace() {
+    static EnlaceSesion e;
+    return e;
+}
+
 struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
     QString rutaDada;  // its absolute path as the settings named it (a link stays a link)
@@ -70,22 +68,6 @@ QString rutaCanonica(const QString& ruta) {
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-// Every flag of the four rights arrays to `si`.
-void todosLosDerechos(bool si) {
-    for (Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B}) p->fill(si);
-}
-
-QString leerClave(const QString& entrada) {
-    return plataforma::LeerAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
-}
-
-// Stores a key (already hashed, or empty for none); failures of the store are ignored, the
-// working copy holds the key for the rest of the run.
-void guardarClave(const QString& entrada, const QString& valor) {
-    plataforma::BorrarAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada);
-    plataforma::GuardarAjuste(shell::kAplicacionAjustes, kSeccionClaves, entrada, valor);
-}
-
 struct TipoClave {
     QString* global;
     QString entrada;
@@ -100,29 +82,59 @@ bool tipoClave(const QString& tipo, TipoClave& t) {
     return true;
 }
 
-void cambiarClave(QString& global, const QString& entrada, const QString& titulo) {
-    global = leerClave(entrada);
-    // The store keeps only a hash: the change dialog asks for the current key once and has it
-    // checked here, against the hash (or an older clear value; none set, it must be left empty).
-    const QString guardada = global;
-    const plataforma::ComprobadorClave comprobar = [guardada](const QString& tecleada) {
-        return claveCoincide(guardada, tecleada);
-    };
-    const plataforma::Respuesta r = shell::Modificar_password(titulo, 0, 0, comprobar);
-    if (r.cancelada) return;
-    const QString nueva = r.texto.trimmed();
-    if (nueva == "|") {
-        // The answer of a cancelled prompt cannot be a key: it could never be told apart.
-        plataforma::MsgBox("El carácter \"|\" no puede usarse como clave. La clave no se ha cambiado.",
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
-        return;
-    }
-    const QString valor = nueva.isEmpty() ? QString() : hashClave(nueva);
-    guardarClave(entrada, valor);
-    global = valor;
+}  // namespace
+
+QString leerClave(const QString& entrada) {
+    return plataforma::LeerAjuste(kAplicacionClaves, kSeccionClaves, entrada).trimmed();
 }
 
-}  // namespace
+// Stores a key (already hashed, or empty for none); failures of the store are ignored, the
+// working copy holds the key for the rest of the run.
+void guardarClave(const QString& entrada, const QString& valor) {
+    plataforma::BorrarAjuste(kAplicacionClaves, kSeccionClaves, entrada);
+    plataforma::GuardarAjuste(kAplicacionClaves, kSeccionClaves, entrada, valor);
+}
+
+const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {
+    static const std::array<ColumnasArea, kNumModulos> kAreas{{
+        {"Vinos", "Vinos_Ac", "Vinos_A", "Vinos_M", "Vinos_B", "Vinos_I", "Vinos_Cs",
+         {"menu_vinos", "ver_detalle_vino"}, {"consulta_vinos"}},
+        {"Bodegas", "Bodegas_Ac", "Bodega_A", "Bodegas_M", "Bodegas_B", "Bodegas_I", "", {"menu_bodega"}, {}},
+        {"Productos", "Productos_Ac", "Productos_A", "Productos_M", "Productos_B", "Productos_I", "Productos_Cs",
+         {"Menu_productos", "Menu_productos_test", "ver_detalle_producto", "ver_detalle_producto_rb"},
+         {"consulta_productos"}},
+        {"Test_Rendimiento", "Test_Rendimiento_Ac", "Test_Rendimiento_A", "Test_Rendimiento_M", "Test_Rendimiento_B",
+         "Test_Rendimiento_I", "", {"Menu_test_rendimiento"}, {}},
+        {"Tes", "Tes_Ac", "Tes_A", "Tes_M", "Tes_B", "Tes_I", "", {"menu_tes_e_infusiones"}, {}},
+        {"Proveedores", "Proveedores_Ac", "Proveedores_A", "Proveedores_M", "Proveedores_B", "Proveedores_I",
+         "Proveedores_Cs", {"menu_proveedores"}, {"consulta_proveedores"}},
+        {"Fichas", "Fichas_Ac", "Fichas_A", "Fichas_M", "Fichas_B", "Fichas_I", "Fichas_Cs",
+         {"menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_ficha", "ver_detalle_ficha_carta"},
+         {"consulta_fichas_de_produccion", "consulta_recetas_base"}},
+        {"Menus", "Menús_Ac", "Menús_A", "Menús_M", "Menús_B", "Menús_I", "Menús_Cs", {"menu_menus"},
+         {"consulta_menus"}},
+        {"Cartas", "Cartas_Ac", "Cartas_A", "Cartas_M", "Cartas_B", "Cartas_I", "Cartas_Cs", {"menu_cartas"},
+         {"consulta_cartas"}},
+        {"Clientes", "Clientes_Ac", "Clientes_A", "Clientes_M", "Clientes_B", "Clientes_I", "Clientes_Cs",
+         {"menu_clientes"}, {"consulta_clientes"}},
+        {"Cubiertos", "Cubiertos_Ac", "Cubiertos_A", "Cubiertos_M", "Cubiertos_B", "Cubiertos_I", "",
+         {"menu_cubiertos"}, {}},
+        {"Raciones", "Raciones_Ac", "Raciones_A", "Raciones_M", "Raciones_B", "Raciones_I", "",
+         {"menu_control_cartas"}, {}},
+        // The print right of Usuarios is not read by the log-in: its flag keeps its value.
+        {"Usuarios", "Usuarios_Ac", "Usuarios_A", "Usuarios_M", "Usuarios_B", "", "", {"menu_usuarios"}, {}},
+        // Herramientas has the access right alone (see itemsHerramientas).
+        {"Herramientas", "Herramientas_Ac", "", "", "", "", "", {}, {}},
+    }};
+    return kAreas;
+}
+
+const QStringList& itemsHerramientas() {
+    static const QStringList kItems{"menu_herramientas",         "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
+                                    "Toolbar1:Recuperar Zip",    "Toolbar1:BD en Red",    "Toolbar1:Cambiar impresora",
+                                    "Toolbar1:Modificar menús", "Toolbar1:Calculadora"};
+    return kItems;
+}
 
 bool hayDerechos() {
     for (const Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B})
@@ -150,8 +162,9 @@ bool Comprobar_clave(const QString& tipo) {
     const QString esperada = *t.global;
     if (esperada.isEmpty()) return true;
     // While the main window loads, the dialog position is not set yet: the prompt keeps its own.
-    const int posX = shell::MDI::existente() ? shell::PosX_dialogos : 0;
-    const qlonglong posY = shell::MDI::existente() ? qlonglong(shell::PosY_dialogos) : 0;
+    int posX = 0;
+    qlonglong posY = 0;
+    if (!enlace().posicionDialogos || !enlace().posicionDialogos(posX, posY)) posX = 0, posY = 0;
     for (;;) {
         plataforma::Peticion p;
         p.tipo = "Preguntar_Password";
@@ -172,35 +185,14 @@ bool Comprobar_clave(const QString& tipo) {
     }
 }
 
-void Contrasena_acceso() { cambiarClave(Clave_acceso, kEntradaAcceso, "Clave de acceso al programa"); }
-void Contrasena_modificar() { cambiarClave(Clave_modificar, kEntradaModificar, "Clave para modificar datos"); }
-void Contrasena_eliminar() { cambiarClave(Clave_eliminar, kEntradaEliminar, "Clave para eliminar datos"); }
-
-void Perfil_administrador() {
-    todosLosDerechos(true);
-    shell::MDI* mdi = shell::MDI::instancia();
-    if (!mdi) return;
-    // The 25 items of the areas, then what a user's profile or a cancelled log-in may have
-    // disabled earlier in the run: inner items, parent menus, the tools and their buttons.
-    static const char* const kItems[] = {
-        "menu_vinos", "ver_detalle_vino", "consulta_vinos", "menu_bodega", "Menu_productos_test",
-        "ver_detalle_producto", "consulta_productos", "Menu_test_rendimiento", "menu_tes_e_infusiones",
-        "menu_proveedores", "consulta_proveedores", "menu_restaurante", "ver_detalle_ficha",
-        "ver_detalle_ficha_carta", "consulta_fichas_de_produccion", "menu_menus", "consulta_menus", "menu_cartas",
-        "consulta_cartas", "menu_clientes", "consulta_clientes", "menu_cubiertos", "menu_control_cartas",
-        "menu_usuarios", "menu_herramientas",
-        // beyond the 25
-        "Menu_productos", "menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_producto_rb",
-        "consulta_recetas_base", "menu_vino_bodegas", "Menu_consultas", "Menu_controles", "bdatos", "compact",
-        "crear_BD", "importar_datos", "hac_seg", "Camb", "Cambiar_usuario", "cambimp", "Exportar_fichas",
-        "Importar_fichas", "opcion_actualizar_precios", "Menu_configuracion", "calculadora"};
-    for (const char* c : kItems)
-        if (QAction* a = mdi->item(QString::fromUtf8(c))) a->setEnabled(true);
-    for (const QString& c : itemsHerramientas())
-        if (QAction* a = mdi->item(c)) a->setEnabled(true);
-}
-
 namespace {
+
+// The path of the database in use: the shell's, or the one the session began on.
+QString rutaEnUso() { return enlace().rutaEnUso ? enlace().rutaEnUso() : sesion().rutaDada; }
+
+void iniciarDeNuevo() {
+    if (enlace().iniciarDeNuevo) enlace().iniciarDeNuevo();
+}
 
 // What became of the file logged in on, seen through the path `rutaBD` (and, inside a write
 // transaction on it, through its connection `bd`, which holds the file).
@@ -259,7 +251,7 @@ void pedirInicioSesion() {
     s.reinicioPedido = true;
     plataforma::despuesDeLaOrden([] {
         sesion().reinicioPedido = false;
-        if (cambioEn(shell::Ruta_base_datos) != Cambio::Ninguno) shell::Iniciar_de_nuevo();
+        if (cambioEn(rutaEnUso()) != Cambio::Ninguno) iniciarDeNuevo();
     });
 }
 
@@ -276,6 +268,8 @@ QString guardaSesion(plataforma::ConexionBD& bd) {
 bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }
 
 }  // namespace
+
+void enlazarSesion(EnlaceSesion e) { enlace() = std::move(e); }
 
 void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
     static const bool guarda = [] {
@@ -294,14 +288,14 @@ bool sesionConHerramientas(const QString& rutaBD) {
     return s.identidad == identidadDe(rutaBD) && vigenteEn(rutaBD);
 }
 
-bool sesionVigente() { return vigenteEn(shell::Ruta_base_datos); }
+bool sesionVigente() { return vigenteEn(rutaEnUso()); }
 
 bool comprobarSesion() {
-    const Cambio c = cambioEn(shell::Ruta_base_datos);
+    const Cambio c = cambioEn(rutaEnUso());
     if (c == Cambio::Ninguno) return true;
-    plataforma::MsgBox(mensajeCambio(c, shell::Ruta_base_datos), plataforma::Icono::Exclamacion,
+    plataforma::MsgBox(mensajeCambio(c, rutaEnUso()), plataforma::Icono::Exclamacion,
                        plataforma::Botones::Aceptar, "Inicio de sesión");
-    shell::Iniciar_de_nuevo();
+    iniciarDeNuevo();
     return false;
 }
 
@@ -316,43 +310,6 @@ void renovarSesion(const QString& rutaBD) {
     if (s.ruta.isEmpty()) return;
     s.identidad = identidadDe(rutaBD);
     if (s.sinUsuarios) s.contador = contadorCambios(rutaBD);
-}
-
-void Limpiar_perfil() {
-    cerrarSesion();
-    todosLosDerechos(false);
-    shell::MDI* mdi = shell::MDI::existente();
-    if (!mdi) return;
-    auto apagar = [mdi](const QString& c) {
-        if (QAction* a = mdi->item(c)) a->setEnabled(false);
-    };
-    for (const ColumnasArea& a : columnasDerechos()) {
-        for (const QString& c : a.itemsAcceso) apagar(c);
-        for (const QString& c : a.itemsConsulta) apagar(c);
-    }
-    for (const char* c : {"menu_vino_bodegas", "Menu_consultas", "Menu_productos_test", "Menu_controles",
-                          "menu_restaurante"})
-        apagar(QString::fromUtf8(c));
-    shell::Deshabilitar_menus();
-}
-
-void Mostrar_login() {
-    static const bool instalada = [] {
-        plataforma::registrarManejador("Login", [](const plataforma::Peticion&) {
-            Login ventana(shell::MDI::existente());
-            const int r = ventana.exec();
-            return plataforma::Respuesta::boton_(r == QDialog::Accepted ? plataforma::Boton::Aceptar
-                                                                        : plataforma::Boton::Cancelar);
-        });
-        return true;
-    }();
-    Q_UNUSED(instalada);
-    // Nobody keeps the rights of the last log-in while the window asks who is there.
-    Limpiar_perfil();
-    plataforma::Peticion p;
-    p.tipo = "Login";
-    p.titulo = " Inicio de sesión";
-    plataforma::preguntar(p);
 }
 
 }  // namespace acceso
