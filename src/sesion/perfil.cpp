@@ -136,13 +136,6 @@ const QStringList& itemsHerramientas() {
     return kItems;
 }
 
-bool hayDerechos() {
-    for (const Permisos* p : {&Permisos_A, &Permisos_I, &Permisos_M, &Permisos_B})
-        for (bool b : *p)
-            if (b) return true;
-    return false;
-}
-
 bool derechoConcedido(const QVariant& valor) {
     if (valor.isNull() || !valor.isValid()) return false;
     bool ok = false;
@@ -277,6 +270,7 @@ void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
         return true;
     }();
     Q_UNUSED(guarda);
+    Sin_usuario = false;
     const bool pedido = sesion().reinicioPedido;
     sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadDe(rutaBD),
                 sinUsuarios, sinUsuarios ? contadorCambios(rutaBD) : -1, pedido};

@@ -24,6 +24,9 @@ inline Permisos Permisos_B{};  // delete
 
 // Empty until somebody logs in; then the name as typed, upper-cased, or "Administrador".
 inline QString Usuario_actual;
+// True after a change of user that could not open the database: nobody is logged in, not even
+// the administrator of a database without users, until the next session begins.
+inline bool Sin_usuario = false;
 
 // The three keys as kept in the settings store: a salted hash, an older clear value, or
 // empty (no key: its check never asks).
@@ -53,9 +56,6 @@ const std::array<ColumnasArea, kNumModulos>& columnasDerechos();
 
 // The toolbar buttons and menu that the Herramientas access right switches.
 const QStringList& itemsHerramientas();
-
-// True when the profile grants any add, print, modify or delete right.
-bool hayDerechos();
 
 // A Yes/No right of USUARIOS counts only when it holds 1; 0 and Null are no right.
 bool derechoConcedido(const QVariant& valor);

@@ -227,6 +227,7 @@ void Cambiar_usuario() {
         InicioSesion::cancelar();
         // Nobody is logged in now: the status bar names no user.
         Usuario_actual.clear();
+        Sin_usuario = true;
         if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
         const QString causa = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
                                   ? "está en uso por otro programa, que la tiene bloqueada"

@@ -512,12 +512,11 @@ bool MDI::cargar() {
 
 void MDI::escribirPanelUsuario() {
     const QString usuario = acceso::Usuario_actual.trimmed();
-    // Nobody named and no right left (a change of user that could not open the database, a
-    // log-in cancelled on a database with users): nobody is at work, not the administrator.
-    const bool sinDerechos = !acceso::hayDerechos();
-    paneles_[2]->setText(!usuario.isEmpty()  ? "Trebalu - Usuario: " + acceso::Usuario_actual
-                         : sinDerechos ? QString("Trebalu - Usuario: ninguno")
-                                             : QString("Trebalu - Usuario: Administrador"));
+    // After a change of user that could not open the database nobody is at work, not the
+    // administrator.
+    paneles_[2]->setText(!usuario.isEmpty()    ? "Trebalu - Usuario: " + acceso::Usuario_actual
+                         : acceso::Sin_usuario ? QString("Trebalu - Usuario: ninguno")
+                                               : QString("Trebalu - Usuario: Administrador"));
 }
 
 void MDI::activar() {

@@ -48,6 +48,7 @@ void Contrasena_eliminar() { cambiarClave(Clave_eliminar, kEntradaEliminar, "Cla
 
 void Perfil_administrador() {
     todosLosDerechos(true);
+    Sin_usuario = false;
     shell::MDI* mdi = shell::MDI::instancia();
     if (!mdi) return;
     // The 25 items of the areas, then what a user's profile or a cancelled log-in may have

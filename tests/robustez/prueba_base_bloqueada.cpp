@@ -744,14 +744,22 @@ private slots:
             }
             QString orden;
             if (cerrar) {
-                // A change on the screen: the first box of the record that can be typed into.
+                // A change on the screen that any save accepts: the first box of the record that
+                // can be typed into and holds a text, emptied and typed again (a window without
+                // records, a name in its first box).
                 QLineEdit* caja = nullptr;
-                for (QWidget* campo : w->camposDatos())
-                    if (auto* e = qobject_cast<QLineEdit*>(campo); e && !caja && e->isEnabled() && !e->isReadOnly() &&
-                                                                    e->isVisibleTo(w))
-                        caja = e;
-                QVERIFY2(caja, "ninguna caja del registro");
-                caja->setText(caja->text() == "1" ? "2" : "1");
+                QLineEdit* vacia = nullptr;
+                for (QWidget* campo : w->camposDatos()) {
+                    auto* e = qobject_cast<QLineEdit*>(campo);
+                    if (!e || !e->isEnabled() || e->isReadOnly() || !e->isVisibleTo(w)) continue;
+                    if (!caja && !e->text().isEmpty()) caja = e;
+                    if (!vacia && e->text().isEmpty()) vacia = e;
+                }
+                QVERIFY2(caja || vacia, "ninguna caja del registro");
+                const QString texto = caja ? caja->text() : QString("PRUEBA");
+                if (!caja) caja = vacia;
+                caja->clear();
+                caja->setText(texto);
                 QVERIFY(w->Registro_modificado());
             } else {
                 orden = elegirSolapa(w, id);
@@ -781,6 +789,9 @@ private slots:
             const bool inicio = std::any_of(c.pedidas.cbegin(), c.pedidas.cend(),
                                             [](const Peticion& p) { return p.tipo == "Login"; });
             if (inicio) ++rechazadas;
+            if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
+                for (const Peticion& m : c.pedidas)
+                    qInfo("%s    %s: %s: %s", qPrintable(id), qPrintable(m.tipo), qPrintable(m.titulo), qPrintable(m.texto.left(150)));
             // A close that went on to save (it asked about the changes) meets the check.
             const bool guardando = std::any_of(c.pedidas.cbegin(), c.pedidas.cend(), [](const Peticion& p) {
                 return p.texto == registro::kMensajeCambios;
