@@ -1,7 +1,9 @@
 #include "login.h"
 
 #include "inicio_sesion.h"
+#include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "shell/mdi.h"
 #include "platform/ventanas.h"
 
 #include <QEvent>
@@ -167,6 +169,19 @@ void Login::cmdOK_Click() {
 }
 
 void Login::cmdCancel_Click() { reject(); }
+
+}  // namespace acceso
+
+namespace acceso {
+
+void instalarVentanaLogin() {
+    plataforma::registrarManejador("Login", [](const plataforma::Peticion&) {
+        Login ventana(shell::MDI::existente());
+        const int r = ventana.exec();
+        return plataforma::Respuesta::boton_(r == QDialog::Accepted ? plataforma::Boton::Aceptar
+                                                                    : plataforma::Boton::Cancelar);
+    });
+}
 
 }  // namespace acceso
 

@@ -36,4 +36,7 @@ private:
     QPushButton* cancelar_ = nullptr;
 };
 
+// The real log-in window for the prompt seam's kind "Login" (acceso::Mostrar_login).
+void instalarVentanaLogin();
+
 }  // namespace acceso

@@ -1,6 +1,7 @@
 #include "usuarios.h"
 
 #include "claves.h"
+#include "login.h"
 #include "matriz_permisos.h"
 #include "perfil.h"
 #include "rejilla_permisos.h"
@@ -318,6 +319,7 @@ void Usuarios::Buscar_registro() {
 }
 
 void registrarVentanaUsuarios() {
+    instalarVentanaLogin();
     shell::MDI::registrarVentana("Usuarios", "Usuarios", [] { return new Usuarios; });
 }
 

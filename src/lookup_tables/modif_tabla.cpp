@@ -197,7 +197,9 @@ void Modif_tabla::Timer1_Timer() {
 
 void Modif_tabla::avisarError(const QString& texto, const QString& codigo) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, "Error Nº " + (codigo.isEmpty() ? QString("0") : codigo));
+    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar,
+           codigo == plataforma::kCodigoErrorSesion ? QString("Inicio de sesión")
+                                                    : "Error Nº " + (codigo.isEmpty() ? QString("0") : codigo));
 }
 
 std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plataforma::ConexionBD&)>& cambio) {

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QUrl>
 #include <algorithm>
 #include <array>
@@ -460,7 +461,35 @@ void registrarFuncionesTexto(sqlite3* h) {
 
 namespace {
 std::atomic<int> g_esperaBloqueo{5000};
+
+GuardaBD& guardaBD() {
+    static GuardaBD g;
+    return g;
+}
+
+// Asks the guard about the operation on `bd`; throws its refusal.
+void preguntarGuarda(ConexionBD& bd) {
+    const GuardaBD& g = guardaBD();
+    if (!g) return;
+    const QString rechazo = g(bd);
+    if (!rechazo.isEmpty()) throw ErrorBD(rechazo, kCodigoErrorSesion);
+}
 }  // namespace
+
+void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
+
+void comprobarLecturaBD(ConexionBD& bd) { preguntarGuarda(bd); }
+
+void comprobarLecturaBD(const QString& ruta) {
+    if (!guardaBD()) return;
+    std::optional<ConexionBD> bd;
+    try {
+        bd.emplace(ruta, true);
+    } catch (const ErrorBD&) {
+        return;  // no file to read: nothing of it can go out
+    }
+    preguntarGuarda(*bd);
+}
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
@@ -528,6 +557,16 @@ QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) 
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) lanzar(q.lastError(), sql);
+    // A write outside a transaction begins here: the guard of the session is asked first (inside
+    // a transaction it was asked when the transaction began).
+    if (guardaBD() && escritura_ && !soloConsulta_) {
+        sqlite3* h = manejador();
+        const QVariant v = q.result() ? q.result()->handle() : QVariant();
+        sqlite3_stmt* s = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
+                              ? *static_cast<sqlite3_stmt* const*>(v.constData())
+                              : nullptr;
+        if (h && s && sqlite3_get_autocommit(h) && !sqlite3_stmt_readonly(s)) preguntarGuarda(*this);
+    }
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
     if (!q.exec()) lanzar(q.lastError(), sql);
     return q;
@@ -684,6 +723,16 @@ QVariant ConsultaPreparada::valor(int columna) const {
 Transaccion::Transaccion(ConexionBD& bd) : bd_(bd) {
     bd_.ejecutar("BEGIN IMMEDIATE");
     abierta_ = true;
+    // Every write transaction begins here: the file is held, so what the guard finds is what the
+    // transaction would write into.
+    try {
+        preguntarGuarda(bd_);
+    } catch (...) {
+        QSqlQuery q(bd_.db());
+        q.exec("ROLLBACK");
+        abierta_ = false;
+        throw;
+    }
 }
 
 Transaccion::~Transaccion() {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -125,7 +126,24 @@ private:
 // a file is moved away or at the end of a thread.
 void cerrarConexionesLibres();
 
-// A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed.
+// The guard of the database somebody logged in to (installed by the session): asked, with the
+// connection, where every write on a file begins (a write transaction, once BEGIN IMMEDIATE holds
+// the file, and a write statement run outside a transaction) and where a print or an export
+// reads it (comprobarLecturaBD). It gives "" when the operation may go on, or the Spanish
+// message that refuses it: the write is then rolled back and ErrorBD with that message and the
+// code kCodigoErrorSesion is thrown, which every command tells as it tells any error. Without a
+// guard everything goes on.
+using GuardaBD = std::function<QString(ConexionBD& bd)>;
+void establecerGuardaBD(GuardaBD guarda);
+inline const QString kCodigoErrorSesion = "sesion";
+// Before a print or an export reads the database through `bd`: throws as a refused write does.
+void comprobarLecturaBD(ConexionBD& bd);
+// The same for the file at `ruta` (opened for reading only when a guard is set; a file that
+// cannot be opened is let through: nothing of it can go out).
+void comprobarLecturaBD(const QString& ruta);
+
+// A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed. The guard of the
+// session (establecerGuardaBD) is asked as soon as the transaction holds the file.
 class Transaccion {
 public:
     explicit Transaccion(ConexionBD& bd);

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QStorageInfo>
+#include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -348,7 +350,9 @@ void avisarErrorBD(const ErrorBD& e) {
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
     MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
-           danada ? QString("Base de datos dañada") : "Error Nº " + codigo);
+           danada                                  ? QString("Base de datos dañada")
+           : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
+                                                   : "Error Nº " + codigo);
 }
 
 void avisarError(const std::exception& e) {
@@ -369,14 +373,59 @@ void avisarError(const std::exception& e) {
     MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
 }
 
+namespace {
+QList<std::function<void()>>& accionesPendientes() {
+    static QList<std::function<void()>> a;
+    return a;
+}
+int& ordenesEnCurso() {
+    static int n = 0;
+    return n;
+}
+
+// Runs what waits for the end of a command, in the order it was asked.
+void hacerPendientes() {
+    while (!accionesPendientes().isEmpty()) {
+        const std::function<void()> accion = accionesPendientes().takeFirst();
+        try {
+            accion();
+        } catch (const std::exception& e) {
+            avisarError(e);
+        }
+    }
+}
+
+// Outside any command: from the event loop, once no modal window waits for an answer.
+void hacerPendientesLuego() {
+    QTimer::singleShot(QApplication::activeModalWidget() ? 200 : 0, qApp, [] {
+        if (ordenesEnCurso() > 0) return;  // a command now running does them at its end
+        if (QApplication::activeModalWidget()) return hacerPendientesLuego();
+        hacerPendientes();
+    });
+}
+}  // namespace
+
+void despuesDeLaOrden(std::function<void()> accion) {
+    if (!qApp || QThread::currentThread() != qApp->thread()) return;
+    const bool primera = accionesPendientes().isEmpty();
+    accionesPendientes() << std::move(accion);
+    if (primera && ordenesEnCurso() == 0) hacerPendientesLuego();
+}
+
 bool ejecutarOrden(const std::function<void()>& orden) {
+    bool hecha = false;
+    ++ordenesEnCurso();
     try {
         orden();
-        return true;
+        hecha = true;
     } catch (const std::exception& e) {
         avisarError(e);
     }
-    return false;
+    --ordenesEnCurso();
+    // What the command left for its end (the log-in after a refused write), once its own
+    // messages have been told.
+    hacerPendientes();
+    return hecha;
 }
 
 void atenderErrorEscapado(const QObject* receptor, const QEvent* evento, const std::exception* e) {

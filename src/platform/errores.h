@@ -93,6 +93,11 @@ int erroresAvisados();
 // the command ended on an error.
 bool ejecutarOrden(const std::function<void()>& orden);
 
+// An action left for the end of the command now running (at the end of the innermost
+// ejecutarOrden, after its messages), or, asked outside any command, run from the event loop
+// once no modal window waits for an answer. Only from the application's thread.
+void despuesDeLaOrden(std::function<void()> accion);
+
 // A slot that runs `f` through ejecutarOrden with as many of the signal's arguments as `f` takes.
 template <class F>
 auto orden(F f) {

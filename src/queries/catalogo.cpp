@@ -36,6 +36,7 @@ bool ejecutarConsulta(const EntradaCatalogo& entrada, MemoriaVentana& memoria, E
     if (!entrada.preparar(nueva, memoria)) return false;
     if (antesDeRellenar) antesDeRellenar();
     plataforma::ConexionBD bd(ruta, true);
+    plataforma::comprobarLecturaBD(bd);
     entrada.rellenar(bd, nueva);
     e = std::move(nueva);
     return true;

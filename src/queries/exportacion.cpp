@@ -1,5 +1,6 @@
 #include "exportacion.h"
 
+#include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
@@ -105,6 +106,8 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
 
 QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h) {
     using namespace plataforma;
+    // What goes out belongs to the database the session logged in to.
+    comprobarLecturaBD(shell::Ruta_base_datos);
     QString ruta;
     const QString carpeta = QFileInfo(shell::Ruta_base_datos).absolutePath();
     for (;;) {

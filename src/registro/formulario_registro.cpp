@@ -4,7 +4,7 @@
 #include "indice_registros.h"
 
 #include "platform/reloj_arena.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"

@@ -1,7 +1,7 @@
 #include "comandos.h"
 
-#include "access/comandos_acceso.h"
-#include "access/perfil.h"
+#include "comandos_acceso.h"
+#include "sesion/perfil.h"
 #include "acerca_de.h"
 #include "globales.h"
 #include "mdi.h"

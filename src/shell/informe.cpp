@@ -1,6 +1,6 @@
 #include "informe.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 
 #include "platform/reloj_arena.h"
 #include "comandos.h"

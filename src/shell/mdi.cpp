@@ -1,6 +1,6 @@
 #include "mdi.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "comandos.h"
 #include "globales.h"
 #include "modulos.h"
@@ -305,6 +305,14 @@ MDI::MDI() {
     construirEstado();
     instalarComandos(this);
     plataforma::registrarVentana(this);
+    // The session reads the database in use and asks for the log-in through the shell.
+    acceso::enlazarSesion({[] { return Ruta_base_datos; }, [] { Iniciar_de_nuevo(); },
+                           [](int& x, qlonglong& y) {
+                               if (!MDI::existente()) return false;
+                               x = PosX_dialogos;
+                               y = PosY_dialogos;
+                               return true;
+                           }});
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MDI::vigilarActivacion);
 }
 
@@ -504,7 +512,11 @@ bool MDI::cargar() {
 
 void MDI::escribirPanelUsuario() {
     const QString usuario = acceso::Usuario_actual.trimmed();
-    paneles_[2]->setText(usuario.isEmpty() ? "Trebalu - Usuario: Administrador" : "Trebalu - Usuario: " + acceso::Usuario_actual);
+    // After a change of user that could not open the database nobody is at work, not the
+    // administrator.
+    paneles_[2]->setText(!usuario.isEmpty()    ? "Trebalu - Usuario: " + acceso::Usuario_actual
+                         : acceso::Sin_usuario ? QString("Trebalu - Usuario: ninguno")
+                                               : QString("Trebalu - Usuario: Administrador"));
 }
 
 void MDI::activar() {

@@ -1,6 +1,6 @@
 #include "modulos.h"
 
-#include "access/perfil.h"
+#include "sesion_menus.h"
 #include "globales.h"
 #include "mdi.h"
 #include "platform/bd.h"

@@ -278,6 +278,30 @@ private slots:
         QVERIFY(!acceso::sesionConHerramientas(bd_));
     }
 
+    // The administrator of a database without users saves its first user: the next command
+    // says what happened (the database has users now), not that it was replaced, and asks for
+    // the log-in.
+    void el_primer_usuario_pide_iniciar_sesion() {
+        EntornoPrueba::ejecutarSql(bd_, "CREATE TABLE aparte AS SELECT * FROM USUARIOS; DELETE FROM USUARIOS;");
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        shell::Main();
+        QVERIFY(MDI::existente());
+        QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);
+        {
+            ConexionBD bd(bd_);
+            bd.ejecutar("INSERT INTO USUARIOS SELECT * FROM aparte");
+        }
+        g.responder("Login", Boton::Cancelar);
+        MDI::existente()->ejecutarComando("Cambiar_usuario");
+        QCOMPARE(g.pendientes(), 0);
+        const QList<Peticion> m = g.mensajes();
+        QVERIFY(!m.isEmpty());
+        QCOMPARE(m.last().titulo, QString("Inicio de sesión"));
+        QVERIFY2(m.last().texto.contains("tiene ahora usuarios dados de alta"), qPrintable(m.last().texto));
+        QVERIFY2(!m.last().texto.contains("sustituido"), qPrintable(m.last().texto));
+    }
+
     void acceso_maestro_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("contrasena");

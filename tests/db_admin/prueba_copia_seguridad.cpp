@@ -10,15 +10,23 @@
 #include "db_admin/nueva_bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/ini.h"
+#include "lookup_tables/modif_tabla.h"
+#include "lookup_tables/tablas_auxiliares.h"
 #include "platform/progreso.h"
 #include "platform/programa.h"
 #include "vfs_fallos.h"
 #include "prueba_main.h"
+#include "queries/formulario_consulta.h"
+#include "partners/clientes.h"
+#include "ventanas_programa.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
+#include <fcntl.h>
 #include <csignal>
 #include <functional>
 #include <sys/wait.h>
@@ -273,7 +281,10 @@ class PruebaCopiaSeguridad : public QObject {
     }
 
 private slots:
-    void initTestCase() { Guion::exigirTextoEnEspanol(true); }
+    void initTestCase() {
+        Guion::exigirTextoEnEspanol(true);
+        programa::registrarVentanas();
+    }
     void init() {
         e_ = std::make_unique<EntornoPrueba>();
         QDir(e_->carpeta()).mkpath("datos");
@@ -1070,35 +1081,68 @@ private slots:
         // held locked past the wait, and "Cambiar de Usuario" cannot open it); "" none (the start
         // is a log-in on the real database).
         QTest::addColumn<QString>("suceso");
+        // What the user does after the change instead of the restore: "" none (the restore);
+        // "cambio" (a client window open before the change, edited, closed answering "Sí");
+        // "cliente nuevo" (the same with a new client); "tabla" ("Nuevo" in the lookup-table
+        // editor open meanwhile); "exportar" (a query window opened before, its result exported).
+        QTest::addColumn<QString>("accion");
         QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, cancelar")
-            << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false << "";
+            << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false << "" << QString();
         QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, entra POCO")
-            << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false << "";
+            << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false << "" << QString();
         QTest::newRow("aviso: cancelar y copia sin usuarios sobre la real")
-            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false << "";
+            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false << "" << QString();
         QTest::newRow("sin el derecho de herramientas") << "POCO" << false << false << false << "vacia" << "" << false
-                                                        << "POCO" << false << "";
+                                                        << "POCO" << false << "" << QString();
         QTest::newRow("con el derecho, copia sin usuarios")
-            << "ANA" << false << false << false << "vacia" << "" << true << "" << true << "";
+            << "ANA" << false << false << false << "vacia" << "" << true << "" << true << "" << QString();
         QTest::newRow("con el derecho, copia con usuarios, entra POCO")
-            << "ANA" << false << false << false << "real" << "POCO" << true << "POCO" << false << "";
+            << "ANA" << false << false << false << "real" << "POCO" << true << "POCO" << false << "" << QString();
         QTest::newRow("con el derecho, copia con usuarios, entra ANA")
-            << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true << "";
+            << "ANA" << false << false << false << "real" << "ANA" << true << "ANA" << true << "" << QString();
         QTest::newRow("clave maestra, luego cancelar") << "" << false << false << false << "real" << "cancelar" << true
-                                                       << "" << false << "";
+                                                       << "" << false << "" << QString();
         // Broken pages among the rows do not keep the file from opening: its users still decide.
         QTest::newRow("paginas rotas, sin el derecho de herramientas")
-            << "POCO" << false << false << true << "real" << "" << false << "POCO" << false << "";
+            << "POCO" << false << false << true << "real" << "" << false << "POCO" << false << "" << QString();
         QTest::newRow("otra copia recupera la real sobre la base sin usuarios, entra POCO")
-            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "otra copia";
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "otra copia" << QString();
         QTest::newRow("otra copia recupera la real sobre la base sin usuarios, cancelar")
-            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "otra copia";
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "otra copia" << QString();
         QTest::newRow("el enlace pasa a la real, cancelar")
-            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "enlace";
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "enlace" << QString();
         QTest::newRow("el enlace pasa a la real, entra ANA")
-            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "enlace";
+            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "enlace" << QString();
         QTest::newRow("cambio de usuario que no puede abrir la base")
-            << "" << false << false << false << "real" << "" << false << "" << false << "cambio fallido";
+            << "" << false << false << false << "real" << "" << false << "" << false << "cambio fallido" << QString();
+        // Another copy restores a backup with users over the database without users, or another
+        // program commits users into it leaving its size and time as they were: a window open
+        // before, closed with "Sí", the lookup editor's "Nuevo", a query's export and the next
+        // command write and read nothing of the file before a log-in on it.
+        QTest::newRow("otra copia recupera la real, cliente modificado, cerrar con Sí, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "otra copia"
+            << "cambio";
+        QTest::newRow("otra copia recupera la real, cliente nuevo, cerrar con Sí, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "otra copia"
+            << "cliente nuevo";
+        QTest::newRow("el enlace pasa a la real, cliente modificado, cerrar con Sí, entra ANA")
+            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "enlace" << "cambio";
+        QTest::newRow("otra copia recupera la real, Nuevo en la tabla auxiliar, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "otra copia"
+            << "tabla";
+        QTest::newRow("otra copia recupera la real, exportar la consulta, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "otra copia"
+            << "exportar";
+        QTest::newRow("usuarios con el mismo tamaño y fecha, antes de recuperar, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "usuarios"
+            << QString();
+        QTest::newRow("usuarios con el mismo tamaño y fecha, cliente modificado, cerrar con Sí, entra ANA")
+            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "usuarios" << "cambio";
+        QTest::newRow("usuarios con el mismo tamaño y fecha, Nuevo en la tabla auxiliar, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false << "usuarios" << "tabla";
+        QTest::newRow("usuarios con el mismo tamaño y fecha, exportar la consulta, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "usuarios"
+            << "exportar";
     }
 
     void paseos_de_la_recuperacion() {
@@ -1112,6 +1156,7 @@ private slots:
         QFETCH(QString, usuarioFinal);
         QFETCH(bool, herramientasFinal);
         QFETCH(QString, suceso);
+        QFETCH(QString, accion);
         const QMap<QString, QString> claves{{"ANA", "Secreto"}, {"POCO", "poco"}, {"", "maestra"}};
         // The hashes are slow on purpose: made once for every walk.
         static const QString hashAna = acceso::hashPasswordUsuario("Secreto");
@@ -1123,6 +1168,7 @@ private slots:
         const QString real = copiaActual("real.zip");
         QDir(e_->carpeta()).mkpath("otra");
         const QString otra = e_->crearBaseDatos("otra/Restaurante.mdb");
+        if (!accion.isEmpty()) EntornoPrueba::ejecutarSql(otra, "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis')");
         const QString vacia = e_->ruta("vacia.zip");
         QCOMPARE(bdadmin::crearCopiaSeguridad(otra, vacia).estado, bdadmin::ResultadoCopia::Correcto);
         if (danada) EntornoPrueba::danarPaginas(bd_);
@@ -1132,7 +1178,7 @@ private slots:
         if (suceso == "enlace") QVERIFY(QFile::link(otra, enlace));
         const QString inicio = suceso.isEmpty() ? bd_ : suceso == "enlace" ? enlace : otra;
         const QString destino = suceso == "enlace"                               ? enlace
-                                : suceso == "otra copia" || otraSinUsuarios ? otra
+                                : suceso == "otra copia" || suceso == "usuarios" || otraSinUsuarios ? otra
                                                                                  : bd_;
         const QByteArray antes = leerFichero(destino);
 
@@ -1159,6 +1205,27 @@ private slots:
         QVERIFY(MDI::existente());
         bdadmin::registrarComandos(MDI::existente());
         if (!suceso.isEmpty()) QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);  // the administrator, no users
+        // The window the user works in, opened before the change.
+        QPointer<socios::Clientes> ficha;
+        std::unique_ptr<tablas::Modif_tabla> editor;
+        QPointer<consultas::Consulta_predefinida> consulta;
+        if (accion == "cambio" || accion == "cliente nuevo") {
+            ficha = qobject_cast<socios::Clientes*>(MDI::existente()->abrirVentana("Clientes"));
+            QVERIFY(ficha);
+            ficha->Timer1_Timer();
+            if (accion == "cliente nuevo") ficha->pulsarBoton("Nuevo");
+        } else if (accion == "tabla") {
+            const tablas::DefinicionTabla* d = tablas::definicion("Familia_proveedor");
+            QVERIFY(d);
+            editor = std::make_unique<tablas::Modif_tabla>("Familia_proveedor", d->sql, d->titulo);
+            editor->Timer1_Timer();
+        } else if (accion == "exportar") {
+            MDI::existente()->ejecutarComando("consulta_clientes");
+            consulta = qobject_cast<consultas::Consulta_predefinida*>(MDI::existente()->primeraVentanaHija());
+            QVERIFY(consulta);
+            consulta->Consulta()->setCurrentText("Todos los Clientes");
+            consulta->Ejecutar();
+        }
         if (suceso == "otra copia") {
             // Another copy of the program, on the same file, restores the real database over it.
             QCOMPARE(bdadmin::recuperarCopiaSeguridad(real, otra).estado, bdadmin::ResultadoRecuperacion::Correcto);
@@ -1177,7 +1244,46 @@ private slots:
             QCOMPARE(aviso.titulo, QString("Cambiar de Usuario"));
             QVERIFY2(aviso.texto.contains("está en uso por otro programa"), qPrintable(aviso.texto));
             QVERIFY(!acceso::Permisos_M[acceso::kUsuarios]);  // no rights left
+            QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ninguno"));  // nor the administrator
             QVERIFY(MDI::existente()->item("Cambiar_usuario")->isEnabled());  // asked again from there
+        } else if (suceso == "usuarios") {
+            // Another program adds the real database's users and leaves the file's size and
+            // modification time as they were.
+            struct stat antes {};
+            QCOMPARE(::stat(QFile::encodeName(otra).constData(), &antes), 0);
+            EntornoPrueba::ejecutarSql(otra, "ATTACH DATABASE '" + bd_ +
+                                                 "' AS r; INSERT INTO USUARIOS SELECT * FROM r.USUARIOS; DETACH DATABASE r;");
+            const timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(otra).constData(), tiempos, 0), 0);
+            struct stat despues {};
+            QCOMPARE(::stat(QFile::encodeName(otra).constData(), &despues), 0);
+            QCOMPARE(despues.st_size, antes.st_size);
+            QCOMPARE(despues.st_mtim.tv_sec, antes.st_mtim.tv_sec);
+            QCOMPARE(despues.st_mtim.tv_nsec, antes.st_mtim.tv_nsec);
+            QCOMPARE(contarFilas(otra, "USUARIOS"), 2);
+        }
+        // The window's write or export: refused, said so, and the log-in asked once it is told.
+        const QByteArray trasSuceso = leerFichero(destino);
+        const QString libro = e_->ruta("clientes.xlsx");
+        if (!accion.isEmpty()) {
+            if (accion == "cambio" || accion == "cliente nuevo") {
+                ficha->escribir("nombre", "Luisa");
+                g.responder("mensaje", Boton::Si);  // "¿Desea guardar los cambios?"
+            } else if (accion == "tabla") {
+                g.responderTexto("Preguntar_Texto", "CONSERVAS").responder("mensaje", Boton::Si);
+            }
+            // No file is asked for by the export.
+            if (despues == "cancelar") g.responderCon("Login", cancelar);
+            else g.responderCon("Login", entrar(despues));
+            if (ficha) ficha->parentWidget()->close();
+            else if (editor) editor->boton("Nuevo")->trigger();
+            else consulta->boton("Exportar_Xls")->click();
+            QCoreApplication::processEvents();
+            QCOMPARE(g.pendientes(), 0);
+            QVERIFY(!g.inesperada());
+            cerrarConexionesLibres();
+            QCOMPARE(leerFichero(destino), trasSuceso);
+            QVERIFY(!QFile::exists(libro));
         }
         if (cancelaCambio) {
             g.responderCon("Login", cancelar);
@@ -1193,10 +1299,12 @@ private slots:
             MDI::existente()->area()->closeAllSubWindows();
             QCOMPARE(MDI::existente()->ventanasHijas(), 0);
         }
-        if (recuperada) g.responderTexto("abrir_fichero", copia == "real" ? real : vacia);
-        if (despues == "cancelar") g.responderCon("Login", cancelar);
-        else if (!despues.isEmpty()) g.responderCon("Login", entrar(despues));
-        MDI::existente()->ejecutarComando(cancelaCambio ? "Toolbar1:Recuperar Zip" : "rec_seg");
+        if (accion.isEmpty()) {
+            if (recuperada) g.responderTexto("abrir_fichero", copia == "real" ? real : vacia);
+            if (despues == "cancelar") g.responderCon("Login", cancelar);
+            else if (!despues.isEmpty()) g.responderCon("Login", entrar(despues));
+            MDI::existente()->ejecutarComando(cancelaCambio ? "Toolbar1:Recuperar Zip" : "rec_seg");
+        }
         QCOMPARE(g.pendientes(), 0);
         QVERIFY(!g.inesperada());
 
@@ -1207,11 +1315,13 @@ private slots:
                 return m.texto.startsWith("Copia de seguridad recuperada con éxito.");
             }));
             QCOMPARE(contarFilas(destino, "USUARIOS"), copia == "real" ? 2 : 0);
-        } else if (suceso == "otra copia" || suceso == "enlace") {
-            // The restore is not run: the log-in is asked first, on the file now in use.
-            QVERIFY(std::any_of(mensajes.cbegin(), mensajes.cend(), [](const Peticion& m) {
-                return m.texto.contains("ya no es aquella en la que se inició la sesión");
-            }));
+        } else if (suceso == "otra copia" || suceso == "enlace" || suceso == "usuarios") {
+            // The restore is not run: the log-in is asked first, on the file now in use, and the
+            // message says what happened to it.
+            const QString dicho = suceso == "usuarios" ? "tiene ahora usuarios dados de alta"
+                                                       : "ya no es aquella en la que se inició la sesión";
+            QVERIFY(std::any_of(mensajes.cbegin(), mensajes.cend(),
+                                [&dicho](const Peticion& m) { return m.texto.contains(dicho); }));
             QVERIFY(!std::any_of(g.pedidas().cbegin(), g.pedidas().cend(),
                                  [](const Peticion& p) { return p.tipo == "abrir_fichero"; }));
             QCOMPARE(contarFilas(destino, "USUARIOS"), 2);

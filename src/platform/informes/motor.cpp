@@ -1380,9 +1380,11 @@ QImage cargarFoto(const QString& ruta, QSize maximo) {
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos) {
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
+        plataforma::comprobarLecturaBD(bd);
         Compositor c(trabajo, ganchos, bd);
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;  // told as every refused session is
         throw errorDeDatos(definicion.nombre, e, "No se puede leer la base de datos del informe «%1».");
     }
 }
@@ -1398,6 +1400,7 @@ QList<QVariantMap> registros(const TrabajoImpresion& trabajo) {
     QList<QVariantMap> r;
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
+        plataforma::comprobarLecturaBD(bd);
         Compositor c(trabajo, Ganchos{}, bd);
         const Seleccion sel = Seleccion::analizar(trabajo.seleccion);
         QString moneda = trabajo.moneda;
@@ -1412,6 +1415,7 @@ QList<QVariantMap> registros(const TrabajoImpresion& trabajo) {
             r << m;
         }
     } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
         throw errorDeDatos(def.nombre, e, "No se puede leer la base de datos del informe «%1».");
     }
     return r;

@@ -1,8 +1,8 @@
 #include "comandos_acceso.h"
 
 #include "inicio_sesion.h"
-#include "perfil.h"
-#include "shell/mdi.h"
+#include "sesion_menus.h"
+#include "mdi.h"
 
 namespace acceso {
 

@@ -1,6 +1,7 @@
 #include "inicio_sesion.h"
 
-#include "claves.h"
+#include "sesion/claves.h"
+#include "sesion_menus.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -39,47 +40,6 @@ bool habilitado(shell::MDI* mdi, const QString& control) {
 }
 
 }  // namespace
-
-const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {
-    static const std::array<ColumnasArea, kNumModulos> kAreas{{
-        {"Vinos", "Vinos_Ac", "Vinos_A", "Vinos_M", "Vinos_B", "Vinos_I", "Vinos_Cs",
-         {"menu_vinos", "ver_detalle_vino"}, {"consulta_vinos"}},
-        {"Bodegas", "Bodegas_Ac", "Bodega_A", "Bodegas_M", "Bodegas_B", "Bodegas_I", "", {"menu_bodega"}, {}},
-        {"Productos", "Productos_Ac", "Productos_A", "Productos_M", "Productos_B", "Productos_I", "Productos_Cs",
-         {"Menu_productos", "Menu_productos_test", "ver_detalle_producto", "ver_detalle_producto_rb"},
-         {"consulta_productos"}},
-        {"Test_Rendimiento", "Test_Rendimiento_Ac", "Test_Rendimiento_A", "Test_Rendimiento_M", "Test_Rendimiento_B",
-         "Test_Rendimiento_I", "", {"Menu_test_rendimiento"}, {}},
-        {"Tes", "Tes_Ac", "Tes_A", "Tes_M", "Tes_B", "Tes_I", "", {"menu_tes_e_infusiones"}, {}},
-        {"Proveedores", "Proveedores_Ac", "Proveedores_A", "Proveedores_M", "Proveedores_B", "Proveedores_I",
-         "Proveedores_Cs", {"menu_proveedores"}, {"consulta_proveedores"}},
-        {"Fichas", "Fichas_Ac", "Fichas_A", "Fichas_M", "Fichas_B", "Fichas_I", "Fichas_Cs",
-         {"menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_ficha", "ver_detalle_ficha_carta"},
-         {"consulta_fichas_de_produccion", "consulta_recetas_base"}},
-        {"Menus", "Menús_Ac", "Menús_A", "Menús_M", "Menús_B", "Menús_I", "Menús_Cs", {"menu_menus"},
-         {"consulta_menus"}},
-        {"Cartas", "Cartas_Ac", "Cartas_A", "Cartas_M", "Cartas_B", "Cartas_I", "Cartas_Cs", {"menu_cartas"},
-         {"consulta_cartas"}},
-        {"Clientes", "Clientes_Ac", "Clientes_A", "Clientes_M", "Clientes_B", "Clientes_I", "Clientes_Cs",
-         {"menu_clientes"}, {"consulta_clientes"}},
-        {"Cubiertos", "Cubiertos_Ac", "Cubiertos_A", "Cubiertos_M", "Cubiertos_B", "Cubiertos_I", "",
-         {"menu_cubiertos"}, {}},
-        {"Raciones", "Raciones_Ac", "Raciones_A", "Raciones_M", "Raciones_B", "Raciones_I", "",
-         {"menu_control_cartas"}, {}},
-        // The print right of Usuarios is not read by the log-in: its flag keeps its value.
-        {"Usuarios", "Usuarios_Ac", "Usuarios_A", "Usuarios_M", "Usuarios_B", "", "", {"menu_usuarios"}, {}},
-        // Herramientas has the access right alone (see itemsHerramientas).
-        {"Herramientas", "Herramientas_Ac", "", "", "", "", "", {}, {}},
-    }};
-    return kAreas;
-}
-
-const QStringList& itemsHerramientas() {
-    static const QStringList kItems{"menu_herramientas",         "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
-                                    "Toolbar1:Recuperar Zip",    "Toolbar1:BD en Red",    "Toolbar1:Cambiar impresora",
-                                    "Toolbar1:Modificar menús", "Toolbar1:Calculadora"};
-    return kItems;
-}
 
 bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro) {
     try {
@@ -265,6 +225,10 @@ void Cambiar_usuario() {
         // change of user is asked again.
         Limpiar_perfil();
         InicioSesion::cancelar();
+        // Nobody is logged in now: the status bar names no user.
+        Usuario_actual.clear();
+        Sin_usuario = true;
+        if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
         const QString causa = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
                                   ? "está en uso por otro programa, que la tiene bloqueada"
                                   : "no se ha podido abrir";

@@ -1,0 +1,309 @@
+#include "perfil.h"
+
+#include "claves.h"
+#include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/errores.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace acceso {
+namespace {
+
+// The identity of the file a path names, links followed: device and inode.
+struct Identidad {
+    dev_t dispositivo = 0;
+    ino_t nodo = 0;
+    bool valida = false;
+    bool operator==(const Identidad& o) const {
+        return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
+    }
+};
+
+Identidad identidadDe(const QString& ruta) {
+    struct stat st {};
+    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
+// The engine's change counter of the file at `ruta` (its header, bytes 24 to 27): every commit
+// of any program changes it, whatever it does to the file's size and time. -1 when unreadable.
+qint64 contadorCambios(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    unsigned char b[4];
+    const ssize_t n = ::pread(fd, b, sizeof b, 24);
+    ::close(fd);
+    if (n != ssize_t(sizeof b)) return -1;
+    return qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]);
+}
+
+EnlaceSesion& enlace() {
+    static EnlaceSesion e;
+    return e;
+}
+
+struct Sesion {
+    QString ruta;  // canonical path of the database logged in to; empty: nobody
+    QString rutaDada;  // its absolute path as the settings named it (a link stays a link)
+    bool herramientas = false;
+    Identidad identidad;       // the file logged in on
+    bool sinUsuarios = false;  // begun on a database without users
+    qint64 contador = -1;      // its change counter when last found without users
+    bool reinicioPedido = false;  // the log-in is asked for at the end of the command
+};
+Sesion& sesion() {
+    static Sesion s;
+    return s;
+}
+
+QString rutaCanonica(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    const QString c = fi.canonicalFilePath();
+    return c.isEmpty() ? fi.absoluteFilePath() : c;
+}
+
+struct TipoClave {
+    QString* global;
+    QString entrada;
+    QString pregunta;
+};
+
+bool tipoClave(const QString& tipo, TipoClave& t) {
+    if (tipo == "A") t = {&Clave_acceso, kEntradaAcceso, "Introduzca la clave de acceso al programa:"};
+    else if (tipo == "M") t = {&Clave_modificar, kEntradaModificar, "Introduzca la clave para poder modificar datos:"};
+    else if (tipo == "E") t = {&Clave_eliminar, kEntradaEliminar, "Introduzca la clave para poder eliminar datos:"};
+    else return false;
+    return true;
+}
+
+}  // namespace
+
+QString leerClave(const QString& entrada) {
+    return plataforma::LeerAjuste(kAplicacionClaves, kSeccionClaves, entrada).trimmed();
+}
+
+// Stores a key (already hashed, or empty for none); failures of the store are ignored, the
+// working copy holds the key for the rest of the run.
+void guardarClave(const QString& entrada, const QString& valor) {
+    plataforma::BorrarAjuste(kAplicacionClaves, kSeccionClaves, entrada);
+    plataforma::GuardarAjuste(kAplicacionClaves, kSeccionClaves, entrada, valor);
+}
+
+const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {
+    static const std::array<ColumnasArea, kNumModulos> kAreas{{
+        {"Vinos", "Vinos_Ac", "Vinos_A", "Vinos_M", "Vinos_B", "Vinos_I", "Vinos_Cs",
+         {"menu_vinos", "ver_detalle_vino"}, {"consulta_vinos"}},
+        {"Bodegas", "Bodegas_Ac", "Bodega_A", "Bodegas_M", "Bodegas_B", "Bodegas_I", "", {"menu_bodega"}, {}},
+        {"Productos", "Productos_Ac", "Productos_A", "Productos_M", "Productos_B", "Productos_I", "Productos_Cs",
+         {"Menu_productos", "Menu_productos_test", "ver_detalle_producto", "ver_detalle_producto_rb"},
+         {"consulta_productos"}},
+        {"Test_Rendimiento", "Test_Rendimiento_Ac", "Test_Rendimiento_A", "Test_Rendimiento_M", "Test_Rendimiento_B",
+         "Test_Rendimiento_I", "", {"Menu_test_rendimiento"}, {}},
+        {"Tes", "Tes_Ac", "Tes_A", "Tes_M", "Tes_B", "Tes_I", "", {"menu_tes_e_infusiones"}, {}},
+        {"Proveedores", "Proveedores_Ac", "Proveedores_A", "Proveedores_M", "Proveedores_B", "Proveedores_I",
+         "Proveedores_Cs", {"menu_proveedores"}, {"consulta_proveedores"}},
+        {"Fichas", "Fichas_Ac", "Fichas_A", "Fichas_M", "Fichas_B", "Fichas_I", "Fichas_Cs",
+         {"menu_fichas_de_produccion", "menu_recetas_base", "ver_detalle_ficha", "ver_detalle_ficha_carta"},
+         {"consulta_fichas_de_produccion", "consulta_recetas_base"}},
+        {"Menus", "Menús_Ac", "Menús_A", "Menús_M", "Menús_B", "Menús_I", "Menús_Cs", {"menu_menus"},
+         {"consulta_menus"}},
+        {"Cartas", "Cartas_Ac", "Cartas_A", "Cartas_M", "Cartas_B", "Cartas_I", "Cartas_Cs", {"menu_cartas"},
+         {"consulta_cartas"}},
+        {"Clientes", "Clientes_Ac", "Clientes_A", "Clientes_M", "Clientes_B", "Clientes_I", "Clientes_Cs",
+         {"menu_clientes"}, {"consulta_clientes"}},
+        {"Cubiertos", "Cubiertos_Ac", "Cubiertos_A", "Cubiertos_M", "Cubiertos_B", "Cubiertos_I", "",
+         {"menu_cubiertos"}, {}},
+        {"Raciones", "Raciones_Ac", "Raciones_A", "Raciones_M", "Raciones_B", "Raciones_I", "",
+         {"menu_control_cartas"}, {}},
+        // The print right of Usuarios is not read by the log-in: its flag keeps its value.
+        {"Usuarios", "Usuarios_Ac", "Usuarios_A", "Usuarios_M", "Usuarios_B", "", "", {"menu_usuarios"}, {}},
+        // Herramientas has the access right alone (see itemsHerramientas).
+        {"Herramientas", "Herramientas_Ac", "", "", "", "", "", {}, {}},
+    }};
+    return kAreas;
+}
+
+const QStringList& itemsHerramientas() {
+    static const QStringList kItems{"menu_herramientas",         "Toolbar1:Compactar BD", "Toolbar1:Crear Zip",
+                                    "Toolbar1:Recuperar Zip",    "Toolbar1:BD en Red",    "Toolbar1:Cambiar impresora",
+                                    "Toolbar1:Modificar menús", "Toolbar1:Calculadora"};
+    return kItems;
+}
+
+bool derechoConcedido(const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return false;
+    bool ok = false;
+    const qlonglong n = valor.toLongLong(&ok);
+    return ok && n == 1;
+}
+
+void leerClaves() {
+    Clave_acceso = leerClave(kEntradaAcceso);
+    Clave_modificar = leerClave(kEntradaModificar);
+    Clave_eliminar = leerClave(kEntradaEliminar);
+}
+
+bool Comprobar_clave(const QString& tipo) {
+    TipoClave t;
+    if (!tipoClave(tipo, t)) return true;
+    const QString esperada = *t.global;
+    if (esperada.isEmpty()) return true;
+    // While the main window loads, the dialog position is not set yet: the prompt keeps its own.
+    int posX = 0;
+    qlonglong posY = 0;
+    if (!enlace().posicionDialogos || !enlace().posicionDialogos(posX, posY)) posX = 0, posY = 0;
+    for (;;) {
+        plataforma::Peticion p;
+        p.tipo = "Preguntar_Password";
+        p.titulo = "Comprobación de claves";
+        p.texto = t.pregunta;
+        p.datos = {{"PosX", posX}, {"PosY", posY}, {"PassChar", "*"}};
+        const plataforma::Respuesta r = plataforma::preguntar(p);
+        if (r.cancelada) return false;
+        if (!claveCoincide(esperada, r.texto)) continue;
+        if (!esHash(esperada)) {
+            const QString hash = hashClave(esperada);
+            if (!hash.isEmpty()) {
+                guardarClave(t.entrada, hash);
+                *t.global = hash;
+            }
+        }
+        return true;
+    }
+}
+
+namespace {
+
+// The path of the database in use: the shell's, or the one the session began on.
+QString rutaEnUso() { return enlace().rutaEnUso ? enlace().rutaEnUso() : sesion().rutaDada; }
+
+void iniciarDeNuevo() {
+    if (enlace().iniciarDeNuevo) enlace().iniciarDeNuevo();
+}
+
+// What became of the file logged in on, seen through the path `rutaBD` (and, inside a write
+// transaction on it, through its connection `bd`, which holds the file).
+enum class Cambio { Ninguno, Sustituida, ConUsuarios };
+
+bool hayUsuariosEn(plataforma::ConexionBD& bd) { return bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1"); }
+
+Cambio cambioEn(const QString& rutaBD, plataforma::ConexionBD* bd = nullptr) {
+    Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
+    const Identidad ahora = identidadDe(rutaBD);
+    if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
+    if (!(ahora == s.identidad)) return Cambio::Sustituida;
+    if (!s.sinUsuarios) return Cambio::Ninguno;
+    try {
+        if (bd) return hayUsuariosEn(*bd) ? Cambio::ConUsuarios : Cambio::Ninguno;
+        // Users are looked for only when a commit (of any program) changed the file since they
+        // were last looked for.
+        const qint64 contador = contadorCambios(rutaBD);
+        if (contador >= 0 && contador == s.contador) return Cambio::Ninguno;
+        plataforma::ConexionBD lectura(rutaBD, true);
+        if (hayUsuariosEn(lectura)) return Cambio::ConUsuarios;
+        s.contador = contador;
+        return Cambio::Ninguno;
+    } catch (const plataforma::ErrorBD&) {
+        return Cambio::Ninguno;  // cannot be read now: the command meets the same failure
+    }
+}
+
+QString mensajeCambio(Cambio c, const QString& rutaBD) {
+    if (c == Cambio::ConUsuarios)
+        return "La base de datos en uso ('" + rutaBD +
+               "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "
+               "con uno de ellos. Inicie sesión.";
+    return "La base de datos en uso ('" + rutaBD +
+           "') ya no es aquella en la que se inició la sesión: otro programa la ha sustituido o su ubicación "
+           "apunta ahora a otro fichero. Inicie sesión de nuevo.";
+}
+
+// True when the connection's file is the database in use: the file logged in on, or whatever
+// the path of the session names now (another file restored or linked in its place).
+bool esLaBaseEnUso(const QString& ruta) {
+    const Sesion& s = sesion();
+    if (identidadDe(ruta) == s.identidad) return true;
+    const QFileInfo fi(ruta);
+    if (fi.absoluteFilePath() == s.rutaDada) return true;
+    const QString canonica = fi.canonicalFilePath();
+    return !canonica.isEmpty() && (canonica == s.ruta || canonica == QFileInfo(s.rutaDada).canonicalFilePath());
+}
+
+// Start-up again on the database in use (the log-in when it has users), once the command that
+// found the change has told it; asked once however many writes were refused meanwhile.
+void pedirInicioSesion() {
+    Sesion& s = sesion();
+    if (s.reinicioPedido) return;
+    s.reinicioPedido = true;
+    plataforma::despuesDeLaOrden([] {
+        sesion().reinicioPedido = false;
+        if (cambioEn(rutaEnUso()) != Cambio::Ninguno) iniciarDeNuevo();
+    });
+}
+
+// The guard of every write and every print or export of the database in use.
+QString guardaSesion(plataforma::ConexionBD& bd) {
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty() || !esLaBaseEnUso(bd.ruta())) return {};
+    const Cambio c = cambioEn(bd.ruta(), &bd);
+    if (c == Cambio::Ninguno) return {};
+    pedirInicioSesion();
+    return mensajeCambio(c, bd.ruta());
+}
+
+bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }
+
+}  // namespace
+
+void enlazarSesion(EnlaceSesion e) { enlace() = std::move(e); }
+
+void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
+    static const bool guarda = [] {
+        plataforma::establecerGuardaBD(guardaSesion);
+        return true;
+    }();
+    Q_UNUSED(guarda);
+    Sin_usuario = false;
+    const bool pedido = sesion().reinicioPedido;
+    sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadDe(rutaBD),
+                sinUsuarios, sinUsuarios ? contadorCambios(rutaBD) : -1, pedido};
+}
+
+bool sesionConHerramientas(const QString& rutaBD) {
+    const Sesion& s = sesion();
+    if (s.ruta.isEmpty() || !s.herramientas || !s.identidad.valida) return false;
+    return s.identidad == identidadDe(rutaBD) && vigenteEn(rutaBD);
+}
+
+bool sesionVigente() { return vigenteEn(rutaEnUso()); }
+
+bool comprobarSesion() {
+    const Cambio c = cambioEn(rutaEnUso());
+    if (c == Cambio::Ninguno) return true;
+    plataforma::MsgBox(mensajeCambio(c, rutaEnUso()), plataforma::Icono::Exclamacion,
+                       plataforma::Botones::Aceptar, "Inicio de sesión");
+    iniciarDeNuevo();
+    return false;
+}
+
+void cerrarSesion() {
+    const bool pedido = sesion().reinicioPedido;
+    sesion() = {};
+    sesion().reinicioPedido = pedido;
+}
+
+void renovarSesion(const QString& rutaBD) {
+    Sesion& s = sesion();
+    if (s.ruta.isEmpty()) return;
+    s.identidad = identidadDe(rutaBD);
+    if (s.sinUsuarios) s.contador = contadorCambios(rutaBD);
+}
+
+}  // namespace acceso
