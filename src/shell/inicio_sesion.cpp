@@ -191,8 +191,10 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     Perfil_administrador();
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return Resultado::Terminado;
-    abrirSesion(shell::Ruta_base_datos, true);
+    // The check may put a file in write-ahead mode back to the rollback journal, which moves the
+    // file's change counter: the session is opened on the file as the check leaves it.
     const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+    abrirSesion(shell::Ruta_base_datos, true);
     if (!comprobacion.correcta()) {
         shell::avisarBaseNoValida(comprobacion);
         shell::Deshabilitar_menus();
