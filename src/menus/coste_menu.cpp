@@ -143,7 +143,7 @@ MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
         l.nombre = v.nombre;
         l.volumen = v.volumen;
         l.numero = v.coeficiente;
-        l.precio = textoPrecioLinea(v.precio);
+        l.precio = plataforma::TextoPrecioCompra(v.precio);
         m.vinos << linea(l);
     }
     m.costoMenu = plataforma::Format(total, "#,##0.00");

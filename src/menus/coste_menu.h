@@ -67,7 +67,7 @@ struct LineaMenu {
     qint64 clave = 0;  // the dish's idmenuficha, the wine's row in vino_ficha_SOLV
     QString nombre;
     QString numero;    // factor or coefficient, as the cell shows it
-    QString precio;    // cost per portion or bottle cost, "#,##0.00"
+    QString precio;    // cost per portion ("#,##0.00") or bottle purchase price (up to four decimals)
     QString coste;     // the line, "#,##0.00 €"
     QString volumen;   // wines only
 };

@@ -469,7 +469,8 @@ void RejillaVinos::llenarVino(int f, const VinoEnRejilla& v) {
     setItem(f, kVVolumen, centrada(v.volumen));
     setItem(f, kVCoef, derecha(v.coeficiente));
     setItem(f, kVCoste, derecha(moneda(v.precio)));
-    setItem(f, kVPrecio, shell::celdaTexto(textoPrecioLinea(v.precio)));
+    // The bottle's purchase price with its sub-cent digits: the line costs the exact price.
+    setItem(f, kVPrecio, shell::celdaTexto(plataforma::TextoPrecioCompra(v.precio)));
     shell::pintarFila(this, f, false);
 }
 

@@ -3,6 +3,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "menus/consultas_menu.h"
+#include "menus/coste_menu.h"
 #include "menus/menus.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
@@ -230,6 +231,22 @@ private slots:
         ConexionBD bd(bd_);
         QCOMPARE(bd.valor("SELECT factorescandallo FROM menus_fichas WHERE idmenu = 2 AND idficha = 11").toDouble(), 2.5);
         QVERIFY(!w->Registro_modificado());
+    }
+
+    // A wine's purchase price keeps its sub-cent digits in the menu too: 2 bottles at 12,3456
+    // cost 24,69 €, as the wine's own prints cost them (never 2 × 12,35).
+    void vino_a_su_precio_de_compra() {
+        ejecutar(kTresMenus);
+        ejecutar("UPDATE Vinos SET preciocosto = 12.3456 WHERE Idvino = 5");
+        auto w = abrir();
+        QCOMPARE(w->Bodega()->item(1, menus::kVCoste)->text(), QString("24,69 €"));
+        {
+            ConexionBD bd(bd_);
+            const menus::MenuCosteado m = menus::costearMenu(bd, 3);
+            QCOMPARE(m.vinos.size(), 1);
+            QCOMPARE(m.vinos[0].precio, QString("12,3456"));
+            QCOMPARE(m.vinos[0].coste, QString("24,69 €"));
+        }
     }
 
     // The wine coefficient takes whole numbers: "2,5" keeps its comma (never 25) and the commit
