@@ -7,6 +7,7 @@
 // The windows are a table: a window is one more row (its registry name, the rows it needs in
 // the test data, and the commands it has beyond the ones found on it).
 #include "access/perfil.h"
+#include "arranque_administrador.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "platform/bd.h"
@@ -527,18 +528,9 @@ private slots:
         bd_ = entorno_->ruta(QString("copia%1.mdb").arg(++copia_));
         QVERIFY(QFile::copy(base_, bd_));
         entorno_->apuntarBaseDatos(bd_);
-        // No log-in (the administrator): the users are put aside while the program starts.
-        EntornoPrueba::ejecutarSql(bd_, "CREATE TABLE usuarios_aparte AS SELECT * FROM USUARIOS; DELETE FROM USUARIOS;");
-        Contestador c;
-        shell::Main();
-        QVERIFY(shell::MDI::existente());
-        cerrarConexionesLibres();
-        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
         // The administrator on the database with its users, as after the master log-in (the
         // session begun without users would ask for the log-in now that there are users).
-        acceso::abrirSesion(bd_, true);
-        shell::MDI::existente()->show();
-        todosLosDerechos();
+        QVERIFY(arrancarComoAdministrador<Contestador>(bd_));
     }
     void cleanup() {
         {

@@ -5,6 +5,7 @@
 //
 // The paths are a table: a path is one more row (the window it reaches and how it is taken).
 #include "access/perfil.h"
+#include "arranque_administrador.h"
 #include "base_recipes/recetas_base.h"
 #include "banquets/fichas_banquetes.h"
 #include "cartas/cartas.h"
@@ -230,18 +231,7 @@ private slots:
         bd_ = entorno_->ruta(QString("copia%1.mdb").arg(++copia_));
         QVERIFY(QFile::copy(base_, bd_));
         entorno_->apuntarBaseDatos(bd_);
-        // No log-in (the administrator): the users are put aside while the program starts.
-        EntornoPrueba::ejecutarSql(bd_, "CREATE TABLE usuarios_aparte AS SELECT * FROM USUARIOS; DELETE FROM USUARIOS;");
-        {
-            Contestador c;
-            shell::Main();
-        }
-        QVERIFY(mdi());
-        cerrarConexionesLibres();
-        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS SELECT * FROM usuarios_aparte; DROP TABLE usuarios_aparte;");
-        acceso::abrirSesion(bd_, true);
-        mdi()->show();
-        todosLosDerechos();
+        QVERIFY(arrancarComoAdministrador<Contestador>(bd_));
     }
     void cleanup() {
         cerrarVentanas();
