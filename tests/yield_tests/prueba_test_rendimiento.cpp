@@ -97,6 +97,22 @@ class PruebaTestRendimiento : public QObject {
                  "(1, 'Cocochas', 2, 40, 12, NULL, NULL, NULL, 3);");
     }
 
+    // The product LUBINA (kg) at `precio` and the program's report definitions, for a test that
+    // is costed and printed.
+    void lubinaConInformes(double precio) {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'g', 15) + ", 40002);");
+        apoyo::copiarInformes(entorno_->carpeta());
+        establecerCarpetaPrograma(entorno_->carpeta());
+        shell::registrarDisenos();
+    }
+    // A prompt answered with its own default.
+    static Respuesta porDefecto(const Peticion& p) {
+        Respuesta r;
+        r.texto = p.datos.value("Default").toString();
+        return r;
+    }
+
 private slots:
     void init() {
         entorno_ = std::make_unique<EntornoPrueba>();
@@ -249,16 +265,7 @@ private slots:
         QFETCH(QString, mostrado);
         QFETCH(QString, neto);
         QFETCH(QString, aplicacion);
-        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
-                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'g', 15) + ", 40002);");
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        shell::registrarDisenos();
-        auto porDefecto = [](const Peticion& p) {
-            Respuesta r;
-            r.texto = p.datos.value("Default").toString();
-            return r;
-        };
+        lubinaConInformes(precio);
         auto w = abrir();
         w->pulsarBoton("Nuevo");
         elegir(*w, "LUBINA");
@@ -337,16 +344,7 @@ private slots:
         QFETCH(QString, unitario);
         QFETCH(QString, bruto);
         QFETCH(QStringList, aplicacion);
-        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
-                 "VALUES (41, 'LUBINA', 'kg', " + QString::number(precio, 'g', 15) + ", 40002);");
-        apoyo::copiarInformes(entorno_->carpeta());
-        establecerCarpetaPrograma(entorno_->carpeta());
-        shell::registrarDisenos();
-        auto porDefecto = [](const Peticion& p) {
-            Respuesta r;
-            r.texto = p.datos.value("Default").toString();
-            return r;
-        };
+        lubinaConInformes(precio);
         // A new test at gross 10 with a waste of 2 and the application LOMOS of 5.
         Guion g;
         auto nuevo = [&] {
