@@ -2,11 +2,27 @@
 #include "access/perfil.h"
 #include "entorno.h"
 #include "platform/bd.h"
+#include "platform/ejecutar.h"
+#include "platform/programa.h"
 #include "sesion_prueba.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "ventanas_programa.h"
+#include "yield_tests/test_rendimiento.h"
 
+#include <QSize>
 #include <QString>
+#include <QUrl>
+
+// The whole program as the tests run it: its name, a 1366 × 768 screen, nothing opened outside
+// it, the yield test's modal windows not shown, every window registered.
+inline void prepararProgramaEntero() {
+    shell::nombrarAplicacion();
+    plataforma::establecerMedidorPantalla([] { return QSize(1366, 768); });
+    plataforma::establecerAbridor([](const QUrl&) { return true; });
+    rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
+    programa::registrarVentanas();
+}
 
 // Starts the whole program on the database `bd` (which has users) as the administrator with
 // every right, as after the master log-in: the users are put aside while the program starts, so

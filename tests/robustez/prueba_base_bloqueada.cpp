@@ -517,11 +517,7 @@ private slots:
         for (const QString& f : QDir(RESTAURANTE_INFORMES).entryList({"*.json"}, QDir::Files))
             QVERIFY(QFile::copy(QDir(RESTAURANTE_INFORMES).filePath(f), entorno_->ruta("informes/" + f)));
 
-        shell::nombrarAplicacion();
-        establecerMedidorPantalla([] { return QSize(1366, 768); });
-        establecerAbridor([](const QUrl&) { return true; });
-        rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
-        programa::registrarVentanas();
+        prepararProgramaEntero();
     }
     void init() {
         shell::MDI::descargar();

@@ -220,11 +220,7 @@ private slots:
     void initTestCase() {
         entorno_ = std::make_unique<EntornoPrueba>();
         base_ = entorno_->crearBaseDatosConDatos("base.mdb");
-        shell::nombrarAplicacion();
-        establecerMedidorPantalla([] { return QSize(1366, 768); });
-        establecerAbridor([](const QUrl&) { return true; });
-        rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};
-        programa::registrarVentanas();
+        prepararProgramaEntero();
     }
     void init() {
         shell::MDI::descargar();
