@@ -1,4 +1,5 @@
 #include "tipografia.h"
+#include "ventanas.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -47,6 +48,9 @@ QFont fuente(const QString& pedida, qreal puntos) {
 
 QFont fuentePrograma() { return fuente(kSans, 9); }
 
-void establecerFuentePrograma() { QApplication::setFont(fuentePrograma()); }
+void establecerFuentePrograma() {
+    establecerEstiloPrograma();
+    QApplication::setFont(fuentePrograma());
+}
 
 }  // namespace plataforma

@@ -21,7 +21,8 @@ QFont fuente(const QString& pedida, qreal puntos);
 // The program's type: DejaVu Sans at 9 points, light (vertical) hinting.
 QFont fuentePrograma();
 // Makes fuentePrograma() the application's font, for every widget (the windows that name a size
-// or a family set theirs over it). Called once, right after the application object is made.
+// or a family set theirs over it), and the program's style its style (establecerEstiloPrograma).
+// Called once, right after the application object is made.
 void establecerFuentePrograma();
 
 }  // namespace plataforma

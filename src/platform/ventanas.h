@@ -19,4 +19,11 @@ int anchoParaTitulo(const QString& titulo);
 // Makes a message box at least that wide for its own title, even when its text is short.
 void ensancharParaTitulo(QMessageBox& caja);
 
+// Makes the program's style the application's: the platform's own, except that on a screen
+// scaled by a fractional factor (125 %, 150 %...) a scrolled box (text box, grid; not a list, whose
+// width is measured to fit its entries) keeps
+// one more pixel of frame, so its viewport, rounded out to whole device pixels, no longer paints
+// over the frame's bottom or right line. At whole factors nothing changes.
+void establecerEstiloPrograma();
+
 }  // namespace plataforma
