@@ -225,7 +225,8 @@ void BM_NuevaBD(benchmark::State& estado) {
         QString error;
         if (!bdadmin::crearNuevaBaseDatos(ruta, nueva, &error)) return estado.SkipWithError(qPrintable(error));
     }
-    estado.counters["MB"] = double(QFileInfo(ruta).size()) / (1 << 20);
+    // The file's size as a label: the report's columns of counters are those of its first run.
+    estado.SetLabel(QString("%1 MB").arg(double(QFileInfo(ruta).size()) / (1 << 20), 0, 'f', 1).toStdString());
     QFile::remove(nueva);
 }
 

@@ -403,7 +403,8 @@ LibroCrudo libroCrudo() {
 bool escribirCrudo(const char* ruta, const LibroCrudo& l) {
     lxw_workbook* libro = workbook_new(ruta);
     if (!libro) return false;
-    lxw_worksheet* hoja = workbook_add_worksheet(libro, nullptr);
+    // The sheet named after the title, as the program names it (never the library's "Sheet1").
+    lxw_worksheet* hoja = workbook_add_worksheet(libro, l.titulo.c_str());
     lxw_format* celda = workbook_add_format(libro);
     format_set_border(celda, LXW_BORDER_THIN);
     format_set_align(celda, LXW_ALIGN_LEFT);
