@@ -1,5 +1,6 @@
 // The question window of the dialog library: its date box (with any input mask), its amount
-// box (typed text, read by the strict number reader and shown in a caller's format) and its text
+// box (pasted text, read as if typed key by key or refused whole with a warning, then read by the
+// strict number reader and shown in a caller's format) and its text
 // box with allowed characters. Accepting any of them either stores an answer or shows a
 // warning ("Fecha incorrecta." for a date, why the number is refused for an amount); an amount
 // answered is one the strict reader reads; nothing crashes.
@@ -65,11 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
         v->mostrarEntrada(E::Importe);
         v->ponerFormato((modo & 8) ? ajuste : formatos[(modo >> 4) % 7]);
         v->Caja_de_texto_importe->clear();
+        g_importe = true;
+        // Put in as a paste: one that typing would partly drop is refused whole, with a
+        // warning shown once the queued events run.
         v->Caja_de_texto_importe->insert(texto);
+        QCoreApplication::processEvents();
         {
             const QString escrito = v->Caja_de_texto_importe->text();
             const int antes = g_avisos;
-            g_importe = true;
             v->Aceptar();
             g_importe = false;
             if (g_avisos == antes && !escrito.trimmed().isEmpty() && !plataforma::LeerNumeroEstricto(escrito))

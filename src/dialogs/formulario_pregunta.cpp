@@ -8,6 +8,7 @@
 #include "platform/ventanas.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
