@@ -42,7 +42,8 @@ inline const QString kTituloCosteMenu = "Coste del Menú";
 
 // ---- A menu's lines as its grids show them ------------------------------------------------------
 
-// A price cell of the grids (a dish's cost per portion, a wine's bottle cost): "#,##0.00".
+// A dish's cost per portion as the dishes grid shows it, in cents ("#,##0.00"); a wine's bottle
+// purchase price is shown with its sub-cent digits (plataforma::TextoPrecioCompra).
 QString textoPrecioLinea(double precio);
 // A line of Calcular_coste_del_menu: the number cell (factor or coefficient) × the price cell, both
 // read as shown (an empty or unreadable cell counts as 0), rounded to cents as the line shows it.

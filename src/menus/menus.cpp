@@ -496,6 +496,7 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     const bool consulta = soloConsulta();
     mostrarNombreYFecha(fila);
     const QVariant coste = fila.value("coste");
+    // The menu's sale price (PVP), in cents.
     precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::Format(coste.toDouble(), "#,##0.00"));
     pax_->setText(fila.value("pax").isNull() ? QString() : fila.value("pax").toString());
     idClienteMenu_ = fila.value("idclientes").toLongLong();
