@@ -20,6 +20,7 @@
 #include "partners/clientes.h"
 #include "ventanas_programa.h"
 
+#include <QComboBox>
 #include <QDataStream>
 #include <QDir>
 #include <QMdiArea>
