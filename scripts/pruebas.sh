@@ -29,5 +29,7 @@ if [ -z "${RESTAURANTE_PRUEBAS_EN_DISCO:-}" ] && [ "${libre_kib:-0}" -ge 1048576
   trap 'rm -rf "$TMPDIR"' EXIT
 fi
 # Two tests a core: several tests spend seconds waiting on a locked database, so a second test
-# per core uses that time (on two cores -j4 took 164 s where -j2 took 226 s).
-cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$((2 * $(nproc)))"
+# per core uses that time (on two cores -j4 took 164 s where -j2 took 226 s). The cores are those
+# CMAKE_BUILD_PARALLEL_LEVEL gives, where set, as for the build.
+nucleos="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$((2 * nucleos))"

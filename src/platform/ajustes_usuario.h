@@ -5,6 +5,9 @@
 // Kept in one INI file per application in the user's configuration folder.
 namespace plataforma {
 
+// The program's own application in the store (the three keys), also its organisation name.
+inline const QString kAplicacionAjustes = "Lunor";
+
 // Tests point the store at a folder of their own.
 void establecerCarpetaAjustes(const QString& carpeta);
 QString carpetaAjustes();

@@ -33,6 +33,16 @@ lxw_format* formatoCelda(lxw_workbook* libro, bool cabecera) {
     return f;
 }
 
+// The first `maximo` characters of `n`, cut after the last whole word when the text is longer
+// (a single word longer than that is cut where it must be).
+QString cortarEnPalabra(const QString& n, qsizetype maximo) {
+    if (n.size() <= maximo) return n.trimmed();
+    if (n.at(maximo).isSpace()) return n.left(maximo).trimmed();
+    const qsizetype blanco = n.left(maximo).lastIndexOf(' ');
+    if (blanco <= 0) return n.left(maximo).trimmed();
+    return n.left(blanco).trimmed();
+}
+
 }  // namespace
 
 QString nombreHoja(const HojaExportacion& h) {
@@ -41,7 +51,7 @@ QString nombreHoja(const HojaExportacion& h) {
         n = n.remove(kNoValidos).simplified();
         // Nor may it begin or end with an apostrophe.
         while (n.startsWith('\'')) n.remove(0, 1);
-        n = n.left(31).trimmed();
+        n = cortarEnPalabra(n, 31);
         while (n.endsWith('\'')) n.chop(1);
         if (!n.isEmpty()) return n;
     }

@@ -17,7 +17,8 @@ struct HojaExportacion {
     QString a2;                // the conditions (condition windows)
     bool condiciones = false;  // A2:B2 wrap their text
     // The sheet's name (the window's title, "Consulta de Proveedores"): what a sheet name cannot
-    // hold ([ ] : * ? / \) dropped, cut to 31 characters; the title `a1` when empty.
+    // hold ([ ] : * ? / \) dropped, cut after its last whole word within 31 characters; the
+    // title `a1` when empty.
     QString nombreHoja;
 };
 

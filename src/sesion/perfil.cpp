@@ -85,14 +85,14 @@ bool tipoClave(const QString& tipo, TipoClave& t) {
 }  // namespace
 
 QString leerClave(const QString& entrada) {
-    return plataforma::LeerAjuste(kAplicacionClaves, kSeccionClaves, entrada).trimmed();
+    return plataforma::LeerAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
 }
 
 // Stores a key (already hashed, or empty for none); failures of the store are ignored, the
 // working copy holds the key for the rest of the run.
 void guardarClave(const QString& entrada, const QString& valor) {
-    plataforma::BorrarAjuste(kAplicacionClaves, kSeccionClaves, entrada);
-    plataforma::GuardarAjuste(kAplicacionClaves, kSeccionClaves, entrada, valor);
+    plataforma::BorrarAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada);
+    plataforma::GuardarAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada, valor);
 }
 
 const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {

@@ -60,9 +60,6 @@ const QStringList& itemsHerramientas();
 // A Yes/No right of USUARIOS counts only when it holds 1; 0 and Null are no right.
 bool derechoConcedido(const QVariant& valor);
 
-// The application name of the per-user settings store that keeps the three keys.
-inline const QString kAplicacionClaves = "Lunor";
-
 // Reads the three keys from the per-user settings store.
 void leerClaves();
 

@@ -5,7 +5,6 @@
 // window, read by every area.
 namespace shell {
 
-inline const QString kAplicacionAjustes = "Lunor";   // per-user settings store
 inline const QString kFicheroIni = "Fichero.INI";
 
 inline QString Titulo_aplicacion = "Trebalu";

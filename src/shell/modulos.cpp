@@ -3,6 +3,7 @@
 #include "sesion_menus.h"
 #include "globales.h"
 #include "mdi.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
@@ -142,7 +143,7 @@ bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
 
 void nombrarAplicacion() {
     QCoreApplication::setApplicationName("Restaurante");
-    QCoreApplication::setOrganizationName("Lunor");
+    QCoreApplication::setOrganizationName(plataforma::kAplicacionAjustes);
     QCoreApplication::setApplicationVersion(QStringLiteral("2.0.0"));
     plataforma::establecerTituloPrograma(Titulo_aplicacion);
     // Every window of the program, the area windows' title bars included, shows its own icon.

@@ -13,8 +13,8 @@
 using namespace plataforma;
 
 namespace {
-QString guardada(const QString& entrada) { return LeerAjuste("Lunor", "Contraseñas", entrada); }
-void guardar(const QString& entrada, const QString& valor) { GuardarAjuste("Lunor", "Contraseñas", entrada, valor); }
+QString guardada(const QString& entrada) { return LeerAjuste(kAplicacionAjustes, "Contraseñas", entrada); }
+void guardar(const QString& entrada, const QString& valor) { GuardarAjuste(kAplicacionAjustes, "Contraseñas", entrada, valor); }
 }  // namespace
 
 // The three program-wide keys: the check, their storage as hashes and their change.

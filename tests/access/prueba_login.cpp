@@ -159,7 +159,7 @@ private slots:
     }
 
     void aceptar_con_clave_de_acceso_cancelada_termina() {
-        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", acceso::hashClave("cocina"));
+        GuardarAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema", acceso::hashClave("cocina"));
         Guion g;
         g.cancelar("Preguntar_Password");
         bool cerrada = false;

@@ -134,7 +134,7 @@ private slots:
     // Changing a program-wide key: one window asks for the current key (checked against the
     // stored hash by the program) and the new one; a wrong key gets the library's own message.
     void cambio_de_clave_una_sola_peticion() {
-        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", acceso::hashClave("Cocina"));
+        GuardarAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema", acceso::hashClave("Cocina"));
         dejarPasar("Modificar_password");
         QStringList ventanas;
         bool seguiaAbierta = false;
@@ -158,8 +158,8 @@ private slots:
         QCOMPARE(c_->mensajes().size(), 1);
         QCOMPARE(c_->mensajes().first().texto, QString("Clave actual incorrecta."));
         QCOMPARE(c_->mensajes().first().titulo, QString(" Clave de acceso al programa"));
-        QVERIFY(acceso::claveCoincide(LeerAjuste("Lunor", "Contraseñas", "Acceso al Sistema"), "Sala"));
-        BorrarAjuste("Lunor", "Contraseñas", "Acceso al Sistema");
+        QVERIFY(acceso::claveCoincide(LeerAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema"), "Sala"));
+        BorrarAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema");
         acceso::Clave_acceso.clear();
     }
 

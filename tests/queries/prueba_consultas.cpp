@@ -495,6 +495,24 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
     }
 
+    // A window's title longer than a sheet name may be is cut after its last whole word.
+    void nombre_de_hoja_cortado_en_palabra_data() {
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QString>("hoja");
+        QTest::newRow("largo") << " Consulta de Menús de Degustación" << "Consulta de Menús de";
+        QTest::newRow("cabe justo") << "Consulta de Fichas de Producció" << "Consulta de Fichas de Producció";
+        QTest::newRow("palabra entera al borde") << "Consulta de Fichas de Producció n" << "Consulta de Fichas de Producció";
+        QTest::newRow("una sola palabra") << QString(40, 'x') << QString(31, 'x');
+        QTest::newRow("caracteres no válidos") << "Consulta [de]: Vinos/Tés?" << "Consulta de VinosTés";
+    }
+    void nombre_de_hoja_cortado_en_palabra() {
+        QFETCH(QString, titulo);
+        QFETCH(QString, hoja);
+        HojaExportacion h;
+        h.nombreHoja = titulo;
+        QCOMPARE(nombreHoja(h), hoja);
+    }
+
     void un_resultado_se_abre_para_mirar() {
         Consulta_predefinida* w = abrirConsulta("consulta_productos");
         w->Consulta()->setCurrentText("Todos los Productos");

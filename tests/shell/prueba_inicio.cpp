@@ -309,7 +309,7 @@ private slots:
 
     void clave_de_acceso() {
         entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
-        GuardarAjuste("Lunor", "Contraseñas", "Acceso al Sistema", "  cocina ");
+        GuardarAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema", "  cocina ");
         {
             Guion g;
             g.responderTexto("Preguntar_Password", "COCINA").responderTexto("Preguntar_Password", " cocina")
