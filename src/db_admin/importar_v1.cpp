@@ -207,11 +207,7 @@ void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
 void Redondear_precios_compra(ConexionBD& bd) {
     // The old file keeps its prices as single-precision numbers (0,80 read back as 0,80000001):
     // a purchase price per unit is kept with four decimals.
-    const struct {
-        const char* tabla;
-        const char* columna;
-    } precios[] = {{"PRODUCTOS", "preciomediodecompra"}, {"PRODPRO", "costo"}, {"PROVVINO", "costo"}};
-    for (const auto& p : precios) {
+    for (const plataforma::ColumnaTabla& p : plataforma::columnasPrecioCompra()) {
         QSqlQuery q = bd.consulta(QString("SELECT rowid, %1 FROM %2 WHERE typeof(%1) = 'real'").arg(p.columna, p.tabla));
         QList<QPair<QVariant, double>> cambios;
         while (q.next()) {

@@ -60,8 +60,8 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
 void Dividir_Clasificaciones(plataforma::ConexionBD& bd);
 void Pasar_Hco_menus_a_Menus(plataforma::ConexionBD& bd);
 void Traspasar_unidades_productos(plataforma::ConexionBD& bd);
-// The purchase prices per unit brought in (PRODUCTOS.preciomediodecompra, PRODPRO.costo,
-// PROVVINO.costo) kept to four decimals.
+// The purchase prices per unit brought in (plataforma::columnasPrecioCompra) kept to four
+// decimals.
 void Redondear_precios_compra(plataforma::ConexionBD& bd);
 void Traspasar_familias_proveedores(plataforma::ConexionBD& bd);
 void Arreglar_paras_FP_RB(plataforma::ConexionBD& bd);

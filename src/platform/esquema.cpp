@@ -483,6 +483,21 @@ int longitudColumna(const QString& tabla, const QString& columna) {
     return 0;
 }
 
+const QList<ColumnaTabla>& columnasPrecioCompra() {
+    static const QList<ColumnaTabla> c{{"PRODUCTOS", "preciomediodecompra"},
+                                       {"PRODPRO", "costo"},
+                                       {"PROVVINO", "costo"},
+                                       {"Vinos", "preciocosto"},
+                                       {"Almacen_vinos", "Precio_costo"}};
+    return c;
+}
+
+bool esPrecioCompra(const QString& tabla, const QString& columna) {
+    return std::any_of(columnasPrecioCompra().begin(), columnasPrecioCompra().end(), [&](const ColumnaTabla& c) {
+        return c.tabla.compare(tabla, Qt::CaseInsensitive) == 0 && c.columna.compare(columna, Qt::CaseInsensitive) == 0;
+    });
+}
+
 QStringList faltasEsquema(ConexionBD& bd) {
     // The file's tables and views by upper-cased name: their name as stored, whether a view, and
     // their upper-cased columns.

@@ -30,6 +30,18 @@ const QList<ObjetoEsquema>& esquemaPrograma();
 // case); 0 when the column has none or is not in the schema.
 int longitudColumna(const QString& tabla, const QString& columna);
 
+// The columns of the schema that hold a purchase price per unit (a product's or a tea's, a
+// supplier's for a product or a wine, a wine's mean purchase price and a cellar movement's):
+// kept to four decimals (precioCompra) and shown with their sub-cent digits (TextoPrecioCompra)
+// in every box, cell, list and print.
+struct ColumnaTabla {
+    QString tabla;
+    QString columna;
+};
+const QList<ColumnaTabla>& columnasPrecioCompra();
+// Whether that column of a table of the schema is one of them (names without regard to case).
+bool esPrecioCompra(const QString& tabla, const QString& columna);
+
 // What the file on `bd` lacks of the schema, one line each ("tabla PRODUCTOS", "columna
 // PRODUCTOS.PRODUCTO"): every table must be a table and every view a table or a view, each with
 // all its columns; names are compared without regard to case; extra tables and columns play no

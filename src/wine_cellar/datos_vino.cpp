@@ -40,8 +40,11 @@ int quitar(QList<Fila>& filas) {
 }  // namespace
 
 QVariant precioCompraAGuardar(const QString& texto, const QVariant& guardado) {
-    if (!guardado.isNull() && texto == plataforma::TextoPrecioCompra(guardado.toDouble())) return guardado.toDouble();
-    return productos::EscritorPrecios::costo(texto);
+    // The one reader of a purchase price (plataforma::valorAGuardar), as the product card's box
+    // reads it: a typed "12,34567" is 12,3457.
+    if (guardado.isNull()) return plataforma::valorAGuardar(texto, QString(), QVariant());
+    const double v = guardado.toDouble();
+    return plataforma::valorAGuardar(texto, plataforma::TextoPrecioCompra(v), v);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -55,7 +58,7 @@ void AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
     f.fecha = plataforma::FormatoFecha(m.fecha);
     f.motivo = m.tipo;
     if (m.entrada) {
-        const double entrada = plataforma::redondear(m.precio, 4);
+        const double entrada = plataforma::precioCompra(m.precio);
         // On an empty or negative stock the old price means nothing: the entry's price holds.
         const double nuevo = stock <= 0 ? entrada
                                         : plataforma::redondear((double(stock) * costo + double(m.cantidad) * entrada) /
@@ -88,7 +91,7 @@ void AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m
     f.cantidad = QString::number(nuevo);
     f.motivo = m.tipo;
     if (m.entrada) {
-        const double entrada = plataforma::redondear(m.precio, 4);
+        const double entrada = plataforma::precioCompra(m.precio);
         f.precioCompra = plataforma::TextoPrecioCompra(entrada);
         f.costo = entrada;
         f.precioVenta.clear();
@@ -171,19 +174,22 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
                               {plataforma::FechaBD(inicio), plataforma::FechaBD(fin)});
     QList<VentasVino> r;
     // The sale price per bottle is in cents, the cost price has up to four decimals: each as the
-    // wine window shows it. Each exit's amount is rounded once.
-    auto importe = [](qint64 botellas, double precio) {
-        return plataforma::redondear(double(botellas) * precio, 2);
-    };
+    // wine window shows it. A wine's row adds its exits' bottles × price exactly and is rounded
+    // to cents once.
+    double facturado = 0, coste = 0;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
-        if (r.isEmpty() || r.last().idVino != id) r.append(VentasVino{id});
+        if (r.isEmpty() || r.last().idVino != id) {
+            r.append(VentasVino{id});
+            facturado = coste = 0;
+        }
         VentasVino& v = r.last();
         const qint64 botellas = q.value(1).toLongLong();
         v.vendidas += botellas;
-        v.facturado =
-            plataforma::redondear(v.facturado + importe(botellas, plataforma::redondear(q.value(2).toDouble(), 2)), 2);
-        v.coste = plataforma::redondear(v.coste + importe(botellas, plataforma::redondear(q.value(3).toDouble(), 4)), 2);
+        facturado += double(botellas) * plataforma::redondear(q.value(2).toDouble(), 2);
+        coste += double(botellas) * plataforma::precioCompra(q.value(3).toDouble());
+        v.facturado = plataforma::redondear(facturado, 2);
+        v.coste = plataforma::redondear(coste, 2);
         v.ganancia = plataforma::redondear(v.facturado - v.coste, 2);
     }
     return r;

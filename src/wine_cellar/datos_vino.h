@@ -22,7 +22,8 @@ namespace vinoteca {
 
 // The purchase price a save writes for a box or cell that shows `texto` and was filled from the
 // stored value `guardado`: that value while the text is the one shown for it (a save never reads
-// a number back from its display), else the number the text holds; Null for an empty text.
+// a number back from its display), else the number the text holds kept to four decimals, read as
+// every purchase-price box reads it (plataforma::valorAGuardar); Null for an empty text.
 QVariant precioCompraAGuardar(const QString& texto, const QVariant& guardado);
 
 // One movement as the grid `Tabla_Almacen` shows it.
@@ -100,8 +101,9 @@ void Calcular_botellas_vendidas(plataforma::ConexionBD& bd, const QDate& inicio,
 // The sales of one wine between two dates, both included: the bottles that left, and what they
 // billed, cost and earned. Each exit counts its bottles × the bottle's price (the exit's own,
 // else the wine's, each as the wine window shows it: the sale price to cents, the cost price with
-// its sub-cent digits, plataforma::TextoPrecioCompra), rounded to cents once; a wine's figures are the sums of its exits, its profit what it
-// billed less what it cost.
+// its sub-cent digits, plataforma::TextoPrecioCompra); a wine's figures are those amounts of its
+// exits added exactly and rounded to cents once, at the wine's row (7 and 1 bottles at 12,3456
+// cost 98,76, as 8 × 12,3456 does); its profit is what it billed less what it cost.
 struct VentasVino {
     qint64 idVino = 0;
     qint64 vendidas = 0;

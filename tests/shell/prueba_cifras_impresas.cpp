@@ -840,7 +840,11 @@ private slots:
             // The orders the window prints, for its 7 diners.
             for (const char* pedido : {"Pedido_menu_segun_producto", "Pedido_menu_total", "Pedido_menu_con_proveedor"}) {
                 w->pulsarMenu(pedido);
-                pedidoCompleto(componer(ultimo(), pedido), "875,000 g");
+                const Documento d = componer(ultimo(), pedido);
+                pedidoCompleto(d, "875,000 g");
+                // Under each product, its suppliers at their prices, the sub-cent digits kept.
+                if (QByteArray(pedido) == "Pedido_menu_con_proveedor")
+                    QCOMPARE(impreso(d, "COSTO"), QStringList({"0,004 €", "0,505 €"}));
             }
             shell::MDI::descargar();
             capturar();

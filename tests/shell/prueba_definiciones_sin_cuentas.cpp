@@ -1,4 +1,11 @@
+#include "apoyo_informes.h"
+#include "platform/bd.h"
+#include "platform/esquema.h"
+#include "platform/formato.h"
+#include "platform/informes/definicion.h"
 #include "prueba_main.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +192,73 @@ QByteArray leer(const QString& nombre) {
     return f.readAll();
 }
 
+// The result columns of a definition's query (upper-cased) that show a purchase-price column of
+// the schema as it is stored (plataforma::esPrecioCompra), or in its place a default when it is
+// empty (COALESCE or IFNULL of the column and a constant): the engine itself follows each one
+// through aliases, subqueries and views back to the table column it comes from. Named values
+// and formula fields stand as NULL.
+QStringList columnasDePrecioCompra(sqlite3* h, const informes::DatosDef& datos, QString* error) {
+    static const QRegularExpression parametro(":@?\\w+");
+    static const QRegularExpression porDefecto("\\b(?:COALESCE|IFNULL)\\s*\\(\\s*([\\w.\"]+)\\s*,[^()]*\\)",
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString sql = "SELECT " + datos.campos + " FROM " + datos.desde;
+    sql.replace(parametro, "NULL");
+    sql.replace(porDefecto, "\\1");
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return {};
+    }
+    QStringList r;
+    for (int i = 0; i < sqlite3_column_count(s); ++i) {
+        const char* tabla = sqlite3_column_table_name(s, i);
+        const char* columna = sqlite3_column_origin_name(s, i);
+        if (tabla && columna && plataforma::esPrecioCompra(QString::fromUtf8(tabla), QString::fromUtf8(columna)))
+            r << QString::fromUtf8(sqlite3_column_name(s, i)).toUpper();
+    }
+    sqlite3_finalize(s);
+    return r;
+}
+
+// Whether a field's format shows a purchase price with its sub-cent digits, as the windows do:
+// "precio" (with the currency symbol) or a number pattern from which 0,004, 2,3456 and
+// 9.999.999,9999 read back whole. "moneda", a pattern in cents and no format at all do not.
+bool guardaDecimales(const QString& formato) {
+    const QString f = formato.trimmed().toLower();
+    if (f.startsWith("precio")) return true;
+    if (f.isEmpty() || f.startsWith("moneda") || (!f.contains('#') && !f.contains('0'))) return false;
+    for (double v : {0.004, 2.3456, 9999999.9999})
+        if (plataforma::LeerNumero(plataforma::Format(v, formato)) != v) return false;
+    return true;
+}
+
+// Every text field of a definition (its subreports included) laid over a purchase-price column,
+// as "informe/subinforme {COLUMNA|formato}"; those whose format loses the sub-cent digits go to
+// `faltas`, and a query the engine cannot read too.
+void camposDePrecio(sqlite3* h, const informes::Definicion& d, const QString& donde, QStringList& campos,
+                    QStringList& faltas) {
+    QStringList precios;
+    if (!d.datos.desde.trimmed().isEmpty()) {
+        QString error;
+        precios = columnasDePrecioCompra(h, d.datos, &error);
+        if (!error.isEmpty()) faltas << donde + ": " + error;
+    }
+    QList<const informes::Bandas*> bandas{&d.cabeceraInforme, &d.cabeceraPagina, &d.detalle,
+                                          &d.piePagina,       &d.pieInforme,     &d.sinDatos};
+    for (const informes::GrupoDef& g : d.grupos) bandas << &g.cabecera << &g.pie;
+    for (const informes::Bandas* b : bandas)
+        for (const informes::BandaDef& banda : *b)
+            for (const informes::ElementoDef& e : banda.elementos)
+                for (const informes::PiezaTexto& p : e.texto) {
+                    if (p.tipo != informes::PiezaTexto::Tipo::Columna || !precios.contains(p.texto.toUpper())) continue;
+                    const QString campo = donde + " {" + p.texto + "|" + p.formato + "}";
+                    campos << campo;
+                    if (!guardaDecimales(p.formato)) faltas << campo;
+                }
+    for (auto it = d.subinformes.begin(); it != d.subinformes.end(); ++it)
+        camposDePrecio(h, *it.value(), donde + "/" + it.key(), campos, faltas);
+}
+
 }  // namespace
 
 class PruebaDefinicionesSinCuentas : public QObject {
@@ -240,6 +314,62 @@ private slots:
                 for (const QString& c : cuentasConDinero(sql) + sumasDeDinero(sql)) faltas << n + " " + ruta + ": " + c;
             for (const QString& c : sumasDePlantilla(QString::fromUtf8(bytes))) faltas << n + ": " + c;
         }
+        QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join('\n')));
+    }
+
+    // The check of a field's format.
+    void guarda_decimales_data() {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("guarda");
+        QTest::newRow("precio") << "precio" << true;
+        QTest::newRow("precio con símbolo") << "precio@16" << true;
+        QTest::newRow("hasta cuatro decimales") << plataforma::kPatronPrecioUnitario << true;
+        QTest::newRow("cuatro decimales") << "#,##0.0000" << true;
+        QTest::newRow("céntimos") << "#,##0.00" << false;
+        QTest::newRow("tres decimales") << "#,##0.00#" << false;
+        QTest::newRow("moneda") << "moneda" << false;
+        QTest::newRow("moneda con símbolo") << "moneda@10" << false;
+        QTest::newRow("sin formato") << "" << false;
+    }
+    void guarda_decimales() {
+        QFETCH(QString, formato);
+        QFETCH(bool, guarda);
+        QCOMPARE(guardaDecimales(formato), guarda);
+    }
+
+    // Every field of every definition (subreports and variants included) that shows a
+    // purchase-price column of the schema, found by following each query's columns back to their
+    // tables, shows it with its sub-cent digits: a supplier's 0,004 € never prints "0,00 €".
+    void campos_de_precio_de_compra_en_informes() {
+        EntornoPrueba entorno;
+        apoyo::copiarInformes(entorno.carpeta());
+        plataforma::ConexionBD bd(entorno.crearBaseDatos());
+        sqlite3* h = bd.manejador();
+        QStringList campos, faltas;
+        int vistas = 0;
+        for (const QString& fichero : definiciones()) {
+            if (fichero.startsWith('_')) continue;  // shared parts, inherited by the others
+            const QString nombre = fichero.chopped(5);
+            QJsonObject json;
+            try {
+                json = informes::leerJsonDefinicion(nombre);
+                camposDePrecio(h, informes::interpretarDefinicion(nombre, json), nombre, campos, faltas);
+                const QJsonObject variantes = json.value("variantes").toObject();
+                for (auto it = variantes.begin(); it != variantes.end(); ++it) {
+                    QJsonObject v = informes::fundir(json, it.value().toObject());
+                    v.remove("variantes");
+                    camposDePrecio(h, informes::interpretarDefinicion(nombre, v), nombre + "[" + it.key() + "]",
+                                   campos, faltas);
+                }
+            } catch (const std::exception& e) {
+                faltas << nombre + ": " + QString::fromUtf8(e.what());
+            }
+            ++vistas;
+        }
+        QVERIFY(vistas > 50);
+        // The walk sees the prices it must: the products' and the suppliers', the wines' and the
+        // cellar movements'.
+        QVERIFY2(campos.size() >= 8, qPrintable(campos.join('\n')));
         QVERIFY2(faltas.isEmpty(), qPrintable(faltas.join('\n')));
     }
 

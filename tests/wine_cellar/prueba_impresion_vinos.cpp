@@ -136,6 +136,40 @@ private slots:
         QCOMPARE(v[0].ganancia, 8.99);
     }
 
+    // The profit print's row of a wine is its bottles × its cost price rounded to cents once, at
+    // the row, however its exits split them: 7 and 1 bottles at 12,3456 cost 98,76 € (8 × 12,3456),
+    // never 86,42 + 12,35 = 98,77 €.
+    void fila_de_ganancia_redondeada_una_vez_data() {
+        QTest::addColumn<QList<int>>("salidas");
+        QTest::addColumn<double>("precio");
+        QTest::newRow("7 y 1 botellas") << QList<int>{7, 1} << 12.3456;
+        QTest::newRow("tres de medio céntimo") << QList<int>{1, 1, 1} << 0.005;
+        QTest::newRow("una salida") << QList<int>{3} << 7.004;
+    }
+    void fila_de_ganancia_redondeada_una_vez() {
+        QFETCH(QList<int>, salidas);
+        QFETCH(double, precio);
+        QString sql = "DELETE FROM Almacen_vinos;";
+        int botellas = 0, dia = 1;
+        for (int n : salidas) {
+            sql += QString("INSERT INTO Almacen_vinos (ID_VINO, Fecha, Cantidad, Motivo, Precio_costo, Precio_venta) "
+                           "VALUES (1, '2024-05-%1', %2, 'Venta', %3, 38.00);")
+                       .arg(dia++, 2, 10, QChar('0'))
+                       .arg(-n)
+                       .arg(precio, 0, 'g', 15);
+            botellas += n;
+        }
+        EntornoPrueba::ejecutarSql(bd_, sql);
+        const informes::Documento d = componer(trabajoGananciasNetas(periodo("01/05/2024", "31/05/2024")));
+        QStringList vendidas, costes;
+        for (const informes::Elemento& e : d.elementosDe("VENDIDAS")) vendidas << e.texto;
+        for (const informes::Elemento& e : d.elementosDe("COSTE")) costes << e.texto;
+        QCOMPARE(vendidas, QStringList{QString::number(botellas)});
+        QCOMPARE(costes, QStringList{FormatoMoneda(redondear(botellas * precio, 2), "€")});
+        const double facturado = botellas * 38.0;
+        QVERIFY(d.contiene("Ganancia neta: " + Format(facturado - redondear(botellas * precio, 2), "#,##0.00") + " €"));
+    }
+
     // A purchase price with sub-cent digits (12,3456) is the one figure of window and print: the
     // wine's price box, its movements' "P.Compra" and its last purchase price show it with its
     // digits; the sales and profit prints cost 7 bottles at it, 86,42 € (the window's price × 7,

@@ -6,6 +6,7 @@
 #include "platform/ejecutar.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
+#include "shell/campos.h"
 #include "shell/globales.h"
 #include "wine_cellar/bodegas.h"
 #include "wine_cellar/vinos.h"
@@ -276,6 +277,36 @@ private slots:
         QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("22,5013"));
         QVERIFY(w->Guardar_registro(true));
         QCOMPARE(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2"), QStringList({"22.5013"}));
+    }
+
+    // A purchase price typed in the wine's box is read as the product card's price box reads it
+    // (the one reader of a purchase price): "12,34567" is stored 12,3457 and shown so.
+    void precio_tecleado_como_en_la_ficha_de_producto_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("cinco decimales") << "12,34567" << "12,3457";
+        QTest::newRow("medio diezmilésimo") << "0,00445" << "0,0045";
+        QTest::newRow("por debajo") << "0,00444" << "0,0044";
+        QTest::newRow("cuatro decimales") << "2,3456" << "2,3456";
+    }
+    void precio_tecleado_como_en_la_ficha_de_producto() {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, mostrado);
+        QLineEdit cajaProducto;
+        shell::mostrarPrecioCompra(&cajaProducto, 1.0);
+        cajaProducto.setText(tecleado);
+        const double producto = shell::valorPrecioCompra(&cajaProducto).toDouble();
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(2));
+        auto* costo = qobject_cast<QLineEdit*>(w->campo("preciocosto"));
+        costo->selectAll();
+        QTest::keyClicks(costo, tecleado);
+        QCOMPARE(costo->text(), tecleado);
+        QVERIFY(w->Guardar_registro(true));
+        ConexionBD bd(shell::Ruta_base_datos);
+        QCOMPARE(bd.valor("SELECT preciocosto FROM Vinos WHERE Idvino = 2").toDouble(), producto);
+        QVERIFY(w->Localizar_vino_id(2));
+        QCOMPARE(w->texto("preciocosto"), mostrado);
     }
 
     // A price box takes the largest price its column holds, with its decimals: shown whole, typed
