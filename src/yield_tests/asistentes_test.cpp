@@ -165,7 +165,9 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
                                     "A continuación, indique el peso de cada una de las raciones que quiere obtener de "
                                     "la aplicación '" + nombre + "' :\n\n[ Nota: El peso debe ir expresado en la "
                                     "unidad de medida '" + m.unidad + "' ]",
-                                    edicion ? "#,##0.000" : "#,##0.00",
+                                    // Grams of a kilogram: three decimals, adding as editing
+                                    // (two would turn a 5 g portion into 0,01 kg).
+                                    "#,##0.000",
                                     edicion ? numeroPlano(m.vacia(filaEditada, 7) ? 0.0 : m.cantidadEn(filaEditada, 7))
                                             : QString());
         if (r.cancelada || r.texto == "|") return FinAplicacion::Detenida;
