@@ -471,7 +471,8 @@ namespace {
 // The persons of an order: a 32-bit count; 0 when cancelled or empty.
 qint64 preguntarPax() {
     const plataforma::Respuesta r = shell::Preguntar_Importe(
-        "Paso 1/1 - Imprimir Pedido de la Carta", "A continuación, introduzca el Número de personas (pax):", "#,##", "1");
+        "Paso 1/1 - Imprimir Pedido de la Carta", "A continuación, introduzca el Número de personas (pax):",
+        plataforma::TipoValor::Entero, "1");
     if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return 0;
     const qint64 n = plataforma::CLng(plataforma::LeerNumero(r.texto.trimmed()));
     return std::clamp<qint64>(n, 0, std::numeric_limits<qint32>::max());
@@ -518,7 +519,8 @@ void Cartas::imprimir(const QString& clave) {
                 return;
             }
             const plataforma::Respuesta r = shell::Preguntar_Importe(
-                "Paso 1/3 - Imprimir Carta de Postres", "A continuación, introduzca el PVP:", "#,##0.00", "");
+                "Paso 1/3 - Imprimir Carta de Postres", "A continuación, introduzca el PVP:",
+                plataforma::TipoValor::PrecioVenta, "");
             if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
             const double pvp = plataforma::LeerNumero(r.texto.trimmed());
             QString chef, slogan;

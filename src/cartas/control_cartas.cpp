@@ -197,7 +197,7 @@ bool Control_cartas::preguntarRaciones(int fila, const QString& defecto, bool* c
     const plataforma::Respuesta r = shell::Preguntar_Importe(
         "Control de Cartas - Nº raciones",
         "A continuación, introduzca el Nº de raciones de '" + shell::textoCelda(fichas_, fila, kCtlNombre) + "':",
-        "#,##", defecto);
+        plataforma::TipoValor::Entero, defecto);
     *cancelada = r.cancelada || r.texto == "|";
     if (*cancelada) return false;
     // Counts are 32-bit: a larger answer keeps the largest count.

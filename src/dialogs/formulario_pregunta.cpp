@@ -484,7 +484,7 @@ bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
     return true;
 }
 
-bool Formulario_pregunta::importeEntero() const { return !formato_.isEmpty() && !formato_.contains(u'.'); }
+bool Formulario_pregunta::importeEntero() const { return plataforma::patronEntero(formato_); }
 
 bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
     const QString permitidos = Carac_perm->text();
@@ -529,22 +529,18 @@ void Formulario_pregunta::Aceptar() {
     }
     case Entrada::Password: respuesta = Caja_de_texto_password->text(); break;
     case Entrada::Importe: {
-        // Read as every number box reads it; a text it refuses is said and nothing is answered.
-        const QString texto = Caja_de_texto_importe->text();
-        if (texto.trimmed().isEmpty()) {
-            respuesta = QString();
-            break;
-        }
-        std::optional<QString> aviso = plataforma::numeroNoValido(texto, importeEntero());
-        const std::optional<double> valor = plataforma::LeerNumeroEstricto(texto);
-        if (!aviso && !valor) aviso = "'" + texto.trimmed() + "' no es un número válido.";
-        if (aviso) {
-            avisar(this, windowTitle(), *aviso);
+        // Read as every number box reads it and shown in the prompt's format, by the one rule
+        // the prompt seam also applies to a scripted answer; a text it refuses is said and
+        // nothing is answered.
+        QString aviso;
+        const std::optional<QString> r = plataforma::respuestaImporte(Caja_de_texto_importe->text(), formato_, &aviso);
+        if (!r) {
+            avisar(this, windowTitle(), aviso);
             Caja_de_texto_importe->setFocus();
             Caja_de_texto_importe->selectAll();
             return;
         }
-        respuesta = formato_.isEmpty() ? texto : plataforma::Format(*valor, formato_);
+        respuesta = *r;
         break;
     }
     case Entrada::Texto: respuesta = Caja_de_texto_texto->text(); break;

@@ -708,7 +708,8 @@ void Menus::imprimir(const QString& clave) {
             // The sale price is asked; the chef and the slogan only let the print go on.
             const plataforma::Respuesta r =
                 shell::Preguntar_Importe("Paso 1/3 - Imprimir Menú de Degustación",
-                                         "A continuación, introduzca el PVP del menú:", "#,##0.00", QString(),
+                                         "A continuación, introduzca el PVP del menú:",
+                                         plataforma::TipoValor::PrecioVenta, QString(),
                                          shell::PosX_dialogos, int(shell::PosY_dialogos));
             if (r.cancelada || r.texto == "|") return;
             pvp = r.texto.trimmed().isEmpty() ? 0.0 : plataforma::LeerNumero(r.texto.trimmed());

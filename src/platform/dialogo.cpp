@@ -1,5 +1,6 @@
 #include "dialogo.h"
 
+#include "formato.h"
 #include "programa.h"
 #include "ventanas.h"
 
@@ -138,13 +139,28 @@ QString textoPlano(const QString& texto) {
     return detalle.isEmpty() ? principal : principal + "\n\n" + detalle;
 }
 
+namespace {
+
+// An amount prompt answers its number in the prompt's format, whoever answers it: the dialog
+// library formats what is typed by respuestaImporte, and the same function formats any other
+// answer (a test's script), so a prompt whose format is too narrow for its value gives the
+// narrowed value in the tests as on screen. The library's own answer comes back unchanged; an
+// answer the library would have refused (it never gives one) is left as it is.
+Respuesta conFormatoDelDialogo(const Peticion& p, Respuesta r) {
+    if (p.tipo != QLatin1String("Preguntar_Importe") || r.sinRespuesta()) return r;
+    if (const std::optional<QString> t = respuestaImporte(r.texto, p.datos.value("Formato").toString())) r.texto = *t;
+    return r;
+}
+
+}  // namespace
+
 Respuesta preguntar(const Peticion& p) {
-    if (!p.texto.contains(kInicioDetalle)) return g_actual->atender(p);
+    if (!p.texto.contains(kInicioDetalle)) return conFormatoDelDialogo(p, g_actual->atender(p));
     Peticion q = p;
     QString detalle;
     separarDetalle(p.texto, &q.texto, &detalle);
     q.detalle = q.detalle.isEmpty() ? detalle : q.detalle + "\n\n" + detalle;
-    return g_actual->atender(q);
+    return conFormatoDelDialogo(q, g_actual->atender(q));
 }
 
 QString filtroDeFicheros(const QString& filtro) {

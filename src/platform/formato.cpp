@@ -147,9 +147,9 @@ QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* most
     return formatear(valor, kPatronPrecioUnitario, &simbolo, mostrado);
 }
 
-QString TextoPrecioCompra(double valor) { return Format(valor, kPatronPrecioUnitario); }
+QString TextoPrecioCompra(double valor) { return textoValor(TipoValor::PrecioCompra, valor); }
 
-double precioCompra(double valor) { return redondear(valor, 4); }
+double precioCompra(double valor) { return redondear(valor, reglaValor(TipoValor::PrecioCompra).decimales); }
 
 QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, bool precio) {
     if (guardado.isValid() && texto == mostrado) return guardado;
@@ -157,6 +157,55 @@ QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVar
     const double v = LeerNumero(texto, &ok);
     if (!ok) return QVariant();
     return precio ? precioCompra(v) : v;
+}
+
+const QList<ReglaValor>& reglasValor() {
+    static const QList<ReglaValor> kReglas{
+        {TipoValor::PrecioCompra, "PrecioCompra", kPatronPrecioUnitario, 4, false},
+        {TipoValor::PrecioVenta, "PrecioVenta", QStringLiteral("#,##0.00"), 2, false},
+        {TipoValor::Cantidad, "Cantidad", QStringLiteral("#,##0.0000"), 4, false},
+        {TipoValor::Porcentaje, "Porcentaje", QStringLiteral("#,##0.00"), 2, false},
+        {TipoValor::Entero, "Entero", QStringLiteral("#,##"), 0, true},
+    };
+    return kReglas;
+}
+
+const ReglaValor& reglaValor(TipoValor tipo) { return reglasValor()[qsizetype(tipo)]; }
+
+QString textoValor(TipoValor tipo, double valor) {
+    const ReglaValor& r = reglaValor(tipo);
+    // A whole number shows its 0 ("#,##" alone would show nothing).
+    if (r.entero && valor == 0.0) return QStringLiteral("0");
+    return Format(valor, r.patron);
+}
+
+std::optional<double> leerValor(TipoValor tipo, const QString& texto, QString* aviso) {
+    if (aviso) aviso->clear();
+    const ReglaValor& r = reglaValor(tipo);
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    std::optional<QString> mal = numeroNoValido(texto, r.entero);
+    const std::optional<double> v = LeerNumeroEstricto(texto);
+    if (!mal && !v) mal = "'" + texto.trimmed() + "' no es un número válido.";
+    if (mal) {
+        if (aviso) *aviso = *mal;
+        return std::nullopt;
+    }
+    return redondear(*v, r.decimales);
+}
+
+bool patronEntero(const QString& patron) { return !patron.isEmpty() && !patron.contains(u'.'); }
+
+std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso) {
+    if (aviso) aviso->clear();
+    if (texto.trimmed().isEmpty()) return QString();
+    std::optional<QString> mal = numeroNoValido(texto, patronEntero(patron));
+    const std::optional<double> valor = LeerNumeroEstricto(texto);
+    if (!mal && !valor) mal = "'" + texto.trimmed() + "' no es un número válido.";
+    if (mal) {
+        if (aviso) *aviso = *mal;
+        return std::nullopt;
+    }
+    return patron.isEmpty() ? texto : Format(*valor, patron);
 }
 
 qint64 CLng(double valor) {

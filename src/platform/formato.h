@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -42,6 +43,47 @@ QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVar
 // A purchase price carried as its text and, when known, the exact value the text stands for:
 // that value, or else the text read and kept to four decimals; Null when neither is a number.
 inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
+// The kind of a value decides how it is shown and how a typed text is read, in this one table:
+// a prompt, box, grid cell or report field names the kind, never a format of its own.
+//   kind          pattern        kept to     read as
+//   PrecioCompra  "#,##0.00##"   4 decimals  a number (a purchase price per unit of measure)
+//   PrecioVenta   "#,##0.00"     2 decimals  a number (a sale price per thing sold, in cents)
+//   Cantidad      "#,##0.0000"   4 decimals  a number (a quantity in its unit)
+//   Porcentaje    "#,##0.00"     2 decimals  a number
+//   Entero        "#,##"         whole       a whole number (a decimal is refused, never rounded)
+// What is kept is what the pattern shows, so a value read is the value shown.
+enum class TipoValor { PrecioCompra, PrecioVenta, Cantidad, Porcentaje, Entero };
+struct ReglaValor {
+    TipoValor tipo;
+    const char* nombre;  // as a prompt records it ("PrecioCompra")
+    QString patron;      // Format's pattern
+    int decimales;       // the decimals a value read is kept to (0 for a whole number)
+    bool entero;         // read by the whole-number rule (LeerEnteroEstricto)
+};
+// The table, one row per kind, in the order of TipoValor.
+const QList<ReglaValor>& reglasValor();
+const ReglaValor& reglaValor(TipoValor tipo);
+inline QString patronDe(TipoValor tipo) { return reglaValor(tipo).patron; }
+// The value as its kind shows it, without a currency symbol ("0,004", "12,50", "1.234").
+QString textoValor(TipoValor tipo, double valor);
+// A text typed for a value of the kind, read strictly (numeroNoValido: blanks around aside, never
+// negative, at most 15 significant digits, a whole number for Entero) and kept to the kind's
+// decimals (halves away from zero). Nothing for the empty text (no message) or a text refused
+// (its message in `aviso`).
+std::optional<double> leerValor(TipoValor tipo, const QString& texto, QString* aviso = nullptr);
+
+// What the dialog library's amount prompt answers for the text in its box, under the prompt's
+// format `patron`: the empty text for a blank box; else the number the box's reader takes
+// (numeroNoValido; a whole number when the pattern has no decimals) shown in the pattern
+// (Format: rounded half away from zero; 0 under "#,##" shows empty), or the text as typed
+// when the prompt has no pattern. Nothing, with the message in `aviso`, for a text the reader
+// refuses (the prompt says it and stays open). The library answers through this function, and
+// the prompt seam passes every answer of an amount prompt through it, a test's scripted
+// answer included.
+std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso = nullptr);
+// An amount pattern without decimals ("#,##", "###") asks for a whole number.
+bool patronEntero(const QString& patron);
+
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
 // A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box

@@ -107,20 +107,20 @@ QString precioRespondido(const QString& respuesta, const QString& titulo, bool c
         plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
         return QString();
     }
+    const plataforma::TipoValor tipo = compra ? plataforma::TipoValor::PrecioCompra : plataforma::TipoValor::PrecioVenta;
     bool ok = false;
     const double v = plataforma::LeerNumero(respuesta, &ok);
-    if (compra) return plataforma::TextoPrecioCompra(plataforma::precioCompra(ok ? v : 0.0));
-    return plataforma::Format(ok ? v : 0.0, "#,##0.00");
+    return plataforma::textoValor(tipo, ok ? v : 0.0);
 }
 
 QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto, bool compra) {
-    const plataforma::Respuesta r =
-        shell::Preguntar_Importe(titulo, pregunta, compra ? plataforma::kPatronPrecioUnitario : "#,##0.00", defecto);
+    const plataforma::Respuesta r = shell::Preguntar_Importe(
+        titulo, pregunta, compra ? plataforma::TipoValor::PrecioCompra : plataforma::TipoValor::PrecioVenta, defecto);
     return r.cancelada ? QString() : precioRespondido(r.texto, titulo, compra);
 }
 
 QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto) {
-    return preguntarPrecio(titulo, pregunta, plataforma::TextoPrecioCompra(defecto), true);
+    return preguntarPrecio(titulo, pregunta, plataforma::textoValor(plataforma::TipoValor::PrecioCompra, defecto), true);
 }
 
 }  // namespace productos

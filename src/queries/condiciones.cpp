@@ -313,8 +313,8 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
                                             campo->columna + "]<>''",
                                         campo->columna, x, y);
         break;
-    case PreguntaValor::Entero: r3 = Preguntar_Importe(titulo3, pregunta3, "#,##", defValor, x, y); break;
-    case PreguntaValor::Importe: r3 = Preguntar_Importe(titulo3, pregunta3, "#,##0.00", defValor, x, y); break;
+    case PreguntaValor::Entero: r3 = Preguntar_Importe(titulo3, pregunta3, plataforma::TipoValor::Entero, defValor, x, y); break;
+    case PreguntaValor::Importe: r3 = Preguntar_Importe(titulo3, pregunta3, plataforma::TipoValor::PrecioVenta, defValor, x, y); break;
     case PreguntaValor::Clasificacion: {
         const plataforma::Respuesta r =
             Preguntar_ListBox_RS(titulo3, v.preguntaClasificacion, defValor,

@@ -12,6 +12,7 @@
 #include "platform/reloj_arena.h"
 #include "products/catalogo.h"
 #include "products/productos.h"
+#include "products/proveedores_producto.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -48,7 +49,8 @@ std::optional<QString> preguntarCantidad(const QString& registro, const QString&
                                          bool conNota) {
     QString texto = "A continuación, indique la cantidad del producto '" + producto.toUpper() + "' que necesita:";
     if (conNota) texto += "\r\n\r\n[Nota: La cantidad debe ir expresada en '" + unidad + "']";
-    const plataforma::Respuesta r = shell::Preguntar_Importe("Paso 2/2 - " + tituloAnadir(registro), texto, "#,##0.0000", "0");
+    const plataforma::Respuesta r =
+        shell::Preguntar_Importe("Paso 2/2 - " + tituloAnadir(registro), texto, plataforma::TipoValor::Cantidad, "0");
     if (r.sinRespuesta()) return std::nullopt;
     return r.texto.trimmed();
 }
@@ -110,9 +112,10 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         desdeReemplazo ? QString("A continuación, introduzca el Precio medio de Compra:")
                        : "A continuación, introduzca el Precio medio de Compra:\r\n\r\n[ " + textoUnidad + " = ... " +
                              shell::Simbolo_moneda + " ]";
-    const plataforma::Respuesta precio =
-        shell::Preguntar_Importe("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, "#,##0.00", "0,00");
-    if (precio.sinRespuesta() || precio.texto.trimmed().isEmpty()) return std::nullopt;
+    // A purchase price per unit, asked and kept as every purchase price is: its sub-cent digits
+    // kept (0,004 €/g), offered "0,00".
+    const QString precio = productos::preguntarPrecioCompra("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, 0.0);
+    if (precio.isEmpty()) return std::nullopt;
 
     ProductoCreado creado;
     try {
@@ -126,7 +129,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
             return std::nullopt;
         }
         const qint64 id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
-        const double importe = plataforma::redondear(plataforma::LeerNumero(precio.texto), 2);
+        const double importe = plataforma::precioCompra(plataforma::LeerNumero(precio));
         bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
                     "VALUES (?, ?, ?, ?, ?)",
                     {id, *numero, nombre, textoUnidad.trimmed(), importe});

@@ -60,7 +60,7 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
             "Paso 3/5 - Imprimir etiquetas",
             "Indique la cantidad de etiquetas que desea dejar sin imprimir; empiece a contar de izquierda a derecha y "
             "de arriba a abajo:",
-            "#,##", "0");
+            plataforma::TipoValor::Entero, "0");
         if (blancas.sinRespuesta()) return std::nullopt;
         b = leerCantidad(blancas.texto);
         // Blank labels fill the start of the first sheet only: a whole sheet or more is asked again.
@@ -77,7 +77,8 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
     for (const QString& producto : productos) {
         const plataforma::Respuesta cantidad = shell::Preguntar_Importe(
             "Paso 4/5 - Imprimir etiquetas",
-            "Indique la cantidad de etiquetas a imprimir del producto '" + producto + "':", "#,##", "1");
+            "Indique la cantidad de etiquetas a imprimir del producto '" + producto + "':",
+            plataforma::TipoValor::Entero, "1");
         if (cantidad.sinRespuesta()) return std::nullopt;
         const qint64 n = leerCantidad(cantidad.texto);
         const plataforma::Respuesta texto = shell::Preguntar_Texto(

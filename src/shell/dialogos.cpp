@@ -200,6 +200,16 @@ Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, cons
     return pedir("Preguntar_Importe", titulo, pregunta, d);
 }
 
+Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
+                            const QString& defecto, int posX, int posY, int alto, int ancho) {
+    const plataforma::ReglaValor& regla = plataforma::reglaValor(tipo);
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Formato", regla.patron);
+    d.insert("Tipo", QString::fromLatin1(regla.nombre));
+    d.insert("Default", defecto);
+    return pedir("Preguntar_Importe", titulo, pregunta, d);
+}
+
 Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual) {
     return pedir("Modificar_password", titulo, QString(),
                  {{"PosX", posX}, {"PosY", posY}, {"Clave_actual", claveActual}});

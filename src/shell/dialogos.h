@@ -20,7 +20,8 @@
 // 0 keeping the window's own):
 //   "Preguntar_Fecha"            Mascara ("##/##/####" when missing), Default, PosX, PosY, Alto, Ancho
 //   "Preguntar_Password"         Default, PosX, PosY, Alto, Ancho, PassChar
-//   "Preguntar_Importe"          Formato, Default, PosX, PosY, Alto, Ancho
+//   "Preguntar_Importe"          Formato, Default, PosX, PosY, Alto, Ancho; Tipo when asked by kind.
+//                                (the answer: the number shown in Formato, plataforma::respuestaImporte)
 //   "Modificar_password"         PosX, PosY, Clave_actual                      (titulo only, no texto)
 //                                or, instead of Clave_actual, "Comprobar_clave": a
 //                                plataforma::ComprobadorClave that checks the typed current key
@@ -35,6 +36,7 @@
 //                                Campo are the program's own text, never a user's.
 #include "dialogs/quorvel.h"
 #include "platform/dialogo.h"
+#include "platform/formato.h"
 #include "shell/globales.h"
 
 #include <QLibrary>
@@ -87,6 +89,11 @@ plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pr
                                         const QString& formato = "#,##0.00", const QString& defecto = {},
                                         int posX = PosX_dialogos, int posY = int(PosY_dialogos), int alto = 0,
                                         int ancho = 0);
+// An amount prompt for a value of a kind (plataforma::TipoValor): the kind's format, recorded in
+// the request under "Tipo" (its name) beside "Formato".
+plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
+                                        const QString& defecto = {}, int posX = PosX_dialogos,
+                                        int posY = int(PosY_dialogos), int alto = 0, int ancho = 0);
 plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual);
 plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY,
                                          const plataforma::ComprobadorClave& comprobar);

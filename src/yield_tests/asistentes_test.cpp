@@ -20,12 +20,16 @@ Respuesta importe(const QString& titulo, const QString& pregunta, const QString&
     return shell::Preguntar_Importe(titulo, pregunta, formato, defecto, shell::PosX_dialogos,
                                     int(shell::PosY_dialogos), 0, 0);
 }
+Respuesta importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo, const QString& defecto) {
+    return shell::Preguntar_Importe(titulo, pregunta, tipo, defecto, shell::PosX_dialogos, int(shell::PosY_dialogos),
+                                    0, 0);
+}
 
 // The default of the unit-cost prompt, taken from a unit-cost cell: its figure with its sub-cent
 // digits ("0,00" when empty), so that accepting it keeps the cost the cell shows.
 QString defectoImporte(const CosteoTest& m, int fila, int columna) {
-    return plataforma::Format(m.vacia(fila, columna) ? 0.0 : m.importeEn(fila, columna),
-                              plataforma::kPatronPrecioUnitario);
+    return plataforma::textoValor(plataforma::TipoValor::PrecioCompra,
+                                  m.vacia(fila, columna) ? 0.0 : m.importeEn(fila, columna));
 }
 
 }  // namespace
@@ -59,7 +63,7 @@ bool Modificar_merma(CosteoTest& m) {
     for (;;) {
         const Respuesta r = importe("Paso 2/2 - " + titulo,
                                     "A continuación, indique el porcentaje del producto correspondiente a mermas:",
-                                    "#,##0.00", defecto2);
+                                    plataforma::TipoValor::Porcentaje, defecto2);
         if (detiene(r)) return false;
         respuesta2 = r.texto.trimmed();
         porcentaje = leerRespuesta(respuesta2);
@@ -136,7 +140,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
                                         nombre +
                                         "' :\n\n[ Nota: Si desea mantener la cantidad indicada anteriormente, pulse "
                                         "directamente Aceptar ]",
-                                    "#,##0.00", p);
+                                    plataforma::TipoValor::Porcentaje, p);
         if (detiene(r)) return FinAplicacion::Detenida;
         pc = leerRespuesta(r.texto);
         if (pc <= np) break;
@@ -148,7 +152,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
 
     // 4: the unit cost.
     const Respuesta r4 = importe(titulo(4), "A continuación, indique el precio unitario de la aplicación '" + nombre + "' :",
-                                 plataforma::kPatronPrecioUnitario,
+                                 plataforma::TipoValor::PrecioCompra,
                                  edicion ? defectoImporte(m, filaEditada, 5) : defectoImporte(m, kFilaNeto, 5));
     if (detiene(r4)) return FinAplicacion::Detenida;
     const double u = leerRespuesta(r4.texto);
@@ -161,7 +165,9 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
                                     "A continuación, indique el peso de cada una de las raciones que quiere obtener de "
                                     "la aplicación '" + nombre + "' :\n\n[ Nota: El peso debe ir expresado en la "
                                     "unidad de medida '" + m.unidad + "' ]",
-                                    edicion ? "#,##0.000" : "#,##0.00",
+                                    // Grams of a kilogram: three decimals, adding as editing
+                                    // (two would turn a 5 g portion into 0,01 kg).
+                                    "#,##0.000",
                                     edicion ? numeroPlano(m.vacia(filaEditada, 7) ? 0.0 : m.cantidadEn(filaEditada, 7))
                                             : QString());
         if (r.cancelada || r.texto == "|") return FinAplicacion::Detenida;

@@ -12,6 +12,10 @@
 //     g.responderTexto("Preguntar_Password", "x");  // next password prompt answers "x"
 //     ... code under test ...
 //     QCOMPARE(g.pedidas().size(), 2);
+//
+// An answer to an amount prompt ("Preguntar_Importe") reaches the program as the dialog library
+// would give it: the seam shows it in the prompt's format (plataforma::respuestaImporte), so
+// "0,004" scripted to a "#,##0.00" prompt comes back "0,00".
 class Guion : public plataforma::Interlocutor {
 public:
     Guion();

@@ -217,6 +217,11 @@ private slots:
         QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,5" << "1.234,50";
         QTest::newRow("millones") << "1.500.000" << "#,##0.00" << "1.500.000" << "1.500.000,00";
         QTest::newRow("entero agrupado") << "1.500" << "#,##" << "1.500" << "1.500";
+        // Rounded to the format, halves away from zero: a format too narrow loses digits.
+        QTest::newRow("milésimas a céntimos") << "0,004" << "#,##0.00" << "0,004" << "0,00";
+        QTest::newRow("medio céntimo") << "0,005" << "#,##0.00" << "0,005" << "0,01";
+        QTest::newRow("precio de compra") << "0,004" << "#,##0.00##" << "0,004" << "0,004";
+        QTest::newRow("cero entero") << "0" << "#,##" << "0" << "";
     }
     void importe() {
         QFETCH(QString, tecleado);
@@ -228,6 +233,8 @@ private slots:
         QCOMPARE(d_->Preguntar_Importe("Precio", "Importe:", formato, "", k0, k0, k0, k0), respuesta);
         QCOMPARE(v.textoEntrada, mostrado);
         QVERIFY(!d_->Ultima_cancelada());
+        // The rule the prompt seam applies to a scripted answer gives the same text.
+        QCOMPARE(plataforma::respuestaImporte(mostrado, formato).value_or("|"), respuesta);
     }
     // Pasted text is typed key by key by the amount box's own key rule, as in the program's
     // number boxes: a paste reads as typing the same keys does ("7.5" gives 7,5). What typing would

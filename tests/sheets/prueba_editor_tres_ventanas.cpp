@@ -11,10 +11,12 @@
 #include "prueba_main.h"
 #include "sheets/fichas_produccion.h"
 #include "sheets/vistas_ficha.h"
+#include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -269,6 +271,80 @@ private slots:
                                "idproducto = 63").arg(lineas), {kId[ventana]}).toInt(), 1);
         QCOMPARE(valor(QString("SELECT count(*) FROM %1 WHERE IDFICHA = ? AND (idproducto = 0 OR idproducto IS NULL)")
                            .arg(lineas), {kId[ventana]}).toInt(), 0);
+    }
+
+    // An amount prompt answers as the dialog library does, a scripted answer too: in the prompt's
+    // format, rounded half away from zero (0,004 to a "#,##0.00" prompt gives 0,00). With that, a
+    // product created on the way ("Añadir producto" with no product chosen, or the replacement of
+    // a line's product) is asked its purchase price by kind and stores it exactly, sub-cent
+    // digits and all; its line shows and costs that price.
+    void respuesta_con_el_formato_del_dialogo_data() {
+        QTest::addColumn<int>("ventana");
+        QTest::addColumn<bool>("reemplazo");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<double>("guardado");
+        QTest::addColumn<QString>("precioLinea");
+        QTest::addColumn<QString>("costeLinea");  // for 1.000 units
+        const char* const ventanas[] = {"fichas de producción", "recetas base", "fichas de banquete"};
+        struct Caso {
+            const char* tecleado;
+            double guardado;
+            const char* precio;
+            const char* coste;
+        };
+        const Caso casos[] = {{"0,004", 0.004, "0,004 €", "4,00 €"},
+                              {"9.999.999,9999", 9999999.9999, "9.999.999,9999 €", "9.999.999.999,90 €"}};
+        for (int v : {kProduccion, kRecetas, kBanquetes})
+            for (bool reemplazo : {false, true})
+                for (const Caso& c : casos)
+                    QTest::addRow("%s, %s, %s", ventanas[v], reemplazo ? "reemplazo" : "añadir", c.tecleado)
+                        << v << reemplazo << QString(c.tecleado) << c.guardado << QString(c.precio)
+                        << QString(c.coste);
+    }
+    void respuesta_con_el_formato_del_dialogo() {
+        QFETCH(int, ventana);
+        QFETCH(bool, reemplazo);
+        QFETCH(QString, tecleado);
+        QFETCH(double, guardado);
+        QFETCH(QString, precioLinea);
+        QFETCH(QString, costeLinea);
+        {
+            Guion g;
+            g.responderTexto("Preguntar_Importe", "0,004").responderTexto("Preguntar_Importe", "0,005");
+            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", "#,##0.00").texto, QString("0,00"));
+            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", "#,##0.00").texto, QString("0,01"));
+        }
+        auto w = abrir(ventana);
+        fichas::EditorFicha* e = w->editor();
+        e->combo("Paras")->setEditText("SALSA");
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "")  // no product: a new one
+            .responderTexto("Preguntar_ListBox_RS", "")  // no family: VARIOS
+            .responderTexto("Preguntar_Texto", "especia nueva")
+            .responderTexto(reemplazo ? "Preguntar_ListBox_RS_Libre" : "Preguntar_ListBox_RS", "g")
+            .responderTexto("Preguntar_Importe", tecleado)
+            .responderTexto("Preguntar_Importe", "1000");  // the quantity
+        if (!reemplazo) g.responder("mensaje", Boton::No);  // no other product
+        if (reemplazo) e->cambiar_producto(1);
+        else e->Anadir_producto_Click();
+        QCOMPARE(g.pendientes(), 0);
+        const Peticion paso4 = g.pedidas().value(4);
+        QCOMPARE(paso4.titulo, QString("Paso 4/4 - Crear nuevo Producto"));
+        QCOMPARE(paso4.datos.value("Tipo").toString(), QString("PrecioCompra"));
+        QCOMPARE(paso4.datos.value("Formato").toString(), kPatronPrecioUnitario);
+        QCOMPARE(paso4.datos.value("Default").toString(), QString("0,00"));
+        QCOMPARE(valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE PRODUCTO = 'ESPECIA NUEVA'").toDouble(),
+                 guardado);
+        int lineas = 0;
+        for (const fichas::FilaComposicion& f : e->composicion().filas()) {
+            if (f.cabecera || f.texto(fichas::kColNombre) != "ESPECIA NUEVA") continue;
+            ++lineas;
+            QCOMPARE(f.precio, guardado);
+            QCOMPARE(f.texto(fichas::kColPrecio), precioLinea);
+            QCOMPARE(f.texto(fichas::kColCoste), costeLinea);
+        }
+        QCOMPARE(lineas, 1);
+        if (reemplazo) QCOMPARE(e->composicion().fila(1).texto(fichas::kColNombre), QString("ESPECIA NUEVA"));
     }
 
     // Portions emptied and left: one portion, one to make.
