@@ -385,8 +385,9 @@ void configurarTeclas(QWidget* campo, int opciones) {
     if (QLineEdit* l = lineaDe(campo)) {
         validadorDe(l);
         // Qt's own maximum length would cut a paste before anybody sees it: the box stops at that
-        // length by this rule instead, which refuses a paste that does not fit.
-        if (l->maxLength() < kSinMaximoQt) {
+        // length by this rule instead, which refuses a paste that does not fit. A masked box (a
+        // date) keeps its mask's own length.
+        if (l->maxLength() < kSinMaximoQt && l->inputMask().isEmpty()) {
             const int maximo = l->maxLength();
             l->setMaxLength(kSinMaximoQt);
             limitarLongitud(campo, maximo);

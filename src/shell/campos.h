@@ -73,7 +73,8 @@ void configurarTeclas(QWidget* campo, int opciones);
 // whole: the box keeps what it held and, once the change is over, kNumeroNoCabe (a number box:
 // configurarTeclas with kNumerico or kSoloDigitos) or kTextoNoCabe is shown (title kTituloPegar).
 // A multi-line box loses what such a change brings beyond the length. A line box given Qt's own
-// maximum length (setMaxLength) before configurarTeclas is put on this rule at that length.
+// maximum length (setMaxLength) before configurarTeclas is put on this rule at that length (a masked
+// box keeps its mask).
 void limitarLongitud(QWidget* campo, int maximo);
 using plataforma::kNumeroNoCabe;
 using plataforma::kTextoNoCabe;
