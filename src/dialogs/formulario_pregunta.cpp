@@ -252,15 +252,39 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     };
     connect(Caja_de_texto_importe, &QLineEdit::selectionChanged, this, inicio);
     connect(Caja_de_texto_importe, &QLineEdit::cursorPositionChanged, this, inicio);
+    // A text pasted or dropped into the text box: refused when it holds a character the box does
+    // not take, and refused whole and told when it does not fit the box's length
+    // (plataforma::pegarTexto, as in a text box of the program): a text cut short would be another.
     Caja_de_texto_texto->setValidator(new Validador(
-        [this](QString& t, int&) {
+        [this](QString& t, int& pos) {
             const QString permitidos = Carac_perm->text();
-            if (permitidos.isEmpty()) return QValidator::Acceptable;
             for (QChar c : t)
-                if (!permitidos.contains(c)) return QValidator::Invalid;
+                if (!permitidos.isEmpty() && !permitidos.contains(c)) return QValidator::Invalid;
+            if (!Caja_de_texto_texto->isModified() || t == anteriorTexto_) return QValidator::Acceptable;
+            const plataforma::Cambio c = plataforma::cambioDe(anteriorTexto_, t, pos, inicioTexto_);
+            if (c.puesto.isEmpty()) return QValidator::Acceptable;
+            const plataforma::Pegado p =
+                plataforma::pegarTexto(c.puesto, c.base, c.desde, longitudTexto_, anteriorTexto_.size());
+            if (p.aviso) {
+                QMetaObject::invokeMethod(
+                    this, [this, aviso = *p.aviso] { avisar(this, plataforma::kTituloPegar, aviso); },
+                    Qt::QueuedConnection);
+                return QValidator::Invalid;
+            }
+            if (p.texto != t) {
+                t = p.texto;
+                pos = p.cursor;
+            }
             return QValidator::Acceptable;
         },
         this));
+    connect(Caja_de_texto_texto, &QLineEdit::textChanged, this, [this](const QString& t) { anteriorTexto_ = t; });
+    const auto inicioTexto = [this] {
+        inicioTexto_ = Caja_de_texto_texto->hasSelectedText() ? Caja_de_texto_texto->selectionStart()
+                                                               : Caja_de_texto_texto->cursorPosition();
+    };
+    connect(Caja_de_texto_texto, &QLineEdit::selectionChanged, this, inicioTexto);
+    connect(Caja_de_texto_texto, &QLineEdit::cursorPositionChanged, this, inicioTexto);
 
     for (QWidget* w : {static_cast<QWidget*>(List_box_libre), static_cast<QWidget*>(List_box_libre->lineEdit()),
                        static_cast<QWidget*>(List_box), static_cast<QWidget*>(Caja_de_texto_texto),
@@ -318,7 +342,8 @@ void Formulario_pregunta::ponerFormato(const QString& formato) { formato_ = form
 void Formulario_pregunta::ponerCaracteresPermitidos(const QString& c) { Carac_perm->setText(c); }
 
 void Formulario_pregunta::ponerLongitud(int longitud) {
-    if (longitud > 0) Caja_de_texto_texto->setMaxLength(longitud);
+    // Typing stops there (filtrarTexto); a longer paste is refused whole (the box's validator).
+    if (longitud > 0) longitudTexto_ = longitud;
 }
 
 void Formulario_pregunta::ponerCaracterPassword(const QString& c) {
@@ -327,7 +352,10 @@ void Formulario_pregunta::ponerCaracterPassword(const QString& c) {
 }
 
 void Formulario_pregunta::ponerTexto(const QString& texto) {
-    if (auto* caja = qobject_cast<QLineEdit*>(visible())) caja->setText(texto);
+    auto* caja = qobject_cast<QLineEdit*>(visible());
+    if (!caja) return;
+    // A text given longer than the text box's length starts at that length.
+    caja->setText(caja == Caja_de_texto_texto && longitudTexto_ > 0 ? texto.left(longitudTexto_) : texto);
 }
 
 void Formulario_pregunta::disponerEntrada() {
@@ -489,7 +517,12 @@ bool Formulario_pregunta::importeEntero() const { return plataforma::patronEnter
 bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
     const QString permitidos = Carac_perm->text();
     const QString t = k->text();
-    if (permitidos.isEmpty() || t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;
+    if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;
+    if (k->matches(QKeySequence::Paste)) return false;  // judged by the box's validator
+    // Typing stops at the box's length.
+    QLineEdit* caja = Caja_de_texto_texto;
+    if (longitudTexto_ > 0 && caja->text().size() - caja->selectedText().size() + t.size() > longitudTexto_) return true;
+    if (permitidos.isEmpty()) return false;
     for (QChar c : t)
         if (!permitidos.contains(c)) return true;
     return false;

@@ -101,6 +101,9 @@ private:
     bool tecleando_ = false;     // the amount box is writing a typed key
     QString anteriorImporte_;    // the amount box's text before the change its validator judges
     int inicioImporte_ = -1;     // where that change can begin (cambioDe)
+    int longitudTexto_ = 0;      // the text box's length (ponerLongitud; 0: none)
+    QString anteriorTexto_;      // the text box's text before the change its validator judges
+    int inicioTexto_ = -1;       // where that change can begin (cambioDe)
     bool desplegar_ = false;
     bool aceptada_ = false;
 };

@@ -165,7 +165,7 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     nombre_ = linea("nombre", 45, shell::kEnterTabula | shell::kSinApostrofo);
     colocar(nombre_, 120, 1080, 6120, 300);
     colocar(lista("unidad", 10), 6360, 1080, 2130, 315);
-    QLineEdit* precio = linea("preciocosto", 0, shell::kEnterTabula | shell::kNumerico);
+    QLineEdit* precio = linea("preciocosto", shell::kLargoPrecioCompra, shell::kEnterTabula | shell::kNumerico);
     precio->setAlignment(Qt::AlignRight);
     colocar(precio, 120, 1680, 1680, 300);
     colocar(lista("variedad", 255), 1920, 1680, 3360, 315);

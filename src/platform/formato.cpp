@@ -423,6 +423,27 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
     return r;
 }
 
+Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes) {
+    static const QRegularExpression kSaltos("[\r\n]+");
+    QString linea = pegado;
+    if (linea.contains(kSaltos)) {
+        while (!linea.isEmpty() && (linea.back() == u'\n' || linea.back() == u'\r')) linea.chop(1);
+        while (!linea.isEmpty() && (linea.front() == u'\n' || linea.front() == u'\r')) linea.remove(0, 1);
+        linea.replace(kSaltos, " ");
+    }
+    Pegado r;
+    desde = qBound(0, desde, int(texto.size()));
+    r.texto = texto;
+    r.texto.insert(desde, linea);
+    r.cursor = desde + int(linea.size());
+    if (maximo > 0 && r.texto.size() > maximo && r.texto.size() > antes) {
+        r.aviso = kTextoNoCabe.arg(maximo);
+        r.texto = texto;
+        r.cursor = desde;
+    }
+    return r;
+}
+
 std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     const QString t = texto.trimmed();
     // Empty, or a lone separator: each caller says what it stands for.

@@ -156,6 +156,15 @@ Cambio cambioDe(const QString& anterior, const QString& nuevo, int cursor, int i
 using ReglaTecla = std::function<std::optional<Tecleo>(const QString& tecla, const QString& texto, int cursor)>;
 Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, const ReglaTecla& tecla, int maximo,
                    QChar miles);
+// What a text box (not a number box) makes of a pasted or dropped text `pegado` put at `desde`
+// of `texto` (the box's text without the selection the paste replaces): line breaks around it
+// go and those inside become one blank (a one-line box holds one line). A result longer than
+// `maximo` (0: none) that is also longer than the box was (`antes` characters: a longer text the
+// program set is only kept from growing) is refused whole, with kTextoNoCabe: a text cut short
+// would be another text, and nothing says where it was cut.
+Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes);
+inline const QString kTextoNoCabe =
+    "El texto pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
 inline const QString kPegadoNoValido = "'%1' no es un número que admita este campo; no se ha pegado nada.";
 inline const QString kNumeroNoCabe =
     "El número pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";

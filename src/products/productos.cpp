@@ -329,7 +329,7 @@ QWidget* Productos::construirCabecera() {
     rejilla->setHorizontalSpacing(10);
     rejilla->setVerticalSpacing(1);
     nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
-    precio_ = linea("Preciomediocompra", 7, shell::kNumerico);
+    precio_ = linea("Preciomediocompra", shell::kLargoPrecioCompra, shell::kNumerico);
     precio_->setAlignment(Qt::AlignRight);
     precio_->setFixedWidth(shell::anchoParaTexto(precio_, mayorPrecio()));
     unidad_ = new QComboBox;

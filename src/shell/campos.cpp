@@ -39,6 +39,8 @@ QLineEdit* lineaDe(QWidget* w) {
 }
 
 const char* const kPropiedad = "opcionesTeclas";
+// A line box's maximum length when it has none of its own (QLineEdit's default).
+constexpr int kSinMaximoQt = 32767;
 const char* const kPropiedadLongitud = "longitudMaxima";
 // Set on a number box (and on the line it types into) while the key filter writes a typed key.
 const char* const kPropiedadTecleo = "tecleando";
@@ -193,7 +195,8 @@ int opcionesDeLinea(const QLineEdit* l) {
 //    breaks around the number go, and so does the blank entry of a list (a vintage not given),
 //    wherever the mouse put the cursor in it.
 //  - Another box: line breaks around what came go, those inside become one blank (a one-line box
-//    holds one line); what goes beyond the box's length (0: none) is cut, before the cursor.
+//    holds one line); what would go beyond the box's length (0: none) is refused whole and told
+//    (plataforma::pegarTexto): a text cut short would be another text.
 // Lengths are counted as the box counts them (longitudContada: a number box's group separators
 // are free).
 class ValidadorCampo : public QValidator {
@@ -234,27 +237,24 @@ public:
                         avisar(*p.aviso);
                         return Invalid;  // the box keeps what it held
                     }
+                    // Nothing came of it (a line break, blanks): the box stays as it was and
+                    // hears of no change, as when Enter is typed.
+                    if (p.texto == anterior_) return Invalid;
                     texto = p.texto;
                     pos = p.cursor;
                     if (p.soloEnteros)
                         QToolTip::showText(caja_->mapToGlobal(QPoint(0, caja_->height())), kSoloEnteros, caja_);
                 }
             } else {
-                static const QRegularExpression kSaltos("[\r\n]+");
-                if (puesto.contains(kSaltos)) {
-                    QString linea = puesto;
-                    while (!linea.isEmpty() && (linea.back() == u'\n' || linea.back() == u'\r')) linea.chop(1);
-                    while (!linea.isEmpty() && (linea.front() == u'\n' || linea.front() == u'\r')) linea.remove(0, 1);
-                    linea.replace(kSaltos, " ");
-                    texto = base;
-                    texto.insert(desde, linea);
-                    pos = desde + int(linea.size());
+                const plataforma::Pegado p = plataforma::pegarTexto(puesto, base, desde, maximo, anterior_.size());
+                if (p.aviso) {
+                    avisar(*p.aviso);
+                    return Invalid;  // the box keeps what it held
                 }
-                int sobra = exceso(longitudContada(caja_, anterior_), longitudContada(caja_, texto), maximo);
-                // The counted characters before the cursor go, last first.
-                while (sobra > 0 && pos > 0) {
-                    if (longitudContada(caja_, texto.mid(pos - 1, 1)) > 0) --sobra;
-                    texto.remove(--pos, 1);
+                if (p.texto == anterior_) return Invalid;  // nothing came of it
+                if (p.texto != texto) {
+                    texto = p.texto;
+                    pos = p.cursor;
                 }
             }
         }
@@ -382,7 +382,17 @@ void configurarTeclas(QWidget* campo, int opciones) {
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
     // What is pasted into it is judged as typing is.
-    if (QLineEdit* l = lineaDe(campo)) validadorDe(l);
+    if (QLineEdit* l = lineaDe(campo)) {
+        validadorDe(l);
+        // Qt's own maximum length would cut a paste before anybody sees it: the box stops at that
+        // length by this rule instead, which refuses a paste that does not fit. A masked box (a
+        // date) keeps its mask's own length.
+        if (l->maxLength() < kSinMaximoQt && l->inputMask().isEmpty()) {
+            const int maximo = l->maxLength();
+            l->setMaxLength(kSinMaximoQt);
+            limitarLongitud(campo, maximo);
+        }
+    }
     // A numeric box shows its whole figure, however long.
     if (auto* l = qobject_cast<QLineEdit*>(campo); l && (opciones & (kNumerico | kSoloDigitos))) cifraEntera(l);
 }
@@ -412,7 +422,7 @@ void limitarAColumna(QWidget* campo, const QString& tabla, const QString& column
 int longitudLimitada(const QWidget* campo) {
     if (!campo) return 0;
     if (const int n = campo->property(kPropiedadLongitud).toInt(); n > 0) return n;
-    if (auto* l = qobject_cast<const QLineEdit*>(campo); l && l->maxLength() < 32767) return l->maxLength();
+    if (auto* l = qobject_cast<const QLineEdit*>(campo); l && l->maxLength() < kSinMaximoQt) return l->maxLength();
     if (auto* c = qobject_cast<const QComboBox*>(campo); c && c->lineEdit()) return longitudLimitada(c->lineEdit());
     return 0;
 }
@@ -453,8 +463,12 @@ bool comprobarNumero(QWidget* campo, const QString& titulo) {
     const int opciones = opcionesTeclas(campo);
     QLineEdit* linea = lineaDe(campo);
     if (!(opciones & (kNumerico | kSoloDigitos)) || !linea || linea->isReadOnly() || !campo->isEnabled()) return true;
-    const std::optional<QString> aviso = numeroNoValido(linea->text(), opciones & kSoloDigitos);
+    const bool enteros = opciones & kSoloDigitos;
+    const std::optional<QString> aviso = numeroNoValido(linea->text(), enteros);
     if (!aviso) return true;
+    if (const QString t = linea->text().trimmed();
+        (opciones & kBajoCero) && t.startsWith(u'-') && t.size() > 1 && !numeroNoValido(t.mid(1), enteros))
+        return true;
     plataforma::MsgBox(*aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
     campo->setFocus();
     linea->selectAll();

@@ -60,17 +60,24 @@ enum OpcionTeclas : int {
     // With kSoloDigitos: a separator key is dropped like any other key that is no digit. With
     // kNumerico: no group separator is typed (digits and one decimal separator only).
     kSinSeparadores = 32,
+    // With kSoloDigitos or kNumerico: the box may show a number below zero that the program wrote
+    // (a stock after its exits), which a save takes; the minus sign is still no key it takes.
+    kBajoCero = 64,
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
 
-// Typing stops at `maximo` characters in a line, multi-line or editable combo box, and what a
-// paste, a drop or an input method brings beyond them is cut; text set by the program is never
-// cut. Deleting, moving and Enter keep working at the limit. In a number box (configurarTeclas
-// with kNumerico or kSoloDigitos) such a change that does not fit is refused whole: the box keeps
-// what it held and, once the change is over, kNumeroNoCabe is shown (title kTituloPegar).
+// Typing stops at `maximo` characters in a line, multi-line or editable combo box; text set by
+// the program is never cut. Deleting, moving and Enter keep working at the limit. In a line box
+// or an editable combo, a paste, a drop or an input method that brings more than fits is refused
+// whole: the box keeps what it held and, once the change is over, kNumeroNoCabe (a number box:
+// configurarTeclas with kNumerico or kSoloDigitos) or kTextoNoCabe is shown (title kTituloPegar).
+// A multi-line box loses what such a change brings beyond the length. A line box given Qt's own
+// maximum length (setMaxLength) before configurarTeclas is put on this rule at that length (a masked
+// box keeps its mask).
 void limitarLongitud(QWidget* campo, int maximo);
 using plataforma::kNumeroNoCabe;
+using plataforma::kTextoNoCabe;
 using plataforma::kTituloPegar;
 // The same at the size of a text column of the program's schema (TEXT(n)); a column without a
 // size leaves the box as it is.
@@ -114,7 +121,8 @@ int opcionesTeclas(const QWidget* campo);
 using plataforma::numeroNoValido;
 // The check of a save on one field: a number box (kNumerico, kSoloDigitos) that the user may
 // edit (enabled, not read-only) and whose text numeroNoValido refuses gets the message, titled
-// `titulo`, and the focus with its text selected; false then. Any other field passes.
+// `titulo`, and the focus with its text selected; false then. Any other field passes; with
+// kBajoCero, so does a number below zero that is otherwise one the box takes.
 bool comprobarNumero(QWidget* campo, const QString& titulo);
 
 // A box that shows a figure (a cost, a total, a percentage) always shows it whole: it is at
@@ -143,6 +151,9 @@ bool escribirCampo(QWidget* campo, const QString& texto);
 // (valorPrecioCompra) is that value while the box still shows it, and the text read, kept to
 // four decimals, only once the user changed the box: a save never reads a number back from a
 // rounded display. A Null value shows `vacio`, read as 0 if saved unchanged.
+// The characters a box where a purchase price per unit is typed takes (the product card's "Precio
+// unit."), its group separators not counted.
+inline constexpr int kLargoPrecioCompra = 7;
 void mostrarPrecioCompra(QLineEdit* caja, const QVariant& valor, const QString& vacio = QStringLiteral("0,00"));
 QVariant valorPrecioCompra(const QLineEdit* caja);
 

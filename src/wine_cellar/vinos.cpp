@@ -259,10 +259,9 @@ void vinos::construir() {
     colocar(socios::linea(this, false), 0, 720, 8490, 60);
     QList<QWidget*> orden;
     QList<QLabel*> rotulos;  // the fields' captions
-    // The vintage takes digits (a whole-number field); the stock digits, its grouping and the
-    // sign a stock below zero shows. A separator typed stays, so that no digits join: the save
-    // refuses what is no year or no whole number.
-    auto* cifrasStock = new QRegularExpressionValidator(QRegularExpression("-?[0-9.,]*"), this);
+    // The vintage and the stock take digits (whole-number fields; the stock may show the sign of a
+    // stock below zero). A separator typed stays, so that no digits join: the save refuses what is
+    // no year or no whole number.
     for (const Sitio& s : sitios) {
         const QString control = QString::fromUtf8(s.control);
         QWidget* w = nullptr;
@@ -308,12 +307,7 @@ void vinos::construir() {
                 // separators and decimals, whole.
                 shell::limitarLongitud(l, 10);
                 l->setAlignment(Qt::AlignRight);
-                if (control == "Num_botellas") {
-                    l->setValidator(cifrasStock);
-                    shell::cifraEntera(l);
-                } else {
-                    opciones |= shell::kNumerico;
-                }
+                opciones |= control == "Num_botellas" ? shell::kSoloDigitos | shell::kBajoCero : shell::kNumerico;
                 if (control == "ultpreciocosto") l->setReadOnly(true);
             }
             registrarCampo(w, opciones);

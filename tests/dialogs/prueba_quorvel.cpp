@@ -312,7 +312,9 @@ private slots:
         QTest::newRow("cifras, pegado bueno") << "0123456789" << 0 << "" << "12" << "34" << "1234";
         QTest::newRow("cualquiera") << "" << 0 << "" << "Hola, ñandú 'x'!" << "" << "Hola, ñandú 'x'!";
         QTest::newRow("longitud") << "" << 5 << "" << "abcdefgh" << "" << "abcde";
-        QTest::newRow("longitud, pegado") << "" << 5 << "" << "ab" << "cdefgh" << "abcde";
+        // A paste that does not fit is refused whole, with one message (title "Pegar").
+        QTest::newRow("longitud, pegado de más") << "" << 5 << "" << "ab" << "cdefgh" << "ab";
+        QTest::newRow("longitud, pegado que cabe") << "" << 5 << "" << "ab" << "cde" << "abcde";
         QTest::newRow("mayúsculas cuentan") << "abc" << 0 << "" << "ABCabc" << "" << "abc";
         QTest::newRow("valor inicial recortado") << "" << 3 << "abcdef" << "" << "" << "abc";
         QTest::newRow("una barra aceptada") << "" << 0 << "" << "|" << "" << "|";
@@ -331,12 +333,20 @@ private slots:
             if (!pegado.isEmpty()) {
                 QGuiApplication::clipboard()->setText(pegado);
                 caja->paste();
+                QCoreApplication::processEvents();  // a paste refused is told once it is over
             }
             pulsar(w, "Btn_Aceptar");
         });
+        const bool demasiado = longitud > 0 && tecleado.size() + pegado.size() > longitud && !pegado.isEmpty();
+        if (demasiado) c_->aceptarMensaje();
         QCOMPARE(d_->Preguntar_Texto("Nombre", "Nombre:", std::int16_t(longitud), permitidos, defecto, k0, k0, k0, k0),
                  respuesta);
         QVERIFY(!d_->Ultima_cancelada());  // also for an accepted "|"
+        if (demasiado) {
+            QCOMPARE(c_->mensajes().size(), 1);
+            QCOMPARE(c_->mensajes()[0].titulo, plataforma::kTituloPegar);
+            QCOMPARE(c_->mensajes()[0].texto, plataforma::kTextoNoCabe.arg(longitud));
+        }
     }
     void texto_retroceso_e_intro() {
         c_->luego([](QWidget* w) {

@@ -7,6 +7,7 @@
 #include "platform/informes/vista_previa.h"
 #include "products/productos.h"
 #include "prueba_main.h"
+#include "shell/campos.h"
 #include "shell/globales.h"
 
 #include <QComboBox>
@@ -170,8 +171,8 @@ private slots:
         auto* maridaje = qobject_cast<QPlainTextEdit*>(w->campo("Maridaje"));
         maridaje->setPlainText(QString(200, 'a'));
         QCOMPARE(maridaje->toPlainText().size(), 150);
-        QCOMPARE(qobject_cast<QComboBox*>(w->campo("unidad"))->lineEdit()->maxLength(), 10);
-        QCOMPARE(w->nombre()->maxLength(), 45);
+        QCOMPARE(shell::longitudLimitada(w->campo("unidad")), 10);
+        QCOMPARE(shell::longitudLimitada(w->nombre()), 45);
     }
 
     void guardar_un_te_nuevo_pide_el_permiso_de_modificar() {

@@ -275,8 +275,8 @@ private slots:
         }
     }
 
-    // The boxes the names go in, pasted into: the product name stops at 150 characters, the menu
-    // name at 50, as their columns.
+    // The boxes the names go in, pasted into: the product name takes 150 characters, the menu
+    // name 50, as their columns; a longer paste is refused whole, with one message.
     void nombres_pegados_data() {
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QString>("caja");
@@ -302,10 +302,19 @@ private slots:
         w->show();
         l->setFocus();
         l->selectAll();
+        const QString antes = l->text();
+        const qsizetype mensajes = g.mensajes().size();
         QApplication::clipboard()->setText(QString(10000, QChar(u'ñ')));
         l->paste();
+        QCoreApplication::processEvents();  // a paste refused is told once it is over
+        QCOMPARE(l->text(), antes);
+        QCOMPARE(g.mensajes().size(), mensajes + 1);
         const int tamano = longitudColumna(tabla, columna);
         QVERIFY(tamano > 0);
+        QCOMPARE(g.mensajes().last().texto, kTextoNoCabe.arg(tamano));
+        l->selectAll();
+        QApplication::clipboard()->setText(QString(tamano, QChar(u'ñ')));
+        l->paste();
         QCOMPARE(l->text().size(), qsizetype(tamano));
         w->close();
     }

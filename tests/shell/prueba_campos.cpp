@@ -1,3 +1,4 @@
+#include "guion.h"
 #include "prueba_main.h"
 #include "shell/campos.h"
 
@@ -9,8 +10,9 @@
 #include <QRegularExpressionValidator>
 #include <memory>
 
-// A box stops at its length however text reaches it: typed, pasted or inserted; the text the
-// program sets stays whole.
+// A box stops at its length however text reaches it: typed, pasted or inserted (a line box or an
+// editable list refuses a paste that does not fit whole, with one message; a multi-line box keeps
+// what fits); the text the program sets stays whole.
 class PruebaCampos : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,7 @@ class PruebaCampos : public QObject {
         QApplication::clipboard()->setText(texto);
         if (auto* l = qobject_cast<QLineEdit*>(editor(w))) l->paste();
         if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->paste();
+        QCoreApplication::processEvents();  // a paste refused is told once it is over
     }
     static void alFinal(QWidget* w) {
         if (auto* l = qobject_cast<QLineEdit*>(editor(w))) l->end(false);
@@ -60,19 +63,35 @@ private slots:
         // Typed: stops at five.
         QTest::keyClicks(editor(w.get()), "abcdefgh");
         QCOMPARE(shell::textoCampo(w.get()), QString("abcde"));
-        // Pasted: cut to what fits, wherever it goes in.
+        // Pasted: a line box refuses whole, with one message, what does not fit, wherever it
+        // goes in, and takes what fits; a multi-line box keeps what fits.
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        const bool linea = Tipo(tipo) != Multilinea;
+        const auto enPos1 = [&w] {
+            if (auto* l = qobject_cast<QLineEdit*>(editor(w.get()))) l->setCursorPosition(1);
+            if (auto* p = qobject_cast<QPlainTextEdit*>(w.get())) {
+                QTextCursor c = p->textCursor();
+                c.setPosition(1);
+                p->setTextCursor(c);
+            }
+        };
         shell::escribirCampo(w.get(), "");
         pegar(w.get(), QString(10000, 'x'));
-        QCOMPARE(shell::textoCampo(w.get()), QString("xxxxx"));
+        QCOMPARE(shell::textoCampo(w.get()), linea ? QString() : QString("xxxxx"));
         shell::escribirCampo(w.get(), "ab");
-        if (auto* l = qobject_cast<QLineEdit*>(editor(w.get()))) l->setCursorPosition(1);
-        if (auto* p = qobject_cast<QPlainTextEdit*>(w.get())) {
-            QTextCursor c = p->textCursor();
-            c.setPosition(1);
-            p->setTextCursor(c);
-        }
+        enPos1();
         pegar(w.get(), "XYZWVU");
-        QCOMPARE(shell::textoCampo(w.get()), QString("aXYZb"));
+        QCOMPARE(shell::textoCampo(w.get()), linea ? QString("ab") : QString("aXYZb"));
+        QCOMPARE(g.mensajes().size(), linea ? 2 : 0);
+        if (linea) {
+            QCOMPARE(g.mensajes().last().titulo, shell::kTituloPegar);
+            QCOMPARE(g.mensajes().last().texto, shell::kTextoNoCabe.arg(5));
+            enPos1();
+            pegar(w.get(), "XYZ");
+            QCOMPARE(shell::textoCampo(w.get()), QString("aXYZb"));
+            QCOMPARE(g.mensajes().size(), 2);
+        }
         // Set by the program: whole; what the user adds to it is refused, deleting still works.
         shell::escribirCampo(w.get(), "texto guardado largo");
         QCOMPARE(shell::textoCampo(w.get()), QString("texto guardado largo"));
@@ -95,7 +114,19 @@ private slots:
         QTest::keyClicks(&l, "1a2b3c4d5");
         QCOMPARE(l.text(), QString("1234"));
         l.clear();
-        QApplication::clipboard()->setText("123456789");
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QApplication::clipboard()->setText("12");
+        l.paste();
+        QApplication::clipboard()->setText("3a");
+        l.paste();
+        QCOMPARE(l.text(), QString("12"));
+        QApplication::clipboard()->setText("345");
+        l.paste();
+        QCoreApplication::processEvents();
+        QCOMPARE(l.text(), QString("12"));
+        QCOMPARE(g.mensajes().size(), 1);
+        QApplication::clipboard()->setText("34");
         l.paste();
         QCOMPARE(l.text(), QString("1234"));
     }

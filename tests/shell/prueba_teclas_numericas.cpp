@@ -176,7 +176,8 @@ private slots:
     }
 
     // A one-line box holds one line: line breaks pasted around a text go, those inside it become
-    // a blank; a text set by the program is left as it is.
+    // a blank; a text set by the program is left as it is. What does not fit then is refused
+    // whole, with one message.
     void salto_de_linea_pegado() {
         QLineEdit caja;
         shell::configurarTeclas(&caja, shell::kEnterTabula);
@@ -184,8 +185,15 @@ private slots:
         QCOMPARE(caja.text(), QString("Tomate frito"));
         QLineEdit limitada;
         shell::limitarLongitud(&limitada, 10);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
         limitada.insert("Salsa\nverde picante\n");
-        QCOMPARE(limitada.text(), QString("Salsa verd"));
+        QCoreApplication::processEvents();
+        QCOMPARE(limitada.text(), QString());
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes().first().texto, shell::kTextoNoCabe.arg(10));
+        limitada.insert("\nAjo\r\nfrito\n");
+        QCOMPARE(limitada.text(), QString("Ajo frito"));
     }
 
     // More than 15 significant digits are no number a field keeps: refused where it is taken.

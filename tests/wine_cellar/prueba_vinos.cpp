@@ -349,6 +349,20 @@ private slots:
         QCOMPARE(stock->text(), QString("2,5"));
     }
 
+    // A stock below zero (more bottles out than in) is saved as it is shown, although the minus
+    // sign is no key the stock box takes.
+    void stock_bajo_cero() {
+        ejecutar("UPDATE Vinos SET numbotellas = -3 WHERE Idvino = 1;");
+        auto w = abrir();
+        QVERIFY(w->Localizar_vino_id(1));
+        QCOMPARE(w->texto("Num_botellas"), QString("-3"));
+        w->escribir("nombre", w->texto("nombre") + " B");
+        Guion g;
+        QVERIFY(w->Guardar_registro(true));
+        QVERIFY(g.mensajes().isEmpty());
+        QCOMPARE(filas("SELECT numbotellas FROM Vinos WHERE Idvino = 1"), QStringList({"-3"}));
+    }
+
     // A new wine saved shows what was stored (a blank decanting or menu choice is stored "No");
     // its vintage is a year of four digits.
     void nuevo_vino_muestra_lo_guardado() {
