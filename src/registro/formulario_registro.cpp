@@ -557,8 +557,19 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     id_ = id;
     {
         const bool modificado = *modificado_;
-        // Rows were left out: the window shows what was stored, and the user is told which.
-        if (!sinRegistro.vacia()) mostrarLoGuardado();
+        // Rows were left out: the window shows the record as stored, and the user is told which.
+        if (!sinRegistro.vacia()) {
+            try {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                const Situacion s = situar(bd, Paso::Actual, id_);
+                if (s.hallada) {
+                    limpiarAntesDeMostrar();
+                    mostrarRegistro(bd, s.fila, s.posicion, s.total);
+                }
+            } catch (const plataforma::ErrorBD& e) {
+                avisarErrorBD(e);
+            }
+        }
         mostrarGuardado();
         *modificado_ = modificado;
     }
@@ -581,18 +592,6 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     emit registroGuardado();
     if (detalle) guardadoEnDetalle();
     return true;
-}
-
-void Formulario_registro::mostrarLoGuardado() {
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        const Situacion s = situar(bd, Paso::Actual, id_);
-        if (!s.hallada) return;
-        limpiarAntesDeMostrar();
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-    }
 }
 
 void Formulario_registro::guardadoEnDetalle() {

@@ -284,8 +284,6 @@ private:
     // The record `destino` of the record query (or the first one, or a new record when the
     // query is empty), after the record on screen is gone or its changes were dropped.
     void mostrarTrasPerderRegistro(const QVariant& destino);
-    // The record on screen shown again as it is stored (after a save that left rows out).
-    void mostrarLoGuardado();
     void atenderBoton(const QString& clave);
     void construirBarra();
     bool avisoCambiosSinPermiso();
