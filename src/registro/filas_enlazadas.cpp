@@ -22,8 +22,8 @@ const QList<Enlace>& enlaces() {
         {"Control_raciones_fichas", "Id_ficha", "FICHASPRODUCCION", "IDFICHA", "Ficha", "del control de raciones"},
         {"Imprimir_control_raciones", "Id_Ficha", "FICHASPRODUCCION", "IDFICHA", "Ficha", "del control de raciones"},
         // The ingredient lines and kitchen materials of sheets, base recipes and banquet sheets.
-        {"FICHASPRODUCTO", "IDPRODUCTO", "PRODUCTOS", "IDPRODUCTO", "Producto", "de la ficha"},
-        {"RELACIONALFICHASPRODUCTOS", "idproducto", "PRODUCTOS", "IDPRODUCTO", "Producto", "de la ficha"},
+        {"FICHASPRODUCTO", "IDPRODUCTO", "PRODUCTOS", "IDPRODUCTO", "Producto", "de la ficha", true},
+        {"RELACIONALFICHASPRODUCTOS", "idproducto", "PRODUCTOS", "IDPRODUCTO", "Producto", "de la ficha", true},
         {"Materiales Restaurante", "Idmaterial", "Material", "Id", "Material", "de la ficha"},
         // The suppliers' prices, from either side, and a wine's grape varieties.
         {"PRODPRO", "IDPROVEEDOR", "PROVEEDORES", "IDPROVEEDOR", "Proveedor", "del producto"},
@@ -65,7 +65,7 @@ bool registroExiste(plataforma::ConexionBD& bd, const QString& tabla, const QStr
 bool registroVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
                      const QString& nombre) {
     const Enlace& e = enlaceDe(tabla, columna);
-    if (existe(bd, e, clave)) return true;
+    if (e.conservada || existe(bd, e, clave)) return true;
     // A row shown without a name (its record already gone when it was read) is named by its key.
     const QString n = nombre.trimmed().isEmpty() ? "nº " + clave.toString() : nombre.trimmed();
     if (gActual) gActual->anotar("   - " + e.etiqueta + ": " + n, e.de);

@@ -25,6 +25,10 @@ struct Enlace {
     QString claveRegistro;  // that record's key column
     QString etiqueta;       // what a line of the message calls the record ("Ficha", "Vino")
     QString de;             // whose lines they are, in the message ("del menú", "de la carta")
+    // The rows keep the key on purpose: the record is never deleted while a stored row names
+    // it (a product used by a sheet), and a row that names one gone before it was shown stays,
+    // shown as missing. registroVigente lets them through.
+    bool conservada = false;
 };
 
 // Every column of child rows in the program that names another record, one entry each.

@@ -67,7 +67,8 @@ void Guardar_composicion_ficha(plataforma::ConexionBD& bd, const JuegoTablasFich
             continue;
         }
         if (f.quitada) continue;
-        // A product deleted meanwhile: its line is not written back naming nothing.
+        // The one check of rows that name another record; a line keeps its product's key even
+        // when the product is gone (registro::Enlace::conservada).
         const qint64 producto = f.texto(kColIdProducto).trimmed().toLongLong();
         if (!registro::registroVigente(bd, j.lineas, j.colLineaProducto, producto, f.texto(kColNombre))) continue;
         const QString cantidad = f.texto(kColCantidad).trimmed();

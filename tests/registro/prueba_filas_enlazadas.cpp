@@ -254,7 +254,8 @@ private slots:
     }
 
     // Each column of the program's list, through the store that writes it: the row naming the
-    // deleted record is not stored, the living one is, and the save names the deleted one.
+    // deleted record is not stored, the living one is, and the save names the deleted one (a
+    // column whose rows keep the key on purpose stores it and names nothing).
     void filas_de_un_registro_borrado_data() {
         QTest::addColumn<int>("enlace");
         for (int i = 0; i < registro::enlaces().size(); ++i) {
@@ -279,6 +280,12 @@ private slots:
             t.confirmar();
         }
         const QString sql = QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(nombreSql(e.tabla), nombreSql(e.columna));
+        if (e.conservada) {
+            // Kept on purpose, and so not named.
+            QCOMPARE(contar(sql, {kBorrado}), 1);
+            QVERIFY(sinRegistro.vacia());
+            return;
+        }
         QCOMPARE(contar(sql, {kBorrado}), 0);
         QVERIFY(contar(sql, {kVivo}) > 0);
         if (!propios.isEmpty()) {
