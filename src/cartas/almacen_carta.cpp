@@ -3,6 +3,7 @@
 #include "menus/almacen_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 
 #include <QDate>
@@ -63,6 +64,8 @@ void AlmacenCartas::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMen
             continue;
         }
         if (l.quitada) continue;
+        // A sheet deleted meanwhile: its dish is not written back as a nameless line.
+        if (!registro::registroVigente(bd, "Carta_fichas", "idficha", l.idFicha, l.nombre)) continue;
         bool ok = false;
         const double factor = plataforma::LeerNumero(l.factor.trimmed(), &ok);
         bool okP = false;

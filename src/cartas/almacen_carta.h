@@ -23,6 +23,7 @@ struct LineaCarta {
     QString factor;      // as shown ("1,5")
     QString porcentaje;  // the % M.P. as shown ("40,000"); empty stores 0
     bool quitada = false;
+    QString nombre;      // the dish's name as shown, for the message when its sheet is gone
 };
 
 struct CartaEnPantalla {
@@ -63,7 +64,9 @@ public:
     static bool nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id);
 
     // Inside the caller's transaction: the header under `id` (0: new), then the dishes replaced.
-    // Returns the key. Throws plataforma::ErrorBD.
+    // A dish whose sheet no longer exists (deleted meanwhile from another window or another
+    // copy) is not written: the save in course names it (registro::registroVigente). Returns
+    // the key. Throws plataforma::ErrorBD.
     static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const CartaEnPantalla& c);
     static void escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<LineaCarta>& lineas);
     // The whole save in its own transaction on file `ruta`.

@@ -97,6 +97,7 @@ QList<LineaCarta> RejillaCarta::lineas() const {
             l.idFicha = shell::textoCelda(this, f, kPIdFicha).toLongLong();
             l.factor = shell::textoCelda(this, f, kPFactor);
             l.porcentaje = shell::textoCelda(this, f, kCPorcentaje);
+            l.nombre = shell::textoCelda(this, f, kPNombre);
         }
         r << l;
     }

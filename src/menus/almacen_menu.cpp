@@ -4,6 +4,7 @@
 #include "coste_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 
 #include <QDate>
@@ -65,7 +66,7 @@ QVariant numeroONulo(const QString& texto) {
 
 }  // namespace
 
-qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m, QStringList* sinRegistro) {
+qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m) {
     const CabeceraMenu& c = m.cabecera;
     const QDate fecha = plataforma::LeerFecha(c.fecha.trimmed());
     const QVariant fechaBD = fecha.isValid() ? QVariant(plataforma::FechaBD(fecha)) : QVariant();
@@ -80,19 +81,16 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
         bd.ejecutar("INSERT INTO Menus (IdMenu, nombre, coste, pax, Fecha, idclientes) VALUES (?, ?, ?, ?, ?, ?)",
                     {id, c.nombre.trimmed(), numeroONulo(c.precio), pax, fechaBD, cliente});
     }
-    escribirComposicion(bd, id, m.composicion, sinRegistro);
-    escribirVinos(bd, id, m.vinos, sinRegistro);
+    escribirComposicion(bd, id, m.composicion);
+    escribirVinos(bd, id, m.vinos);
     return id;
 }
 
 QString AlmacenMenus::mensajeSinRegistro(const QStringList& sinRegistro) {
-    return "Las siguientes líneas del menú se han eliminado desde otra ventana o desde otro puesto y no se han "
-           "guardado:\n\n" +
-           sinRegistro.join("\n");
+    return registro::mensajeSinRegistro(sinRegistro, "del menú");
 }
 
-void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas,
-                                       QStringList* sinRegistro) {
+void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas) {
     bd.ejecutar("DELETE FROM menus_fichas WHERE idmenu = ?", {idMenu});
     QString clasif;
     int orden = 0;
@@ -104,10 +102,7 @@ void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu
         }
         if (f.quitada) continue;
         // A sheet deleted meanwhile: its dish is not written back as a nameless line.
-        if (!bd.hayFilas("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {f.idFicha})) {
-            if (sinRegistro) *sinRegistro << "   - Ficha: " + f.nombre.trimmed();
-            continue;
-        }
+        if (!registro::registroVigente(bd, "menus_fichas", "idficha", f.idFicha, f.nombre)) continue;
         bool ok = false;
         const double factor = plataforma::LeerNumero(f.factor.trimmed(), &ok);
         bd.ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
@@ -116,16 +111,12 @@ void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu
     }
 }
 
-void AlmacenMenus::escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos,
-                                  QStringList* sinRegistro) {
+void AlmacenMenus::escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos) {
     bd.ejecutar("DELETE FROM vino_ficha_SOLV WHERE idmenu = ?", {idMenu});
     int orden = 0;
     for (const VinoMenu& v : vinos) {
         if (v.quitada) continue;
-        if (!bd.hayFilas("SELECT 1 FROM Vinos WHERE Idvino = ?", {v.idVino})) {
-            if (sinRegistro) *sinRegistro << "   - Vino: " + v.nombre.trimmed();
-            continue;
-        }
+        if (!registro::registroVigente(bd, "vino_ficha_SOLV", "IDVINO", v.idVino, v.nombre)) continue;
         const qint64 coef = plataforma::CLng(plataforma::LeerNumero(v.coeficiente.trimmed()));
         bd.ejecutar("INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (?, ?, ?, ?)",
                     {v.idVino, idMenu, coef, ++orden});

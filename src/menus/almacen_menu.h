@@ -83,15 +83,13 @@ public:
     // Writes the menu on the open connection, inside the caller's transaction: the header under
     // `id` (0: a new menu, ConexionBD::siguienteId), then its dishes and wines replaced. Returns the key.
     // A dish whose sheet or a wine that no longer exists (deleted meanwhile from another window
-    // or another copy) is not written: its line of `sinRegistro` ("   - Ficha: name") says so.
+    // or another copy) is not written: the save in course names it (registro::registroVigente).
     // Throws plataforma::ErrorBD.
-    static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m, QStringList* sinRegistro = nullptr);
+    static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m);
     // The two child writers (inside the caller's transaction).
-    static void escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas,
-                                    QStringList* sinRegistro = nullptr);
-    static void escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos,
-                              QStringList* sinRegistro = nullptr);
-    // The message that names the lines a save left out (sinRegistro of escribir).
+    static void escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu, const QList<FilaComposicion>& filas);
+    static void escribirVinos(plataforma::ConexionBD& bd, qint64 idMenu, const QList<VinoMenu>& vinos);
+    // The message that names the lines a menu's save left out ("   - Ficha: name").
     static QString mensajeSinRegistro(const QStringList& sinRegistro);
 
     // The whole save in its own transaction on file `ruta`. Returns the key.

@@ -9,6 +9,7 @@
 #include "platform/orden_textos.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
+#include "registro/filas_enlazadas.h"
 #include "consultas_menu.h"
 #include "servicio_menu.h"
 #include "sheets/consultas_ficha.h"
@@ -318,12 +319,15 @@ void Formulario_composicion::Guardar_como() {
         const plataforma::Respuesta r =
             shell::Preguntar_Texto(t_.tituloGuardarComo, t_.preguntaGuardarComo, 50, kCaracteresNombre);
         if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
+        // The rows the copy leaves out because the record they name was deleted meanwhile.
+        registro::FilasSinRegistro sinRegistro;
         const qint64 id = escribirCopia(r.texto.trimmed().toUpper());
         if (id == 0) {
             MsgBox(t_.nombreRepetido, Icono::Exclamacion, Botones::Aceptar, t_.tituloGuardarComo);
             continue;
         }
         localizarId(id);
+        sinRegistro.avisar("Guardar datos");
         MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, t_.tituloGuardarComo);
         return;
     }

@@ -576,16 +576,7 @@ bool Menus::validarGuardado() {
 QString Menus::nombreTecleado() const { return nombre_->text(); }
 
 QVariant Menus::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
-    sinRegistro_.clear();
-    return AlmacenMenus::escribir(bd, id.toLongLong(), menuEnPantalla(), &sinRegistro_);
-}
-
-void Menus::mostrarGuardado() {
-    if (sinRegistro_.isEmpty()) return;
-    // The grids show what was stored, and the user is told what was left out.
-    recargarRejillas();
-    MsgBox(AlmacenMenus::mensajeSinRegistro(sinRegistro_), Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
-    sinRegistro_.clear();
+    return AlmacenMenus::escribir(bd, id.toLongLong(), menuEnPantalla());
 }
 
 void Menus::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { AlmacenMenus::borrar(bd, id.toLongLong()); }
@@ -633,19 +624,13 @@ bool Menus::comprobarGuardarComo() {
 }
 
 qint64 Menus::escribirCopia(const QString& nombre) {
-    QStringList sinRegistro;
-    qint64 id = 0;
-    {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        plataforma::Transaccion t(bd);
-        if (AlmacenMenus::nombreOcupado(bd, nombre, 0)) return 0;
-        Menu copia = menuEnPantalla();
-        copia.cabecera.nombre = nombre;
-        id = AlmacenMenus::escribir(bd, 0, copia, &sinRegistro);
-        t.confirmar();
-    }
-    if (!sinRegistro.isEmpty())
-        MsgBox(AlmacenMenus::mensajeSinRegistro(sinRegistro), Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
+    plataforma::ConexionBD bd(shell::Ruta_base_datos);
+    plataforma::Transaccion t(bd);
+    if (AlmacenMenus::nombreOcupado(bd, nombre, 0)) return 0;
+    Menu copia = menuEnPantalla();
+    copia.cabecera.nombre = nombre;
+    const qint64 id = AlmacenMenus::escribir(bd, 0, copia);
+    t.confirmar();
     return id;
 }
 

@@ -80,7 +80,6 @@ protected:
     bool validarGuardado() override;
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
-    void mostrarGuardado() override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuComposicion(const QString& clave) override;
     bool event(QEvent* e) override;
@@ -126,8 +125,6 @@ private:
     bool jugarConPvp_ = false;
     qint64 idClienteMenu_ = 0;
     QStringList sinRaciones_;
-    // The lines the last save left out, their sheet or wine being gone (AlmacenMenus::escribir).
-    QStringList sinRegistro_;
 };
 
 // A text step of a print's questions; false when cancelled.

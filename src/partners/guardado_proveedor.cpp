@@ -62,7 +62,7 @@ qint64 GuardadoProveedor::escribir(plataforma::ConexionBD& bd, const FichaProvee
     }
     auto precios = [](const QList<FilaPrecio>& filas) {
         QList<productos::PrecioFila> r;
-        for (const FilaPrecio& p : filas) r << productos::PrecioFila{p.id, p.precio, p.valor};
+        for (const FilaPrecio& p : filas) r << productos::PrecioFila{p.id, p.precio, p.valor, p.nombre};
         return r;
     };
     productos::EscritorPrecios::productosDeProveedor(bd, clave, precios(f.productos));

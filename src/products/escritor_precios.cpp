@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "proveedores_producto.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -20,7 +21,8 @@ QVariant EscritorPrecios::costo(const PrecioFila& fila) { return plataforma::val
 void EscritorPrecios::porProducto(plataforma::ConexionBD& bd, qint64 idProducto, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});
     for (const PrecioFila& f : filas)
-        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
+        if (registro::registroVigente(bd, "PRODPRO", "IDPROVEEDOR", f.id, f.nombre))
+            bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
                     {idProducto, f.id, costo(f)});
 }
 
@@ -28,21 +30,24 @@ void EscritorPrecios::productosDeProveedor(plataforma::ConexionBD& bd, qint64 id
                                            const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PRODPRO WHERE IDPROVEEDOR = ?", {idProveedor});
     for (const PrecioFila& f : filas)
-        bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
+        if (registro::registroVigente(bd, "PRODPRO", "IDPRODUCTO", f.id, f.nombre))
+            bd.ejecutar("INSERT INTO PRODPRO (IDPRODUCTO, IDPROVEEDOR, costo) VALUES (?, ?, ?)",
                     {f.id, idProveedor, costo(f)});
 }
 
 void EscritorPrecios::vinosDeProveedor(plataforma::ConexionBD& bd, qint64 idProveedor, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PROVVINO WHERE IDPROVEEDOR = ?", {idProveedor});
     for (const PrecioFila& f : filas)
-        bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
+        if (registro::registroVigente(bd, "PROVVINO", "IDVINO", f.id, f.nombre))
+            bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
                     {idProveedor, f.id, costo(f)});
 }
 
 void EscritorPrecios::porVino(plataforma::ConexionBD& bd, qint64 idVino, const QList<PrecioFila>& filas) {
     bd.ejecutar("DELETE FROM PROVVINO WHERE IDVINO = ?", {idVino});
     for (const PrecioFila& f : filas)
-        bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
+        if (registro::registroVigente(bd, "PROVVINO", "IDPROVEEDOR", f.id, f.nombre))
+            bd.ejecutar("INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (?, ?, ?)",
                     {f.id, idVino, costo(f)});
 }
 

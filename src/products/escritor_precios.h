@@ -11,7 +11,9 @@ class ConexionBD;
 // PROVVINO (a wine's price at a supplier). The product window rewrites the rows of one
 // product, the supplier window those of one supplier (products and wines), the wine window
 // those of one wine; each rewrite
-// deletes the rows it owns and inserts the grid's rows, inside the caller's transaction. It
+// deletes the rows it owns and inserts the grid's rows, inside the caller's transaction; a row
+// whose product, wine or supplier was deleted meanwhile is not written, and the save in course
+// names it (registro::registroVigente). It
 // also recomputes a product's purchase price (`preciomediodecompra`) as the mean of every
 // supplier's price.
 namespace productos {
@@ -23,6 +25,7 @@ struct PrecioFila {
     qint64 id = 0;
     QString precio;
     QVariant valor;
+    QString nombre;  // the other side's name as shown, for the message when it is gone
 };
 
 class EscritorPrecios {

@@ -123,7 +123,7 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
 
 void GuardadoProducto::escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas) {
     QList<PrecioFila> precios;
-    for (const PrecioProveedor& p : filas) precios << PrecioFila{p.idProveedor, p.precio, p.valor};
+    for (const PrecioProveedor& p : filas) precios << PrecioFila{p.idProveedor, p.precio, p.valor, p.proveedor};
     EscritorPrecios::porProducto(bd, id, precios);
 }
 

@@ -1,5 +1,6 @@
 #include "formulario_registro.h"
 
+#include "filas_enlazadas.h"
 #include "platform/iconos.h"
 #include "indice_registros.h"
 
@@ -507,6 +508,8 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     std::optional<QByteArray> esperado = nuevo || !escribeSobreElRegistro() ? std::nullopt : guardado_;
     QVariant id;
     QByteArray guardado;
+    // The rows the write leaves out because the record they name was deleted meanwhile.
+    FilasSinRegistro sinRegistro;
     for (;;) {
         enum class Resultado { Escrito, Duplicado, CambiadoFuera } resultado = Resultado::Escrito;
         QByteArray actual;
@@ -518,6 +521,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
             } else if (esperado && (actual = leerEstadoGuardado(bd, id_)) != *esperado) {
                 resultado = Resultado::CambiadoFuera;
             } else {
+                sinRegistro.vaciar();
                 id = escribirRegistro(bd, nuevo ? QVariant() : id_);
                 guardado = leerEstadoGuardado(bd, id);
                 t.confirmar();
@@ -553,9 +557,23 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     id_ = id;
     {
         const bool modificado = *modificado_;
+        // Rows were left out: the window shows the record as stored, and the user is told which.
+        if (!sinRegistro.vacia()) {
+            try {
+                plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+                const Situacion s = situar(bd, Paso::Actual, id_);
+                if (s.hallada) {
+                    limpiarAntesDeMostrar();
+                    mostrarRegistro(bd, s.fila, s.posicion, s.total);
+                }
+            } catch (const plataforma::ErrorBD& e) {
+                avisarErrorBD(e);
+            }
+        }
         mostrarGuardado();
         *modificado_ = modificado;
     }
+    sinRegistro.avisar("Guardar datos");
     // The caption: the record's place in the record query, and the count.
     int posicion = 0;
     try {

@@ -3,6 +3,7 @@
 #include "menus/consultas_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 
@@ -113,20 +114,34 @@ qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const
     }
     // The dish rows.
     bd.ejecutar("DELETE FROM Control_raciones_fichas WHERE Id_control_raciones = ?", {id});
-    for (const LineaGuardada& l : r.lineasGuardar())
+    double fueraS1 = 0, fueraS2 = 0;
+    for (const LineaGuardada& l : r.lineasGuardar()) {
+        // A sheet deleted meanwhile is named nowhere: neither its dish row, nor its print row,
+        // nor its portions in the control's totals.
+        if (!registro::registroVigente(bd, "Control_raciones_fichas", "Id_ficha", l.idFicha, l.nombre)) {
+            fueraS1 += l.s1;
+            fueraS2 += l.s2;
+            continue;
+        }
         bd.ejecutar("INSERT INTO Control_raciones_fichas (Id_control_raciones, Id_ficha, Raciones_S1, Raciones_S2, Para) "
                     "VALUES (?, ?, ?, ?, ?)",
                     {id, l.idFicha, l.s1, l.s2, l.para.isEmpty() ? QVariant() : QVariant(l.para)});
+    }
+    if (fueraS1 != 0 || fueraS2 != 0)
+        bd.ejecutar("UPDATE Control_raciones SET Num_raciones_S1 = ?, Num_raciones_S2 = ? WHERE Id = ?",
+                    {plataforma::redondear(s1 - fueraS1, 1), plataforma::redondear(s2 - fueraS2, 1), id});
     // The print table (Pasar_informacion).
     bd.ejecutar("DELETE FROM Imprimir_control_raciones WHERE Id_Control = ?", {id});
     const QVariant carta = c.carta.isEmpty() ? QVariant() : QVariant(c.carta);
     const QVariant idCarta = c.carta.isEmpty() ? QVariant() : QVariant(c.idCarta);
-    for (const FilaImpresion& f : r.filasImpresion())
+    for (const FilaImpresion& f : r.filasImpresion()) {
+        if (!registro::registroVigente(bd, "Imprimir_control_raciones", "Id_Ficha", f.idFicha, f.ficha)) continue;
         bd.ejecutar("INSERT INTO Imprimir_control_raciones (Id_Control, Fecha, Id_Carta, Carta, Num_Comensales, "
                     "Id_Ficha, Ficha, Clasificacion, Raciones_S1, Porc_rac_S1, Raciones_S2, Porc_rac_S2, Total, "
                     "Porc_total, Orden_para, Orden_ficha) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {id, FechaBD(c.fecha), idCarta, carta, pax, f.idFicha, f.ficha, f.clasificacion, f.s1, f.porcS1,
                      f.s2, f.porcS2, f.total, f.porcTotal, f.ordenPara, f.ordenFicha});
+    }
     return id;
 }
 

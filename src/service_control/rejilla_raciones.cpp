@@ -215,7 +215,7 @@ QList<LineaGuardada> RejillaRaciones::lineasGuardar() const {
     for (const FilaRacion& f : filas_) {
         if (f.quitada || f[Col_raciones_S1].isEmpty() || f[Col_ficha].trimmed().isEmpty()) continue;
         r << LineaGuardada{f[Col_id_ficha].toLongLong(), leerRaciones(f[Col_raciones_S1]),
-                           leerRaciones(f[Col_raciones_S2]), f[Col_para]};
+                           leerRaciones(f[Col_raciones_S2]), f[Col_para], f[Col_ficha]};
     }
     return r;
 }

@@ -61,6 +61,7 @@ struct LineaGuardada {
     qint64 idFicha = 0;
     double s1 = 0, s2 = 0;
     QString para;  // empty: stored as Null
+    QString nombre;  // the sheet's name as shown, for the message when it is gone
 };
 
 // A row of the print table, as the grid shows it.

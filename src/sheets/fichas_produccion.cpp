@@ -9,6 +9,7 @@
 #include "impresion_fichas.h"
 #include "ordenar_paras.h"
 #include "shell/informe.h"
+#include "registro/filas_enlazadas.h"
 #include "registro/indice_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/comandos.h"
@@ -422,6 +423,8 @@ void Fichas_de_Produccion::Guardar_como() {
         if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
         const QString nombre = r.texto.trimmed().toUpper();
         qint64 id = 0;
+        // The lines the copy leaves out because the product they name was deleted meanwhile.
+        registro::FilasSinRegistro sinRegistro;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::Transaccion t(bd);
@@ -438,6 +441,7 @@ void Fichas_de_Produccion::Guardar_como() {
         }
         if (esNuevo()) aplicarEstado(Estado::Navegar);
         localizarId(id);
+        sinRegistro.avisar("Guardar datos");
         MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, tituloAvisos);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -66,8 +67,12 @@ void Guardar_composicion_ficha(plataforma::ConexionBD& bd, const JuegoTablasFich
             continue;
         }
         if (f.quitada) continue;
+        // The one check of rows that name another record; a line keeps its product's key even
+        // when the product is gone (registro::Enlace::conservada).
+        const qint64 producto = f.texto(kColIdProducto).trimmed().toLongLong();
+        if (!registro::registroVigente(bd, j.lineas, j.colLineaProducto, producto, f.texto(kColNombre))) continue;
         const QString cantidad = f.texto(kColCantidad).trimmed();
-        bd.ejecutar(insertar, {id, f.texto(kColIdProducto).trimmed().toLongLong(),
+        bd.ejecutar(insertar, {id, producto,
                                cantidad.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(cantidad)), para,
                                nuloSiVacio(f.texto(kColObservaciones)), orden});
     }
@@ -99,7 +104,7 @@ void Guardar_Materiales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, q
         for (const MaterialElegido& m : materiales) {
             if (m.para.compare(QLatin1String(para), Qt::CaseInsensitive) != 0) continue;
             // A material removed from the catalogue meanwhile is never replaced by another Id.
-            if (!bd.hayFilas("SELECT 1 FROM Material WHERE Id = ?", {m.id})) {
+            if (!registro::registroExiste(bd, "Materiales Restaurante", "Idmaterial", m.id)) {
                 if (omitidos) omitidos->append(QString::number(m.id));
                 continue;
             }

@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/escritor_precios.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -237,7 +238,8 @@ void VariedadesVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
 void VariedadesVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
     bd.ejecutar("DELETE FROM Vinovariedad WHERE idvino = ?", {idVino});
     for (const Variedad& v : filas_)
-        bd.ejecutar("INSERT INTO Vinovariedad (idvino, iduva, tantoporciento) VALUES (?, ?, ?)",
+        if (registro::registroVigente(bd, "Vinovariedad", "iduva", v.iduva, v.nombre))
+            bd.ejecutar("INSERT INTO Vinovariedad (idvino, iduva, tantoporciento) VALUES (?, ?, ?)",
                     {idVino, v.iduva, v.porcentaje});
 }
 
@@ -289,7 +291,7 @@ void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const Q
 
 void DistribuidoresVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
     QList<productos::PrecioFila> precios;
-    for (const Distribuidor& d : filas_) precios << productos::PrecioFila{d.idProveedor, d.precio};
+    for (const Distribuidor& d : filas_) precios << productos::PrecioFila{d.idProveedor, d.precio, QVariant(), d.nombre};
     productos::EscritorPrecios::porVino(bd, idVino, precios);
 }
 

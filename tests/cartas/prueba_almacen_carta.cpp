@@ -123,7 +123,9 @@ private slots:
     }
 
     void fallo_a_mitad_del_guardado() {
-        EntornoPrueba::ejecutarSql(bd_, "CREATE TRIGGER falla BEFORE INSERT ON Carta_fichas WHEN NEW.idficha = 666 "
+        // A sheet that exists: a dish of a sheet that does not is left out before its insert.
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NOMBREFICHA, RB) VALUES (666, 'FALLO', 0);"
+                                        "CREATE TRIGGER falla BEFORE INSERT ON Carta_fichas WHEN NEW.idficha = 666 "
                                         "BEGIN SELECT RAISE(ABORT, 'fallo forzado'); END;");
         CartaEnPantalla c;
         c.nombre = "Cambiada";

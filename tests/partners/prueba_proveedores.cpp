@@ -12,6 +12,7 @@
 #include "products/productos.h"
 #include "products/tabla_proveedores.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -281,10 +282,15 @@ private slots:
         auto w = puerroCambiado(g, "5");
         ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 20");  // another copy of the program
         g.responder("mensaje", Boton::Si);
-        g.responder("mensaje", Boton::Aceptar);
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
-        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(g.pendientes(), 0);
+        // Its price row is not written back, and the save names it.
+        const QList<Peticion> m = g.mensajes();
+        QCOMPARE(m[m.size() - 2].texto, registro::mensajeSinRegistro({"   - Producto: PUERRO"}, "del proveedor"));
+        QCOMPARE(m.last().texto, QString("Información guardada correctamente."));
         QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE IDPRODUCTO = 20").toInt(), 0);
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 20 AND IDPROVEEDOR = 1").toInt(), 0);
     }
 
     void un_fallo_al_guardar_no_escribe_nada() {
