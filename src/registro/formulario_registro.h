@@ -177,8 +177,8 @@ public:
     // The one way to settle the unsaved changes before the record on screen is replaced:
     // they are asked about (without the right to save them the user is told they are dropped).
     // False when the user cancelled or the save stopped: the window keeps what it shows, typed
-    // work and state included. True: nothing was pending, or the changes were saved or dropped
-    // (a new record left unsaved is given up as soon as another record is shown). Every step
+    // work and state included. True: nothing was pending, or the changes were saved or are to
+    // be dropped by the step that follows; a new record left unsaved is given up. Every step
     // tagged MUESTRA_REGISTRO runs it first; a caller that does several things to the window
     // before showing a record may run it once itself, and the step then asks nothing more.
     bool cederRegistro(bool antesDeNavegar = false);
