@@ -399,7 +399,7 @@ void Cartas::botonComposicion(const QString& clave) {
 
 void Cartas::menuComposicion(const QString& clave) {
     if (clave == "Ver_control_de_raciones" || clave == "Nuevo_control_de_raciones") {
-        if (!Preguntar_guardar_cambios(false)) return;
+        // The menu entry has asked about the changes on screen already.
         shell::MDI* mdi = shell::MDI::existente();
         QAction* control = mdi ? mdi->item("menu_control_cartas") : nullptr;
         if (control && !control->isEnabled()) {

@@ -11,6 +11,7 @@
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
 #include "products/impresion_productos.h"
+#include "registro/formulario_registro.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -469,8 +470,7 @@ void Modif_tabla::Tabla_DblClick() {
         ponerCelda(fila, c, *r);
     }
     const QVariant clave = celda(fila, 0).toDouble();
-    if (MsgBox("El registro se ha visto modificado.\n\n¿Desea guardar los cambios?", Icono::Informacion, Botones::SiNo,
-               windowTitle()) != Boton::Si) {
+    if (MsgBox(registro::kMensajeCambios, Icono::Informacion, Botones::SiNo, windowTitle()) != Boton::Si) {
         Rellenar_Tabla();
         return;
     }

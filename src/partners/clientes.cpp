@@ -471,7 +471,6 @@ bool Clientes::guardiasBorrado(plataforma::ConexionBD& bd) {
 }
 
 bool Clientes::Localizar_Cliente(const QString& nombre) {
-    if (!Preguntar_guardar_cambios(false)) return false;
     qint64 id = 0;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
@@ -480,8 +479,7 @@ bool Clientes::Localizar_Cliente(const QString& nombre) {
         avisarErrorBD(e);
         return false;
     }
-    establecerSQL(kSqlNombre);
-    return id != 0 && localizarId(id);
+    return id != 0 && localizarId(id, kSqlNombre);
 }
 
 void Clientes::Buscar_nombre() {
@@ -519,9 +517,6 @@ void Clientes::menuPropio(const QString& clave) {
 QWidget* Localizar_Cliente(const QString& nombre) {
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi || !conAcceso("menu_clientes", "Clientes")) return nullptr;
-    // A client window with unsaved changes asks about them first.
-    if (auto* abierta = qobject_cast<Clientes*>(plataforma::ventanaCargada("Clientes")))
-        if (!abierta->cederRegistro()) return nullptr;
     qint64 id = 0;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);

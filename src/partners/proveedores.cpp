@@ -398,7 +398,6 @@ bool Proveedores::guardiasBorrado(plataforma::ConexionBD& bd) {
 }
 
 bool Proveedores::Localizar_Proveedor_Id(qint64 id) {
-    if (!Preguntar_guardar_cambios(false)) return false;
     return localizarId(id, kSqlNombre);
 }
 

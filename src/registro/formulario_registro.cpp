@@ -254,7 +254,7 @@ void Formulario_registro::Timer1_Timer() {
         }
         setWindowTitle(d_.titulo + " - No hay registros");
         espera.liberar();
-        Nuevo_registro();
+        empezarNuevo();
     });
     if (!cargada) {
         // Nothing half shown stays, and closing the window asks nothing about it.
@@ -280,6 +280,8 @@ void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const QSql
     if (total > 0) num_ = total;
     setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(posicion + 1).arg(num_));
     *modificado_ = false;
+    cedido_ = false;
+    if (estado_ == Estado::Nuevo) aplicarEstado(Estado::Navegar);  // a stored record ends a new one
 }
 
 void Formulario_registro::aplicarEstado(Estado e) {
@@ -347,6 +349,7 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
 }
 
 void Formulario_registro::pulsarBoton(const QString& clave) {
+    const EnOrden orden(*this);
     plataforma::ejecutarOrden([&] {
         // The rights belong to the file logged in on: when it changed, the log-in comes first.
         if (!acceso::comprobarSesion()) return;
@@ -355,6 +358,7 @@ void Formulario_registro::pulsarBoton(const QString& clave) {
 }
 
 void Formulario_registro::pulsarMenu(const QString& clave) {
+    const EnOrden orden(*this);
     plataforma::ejecutarOrden([&] {
         if (!acceso::comprobarSesion()) return;
         antesDeBoton();
@@ -363,11 +367,30 @@ void Formulario_registro::pulsarMenu(const QString& clave) {
     });
 }
 
+Formulario_registro::EnOrden::EnOrden(Formulario_registro& f) : f_(f) {
+    if (f_.ordenes_++ == 0) f_.cedido_ = false;
+}
+
+Formulario_registro::EnOrden::~EnOrden() {
+    if (--f_.ordenes_ == 0) f_.cedido_ = false;
+}
+
+void Formulario_registro::marcarCedido() {
+    cedido_ = true;
+    // Outside a toolbar command, what was settled lasts while the caller's command runs: it
+    // ends with the event that started it.
+    if (ordenes_ == 0)
+        QTimer::singleShot(0, this, [this] {
+            if (ordenes_ == 0) cedido_ = false;
+        });
+}
+
 void Formulario_registro::atenderBoton(const QString& clave) {
     antesDeBoton();
     if (kTeclasConAviso.contains(clave)) avisoCambiosSinPermiso();
     if (clave == "Nuevo") {
-        if (!Preguntar_guardar_cambios(false)) return;
+        // The question comes before the right is looked at.
+        if (!cederRegistro()) return;
         if (tienePermiso('A')) Nuevo_registro();
         else MsgBox(kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");
     } else if (clave == "Guardar") {
@@ -383,7 +406,6 @@ void Formulario_registro::atenderBoton(const QString& clave) {
         case Estado::DetalleConsulta: break;
         }
     } else if (clave == "Primero" || clave == "Anterior" || clave == "Posterior" || clave == "Ultimo") {
-        if (!Preguntar_guardar_cambios(true)) return;
         if (clave == "Primero") Ir_primer_registro();
         else if (clave == "Anterior") Ir_registro_anterior();
         else if (clave == "Posterior") Ir_registro_siguiente();
@@ -395,20 +417,43 @@ void Formulario_registro::atenderBoton(const QString& clave) {
     }
 }
 
+Boton Formulario_registro::preguntarCambios() {
+    return MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
+}
+
 bool Formulario_registro::Preguntar_guardar_cambios(bool antesDeNavegar) {
-    if (!*modificado_) return true;
-    const Boton r = MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
+    if (!*modificado_ || cedido_) return true;
+    const Boton r = preguntarCambios();
     if (r == Boton::Si) {
         fallo_ = false;
-        return guardarConPermiso(antesDeNavegar);
+        if (!guardarConPermiso(antesDeNavegar)) return false;
+    } else if (r != Boton::No) {
+        return false;
     }
-    return r == Boton::No;
+    marcarCedido();  // saved, or to be dropped when the next record is shown
+    return true;
+}
+
+bool Formulario_registro::cederRegistro(bool antesDeNavegar) {
+    if (cargaPendiente_) return true;  // nothing shown yet
+    if (!cedido_) {                    // not already settled in this command
+        antesDeBoton();                // an open cell editor's text counts as typed
+        avisoCambiosSinPermiso();
+        if (!Preguntar_guardar_cambios(antesDeNavegar)) return false;
+        marcarCedido();
+    }
+    if (esNuevo()) aplicarEstado(Estado::Navegar);  // a new record left unsaved is given up
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // New, cancel, save
 
 void Formulario_registro::Nuevo_registro() {
+    if (cederRegistro()) empezarNuevo();
+}
+
+void Formulario_registro::empezarNuevo() {
     // What the new record needs from the database is read first: a failure leaves the window
     // as it was.
     if (!leerAntesDeNuevo()) return;
@@ -423,6 +468,7 @@ void Formulario_registro::Nuevo_registro() {
     prepararNuevo();
     if (QWidget* w = primerCampo()) w->setFocus();
     *modificado_ = false;
+    cedido_ = false;
     setWindowTitle(d_.tituloNuevo);
 }
 
@@ -431,10 +477,10 @@ void Formulario_registro::Cancelar_nuevo() {
                "Cancelar operación") != Boton::Si)
         return;
     if (shell::Tabla_vacia(sql_, valores_)) {
-        Nuevo_registro();
+        empezarNuevo();
         return;
     }
-    Ir_primer_registro();
+    mover(Movimiento::Primero);
     aplicarEstado(Estado::Navegar);
 }
 
@@ -442,7 +488,7 @@ void Formulario_registro::cancelarCorrecciones() {
     if (MsgBox("¿Desea rechazar las modificaciones que hubiese realizado y volver a los datos originales?",
                Icono::Pregunta, Botones::SiNo, "Cancelar operación") != Boton::Si)
         return;
-    localizarId(id_);
+    mostrarClave(id_, QString(), {});
 }
 
 bool Formulario_registro::guardarConPermiso(bool silencioso) {
@@ -549,7 +595,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         }
         if (r == Boton::No) {
             *modificado_ = false;
-            if (actual.isEmpty() || !localizarId(id_)) mostrarTrasPerderRegistro(QVariant());
+            if (actual.isEmpty() || !mostrarClave(id_, QString(), {})) mostrarTrasPerderRegistro(QVariant());
         }
         return false;
     }
@@ -661,7 +707,7 @@ void Formulario_registro::mostrarTrasPerderRegistro(const QVariant& destino) {
         if (!s.hallada) {
             limpiar_pantalla();
             setWindowTitle(d_.titulo + " - No hay registros");
-            Nuevo_registro();
+            empezarNuevo();
             return;
         }
         limpiar_pantalla();
@@ -774,12 +820,24 @@ void Formulario_registro::mover(Movimiento m) {
     }
 }
 
-void Formulario_registro::Ir_primer_registro() { mover(Movimiento::Primero); }
-void Formulario_registro::Ir_registro_anterior() { mover(Movimiento::Anterior); }
-void Formulario_registro::Ir_registro_siguiente() { mover(Movimiento::Siguiente); }
-void Formulario_registro::Ir_ultimo_registro() { mover(Movimiento::Ultimo); }
+void Formulario_registro::Ir_primer_registro() {
+    if (cederRegistro(true)) mover(Movimiento::Primero);
+}
+void Formulario_registro::Ir_registro_anterior() {
+    if (cederRegistro(true)) mover(Movimiento::Anterior);
+}
+void Formulario_registro::Ir_registro_siguiente() {
+    if (cederRegistro(true)) mover(Movimiento::Siguiente);
+}
+void Formulario_registro::Ir_ultimo_registro() {
+    if (cederRegistro(true)) mover(Movimiento::Ultimo);
+}
 
 bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, const QVariantList& valores) {
+    return cederRegistro() && mostrarClave(id, sql, valores);
+}
+
+bool Formulario_registro::mostrarClave(const QVariant& id, const QString& sql, const QVariantList& valores) {
     plataforma::RelojArena espera;
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
@@ -794,16 +852,6 @@ bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, co
         avisarErrorBD(e);
         return false;
     }
-}
-
-bool Formulario_registro::cederRegistro() {
-    if (cargaPendiente_) return true;  // nothing shown yet
-    antesDeBoton();  // an open cell editor's text counts as typed
-    avisoCambiosSinPermiso();
-    if (!Preguntar_guardar_cambios(false)) return false;
-    *modificado_ = false;  // saved, or the user chose to drop them
-    if (esNuevo()) aplicarEstado(Estado::Navegar);
-    return true;
 }
 
 bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql,
@@ -827,7 +875,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
         LecturaConsistente lectura(bd);
         cargar_listas();
         aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
-        if (localizarId(id, sql, valores)) return true;
+        if (mostrarClave(id, sql, valores)) return true;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
     }
@@ -848,6 +896,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
 
 bool Formulario_registro::buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
                                          const QString& tituloAviso) {
+    if (!cederRegistro()) return false;
     plataforma::RelojArena espera;
     if (!sql.isEmpty()) establecerSQL(sql);
     try {
@@ -882,6 +931,33 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
     return false;
 }
 
+bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList& valores, const QString& avisoVacia,
+                                         const QString& tituloAviso) {
+    if (!cederRegistro()) return false;
+    plataforma::RelojArena espera;
+    const QString sqlAntes = sql_;
+    const QVariantList valoresAntes = valores_;
+    if (!sql.isEmpty()) establecerSQL(sql, valores);
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        LecturaConsistente lectura(bd);
+        const Situacion s = situar(bd, Paso::Primero, QVariant());
+        if (s.hallada) {
+            limpiarAntesDeMostrar();
+            mostrarRegistro(bd, s.fila, s.posicion, s.total);
+            return true;
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        establecerSQL(sqlAntes, valoresAntes);
+        avisarErrorBD(e);
+        return false;
+    }
+    establecerSQL(sqlAntes, valoresAntes);
+    espera.liberar();
+    if (!avisoVacia.isEmpty()) MsgBox(avisoVacia, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Closing
 
@@ -891,7 +967,7 @@ void Formulario_registro::closeEvent(QCloseEvent* e) {
         e->accept();
         return;
     }
-    const Boton r = MsgBox(kMensajeCambios, Icono::Informacion, Botones::SiNoCancelar, Caption());
+    const Boton r = preguntarCambios();
     if (r == Boton::No) {
         e->accept();
         return;

@@ -23,6 +23,15 @@ class ErrorBD;
 namespace shell {
 class GrupoCampos;
 }
+namespace plataforma {
+enum class Boton;
+}
+
+// Tags the steps of the record window that replace the record on screen (see
+// Formulario_registro::cederRegistro); read through the class's meta-object.
+#ifndef Q_MOC_RUN
+#define MUESTRA_REGISTRO
+#endif
 
 // The record window: a child window of the main window that shows one record of one query at
 // a time, with a toolbar to create, save, delete, cancel, search and move to the first,
@@ -135,8 +144,11 @@ public:
     void pulsarBoton(const QString& clave);
     void pulsarMenu(const QString& clave);
 
-    // Steps of the pattern.
-    void Nuevo_registro();
+    // Steps of the pattern. Each step tagged MUESTRA_REGISTRO replaces the record on screen
+    // (by another record, the same one read again, or an empty card) and settles its unsaved
+    // changes first, through cederRegistro: no caller has to ask for them.
+    Q_INVOKABLE MUESTRA_REGISTRO void Nuevo_registro();
+    // Gives up a new record after its own question (the user asked to drop it).
     void Cancelar_nuevo();
     // The save with its frame: the modify key for a stored record, the window's checks, the
     // number boxes (shell::comprobarNumero), the uniqueness rule, the write in one transaction,
@@ -149,36 +161,43 @@ public:
     // The save the user asked for: with the add right for a new record and the modify right
     // for a stored one; a missing right is reported and counts as a failed save.
     bool guardarConPermiso(bool silencioso = false);
+    // Deletes the record on screen after its own confirmation, and shows the next one.
     void Borrar_registro();
-    void Ir_primer_registro();
-    void Ir_registro_anterior();
-    void Ir_registro_siguiente();
-    void Ir_ultimo_registro();
-    // The unsaved-changes prompt. True when the action may go on: nothing to save, No, or Yes
-    // with a save that succeeded.
+    // Navigation: before navigating, a save the user chose is silent.
+    Q_INVOKABLE MUESTRA_REGISTRO void Ir_primer_registro();
+    Q_INVOKABLE MUESTRA_REGISTRO void Ir_registro_anterior();
+    Q_INVOKABLE MUESTRA_REGISTRO void Ir_registro_siguiente();
+    Q_INVOKABLE MUESTRA_REGISTRO void Ir_ultimo_registro();
+    // The unsaved-changes prompt before an action of the window (a printout, a copy): true
+    // when the action may go on: nothing to save, No, or Yes with a save that succeeded. After
+    // No the changes stay on screen; a step of the same command that then replaces the record
+    // drops them without asking again.
     bool Preguntar_guardar_cambios(bool antesDeNavegar);
 
-    // Another window is about to show here a record of its choosing, or to start a new one:
-    // the unsaved changes on screen are asked about first (without the right to save them the
-    // user is told they are dropped). False when the user cancelled or the save stopped: the
-    // window keeps what it shows, typed work and state included. True: nothing was pending, or
-    // the changes were saved or dropped; a new record left unsaved is given up (browse toolbar).
-    // Every step that replaces the record on screen from outside runs it first.
-    bool cederRegistro();
+    // The one way to settle the unsaved changes before the record on screen is replaced:
+    // they are asked about (without the right to save them the user is told they are dropped).
+    // False when the user cancelled or the save stopped: the window keeps what it shows, typed
+    // work and state included. True: nothing was pending, or the changes were saved or are to
+    // be dropped by the step that follows; a new record left unsaved is given up. Every step
+    // tagged MUESTRA_REGISTRO runs it first; a caller that does several things to the window
+    // before showing a record may run it once itself, and the step then asks nothing more.
+    bool cederRegistro(bool antesDeNavegar = false);
 
     // Shows the record with key `id` in the query `sql` (or the current one), which becomes
-    // the window's record query. False, with the screen as it was, when there is no such record.
-    bool localizarId(const QVariant& id, const QString& sql = QString(), const QVariantList& valores = {});
+    // the window's record query. False, with the screen as it was, when the user kept the
+    // record on screen or there is no such record.
+    Q_INVOKABLE MUESTRA_REGISTRO bool localizarId(const QVariant& id, const QString& sql = QString(),
+                                                  const QVariantList& valores = {});
     // Another window opens this one at one record: no first load, the toolbar of the detail
-    // state, the record shown once the unsaved changes on screen are settled (cederRegistro);
-    // false, with the window as it was, when the user keeps them.
-    bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
-                      const QVariantList& valores = {});
+    // state, the record shown once the unsaved changes on screen are settled; false, with the
+    // window as it was, when the user keeps them.
+    Q_INVOKABLE MUESTRA_REGISTRO bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
+                                                   const QVariantList& valores = {});
     // The search frame: `sql` becomes the record query, and the first of its records whose
     // key is among those that `condicion` (SQL on the table, with bound values) selects is
     // shown; none: "No se ha encontrado ningún registro coincidente." titled `tituloAviso`.
-    bool buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
-                        const QString& tituloAviso);
+    Q_INVOKABLE MUESTRA_REGISTRO bool buscarRegistro(const QString& sql, const QString& condicion,
+                                                     const QVariantList& valores, const QString& tituloAviso);
 
     // Paints the data fields, `foco` with the focus colours.
     void Formatear_control(QWidget* foco);
@@ -264,7 +283,12 @@ protected:
     // Geometry in twips, counted from the window's top left corner (the toolbar included).
     void colocar(QWidget* w, int x, int y, int ancho, int alto) const;
 
-    void mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion, int total);
+    // The query `sql` (or the current one) becomes the record query and its first record is
+    // shown. None: the window stays as it was, and `avisoVacia` (when given) is shown titled
+    // `tituloAviso`. False when nothing was shown.
+    Q_INVOKABLE MUESTRA_REGISTRO bool mostrarPrimero(const QString& sql, const QVariantList& valores,
+                                                     const QString& avisoVacia = QString(),
+                                                     const QString& tituloAviso = QString());
     void aplicarEstado(Estado e);
     // The window itself has just rewritten the record on screen outside the save (in a step of
     // its own): the stored state it compares at the next save is read again.
@@ -276,8 +300,15 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The steps without their question, for the base's own use once the changes are settled.
     enum class Movimiento { Primero, Anterior, Siguiente, Ultimo };
     void mover(Movimiento m);
+    void empezarNuevo();
+    bool mostrarClave(const QVariant& id, const QString& sql, const QVariantList& valores);
+    // Shows `fila` (read on `bd`) in place of what the screen held; a new record is left.
+    void mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion, int total);
+    // The unsaved-changes question itself (the one place that asks it).
+    plataforma::Boton preguntarCambios();
     QByteArray leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const;
     // The uniqueness rule: another record already bears the name typed.
     bool nombreRepetido(plataforma::ConexionBD& bd, bool nuevo);
@@ -303,6 +334,23 @@ private:
     bool colocada_ = false;
     bool cargaPendiente_ = true;
     bool cerrando_ = false;
+    // The unsaved changes were settled (saved, or to be dropped: the user answered No) in the
+    // command under way: a step that then replaces the record asks nothing more. Showing
+    // another record, the end of a toolbar command, or (outside one) the end of the current
+    // event ends it.
+    bool cedido_ = false;
+    int ordenes_ = 0;  // toolbar commands under way
+    void marcarCedido();
+    class EnOrden {
+    public:
+        explicit EnOrden(Formulario_registro& f);
+        ~EnOrden();
+        EnOrden(const EnOrden&) = delete;
+        EnOrden& operator=(const EnOrden&) = delete;
+
+    private:
+        Formulario_registro& f_;
+    };
 
     QToolBar* barra_ = nullptr;
     QHash<QString, QAction*> acciones_;

@@ -654,8 +654,7 @@ void Control_raciones::Localizar_Carta(const QString& nombre) {
 }
 
 void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
-    establecerSQL("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
-    Ir_primer_registro();
+    mostrarPrimero("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
 }
 
 void Control_raciones::desactivarBotones(int hasta) {
@@ -782,13 +781,13 @@ void registrarVentanaControlRaciones() {
         if (auto* v = ventana(w)) v->detenerPrimeraCarga();
     };
     e.cargar_listas = [ventana](QWidget* w) {
-        if (auto* v = ventana(w); v && v->cederRegistro()) v->cargar_listas();
+        if (auto* v = ventana(w)) v->cargar_listas();
     };
     e.Localizar_Carta = [ventana](QWidget* w, qint64 idCarta) {
-        if (auto* v = ventana(w); v && v->cederRegistro()) v->Localizar_Carta_Id(idCarta);
+        if (auto* v = ventana(w)) v->Localizar_Carta_Id(idCarta);
     };
     e.nuevo_Click = [ventana](QWidget* w) {
-        if (auto* v = ventana(w); v && v->cederRegistro()) v->nuevo_Click();
+        if (auto* v = ventana(w)) v->nuevo_Click();
     };
     e.fijarCartaYFecha = [ventana](QWidget* w, qint64 idCarta, const QString& fecha) {
         if (auto* v = ventana(w)) {

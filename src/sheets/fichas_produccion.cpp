@@ -333,15 +333,8 @@ QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD& bd, cons
 }
 
 void Fichas_de_Produccion::mostrarGuardada() {
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        const Situacion s = situar(bd, Paso::Actual, Id_registro());
-        if (!s.hallada) return;
-        limpiar_pantalla();
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-    }
+    // The record was just saved: nothing is left to ask about.
+    if (!localizarId(Id_registro())) return;
     if (materialesOmitidos_ > 0)
         MsgBox(v_.materialesOmitidos, Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
     materialesOmitidos_ = 0;

@@ -162,7 +162,6 @@ QVariant Bodegas::idPorNombre(const QString& nombre) {
 }
 
 bool Bodegas::Localizar_Bodega(const QString& nombre) {
-    if (!Preguntar_guardar_cambios(false)) return false;
     const QVariant id = idPorNombre(nombre);
     if (!id.isNull() && localizarId(id, kSqlNombre)) return true;
     MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
@@ -170,7 +169,6 @@ bool Bodegas::Localizar_Bodega(const QString& nombre) {
 }
 
 bool Bodegas::verDetalle(const QString& nombre) {
-    if (!cederRegistro()) return false;
     const QVariant id = idPorNombre(nombre);
     if (!id.isNull() && abrirDetalle(id, false, kSqlNombre)) return true;
     MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());

@@ -744,7 +744,6 @@ void vinos::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) {
 }
 
 bool vinos::Localizar_vino_id(qint64 id) {
-    if (!Preguntar_guardar_cambios(false)) return false;
     return localizarId(id, kSqlNombre);
 }
 

@@ -878,24 +878,9 @@ void Test_rendimiento::Buscar_nombre_producto() {
 
 void Test_rendimiento::Localizar_Producto(const QString& nombre) {
     Producto_por_defecto = nombre;
-    establecerSQL(kSqlProducto, {nombre.trimmed().toUpper()});
-    plataforma::RelojArena espera;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        const Situacion s = situar(bd, Paso::Primero, QVariant());
-        if (s.hallada) {
-            limpiar_pantalla();
-            aplicarEstado(Estado::Navegar);
-            mostrarRegistro(bd, s.fila, s.posicion, s.total);
-            return;
-        }
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    espera.liberar();
-    MsgBox("No se ha encontrado ningún Test de rendimiento para el producto '" + nombre.toUpper() + "'.",
-           Icono::Exclamacion, Botones::Aceptar, kTitulo);
+    mostrarPrimero(kSqlProducto, {nombre.trimmed().toUpper()},
+                   "No se ha encontrado ningún Test de rendimiento para el producto '" + nombre.toUpper() + "'.",
+                   kTitulo);
 }
 
 void Test_rendimiento::nuevo_Click() { Nuevo_registro(); }

@@ -30,6 +30,7 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "ventanas_programa.h"
+#include "ventanas_registro.h"
 #include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 
@@ -176,24 +177,7 @@ const QList<std::pair<QString, Camino>>& pasosPropios() {
     return k;
 }
 
-// Types into the first data box that takes it, so that the record counts as changed. The box.
-QLineEdit* teclear(Formulario_registro* w) {
-    for (QWidget* c : w->camposDatos()) {
-        auto* l = qobject_cast<QLineEdit*>(c);
-        if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly()) continue;
-        const QString antes = l->text();
-        if (l->inputMask().isEmpty()) {
-            l->end(false);
-            QTest::keyClicks(l, "7");
-        } else {
-            // A masked box (a date) is typed over from its start.
-            l->setCursorPosition(0);
-            QTest::keyClicks(l, l->text().startsWith('1') ? "2" : "1");
-        }
-        if (l->text() != antes && w->Registro_modificado()) return l;
-    }
-    return nullptr;
-}
+using robustez::teclear;
 
 }  // namespace
 

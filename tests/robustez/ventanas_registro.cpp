@@ -20,6 +20,9 @@
 #include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 namespace robustez {
 
 const QList<Ventana>& ventanas() {
@@ -44,6 +47,24 @@ const QList<Ventana>& ventanas() {
         {"menus_banquetes", [] { return new banquetes::Menus_banquetes; }, {}},
     };
     return k;
+}
+
+QLineEdit* teclear(registro::Formulario_registro* w) {
+    for (QWidget* c : w->camposDatos()) {
+        auto* l = qobject_cast<QLineEdit*>(c);
+        if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly()) continue;
+        const QString antes = l->text();
+        if (l->inputMask().isEmpty()) {
+            l->end(false);
+            QTest::keyClicks(l, "7");
+        } else {
+            // A masked box (a date) is typed over from its start.
+            l->setCursorPosition(0);
+            QTest::keyClicks(l, l->text().startsWith('1') ? "2" : "1");
+        }
+        if (l->text() != antes && w->Registro_modificado()) return l;
+    }
+    return nullptr;
 }
 
 QHash<QString, int> textosMasLargos(const QString& ruta) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QLineEdit;
 namespace registro {
 class Formulario_registro;
 }
@@ -24,6 +25,10 @@ struct Ventana {
 };
 
 const QList<Ventana>& ventanas();
+
+// Types into the first data box of `w` that takes it, so that the record counts as changed.
+// The box, or nullptr when none takes it.
+QLineEdit* teclear(registro::Formulario_registro* w);
 
 // The longest text of every sized text column (TEXT(n)) of the database at `ruta`, by
 // "TABLA.columna", for the columns that hold any text.

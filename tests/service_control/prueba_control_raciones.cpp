@@ -201,7 +201,10 @@ private slots:
         QVERIFY(w->esNuevo());
 
         // A save that fails after the dish rows were rewritten leaves the three tables as they were.
+        // The new control typed on screen is asked about first, and dropped.
+        g.responder("mensaje", Boton::No);
         w->Localizar_Carta("carta de primavera");
+        QCOMPARE(g.mensajes().last().texto, registro::kMensajeCambios);
         QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));
         raciones(g, w.get(), "Croquetas caseras", "9", "9");
         e_.ejecutar("CREATE TRIGGER falla BEFORE INSERT ON Imprimir_control_raciones BEGIN SELECT RAISE(ABORT, 'forzado'); END;");
@@ -486,7 +489,8 @@ private slots:
         QVERIFY(w->esNuevo());
         Guion g;
         g.responder("mensaje", Boton::No);
-        // The calls of the carta window, in its order.
+        // The calls of the carta window, in its order: it settles the changes first.
+        QVERIFY(w->cederRegistro());
         e.detenerPrimeraCarga(w.get());
         e.cargar_listas(w.get());
         e.desactivarBotones(w.get(), 7);

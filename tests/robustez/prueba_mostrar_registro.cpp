@@ -1,0 +1,233 @@
+// The record window itself asks before it replaces typed work, whoever calls it. Every step of
+// the record base that shows another record (or the same one read again, or an empty card) is
+// read from the base's meta-object (the steps tagged MUESTRA_REGISTRO, public and protected)
+// and taken in every record window the program registers, on a stored record that was edited
+// and on a new record that was typed: the unsaved-changes question comes once, first;
+// "Cancelar" keeps the window as it was; "No" drops the typed work and gives up the new record;
+// the database file is left as it was either way.
+#include "arranque_administrador.h"
+#include "entorno.h"
+#include "guion.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "prueba_main.h"
+#include "registro/formulario_registro.h"
+#include "shell/mdi.h"
+#include "ventanas_registro.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPointer>
+#include <memory>
+
+using namespace plataforma;
+using registro::Formulario_registro;
+
+namespace {
+
+// Answers whatever opening and closing windows may ask as a user going ahead would, and drops
+// typed work on closing.
+class Libre : public Interlocutor {
+public:
+    Libre() { anterior_ = instalarInterlocutor(this); }
+    ~Libre() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        if (p.tipo != "mensaje") return Respuesta::cancelar();
+        if (p.texto == registro::kMensajeCambios) return Respuesta::boton_(Boton::No);
+        return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                                : Boton::Aceptar);
+    }
+
+private:
+    Interlocutor* anterior_ = nullptr;
+};
+
+// The steps of the record base that replace the record on screen, by signature.
+QList<QByteArray> pasosQueMuestran() {
+    QList<QByteArray> r;
+    const QMetaObject& mo = Formulario_registro::staticMetaObject;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        if (QByteArray(m.tag()) == "MUESTRA_REGISTRO" && !(m.attributes() & QMetaMethod::Cloned))
+            r << m.methodSignature();
+    }
+    return r;
+}
+
+// Takes step `m` in `w` towards the stored record `destino`: each argument from its type and
+// name (the key, the detail with editing, the query's values, a condition on the key; empty
+// texts leave the window's query and messages as they are).
+bool tomarPaso(Formulario_registro* w, const QMetaMethod& m, const QVariant& destino) {
+    QList<QVariant> valores;
+    for (int i = 0; i < m.parameterCount(); ++i) {
+        const int tipo = m.parameterMetaType(i).id();
+        if (tipo == QMetaType::QVariant) valores << QVariant::fromValue(destino);
+        else if (tipo == QMetaType::Bool) valores << QVariant(true);
+        else if (tipo == QMetaType::QVariantList) valores << QVariant(QVariantList{destino});
+        else if (tipo == QMetaType::QString)
+            valores << QVariant(m.parameterNames().at(i) == "condicion"
+                                    ? nombreSql(w->descripcion().columnaClave) + " = ?"
+                                    : QString());
+        else return false;
+    }
+    QGenericArgument a[10];
+    for (int i = 0; i < valores.size(); ++i)
+        a[i] = QGenericArgument(m.parameterMetaType(i).name(), valores[i].constData());
+    return m.invoke(w, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+QByteArray huellaFichero(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+shell::MDI* mdi() { return shell::MDI::existente(); }
+
+}  // namespace
+
+class PruebaMostrarRegistro : public QObject {
+    Q_OBJECT
+    std::unique_ptr<EntornoPrueba> entorno_;
+    QString bd_;
+    // The window of the rows under way: opened once for all its steps (every step starts from
+    // its first and last records, whatever the one before left).
+    QPointer<Formulario_registro> abierta_;
+
+    Formulario_registro* abrir(const QString& nombre) {
+        auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(nombre));
+        if (w) w->Timer1_Timer();
+        QCoreApplication::processEvents();
+        return w;
+    }
+    void cerrarVentanas() {
+        Libre libre;
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
+            s->close();
+            if (s->widget()) delete s;
+        }
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t != mdi() && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase() {
+        entorno_ = std::make_unique<EntornoPrueba>();
+        bd_ = entorno_->crearBaseDatosConDatos("base.mdb");
+        entorno_->apuntarBaseDatos(bd_);
+        prepararProgramaEntero();
+        QVERIFY(arrancarComoAdministrador<Libre>(bd_));
+    }
+    void cleanup() {
+        if (QTest::currentTestFailed() || !abierta_) cerrarVentanas();
+    }
+    void cleanupTestCase() {
+        shell::MDI::descargar();
+        cerrarConexionesLibres();
+        entorno_.reset();
+    }
+
+    void mostrar_registro_pregunta_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<QByteArray>("paso");
+        const QList<QByteArray> pasos = pasosQueMuestran();
+        QVERIFY(!pasos.isEmpty());
+        int registro = 0;
+        for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
+            QString ventana;
+            {
+                Libre libre;
+                if (auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(nombre)))
+                    ventana = w->objectName();
+            }
+            cerrarVentanas();
+            if (ventana.isEmpty()) continue;
+            ++registro;
+            for (const QByteArray& paso : pasos)
+                QTest::newRow(qPrintable(ventana + ": " + QString::fromLatin1(paso))) << ventana << paso;
+        }
+        QVERIFY(registro > 0);
+    }
+    void mostrar_registro_pregunta() {
+        QFETCH(QString, ventana);
+        QFETCH(QByteArray, paso);
+        const QMetaObject& mo = Formulario_registro::staticMetaObject;
+        const QMetaMethod m = mo.method(mo.indexOfMethod(paso));
+        QVERIFY(m.isValid());
+
+        for (const bool nuevo : {false, true}) {
+            const QByteArray caso = nuevo ? "registro nuevo" : "registro modificado";
+            QPointer<Formulario_registro> w;
+            QLineEdit* caja = nullptr;
+            QVariant destino;
+            {
+                Libre preparar;
+                if (!abierta_ || abierta_->objectName() != ventana) {
+                    cerrarVentanas();
+                    abierta_ = abrir(ventana);
+                }
+                w = abierta_;
+                QVERIFY(w);
+                // The step goes to the first record from the last one.
+                w->Ir_primer_registro();
+                destino = w->Id_registro();
+                QVERIFY2(!destino.isNull(), "la ventana no tiene registros");
+                w->Ir_ultimo_registro();
+                if (nuevo) {
+                    w->Nuevo_registro();
+                    QVERIFY(w->esNuevo());
+                }
+                caja = robustez::teclear(w);
+                QVERIFY2(caja, "no hay caja en la que teclear");
+            }
+            const QString tecleado = caja->text();
+            const QVariant id = w->Id_registro();
+            const Formulario_registro::Estado estado = w->estado();
+            const QString titulo = w->Caption();
+            const QByteArray fichero = huellaFichero(bd_);
+
+            // Cancelar: asked once, and everything stays.
+            {
+                Guion g;
+                g.responder("mensaje", Boton::Cancelar);
+                QVERIFY(tomarPaso(w, m, destino));
+                QCoreApplication::processEvents();
+                QVERIFY2(!g.inesperada(), caso + ": una pregunta de más");
+                QVERIFY2(g.pendientes() == 0, caso + ": no pregunta antes de cambiar el registro");
+                QCOMPARE(g.pedidas().first().texto, registro::kMensajeCambios);
+            }
+            QVERIFY2(w, caso + ": la ventana se ha cerrado");
+            QVERIFY2(caja->text() == tecleado, caso + ": lo tecleado se ha perdido");
+            QVERIFY(w->Registro_modificado());
+            QCOMPARE(w->Id_registro(), id);
+            QCOMPARE(int(w->estado()), int(estado));
+            QCOMPARE(w->Caption(), titulo);
+
+            // No: asked once; the typed work and the new record are given up.
+            {
+                Guion g;
+                g.responder("mensaje", Boton::No);
+                QVERIFY(tomarPaso(w, m, destino));
+                QCoreApplication::processEvents();
+                QVERIFY2(!g.inesperada(), caso + ": una pregunta de más");
+                QVERIFY2(g.pendientes() == 0, caso + ": no pregunta antes de cambiar el registro");
+                QCOMPARE(g.pedidas().first().texto, registro::kMensajeCambios);
+            }
+            QVERIFY2(w, caso + ": la ventana se ha cerrado");
+            QVERIFY2(!w->Registro_modificado(), caso + ": los cambios siguen pendientes");
+            QVERIFY2(caja->text() != tecleado, caso + ": lo tecleado sigue en pantalla");
+            QVERIFY2(!(w->esNuevo() && !w->Id_registro().isNull()),
+                     caso + ": muestra un registro guardado como si fuera nuevo");
+            QVERIFY2(huellaFichero(bd_) == fichero, caso + ": la base de datos ha cambiado");
+        }
+    }
+};
+
+PRUEBA_MAIN(PruebaMostrarRegistro)
+#include "prueba_mostrar_registro.moc"
