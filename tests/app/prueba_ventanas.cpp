@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
@@ -406,6 +407,84 @@ private slots:
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
         QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join('\n')));
+    }
+
+    // Every window the main window can open, on a 1366 × 768 screen whose desktop keeps a 40 px
+    // panel (a maximised main window of 1366 × 698 under its title bar): each control it shows, on
+    // each of its tabs, lies whole inside the part of the work area that is in view, not only its
+    // frame (a window clipped by the area, or a row pushed out of its frame, would hide controls).
+    void cabe_en_escritorio_con_panel() {
+        mdi()->setGeometry(0, 0, 1366, 698);
+        QCoreApplication::processEvents();
+        QWidget* vista = mdi()->area()->viewport();
+        const QStringList ventanas = MDI::ventanasRegistradas();
+        QVERIFY(ventanas.size() > 20);
+        QStringList fuera;
+        // The leaves `raiz` shows that are not whole in view: each one's rectangle must lie inside
+        // every widget that holds it, up to the work area's viewport. A list or grid counts as one
+        // control (what it holds scrolls).
+        const auto mirar = [&](QWidget* raiz, const QString& nombre) {
+            QStringList cortados;
+            for (QWidget* c : raiz->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->isWindow()) continue;
+                bool dentroDeLista = false, hoja = true;
+                for (QWidget* p = c->parentWidget(); p && p != vista; p = p->parentWidget())
+                    if (qobject_cast<QAbstractScrollArea*>(p)) dentroDeLista = true;
+                if (dentroDeLista) continue;
+                if (!qobject_cast<QAbstractScrollArea*>(c))
+                    for (QWidget* h : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (h->isVisible() && !h->isWindow()) hoja = false;
+                if (!hoja) continue;
+                const QRect r(c->mapTo(vista, QPoint(0, 0)), c->size());
+                bool visible = vista->rect().contains(r);
+                for (QWidget* p = c->parentWidget(); visible && p && p != vista; p = p->parentWidget())
+                    visible = QRect(p->mapTo(vista, QPoint(0, 0)), p->size()).contains(r);
+                if (!visible)
+                    cortados << QString("%1 › %2 (%3) en (%4, %5) %6 × %7")
+                                    .arg(nombre, c->objectName(), QString::fromLatin1(c->metaObject()->className()))
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height());
+            }
+            return cortados;
+        };
+        for (const QString& nombre : ventanas) {
+            QWidget* w = mdi()->abrirVentana(nombre);
+            if (!w) {
+                fuera << nombre + ": no se abre";
+                continue;
+            }
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+            if (auto* c = qobject_cast<consultas::Formulario_consulta*>(w); c && c->Timer1()->isActive()) c->Timer1_Timer();
+            QCoreApplication::processEvents();
+            QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+            const QString titulo = w->objectName();
+            fuera << mirar(marco, titulo);
+            for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+                if (!t->isVisibleTo(w)) continue;
+                const int antes = t->currentIndex();
+                for (int i = 0; i < t->count(); ++i) {
+                    if (i == antes) continue;
+                    const bool oculta = !t->isTabVisible(i);
+                    t->setTabVisible(i, true);
+                    t->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    fuera << mirar(t->widget(i), titulo + " - " + t->tabText(i).remove('&'));
+                    if (oculta) t->setTabVisible(i, false);
+                }
+                t->setCurrentIndex(antes);
+            }
+            cerrarVentanas();
+        }
+        const QSize area = vista->size();
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QCoreApplication::processEvents();
+        for (const QString& f : fuera) qWarning().noquote() << f;
+        QVERIFY2(fuera.isEmpty(), qPrintable(QString("%1 controles fuera de un área de trabajo de %2 × %3 (arriba)")
+                                                 .arg(fuera.size())
+                                                 .arg(area.width())
+                                                 .arg(area.height())));
     }
 
     // The query windows open 120 twips from the top left corner, and come back there.
