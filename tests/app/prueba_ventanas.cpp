@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 using namespace plataforma;
 using shell::MDI;
@@ -162,17 +163,57 @@ class PruebaVentanas : public QObject, public Interlocutor {
             rutas.append({l, l->text()});
             l->setText(igual);
         }
-        // Under a display server a window becomes active when the server says so, and only an
-        // active window draws its focus frame, its text cursor and its selection in their own
-        // colours: the picture waits for it (and for what the focus set off, such as a box that
-        // selects its text), so that two runs picture the same state.
-        if (QWidget* ventana = w->window(); !ventana->isActiveWindow()) {
-            ventana->activateWindow();
-            QTest::qWaitForWindowActive(ventana, 2000);
-        }
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
+        if (activarComoAsentada(w->window(), nombre))
+            w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
         for (const auto& [l, texto] : rutas) l->setText(texto);
+    }
+
+    // Under a display server a window becomes active when the server says so, and only an active
+    // window draws its focus frame, its text cursor and its selection in their own colours. So
+    // that two runs picture the same state however busy the machine, `ventana` is brought to the
+    // state it has when the server activates it once it has settled: the wait takes as long as
+    // the server does (a window that never becomes active is a fault, and false), and what the
+    // window did meanwhile (filled a list, dropped one down, placed its focus) never shows.
+    bool activarComoAsentada(QWidget* ventana, const QString& nombre) {
+        QWindow* sistema = ventana->windowHandle();
+        if (!ventana->isActiveWindow() && !(sistema && sistema->isActive())) {
+            ventana->activateWindow();
+            if (!QTest::qWaitForWindowActive(ventana, 30000)) {
+                defectos_ << nombre + ": la ventana no llega a activarse; no se guarda su imagen";
+                return false;
+            }
+        }
+        asentar();
+        // A list dropped down before the server's word came keeps the program from taking the
+        // window as active (it ignores activations while the list is open): taken as the server
+        // says, as when its word comes first.
+        if (!ventana->isActiveWindow() && sistema && sistema->isActive()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(ventana);
+            QT_WARNING_POP
+        }
+        // The focus where activating the settled window puts it: its own focus child, or else the
+        // first control the Tab key reaches (a list shown only once filled has none before).
+        if (QWidget* foco = QApplication::focusWidget(); !foco || (foco != ventana && !ventana->isAncestorOf(foco))) {
+            QWidget* destino = ventana->focusWidget();
+            for (QWidget* p = ventana->nextInFocusChain(); !destino && p && p != ventana; p = p->nextInFocusChain())
+                if ((p->focusPolicy() & Qt::TabFocus) && p->isVisibleTo(ventana) && p->isEnabled() &&
+                    ventana->isAncestorOf(p) && !p->focusProxy())
+                    destino = p;
+            if (destino) destino->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        asentar();
+        return ventana->isActiveWindow();
+    }
+
+    // Every event already due handled: the posted ones (a deferred first focus), then what they
+    // set off (a box that selects its text on taking the focus).
+    static void asentar() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     // The program's own icons: in an area window's title bar, and on every help button (never a
@@ -461,6 +502,7 @@ private slots:
             QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
             const QString titulo = w->objectName();
             fuera << mirar(marco, titulo);
+            capturar(mdi(), "Escritorio con panel - " + titulo);
             for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
                 if (!t->isVisibleTo(w)) continue;
                 const int antes = t->currentIndex();
