@@ -519,6 +519,7 @@ private slots:
             }
             cerrarVentanas();
         }
+        fuera += defectos_;  // a window pictured that never became active
         const QSize area = vista->size();
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
