@@ -157,7 +157,8 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
                             Rotulo{"Características", 120, 3060}, Rotulo{"Servicio", 4380, 3060},
                             Rotulo{"Cata", 120, 4080}, Rotulo{"Gramaje", 120, 5640},
                             Rotulo{"Tiempo de infusionado", 3840, 5640}})
-        colocar(etiqueta(this, QString::fromUtf8(r.texto), kAzulOscuro), r.x, r.y, 2400, 240);
+        // No caption reaches past the right edge of the boxes (nor out of the window).
+        colocar(etiqueta(this, QString::fromUtf8(r.texto), kAzulOscuro), r.x, r.y, qMin(2400, 8490 - r.x), 240);
     colocar(etiqueta(this, "Preparación", kRojoOscuro), 60, 5160, 4000, 240);
     colocar(shell::regla(this, kRojoOscuro, 2), 0, 5400, 8625, 30);
     colocar(shell::regla(this, kRojoOscuro, 1), 0, 5445, 8625, 15);

@@ -140,10 +140,11 @@ registro::DescripcionRegistro descripcionProductos() {
     d.columnaNombre = "PRODUCTO";
     d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
     d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";
-    d.anchoTwips = 14700;
-    // 640 pixels: with its title bar the window fits the work area of a maximised main window on a
-    // 1366 × 768 screen, its last row in view.
-    d.altoTwips = 9600;
+    // 1300 × 580 pixels: with its title bar the window fits the work area of a maximised main
+    // window on a 1366 × 768 screen whose desktop keeps a panel (a 1366 × 698 main window), its
+    // last row in view.
+    d.anchoTwips = 19500;
+    d.altoTwips = 8700;
     d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes",
                                          {{"Imprimir_producto", "Imprimir ficha del Producto"},
@@ -164,7 +165,7 @@ registro::DescripcionRegistro descripcionProductos() {
     desplegables.activoEnDetalle = true;
     d.botones << desplegables << BotonBarra::separador()
               << BotonBarra::boton("Test_rendimiento", "Visualizar Test de rendimiento del Producto")
-              << BotonBarra::hueco(8700);
+              << BotonBarra::hueco(13500);
     d.botones << registro::botonesNavegacion();
     return d;
 }
@@ -325,9 +326,8 @@ void Productos::construir() {
 QWidget* Productos::construirCabecera() {
     QGroupBox* g = marco("Datos generales");
     auto* rejilla = new QGridLayout(g);
-    rejilla->setContentsMargins(8, 4, 8, 8);
-    rejilla->setHorizontalSpacing(10);
-    rejilla->setVerticalSpacing(1);
+    rejilla->setContentsMargins(8, 5, 8, 6);
+    rejilla->setHorizontalSpacing(6);
     nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
     precio_ = linea("Preciomediocompra", shell::kLargoPrecioCompra, shell::kNumerico);
     precio_->setAlignment(Qt::AlignRight);
@@ -346,27 +346,30 @@ QWidget* Productos::construirCabecera() {
         ordenTab_ << c;
     }
     connect(familia_, &QComboBox::activated, this, plataforma::orden([this] { Familia_Click(); }));
+    // One line, each caption beside its box.
     const QString titulos[4] = {"Nombre", "Precio unit.", "Unidad", "Familia"};
     QWidget* campos[4] = {nombre_, precio_, unidad_, familia_};
     for (int c = 0; c < 4; ++c) {
         QLabel* l = etiqueta(titulos[c]);
         l->setBuddy(campos[c]);
-        rejilla->addWidget(l, 0, c);
-        rejilla->addWidget(campos[c], 1, c);
+        rejilla->addWidget(l, 0, 3 * c);
+        rejilla->addWidget(campos[c], 0, 3 * c + 1);
+        if (c < 3) rejilla->setColumnMinimumWidth(3 * c + 2, 6);  // apart from the next caption
     }
-    rejilla->setColumnStretch(0, 1);
+    rejilla->setColumnStretch(1, 1);
     return g;
 }
 
 QWidget* Productos::construirInformacion() {
+    // The suppliers above the season and the photo; the notes beside them, the page's whole
+    // height: the tab fits a window low enough for the work area of a desktop with a panel.
     auto* pagina = new QWidget;
-    auto* v = new QVBoxLayout(pagina);
-    v->setContentsMargins(6, 6, 6, 6);
-    v->setSpacing(6);
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(6, 6, 6, 6);
+    h->setSpacing(6);
+    auto* izquierda = new QVBoxLayout;
+    izquierda->setSpacing(6);
 
-    // Suppliers and photo.
-    auto* fila1 = new QHBoxLayout;
-    fila1->setSpacing(6);
     QGroupBox* proveedores = marco("Proveedores");
     auto* vp = new QVBoxLayout(proveedores);
     vp->setContentsMargins(6, 4, 6, 6);
@@ -376,7 +379,7 @@ QWidget* Productos::construirInformacion() {
     botonesProveedores_ = new QHBoxLayout;
     botonesProveedores_->setSpacing(6);
     vp->addLayout(botonesProveedores_);
-    fila1->addWidget(proveedores, 1);
+    izquierda->addWidget(proveedores, 1);
 
     QGroupBox* fotoMarco = marco("Foto");
     fotoMarco->setFixedWidth(250);
@@ -410,21 +413,20 @@ QWidget* Productos::construirInformacion() {
     auto* botonesFoto = new QHBoxLayout;
     botonesFoto->setSpacing(4);
     vf->addLayout(botonesFoto);
-    fila1->addWidget(fotoMarco);
 
     // What the user does with the suppliers and the photo; every edit marks the product.
     accionesProveedores_ = new ProveedoresFicha(tablaProveedores_, botonesProveedores_, precio_, unidad_, this);
     fotoFicha_ = new FotoFicha(ruta_, foto_, imageNo_, botonesFoto, this);
     connect(accionesProveedores_, &ProveedoresFicha::modificado, this, [this] { establecerModificado(true); });
     connect(fotoFicha_, &FotoFicha::modificado, this, [this] { establecerModificado(true); });
-    v->addLayout(fila1, 4);
 
-    // Season and notes.
-    auto* fila2 = new QHBoxLayout;
-    fila2->setSpacing(6);
-    fila2->addWidget(construirTemporada());
-    fila2->addWidget(construirObservaciones(), 1);
-    v->addLayout(fila2, 5);
+    auto* abajo = new QHBoxLayout;
+    abajo->setSpacing(6);
+    abajo->addWidget(construirTemporada(), 1);
+    abajo->addWidget(fotoMarco);
+    izquierda->addLayout(abajo);
+    h->addLayout(izquierda, 3);
+    h->addWidget(construirObservaciones(), 2);
     return pagina;
 }
 
@@ -433,7 +435,7 @@ QWidget* Productos::construirTemporada() {
     auto* r = new QGridLayout(g);
     r->setContentsMargins(6, 2, 6, 6);
     r->setHorizontalSpacing(2);
-    r->setVerticalSpacing(0);
+    r->setVerticalSpacing(2);
     auto* instruccion = new QLabel("Haga click sobre las quincenas deseadas");
     QPalette pi = instruccion->palette();
     pi.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));

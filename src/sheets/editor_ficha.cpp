@@ -211,10 +211,22 @@ QWidget* EditorFicha::construirCabecera() {
     hn->addWidget(nombres, 1);
     hn->addWidget(idiomas);
     if (textos_.banquete) idiomas->hide();  // the translations are no part of a banquet sheet's screen
-    r->addWidget(conEtiqueta("Nombre", filaNombre), 0, 0, 1, 4);
     QComboBox* clasi = lista("Clasificacion", {" "}, false, 0, shell::kEnterTabula);
     clasi->setMinimumWidth(180);
-    r->addWidget(conEtiqueta("Clasificación", clasi), 0, 4, 1, 2);
+    // The name and the classification, each caption beside its box: one line of text less in
+    // height, so that the window fits the work area of a desktop with a panel.
+    QLabel* rotuloNombre = etiqueta("Nombre");
+    rotuloNombre->setBuddy(filaNombre);
+    QLabel* rotuloClasificacion = etiqueta("Clasificación");
+    rotuloClasificacion->setBuddy(clasi);
+    auto* primera = new QHBoxLayout;
+    primera->setSpacing(6);
+    primera->addWidget(rotuloNombre);
+    primera->addWidget(filaNombre, 3);
+    primera->addSpacing(10);
+    primera->addWidget(rotuloClasificacion);
+    primera->addWidget(clasi, 1);
+    r->addLayout(primera, 0, 0, 1, -1);  // placed before the second row: the Tab key visits it first
 
     QLineEdit* raciones = linea("num_raciones", 7, shell::kNumerico);
     raciones->setAlignment(Qt::AlignRight);
@@ -243,7 +255,6 @@ QWidget* EditorFicha::construirCabecera() {
     QComboBox* envasado = lista("Envasado", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula);
     connect(envasado, &QComboBox::currentIndexChanged, this, [this] { Envasado_Click(); });
     r->addWidget(conEtiqueta(textos_.banquete ? "Env.vacio" : "Envasado vacio", envasado), 1, col++);
-    r->addWidget(new QWidget, 0, 6, 1, col - 6);
     for (int c : {1, 2, 3, 4, 5}) r->setColumnStretch(c, 1);
     return g;
 }
@@ -260,25 +271,25 @@ QWidget* EditorFicha::construirComposicion() {
 
     marcoCostes_ = marco(QString());
     marcoCostes_->setObjectName("Frame_costes_Ficha");
-    auto* hc = new QGridLayout(marcoCostes_);
-    hc->setContentsMargins(6, 2, 6, 2);
-    hc->setHorizontalSpacing(6);
-    hc->setVerticalSpacing(3);
-    hc->addWidget(etiqueta("Coste Total"), 0, 0, Qt::AlignRight);
-    hc->addWidget(coste("Costo_ficha", false), 0, 1);
-    hc->addWidget(etiqueta("Coste Unitario"), 0, 2, Qt::AlignRight);
-    hc->addWidget(coste("Costo_unitario", false), 0, 3);
-    hc->addWidget(etiqueta("% de Coste MP"), 0, 4, Qt::AlignRight);
-    hc->addWidget(coste("Porcentaje_MP", false), 0, 5);
-    hc->setColumnStretch(6, 1);
-    auto* jugar = new QHBoxLayout;
-    jugar->setSpacing(6);
-    jugar->addWidget(etiqueta("PVP recomendado para un"));
+    // The costs and the what-if price on one line below the grid.
+    auto* hc = new QHBoxLayout(marcoCostes_);
+    hc->setContentsMargins(6, 3, 6, 3);
+    hc->setSpacing(4);
+    hc->addWidget(etiqueta("Coste Total"));
+    hc->addWidget(coste("Costo_ficha", false));
+    hc->addSpacing(6);
+    hc->addWidget(etiqueta("Coste Unitario"));
+    hc->addWidget(coste("Costo_unitario", false));
+    hc->addSpacing(6);
+    hc->addWidget(etiqueta("% de Coste MP"));
+    hc->addWidget(coste("Porcentaje_MP", false));
+    hc->addStretch(1);
+    hc->addWidget(etiqueta("PVP recomendado para un"));
     QLineEdit* pj = coste("Porcentaje_jugar", true);
     pj->setFixedWidth(60);
-    jugar->addWidget(pj);
-    jugar->addWidget(etiqueta("%"));
-    jugar->addWidget(coste("PVP_jugar", true));
+    hc->addWidget(pj);
+    hc->addWidget(etiqueta("%"));
+    hc->addWidget(coste("PVP_jugar", true));
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", QString(), "Mostrar fórmulas utilizadas");
     formulas->setIcon(plataforma::icono("Ayuda"));
     formulas->setFixedWidth(28);
@@ -286,9 +297,7 @@ QWidget* EditorFicha::construirComposicion() {
         MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar,
                CosteFicha::tituloFormulas(textos_.registro));
     }));
-    jugar->addWidget(formulas);
-    jugar->addStretch(1);
-    hc->addLayout(jugar, 1, 0, 1, 7);
+    hc->addWidget(formulas);
     marcoCostes_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(marcoCostes_);
 

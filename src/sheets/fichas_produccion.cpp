@@ -41,10 +41,11 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     d.columnaClave = "IDFICHA";
     d.columnaNombre = "NOMBREFICHA";
     d.nombreRecortado = true;
-    d.anchoTwips = 17400;
-    // 640 pixels: with its title bar the window fits the work area of a maximised main window on a
-    // 1366 × 768 screen, its totals in view (the composition grid takes what is left).
-    d.altoTwips = 9600;
+    // 1320 × 580 pixels: with its title bar the window fits the work area of a maximised main
+    // window on a 1366 × 768 screen whose desktop keeps a panel (a 1366 × 698 main window), its
+    // totals in view (the composition grid takes what is left).
+    d.anchoTwips = 19800;
+    d.altoTwips = 8700;
     d.botones = registro::botonesEdicion();
     d.botones << BotonBarra::desplegable("Imprimir", "Imprimir informes", std::move(impresiones))
               << BotonBarra::separador() << BotonBarra::desplegable("Buscar", "Buscar registro", {buscar})

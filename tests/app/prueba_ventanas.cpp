@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDebug>
@@ -44,6 +45,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 using namespace plataforma;
 using shell::MDI;
@@ -161,17 +163,57 @@ class PruebaVentanas : public QObject, public Interlocutor {
             rutas.append({l, l->text()});
             l->setText(igual);
         }
-        // Under a display server a window becomes active when the server says so, and only an
-        // active window draws its focus frame, its text cursor and its selection in their own
-        // colours: the picture waits for it (and for what the focus set off, such as a box that
-        // selects its text), so that two runs picture the same state.
-        if (QWidget* ventana = w->window(); !ventana->isActiveWindow()) {
-            ventana->activateWindow();
-            QTest::qWaitForWindowActive(ventana, 2000);
-        }
-        QCoreApplication::processEvents();
-        w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
+        if (activarComoAsentada(w->window(), nombre))
+            w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
         for (const auto& [l, texto] : rutas) l->setText(texto);
+    }
+
+    // Under a display server a window becomes active when the server says so, and only an active
+    // window draws its focus frame, its text cursor and its selection in their own colours. So
+    // that two runs picture the same state however busy the machine, `ventana` is brought to the
+    // state it has when the server activates it once it has settled: the wait takes as long as
+    // the server does (a window that never becomes active is a fault, and false), and what the
+    // window did meanwhile (filled a list, dropped one down, placed its focus) never shows.
+    bool activarComoAsentada(QWidget* ventana, const QString& nombre) {
+        QWindow* sistema = ventana->windowHandle();
+        if (!ventana->isActiveWindow() && !(sistema && sistema->isActive())) {
+            ventana->activateWindow();
+            if (!QTest::qWaitForWindowActive(ventana, 30000)) {
+                defectos_ << nombre + ": la ventana no llega a activarse; no se guarda su imagen";
+                return false;
+            }
+        }
+        asentar();
+        // A list dropped down before the server's word came keeps the program from taking the
+        // window as active (it ignores activations while the list is open): taken as the server
+        // says, as when its word comes first.
+        if (!ventana->isActiveWindow() && sistema && sistema->isActive()) {
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
+            QApplication::setActiveWindow(ventana);
+            QT_WARNING_POP
+        }
+        // The focus where activating the settled window puts it: its own focus child, or else the
+        // first control the Tab key reaches (a list shown only once filled has none before).
+        if (QWidget* foco = QApplication::focusWidget(); !foco || (foco != ventana && !ventana->isAncestorOf(foco))) {
+            QWidget* destino = ventana->focusWidget();
+            for (QWidget* p = ventana->nextInFocusChain(); !destino && p && p != ventana; p = p->nextInFocusChain())
+                if ((p->focusPolicy() & Qt::TabFocus) && p->isVisibleTo(ventana) && p->isEnabled() &&
+                    ventana->isAncestorOf(p) && !p->focusProxy())
+                    destino = p;
+            if (destino) destino->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        asentar();
+        return ventana->isActiveWindow();
+    }
+
+    // Every event already due handled: the posted ones (a deferred first focus), then what they
+    // set off (a box that selects its text on taking the focus).
+    static void asentar() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
     // The program's own icons: in an area window's title bar, and on every help button (never a
@@ -406,6 +448,86 @@ private slots:
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
         QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join('\n')));
+    }
+
+    // Every window the main window can open, on a 1366 × 768 screen whose desktop keeps a 40 px
+    // panel (a maximised main window of 1366 × 698 under its title bar): each control it shows, on
+    // each of its tabs, lies whole inside the part of the work area that is in view, not only its
+    // frame (a window clipped by the area, or a row pushed out of its frame, would hide controls).
+    void cabe_en_escritorio_con_panel() {
+        mdi()->setGeometry(0, 0, 1366, 698);
+        QCoreApplication::processEvents();
+        QWidget* vista = mdi()->area()->viewport();
+        const QStringList ventanas = MDI::ventanasRegistradas();
+        QVERIFY(ventanas.size() > 20);
+        QStringList fuera;
+        // The leaves `raiz` shows that are not whole in view: each one's rectangle must lie inside
+        // every widget that holds it, up to the work area's viewport. A list or grid counts as one
+        // control (what it holds scrolls).
+        const auto mirar = [&](QWidget* raiz, const QString& nombre) {
+            QStringList cortados;
+            for (QWidget* c : raiz->findChildren<QWidget*>()) {
+                if (!c->isVisible() || c->isWindow()) continue;
+                bool dentroDeLista = false, hoja = true;
+                for (QWidget* p = c->parentWidget(); p && p != vista; p = p->parentWidget())
+                    if (qobject_cast<QAbstractScrollArea*>(p)) dentroDeLista = true;
+                if (dentroDeLista) continue;
+                if (!qobject_cast<QAbstractScrollArea*>(c))
+                    for (QWidget* h : c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (h->isVisible() && !h->isWindow()) hoja = false;
+                if (!hoja) continue;
+                const QRect r(c->mapTo(vista, QPoint(0, 0)), c->size());
+                bool visible = vista->rect().contains(r);
+                for (QWidget* p = c->parentWidget(); visible && p && p != vista; p = p->parentWidget())
+                    visible = QRect(p->mapTo(vista, QPoint(0, 0)), p->size()).contains(r);
+                if (!visible)
+                    cortados << QString("%1 › %2 (%3) en (%4, %5) %6 × %7")
+                                    .arg(nombre, c->objectName(), QString::fromLatin1(c->metaObject()->className()))
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height());
+            }
+            return cortados;
+        };
+        for (const QString& nombre : ventanas) {
+            QWidget* w = mdi()->abrirVentana(nombre);
+            if (!w) {
+                fuera << nombre + ": no se abre";
+                continue;
+            }
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+            if (auto* c = qobject_cast<consultas::Formulario_consulta*>(w); c && c->Timer1()->isActive()) c->Timer1_Timer();
+            QCoreApplication::processEvents();
+            QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+            const QString titulo = w->objectName();
+            fuera << mirar(marco, titulo);
+            capturar(mdi(), "Escritorio con panel - " + titulo);
+            for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
+                if (!t->isVisibleTo(w)) continue;
+                const int antes = t->currentIndex();
+                for (int i = 0; i < t->count(); ++i) {
+                    if (i == antes) continue;
+                    const bool oculta = !t->isTabVisible(i);
+                    t->setTabVisible(i, true);
+                    t->setCurrentIndex(i);
+                    QCoreApplication::processEvents();
+                    fuera << mirar(t->widget(i), titulo + " - " + t->tabText(i).remove('&'));
+                    if (oculta) t->setTabVisible(i, false);
+                }
+                t->setCurrentIndex(antes);
+            }
+            cerrarVentanas();
+        }
+        fuera += defectos_;  // a window pictured that never became active
+        const QSize area = vista->size();
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QCoreApplication::processEvents();
+        for (const QString& f : fuera) qWarning().noquote() << f;
+        QVERIFY2(fuera.isEmpty(), qPrintable(QString("%1 controles fuera de un área de trabajo de %2 × %3 (arriba)")
+                                                 .arg(fuera.size())
+                                                 .arg(area.width())
+                                                 .arg(area.height())));
     }
 
     // The query windows open 120 twips from the top left corner, and come back there.
