@@ -1295,6 +1295,8 @@ private slots:
             };
             const QString salida = e_->ruta(accion == "copia" ? "salida.zip" : "salida.par");
             if (accion == "exportar fichas") {
+                // The exchange file's template, as the build makes it.
+                EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"), "DELETE FROM FICHASPRODUCCION;");
                 g.responderCon("Preguntar_item_check", [](const Peticion&) {
                     Respuesta r;
                     r.valor = QVariantList{0};
