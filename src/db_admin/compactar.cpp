@@ -63,6 +63,15 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
                                            bloqueo.error());
         return r;
     }
+    // The file is held: the rights of the session are those of this very file.
+    try {
+        plataforma::comprobarLecturaBD(ruta, bloqueo.h());
+    } catch (const plataforma::ErrorBD& e) {
+        r.detalle = e.texto();
+        r.rechazoSesion = e.codigo() == plataforma::kCodigoErrorSesion;
+        if (!r.rechazoSesion) r.detalle = plataforma::conDetalle(enUso, e.texto());
+        return r;
+    }
     QTemporaryFile nuevo(fi.absolutePath() + "/." + fi.fileName() + ".compactando-XXXXXX");
     if (!nuevo.open()) {
         r.detalle = plataforma::conDetalle(QString("no se puede escribir en la carpeta '%1'.").arg(fi.absolutePath()),
@@ -108,6 +117,7 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         }
     }
     QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
+    r.puesta = acceso::identidadFichero(nuevo.fileName());  // the rename keeps it
     QString error;
     if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error)) {
         r.detalle = plataforma::conDetalle(QString("no se ha podido poner la copia compactada en lugar de '%1'.")
@@ -237,12 +247,13 @@ void CompactarBD::Command1_Click() {
         command1_->setEnabled(true);
         command2_->setEnabled(true);
         reloj.liberar();
-        MsgBox("No se ha podido compactar la base de datos: " + r.detalle + "\n\nLa base de datos no se ha modificado.",
+        MsgBox((r.rechazoSesion ? r.detalle : "No se ha podido compactar la base de datos: " + r.detalle) +
+                   "\n\nLa base de datos no se ha modificado.",
                Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;
     }
     // The same data in a new file: the session goes on on it.
-    acceso::renovarSesion(ruta_);
+    acceso::renovarSesion(ruta_, r.puesta);
     final_->setText(formatoTamano(r.tamanoFinal));
     ahorro_->setText(formatoTamano(iniciopaso_ - r.tamanoFinal));
     final_->repaint();

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "sesion/perfil.h"
+
 class QLabel;
 class QPushButton;
 
@@ -13,11 +15,14 @@ struct ResultadoCompactacion {
     qint64 tamanoInicial = 0;
     qint64 tamanoFinal = 0;
     QString detalle;  // what failed
+    bool rechazoSesion = false;  // the session's guard refused it: `detalle` is its message
+    acceso::IdentidadFichero puesta;  // the compacted file that took the database's place
 };
 
 // Rewrites the database at `ruta` into a compact file beside it (VACUUM INTO), checks the new
 // file's integrity and renames it over the old one. Other connections may read meanwhile but
-// not write. On failure the file at `ruta` is left untouched and no scratch file stays.
+// not write; the session's guard is asked once the file is held. On failure the file at `ruta`
+// is left untouched and no scratch file stays.
 ResultadoCompactacion compactarBaseDatos(const QString& ruta);
 
 // A size in bytes with the locale's thousands separator ("1.234.567"; 0 as "0").

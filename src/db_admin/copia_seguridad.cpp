@@ -397,6 +397,14 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
             r.detalle = bloqueo->error();
             return r;
         }
+        // The file is held: the session's rights are those of this very file (no user committed
+        // into it while the file dialog was shown).
+        try {
+            plataforma::comprobarLecturaBD(rutaBD, bloqueo->h());
+        } catch (const plataforma::ErrorBD& e) {
+            r.detalle = e.texto();
+            return r;
+        }
         r.anterior = rutaAnterior(rutaBD);
         if (!conservarAnterior(rutaBD, r.anterior, &r.detalle)) {
             r.anterior.clear();

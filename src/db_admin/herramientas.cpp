@@ -132,6 +132,17 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
     {
         Manejador o(origen, SQLITE_OPEN_READONLY);
         if (!o.ok()) return fallo(o.error(), "no se ha podido abrir la base de datos.");
+        // One read of the file, from the session's check to the copy's last page: what is copied
+        // is what the check found (another copy's commit waits for its end).
+        if (!o.ejecutar("BEGIN") || !o.ejecutar("SELECT count(*) FROM sqlite_master"))
+            return fallo(o.error(), "no se ha podido abrir la base de datos.");
+        try {
+            plataforma::comprobarLecturaBD(origen, o.h());
+        } catch (const plataforma::ErrorBD& e) {
+            if (e.codigo() != plataforma::kCodigoErrorSesion) return fallo(e.texto());
+            if (error) *error = e.texto();
+            return false;
+        }
         Manejador d(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         if (!d.ok()) return fallo(d.error(), QString("no se puede crear el fichero '%1'.").arg(destino));
         sqlite3_backup* b = sqlite3_backup_init(d.h(), "main", o.h(), "main");

@@ -69,7 +69,9 @@ private:
 // A consistent copy of the database at `origen` into the new file `destino` through the
 // engine's backup API (a reader: a transaction another connection has not committed is not
 // copied), page by page in steps, each told to `avance` (0 to 1). False with `error` (in
-// Spanish, the engine's text as its detail) on failure; `destino` is then removed.
+// Spanish, the engine's text as its detail) on failure; `destino` is then removed. The copy
+// reads the file in one read transaction, and the session's guard is asked in it, before the
+// first page: refused, `error` is the guard's message.
 bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
                      const std::function<void(double)>& avance = {});
 
@@ -86,6 +88,7 @@ public:
     explicit BloqueoExclusivo(const QString& ruta, int esperaMs = 1500);
     bool tomado() const { return tomado_; }
     QString error() const { return m_.error(); }
+    sqlite3* h() const { return m_.h(); }
 
 private:
     Manejador m_;

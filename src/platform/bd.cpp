@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -264,7 +265,64 @@ SentenciasGuardadas& sentenciasGuardadas() {
     return s;
 }
 
+sqlite3* manejadorDe(const QSqlDatabase& db) {
+    if (!db.isValid() || !db.driver()) return nullptr;
+    const QVariant v = db.driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
+    return nullptr;
+}
+
+// ---- The gate of every write -----------------------------------------------------------------
+//
+// The handles of the program's connections, each with whether a write on it has passed the
+// guard: the write transaction open on it (Transaccion), or the one write statement running
+// outside a transaction. Every write of such a handle is checked twice: at the statement seam,
+// before it runs, and at its commit (the engine's commit hook, which turns a commit the guard
+// has not seen into a rollback), so that no statement run around the seam escapes either.
+struct Vigilada {
+    QString ruta;         // the file's absolute path, as opened
+    bool abierta = false;  // a write on it has passed the guard
+};
+
+std::unordered_map<sqlite3*, Vigilada>& vigiladas() {
+    thread_local std::unordered_map<sqlite3*, Vigilada> m;
+    return m;
+}
+
+AvisoEscrituraSinPuerta& avisoSinPuerta() {
+    static AvisoEscrituraSinPuerta a;
+    return a;
+}
+
+void avisarEscrituraSinPuerta(const QString& sql) {
+    if (avisoSinPuerta()) avisoSinPuerta()(sql);
+    else qCritical("A write did not pass the session's guard: %s", qPrintable(sql));
+}
+
+const QString kEscrituraSinPuerta = "No se ha podido escribir en la base de datos: la escritura no ha pasado por la "
+                                    "comprobación de la sesión, y no se ha hecho.";
+
+int confirmacionVigilada(void* p) {
+    const auto& m = vigiladas();
+    const auto it = m.find(static_cast<sqlite3*>(p));
+    if (it == m.end() || it->second.abierta) return 0;
+    avisarEscrituraSinPuerta("COMMIT");
+    return 1;  // rolled back
+}
+
+void vigilar(sqlite3* h, const QString& ruta) {
+    if (!h) return;
+    vigiladas()[h] = {ruta, false};
+    sqlite3_commit_hook(h, confirmacionVigilada, h);
+}
+
+void abrirPuerta(sqlite3* h, bool abierta) {
+    const auto it = vigiladas().find(h);
+    if (it != vigiladas().end()) it->second.abierta = abierta;
+}
+
 void cerrar(QSqlDatabase& db, const QString& nombre) {
+    if (sqlite3* h = manejadorDe(db)) vigiladas().erase(h);
     // A handle with statements of its own would not close: they go first.
     SentenciasGuardadas& guardadas = sentenciasGuardadas();
     if (const auto it = guardadas.find(nombre); it != guardadas.end()) {
@@ -467,18 +525,22 @@ GuardaBD& guardaBD() {
     return g;
 }
 
-// Asks the guard about the operation on `bd`; throws its refusal.
-void preguntarGuarda(ConexionBD& bd) {
+// Asks the guard about the operation on the file at `ruta` that `h` holds; throws its refusal.
+void preguntarGuarda(const QString& ruta, sqlite3* h) {
     const GuardaBD& g = guardaBD();
     if (!g) return;
-    const QString rechazo = g(bd);
+    const QString rechazo = g(ruta, h);
     if (!rechazo.isEmpty()) throw ErrorBD(rechazo, kCodigoErrorSesion);
 }
 }  // namespace
 
 void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
-void comprobarLecturaBD(ConexionBD& bd) { preguntarGuarda(bd); }
+void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
+
+void comprobarLecturaBD(ConexionBD& bd) { preguntarGuarda(bd.ruta(), bd.manejador()); }
+
+void comprobarLecturaBD(const QString& ruta, sqlite3* h) { preguntarGuarda(ruta, h); }
 
 void comprobarLecturaBD(const QString& ruta) {
     if (!guardaBD()) return;
@@ -488,10 +550,33 @@ void comprobarLecturaBD(const QString& ruta) {
     } catch (const ErrorBD&) {
         return;  // no file to read: nothing of it can go out
     }
-    preguntarGuarda(*bd);
+    comprobarLecturaBD(*bd);
+}
+
+PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
+    if (!s || sqlite3_stmt_readonly(s)) return;
+    sqlite3* h = sqlite3_db_handle(s);
+    const auto it = vigiladas().find(h);
+    if (it == vigiladas().end() || it->second.abierta) return;  // not the program's, or inside a Transaccion
+    if (!sqlite3_get_autocommit(h)) {
+        // Inside a read transaction, or one begun by hand: nothing asked the guard.
+        avisarEscrituraSinPuerta(QString::fromUtf8(sqlite3_sql(s)));
+        throw ErrorBD(kEscrituraSinPuerta);
+    }
+    // A write of its own, outside a transaction: it begins here.
+    if (!sqlite3_db_readonly(h, "main")) preguntarGuarda(ruta.isEmpty() ? it->second.ruta : ruta, h);
+    it->second.abierta = true;
+    h_ = h;
+    abierta_ = true;
+}
+
+PasoSentencia::~PasoSentencia() {
+    if (abierta_) abrirPuerta(h_, false);
 }
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
+
+int esperaBloqueo() { return g_esperaBloqueo; }
 
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     const QFileInfo fi(ruta);
@@ -530,6 +615,7 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         lanzar(e, "No se puede abrir la base de datos.");
     }
     registrarFuncionesTexto(manejador());
+    vigilar(manejador(), absoluta_);
 }
 
 ConexionBD::~ConexionBD() {
@@ -547,27 +633,20 @@ ConexionBD::~ConexionBD() {
 
 void cerrarConexionesLibres() { reserva().vaciar(); }
 
-sqlite3* ConexionBD::manejador() {
-    const QVariant v = db_.driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0) return *static_cast<sqlite3* const*>(v.constData());
-    return nullptr;
-}
+sqlite3* ConexionBD::manejador() { return manejadorDe(db_); }
 
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) lanzar(q.lastError(), sql);
-    // A write outside a transaction begins here: the guard of the session is asked first (inside
-    // a transaction it was asked when the transaction began).
-    if (guardaBD() && escritura_ && !soloConsulta_) {
-        sqlite3* h = manejador();
-        const QVariant v = q.result() ? q.result()->handle() : QVariant();
-        sqlite3_stmt* s = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
-                              ? *static_cast<sqlite3_stmt* const*>(v.constData())
-                              : nullptr;
-        if (h && s && sqlite3_get_autocommit(h) && !sqlite3_stmt_readonly(s)) preguntarGuarda(*this);
-    }
     for (int i = 0; i < valores.size(); ++i) q.bindValue(i, valores[i]);
+    // The gate of the statement: a write outside a transaction asks the guard first; inside a
+    // transaction only a Transaccion's may write.
+    const QVariant v = q.result() ? q.result()->handle() : QVariant();
+    sqlite3_stmt* s = v.isValid() && qstrcmp(v.typeName(), "sqlite3_stmt*") == 0
+                          ? *static_cast<sqlite3_stmt* const*>(v.constData())
+                          : nullptr;
+    const PasoSentencia paso(s, ruta_);
     if (!q.exec()) lanzar(q.lastError(), sql);
     return q;
 }
@@ -698,6 +777,8 @@ ConsultaPreparada::~ConsultaPreparada() {
 void ConsultaPreparada::enlazar(int parametro, qint64 valor) { sqlite3_bind_int64(s_, parametro, valor); }
 
 bool ConsultaPreparada::siguiente() {
+    std::optional<PasoSentencia> paso;
+    if (!sqlite3_stmt_busy(s_)) paso.emplace(s_);
     const int r = sqlite3_step(s_);
     if (r == SQLITE_ROW) return true;
     if (r == SQLITE_DONE) return false;
@@ -721,18 +802,19 @@ QVariant ConsultaPreparada::valor(int columna) const {
 }
 
 Transaccion::Transaccion(ConexionBD& bd) : bd_(bd) {
-    bd_.ejecutar("BEGIN IMMEDIATE");
+    // Not through the statement seam: the guard is asked once, when the file is held, so that
+    // what it finds is what the transaction would write into.
+    QSqlQuery q(bd_.db());
+    if (!q.exec("BEGIN IMMEDIATE")) lanzar(q.lastError(), "BEGIN IMMEDIATE");
     abierta_ = true;
-    // Every write transaction begins here: the file is held, so what the guard finds is what the
-    // transaction would write into.
     try {
-        preguntarGuarda(bd_);
+        preguntarGuarda(bd_.ruta(), bd_.manejador());
     } catch (...) {
-        QSqlQuery q(bd_.db());
         q.exec("ROLLBACK");
         abierta_ = false;
         throw;
     }
+    abrirPuerta(bd_.manejador(), true);
 }
 
 Transaccion::~Transaccion() {
@@ -740,11 +822,13 @@ Transaccion::~Transaccion() {
         QSqlQuery q(bd_.db());
         q.exec("ROLLBACK");
     }
+    abrirPuerta(bd_.manejador(), false);
 }
 
 void Transaccion::confirmar() {
     bd_.ejecutar("COMMIT");
     abierta_ = false;
+    abrirPuerta(bd_.manejador(), false);
 }
 
 QString nombreSql(const QString& nombre) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // Database access. Every operation opens the file it is given, works and closes:
 //
@@ -57,6 +58,7 @@ QString explicarErrorBD(const ErrorBD& e);
 // How long an operation waits for a file that another program holds locked before it fails
 // as "in use" (5 seconds unless changed).
 void establecerEsperaBloqueo(int ms);
+int esperaBloqueo();
 
 // A column of a table, by the program's own names.
 struct ColumnaSql {
@@ -126,21 +128,51 @@ private:
 // a file is moved away or at the end of a thread.
 void cerrarConexionesLibres();
 
-// The guard of the database somebody logged in to (installed by the session): asked, with the
-// connection, where every write on a file begins (a write transaction, once BEGIN IMMEDIATE holds
-// the file, and a write statement run outside a transaction) and where a print or an export
-// reads it (comprobarLecturaBD). It gives "" when the operation may go on, or the Spanish
-// message that refuses it: the write is then rolled back and ErrorBD with that message and the
-// code kCodigoErrorSesion is thrown, which every command tells as it tells any error. Without a
-// guard everything goes on.
-using GuardaBD = std::function<QString(ConexionBD& bd)>;
+// The guard of the database somebody logged in to (installed by the session): asked where every
+// write on a file begins (a write transaction, once BEGIN IMMEDIATE holds the file, and a write
+// statement run outside a transaction) and where a print, an export or a copy reads it
+// (comprobarLecturaBD), with the path the operation named and an engine handle on the file that
+// holds it (the write transaction, or the read transaction of the print or copy), through which
+// the guard reads what it needs. It gives "" when the operation may go on, or the Spanish message
+// that refuses it: the write is then rolled back and ErrorBD with that message and the code
+// kCodigoErrorSesion is thrown, which every command tells as it tells any error. Without a guard
+// everything goes on.
+using GuardaBD = std::function<QString(const QString& ruta, sqlite3* h)>;
 void establecerGuardaBD(GuardaBD guarda);
 inline const QString kCodigoErrorSesion = "sesion";
 // Before a print or an export reads the database through `bd`: throws as a refused write does.
+// Ask it inside the read transaction the reading keeps, so that what is checked is what is read.
 void comprobarLecturaBD(ConexionBD& bd);
 // The same for the file at `ruta` (opened for reading only when a guard is set; a file that
 // cannot be opened is let through: nothing of it can go out).
 void comprobarLecturaBD(const QString& ruta);
+// The same for an engine handle of its own on the file at `ruta` (a copy of the whole file, the
+// lock a compaction takes), asked while `h` holds the file.
+void comprobarLecturaBD(const QString& ruta, sqlite3* h);
+
+// Every write on a connection of the program passes the guard: a Transaccion asks it once the
+// file is held, a write statement outside a transaction asks it for its own run. A write that
+// does not (a write statement inside a read transaction or inside a transaction begun by hand,
+// or run on the engine's handle around the statement seam) is refused: the statement fails with
+// ErrorBD, or its commit is turned into a rollback, and `aviso` is told its SQL text (the tests
+// make that a failure; without one it is logged as a critical message).
+using AvisoEscrituraSinPuerta = std::function<void(const QString& sql)>;
+void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso);
+// The seam of the statements run on a handle of the program (ConexionBD::consulta, Sentencia,
+// ConsultaPreparada): held around one run of `s`. A write outside a transaction asks the guard
+// and passes for that run; a write inside a transaction passes only inside a Transaccion;
+// anything else throws ErrorBD (and tells the warning above). Statements of other handles pass.
+class PasoSentencia {
+public:
+    PasoSentencia(sqlite3_stmt* s, const QString& ruta = QString());
+    ~PasoSentencia();
+    PasoSentencia(const PasoSentencia&) = delete;
+    PasoSentencia& operator=(const PasoSentencia&) = delete;
+
+private:
+    sqlite3* h_ = nullptr;
+    bool abierta_ = false;  // this run opened the gate of its handle
+};
 
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed. The guard of the
 // session (establecerGuardaBD) is asked as soon as the transaction holds the file.

@@ -2,6 +2,7 @@
 
 #include "bd.h"
 
+#include <optional>
 #include <sqlite3.h>
 
 namespace plataforma {
@@ -55,6 +56,9 @@ void Sentencia::enlazar(int parametro, const QVariant& v) {
 }
 
 bool Sentencia::paso() {
+    // A run begins: through the gate of the program's handles.
+    std::optional<PasoSentencia> puerta;
+    if (!sqlite3_stmt_busy(s_)) puerta.emplace(s_);
     const int rc = sqlite3_step(s_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) fallo();

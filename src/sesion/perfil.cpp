@@ -5,10 +5,13 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/esquema.h"
+#include "platform/sentencia.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +34,65 @@ Identidad identidadDe(const QString& ruta) {
     return {st.st_dev, st.st_ino, true};
 }
 
-// The engine's change counter of the file at `ruta` (its header, bytes 24 to 27): every commit
-// of any program changes it, whatever it does to the file's size and time. -1 when unreadable.
-qint64 contadorCambios(const QString& ruta) {
+// True when the file at `ruta` is in WAL mode: its header's write and read versions (bytes 18
+// and 19) are 2.
+bool enModoWal(const QString& ruta) {
     const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    unsigned char b[4];
-    const ssize_t n = ::pread(fd, b, sizeof b, 24);
+    if (fd < 0) return false;
+    unsigned char b[2];
+    const ssize_t n = ::pread(fd, b, sizeof b, 18);
     ::close(fd);
-    if (n != ssize_t(sizeof b)) return -1;
-    return qint64(b[0]) << 24 | qint64(b[1]) << 16 | qint64(b[2]) << 8 | qint64(b[3]);
+    return n == ssize_t(sizeof b) && (b[0] == 2 || b[1] == 2);
+}
+
+// The session's own connection to the file logged in on without users. Its data version
+// (PRAGMA data_version) moves with every commit of any other connection, in either journal
+// mode, whatever that commit did to the file's header, size and time: users are looked for
+// again only then. It is kept only while the file is in the rollback journal (in WAL mode an
+// open connection would keep the file from going back to it).
+struct Vigia {
+    sqlite3* h = nullptr;
+    qint64 version = -1;  // the data version the file was last found without users at; -1 none
+    ~Vigia() { cerrar(); }
+    void cerrar() {
+        if (h) sqlite3_close_v2(h);
+        h = nullptr;
+        version = -1;
+    }
+    bool abrir(const QString& ruta) {
+        if (h) return true;
+        const QByteArray r = QFile::encodeName(ruta);
+        for (int modo : {SQLITE_OPEN_READWRITE, SQLITE_OPEN_READONLY}) {
+            if (sqlite3_open_v2(r.constData(), &h, modo, nullptr) == SQLITE_OK) break;
+            sqlite3_close_v2(h);
+            h = nullptr;
+        }
+        if (!h) return false;
+        sqlite3_busy_timeout(h, plataforma::esperaBloqueo());
+        sqlite3_exec(h, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
+        return true;
+    }
+};
+Vigia& vigia() {
+    static Vigia v;
+    return v;
+}
+
+bool hayUsuariosEn(sqlite3* h) {
+    plataforma::Sentencia q(h, "SELECT 1 FROM USUARIOS LIMIT 1");
+    return q.paso();
+}
+
+// The file at `ruta` back in the program's journal mode when it is found in WAL mode (another
+// program turned it), as soon as no other program holds it open in that mode.
+void devolverAlDiario(const QString& ruta) {
+    if (!enModoWal(ruta)) return;
+    vigia().cerrar();
+    try {
+        plataforma::ponerDiarioDelPrograma(ruta);
+    } catch (const plataforma::ErrorBD&) {
+        // Held by another program: tried again at the next check.
+    }
 }
 
 EnlaceSesion& enlace() {
@@ -54,7 +106,6 @@ struct Sesion {
     bool herramientas = false;
     Identidad identidad;       // the file logged in on
     bool sinUsuarios = false;  // begun on a database without users
-    qint64 contador = -1;      // its change counter when last found without users
     bool reinicioPedido = false;  // the log-in is asked for at the end of the command
 };
 Sesion& sesion() {
@@ -191,25 +242,53 @@ void iniciarDeNuevo() {
 // transaction on it, through its connection `bd`, which holds the file).
 enum class Cambio { Ninguno, Sustituida, ConUsuarios };
 
-bool hayUsuariosEn(plataforma::ConexionBD& bd) { return bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1"); }
+// Whether the file at `rutaBD` holds users, seen through the session's own connection: read
+// only when another connection committed since it was last found without users.
+Cambio usuariosSegunVigia(const QString& rutaBD) {
+    Vigia& v = vigia();
+    if (!v.abrir(rutaBD)) {
+        plataforma::ConexionBD lectura(rutaBD, true);
+        return hayUsuariosEn(lectura.manejador()) ? Cambio::ConUsuarios : Cambio::Ninguno;
+    }
+    const bool wal = enModoWal(rutaBD);
+    Cambio c = Cambio::Ninguno;
+    try {
+        // The version and the users of one state of the file.
+        if (sqlite3_exec(v.h, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw plataforma::ErrorBD(QString::fromUtf8(sqlite3_errmsg(v.h)));
+        plataforma::Sentencia q(v.h, "PRAGMA data_version");
+        const qint64 version = q.paso() ? q.entero(0) : -1;
+        if (version < 0 || version != v.version) {
+            if (hayUsuariosEn(v.h)) {
+                c = Cambio::ConUsuarios;
+                v.version = -1;
+            } else {
+                v.version = version;
+            }
+        }
+    } catch (const plataforma::ErrorBD&) {
+        sqlite3_exec(v.h, "ROLLBACK", nullptr, nullptr, nullptr);
+        v.cerrar();
+        throw;
+    }
+    sqlite3_exec(v.h, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (wal) v.cerrar();
+    return c;
+}
 
-Cambio cambioEn(const QString& rutaBD, plataforma::ConexionBD* bd = nullptr) {
+Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
     const Identidad ahora = identidadDe(rutaBD);
     if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
     if (!(ahora == s.identidad)) return Cambio::Sustituida;
+    // Outside an operation that holds the file, a file another program turned to WAL mode goes
+    // back to the rollback journal.
+    if (!h) devolverAlDiario(rutaBD);
     if (!s.sinUsuarios) return Cambio::Ninguno;
     try {
-        if (bd) return hayUsuariosEn(*bd) ? Cambio::ConUsuarios : Cambio::Ninguno;
-        // Users are looked for only when a commit (of any program) changed the file since they
-        // were last looked for.
-        const qint64 contador = contadorCambios(rutaBD);
-        if (contador >= 0 && contador == s.contador) return Cambio::Ninguno;
-        plataforma::ConexionBD lectura(rutaBD, true);
-        if (hayUsuariosEn(lectura)) return Cambio::ConUsuarios;
-        s.contador = contador;
-        return Cambio::Ninguno;
+        if (h) return hayUsuariosEn(h) ? Cambio::ConUsuarios : Cambio::Ninguno;
+        return usuariosSegunVigia(rutaBD);
     } catch (const plataforma::ErrorBD&) {
         return Cambio::Ninguno;  // cannot be read now: the command meets the same failure
     }
@@ -249,13 +328,13 @@ void pedirInicioSesion() {
 }
 
 // The guard of every write and every print or export of the database in use.
-QString guardaSesion(plataforma::ConexionBD& bd) {
+QString guardaSesion(const QString& ruta, sqlite3* h) {
     const Sesion& s = sesion();
-    if (s.ruta.isEmpty() || !esLaBaseEnUso(bd.ruta())) return {};
-    const Cambio c = cambioEn(bd.ruta(), &bd);
+    if (s.ruta.isEmpty() || !esLaBaseEnUso(ruta)) return {};
+    const Cambio c = cambioEn(ruta, h);
     if (c == Cambio::Ninguno) return {};
     pedirInicioSesion();
-    return mensajeCambio(c, bd.ruta());
+    return mensajeCambio(c, ruta);
 }
 
 bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }
@@ -272,8 +351,12 @@ void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
     Q_UNUSED(guarda);
     Sin_usuario = false;
     const bool pedido = sesion().reinicioPedido;
+    vigia().cerrar();
     sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadDe(rutaBD),
-                sinUsuarios, sinUsuarios ? contadorCambios(rutaBD) : -1, pedido};
+                sinUsuarios, pedido};
+    // Without users, what the file holds now: a user committed since it was found without any is
+    // found at the next check.
+    if (sinUsuarios) cambioEn(rutaBD);
 }
 
 bool sesionConHerramientas(const QString& rutaBD) {
@@ -295,15 +378,27 @@ bool comprobarSesion() {
 
 void cerrarSesion() {
     const bool pedido = sesion().reinicioPedido;
+    vigia().cerrar();
     sesion() = {};
     sesion().reinicioPedido = pedido;
 }
 
-void renovarSesion(const QString& rutaBD) {
+IdentidadFichero identidadFichero(const QString& ruta) {
+    const Identidad i = identidadDe(ruta);
+    return {quint64(i.dispositivo), quint64(i.nodo), i.valida};
+}
+
+void renovarSesion(const QString& rutaBD, const IdentidadFichero& puesta) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return;
-    s.identidad = identidadDe(rutaBD);
-    if (s.sinUsuarios) s.contador = contadorCambios(rutaBD);
+    // Only on the file this copy put: whatever took its place since is not logged in on.
+    const Identidad ahora = identidadDe(rutaBD);
+    if (!puesta.valida || !ahora.valida || quint64(ahora.dispositivo) != puesta.dispositivo ||
+        quint64(ahora.nodo) != puesta.nodo)
+        return;
+    s.identidad = ahora;
+    vigia().cerrar();
+    if (s.sinUsuarios) cambioEn(rutaBD);
 }
 
 }  // namespace acceso

@@ -94,17 +94,20 @@ void enlazarSesion(EnlaceSesion enlace);
 // It guards the file where every write on it begins and where a print or an export reads it
 // (plataforma::establecerGuardaBD): once the file is no longer the one logged in on (another copy
 // restored over it, the link of its path points elsewhere) or a session begun without users finds
-// users in it (another program's commit is seen by the engine's change counter in the file's
-// header, whatever it did to the file's size and time), the write is refused with a message that
-// says which, and the log-in is asked once the command has told it.
+// users in it (another program's commit is seen by the data version of a connection the session
+// keeps to the file, which any other connection's commit moves in either journal mode, whatever
+// it did to the file's size and time), the write is refused with a message that says which, and
+// the log-in is asked once the command has told it. A file found in WAL mode is put back to the
+// rollback journal at the next check that holds no connection to it, as soon as no other program
+// holds it open.
 void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios = false);
 // True while the session is on the database file at `rutaBD` (the same file, however named)
 // and holds the tools right.
 bool sesionConHerramientas(const QString& rutaBD);
 // True while the session's rights still belong to the database in use: the path still names the
 // file logged in on, and a session begun on a database without users finds it still without
-// users. Cheap: one look at the file's identity and, for a session without users, at its change
-// counter (one row of USUARIOS read only when another commit changed it). True when nobody has
+// users. Cheap: one look at the file's identity and, for a session without users, at its data
+// version (one row of USUARIOS read only when another commit changed it). True when nobody has
 // logged in (there are no rights to lose) or the file is not there (nothing can be done on it).
 bool sesionVigente();
 // Before a command that a right guards: when the session no longer holds, says what happened to
@@ -113,8 +116,16 @@ bool sesionVigente();
 bool comprobarSesion();
 // Forgets the database logged in on (the rights stay as they are): the main window is gone.
 void cerrarSesion();
+// The identity of the file a path names now (device and inode, links followed).
+struct IdentidadFichero {
+    quint64 dispositivo = 0;
+    quint64 nodo = 0;
+    bool valida = false;
+};
+IdentidadFichero identidadFichero(const QString& ruta);
 // After this copy replaced the database in use by a file of the same data (a compaction), the
-// session having held just before: it goes on on the new file.
-void renovarSesion(const QString& rutaBD);
+// session having held on the file it replaced: it goes on on the new file `puesta`, the one this
+// copy put, and only while `rutaBD` still names it.
+void renovarSesion(const QString& rutaBD, const IdentidadFichero& puesta);
 
 }  // namespace acceso

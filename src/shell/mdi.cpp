@@ -696,6 +696,12 @@ void MDI::registrarComando(const QString& control, std::function<void()> comando
     comandos_.insert(control, std::move(comando));
 }
 
+QStringList MDI::comandos() const {
+    QStringList r = comandos_.keys();
+    r.sort();
+    return r;
+}
+
 void MDI::ejecutarComando(const QString& control) {
     const auto it = comandos_.constFind(control);
     if (it != comandos_.constEnd() && *it) {

@@ -97,6 +97,8 @@ public:
     // The command of a menu item or toolbar key; areas and later steps plug in here.
     void registrarComando(const QString& control, std::function<void()> comando);
     void ejecutarComando(const QString& control);
+    // The controls that have a command registered, sorted, for whatever walks them all.
+    QStringList comandos() const;
 
 signals:
     void activado();

@@ -13,6 +13,7 @@
 #include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/tipografia.h"
+#include "prueba_main.h"
 #include "platform/ventanas.h"
 #include "queries/formulario_consulta.h"
 #include "queries/ventana_condiciones.h"
@@ -720,6 +721,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The text cursor does not blink: a picture never depends on the moment it was taken.
     QApplication::setCursorFlashTime(0);
+    vigilarEscriturasSinPuerta();
     PruebaVentanas prueba;
     return QTest::qExec(&prueba, argc, argv);
 }

@@ -1,9 +1,18 @@
 #pragma once
+#include "platform/bd.h"
 #include "platform/tipografia.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QTest>
+
+// A write on a connection of the program that did not pass the session's guard fails the test
+// that made it (the program itself refuses it; a test must never make one).
+inline void vigilarEscriturasSinPuerta() {
+    plataforma::establecerAvisoEscrituraSinPuerta([](const QString& sql) {
+        QTest::qFail(qPrintable("A write did not pass the session's guard: " + sql), __FILE__, __LINE__);
+    });
+}
 
 // main() of a test program: a widget application in the program's type under the Spanish locale.
 #define PRUEBA_MAIN(Clase)                                                         \
@@ -15,6 +24,7 @@
         plataforma::establecerFuentePrograma();                                    \
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));            \
         QApplication::setQuitOnLastWindowClosed(false);                            \
+        vigilarEscriturasSinPuerta();                                              \
         Clase prueba;                                                              \
         return QTest::qExec(&prueba, argc, argv);                                  \
     }

@@ -4,6 +4,7 @@
 #include "access/perfil.h"
 #include "apoyo_bd.h"
 #include "db_admin/bd_red.h"
+#include "db_admin/compactar.h"
 #include "db_admin/comandos_bd.h"
 #include "db_admin/copia_seguridad.h"
 #include "db_admin/herramientas.h"
@@ -1144,6 +1145,18 @@ private slots:
         QTest::newRow("usuarios con el mismo tamaño y fecha, exportar la consulta, entra POCO")
             << "" << false << false << false << "real" << "POCO" << false << "POCO" << false << "usuarios"
             << "exportar";
+        // Another program commits the users while the command waits for the user: in the file
+        // dialog of the export of sheets and of the backup, at the compaction's questions. The
+        // job checks where it reads or takes the file: nothing goes out, nothing is replaced.
+        QTest::newRow("usuarios durante el dialogo de exportar fichas, entra POCO")
+            << "" << false << false << false << "real" << "POCO" << false << "POCO" << false
+            << "usuarios en el dialogo" << "exportar fichas";
+        QTest::newRow("usuarios durante el dialogo de la copia de seguridad, cancelar")
+            << "" << false << false << false << "real" << "cancelar" << false << "" << false
+            << "usuarios en el dialogo" << "copia";
+        QTest::newRow("usuarios durante las preguntas de compactar, entra ANA")
+            << "" << false << false << false << "real" << "ANA" << false << "ANA" << true << "usuarios en el dialogo"
+            << "compactar";
     }
 
     void paseos_de_la_recuperacion() {
@@ -1169,7 +1182,12 @@ private slots:
         const QString real = copiaActual("real.zip");
         QDir(e_->carpeta()).mkpath("otra");
         const QString otra = e_->crearBaseDatos("otra/Restaurante.mdb");
-        if (!accion.isEmpty()) EntornoPrueba::ejecutarSql(otra, "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis')");
+        if (!accion.isEmpty())
+            EntornoPrueba::ejecutarSql(otra, "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis');"
+                                             "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                             "(1, 1, 'Tarta de queso')");
+        const bool usuariosAjenos = suceso.startsWith("usuarios");
+        const bool enElDialogo = suceso == "usuarios en el dialogo";
         const QString vacia = e_->ruta("vacia.zip");
         QCOMPARE(bdadmin::crearCopiaSeguridad(otra, vacia).estado, bdadmin::ResultadoCopia::Correcto);
         if (danada) EntornoPrueba::danarPaginas(bd_);
@@ -1179,7 +1197,7 @@ private slots:
         if (suceso == "enlace") QVERIFY(QFile::link(otra, enlace));
         const QString inicio = suceso.isEmpty() ? bd_ : suceso == "enlace" ? enlace : otra;
         const QString destino = suceso == "enlace"                               ? enlace
-                                : suceso == "otra copia" || suceso == "usuarios" || otraSinUsuarios ? otra
+                                : suceso == "otra copia" || usuariosAjenos || otraSinUsuarios ? otra
                                                                                  : bd_;
         const QByteArray antes = leerFichero(destino);
 
@@ -1247,9 +1265,10 @@ private slots:
             QVERIFY(!acceso::Permisos_M[acceso::kUsuarios]);  // no rights left
             QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ninguno"));  // nor the administrator
             QVERIFY(MDI::existente()->item("Cambiar_usuario")->isEnabled());  // asked again from there
-        } else if (suceso == "usuarios") {
-            // Another program adds the real database's users and leaves the file's size and
-            // modification time as they were.
+        }
+        // Another program adds the real database's users and leaves the file's size and
+        // modification time as they were.
+        auto usuariosAhora = [&] {
             struct stat antes {};
             QCOMPARE(::stat(QFile::encodeName(otra).constData(), &antes), 0);
             EntornoPrueba::ejecutarSql(otra, "ATTACH DATABASE '" + bd_ +
@@ -1262,11 +1281,69 @@ private slots:
             QCOMPARE(despues.st_mtim.tv_sec, antes.st_mtim.tv_sec);
             QCOMPARE(despues.st_mtim.tv_nsec, antes.st_mtim.tv_nsec);
             QCOMPARE(contarFilas(otra, "USUARIOS"), 2);
-        }
+        };
+        if (suceso == "usuarios") usuariosAhora();
         // The window's write or export: refused, said so, and the log-in asked once it is told.
-        const QByteArray trasSuceso = leerFichero(destino);
+        QByteArray trasSuceso = leerFichero(destino);
         const QString libro = e_->ruta("clientes.xlsx");
-        if (!accion.isEmpty()) {
+        if (enElDialogo) {
+            // The users come while the command waits: in its file dialog, at its first question.
+            auto llegan = [&] {
+                usuariosAhora();
+                cerrarConexionesLibres();
+                trasSuceso = leerFichero(destino);
+            };
+            const QString salida = e_->ruta(accion == "copia" ? "salida.zip" : "salida.par");
+            if (accion == "exportar fichas") {
+                // The exchange file's template, as the build makes it.
+                EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"), "DELETE FROM FICHASPRODUCCION;");
+                g.responderCon("Preguntar_item_check", [](const Peticion&) {
+                    Respuesta r;
+                    r.valor = QVariantList{0};
+                    return r;
+                });
+                g.responderCon("ubicacion_fichero", [&](const Peticion&) {
+                    llegan();
+                    return Respuesta::texto_(salida);
+                });
+            } else if (accion == "copia") {
+                g.responderCon("guardar_fichero", [&](const Peticion&) {
+                    llegan();
+                    return Respuesta::texto_(salida);
+                });
+            } else {
+                g.responderCon("mensaje", [&](const Peticion&) {
+                    llegan();
+                    return Respuesta::boton_(Boton::Si);
+                });
+            }
+            if (despues == "cancelar") g.responderCon("Login", cancelar);
+            else g.responderCon("Login", entrar(despues));
+            struct stat antesDeCompactar {};
+            QCOMPARE(::stat(QFile::encodeName(destino).constData(), &antesDeCompactar), 0);
+            if (accion == "compactar") {
+                MDI::existente()->ejecutarComando("compact");
+                bdadmin::CompactarBD* w = nullptr;
+                for (QWidget* x : QApplication::allWidgets())
+                    if (auto* c = qobject_cast<bdadmin::CompactarBD*>(x)) w = c;
+                QVERIFY(w);
+                w->Command1()->click();
+                w->close();
+            } else {
+                MDI::existente()->ejecutarComando(accion == "copia" ? "hac_seg" : "Exportar_fichas");
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(g.pendientes(), 0);
+            QVERIFY(!g.inesperada());
+            for (const Peticion& m : g.mensajes())
+                QVERIFY2(!m.texto.contains("con éxito"), qPrintable(m.texto));
+            cerrarConexionesLibres();
+            QVERIFY(!QFile::exists(salida));
+            QCOMPARE(leerFichero(destino), trasSuceso);
+            struct stat despuesDeCompactar {};
+            QCOMPARE(::stat(QFile::encodeName(destino).constData(), &despuesDeCompactar), 0);
+            QCOMPARE(despuesDeCompactar.st_ino, antesDeCompactar.st_ino);  // not replaced
+        } else if (!accion.isEmpty()) {
             if (accion == "cambio" || accion == "cliente nuevo") {
                 ficha->escribir("nombre", "Luisa");
                 g.responder("mensaje", Boton::Si);  // "¿Desea guardar los cambios?"
@@ -1316,10 +1393,10 @@ private slots:
                 return m.texto.startsWith("Copia de seguridad recuperada con éxito.");
             }));
             QCOMPARE(contarFilas(destino, "USUARIOS"), copia == "real" ? 2 : 0);
-        } else if (suceso == "otra copia" || suceso == "enlace" || suceso == "usuarios") {
+        } else if (suceso == "otra copia" || suceso == "enlace" || usuariosAjenos) {
             // The restore is not run: the log-in is asked first, on the file now in use, and the
             // message says what happened to it.
-            const QString dicho = suceso == "usuarios" ? "tiene ahora usuarios dados de alta"
+            const QString dicho = usuariosAjenos ? "tiene ahora usuarios dados de alta"
                                                        : "ya no es aquella en la que se inició la sesión";
             QVERIFY(std::any_of(mensajes.cbegin(), mensajes.cend(),
                                 [&dicho](const Peticion& m) { return m.texto.contains(dicho); }));
@@ -1348,6 +1425,75 @@ private slots:
             QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);  // no users: everybody is the administrator
         }
         cerrarConexionesLibres();
+    }
+
+    // Another program turns the database without users to WAL mode and, while this copy works on
+    // it as the administrator, commits a user into it (the file's header does not move in that
+    // mode). Every command of the main window (the users window, the backup, the new database,
+    // the exports, the prints, the queries...) and the save of a window opened before ask for the
+    // log-in and neither read nor write the file; the file is back in the rollback journal as soon
+    // as the other program has let it go.
+    void cambio_ajeno_en_modo_wal() {
+        abrirProgramaConHerramientas(*e_, bd_);
+        programa::registrarComandos(MDI::existente());
+        const QStringList comandos = MDI::existente()->comandos();
+        QVERIFY(comandos.contains("menu_usuarios") && comandos.contains("hac_seg") && comandos.contains("crear_BD"));
+        auto cancelar = [](const Peticion&) {
+            acceso::InicioSesion::cancelar();
+            return Respuesta::boton_(Boton::Cancelar);
+        };
+        QStringList sinInicio, sinDiario, leidos;
+        for (const QString& orden : comandos + QStringList{"guardar una ficha abierta antes"}) {
+            // The administrator's start on the file without users.
+            EntornoPrueba::ejecutarSql(bd_, "DELETE FROM USUARIOS; DELETE FROM CLIENTES;"
+                                            "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis');");
+            MDI::existente()->area()->closeAllSubWindows();
+            {
+                Guion g;
+                g.aceptarMensajesSinGuion(true);
+                shell::Iniciar_de_nuevo();
+            }
+            QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);
+            QPointer<socios::Clientes> ficha;
+            if (!comandos.contains(orden)) {
+                ficha = qobject_cast<socios::Clientes*>(MDI::existente()->abrirVentana("Clientes"));
+                QVERIFY(ficha);
+                ficha->Timer1_Timer();
+            }
+            const QStringList ficherosAntes = contenido(e_->carpeta()) + contenido(e_->ruta("datos"));
+            {
+                // The other program holds the file in WAL mode while this copy looks at it, then
+                // commits a user and lets the file go.
+                OtraConexion otra(bd_, "PRAGMA journal_mode = WAL;");
+                QVERIFY(acceso::sesionVigente());
+                QCOMPARE(sqlite3_exec(otra.h, "INSERT INTO USUARIOS (NOMBRE) VALUES ('ANA')", nullptr, nullptr, nullptr),
+                         SQLITE_OK);
+            }
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            if (ficha) {
+                ficha->escribir("nombre", "Luisa");
+                g.responder("mensaje", Boton::Si);  // "¿Desea guardar los cambios?"
+            }
+            g.responderCon("Login", cancelar);
+            if (ficha) ficha->parentWidget()->close();
+            else MDI::existente()->ejecutarComando(orden);
+            QCoreApplication::processEvents();
+            if (g.pendientes() != 0) sinInicio << orden;
+            for (const Peticion& p : g.pedidas())
+                if (p.tipo != "mensaje" && p.tipo != "Login") leidos << orden + " (" + p.tipo + ")";
+            cerrarConexionesLibres();
+            QFile f(bd_);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray cabecera = f.read(20);
+            if (cabecera.at(18) != 1 || cabecera.at(19) != 1 || QFile::exists(bd_ + "-wal")) sinDiario << orden;
+            QCOMPARE(contenido(e_->carpeta()) + contenido(e_->ruta("datos")), ficherosAntes);
+            QCOMPARE(leerFilas(bd_, "SELECT nombre FROM CLIENTES"), QList<QVariantList>{{QString("Luis")}});
+            MDI::existente()->area()->closeAllSubWindows();
+        }
+        QVERIFY2(sinInicio.isEmpty(), qPrintable("Sin inicio de sesión: " + sinInicio.join(", ")));
+        QVERIFY2(leidos.isEmpty(), qPrintable("Siguen sin inicio de sesión: " + leidos.join(", ")));
+        QVERIFY2(sinDiario.isEmpty(), qPrintable("En modo WAL tras: " + sinDiario.join(", ")));
     }
 
     void archivo_que_no_es_zip() {

@@ -1,11 +1,13 @@
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
+#include "platform/sentencia.h"
 #include "prueba_main.h"
 
 #include <QCollator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSqlQuery>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -134,6 +136,82 @@ private slots:
             t.confirmar();
         }
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), 3);
+    }
+
+    // Every write passes the session's guard once, after BEGIN IMMEDIATE holds the file (a
+    // transaction) or for its own run (a statement outside a transaction); a write that does not
+    // (in a read transaction, in a transaction begun by hand, on the engine's handle around the
+    // statement seam) is refused, nothing of it reaches the file, and it is told (a failure in
+    // every test).
+    void escritura_fuera_de_la_puerta_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("pasa");
+        QTest::newRow("transaccion") << "transaccion" << true;
+        QTest::newRow("sentencia suelta") << "suelta" << true;
+        QTest::newRow("en una lectura") << "lectura" << false;
+        QTest::newRow("transaccion a mano") << "a mano" << false;
+        QTest::newRow("sentencia cruda en una lectura") << "sentencia" << false;
+        QTest::newRow("consulta preparada en una lectura") << "preparada" << false;
+        QTest::newRow("manejador crudo") << "crudo" << false;
+        QTest::newRow("QSqlQuery sobre la conexion") << "qsql" << false;
+        QTest::newRow("QSqlQuery en una transaccion a mano") << "qsql a mano" << false;
+    }
+    void escritura_fuera_de_la_puerta() {
+        QFETCH(QString, modo);
+        QFETCH(bool, pasa);
+        const QString ruta = entorno_.crearBaseDatosSql("puerta.mdb", "CREATE TABLE F (ID INTEGER PRIMARY KEY, N TEXT);");
+        QStringList avisos;
+        establecerAvisoEscrituraSinPuerta([&avisos](const QString& sql) { avisos << sql; });
+        QList<bool> enTransaccion;  // each time the guard was asked: whether a transaction held the file
+        establecerGuardaBD([&enTransaccion](const QString&, sqlite3* h) {
+            enTransaccion << (sqlite3_get_autocommit(h) == 0);
+            return QString();
+        });
+        const QString alta = "INSERT INTO F (ID, N) VALUES (1, 'x')";
+        bool fallo = false;
+        try {
+            ConexionBD bd(ruta);
+            if (modo == "transaccion") {
+                Transaccion t(bd);
+                bd.ejecutar(alta);
+                bd.ejecutar("UPDATE F SET N = 'y'");
+                t.confirmar();
+            } else if (modo == "suelta") {
+                bd.ejecutar(alta);
+            } else if (modo == "lectura" || modo == "a mano" || modo == "sentencia" || modo == "preparada") {
+                bd.ejecutar(modo == "a mano" ? "BEGIN IMMEDIATE" : "BEGIN");
+                bd.valor("SELECT COUNT(*) FROM F");
+                if (modo == "sentencia") {
+                    Sentencia q(bd, alta);
+                    q.paso();
+                } else if (modo == "preparada") {
+                    ConsultaPreparada q(bd, alta);
+                    q.siguiente();
+                } else {
+                    bd.ejecutar(alta);
+                }
+                bd.ejecutar("COMMIT");
+            } else if (modo == "crudo") {
+                fallo = sqlite3_exec(bd.manejador(), alta.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK;
+            } else if (modo.startsWith("qsql")) {
+                QSqlQuery q(bd.db());
+                const bool aMano = modo.endsWith("a mano");
+                fallo = (aMano && !q.exec("BEGIN")) || !q.exec(alta) || (aMano && !q.exec("COMMIT"));
+            }
+        } catch (const ErrorBD&) {
+            fallo = true;
+        }
+        establecerGuardaBD({});
+        establecerAvisoEscrituraSinPuerta({});
+        vigilarEscriturasSinPuerta();
+        cerrarConexionesLibres();
+        QCOMPARE(fallo, !pasa);
+        QCOMPARE(avisos.isEmpty(), pasa);
+        ConexionBD bd(ruta, true);
+        QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), pasa ? 1 : 0);
+        // Asked once per write: a transaction's when it holds the file, a statement's before it.
+        if (modo == "transaccion") QCOMPARE(enTransaccion, QList<bool>{true});
+        if (modo == "suelta") QCOMPARE(enTransaccion, QList<bool>{false});
     }
 
     // A new key is one above the highest the table has ever given: a deleted record's key is
@@ -300,8 +378,7 @@ private slots:
         const QString ruta = entorno_.crearBaseDatosSql("b.mdb", "CREATE TABLE B (N INTEGER); INSERT INTO B VALUES (1),(2);");
         {
             ConexionBD bd(ruta);
-            bd.ejecutar("BEGIN IMMEDIATE");  // never committed
-            bd.ejecutar("INSERT INTO B VALUES (3)");
+            bd.ejecutar("BEGIN IMMEDIATE");  // the file held, never released by hand
             QVERIFY(!escribeOtroPrograma(ruta, "INSERT INTO B VALUES (9)"));
         }
         QVERIFY(escribeOtroPrograma(ruta, "INSERT INTO B VALUES (4)"));
