@@ -3,8 +3,9 @@
 // prices (rounded to two decimals) on a connection the engine keeps open.
 // The backup of the whole file ("Crear copia de seguridad": a consistent copy of the database
 // zipped as the archive's one entry) beside the same work done with the engine's backup API
-// and libzip directly (/crudo), and beside libzip alone over the file as it lies (/solo_zip:
-// what compressing costs, with no consistent copy first).
+// and libzip directly (/crudo), beside libzip alone over the file as it lies (/solo_zip:
+// what compressing costs, with no consistent copy first), and beside the system's plain `zip`
+// of the same file (/zip_sistema).
 // "Crear nueva Base de Datos" (a consistent copy of the file, cleared of the season's rows)
 // beside the same copy and the same deletions done raw with the engine (/crudo: the backup API
 // and one transaction on a plain connection) and beside the file copied byte for byte
@@ -24,6 +25,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -116,14 +119,16 @@ std::pair<qint64, quint32> entradaZip(const QString& zip) {
     return r;
 }
 
-// The archive of `fichero` as its one entry, named `entrada`, compressed as libzip does by default.
+// The archive of `fichero` as its one entry, named `entrada`, deflated at the level the program
+// uses (that of a plain zip, 6).
 bool zipCrudo(const QString& fichero, const QString& entrada, const QString& zip) {
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!z) return false;
     zip_source_t* f = zip_source_file(z, QFile::encodeName(fichero).constData(), 0, -1);
-    if (!f || zip_file_add(z, entrada.toUtf8().constData(), f, ZIP_FL_ENC_UTF_8) < 0) {
-        if (f) zip_source_free(f);
+    const zip_int64_t i = f ? zip_file_add(z, entrada.toUtf8().constData(), f, ZIP_FL_ENC_UTF_8) : -1;
+    if (i < 0 || zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 6) != 0) {
+        if (f && i < 0) zip_source_free(f);
         zip_discard(z);
         return false;
     }
@@ -158,6 +163,7 @@ void BM_CopiaSeguridad(benchmark::State& estado) {
         if (r.estado != bdadmin::ResultadoCopia::Correcto) return estado.SkipWithError(qPrintable(r.detalle));
     }
     // The archive holds the whole file (the reference checks it holds the same bytes as its own).
+    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
     const auto nuestra = entradaZip(zip);
     if (nuestra.first != QFileInfo(ruta).size())
         estado.SkipWithError(qPrintable(QString("la copia tiene %1 bytes, el fichero %2")
@@ -188,6 +194,26 @@ void BM_CopiaSeguridad_solo_zip(benchmark::State& estado) {
     const QString zip = entorno().carpeta.filePath("solo.zip");
     for (auto _ : estado)
         if (!zipCrudo(ruta, QFileInfo(ruta).fileName(), zip)) return estado.SkipWithError("zip ha fallado");
+    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
+    QFile::remove(zip);
+}
+
+// The system's plain `zip` (Info-ZIP, its default level 6) over the file as it lies: what a user
+// who zips the file by hand waits for. Wall time: the work is another process's.
+void BM_CopiaSeguridad_zip_sistema(benchmark::State& estado) {
+    const QString ruta = entorno().ruta;
+    const QString zip = entorno().carpeta.filePath("sistema.zip");
+    const QString programa = QStandardPaths::findExecutable("zip");
+    if (programa.isEmpty()) return estado.SkipWithError("no hay ningún programa zip en el sistema");
+    for (auto _ : estado) {
+        QFile::remove(zip);
+        QProcess p;
+        p.setWorkingDirectory(QFileInfo(ruta).absolutePath());
+        p.start(programa, {"-q", zip, QFileInfo(ruta).fileName()});
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            return estado.SkipWithError("zip ha fallado");
+    }
+    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
     QFile::remove(zip);
 }
 
@@ -198,6 +224,8 @@ BENCHMARK(BM_CopiaSeguridad_crudo)
     ->Name("copia_seguridad/archivo_entero/crudo")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopiaSeguridad_solo_zip)
     ->Name("copia_seguridad/archivo_entero/solo_zip")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopiaSeguridad_zip_sistema)
+    ->Name("copia_seguridad/archivo_entero/zip_sistema")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "herramientas.h"
 #include "access/perfil.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -20,7 +21,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <sqlite3.h>
 
@@ -28,6 +28,16 @@ namespace bdadmin {
 
 namespace {
 const QString kTitulo = "Reparación y Compactación de la Base de Datos";
+
+// The change counter in a database file's header (bytes 24 to 27): every commit in the program's
+// journal mode moves it.
+quint32 contadorCambios(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray c = f.read(28);
+    if (c.size() < 28) return 0;
+    return quint32(quint8(c[24])) << 24 | quint32(quint8(c[25])) << 16 | quint32(quint8(c[26])) << 8 | quint8(c[27]);
+}
 }
 
 QString formatoTamano(qint64 bytes) {
@@ -72,13 +82,15 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         if (!r.rechazoSesion) r.detalle = plataforma::conDetalle(enUso, e.texto());
         return r;
     }
-    QTemporaryFile nuevo(fi.absolutePath() + "/." + fi.fileName() + ".compactando-XXXXXX");
-    if (!nuevo.open()) {
-        r.detalle = plataforma::conDetalle(QString("no se puede escribir en la carpeta '%1'.").arg(fi.absolutePath()),
-                                           plataforma::explicarError(nuevo.errorString(), fi.absolutePath()));
+    // The copy is written in a private scratch folder beside the database (the same disk, so that
+    // it takes the database's place in one step): it goes when the job ends, whatever its end,
+    // and one that a killed run left goes at the next start.
+    plataforma::CarpetaPrivada trabajo(fi.absolutePath());
+    if (!trabajo.ok()) {
+        r.detalle = trabajo.error();
         return r;
     }
-    nuevo.close();
+    QFile nuevo(trabajo.fichero(fi.fileName()));
     {
         Manejador lector(fi.absoluteFilePath(), SQLITE_OPEN_READONLY);
         if (!lector.ok()) {
@@ -98,7 +110,16 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
                                                   QString::fromUtf8(sqlite3_errmsg(lector.h())), fi.absolutePath());
         }
         sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) return r;
+        if (rc != SQLITE_DONE) {
+            // What of the file's own keeps the engine from writing it anew (a collation the
+            // program lacks) is named, as every check of a file names it.
+            const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
+            if (!c.rechazados.isEmpty() || c.estado == plataforma::ComprobacionBD::SinTablas)
+                r.detalle = "la copia compactada no se ha podido escribir: la base de datos " + c.motivo();
+            else if (!c.faltas.isEmpty())
+                r.detalle = "la copia compactada no se ha podido escribir: a la base de datos " + c.motivo();
+            return r;
+        }
     }
     {
         // The rewritten file becomes the working database: checked whole, once (every page,
@@ -118,6 +139,24 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     }
     QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
     r.puesta = acceso::identidadFichero(nuevo.fileName());  // the rename keeps it
+    // The file is replaced only while nobody else holds it open (another program reading it would
+    // go on on the replaced file, and write there what nobody reads again): the write lock is
+    // given up and the file taken whole, waiting a moment for whoever reads it; a commit that
+    // came in between leaves the copy behind the file, which then stays as it is.
+    const quint32 contador = contadorCambios(fi.absoluteFilePath());
+    bloqueo.ejecutar("COMMIT");
+    BloqueoExclusivo exclusivo(fi.absoluteFilePath());
+    if (!exclusivo.tomado()) {
+        r.detalle = plataforma::conDetalle("la base de datos está abierta en otro programa, que la está leyendo o "
+                                           "escribiendo; ciérrelo (o espere a que termine con ella) y vuelva a "
+                                           "intentarlo.",
+                                           exclusivo.error());
+        return r;
+    }
+    if (contadorCambios(fi.absoluteFilePath()) != contador) {
+        r.detalle = "otro programa ha escrito en la base de datos mientras se compactaba; vuelva a intentarlo.";
+        return r;
+    }
     QString error;
     if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error)) {
         r.detalle = plataforma::conDetalle(QString("no se ha podido poner la copia compactada en lugar de '%1'.")
@@ -125,7 +164,6 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
                                            plataforma::explicarError(error, fi.absolutePath()));
         return r;
     }
-    nuevo.setAutoRemove(false);
     r.tamanoFinal = QFileInfo(fi.absoluteFilePath()).size();
     r.correcto = true;
     return r;

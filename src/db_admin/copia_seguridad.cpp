@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,9 @@ namespace {
 const QString kTituloCrear = "Crear copia de seguridad";
 const QString kTituloRecuperar = "Recuperar copia de seguridad";
 const QString kFiltro = "*.zip | *.zip";
+
+// The deflate level of the archive (that of a plain zip).
+constexpr zip_uint32_t kNivelCompresion = 6;
 
 const QString kTextoProgresoCopia =
     "Se está copiando la base de datos en el archivo de la copia de seguridad.\nEspere unos instantes, por favor.";
@@ -120,11 +124,26 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     }
     // The consistent copy takes the first part of the progress, the archive the rest.
     constexpr double kParteCopia = 0.15;
+    // The consistent copy goes to the program's scratch folder: one without room for it is
+    // named (before the copy, or after a copy that failed for want of room), not the database.
+    const QString temporal = plataforma::carpetaTemporal();
+    auto sinSitio = [&temporal, &rutaBD] {
+        const qint64 libre = espacioLibre(temporal);
+        return libre >= 0 && libre <= QFileInfo(rutaBD).size();
+    };
+    auto carpetaLlena = [&temporal] {
+        return QString("no se puede copiar la base de datos en la carpeta temporal del programa ('%1'): ").arg(temporal) +
+               enLinea(plataforma::explicarErrorSistema(ENOSPC, temporal));
+    };
+    if (sinSitio()) {
+        r.detalle = carpetaLlena();
+        return r;
+    }
     plataforma::AvisoProgreso aviso(kTituloCrear, kTextoProgresoCopia);
     plataforma::FicheroTemporal copia(".mdb");
     QString error;
     if (!copiarBaseDatos(rutaBD, copia.ruta(), &error, [&aviso](double f) { aviso.avanzar(f * kParteCopia); })) {
-        r.detalle = error;
+        r.detalle = sinSitio() ? carpetaLlena() : error;
         return r;
     }
 
@@ -142,9 +161,17 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     }
     const QByteArray entrada = QFileInfo(rutaBD).fileName().toUtf8();
-    if (zip_file_add(z, entrada.constData(), fuente, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t indice = zip_file_add(z, entrada.constData(), fuente, ZIP_FL_ENC_UTF_8);
+    if (indice < 0) {
         r.detalle = enLinea(errorZip(z));
         zip_source_free(fuente);
+        zip_discard(z);
+        return r;
+    }
+    // Deflated at the level a plain zip uses: the library's own default (its highest level)
+    // takes more than twice as long for an archive hardly smaller.
+    if (zip_set_file_compression(z, zip_uint64_t(indice), ZIP_CM_DEFLATE, kNivelCompresion) != 0) {
+        r.detalle = enLinea(errorZip(z));
         zip_discard(z);
         return r;
     }
@@ -373,7 +400,9 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     if (!c.correcta()) {
         r.estado = ResultadoRecuperacion::FormatoIncorrecto;
         r.detalle = QString("'%1' no es una base de datos con el formato del programa").arg(nombreBD);
-        r.detalle += c.rechazados.isEmpty() && c.faltas.isEmpty() ? QString(".") : ": " + c.motivo();
+        r.detalle += c.rechazados.isEmpty() && c.faltas.isEmpty() && c.estado != plataforma::ComprobacionBD::SinTablas
+                         ? QString(".")
+                         : ": " + c.motivo();
         return r;
     }
     paso(PasoRecuperacion::Comprobada);

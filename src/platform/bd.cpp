@@ -700,7 +700,7 @@ qint64 ConexionBD::siguienteId(const QString& tabla, const QString& columna, qin
         throw ErrorBD(QString("La tabla %1 ya ha dado el mayor número de registro que admite la base de datos (%2): "
                               "no se puede añadir ningún registro nuevo en ella. Los registros que tiene se pueden "
                               "seguir consultando y modificando.")
-                          .arg(tabla, QLocale().toString(dado)));
+                          .arg(tabla, FormatoEntero(dado)));
     const qint64 siguiente = std::max(dado + 1, minimo);
     // Outside a transaction the key is only read: nothing is given until a row is inserted.
     if (!sqlite3_get_autocommit(manejador())) subirSecuencia(tabla, siguiente);

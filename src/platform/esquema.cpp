@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plataforma {
 
@@ -55,10 +56,9 @@ sqlite3* esquemaEnMemoria() {
     return memoria;
 }
 
-// A definition as compared: exactly as written, but for the blanks between its pieces (each
-// quoted name, string and comment whole, each word, each sign), and without a closing semicolon.
-// Case and quotes count: "OLD.Id" between double quotes is a string where OLD.Id is a column.
-QString definicionNormalizada(const QString& sql) {
+// The pieces of a statement as the engine reads them: each quoted name, string and comment
+// whole, each word, each sign; the blanks between them left out.
+QStringList piezasSql(const QString& sql) {
     QStringList piezas;
     const qsizetype n = sql.size();
     auto palabra = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
@@ -91,20 +91,52 @@ QString definicionNormalizada(const QString& sql) {
         piezas << sql.mid(i, fin - i);
         i = fin;
     }
+    return piezas;
+}
+
+// A definition as compared: exactly as written, but for the blanks between its pieces, and
+// without a closing semicolon. Case and quotes count: "OLD.Id" between double quotes is a
+// string where OLD.Id is a column.
+QString definicionNormalizada(const QString& sql) {
+    QStringList piezas = piezasSql(sql);
     while (!piezas.isEmpty() && piezas.last() == QLatin1String(";")) piezas.removeLast();
     return piezas.join(' ');
 }
 
-// The schema's triggers (by upper-cased name: the name as the schema spells it and the
-// normalized definition), the upper-cased names of its indexes, and the text of its tables,
+// The names of the collations a statement's text asks for (after each COLLATE), unquoted and
+// upper-cased as the engine looks them up.
+QStringList intercalacionesEn(const QString& sql) {
+    QStringList r;
+    if (!sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive)) return r;
+    const QStringList piezas = piezasSql(sql);
+    auto comentario = [](const QString& p) { return p.startsWith(QLatin1String("--")) || p.startsWith(QLatin1String("/*")); };
+    for (qsizetype i = 0; i < piezas.size(); ++i) {
+        if (piezas[i].compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) != 0) continue;
+        qsizetype j = i + 1;
+        while (j < piezas.size() && comentario(piezas[j])) ++j;
+        if (j >= piezas.size()) break;
+        QString nombre = piezas[j];
+        const QChar c = nombre.isEmpty() ? QChar() : nombre[0];
+        if ((c == '"' || c == '\'' || c == '`') && nombre.size() >= 2)
+            nombre = nombre.mid(1, nombre.size() - 2).replace(QString(2, c), QString(c));
+        else if (c == '[' && nombre.size() >= 2)
+            nombre = nombre.mid(1, nombre.size() - 2);
+        if (!r.contains(nombre.toUpper())) r << nombre.toUpper();
+    }
+    return r;
+}
+
+// The schema's triggers and views (by upper-cased name: the name as the schema spells it and
+// the normalized definition), the upper-cased names of its indexes, and the text of its tables,
 // views and indexes as the engine keeps it (by kind and upper-cased name).
-struct DisparadorEsquema {
+struct DefinicionEsquema {
     QString nombre;
     QString definicion;
     QString texto;  // as the schema writes it
 };
 struct ObjetosEsquema {
-    QHash<QString, DisparadorEsquema> disparadores;
+    QHash<QString, DefinicionEsquema> disparadores;
+    QHash<QString, DefinicionEsquema> vistas;
     QSet<QString> indices;
     QHash<QString, QString> textos;
 };
@@ -119,7 +151,9 @@ const ObjetosEsquema& objetosEsquema() {
             const QString tipo = texto(s, 0), nombre = texto(s, 1);
             if (tipo == QLatin1String("trigger"))
                 r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
-            else
+            else if (tipo == QLatin1String("view"))
+                r.vistas.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
+            if (tipo != QLatin1String("trigger"))
                 r.textos.insert(tipo + ":" + nombre.toUpper(), texto(s, 2));
             if (tipo == QLatin1String("index")) r.indices.insert(nombre.toUpper());
         }
@@ -571,9 +605,64 @@ QStringList faltasEsquema(ConexionBD& bd) {
     return faltas;
 }
 
+namespace {
+
+// Every collation a table or a view of the file asks for and the program lacks, named in
+// `rechazados` (unless named there already): the engine cannot write such a table anew (a
+// compaction, a copy) nor sort or compare by it. Objects written as the schema writes them ask
+// only for the program's.
+template <class Objetos>
+void intercalacionesDesconocidas(sqlite3* h, const Objetos& objetos, QStringList* rechazados) {
+    // Whether the connection can compare by a collation: the engine lists every name a schema it
+    // read asks for, whether it has the collation or not; only a comparison says.
+    QHash<QString, bool> disponibles;
+    auto disponible = [h, &disponibles](const QString& nombre) {
+        const auto it = disponibles.constFind(nombre);
+        if (it != disponibles.cend()) return *it;
+        const QByteArray sql =
+            "SELECT 'a' = 'b' COLLATE \"" + nombre.toUtf8().replace('"', "\"\"") + "\"";
+        sqlite3_stmt* s = nullptr;
+        const bool r = sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr) == SQLITE_OK;
+        sqlite3_finalize(s);
+        disponibles.insert(nombre, r);
+        return r;
+    };
+    auto anadir = [rechazados](const QString& r) {
+        if (!rechazados->contains(r)) *rechazados << r;
+    };
+    for (const auto& o : objetos) {
+        const bool tabla = o.tipo == QLatin1String("table");
+        if ((!tabla && o.tipo != QLatin1String("view")) || comoEnEsquema(o.tipo, o.nombre, o.sql)) continue;
+        for (const QString& nombre : intercalacionesEn(o.sql)) {
+            if (disponible(nombre)) continue;
+            bool nombrada = false;
+            if (tabla) {
+                // The columns declared with it, by name; else the table (a CHECK, an expression).
+                const QByteArray t = o.nombre.toUtf8();
+                Sentencia c(h, "SELECT name FROM pragma_table_xinfo(?) ORDER BY cid");
+                for (c.con({o.nombre}); c.paso();) {
+                    const QByteArray columna = c.texto(0).toUtf8();
+                    const char* coll = nullptr;
+                    if (sqlite3_table_column_metadata(h, "main", t.constData(), columna.constData(), nullptr, &coll,
+                                                      nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        coll && QString::fromUtf8(coll).toUpper() == nombre) {
+                        anadir(QString("la intercalación %1 de la columna %2.%3").arg(nombre, o.nombre, c.texto(0)));
+                        nombrada = true;
+                    }
+                }
+            }
+            if (!nombrada)
+                anadir(QString(tabla ? "la intercalación %1 de la tabla %2" : "la intercalación %1 de la vista «%2»")
+                           .arg(nombre, o.nombre));
+        }
+    }
+}
+
+}  // namespace
+
 ObjetosAjenos objetosAjenos(ConexionBD& bd) {
     ObjetosAjenos r;
-    const QHash<QString, DisparadorEsquema>& disparadores = objetosEsquema().disparadores;
+    const QHash<QString, DefinicionEsquema>& disparadores = objetosEsquema().disparadores;
     sqlite3* h = bd.manejador();
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
     struct Objeto {
@@ -640,6 +729,12 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
             tablas.insert(o.nombre.toUpper(), t);
         } else if (o.tipo == QLatin1String("table") && o.nombre.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
             // The engine's own tables (sqlite_sequence, sqlite_stat1...) hold no rule of their own.
+        } else if (o.tipo == QLatin1String("view") && objetosEsquema().vistas.contains(o.nombre.toUpper())) {
+            // A saved query of the schema reads what the schema's reads only when it is written as
+            // the schema writes it: the same columns may come from any table, computed any way.
+            const DefinicionEsquema& v = objetosEsquema().vistas[o.nombre.toUpper()];
+            if (v.texto != o.sql && v.definicion != definicionNormalizada(o.sql))
+                r.rechazados << QString("la vista «%1»").arg(o.nombre);
         } else if (!indice().contains(o.nombre.toUpper())) {
             r.aceptados << QString(o.tipo == QLatin1String("view") ? "la vista «%1»" : "la tabla «%1»").arg(o.nombre);
         }
@@ -669,6 +764,7 @@ ObjetosAjenos objetosAjenos(ConexionBD& bd) {
     }
     for (auto it = disparadores.constBegin(); it != disparadores.constEnd(); ++it)
         if (!presentes.contains(it.key())) r.faltas << "disparador " + it->nombre;
+    intercalacionesDesconocidas(h, objetos, &r.rechazados);
     return r;
 }
 
@@ -683,6 +779,7 @@ QString ComprobacionBD::motivo() const {
     case EnUso: return "otro programa la tiene bloqueada; no se puede comprobar ahora (" + detalle + ").";
     case NoEsBD: return "no es una base de datos (" + detalle + ").";
     case Danada: return "está dañada: la comprobación de sus páginas ha encontrado errores (" + detalle + ").";
+    case SinTablas: return vacia ? "no tiene ninguna tabla: es un fichero vacío (0 bytes)." : "no tiene ninguna tabla.";
     case Incorrecta: break;
     }
     QStringList partes;
@@ -777,13 +874,32 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         return r;
     };
     QStringList errores;  // what the check of every page found
+    std::optional<ErrorBD> paginas;  // the check of the pages could not run to its end
     try {
         ConexionBD bd(ruta, true);
         if (lectura == Lectura::Entera) {
             // Every page first: a file with broken pages is damaged whatever its schema says,
-            // unless what is broken is only an index its schema check refuses (below).
-            errores = comprobarPaginas(bd);
+            // unless what is broken is only an index its schema check refuses (below). A check
+            // the engine stops (an index under a collation the program lacks) is told by what
+            // the schema check names, when it names something.
+            try {
+                errores = comprobarPaginas(bd);
+            } catch (const ErrorBD& e) {
+                const MotivoErrorBD m = motivoErrorBD(e);
+                if (m == MotivoErrorBD::EnUso || m == MotivoErrorBD::NoEsBD) throw;
+                paginas = e;
+            }
             if (errores == QStringList{"ok"}) errores.clear();
+        }
+        {
+            // A file without a single table (one of 0 bytes among them) is no database of the
+            // program's at all: told as such, not by the whole schema it lacks.
+            Sentencia t(bd.manejador(), "SELECT 1 FROM sqlite_master WHERE type = 'table' LIMIT 1");
+            if (!t.paso()) {
+                r.estado = ComprobacionBD::SinTablas;
+                r.vacia = QFileInfo(ruta).size() == 0;
+                return r;
+            }
         }
         r.faltas = faltasEsquema(bd);
         const ObjetosAjenos o = objetosAjenos(bd);
@@ -791,8 +907,9 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         r.rechazados = o.rechazados;
         r.aceptados = o.aceptados;
     } catch (const ErrorBD& e) {
-        if (errores.isEmpty()) return fallo(e);
+        if (errores.isEmpty()) return fallo(paginas ? *paginas : e);
     }
+    if (paginas && r.rechazados.isEmpty() && r.faltas.isEmpty()) return fallo(*paginas);
     if (!errores.isEmpty() && !enIndicesRechazados(errores, r.rechazados)) {
         r = ComprobacionBD();
         r.estado = ComprobacionBD::Danada;

@@ -63,10 +63,13 @@ QStringList faltasEsquema(ConexionBD& bd);
 // column of its own is accepted when it can neither refuse nor compute a row (a default that the
 // engine stores as written, or none). Something the file's table has
 // and the schema's has not is refused ("la intercalación RTRIM de la columna
-// PRODUCTOS.PRODUCTO"); something the schema has and the file lacks is missing. Views only
-// read: those of the schema are checked by their columns (faltasEsquema), extra ones and extra
-// tables are accepted and named (the engine's own tables, sqlite_sequence and sqlite_stat*,
-// are not named).
+// PRODUCTOS.PRODUCTO"); something the schema has and the file lacks is missing. A view of the
+// schema is the schema's only when written as the schema writes it (compared as a trigger is:
+// the same columns may be read from any table, computed any way); every other is refused.
+// Extra views and extra tables are accepted and named (the engine's own tables, sqlite_sequence
+// and sqlite_stat*, are not named). A collation that a table or view asks for and the program
+// lacks is refused by name ("la intercalación X de la columna CLIENTES.Nota"): the engine could
+// neither write that table anew (a compaction) nor compare by it.
 struct ObjetosAjenos {
     QStringList rechazados;  // "el disparador «x» de la tabla PRODUCTOS", "el índice «y» ..."
     QStringList faltas;      // "disparador Test_rendimiento_productos_delete"
@@ -97,8 +100,10 @@ struct ComprobacionBD {
         EnUso,         // another program holds it locked: it cannot be looked at now
         NoEsBD,        // not a database file (or an encrypted one)
         Danada,        // the integrity check found broken pages
+        SinTablas,     // a database without a single table (a file of 0 bytes among them)
         Incorrecta     // a database, but not of the program's format
     } estado = Incorrecta;
+    bool vacia = false;      // SinTablas: the file has 0 bytes
     QStringList faltas;      // what the schema has and the file lacks
     QStringList rechazados;  // objects of the file the program does not accept, named
     QStringList aceptados;   // extra objects accepted as harmless, named

@@ -79,6 +79,18 @@ QChar separadorDecimal() {
 
 QChar separadorMiles() { return separadorDecimal() == ',' ? QChar('.') : QChar(','); }
 
+QString FormatoEntero(qint64 valor) {
+    const QString digitos = QString::number(valor);
+    const qsizetype signo = valor < 0 ? 1 : 0;
+    QString r = digitos.left(signo);
+    const qsizetype n = digitos.size() - signo;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) r.append(separadorMiles());
+        r.append(digitos[signo + i]);
+    }
+    return r;
+}
+
 double redondear(double valor, int decimales) {
     std::string entero, fraccion;
     bool negativo = false;

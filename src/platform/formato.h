@@ -86,6 +86,9 @@ bool patronEntero(const QString& patron);
 
 // Whole number, half to even (2.5 → 2, 3.5 → 4).
 qint64 CLng(double valor);
+// A whole number with the locale's thousands separator between each group of three digits,
+// exactly, whatever its size ("9.223.372.036.854.775.807", "-1.234", "999").
+QString FormatoEntero(qint64 valor);
 // A whole number read strictly (LeerNumeroEstricto without a decimal separator), for a box
 // of whole numbers or a count: digits grouped or not ("1.250"), a minus sign only when
 // `negativos`. Nothing for "2,5", "30,", "2.5", "-3" (unless `negativos`), "12abc" or a number

@@ -8,7 +8,9 @@
 #include "globales.h"
 #include "mdi.h"
 #include "mostrar_dsr.h"
+#include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/informes/motor.h"
 #include "platform/informes/vista_previa.h"
@@ -28,15 +30,23 @@ void completar(informes::TrabajoImpresion& t) {
 }
 
 bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
+    auto noPreparado = [&t](const QString& causa) {
+        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, causa),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+    };
     try {
         plataforma::RelojArena reloj;
         *d = informes::componer(t);
         return true;
     } catch (const informes::ErrorInforme& e) {
         plataforma::MsgBox(e.texto(), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+    } catch (const plataforma::ErrorBD& e) {
+        // A session that no longer holds is told as every refused session is: the log-in is what
+        // is needed, not the report.
+        if (e.codigo() == plataforma::kCodigoErrorSesion) plataforma::avisarErrorBD(e);
+        else noPreparado(e.texto());
     } catch (const std::exception& e) {
-        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, QString::fromUtf8(e.what())),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+        noPreparado(QString::fromUtf8(e.what()));
     }
     return false;
 }

@@ -39,6 +39,17 @@ bool habilitado(shell::MDI* mdi, const QString& control) {
     return a && a->isEnabled();
 }
 
+// True when the users of the database in use can be read (whoever they are).
+bool usuariosLegibles() {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        bd.hayFilas("SELECT 1 FROM USUARIOS LIMIT 1");
+        return true;
+    } catch (const plataforma::ErrorBD&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro) {
@@ -150,6 +161,20 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     auto cerrarVentana = [&cerrar] {
         if (cerrar) cerrar();
     };
+    // A file that is not of the program's format is told (its cause named), the log-in closes
+    // and the main window shows with the data menus disabled.
+    auto formatoIncorrecto = [&cerrarVentana](const plataforma::ComprobacionBD& comprobacion) {
+        shell::avisarBaseNoValida(comprobacion);
+        shell::MDI* mdi = shell::MDI::instancia();
+        if (!mdi) {
+            cerrarVentana();
+            return Resultado::Terminado;
+        }
+        shell::Deshabilitar_menus();
+        cerrarVentana();
+        mdi->mostrar();
+        return Resultado::FormatoIncorrecto;
+    };
     // Nothing is written into the file before it has passed the check of its schema (a trigger
     // of its own would run at the first write).
     bool enClaro = false;
@@ -170,18 +195,20 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
             mdi->mostrar();
             return Resultado::Usuario;
         }
-        shell::avisarBaseNoValida(comprobacion);
-        shell::MDI* mdi = shell::MDI::instancia();
-        if (!mdi) {
-            cerrarVentana();
-            return Resultado::Terminado;
-        }
-        shell::Deshabilitar_menus();
-        cerrarVentana();
-        mdi->mostrar();
-        return Resultado::FormatoIncorrecto;
+        return formatoIncorrecto(comprobacion);
     }
     if (!esAccesoMaestro(nombre, contrasena)) {
+        // No user could be looked for in a file whose users cannot be read (one without tables,
+        // of 0 bytes, not a database): its cause is told, not a wrong name or password.
+        if (!usuariosLegibles()) {
+            const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+            if (comprobacion.estado == plataforma::ComprobacionBD::EnUso) {
+                shell::avisarBaseNoValida(comprobacion);
+                return Resultado::Incorrecto;
+            }
+            if (!comprobacion.correcta() && comprobacion.estado != plataforma::ComprobacionBD::NoEncontrada)
+                return formatoIncorrecto(comprobacion);
+        }
         plataforma::MsgBox(kMensajeAccesoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            "Inicio de sesión");
         return Resultado::Incorrecto;

@@ -123,8 +123,10 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
         texto = kTextoFormatoIncorrecto;
         // What would act on the data and what the file lacks are named, so that whoever looks
         // after the file knows why.
-        if (!c.rechazados.isEmpty()) texto += "\n\nLa base de datos " + c.motivo();
-        else if (!c.faltas.isEmpty()) texto += "\n\nA la base de datos " + c.motivo();
+        if (!c.rechazados.isEmpty() || c.estado == ComprobacionBD::SinTablas)
+            texto += "\n\nLa base de datos " + c.motivo();
+        else if (!c.faltas.isEmpty())
+            texto += "\n\nA la base de datos " + c.motivo();
         titulo = kTituloFormatoIncorrecto;
         break;
     }
@@ -200,8 +202,10 @@ void Main() {
                 return;
             }
             // Not a database of ours, damaged or without USUARIOS: treated below as a
-            // database of the wrong format.
+            // database of the wrong format, named when the check of its schema can name why
+            // (a file without tables, of 0 bytes).
             legible = false;
+            comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
             break;
         }
     }
@@ -215,8 +219,11 @@ void Main() {
     if (!legible || !comprobacion.correcta()) {
         // The rights last only while the file stays the one found without users.
         acceso::abrirSesion(Ruta_base_datos, false, true);
-        if (legible) avisarBaseNoValida(comprobacion);
-        else avisarFormatoIncorrecto();
+        if (legible || comprobacion.estado == plataforma::ComprobacionBD::SinTablas ||
+            comprobacion.estado == plataforma::ComprobacionBD::Incorrecta)
+            avisarBaseNoValida(comprobacion);
+        else
+            avisarFormatoIncorrecto();
         Deshabilitar_menus();
         mdi->mostrar();
         return;

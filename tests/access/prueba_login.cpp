@@ -219,7 +219,7 @@ private slots:
     void aceptar_con_objeto_ajeno() {
         QFETCH(QString, sql);
         QFETCH(QString, frase);
-        EntornoPrueba::ejecutarSql(bd_, sql);
+        EntornoPrueba::aplicarCambio(bd_, sql);
         cerrarConexionesLibres();
         auto leer = [this] {
             QFile f(bd_);

@@ -48,6 +48,12 @@ void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql) {
     QVERIFY2(r == SQLITE_OK, qPrintable(texto));
 }
 
+void EntornoPrueba::aplicarCambio(const QString& ruta, const QString& cambio) {
+    if (cambio != kFicheroVacio) return ejecutarSql(ruta, cambio);
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+}
+
 QString EntornoPrueba::crearFoto(const QString& nombre, int ancho, int alto, const QColor& color) const {
     QImage img(ancho, alto, QImage::Format_RGB888);
     img.fill(color);
@@ -86,11 +92,11 @@ void EntornoPrueba::apuntarBaseDatos(const QString& ruta) {
 QString CasoObjetoAjeno::motivo() const {
     if (!rechazado.isEmpty()) return "contiene " + rechazado + ", que el programa no tiene";
     if (!falta.isEmpty()) return "le falta: " + falta;
-    return QString();
+    return causa;
 }
 
 QString CasoObjetoAjeno::frase() const {
-    if (!rechazado.isEmpty()) return "La base de datos " + motivo();
+    if (!rechazado.isEmpty() || !causa.isEmpty()) return "La base de datos " + motivo();
     if (!falta.isEmpty()) return "A la base de datos " + motivo();
     return QString();
 }
@@ -141,6 +147,29 @@ const QList<CasoObjetoAjeno>& casosObjetosAjenos() {
          "la columna CLIENTES.Puntos con el valor por omisión «abs(-9223372036854775808)»"},
         {"sin la clave primaria", glosario("COLLATE NOCASE", QString(), QString()), QString(),
          "clave primaria (Id) de la tabla Glosario"},
+        // The same columns, each cost a hundred times what it is: the supplier grids and queries
+        // read it.
+        {"vista del esquema con las mismas columnas",
+         "DROP VIEW informe_prodpro; CREATE VIEW informe_prodpro AS SELECT pp.IDPROVEEDOR AS \"Prodpro.IDPROVEEDOR\", "
+         "p.IDPRODUCTO AS \"Productos.IDPRODUCTO\", p.PRODUCTO, p.UNIDADES, pp.costo * 100 AS costo, v.PROVEEDOR, "
+         "v.Personadecontacto, v.Telefono AS TELEFONO, v.TIPODEPRODUCTO FROM PRODPRO AS pp JOIN PRODUCTOS AS p ON "
+         "p.IDPRODUCTO = pp.IDPRODUCTO JOIN PROVEEDORES AS v ON v.IDPROVEEDOR = pp.IDPROVEEDOR;",
+         "la vista «informe_prodpro»"},
+        // A column of the file's own under a collation another tool registers: the engine can
+        // write the table anew nowhere the program works (a compaction).
+        {"columna de mas con una intercalacion desconocida",
+         "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = rtrim(rtrim(sql), ')') || ', Nota TEXT COLLATE "
+         "Espanol_ci)' WHERE name = 'CLIENTES'; PRAGMA writable_schema = OFF;",
+         "la intercalación ESPANOL_CI de la columna CLIENTES.Nota"},
+        {"indice con una intercalacion desconocida",
+         "CREATE INDEX ix_orden ON PRODUCTOS (NUMPRODUCTO); PRAGMA writable_schema = ON; UPDATE sqlite_master SET "
+         "sql = 'CREATE INDEX ix_orden ON PRODUCTOS (NUMPRODUCTO COLLATE Espanol_ci)' WHERE name = 'ix_orden'; "
+         "PRAGMA writable_schema = OFF;",
+         "el índice «ix_orden» de la tabla PRODUCTOS"},
+        {"sin ninguna tabla",
+         "PRAGMA writable_schema = ON; DELETE FROM sqlite_master; PRAGMA writable_schema = RESET; VACUUM;", QString(),
+         QString(), "no tiene ninguna tabla"},
+        {"fichero de 0 bytes", kFicheroVacio, QString(), QString(), "no tiene ninguna tabla"},
         {"base en modo WAL",
          "PRAGMA journal_mode = WAL; INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES (9, 1009, "
          "'Del diario');",

@@ -33,27 +33,36 @@ public:
     static void danarPaginas(const QString& ruta);
     // Runs SQL on a file, failing the test on error.
     static void ejecutarSql(const QString& ruta, const QString& sql);
+    // A case's change of a file (CasoObjetoAjeno::sql): its SQL run on it, or, for
+    // kFicheroVacio, the file emptied to 0 bytes.
+    static void aplicarCambio(const QString& ruta, const QString& cambio);
 
 private:
     QTemporaryDir dir_;
 };
 
-// Files holding something of their own that decides what the program's rows become, which
-// every way a file comes in (the restore, "Base de Datos en red", the start-up, the log-in,
-// the edition-1 import, the compaction) refuses, naming it: the SQL that makes it on a database
-// made from the schema, and the name the refusal gives it (in "contiene ..., que el programa no
-// tiene", or in "le falta: ..." for what the schema has and the file lacks). A case that names
-// nothing is a file every way lets in, in the program's journal mode (a file in WAL mode).
+// The change (aplicarCambio) that leaves a file of 0 bytes.
+inline const QString kFicheroVacio = QStringLiteral("-- vaciar el fichero");
+
+// Files holding something of their own that decides what the program's rows become, or that
+// are no database of the program at all, which every way a file comes in (the restore, "Base de
+// Datos en red", the start-up, the log-in, the edition-1 import, the compaction) refuses,
+// naming it: the change that makes it of a database made from the schema (aplicarCambio), and
+// the name the refusal gives it (in "contiene ..., que el programa no tiene", in "le falta: ..."
+// for what the schema has and the file lacks, or the whole cause of a file that is no database
+// of the program's). A case that names nothing is a file every way lets in, in the program's
+// journal mode (a file in WAL mode).
 struct CasoObjetoAjeno {
     const char* fila;
     QString sql;
     QString rechazado;
     QString falta = {};
+    QString causa = {};
     // Why the file is refused, as the check tells it after a colon ("contiene X, que el programa
-    // no tiene" or "le falta: X"); empty for a file that enters.
+    // no tiene", "le falta: X" or the cause); empty for a file that enters.
     QString motivo() const;
     // The same as a sentence about the file ("La base de datos contiene X, que el programa no
-    // tiene", "A la base de datos le falta: X").
+    // tiene", "A la base de datos le falta: X", "La base de datos no tiene ninguna tabla").
     QString frase() const;
     bool entra() const { return motivo().isEmpty(); }
 };

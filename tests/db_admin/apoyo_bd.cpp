@@ -3,7 +3,10 @@
 #include "db_admin/comandos_bd.h"
 #include "platform/dialogo.h"
 
+#include <QDir>
 #include <QSqlRecord>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void abrirProgramaConHerramientas(EntornoPrueba& entorno, const QString& rutaBD) {
     shell::MDI::descargar();
@@ -52,4 +55,21 @@ QByteArray leerFichero(const QString& ruta) {
 
 void responderFichero(Guion& g, const QString& tipo, const QString& ruta) {
     g.responderTexto(tipo, ruta);
+}
+
+pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::alarm(60);
+        cuerpo();
+        ::_exit(3);
+    }
+    int estado = 0;
+    if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo) return -1;
+    return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL ? hijo : -1;
+}
+
+QStringList contenido(const QString& carpeta) {
+    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
+                                   QDir::Name);
 }

@@ -8,8 +8,11 @@
 #include "shell/modulos.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <sys/types.h>
 
 // The main window on a fresh database (no users: the administrator profile), with the database
 // tools' commands registered as the program does.
@@ -26,3 +29,10 @@ QByteArray leerFichero(const QString& ruta);
 
 // Answers the next save or open dialog with `ruta`.
 void responderFichero(Guion& g, const QString& tipo, const QString& ruta);
+
+// Runs CUERPO in a child process (never left hanging: an alarm ends it after a minute) and waits
+// for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1.
+pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
+
+// Every entry of a folder, hidden ones and folders included, by name.
+QStringList contenido(const QString& carpeta);

@@ -172,7 +172,7 @@ private slots:
             EntornoPrueba::danarPaginas(ruta);
         } else if (contenido.startsWith("cambio:")) {
             e_->crearBaseDatos(QFileInfo(ruta).fileName());
-            EntornoPrueba::ejecutarSql(ruta, QString::fromUtf8(contenido.mid(7)));
+            EntornoPrueba::aplicarCambio(ruta, QString::fromUtf8(contenido.mid(7)));
         } else if (contenido.startsWith("sql:")) {
             e_->crearBaseDatosSql(QFileInfo(ruta).fileName(), QString::fromUtf8(contenido.mid(4)));
         } else if (!contenido.isEmpty()) {

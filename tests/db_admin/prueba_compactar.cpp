@@ -1,10 +1,13 @@
 #include "apoyo_bd.h"
 #include "db_admin/compactar.h"
+#include "platform/carpeta_privada.h"
 #include "prueba_main.h"
+#include "vfs_fallos.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <unistd.h>
 
@@ -96,12 +99,18 @@ private slots:
     void base_ajena() {
         QFETCH(QString, sql);
         QFETCH(QString, motivo);
+        QFETCH(QString, frase);
         const QString ruta = e_->crearBaseDatos("datos/Ajena.mdb");
-        EntornoPrueba::ejecutarSql(ruta, sql);
+        EntornoPrueba::aplicarCambio(ruta, sql);
         const QByteArray antes = leerFichero(ruta);
         const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
         QVERIFY(!r.correcto);
-        QVERIFY2(r.detalle.startsWith("la copia compactada no es válida: " + motivo), qPrintable(r.detalle));
+        // Told by the copy's check, or, when the engine cannot write the copy at all (a collation
+        // the program lacks), by the file's.
+        QVERIFY2(r.detalle.startsWith("la copia compactada no es válida: " + motivo) ||
+                     r.detalle.startsWith("la copia compactada no se ha podido escribir: " + frase.left(1).toLower() +
+                                          frase.mid(1)),
+                 qPrintable(r.detalle));
         cerrarConexionesLibres();
         QCOMPARE(leerFichero(ruta), antes);
         QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden),
@@ -225,6 +234,70 @@ private slots:
         QVERIFY(w->Command2()->isEnabled());  // the window can be closed
         w->Command2()->click();
         Q_UNUSED(antes);
+    }
+
+    // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that
+    // copy in its scratch folder beside the database; the next start removes it, and the
+    // database is as it was.
+    void compactacion_interrumpida_no_deja_copia() {
+        llenarYVaciar();
+        cerrarConexionesLibres();
+        const QByteArray antes = leerFichero(bd_);
+        QVERIFY(matadoEnUnHijo([this] {
+                    robustez::FallosEscritura::instalar();
+                    robustez::FallosEscritura::armar(20, robustez::FallosEscritura::Modo::Matar);
+                    bdadmin::compactarBaseDatos(bd_);
+                }) > 0);
+        // What the killed run left: part of a copy, in a folder of its own beside the database.
+        const QStringList dejado = contenido(e_->ruta("datos"));
+        QCOMPARE(dejado.size(), 2);
+        const QString carpeta = e_->ruta("datos/" + dejado.filter(".restaurante-").value(0));
+        QVERIFY2(QFileInfo(carpeta + "/Restaurante.mdb").size() > 0, qPrintable(dejado.join(", ")));
+        abrirProgramaConHerramientas(*e_, bd_);
+        cerrarConexionesLibres();
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(leerFichero(bd_), antes);
+    }
+
+    // Another program that holds the file open, reading it, keeps the compaction from putting the
+    // copy in its place (it would go on on the replaced file): told, the file and its folder as
+    // they were, the window ready to try again. Once it has let go, the compaction works.
+    void compactacion_con_otro_programa_leyendo() {
+        llenarYVaciar();
+        abrirProgramaConHerramientas(*e_, bd_);
+        MDI::existente()->ejecutarComando("compact");
+        bdadmin::CompactarBD* w = ventanaCompactar();
+        QVERIFY(w);
+        cerrarConexionesLibres();
+        const QByteArray antes = leerFichero(bd_);
+        sqlite3* otro = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(bd_).constData(), &otro), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(otro, "BEGIN; SELECT COUNT(*) FROM PRODUCTOS;", nullptr, nullptr, nullptr), SQLITE_OK);
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+            w->Command1()->click();
+            QCOMPARE(g.pendientes(), 0);
+            QCOMPARE(g.pedidas().size(), 3);
+            QVERIFY2(g.pedidas()[2].texto.startsWith("No se ha podido compactar la base de datos: la base de datos está "
+                                                     "abierta en otro programa"),
+                     qPrintable(g.pedidas()[2].texto));
+            QCOMPARE(g.pedidas()[2].icono, Icono::Exclamacion);
+        }
+        QCOMPARE(w->Titulo()->text(), QString("Proceso NO terminado - La base de datos no se ha modificado"));
+        QVERIFY(w->Command1()->isEnabled() && w->Command2()->isEnabled());
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+        sqlite3_exec(otro, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(otro);
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->Command1()->click();
+        QCOMPARE(g.pedidas().size(), 2);
+        QCOMPARE(w->Titulo()->text(), QString("Proceso Terminado - Base de Datos optimizada con éxito"));
+        QVERIFY(QFileInfo(bd_).size() < antes.size());
     }
 
 private:

@@ -169,25 +169,6 @@ struct OtraConexion {
     }
 };
 
-// Runs CUERPO in a child process (never left hanging: an alarm ends it after a minute) and waits
-// for it; the child's pid when CUERPO killed it with SIGKILL, else -1.
-pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
-    const pid_t hijo = ::fork();
-    if (hijo == 0) {
-        ::alarm(60);
-        cuerpo();
-        ::_exit(3);
-    }
-    int estado = 0;
-    if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo) return -1;
-    return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL ? hijo : -1;
-}
-
-QStringList contenido(const QString& carpeta) {
-    return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
-                                   QDir::Name);
-}
-
 // The last message of a command: its main text and its details.
 struct Aviso {
     QString texto, detalle;
@@ -435,6 +416,11 @@ private slots:
                 << o << "casi lleno" << "el disco está lleno"
                 << (o == "crear_BD" ? QString("database or disk is full") : sinEspacio);
         }
+        // The backup's scratch copy of the database, in the program's scratch folder, finds no
+        // room: that folder is named, not the database.
+        QTest::newRow("hac_seg, carpeta temporal llena")
+            << "hac_seg" << "temporal llena"
+            << "la carpeta temporal del programa ('" + carpetaTemporal() + "'): el disco está lleno" << sinEspacio;
     }
     void fallo_sin_texto_del_sistema() {
         QFETCH(QString, orden);
@@ -468,9 +454,11 @@ private slots:
             const bool disparado = robustez::FallosEscritura::disparado();
             robustez::FallosEscritura::desinstalar();
             QVERIFY(disparado);
-        } else if (caso == "lleno" || caso == "casi lleno") {
-            // The disk of the chosen folder has no room left, or some pages but not for the file.
-            const std::optional<Aviso> r = enDiscoPropio(carpeta, caso == "lleno" ? 0 : 8192, [&] {
+        } else if (caso == "lleno" || caso == "casi lleno" || caso == "temporal llena") {
+            // The disk of the chosen folder (or of the scratch folder) has no room left, or some
+            // pages but not for the file.
+            const std::optional<Aviso> r =
+                enDiscoPropio(caso == "temporal llena" ? carpetaTemporal() : carpeta, caso == "casi lleno" ? 8192 : 0, [&] {
                 Guion::exigirTextoEnEspanol(false);  // told by the parent
                 establecerMostradorProgreso([](const QString&, const QString&, double) {});
                 return ejecutar();
@@ -483,7 +471,7 @@ private slots:
         QVERIFY2(a.texto.startsWith(orden == "hac_seg" ? "No se ha podido crear la copia de seguridad en '" + destino + "': "
                                                        : QString("No se ha podido crear la nueva Base de Datos: ")),
                  qPrintable(a.texto));
-        QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
+        QVERIFY2(a.texto.contains(causa), qPrintable(a.texto + "\n" + a.detalle));
         QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
         QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));
         QVERIFY2(a.detalle.contains(sistema, Qt::CaseInsensitive), qPrintable(a.detalle));
@@ -881,7 +869,7 @@ private slots:
         QFETCH(QString, motivo);
         QDir(e_->carpeta()).mkpath("ajena");
         const QString ajena = e_->crearBaseDatos("ajena/Restaurante.mdb");
-        EntornoPrueba::ejecutarSql(ajena, sql);
+        EntornoPrueba::aplicarCambio(ajena, sql);
         const QString zip = e_->ruta("ajena.zip");
         crearZip(zip, {{"Restaurante.mdb", leerFichero(ajena)}});
         const QByteArray antes = leerFichero(bd_);

@@ -344,7 +344,7 @@ private slots:
         QFETCH(QString, motivo);
         const QString plantilla = e_->ruta("Template.dll");
         if (cambio == "danada") EntornoPrueba::danarPaginas(plantilla);
-        else EntornoPrueba::ejecutarSql(plantilla, cambio);
+        else EntornoPrueba::aplicarCambio(plantilla, cambio);
         const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
         auto* w = abrirVentana();
         cerrarConexionesLibres();

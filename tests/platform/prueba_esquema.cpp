@@ -412,8 +412,9 @@ private slots:
         QTest::addColumn<QStringList>("aceptados");
         QTest::newRow("intacta") << QString() << QStringList{} << QStringList{} << QStringList{};
         for (const CasoObjetoAjeno& c : casosObjetosAjenos())
-            QTest::newRow(c.fila) << c.sql << (c.rechazado.isEmpty() ? QStringList{} : QStringList{c.rechazado})
-                                  << (c.falta.isEmpty() ? QStringList{} : QStringList{c.falta}) << QStringList{};
+            if (c.causa.isEmpty())  // a file with no table at all: ficheros_sin_tablas
+                QTest::newRow(c.fila) << c.sql << (c.rechazado.isEmpty() ? QStringList{} : QStringList{c.rechazado})
+                                      << (c.falta.isEmpty() ? QStringList{} : QStringList{c.falta}) << QStringList{};
         // What the engine keeps of its own, or a table's own index on a table of the file's own,
         // is nobody's rule over the program's rows; a column of the file's own that cannot
         // refuse a row neither.
@@ -471,6 +472,26 @@ private slots:
             << QStringList{QString::fromUtf8("el disparador «Test_rendimiento_productos_delete» de la tabla "
                                              "Test_rendimiento_productos")}
             << QStringList{} << QStringList{};
+        // A saved query of the schema is compared as a trigger is.
+        QTest::newRow("vista del esquema con otros espacios")
+            << "DROP VIEW Consulta6; CREATE VIEW Consulta6 AS SELECT f.IDFICHA AS IdFicha, f.NUMRACIONES AS "
+               "NumRaciones,\n\tTOTAL(l.Cantidad * p.preciomediodecompra) AS Costo, TOTAL(l.Cantidad * "
+               "p.preciomediodecompra) AS \"Suma De costo\" FROM FICHASPRODUCCION AS f LEFT JOIN FICHASPRODUCTO AS l ON "
+               "l.idficha = f.IDFICHA LEFT JOIN PRODUCTOS AS p ON p.IDPRODUCTO = l.IDPRODUCTO AND p.NUMPRODUCTO <> 0 "
+               "GROUP BY f.IDFICHA ;"
+            << QStringList{} << QStringList{} << QStringList{};
+        QTest::newRow("vista del esquema que no acaba")
+            << "DROP VIEW Consulta6; CREATE VIEW Consulta6 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+               "FROM n) SELECT f.IDFICHA AS IdFicha, f.NUMRACIONES AS NumRaciones, 0 AS Costo, 0 AS \"Suma De costo\" "
+               "FROM FICHASPRODUCCION AS f, n;"
+            << QStringList{QString::fromUtf8("la vista «Consulta6»")} << QStringList{} << QStringList{};
+        QTest::newRow("tabla de mas con una intercalacion desconocida")
+            << "CREATE TABLE Extra_t (A); PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE TABLE "
+               "Extra_t (A TEXT COLLATE \"Otra\", B CHECK (B COLLATE [Tercera] <> ''''))' WHERE name = 'Extra_t'; "
+               "PRAGMA writable_schema = OFF;"
+            << QStringList{QString::fromUtf8("la intercalación OTRA de la columna Extra_t.A"),
+                           QString::fromUtf8("la intercalación TERCERA de la tabla Extra_t")}
+            << QStringList{} << QStringList{QString::fromUtf8("la tabla «Extra_t»")};
         QTest::newRow("falta el disparador del esquema")
             << "DROP TRIGGER Test_rendimiento_productos_delete;" << QStringList{}
             << QStringList{"disparador Test_rendimiento_productos_delete"} << QStringList{};
@@ -579,7 +600,8 @@ private slots:
         cerrarConexionesLibres();
     }
 
-    // A saved query that cannot be read (it names a column the file lacks) is a wrong format too.
+    // A saved query that cannot be read (it names a column the file lacks) is a wrong format too;
+    // one that reads the same columns from elsewhere is refused by name, whether it reads or not.
     void vista_rota() {
         const QString ruta = entorno_.crearBaseDatos("rota.mdb");
         EntornoPrueba::ejecutarSql(ruta, "CREATE TABLE Aux (IdFicha, Para, Categoria, Material); "
@@ -587,9 +609,44 @@ private slots:
                                          "CREATE VIEW \"Consulta Materiales Restaurante\" AS "
                                          "SELECT 1 AS Id, IdFicha, 2 AS IdMaterial, Para, 0 AS Banquete, Categoria, "
                                          "Material FROM Aux;");
-        QVERIFY(shell::Formato_BD_correcto(ruta));
+        QVERIFY(!shell::Formato_BD_correcto(ruta));
+        QCOMPARE(comprobarBaseDatos(ruta).rechazados,
+                 QStringList{QString::fromUtf8("la vista «Consulta Materiales Restaurante»")});
         EntornoPrueba::ejecutarSql(ruta, "DROP TABLE Aux;");
         QVERIFY(!shell::Formato_BD_correcto(ruta));
+        QVERIFY(!comprobarBaseDatos(ruta).correcta());
+    }
+
+    // A file without a single table, of 0 bytes or not, is told as such by every check (not by
+    // all the schema it lacks), and is left as it was.
+    void ficheros_sin_tablas_data() {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QString>("motivo");
+        for (const CasoObjetoAjeno& c : casosObjetosAjenos())
+            if (!c.causa.isEmpty())
+                QTest::newRow(c.fila) << c.sql
+                                      << (c.sql == kFicheroVacio ? QString::fromUtf8("no tiene ninguna tabla: es un "
+                                                                                     "fichero vacío (0 bytes).")
+                                                                 : QString("no tiene ninguna tabla."));
+    }
+    void ficheros_sin_tablas() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, motivo);
+        const QString ruta = entorno_.crearBaseDatos("sin_tablas.mdb");
+        EntornoPrueba::aplicarCambio(ruta, cambio);
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        for (const Lectura lectura : {Lectura::Esquema, Lectura::Entera}) {
+            const ComprobacionBD c = comprobarBaseDatos(ruta, lectura);
+            QCOMPARE(c.estado, ComprobacionBD::SinTablas);
+            QCOMPARE(c.motivo(), motivo);
+        }
+        QVERIFY(!shell::Formato_BD_correcto(ruta));
+        cerrarConexionesLibres();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
     }
 
     // A database made from the schema runs every saved query (a view naming a missing

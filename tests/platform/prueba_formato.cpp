@@ -55,6 +55,16 @@ private slots:
         QCOMPARE(mostrado, 0.34);
     }
 
+    // Every group of three digits separated, the first one too, at every size.
+    void enteros_agrupados() {
+        QCOMPARE(FormatoEntero(std::numeric_limits<qint64>::max()), QString("9.223.372.036.854.775.807"));
+        QCOMPARE(FormatoEntero(std::numeric_limits<qint64>::min()), QString("-9.223.372.036.854.775.808"));
+        QCOMPARE(FormatoEntero(1234), QString("1.234"));
+        QCOMPARE(FormatoEntero(-123456), QString("-123.456"));
+        QCOMPARE(FormatoEntero(999), QString("999"));
+        QCOMPARE(FormatoEntero(0), QString("0"));
+    }
+
     void enteros_a_la_par() {
         QCOMPARE(CLng(2.5), qint64(2));
         QCOMPARE(CLng(3.5), qint64(4));

@@ -319,7 +319,8 @@ private slots:
             QFAIL("se ha guardado un registro nuevo");
         } catch (const ErrorBD& e) {
             QVERIFY2(e.texto().startsWith("La tabla ") &&
-                         e.texto().contains("ya ha dado el mayor número de registro que admite la base de datos"),
+                         e.texto().contains("ya ha dado el mayor número de registro que admite la base de datos "
+                                            "(9.223.372.036.854.775.807)"),
                      qPrintable(e.texto()));
             QCOMPARE(explicarErrorBD(e), e.texto());
         }

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
+#include <unistd.h>
 #include <cstring>
 
 namespace robustez {
@@ -17,6 +19,7 @@ std::atomic<int> g_enesima{0};  // 0: disarmed
 std::atomic<int> g_vistas{0};
 std::atomic<bool> g_disparado{false};
 std::atomic<bool> g_lleno{false};
+std::atomic<bool> g_matar{false};
 std::atomic<int> g_rechazados{0};
 
 struct Fichero {
@@ -32,6 +35,7 @@ int fallo() {
     const int n = ++g_vistas;
     if (g_disparado.load() && g_lleno.load()) return SQLITE_FULL;  // a full disk stays full
     if (n == g_enesima.load()) {
+        if (g_matar.load()) ::kill(::getpid(), SIGKILL);
         g_disparado = true;
         return g_lleno.load() ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     }
@@ -124,6 +128,7 @@ void FallosEscritura::armar(int enesima, Modo modo) {
     g_vistas = 0;
     g_disparado = false;
     g_lleno = modo == Modo::DiscoLleno;
+    g_matar = modo == Modo::Matar;
     g_enesima = enesima;
 }
 

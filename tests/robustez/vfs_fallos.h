@@ -2,7 +2,8 @@
 
 // A thin SQLite VFS over the default one whose writes can be made to fail, for tests: the
 // N-th write from the moment it is armed fails with an I/O error, or with "disk full"
-// (SQLITE_FULL) and every write after it too. It counts the writes of every file the engine
+// (SQLITE_FULL) and every write after it too, or kills the process (SIGKILL, as kill -9) before
+// it is written. It counts the writes of every file the engine
 // opens through it (databases and their journals). Installed once as the default VFS, it
 // serves every connection opened afterwards: the program's (Qt Sql) and raw ones alike.
 //
@@ -15,7 +16,7 @@ namespace robustez {
 
 class FallosEscritura {
 public:
-    enum class Modo { ErrorES, DiscoLleno };
+    enum class Modo { ErrorES, DiscoLleno, Matar };
     // Registers the shim as the default VFS and closes the handles the program keeps,
     // so that the next operation opens its file through it.
     static void instalar();

@@ -107,7 +107,7 @@ private slots:
     }
 
     // A file of the wrong format: the message names what it lacks (the first lacks, or one of
-    // them: `falta`), unless it cannot be read as the program's at all (no USUARIOS).
+    // them: `falta`), also when its users cannot be read at all (no USUARIOS).
     void formato_incorrecto_data() {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("correcto");
@@ -137,7 +137,7 @@ private slots:
         QTest::newRow("una vista con el nombre")
             << esquema + "DROP TABLE Costos; CREATE VIEW Costos AS SELECT 1 AS IdFicha, 2 AS Costo;" << false
             << "tabla Costos";
-        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false << QString();
+        QTest::newRow("sin USUARIOS") << esquema + "DROP TABLE USUARIOS;" << false << "tabla USUARIOS";
     }
     void formato_incorrecto() {
         QFETCH(QString, sql);
@@ -191,7 +191,7 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, texto);
         const QString ruta = entorno_->crearBaseDatos();
-        EntornoPrueba::ejecutarSql(ruta, cambio);
+        EntornoPrueba::aplicarCambio(ruta, cambio);
         entorno_->apuntarBaseDatos(ruta);
         cerrarConexionesLibres();
         QFile bd(ruta), ini(entorno_->ruta("Fichero.INI"));

@@ -1,6 +1,7 @@
 #include "apoyo_informes.h"
 #include "entorno.h"
 #include "guion.h"
+#include "platform/bd.h"
 #include "platform/informes/vista_previa.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
@@ -169,6 +170,26 @@ private slots:
         }
         QCOMPARE(MDI::existente()->ventanasHijas(), 0);
         QVERIFY(MDI::existente()->isVisible());
+    }
+
+    // A print that the session refuses (its file changed since the log-in) is told as every
+    // refused session is: the session's own message, titled as the log-in, not as a report that
+    // could not be prepared.
+    void sesion_rechazada() {
+        const QString rechazo = "La base de datos en uso ya no es aquella en la que se inició la sesión. Inicie "
+                                "sesión de nuevo.";
+        establecerGuardaBD([&rechazo](ConexionBD&) { return rechazo; });
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        QVERIFY(!shell::Lanzar_informe(TrabajoImpresion("Listado.rpt", "X")));
+        QVERIFY(!shell::Lanzar_DSR(TrabajoImpresion("Listado.rpt", "X")));
+        establecerGuardaBD({});
+        QCOMPARE(g.pedidas().size(), 2);
+        for (const auto& p : g.pedidas()) {
+            QCOMPARE(p.texto, rechazo);
+            QCOMPARE(p.titulo, QString("Inicio de sesión"));
+        }
+        QCOMPARE(MDI::existente()->ventanasHijas(), 0);
     }
 
     void base_de_datos_ilegible() {
