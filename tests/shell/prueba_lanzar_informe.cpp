@@ -178,7 +178,7 @@ private slots:
     void sesion_rechazada() {
         const QString rechazo = "La base de datos en uso ya no es aquella en la que se inició la sesión. Inicie "
                                 "sesión de nuevo.";
-        establecerGuardaBD([&rechazo](ConexionBD&) { return rechazo; });
+        establecerGuardaBD([&rechazo](const QString&, sqlite3*) { return rechazo; });
         Guion g;
         g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         QVERIFY(!shell::Lanzar_informe(TrabajoImpresion("Listado.rpt", "X")));
