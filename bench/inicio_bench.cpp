@@ -23,7 +23,7 @@
 //   without a password, so that no key is hashed), each to the painted main window, beside the
 //   same start-up with the check of the schema left out (plataforma::sustituirComprobacionEsquema).
 //   The ratio is what the check adds to what the user waits for.
-#include "access/inicio_sesion.h"
+#include "shell/inicio_sesion.h"
 #include "arranque/ventana_texto.h"
 #include "comun/muestra.h"
 #include "platform/ajustes_usuario.h"

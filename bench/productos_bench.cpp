@@ -22,7 +22,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "products/catalogo.h"
 #include "products/guardado_producto.h"
 #include "products/productos.h"

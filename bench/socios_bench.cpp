@@ -5,7 +5,7 @@
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "partners/clientes.h"
 #include "partners/guardado_proveedor.h"
 #include "platform/ajustes_usuario.h"

@@ -4,7 +4,7 @@
 // the program's database, a program folder and settings store of its own, every right, and a
 // prompt seam that counts and cancels any prompt (a prompt during a benchmark is a fault of
 // the set-up).
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "crudo.h"
 #include "muestra.h"
 #include "platform/ajustes_usuario.h"

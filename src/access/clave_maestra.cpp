@@ -1,6 +1,6 @@
 #include "clave_maestra.h"
 
-#include "claves.h"
+#include "sesion/claves.h"
 #include "platform/dialogo.h"
 #include "shell/dialogos.h"
 #include "shell/modulos.h"

@@ -1,6 +1,6 @@
 #include "login.h"
 
-#include "inicio_sesion.h"
+#include "shell/inicio_sesion.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "shell/mdi.h"

@@ -1,9 +1,9 @@
 #include "usuarios.h"
 
-#include "claves.h"
+#include "sesion/claves.h"
 #include "login.h"
 #include "matriz_permisos.h"
-#include "perfil.h"
+#include "sesion/perfil.h"
 #include "rejilla_permisos.h"
 
 #include "platform/bd.h"

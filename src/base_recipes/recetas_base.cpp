@@ -1,6 +1,6 @@
 #include "recetas_base.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "registro/formulario_registro.h"

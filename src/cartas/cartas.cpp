@@ -1,6 +1,6 @@
 #include "cartas.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "control_cartas.h"
 #include "impresion_carta.h"
 #include "menus/consultas_menu.h"

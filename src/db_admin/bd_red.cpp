@@ -1,6 +1,6 @@
 #include "bd_red.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "herramientas.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"

@@ -1,6 +1,6 @@
 #include "comandos_bd.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "bd_red.h"
 #include "compactar.h"
 #include "copia_seguridad.h"

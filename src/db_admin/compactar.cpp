@@ -1,7 +1,7 @@
 #include "compactar.h"
 
 #include "herramientas.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"

@@ -43,8 +43,6 @@ int InsercionFilas::indice(const QString& columna) const {
     return -1;
 }
 
-bool InsercionFilas::destinoTiene(const QString& columna) const { return !buscarNombre(destino_, columna).isEmpty(); }
-
 bool InsercionFilas::fijarColumna(const QString& columna) {
     const QString d = buscarNombre(destino_, columna);
     if (d.isEmpty()) return false;

@@ -32,8 +32,6 @@ public:
 
     // Position of a source column by name (case ignored); -1 when absent.
     int indice(const QString& columna) const;
-    // True when the target table has that column (case ignored).
-    bool destinoTiene(const QString& columna) const;
     // Replaces the value of a target column in every row inserted from now on: when the source
     // lacks the column it is added to the statement. False (and nothing changes) when the
     // target table has no such column: then no value is to be appended for it.

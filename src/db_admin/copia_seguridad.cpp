@@ -1,7 +1,7 @@
 #include "copia_seguridad.h"
 
 #include "herramientas.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/esquema.h"

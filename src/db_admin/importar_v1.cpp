@@ -1,6 +1,6 @@
 #include "importar_v1.h"
 
-#include "access/claves.h"
+#include "sesion/claves.h"
 #include "copia_filas.h"
 #include "lector_mdb.h"
 #include "orden_para.h"

@@ -1,6 +1,6 @@
 #include "precios.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"

@@ -2,7 +2,7 @@
 
 #include "apariencia.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"

@@ -1,6 +1,6 @@
 #include "modif_tabla.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"

@@ -241,12 +241,6 @@ const DefinicionTabla* definicion(const QString& clave) {
     return nullptr;
 }
 
-QStringList clavesTablas() {
-    QStringList r;
-    for (const DefinicionTabla& d : definiciones()) r << d.clave;
-    return r;
-}
-
 QString etiquetaTipo(const QString& tipoDeclarado) {
     const QString t = tipoDeclarado.trimmed().toUpper();
     static const QRegularExpression texto(R"(^(?:TEXT|VARCHAR|CHAR|NVARCHAR)\s*\(\s*(\d+)\s*\)$)");

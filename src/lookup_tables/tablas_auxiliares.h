@@ -55,7 +55,6 @@ struct DefinicionTabla {
 
 // The definition of a table key (compared exactly, with case); null for an unknown key.
 const DefinicionTabla* definicion(const QString& clave);
-QStringList clavesTablas();
 
 // The type label of a declared column type: "TEXT(40)" → "Texto" + 11 blanks + "040",
 // "TEXT" → "Memo", "REAL" → "Doble", "INTEGER" → "Autonumérico", others as the labels go.

@@ -1,6 +1,6 @@
 #include "formulario_composicion.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -114,7 +114,6 @@ Formulario_composicion::Formulario_composicion(registro::DescripcionRegistro des
     connect(Toolbar1(), &QToolBar::actionTriggered, this, [this] { confirmarEdiciones(); });
 }
 
-QString Formulario_composicion::sqlPorFecha() const { return sqlComposicion(t_.tabla, OrdenComposicion::PorFecha); }
 QString Formulario_composicion::sqlPorNombre() const { return sqlComposicion(t_.tabla, OrdenComposicion::PorNombre); }
 QString Formulario_composicion::sqlPorFechaAscendente() const {
     return sqlComposicion(t_.tabla, OrdenComposicion::PorFechaAscendente);

@@ -96,9 +96,8 @@ public:
     QComboBox* Clasificaciones() const { return clasificaciones_; }
     RejillaPlatos* Fichas() const { return fichas_; }
 
-    // The record queries: by date, newest first (at load), by name (searches by name and lookups
-    // by key), by date, oldest first (searches by date).
-    QString sqlPorFecha() const;
+    // The record queries: by name (searches by name and lookups by key), by date, oldest first
+    // (searches by date).
     QString sqlPorNombre() const;
     QString sqlPorFechaAscendente() const;
 

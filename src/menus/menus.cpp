@@ -1,6 +1,6 @@
 #include "menus.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "consultas_menu.h"
 #include "coste_menu.h"
 #include "impresion_menu.h"

@@ -135,13 +135,6 @@ void RejillaMenu::confirmarEdicion() {
 
 QString RejillaMenu::textoAlConfirmar(int, const QString& texto) const { return textoConfirmado(texto); }
 
-QList<int> RejillaMenu::filasVisibles() const {
-    QList<int> r;
-    for (int f = 1; f < rowCount(); ++f)
-        if (!shell::filaQuitada(this, f)) r << f;
-    return r;
-}
-
 void RejillaMenu::clicCelda(int fila, int columna) {
     if (fila < 1) return;
     if (columna == 0) alternar(fila);

@@ -53,8 +53,6 @@ public:
     // cell does not take (shell::numeroNoValido) is refused with its message: the edit closes
     // and the cell keeps its value.
     void confirmarEdicion();
-    // The rows that stay (not removed), top-down.
-    QList<int> filasVisibles() const;
     // The ticked rows go (Quitar_fichas / Quitar_vino after their question).
     virtual void quitarMarcadas() = 0;
 

@@ -7,7 +7,7 @@
 #include "enlaces.h"
 #include "impresion.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"

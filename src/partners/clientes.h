@@ -64,7 +64,6 @@ private:
     void construirPanel();
     void vaciarPanel();
     void mostrarPlatos(plataforma::ConexionBD& bd);
-    void mostrarVinos(plataforma::ConexionBD& bd);
     void caminarMenus(plataforma::ConexionBD& bd, PasoMenu paso);
 
     QHash<QString, QWidget*> campos_;

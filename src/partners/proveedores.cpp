@@ -6,7 +6,7 @@
 #include "guardado_proveedor.h"
 #include "impresion.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"

@@ -28,11 +28,6 @@ extern const std::size_t kLongitudEsquemaSql;
 
 namespace {
 
-QString texto(sqlite3_stmt* s, int columna) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, columna));
-    return t ? QString::fromUtf8(t) : QString();
-}
-
 // The schema run into a database in memory, to be read back the way the engine understands it:
 // once a run, kept open for the reading of each of its parts.
 sqlite3* esquemaEnMemoria() {
@@ -143,21 +138,18 @@ struct ObjetosEsquema {
 const ObjetosEsquema& objetosEsquema() {
     static const ObjetosEsquema d = [] {
         ObjetosEsquema r;
-        sqlite3* h = esquemaEnMemoria();
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table', 'view')",
-                           -1, &s, nullptr);
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const QString tipo = texto(s, 0), nombre = texto(s, 1);
+        Sentencia s(esquemaEnMemoria(),
+                    "SELECT type, name, sql FROM sqlite_master WHERE type IN ('trigger', 'index', 'table', 'view')");
+        while (s.paso()) {
+            const QString tipo = s.texto(0), nombre = s.texto(1), sql = s.texto(2);
             if (tipo == QLatin1String("trigger"))
-                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
+                r.disparadores.insert(nombre.toUpper(), {nombre, definicionNormalizada(sql), sql});
             else if (tipo == QLatin1String("view"))
-                r.vistas.insert(nombre.toUpper(), {nombre, definicionNormalizada(texto(s, 2)), texto(s, 2)});
+                r.vistas.insert(nombre.toUpper(), {nombre, definicionNormalizada(sql), sql});
             if (tipo != QLatin1String("trigger"))
-                r.textos.insert(tipo + ":" + nombre.toUpper(), texto(s, 2));
+                r.textos.insert(tipo + ":" + nombre.toUpper(), sql);
             if (tipo == QLatin1String("index")) r.indices.insert(nombre.toUpper());
         }
-        sqlite3_finalize(s);
         return r;
     }();
     return d;
@@ -173,32 +165,25 @@ bool comoEnEsquema(const QString& tipo, const QString& nombre, const QString& sq
 QList<ObjetoEsquema> leerEsquema() {
     QList<ObjetoEsquema> r;
     sqlite3* h = esquemaEnMemoria();
-    sqlite3_stmt* objetos = nullptr;
-    sqlite3_prepare_v2(h,
-                       "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
-                       "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid",
-                       -1, &objetos, nullptr);
-    sqlite3_stmt* columnas = nullptr;
-    sqlite3_prepare_v2(h, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", -1, &columnas, nullptr);
+    Sentencia objetos(h,
+                      "SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                      "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY rowid");
+    Sentencia columnas(h, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid");
     static const QRegularExpression kTexto("^\\s*TEXT\\s*\\(\\s*(\\d+)\\s*\\)", QRegularExpression::CaseInsensitiveOption);
-    while (sqlite3_step(objetos) == SQLITE_ROW) {
+    while (objetos.paso()) {
         ObjetoEsquema o;
-        o.nombre = texto(objetos, 0);
-        o.vista = texto(objetos, 1) == QLatin1String("view");
-        sqlite3_reset(columnas);
-        const QByteArray nombre = o.nombre.toUtf8();
-        sqlite3_bind_text(columnas, 1, nombre.constData(), int(nombre.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(columnas) == SQLITE_ROW) {
+        o.nombre = objetos.texto(0);
+        o.vista = objetos.texto(1) == QLatin1String("view");
+        columnas.con({o.nombre});
+        while (columnas.paso()) {
             ColumnaEsquema c;
-            c.nombre = texto(columnas, 0);
-            const QRegularExpressionMatch m = kTexto.match(texto(columnas, 1));
+            c.nombre = columnas.texto(0);
+            const QRegularExpressionMatch m = kTexto.match(columnas.texto(1));
             if (m.hasMatch()) c.longitud = m.captured(1).toInt();
             o.columnas << c;
         }
         r << o;
     }
-    sqlite3_finalize(columnas);
-    sqlite3_finalize(objetos);
     return r;
 }
 

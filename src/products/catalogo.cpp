@@ -10,12 +10,6 @@
 
 namespace productos {
 
-const QStringList& familiasEspeciales() {
-    static const QStringList k{"QUESOS",       "SETAS Y HONGOS", "PESCADOS BLANCOS", "PESCADO AZUL",
-                               "CRUSTACEOS",   "MOLUSCOS",       "CEFALOPODOS"};
-    return k;
-}
-
 Categoria categoriaDeFamilia(const QString& familia) {
     if (familia == "QUESOS") return Categoria::Quesos;
     if (familia == "SETAS Y HONGOS") return Categoria::Setas;

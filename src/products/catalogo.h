@@ -20,8 +20,6 @@ namespace productos {
 // The category tab of the product card (its index in the tab strip).
 enum class Categoria { Ninguna = 0, General = 1, Quesos = 2, Setas = 3, Pescados = 4 };
 
-// The seven families with a tab of their own, which the lookup-table editor protects.
-const QStringList& familiasEspeciales();
 // The tab of a family, by its name exactly as shown (case and blanks count): "QUESOS" the
 // cheeses, "SETAS Y HONGOS" the mushrooms, the five fish and seafood families the fish, any
 // other name (the blank entry too) the general tab.

@@ -9,7 +9,7 @@
 #include "registro/refresco_dependientes.h"
 #include "tabla_proveedores.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"

@@ -17,13 +17,6 @@ QStringList Catalogo::nombres() const {
     return r;
 }
 
-const Catalogo* catalogoDe(const QString& ventana) {
-    for (const Catalogo* c : {&catalogoProductos(), &catalogoProveedores(), &catalogoVinos(), &catalogoClientes(),
-                              &catalogoMenus(), &catalogoCartas()})
-        if (c->ventana.compare(ventana, Qt::CaseInsensitive) == 0) return c;
-    return nullptr;
-}
-
 bool ejecutarConsulta(const EntradaCatalogo& entrada, MemoriaVentana& memoria, Ejecucion& e, const QString& ruta,
                       const std::function<void()>& antesDeRellenar) {
     Ejecucion nueva = e;

@@ -76,8 +76,6 @@ const Catalogo& catalogoVinos();
 const Catalogo& catalogoClientes();
 const Catalogo& catalogoMenus();
 const Catalogo& catalogoCartas();
-// The catalogue of a window by its name ("Cs_Vinos"), or nullptr.
-const Catalogo* catalogoDe(const QString& ventana);
 
 // Runs a query on the database at `ruta`: its prompts, then its fill. False when a prompt was
 // cancelled (`e` unchanged). Throws plataforma::ErrorBD when the database fails.

@@ -1,6 +1,6 @@
 #include "formulario_consulta.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "detalle.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"

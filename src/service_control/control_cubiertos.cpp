@@ -5,7 +5,7 @@
 #include "datos_raciones.h"
 #include "impresion_control.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"

@@ -156,13 +156,6 @@ int RejillaRaciones::quitarMarcadas(const std::function<bool(const QString&)>& c
     return quitadas;
 }
 
-QList<ClaveFicha> RejillaRaciones::clavesVisibles() const {
-    QList<ClaveFicha> r;
-    for (const FilaRacion& f : filas_)
-        if (!f.quitada && !f[Col_id_ficha].isEmpty()) r << ClaveFicha{f[Col_id_ficha].toLongLong(), f[Col_clasif].toUpper()};
-    return r;
-}
-
 void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     // Running totals of the shown dishes.
     for (FilaRacion& f : filas_) {

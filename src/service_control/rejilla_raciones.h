@@ -124,8 +124,6 @@ public:
     // Running totals (the portions stored in the carta's other controls up to the date, plus
     // those on screen) and the three shares of every shown dish row.
     void Calcular_porcentajes(const RacionesPorFicha& anteriores);
-    // The sheets and groups of the shown dish rows (what the running totals must cover).
-    QList<ClaveFicha> clavesVisibles() const;
 
     // Sums of the service portions over the shown rows.
     QPair<double, double> totalesServicio() const;

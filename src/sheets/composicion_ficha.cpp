@@ -3,7 +3,7 @@
 // replace it, rename or delete a para) and the merge of a base recipe.
 #include "editor_ficha.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "consultas_ficha.h"
 #include "lectura_ficha.h"
 #include "platform/bd.h"

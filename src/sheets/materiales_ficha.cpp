@@ -1,6 +1,6 @@
 #include "materiales_ficha.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"

@@ -252,13 +252,6 @@ AreaFondo::~AreaFondo() {
     if (pendiente_.valid()) pendiente_.wait();
 }
 
-void AreaFondo::establecerImagen(const QPixmap& p) {
-    if (pendiente_.valid()) pendiente_.wait();
-    pendiente_ = {};
-    imagen_ = p;
-    viewport()->update();
-}
-
 void AreaFondo::cargarImagen(const QStringList& rutas) {
     if (pendiente_.valid() && rutas == rutasPendientes_) return;
     if (pendiente_.valid()) pendiente_.wait();
@@ -472,9 +465,6 @@ void MDI::construirEstado() {
 
 QAction* MDI::item(const QString& control) const { return items_.value(control, nullptr); }
 QStringList MDI::controles() const { return items_.keys(); }
-QAction* MDI::botonBarra(int posicion) const {
-    return (posicion >= 1 && posicion <= 21) ? botones_[posicion] : nullptr;
-}
 QMenu* MDI::menuEmergente(const QString& control) const { return emergentes_.value(control, nullptr); }
 QString MDI::panel(int numero) const { return (numero >= 1 && numero <= 9) ? paneles_[numero]->text() : QString(); }
 void MDI::escribirPanel(int numero, const QString& texto) {

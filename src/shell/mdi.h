@@ -24,7 +24,6 @@ class AreaFondo : public QMdiArea {
 public:
     using QMdiArea::QMdiArea;
     ~AreaFondo() override;
-    void establecerImagen(const QPixmap& p);
     // Reads the first of `rutas` that holds a picture, in the background while the window is
     // being built; imagen() and the first paint wait for it. None at all: no picture. Asking
     // again for the same paths while they are being read changes nothing.
@@ -58,8 +57,6 @@ public:
     // `Toolbar1:Compactar BD`), or nullptr.
     QAction* item(const QString& control) const;
     QStringList controles() const;
-    // Toolbar buttons by position 1..21.
-    QAction* botonBarra(int posicion) const;
     QMenu* menuEmergente(const QString& control) const;
     QString panel(int numero) const;  // status bar panel text, 1..9
     void escribirPanel(int numero, const QString& texto);

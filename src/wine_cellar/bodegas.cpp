@@ -3,7 +3,7 @@
 #include "datos_vino.h"
 #include "impresion_vinos.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "partners/apariencia.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"

@@ -4,7 +4,7 @@
 #include "impresion_vinos.h"
 #include "menus/menus.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "partners/apariencia.h"
 #include "partners/enlaces.h"
 #include "platform/iconos.h"

@@ -6,7 +6,7 @@
 #include "impresion_test.h"
 #include "lecturas_test.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"

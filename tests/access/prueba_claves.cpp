@@ -1,5 +1,6 @@
-#include "access/claves.h"
-#include "access/perfil.h"
+#include "sesion/claves.h"
+#include "sesion/perfil.h"
+#include "shell/sesion_menus.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"

@@ -1,5 +1,6 @@
-#include "access/inicio_sesion.h"
-#include "access/perfil.h"
+#include "shell/inicio_sesion.h"
+#include "sesion/perfil.h"
+#include "shell/sesion_menus.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/programa.h"

@@ -1,6 +1,6 @@
-#include "access/claves.h"
+#include "sesion/claves.h"
 #include "access/matriz_permisos.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "access/rejilla_permisos.h"
 #include "access/usuarios.h"
 #include "entorno.h"

@@ -4,7 +4,8 @@
 //
 // RESTAURANTE_CAPTURAS=<folder> also saves a picture of every window, tab and dialog looked at
 // (run under a virtual display with QT_QPA_PLATFORM=xcb to see them as on a desktop).
-#include "access/perfil.h"
+#include "sesion/perfil.h"
+#include "shell/sesion_menus.h"
 #include "arranque_programa.h"
 #include "entorno.h"
 #include "revisor.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "banquets/fichas_banquetes.h"
 #include "banquets/ordenar_paras_banquetes.h"
 #include "entorno.h"

@@ -1,5 +1,5 @@
 #include "../shell/apoyo_informes.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "banquets/menus_banquetes.h"
 #include "entorno.h"
 #include "sesion_prueba.h"

@@ -1,5 +1,5 @@
 #include "../shell/apoyo_informes.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "platform/programa.h"
 #include "shell/informe.h"
 #include "base_recipes/recetas_base.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "cartas/cartas.h"
 #include "cartas/control_cartas.h"
 #include "entorno.h"

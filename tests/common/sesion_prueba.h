@@ -1,5 +1,5 @@
 #pragma once
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "shell/globales.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "access/claves.h"
+#include "sesion/claves.h"
 #include "apoyo_bd.h"
 #include "db_admin/bd_importar.h"
 #include "db_admin/importar_v1.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "apoyo_bd.h"
 #include "db_admin/intercambio.h"
 #include "prueba_main.h"

@@ -1,7 +1,8 @@
 // The program's binding to the dialog library: every prompt kind goes through the prompt seam
 // to the real library found in the program folder (or where it registered itself).
-#include "access/claves.h"
-#include "access/perfil.h"
+#include "sesion/claves.h"
+#include "sesion/perfil.h"
+#include "shell/sesion_menus.h"
 #include "conductor.h"
 #include "entorno.h"
 #include "guion.h"

@@ -1,5 +1,5 @@
 #include "../lookup_tables/entorno_ventanas.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "guion.h"

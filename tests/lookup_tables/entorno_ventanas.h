@@ -1,6 +1,6 @@
 #pragma once
 #include "../shell/apoyo_informes.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "platform/bd.h"

@@ -1,5 +1,5 @@
 #include "entorno_ventanas.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
 #include "lookup_tables/modif_tabla.h"

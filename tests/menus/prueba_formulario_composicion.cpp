@@ -1,5 +1,5 @@
 #include "../shell/apoyo_informes.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "banquets/menus_banquetes.h"
 #include "bloqueo_bd.h"
 #include "cartas/cartas.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "guion.h"

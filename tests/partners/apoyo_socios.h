@@ -1,5 +1,5 @@
 #pragma once
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "guion.h"

@@ -1,6 +1,6 @@
 #include "../shell/apoyo_informes.h"
 #include "apoyo_socios.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
 #include "partners/clientes.h"

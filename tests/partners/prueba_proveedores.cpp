@@ -1,5 +1,5 @@
 #include "apoyo_socios.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
 #include "partners/consultas.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"

@@ -1,6 +1,6 @@
 // The program's windows as the user sees them: titles exactly as the program writes them, and a
 // fixed-size record window that never ends up maximised.
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/dialogo.h"

@@ -1,6 +1,6 @@
 #include "../partners/apoyo_socios.h"
 #include "../shell/apoyo_informes.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "apoyo_consultas.h"
 #include "entorno.h"
 #include "guion.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/ejecutar.h"

@@ -6,7 +6,7 @@
 //
 // The windows are a table: a window is one more row (its registry name, the rows it needs in
 // the test data, and the commands it has beyond the ones found on it).
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "arranque_administrador.h"
 #include "entorno.h"
 #include "sesion_prueba.h"

@@ -4,7 +4,7 @@
 // and closing. "Cancelar" keeps the window as it was: the text typed, the record, the state.
 //
 // The paths are a table: a path is one more row (the window it reaches and how it is taken).
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "arranque_administrador.h"
 #include "base_recipes/recetas_base.h"
 #include "banquets/fichas_banquetes.h"

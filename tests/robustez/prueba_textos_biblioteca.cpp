@@ -18,7 +18,7 @@
 #include "shell/mdi.h"
 #include "wine_cellar/bodegas.h"
 
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "../lookup_tables/entorno_ventanas.h"
 #include "guion.h"
 #include "platform/bd.h"

@@ -1,6 +1,6 @@
 #include "apoyo_informes.h"
 #include "platform/informes/vista_previa.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "banquets/fichas_banquetes.h"
 #include "base_recipes/recetas_base.h"
 #include "cartas/cartas.h"

@@ -1,4 +1,4 @@
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "bloqueo_bd.h"
 #include "entorno.h"
 #include "guion.h"

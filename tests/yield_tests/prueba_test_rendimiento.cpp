@@ -1,6 +1,6 @@
 #include "../shell/apoyo_informes.h"
 #include "apoyo_costeo.h"
-#include "access/perfil.h"
+#include "sesion/perfil.h"
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "guion.h"

@@ -301,12 +301,6 @@ Plantilla compilarPlantilla(const QString& t) {
     return p;
 }
 
-bool tieneValores(const Plantilla& p) {
-    for (const auto& pz : p)
-        if (pz.tipo != PiezaTexto::Tipo::Literal) return true;
-    return false;
-}
-
 const Definicion* Definicion::subinforme(const QString& n) const {
     const auto it = subinformes.constFind(n.toLower());
     return it == subinformes.constEnd() ? nullptr : it->get();
@@ -398,10 +392,6 @@ Definicion interpretarDefinicion(const QString& nombre, const QJsonObject& json)
     interpretarEn(d, json, a);
     if (d.detalle.isEmpty() && d.cabeceraInforme.isEmpty()) malDefinido(nombre, "no tiene ninguna banda que imprimir");
     return d;
-}
-
-Definicion cargarDefinicion(const QString& informe) {
-    return interpretarDefinicion(informe, leerJsonDefinicion(informe));
 }
 
 }  // namespace informes

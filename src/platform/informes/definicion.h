@@ -44,7 +44,6 @@ struct PiezaTexto {
 };
 using Plantilla = QList<PiezaTexto>;
 Plantilla compilarPlantilla(const QString& texto);
-bool tieneValores(const Plantilla& p);
 
 struct ElementoDef {
     enum class Tipo { Texto, Linea, Rect, Imagen, Subinforme };
@@ -138,6 +137,5 @@ QJsonObject leerJsonDefinicion(const QString& informe);
 QJsonObject fundir(const QJsonObject& base, const QJsonObject& encima);
 // Builds the definition from its JSON. Throws ErrorInforme on a wrong definition.
 Definicion interpretarDefinicion(const QString& nombre, const QJsonObject& json);
-Definicion cargarDefinicion(const QString& informe);
 
 }  // namespace informes

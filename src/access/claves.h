@@ -1,2 +1,0 @@
-#pragma once
-#include "sesion/claves.h"
