@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <functional>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -265,22 +266,29 @@ class PruebaVentanas : public QObject, public Interlocutor {
         defectos_ += revisor::defectos(marco ? marco : ventana, nombre);
         iconos(ventana, nombre, marco);
         capturar(marco ? marco : ventana, nombre);
+        recorrerPestanas(ventana, [&](QTabWidget* t, int i) {
+            const QString pagina = nombre + " - " + t->tabText(i).remove('&');
+            defectos_ += revisor::defectos(t->widget(i), pagina);
+            // The picture is named by the tabs that hold this one too.
+            capturar(marco ? marco : ventana,
+                     (QStringList{nombre} + pestanasQueContienen(t->widget(i), ventana)).join(" - "));
+        });
+    }
+
+    // Shows in turn every tab of `ventana` but the one each tab widget shows, calling `mirar` on
+    // each; a tab the record on screen does not show (the packing data of a sheet that is not
+    // vacuum-packed) is shown too, as another record would show it. Each tab widget ends as it was.
+    static void recorrerPestanas(QWidget* ventana, const std::function<void(QTabWidget*, int)>& mirar) {
         for (QTabWidget* t : ventana->findChildren<QTabWidget*>()) {
             if (!t->isVisibleTo(ventana)) continue;
             const int antes = t->currentIndex();
             for (int i = 0; i < t->count(); ++i) {
                 if (i == antes) continue;
-                // A tab the record on screen does not show (the packing data of a sheet that
-                // is not vacuum-packed) is shown for the look, as another record would show it.
                 const bool oculta = !t->isTabVisible(i);
                 t->setTabVisible(i, true);
                 t->setCurrentIndex(i);
                 QCoreApplication::processEvents();
-                const QString pagina = nombre + " - " + t->tabText(i).remove('&');
-                defectos_ += revisor::defectos(t->widget(i), pagina);
-                // The picture is named by the tabs that hold this one too.
-                capturar(marco ? marco : ventana,
-                         (QStringList{nombre} + pestanasQueContienen(t->widget(i), ventana)).join(" - "));
+                mirar(t, i);
                 if (oculta) t->setTabVisible(i, false);
             }
             t->setCurrentIndex(antes);
@@ -505,20 +513,9 @@ private slots:
             const QString titulo = w->objectName();
             fuera << mirar(marco, titulo);
             capturar(mdi(), "Escritorio con panel - " + titulo);
-            for (QTabWidget* t : w->findChildren<QTabWidget*>()) {
-                if (!t->isVisibleTo(w)) continue;
-                const int antes = t->currentIndex();
-                for (int i = 0; i < t->count(); ++i) {
-                    if (i == antes) continue;
-                    const bool oculta = !t->isTabVisible(i);
-                    t->setTabVisible(i, true);
-                    t->setCurrentIndex(i);
-                    QCoreApplication::processEvents();
-                    fuera << mirar(t->widget(i), titulo + " - " + t->tabText(i).remove('&'));
-                    if (oculta) t->setTabVisible(i, false);
-                }
-                t->setCurrentIndex(antes);
-            }
+            recorrerPestanas(w, [&](QTabWidget* t, int i) {
+                fuera << mirar(t->widget(i), titulo + " - " + t->tabText(i).remove('&'));
+            });
             cerrarVentanas();
         }
         fuera += defectos_;  // a window pictured that never became active

@@ -107,13 +107,7 @@ class PruebaMostrarRegistro : public QObject {
     }
     void cerrarVentanas() {
         Libre libre;
-        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
-            s->close();
-            if (s->widget()) delete s;
-        }
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t != mdi() && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
-        QCoreApplication::processEvents();
+        robustez::cerrarVentanasAbiertas(mdi());
     }
 
 private slots:

@@ -191,13 +191,7 @@ class PruebaRegistroAbierto : public QObject {
     void cerrarVentanas() {
         Contestador c;
         c.cerrando = true;
-        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
-            s->close();
-            if (s->widget()) delete s;
-        }
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t != mdi() && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
-        QCoreApplication::processEvents();
+        robustez::cerrarVentanasAbiertas(mdi());
     }
 
 private slots:

@@ -13,6 +13,7 @@
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "products/productos.h"
+#include "shell/mdi.h"
 #include "service_control/control_cubiertos.h"
 #include "service_control/control_raciones.h"
 #include "sheets/fichas_produccion.h"
@@ -20,7 +21,11 @@
 #include "wine_cellar/vinos.h"
 #include "yield_tests/test_rendimiento.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTest>
 
 namespace robustez {
@@ -95,6 +100,16 @@ QStringList textosDemasiadoLargos(const QHash<QString, int>& antes, const QHash<
     }
     r.sort();
     return r;
+}
+
+void cerrarVentanasAbiertas(shell::MDI* principal) {
+    for (QMdiSubWindow* s : principal->area()->subWindowList()) {
+        s->close();
+        if (s->widget()) delete s;
+    }
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != principal && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace robustez

@@ -9,6 +9,9 @@ class QLineEdit;
 namespace registro {
 class Formulario_registro;
 }
+namespace shell {
+class MDI;
+}
 
 // Every record window of the program, for the tests that go through them all.
 namespace robustez {
@@ -29,6 +32,10 @@ const QList<Ventana>& ventanas();
 // Types into the first data box of `w` that takes it, so that the record counts as changed.
 // The box, or nullptr when none takes it.
 QLineEdit* teclear(registro::Formulario_registro* w);
+
+// Closes every child window of `principal` and every other visible top-level window; whoever
+// calls it answers the questions a close may ask.
+void cerrarVentanasAbiertas(shell::MDI* principal);
 
 // The longest text of every sized text column (TEXT(n)) of the database at `ruta`, by
 // "TABLA.columna", for the columns that hold any text.
