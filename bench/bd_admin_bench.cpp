@@ -155,6 +155,12 @@ bool copiaCruda(const QString& origen, const QString& destino) {
     return rc == SQLITE_DONE;
 }
 
+// The archive's size as a label: the report's columns of counters are those of its first run,
+// which counts products.
+void etiquetarArchivo(benchmark::State& estado, const QString& zip) {
+    estado.SetLabel(QString("archivo de %1 bytes").arg(QFileInfo(zip).size()).toStdString());
+}
+
 void BM_CopiaSeguridad(benchmark::State& estado) {
     const QString ruta = entorno().ruta;
     const QString zip = entorno().carpeta.filePath("copia.zip");
@@ -163,7 +169,7 @@ void BM_CopiaSeguridad(benchmark::State& estado) {
         if (r.estado != bdadmin::ResultadoCopia::Correcto) return estado.SkipWithError(qPrintable(r.detalle));
     }
     // The archive holds the whole file (the reference checks it holds the same bytes as its own).
-    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
+    etiquetarArchivo(estado, zip);
     const auto nuestra = entradaZip(zip);
     if (nuestra.first != QFileInfo(ruta).size())
         estado.SkipWithError(qPrintable(QString("la copia tiene %1 bytes, el fichero %2")
@@ -194,7 +200,7 @@ void BM_CopiaSeguridad_solo_zip(benchmark::State& estado) {
     const QString zip = entorno().carpeta.filePath("solo.zip");
     for (auto _ : estado)
         if (!zipCrudo(ruta, QFileInfo(ruta).fileName(), zip)) return estado.SkipWithError("zip ha fallado");
-    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
+    etiquetarArchivo(estado, zip);
     QFile::remove(zip);
 }
 
@@ -213,7 +219,7 @@ void BM_CopiaSeguridad_zip_sistema(benchmark::State& estado) {
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return estado.SkipWithError("zip ha fallado");
     }
-    estado.counters["bytes_archivo"] = double(QFileInfo(zip).size());
+    etiquetarArchivo(estado, zip);
     QFile::remove(zip);
 }
 
