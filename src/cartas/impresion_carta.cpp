@@ -60,7 +60,7 @@ TrabajoImpresion trabajoCartaCostos(qint64 idCarta) {
 
 TrabajoImpresion trabajoCartaPostres(qint64 idCarta, double pvp, const QString& chef, const QString& slogan) {
     TrabajoImpresion t("menu carta Solvar - Postres.rpt", kTituloPostres);
-    t.valor("PVP", plataforma::Format(pvp, "#,##0.00") + " " + shell::Simbolo_moneda)
+    t.valor("PVP", plataforma::textoValor(plataforma::TipoValor::PrecioVenta, pvp) + " " + shell::Simbolo_moneda)
         .valor("Chef", "Chef de Pastelería: " + chef)
         .valor("Slogan", slogan)
         .valorNumero("Num_menu", idCarta)

@@ -91,7 +91,8 @@ QHash<qint64, CostoFicha> Costos_fichas(plataforma::ConexionBD& bd, const QList<
     return r;
 }
 
-QString textoPrecioLinea(double precio) { return plataforma::Format(precio, "#,##0.00"); }
+// A portion's cost is an amount in cents.
+QString textoPrecioLinea(double precio) { return plataforma::textoValor(plataforma::TipoValor::PrecioVenta, precio); }
 
 double costeLinea(const QString& numero, const QString& precio) {
     // A number cell read back ("1,67", "3,50 €"): 0 when empty or unreadable.
@@ -146,7 +147,7 @@ MenuCosteado costearMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
         l.precio = plataforma::TextoPrecioCompra(v.precio);
         m.vinos << linea(l);
     }
-    m.costoMenu = plataforma::Format(total, "#,##0.00");
+    m.costoMenu = plataforma::textoValor(plataforma::TipoValor::PrecioVenta, total);
     return m;
 }
 

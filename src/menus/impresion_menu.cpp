@@ -47,7 +47,7 @@ TrabajoImpresion& centroYRestaurante(TrabajoImpresion& t) {
 
 TrabajoImpresion trabajoMenuCostos(qint64 idMenu, double precioVenta) {
     TrabajoImpresion t("Menu degustacion_costos.rpt", "Menú de Degustación");
-    t.valorNumero("num_menu", idMenu).valor("PVP", plataforma::Format(precioVenta, "#,##0.00"));
+    t.valorNumero("num_menu", idMenu).valor("PVP", plataforma::textoValor(plataforma::TipoValor::PrecioVenta, precioVenta));
     // The menu's lines and cost as its window shows them, worked out by the menu costing.
     auto lineas = [idMenu](QList<LineaMenu> MenuCosteado::*cuales) {
         return informes::CalculoFilas([idMenu, cuales](plataforma::ConexionBD& bd, const QStringList&) {

@@ -497,7 +497,7 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     mostrarNombreYFecha(fila);
     const QVariant coste = fila.value("coste");
     // The menu's sale price (PVP), in cents.
-    precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::Format(coste.toDouble(), "#,##0.00"));
+    precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, coste.toDouble()));
     pax_->setText(fila.value("pax").isNull() ? QString() : fila.value("pax").toString());
     idClienteMenu_ = fila.value("idclientes").toLongLong();
     elegirCliente(idClienteMenu_);
@@ -916,7 +916,7 @@ void Menus::Quitar_vino_Click() {
 
 void Menus::Calcular_coste_del_menu() {
     const double total = fichas_->calcularCoste() + bodega_->calcularCoste();
-    costoMenu_->setText(plataforma::Format(total, "#,##0.00"));
+    costoMenu_->setText(plataforma::textoValor(plataforma::TipoValor::PrecioVenta, total));
 }
 
 void Menus::cambioPvpJugar() {

@@ -41,7 +41,7 @@ bool esDelDia(const FilaRacion& f) { return !f.quitada && f[Col_clasif].trimmed(
 
 QString porcentaje(double valor, double suma) {
     if (valor == 0 || suma == 0) return kCero;
-    return plataforma::Format(valor / suma * 100.0, "#,##0.00") + " %";
+    return plataforma::textoValor(plataforma::TipoValor::Porcentaje, valor / suma * 100.0) + " %";
 }
 
 double leerPorcentaje(const QString& celda) {

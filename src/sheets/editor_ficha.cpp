@@ -746,7 +746,7 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
             const QVariant pvp = fila.value(c.columna);
             escribir(c.control, pvp.isNull() || pvp.toString().isEmpty()
                                     ? QString()
-                                    : plataforma::Format(pvp.toDouble(), "#,##0.00"));
+                                    : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, pvp.toDouble()));
             break;
         }
         case CampoCabecera::Envasado:

@@ -141,7 +141,7 @@ EntradaCoste LecturaFicha::entradaCoste(const CabeceraCoste& cabecera, const QLi
     e.numRaciones = cabecera.numRaciones.isNull() ? QString() : QString::number(cabecera.numRaciones.toLongLong());
     e.racionesElaborar = e.numRaciones;
     e.precioVenta =
-        cabecera.precioVenta.isNull() ? QString() : plataforma::Format(cabecera.precioVenta.toDouble(), "#,##0.00");
+        cabecera.precioVenta.isNull() ? QString() : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, cabecera.precioVenta.toDouble());
     e.simbolo = simbolo;
     return e;
 }

@@ -14,7 +14,7 @@ namespace vinoteca {
 namespace {
 
 // A sale price per bottle, in cents.
-QString precio(double v) { return plataforma::Format(v, "#,##0.00"); }
+QString precio(double v) { return plataforma::textoValor(plataforma::TipoValor::PrecioVenta, v); }
 
 // A number shown on the card or in a cell; 0 when empty.
 double numero(const QString& texto) { return plataforma::LeerNumero(texto); }

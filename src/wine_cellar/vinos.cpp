@@ -672,7 +672,7 @@ void vinos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     // The sale price in cents; the purchase price with its sub-cent digits, and kept behind
     // the box for a save that leaves it alone.
     const bool sinVenta = col("precioventa").isNull() || textoDe("precioventa").isEmpty();
-    escribir("precioventa", sinVenta ? QString() : plataforma::Format(col("precioventa").toDouble(), "#,##0.00"));
+    escribir("precioventa", sinVenta ? QString() : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, col("precioventa").toDouble()));
     const bool sinCosto = col("preciocosto").isNull() || textoDe("preciocosto").isEmpty();
     costo_ = sinCosto ? QVariant() : QVariant(col("preciocosto").toDouble());
     escribir("preciocosto", sinCosto ? QString() : plataforma::TextoPrecioCompra(costo_.toDouble()));

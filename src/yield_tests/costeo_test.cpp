@@ -11,7 +11,7 @@ using plataforma::LeerNumero;
 using plataforma::redondear;
 
 QString textoCantidad(double v) { return Format(v, "#,##0.000"); }
-QString textoPorcentaje(double v) { return Format(v, "#,##0.00") + " %"; }
+QString textoPorcentaje(double v) { return plataforma::textoValor(plataforma::TipoValor::Porcentaje, v) + " %"; }
 QString textoDosDecimales(double v) { return Format(v, "#,##0.00"); }
 QString textoMoneda(double v, const QString& simbolo) { return plataforma::FormatoMoneda(v, simbolo); }
 QString textoPrecio(double v, const QString& simbolo) { return plataforma::FormatoPrecioUnitario(v, simbolo); }
