@@ -186,15 +186,24 @@ private slots:
             const QString titulo = w->Caption();
             const QByteArray fichero = huellaFichero(bd_);
 
+            // Takes the step answering `boton`: the one question asked must be the unsaved-changes
+            // one, asked once, before anything changes. What went wrong, or nothing.
+            const auto responderUnaVez = [&](Boton boton) -> QByteArray {
+                Guion g;
+                g.responder("mensaje", boton);
+                if (!tomarPaso(w, m, destino)) return caso + ": el paso no se ha podido dar";
+                QCoreApplication::processEvents();
+                if (g.inesperada()) return caso + ": una pregunta de más";
+                if (g.pendientes() != 0) return caso + ": no pregunta antes de cambiar el registro";
+                if (g.pedidas().first().texto != registro::kMensajeCambios)
+                    return caso + ": pregunta otra cosa: " + g.pedidas().first().texto.toUtf8();
+                return {};
+            };
+
             // Cancelar: asked once, and everything stays.
             {
-                Guion g;
-                g.responder("mensaje", Boton::Cancelar);
-                QVERIFY(tomarPaso(w, m, destino));
-                QCoreApplication::processEvents();
-                QVERIFY2(!g.inesperada(), caso + ": una pregunta de más");
-                QVERIFY2(g.pendientes() == 0, caso + ": no pregunta antes de cambiar el registro");
-                QCOMPARE(g.pedidas().first().texto, registro::kMensajeCambios);
+                const QByteArray fallo = responderUnaVez(Boton::Cancelar);
+                QVERIFY2(fallo.isEmpty(), fallo.constData());
             }
             QVERIFY2(w, caso + ": la ventana se ha cerrado");
             QVERIFY2(caja->text() == tecleado, caso + ": lo tecleado se ha perdido");
@@ -205,13 +214,8 @@ private slots:
 
             // No: asked once; the typed work and the new record are given up.
             {
-                Guion g;
-                g.responder("mensaje", Boton::No);
-                QVERIFY(tomarPaso(w, m, destino));
-                QCoreApplication::processEvents();
-                QVERIFY2(!g.inesperada(), caso + ": una pregunta de más");
-                QVERIFY2(g.pendientes() == 0, caso + ": no pregunta antes de cambiar el registro");
-                QCOMPARE(g.pedidas().first().texto, registro::kMensajeCambios);
+                const QByteArray fallo = responderUnaVez(Boton::No);
+                QVERIFY2(fallo.isEmpty(), fallo.constData());
             }
             QVERIFY2(w, caso + ": la ventana se ha cerrado");
             QVERIFY2(!w->Registro_modificado(), caso + ": los cambios siguen pendientes");
