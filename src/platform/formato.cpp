@@ -191,20 +191,6 @@ QString textoValor(TipoValor tipo, double valor) {
     return Format(valor, r.patron);
 }
 
-std::optional<double> leerValor(TipoValor tipo, const QString& texto, QString* aviso) {
-    if (aviso) aviso->clear();
-    const ReglaValor& r = reglaValor(tipo);
-    if (texto.trimmed().isEmpty()) return std::nullopt;
-    std::optional<QString> mal = numeroNoValido(texto, r.entero);
-    const std::optional<double> v = LeerNumeroEstricto(texto);
-    if (!mal && !v) mal = "'" + texto.trimmed() + "' no es un número válido.";
-    if (mal) {
-        if (aviso) *aviso = *mal;
-        return std::nullopt;
-    }
-    return redondear(*v, r.decimales);
-}
-
 bool patronEntero(const QString& patron) { return !patron.isEmpty() && !patron.contains(u'.'); }
 
 std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso) {

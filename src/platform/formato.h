@@ -66,11 +66,6 @@ const ReglaValor& reglaValor(TipoValor tipo);
 inline QString patronDe(TipoValor tipo) { return reglaValor(tipo).patron; }
 // The value as its kind shows it, without a currency symbol ("0,004", "12,50", "1.234").
 QString textoValor(TipoValor tipo, double valor);
-// A text typed for a value of the kind, read strictly (numeroNoValido: blanks around aside, never
-// negative, at most 15 significant digits, a whole number for Entero) and kept to the kind's
-// decimals (halves away from zero). Nothing for the empty text (no message) or a text refused
-// (its message in `aviso`).
-std::optional<double> leerValor(TipoValor tipo, const QString& texto, QString* aviso = nullptr);
 
 // What the dialog library's amount prompt answers for the text in its box, under the prompt's
 // format `patron`: the empty text for a blank box; else the number the box's reader takes
