@@ -95,9 +95,18 @@ QString Class1::Preguntar_Password(const QString& Titulo, const QString& Texto_d
 QString Class1::Preguntar_Importe(const QString& Titulo, const QString& Texto_de_la_Pregunta,
                                   const QString& Formato, const QString& Default, const std::int16_t& PosX,
                                   const std::int16_t& PosY, const std::int16_t& Alto, const std::int16_t& Ancho) {
+    return Preguntar_Importe_con_longitud(Titulo, Texto_de_la_Pregunta, Formato, Default, PosX, PosY, Alto, Ancho, 0);
+}
+
+QString Class1::Preguntar_Importe_con_longitud(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                               const QString& Formato, const QString& Default,
+                                               const std::int16_t& PosX, const std::int16_t& PosY,
+                                               const std::int16_t& Alto, const std::int16_t& Ancho,
+                                               const std::int16_t& Longitud) {
     Instancia<Formulario_pregunta> f;
     preparar(*f, Titulo, Texto_de_la_Pregunta, PosX, PosY, Alto, Ancho, Entrada::Importe);
     if (!Formato.isEmpty()) f->ponerFormato(Formato);
+    if (Longitud > 0) f->ponerLongitudImporte(Longitud);
     if (!Default.isEmpty()) f->ponerTexto(Default);
     f->disponerEntrada();
     return terminar(f);

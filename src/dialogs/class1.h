@@ -45,6 +45,10 @@ public:
     bool Ultima_cancelada() const override { return cancelada_; }
     QString Modificar_password_comprobada(const QString& Titulo, const std::int16_t& PosX, const std::int16_t& PosY,
                                           const std::function<bool(const QString&)>& Comprobar_clave) override;
+    QString Preguntar_Importe_con_longitud(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                           const QString& Formato, const QString& Default, const std::int16_t& PosX,
+                                           const std::int16_t& PosY, const std::int16_t& Alto,
+                                           const std::int16_t& Ancho, const std::int16_t& Longitud) override;
 
     // Objects alive in this library (for DllCanUnloadNow).
     static int vivos();

@@ -232,7 +232,7 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
                     return plataforma::teclaNumerica(tecla, texto, cursor, importeEntero(), 0, separador_,
                                                      otroSeparador_);
                 },
-                0, otroSeparador_);
+                longitudImporte_, otroSeparador_);
             if (p.aviso) {
                 QMetaObject::invokeMethod(
                     this, [this, aviso = *p.aviso] { avisar(this, plataforma::kTituloPegar, aviso); },
@@ -252,25 +252,25 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     };
     connect(Caja_de_texto_importe, &QLineEdit::selectionChanged, this, inicio);
     connect(Caja_de_texto_importe, &QLineEdit::cursorPositionChanged, this, inicio);
-    // A text pasted or dropped into the text box: refused when it holds a character the box does
-    // not take, and refused whole and told when it does not fit the box's length
-    // (plataforma::pegarTexto, as in a text box of the program): a text cut short would be another.
+    // A text pasted or dropped into the text box is read as its keys typed (plataforma::pegarTexto,
+    // as in a text box of the program): blanks around it that the box does not take go, as typing
+    // drops them; a character inside that typing would drop, or a text longer than the box, is
+    // refused whole and told: a text with a character dropped or cut short would be another.
     Caja_de_texto_texto->setValidator(new Validador(
         [this](QString& t, int& pos) {
-            const QString permitidos = Carac_perm->text();
-            for (QChar c : t)
-                if (!permitidos.isEmpty() && !permitidos.contains(c)) return QValidator::Invalid;
             if (!Caja_de_texto_texto->isModified() || t == anteriorTexto_) return QValidator::Acceptable;
             const plataforma::Cambio c = plataforma::cambioDe(anteriorTexto_, t, pos, inicioTexto_);
             if (c.puesto.isEmpty()) return QValidator::Acceptable;
             const plataforma::Pegado p =
-                plataforma::pegarTexto(c.puesto, c.base, c.desde, longitudTexto_, anteriorTexto_.size());
+                plataforma::pegarTexto(c.puesto, c.base, c.desde, longitudTexto_, anteriorTexto_.size(),
+                                       plataforma::admiteDeLista(Carac_perm->text()));
             if (p.aviso) {
                 QMetaObject::invokeMethod(
                     this, [this, aviso = *p.aviso] { avisar(this, plataforma::kTituloPegar, aviso); },
                     Qt::QueuedConnection);
                 return QValidator::Invalid;
             }
+            if (p.texto == anteriorTexto_) return QValidator::Invalid;  // nothing came of it (blanks)
             if (p.texto != t) {
                 t = p.texto;
                 pos = p.cursor;
@@ -351,9 +351,15 @@ void Formulario_pregunta::ponerCaracterPassword(const QString& c) {
     enmascarar(Caja_de_texto_password, c.at(0));
 }
 
+void Formulario_pregunta::ponerLongitudImporte(int longitud) {
+    // Typing stops there (filtrarImporte); a longer paste or answer is refused whole.
+    if (longitud > 0) longitudImporte_ = longitud;
+}
+
 void Formulario_pregunta::ponerTexto(const QString& texto) {
     auto* caja = qobject_cast<QLineEdit*>(visible());
     if (!caja) return;
+    if (caja == Caja_de_texto_importe) textoDado_ = texto;
     // A text given longer than the text box's length starts at that length.
     caja->setText(caja == Caja_de_texto_texto && longitudTexto_ > 0 ? texto.left(longitudTexto_) : texto);
 }
@@ -493,7 +499,7 @@ bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
         actual.remove(cursor, caja->selectedText().size());
     }
     const std::optional<plataforma::Tecleo> tecleo =
-        plataforma::teclaNumerica(t, actual, cursor, importeEntero(), 0, separador_, otroSeparador_);
+        plataforma::teclaNumerica(t, actual, cursor, importeEntero(), longitudImporte_, separador_, otroSeparador_);
     if (!tecleo) return true;
     // What the key writes is marked as typed: the box's validator does not read it as a paste.
     tecleando_ = true;
@@ -564,9 +570,11 @@ void Formulario_pregunta::Aceptar() {
     case Entrada::Importe: {
         // Read as every number box reads it and shown in the prompt's format, by the one rule
         // the prompt seam also applies to a scripted answer; a text it refuses is said and
-        // nothing is answered.
+        // nothing is answered. The text the prompt was given is taken whatever its length.
         QString aviso;
-        const std::optional<QString> r = plataforma::respuestaImporte(Caja_de_texto_importe->text(), formato_, &aviso);
+        const QString texto = Caja_de_texto_importe->text();
+        const std::optional<QString> r =
+            plataforma::respuestaImporte(texto, formato_, &aviso, texto == textoDado_ ? 0 : longitudImporte_);
         if (!r) {
             avisar(this, windowTitle(), aviso);
             Caja_de_texto_importe->setFocus();

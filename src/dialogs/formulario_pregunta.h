@@ -43,6 +43,7 @@ public:
     void ponerFormato(const QString& formato);           // amount box: "#,##0.00"
     void ponerCaracteresPermitidos(const QString& c);    // text box; empty: any
     void ponerLongitud(int longitud);                    // text box; 0: no limit
+    void ponerLongitudImporte(int longitud);             // amount box, group separators free; 0: none
     void ponerCaracterPassword(const QString& c);        // password box; empty: in clear
     void ponerTexto(const QString& texto);               // text of the visible box
     void pedirDesplegado(bool si) { desplegar_ = si; }
@@ -102,6 +103,8 @@ private:
     QString anteriorImporte_;    // the amount box's text before the change its validator judges
     int inicioImporte_ = -1;     // where that change can begin (cambioDe)
     int longitudTexto_ = 0;      // the text box's length (ponerLongitud; 0: none)
+    int longitudImporte_ = 0;    // the amount box's length (ponerLongitudImporte; 0: none)
+    QString textoDado_;          // the amount box's text as the call gave it (Default)
     QString anteriorTexto_;      // the text box's text before the change its validator judges
     int inicioTexto_ = -1;       // where that change can begin (cambioDe)
     bool desplegar_ = false;

@@ -116,6 +116,15 @@ public:
                                                   const std::int16_t& PosY,
                                                   const std::function<bool(const QString&)>& Comprobar_clave) = 0;
 
+    // As 3, for an amount of a kind whose box takes at most `Longitud` characters (its group
+    // separators not counted; 0: any length): typing stops there, a longer paste is refused whole
+    // with a message, and so is a longer answer at Aceptar, unless it is `Default` as given.
+    virtual QString Preguntar_Importe_con_longitud(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                                   const QString& Formato, const QString& Default,
+                                                   const std::int16_t& PosX, const std::int16_t& PosY,
+                                                   const std::int16_t& Alto, const std::int16_t& Ancho,
+                                                   const std::int16_t& Longitud) = 0;
+
     // Deleting the object through the interface frees it inside the library.
     virtual ~_Class1() = default;
 };

@@ -358,8 +358,10 @@ std::optional<QString> Modif_tabla::preguntar(int columna, bool modificando, con
     if (tipo == "Sí/No") {
         r = shell::Preguntar_ListBox(titulo, pregunta, def, x, y, 0, 0, {"Sí", "No"});
     } else if (tipo == "Byte" || tipo == "Entero" || tipo == "Simple" || tipo == "Doble") {
-        const QString formato = tipo == "Byte" ? "###" : tipo == "Entero" ? "#,##" : "#,##0.00";
-        r = shell::Preguntar_Importe(titulo, pregunta, formato, def, x, y, 0, 0);
+        // A column of whole numbers asks for one; a real column for a number with its decimals.
+        const plataforma::TipoValor valor = tipo == "Byte" || tipo == "Entero" ? plataforma::TipoValor::Entero
+                                                                               : plataforma::TipoValor::Cantidad;
+        r = shell::Preguntar_Importe(titulo, pregunta, valor, def, x, y, 0, 0);
     } else if (tipo == "Fecha/Hora") {
         QString fecha = "__/__/____";
         if (modificando && !defecto.isEmpty()) fecha = plataforma::FormatoFecha(plataforma::FechaDesdeBD(defecto));

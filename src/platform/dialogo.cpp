@@ -139,28 +139,73 @@ QString textoPlano(const QString& texto) {
     return detalle.isEmpty() ? principal : principal + "\n\n" + detalle;
 }
 
+LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
+    LecturaDialogo l;
+    l.respuesta = texto;
+    const QString defecto = p.datos.value("Default").toString();
+    if (p.tipo == QLatin1String("Preguntar_Importe")) {
+        // A default the program gave is taken whatever its length.
+        const int largo = texto == defecto ? 0 : p.datos.value("Longitud").toInt();
+        if (const std::optional<QString> t =
+                respuestaImporte(texto, p.datos.value("Formato").toString(), &l.aviso, largo))
+            l.respuesta = *t;
+        else
+            l.titulo = " " + p.titulo;
+    } else if (p.tipo == QLatin1String("Preguntar_Texto")) {
+        if (texto == defecto) return l;
+        // What the box holds is what the user typed or pasted into it: read as a paste into the
+        // empty box.
+        const Pegado pegado =
+            pegarTexto(texto, QString(), 0, p.datos.value("Longitud").toInt(), 0,
+                       admiteDeLista(p.datos.value("Caracteres_permitidos").toString()));
+        if (pegado.aviso) {
+            l.aviso = *pegado.aviso;
+            l.titulo = kTituloPegar;
+        } else {
+            l.respuesta = pegado.texto;
+        }
+    } else if (p.tipo == QLatin1String("Preguntar_Fecha")) {
+        const QString fecha = FormatoFecha(LeerFecha(texto));
+        if (fecha.isEmpty() || fecha != texto) {
+            l.aviso = QStringLiteral("Fecha incorrecta.");
+            l.titulo = " " + p.titulo;
+        }
+    }
+    return l;
+}
+
 namespace {
 
-// An amount prompt answers its number in the prompt's format, whoever answers it: the dialog
-// library formats what is typed by respuestaImporte, and the same function formats any other
-// answer (a test's script), so a prompt whose format is too narrow for its value gives the
-// narrowed value in the tests as on screen. The library's own answer comes back unchanged; an
-// answer the library would have refused (it never gives one) is left as it is.
-Respuesta conFormatoDelDialogo(const Peticion& p, Respuesta r) {
-    if (p.tipo != QLatin1String("Preguntar_Importe") || r.sinRespuesta()) return r;
-    if (const std::optional<QString> t = respuestaImporte(r.texto, p.datos.value("Formato").toString())) r.texto = *t;
-    return r;
+// Whoever answers a prompt of the dialog library other than the library itself (a test's script)
+// answers it as the library's window would: the answer is what the window's reader makes of it
+// (an amount shown in the prompt's format, by respuestaImporte, so that a prompt too narrow for
+// its value gives the narrowed value in the tests as on screen), and an answer the window would
+// refuse gets the window's own message, after which the question is asked again, as the window
+// stays open. A script that did not expect that message fails there, with its text.
+Respuesta atenderComoElDialogo(const Peticion& p) {
+    constexpr int kVueltas = 20;  // an answerer that keeps giving what is refused gives up
+    for (int vuelta = 0;; ++vuelta) {
+        Respuesta r = g_actual->atender(p);
+        if (g_actual == &g_real || r.sinRespuesta()) return r;
+        const LecturaDialogo l = leerComoElDialogo(p, r.texto);
+        if (l.aviso.isEmpty()) {
+            r.texto = l.respuesta;
+            return r;
+        }
+        MsgBox(l.aviso, Icono::Exclamacion, Botones::Aceptar, l.titulo);
+        if (vuelta == kVueltas) return Respuesta::cancelar();
+    }
 }
 
 }  // namespace
 
 Respuesta preguntar(const Peticion& p) {
-    if (!p.texto.contains(kInicioDetalle)) return conFormatoDelDialogo(p, g_actual->atender(p));
+    if (!p.texto.contains(kInicioDetalle)) return atenderComoElDialogo(p);
     Peticion q = p;
     QString detalle;
     separarDetalle(p.texto, &q.texto, &detalle);
     q.detalle = q.detalle.isEmpty() ? detalle : q.detalle + "\n\n" + detalle;
-    return conFormatoDelDialogo(q, g_actual->atender(q));
+    return atenderComoElDialogo(q);
 }
 
 QString filtroDeFicheros(const QString& filtro) {

@@ -173,16 +173,26 @@ QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVar
 
 const QList<ReglaValor>& reglasValor() {
     static const QList<ReglaValor> kReglas{
-        {TipoValor::PrecioCompra, "PrecioCompra", kPatronPrecioUnitario, 4, false},
-        {TipoValor::PrecioVenta, "PrecioVenta", QStringLiteral("#,##0.00"), 2, false},
-        {TipoValor::Cantidad, "Cantidad", QStringLiteral("#,##0.0000"), 4, false},
-        {TipoValor::Porcentaje, "Porcentaje", QStringLiteral("#,##0.00"), 2, false},
-        {TipoValor::Entero, "Entero", QStringLiteral("#,##"), 0, true},
+        // The product card's purchase-price box takes 7 characters (shell::kLargoPrecioCompra).
+        {TipoValor::PrecioCompra, "PrecioCompra", kPatronPrecioUnitario, 4, false, 7},
+        {TipoValor::PrecioVenta, "PrecioVenta", QStringLiteral("#,##0.00"), 2, false, 10},
+        {TipoValor::Cantidad, "Cantidad", QStringLiteral("#,##0.0000"), 4, false, 10},
+        {TipoValor::Porcentaje, "Porcentaje", QStringLiteral("#,##0.00"), 2, false, 6},
+        {TipoValor::Entero, "Entero", QStringLiteral("#,##"), 0, true, 9},
+        {TipoValor::Peso, "Peso", QStringLiteral("#,##0.000"), 3, false, 10},
+        {TipoValor::Raciones, "Raciones", QStringLiteral("#,##0.0"), 1, false, 7},
+        {TipoValor::PorcentajeFino, "PorcentajeFino", QStringLiteral("#,##0.000"), 3, false, 7},
     };
     return kReglas;
 }
 
 const ReglaValor& reglaValor(TipoValor tipo) { return reglasValor()[qsizetype(tipo)]; }
+
+const ReglaValor* reglaValor(const QString& nombre) {
+    for (const ReglaValor& r : reglasValor())
+        if (nombre == QLatin1String(r.nombre)) return &r;
+    return nullptr;
+}
 
 QString textoValor(TipoValor tipo, double valor) {
     const ReglaValor& r = reglaValor(tipo);
@@ -193,12 +203,19 @@ QString textoValor(TipoValor tipo, double valor) {
 
 bool patronEntero(const QString& patron) { return !patron.isEmpty() && !patron.contains(u'.'); }
 
-std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso) {
+qsizetype largoNumero(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.size() - t.count(separadorMiles());
+}
+
+std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso, int largo) {
     if (aviso) aviso->clear();
     if (texto.trimmed().isEmpty()) return QString();
-    std::optional<QString> mal = numeroNoValido(texto, patronEntero(patron));
+    std::optional<QString> mal;
+    if (largo > 0 && largoNumero(texto) > largo) mal = kRespuestaNoCabe.arg(largo);
+    if (!mal) mal = numeroNoValido(texto, patronEntero(patron));
     const std::optional<double> valor = LeerNumeroEstricto(texto);
-    if (!mal && !valor) mal = "'" + texto.trimmed() + "' no es un número válido.";
+    if (!mal && !valor) mal = "'" + citar(texto.trimmed()) + "' no es un número válido.";
     if (mal) {
         if (aviso) *aviso = *mal;
         return std::nullopt;
@@ -406,7 +423,7 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
     for (QChar c : limpio) {
         const std::optional<Tecleo> t = tecla(QString(c), r.texto, r.cursor);
         if (!t) {
-            r.aviso = kPegadoNoValido.arg(limpio.simplified());
+            r.aviso = kPegadoNoValido.arg(citar(limpio.simplified()));
             return r;
         }
         if (t->convertir >= 0) {
@@ -421,7 +438,8 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
     return r;
 }
 
-Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes) {
+Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes,
+                  const std::function<bool(QChar)>& admite) {
     static const QRegularExpression kSaltos("[\r\n]+");
     QString linea = pegado;
     if (linea.contains(kSaltos)) {
@@ -432,6 +450,18 @@ Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int ma
     Pegado r;
     desde = qBound(0, desde, int(texto.size()));
     r.texto = texto;
+    r.cursor = desde;
+    if (admite) {
+        // Typed, a blank the box does not take is dropped: around the paste, that loses nothing.
+        if (!admite(u' ')) linea = linea.trimmed();
+        QString fuera;
+        for (QChar c : linea)
+            if (!admite(c) && !fuera.contains(c)) fuera += c;
+        if (!fuera.isEmpty()) {
+            r.aviso = caracteresNoAdmitidos(fuera);
+            return r;
+        }
+    }
     r.texto.insert(desde, linea);
     r.cursor = desde + int(linea.size());
     if (maximo > 0 && r.texto.size() > maximo && r.texto.size() > antes) {
@@ -442,14 +472,47 @@ Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int ma
     return r;
 }
 
+std::function<bool(QChar)> admiteDeLista(const QString& permitidos) {
+    if (permitidos.isEmpty()) return {};
+    return [permitidos](QChar c) { return permitidos.contains(c); };
+}
+
+QString caracteresNoAdmitidos(const QString& caracteres) {
+    // At most a handful named: a long paste of letters names what stands in the way, not all.
+    constexpr int kNombrados = 8;
+    QStringList nombres;
+    for (QChar c : caracteres) {
+        if (nombres.size() == kNombrados) {
+            nombres << QStringLiteral("…");
+            break;
+        }
+        nombres << (c == u' ' ? QStringLiteral("el espacio") : c == u'\t' ? QStringLiteral("el tabulador") : QString(c));
+    }
+    const bool uno = caracteres.size() == 1;
+    return QString("El texto pegado lleva %1 que este campo no admite (%2); no se ha pegado nada.")
+        .arg(uno ? QStringLiteral("un carácter") : QStringLiteral("caracteres"), nombres.join(u' '));
+}
+
+QString citar(const QString& texto) {
+    constexpr qsizetype kLargo = 40;
+    if (texto.size() <= kLargo) return texto;
+    return texto.left(kLargo - 10) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
+}
+
+QString MensajeLargo::arg(int maximo) const {
+    const QString cuantos = maximo == 1 ? QStringLiteral("1 carácter") : QStringLiteral("%1 caracteres").arg(maximo);
+    return QString::fromUtf8(antes_) + QStringLiteral(" como máximo ") + cuantos + QString::fromUtf8(despues_);
+}
+
 std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     const QString t = texto.trimmed();
+    const QString q = "'" + citar(t) + "'";
     // Empty, or a lone separator: each caller says what it stands for.
     if (t.isEmpty() || t == QString(separadorDecimal()) || t == QString(separadorMiles())) return std::nullopt;
     const std::optional<double> v = LeerNumeroEstricto(t);
-    if (!v) return enteros ? "'" + t + "' no es un número entero. " + kSoloEnteros
-                           : "'" + t + "' no es un número válido.";
-    if (*v < 0) return "'" + t + "' no es válido: este campo no admite números negativos.";
+    if (!v) return enteros ? q + " no es un número entero. " + kSoloEnteros
+                           : q + " no es un número válido.";
+    if (*v < 0) return q + " no es válido: este campo no admite números negativos.";
     // Significant digits: those after the leading zeros, the fraction's trailing zeros aside.
     QString entera, fraccion;
     bool enFraccion = false;
@@ -461,8 +524,8 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     QString cifrasNumero = entera + fraccion;
     while (cifrasNumero.startsWith(u'0')) cifrasNumero.remove(0, 1);
     if (cifrasNumero.size() > 15)
-        return "'" + t + "' tiene demasiadas cifras: un número admite 15 como máximo.";
-    if (enteros && !LeerEnteroEstricto(t)) return "'" + t + "' no es un número entero. " + kSoloEnteros;
+        return q + " tiene demasiadas cifras: un número admite 15 como máximo.";
+    if (enteros && !LeerEnteroEstricto(t)) return q + " no es un número entero. " + kSoloEnteros;
     return std::nullopt;
 }
 

@@ -45,25 +45,33 @@ QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVar
 inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
 // The kind of a value decides how it is shown and how a typed text is read, in this one table:
 // a prompt, box, grid cell or report field names the kind, never a format of its own.
-//   kind          pattern        kept to     read as
-//   PrecioCompra  "#,##0.00##"   4 decimals  a number (a purchase price per unit of measure)
-//   PrecioVenta   "#,##0.00"     2 decimals  a number (a sale price per thing sold, in cents)
-//   Cantidad      "#,##0.0000"   4 decimals  a number (a quantity in its unit)
-//   Porcentaje    "#,##0.00"     2 decimals  a number
-//   Entero        "#,##"         whole       a whole number (a decimal is refused, never rounded)
-// What is kept is what the pattern shows, so a value read is the value shown.
-enum class TipoValor { PrecioCompra, PrecioVenta, Cantidad, Porcentaje, Entero };
+//   kind            pattern        kept to     read as
+//   PrecioCompra    "#,##0.00##"   4 decimals  a number (a purchase price per unit of measure)
+//   PrecioVenta     "#,##0.00"     2 decimals  a number (a sale price per thing sold, in cents)
+//   Cantidad        "#,##0.0000"   4 decimals  a number (a quantity in its unit)
+//   Porcentaje      "#,##0.00"     2 decimals  a number
+//   Entero          "#,##"         whole       a whole number (a decimal is refused, never rounded)
+//   Peso            "#,##0.000"    3 decimals  a number (a weight or quantity to the gram)
+//   Raciones        "#,##0.0"      1 decimal   a number (portions, halves included)
+//   PorcentajeFino  "#,##0.000"    3 decimals  a number (a percentage to the thousandth)
+// What is kept is what the pattern shows, so a value read is the value shown. `largo` is how many
+// characters a box or prompt of the kind takes, its group separators not counted: typing stops
+// there and a longer paste or answer is refused whole.
+enum class TipoValor { PrecioCompra, PrecioVenta, Cantidad, Porcentaje, Entero, Peso, Raciones, PorcentajeFino };
 struct ReglaValor {
     TipoValor tipo;
     const char* nombre;  // as a prompt records it ("PrecioCompra")
     QString patron;      // Format's pattern
     int decimales;       // the decimals a value read is kept to (0 for a whole number)
     bool entero;         // read by the whole-number rule (LeerEnteroEstricto)
+    int largo;           // characters a box or prompt of the kind takes (group separators free)
 };
 // The table, one row per kind, in the order of TipoValor.
 const QList<ReglaValor>& reglasValor();
 const ReglaValor& reglaValor(TipoValor tipo);
 inline QString patronDe(TipoValor tipo) { return reglaValor(tipo).patron; }
+// The row of the kind a prompt records by name ("PrecioCompra"); null for a name of no kind.
+const ReglaValor* reglaValor(const QString& nombre);
 // The value as its kind shows it, without a currency symbol ("0,004", "12,50", "1.234").
 QString textoValor(TipoValor tipo, double valor);
 
@@ -72,10 +80,15 @@ QString textoValor(TipoValor tipo, double valor);
 // (numeroNoValido; a whole number when the pattern has no decimals) shown in the pattern
 // (Format: rounded half away from zero; 0 under "#,##" shows empty), or the text as typed
 // when the prompt has no pattern. Nothing, with the message in `aviso`, for a text the reader
-// refuses (the prompt says it and stays open). The library answers through this function, and
-// the prompt seam passes every answer of an amount prompt through it, a test's scripted
-// answer included.
-std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso = nullptr);
+// refuses (the prompt says it and stays open), and for one longer than `largo` characters (0:
+// any length; group separators not counted), which the prompt's box would not have taken
+// (kRespuestaNoCabe). The library answers through this function, and the prompt seam passes
+// every answer of an amount prompt through it, a test's scripted answer included.
+std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso = nullptr,
+                                        int largo = 0);
+// The length of a number's text as a box of numbers counts it: blanks around it and its group
+// separators aside.
+qsizetype largoNumero(const QString& texto);
 // An amount pattern without decimals ("#,##", "###") asks for a whole number.
 bool patronEntero(const QString& patron);
 
@@ -156,16 +169,42 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
                    QChar miles);
 // What a text box (not a number box) makes of a pasted or dropped text `pegado` put at `desde`
 // of `texto` (the box's text without the selection the paste replaces): line breaks around it
-// go and those inside become one blank (a one-line box holds one line). A result longer than
-// `maximo` (0: none) that is also longer than the box was (`antes` characters: a longer text the
-// program set is only kept from growing) is refused whole, with kTextoNoCabe: a text cut short
-// would be another text, and nothing says where it was cut.
-Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes);
-inline const QString kTextoNoCabe =
-    "El texto pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
+// go and those inside become one blank (a one-line box holds one line). A box that takes only
+// some characters (`admite`, when given: a prompt's list of allowed characters, a name box that
+// takes no apostrophe) reads the paste as its keys typed: blanks around it go when the box takes
+// no blank, as typing drops them; a character inside that typing would drop would make another
+// text of it ("1.234" typed into a box of digits gives 1234, "D'Or" into a name box "DOr"), so
+// the paste is refused whole, with caracteresNoAdmitidos. A result longer than `maximo` (0:
+// none) that is also longer than the box was (`antes` characters: a longer text the program set
+// is only kept from growing) is refused whole, with kTextoNoCabe: a text cut short would be
+// another text, and nothing says where it was cut.
+Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes,
+                  const std::function<bool(QChar)>& admite = {});
+// The rule of a box with a list of allowed characters (empty: every character).
+std::function<bool(QChar)> admiteDeLista(const QString& permitidos);
+// A message that names a box's length: "como máximo 1 carácter", "como máximo 7 caracteres".
+// arg(n) gives the message for a length of n.
+class MensajeLargo {
+public:
+    constexpr MensajeLargo(const char* antes, const char* despues) : antes_(antes), despues_(despues) {}
+    QString arg(int maximo) const;
+
+private:
+    const char* antes_;
+    const char* despues_;
+};
+inline constexpr MensajeLargo kTextoNoCabe{"El texto pegado no cabe en este campo, que admite", "; no se ha pegado nada."};
 inline const QString kPegadoNoValido = "'%1' no es un número que admita este campo; no se ha pegado nada.";
-inline const QString kNumeroNoCabe =
-    "El número pegado no cabe en este campo, que admite como máximo %1 caracteres; no se ha pegado nada.";
+inline constexpr MensajeLargo kNumeroNoCabe{"El número pegado no cabe en este campo, que admite", "; no se ha pegado nada."};
+// An amount prompt's answer longer than the prompt's box takes (a default the program gave is
+// always taken as it stands).
+inline constexpr MensajeLargo kRespuestaNoCabe{"El número no cabe en este campo, que admite", "."};
+// What a box with a list of allowed characters (or a name box, which takes no apostrophe) says
+// of a paste holding a character it does not take; the characters, each once, in quotes.
+QString caracteresNoAdmitidos(const QString& caracteres);
+// A text as a message quotes it: whole when short, else its start and an ellipsis, so that a paste
+// of ten thousand characters never runs off the message box.
+QString citar(const QString& texto);
 inline const QString kTituloPegar = "Pegar";
 
 // What a whole-number box says of a separator typed into it, and of a number it cannot take.

@@ -367,7 +367,8 @@ bool Control_raciones::preguntarRaciones(int fila, int columna) {
     const QString pregunta = "A continuación, introduzca el Nº de raciones de '" + rejilla_.fila(fila)[Col_ficha] +
                              (modoSumar_ ? "' a añadir al " : "' en el ") + servicio;
     const plataforma::Respuesta r =
-        shell::Preguntar_Importe(kTituloRaciones, pregunta, "#,##0.0", modoSumar_ ? QString("0") : actual);
+        shell::Preguntar_Importe(kTituloRaciones, pregunta, plataforma::TipoValor::Raciones,
+                                 modoSumar_ ? QString("0") : actual);
     if (r.cancelada || r.texto == "|") return false;
     rejilla_.ponerCelda(fila, columna, nuevasRaciones(actual, r.texto, modoSumar_));
     return true;

@@ -196,7 +196,10 @@ int opcionesDeLinea(const QLineEdit* l) {
 //    wherever the mouse put the cursor in it.
 //  - Another box: line breaks around what came go, those inside become one blank (a one-line box
 //    holds one line); what would go beyond the box's length (0: none) is refused whole and told
-//    (plataforma::pegarTexto): a text cut short would be another text.
+//    (plataforma::pegarTexto): a text cut short would be another text. A name box (kSinApostrofo)
+//    refuses whole, and tells, a paste holding an apostrophe, which typing would drop: "D'Or"
+//    never stands beside "DOr" as another name. A box that writes capitals (kMayusculas) writes
+//    a paste in capitals too.
 // Lengths are counted as the box counts them (longitudContada: a number box's group separators
 // are free).
 class ValidadorCampo : public QValidator {
@@ -246,7 +249,11 @@ public:
                         QToolTip::showText(caja_->mapToGlobal(QPoint(0, caja_->height())), kSoloEnteros, caja_);
                 }
             } else {
-                const plataforma::Pegado p = plataforma::pegarTexto(puesto, base, desde, maximo, anterior_.size());
+                // A name box takes no apostrophe: typed, the key is dropped; pasted, the text is refused.
+                // A box that writes capitals writes a paste in capitals, as its keys typed.
+                const plataforma::Pegado p = plataforma::pegarTexto(
+                    opciones & kMayusculas ? puesto.toUpper() : puesto, base, desde, maximo, anterior_.size(),
+                    opciones & kSinApostrofo ? [](QChar c) { return c != u'\''; } : std::function<bool(QChar)>());
                 if (p.aviso) {
                     avisar(*p.aviso);
                     return Invalid;  // the box keeps what it held

@@ -49,14 +49,14 @@ private:
 enum OpcionTeclas : int {
     kTeclasNormales = 0,
     kEnterTabula = 1,   // Enter moves the focus to the next control
-    kSinApostrofo = 2,  // the apostrophe key is dropped
+    kSinApostrofo = 2,  // the apostrophe key is dropped; a paste holding one is refused whole, and told
     // A number: digits, the decimal separator once (either separator key types it) and Backspace;
     // Enter moves on and types nothing. See teclaNumerica.
     kNumerico = 4,
     // A whole number: digits and Backspace; a separator stays as typed and the box says that it
     // takes whole numbers (the number is refused where it is taken). Enter moves on.
     kSoloDigitos = 8,
-    kMayusculas = 16,   // every typed character is written in capitals (ñ gives Ñ)
+    kMayusculas = 16,   // every typed or pasted character is written in capitals (ñ gives Ñ)
     // With kSoloDigitos: a separator key is dropped like any other key that is no digit. With
     // kNumerico: no group separator is typed (digits and one decimal separator only).
     kSinSeparadores = 32,

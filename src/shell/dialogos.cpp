@@ -141,9 +141,9 @@ void instalarDialogos() {
                                                         texto(p, "PassChar"));
                        }));
     registrarManejador("Preguntar_Importe", manejador([](quorvel::_Class1* o, const Peticion& p) {
-                           return o->Preguntar_Importe(p.titulo, p.texto, texto(p, "Formato"), texto(p, "Default"),
-                                                       entero(p, "PosX"), entero(p, "PosY"), entero(p, "Alto"),
-                                                       entero(p, "Ancho"));
+                           return o->Preguntar_Importe_con_longitud(
+                               p.titulo, p.texto, texto(p, "Formato"), texto(p, "Default"), entero(p, "PosX"),
+                               entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"), entero(p, "Longitud"));
                        }));
     registrarManejador("Modificar_password", manejador([](quorvel::_Class1* o, const Peticion& p) {
                            const QVariant comprobar = p.datos.value("Comprobar_clave");
@@ -192,20 +192,13 @@ Respuesta Preguntar_Password(const QString& titulo, const QString& pregunta, con
     return pedir("Preguntar_Password", titulo, pregunta, d);
 }
 
-Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, const QString& formato,
-                            const QString& defecto, int posX, int posY, int alto, int ancho) {
-    QVariantMap d = sitio(posX, posY, alto, ancho);
-    d.insert("Formato", formato);
-    d.insert("Default", defecto);
-    return pedir("Preguntar_Importe", titulo, pregunta, d);
-}
-
 Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
                             const QString& defecto, int posX, int posY, int alto, int ancho) {
     const plataforma::ReglaValor& regla = plataforma::reglaValor(tipo);
     QVariantMap d = sitio(posX, posY, alto, ancho);
     d.insert("Formato", regla.patron);
     d.insert("Tipo", QString::fromLatin1(regla.nombre));
+    d.insert("Longitud", regla.largo);
     d.insert("Default", defecto);
     return pedir("Preguntar_Importe", titulo, pregunta, d);
 }

@@ -20,7 +20,8 @@
 // 0 keeping the window's own):
 //   "Preguntar_Fecha"            Mascara ("##/##/####" when missing), Default, PosX, PosY, Alto, Ancho
 //   "Preguntar_Password"         Default, PosX, PosY, Alto, Ancho, PassChar
-//   "Preguntar_Importe"          Formato, Default, PosX, PosY, Alto, Ancho; Tipo when asked by kind.
+//   "Preguntar_Importe"          Tipo (the kind's name), Formato and Longitud (the kind's pattern and
+//                                length), Default, PosX, PosY, Alto, Ancho
 //                                (the answer: the number shown in Formato, plataforma::respuestaImporte)
 //   "Modificar_password"         PosX, PosY, Clave_actual                      (titulo only, no texto)
 //                                or, instead of Clave_actual, "Comprobar_clave": a
@@ -85,12 +86,9 @@ plataforma::Respuesta Preguntar_Fecha(const QString& titulo, const QString& preg
 plataforma::Respuesta Preguntar_Password(const QString& titulo, const QString& pregunta, const QString& defecto = {},
                                          int posX = PosX_dialogos, int posY = int(PosY_dialogos), int alto = 0,
                                          int ancho = 0, const QString& passChar = "*");
-plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta,
-                                        const QString& formato = "#,##0.00", const QString& defecto = {},
-                                        int posX = PosX_dialogos, int posY = int(PosY_dialogos), int alto = 0,
-                                        int ancho = 0);
-// An amount prompt for a value of a kind (plataforma::TipoValor): the kind's format, recorded in
-// the request under "Tipo" (its name) beside "Formato".
+// An amount prompt asks for a value of a kind (plataforma::TipoValor), which gives its format and
+// its length: the request records the kind under "Tipo" (its name) beside "Formato" and
+// "Longitud".
 plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
                                         const QString& defecto = {}, int posX = PosX_dialogos,
                                         int posY = int(PosY_dialogos), int alto = 0, int ancho = 0);

@@ -837,7 +837,8 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     if (!d.fecha.isValid()) return std::nullopt;
     const plataforma::Respuesta cantidad = shell::Preguntar_Importe(
         "Paso 2/4 - " + titulo,
-        "A continuación, indique la cantidad de botellas de Vino que han entrado o salido del almacén:", "#,##",
+        "A continuación, indique la cantidad de botellas de Vino que han entrado o salido del almacén:",
+        plataforma::TipoValor::Entero,
         actual ? QString(actual->cantidad).remove(0, actual->salida() ? 1 : 0) : QString());
     if (cantidad.sinRespuesta() || cantidad.texto.trimmed().isEmpty()) return std::nullopt;
     d.cantidad = plataforma::CLng(plataforma::LeerNumero(cantidad.texto));
@@ -932,7 +933,8 @@ void vinos::preguntarVariedad(int fila) {
     for (;;) {
         const plataforma::Respuesta p = shell::Preguntar_Importe(
             kTituloVariedad,
-            "Introduzca el porcentaje (número entero) que representa la variedad de uva '" + mayusculas + "':", "#,##",
+            "Introduzca el porcentaje (número entero) que representa la variedad de uva '" + mayusculas + "':",
+            plataforma::TipoValor::Entero,
             actual ? QString::number(actual->porcentaje) : QString("0"));
         if (p.sinRespuesta()) return;
         const qint64 n = p.texto.trimmed().isEmpty() ? 0 : plataforma::CLng(plataforma::LeerNumero(p.texto));

@@ -16,10 +16,6 @@ namespace {
 
 bool detiene(const Respuesta& r) { return r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty(); }
 
-Respuesta importe(const QString& titulo, const QString& pregunta, const QString& formato, const QString& defecto) {
-    return shell::Preguntar_Importe(titulo, pregunta, formato, defecto, shell::PosX_dialogos,
-                                    int(shell::PosY_dialogos), 0, 0);
-}
 Respuesta importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo, const QString& defecto) {
     return shell::Preguntar_Importe(titulo, pregunta, tipo, defecto, shell::PosX_dialogos, int(shell::PosY_dialogos),
                                     0, 0);
@@ -49,7 +45,7 @@ bool Modificar_merma(CosteoTest& m) {
         const Respuesta r = importe("Paso 1/2 - " + titulo,
                                     "A continuación, indique la cantidad correspondiente a mermas del producto "
                                     "(expresada en " + m.unidad + "):",
-                                    "#,##0.000", defecto1);
+                                    plataforma::TipoValor::Peso, defecto1);
         if (detiene(r)) return false;
         merma = leerRespuesta(r.texto);
         if (merma <= g) break;
@@ -122,7 +118,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
                                         ") a destinar a la aplicación '" + nombre +
                                         "' :\n\n[ Nota: Si desea que la cantidad se calcule en base a un porcentaje, "
                                         "pulse directamente Aceptar ]",
-                                    "#,##0.000", defecto2);
+                                    plataforma::TipoValor::Peso, defecto2);
         if (detiene(r)) return FinAplicacion::Detenida;
         q2 = leerRespuesta(r.texto);
         if (q2 <= libre) break;
@@ -167,7 +163,7 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
                                     "unidad de medida '" + m.unidad + "' ]",
                                     // Grams of a kilogram: three decimals, adding as editing
                                     // (two would turn a 5 g portion into 0,01 kg).
-                                    "#,##0.000",
+                                    plataforma::TipoValor::Peso,
                                     edicion ? numeroPlano(m.vacia(filaEditada, 7) ? 0.0 : m.cantidadEn(filaEditada, 7))
                                             : QString());
         if (r.cancelada || r.texto == "|") return FinAplicacion::Detenida;

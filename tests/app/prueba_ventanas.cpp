@@ -568,7 +568,8 @@ private slots:
         shell::Preguntar_Fecha("Búsqueda por Fecha del Menú de Degustación",
                                "Introduzca la fecha del Menú de Degustación a localizar:");
         shell::Preguntar_Password("Comprobación de claves", "Introduzca la clave para poder modificar datos:");
-        shell::Preguntar_Importe("Imprimir Menú con costes", "Introduzca el precio de venta del Menú de banquete:");
+        shell::Preguntar_Importe("Imprimir Menú con costes", "Introduzca el precio de venta del Menú de banquete:",
+                                 plataforma::TipoValor::PrecioVenta);
         shell::Modificar_password("Cambio de la Clave de Acceso al programa", shell::PosX_dialogos, 0, QString());
         shell::Mostrar_Impresoras();
         shell::Preguntar_ListBox("Imprimir Ficha en blanco", "Seleccione el tipo de formato a emplear:", QString(),

@@ -1,6 +1,7 @@
 #include "guion.h"
 
 #include "platform/errores.h"
+#include "platform/formato.h"
 
 #include <QTest>
 
@@ -37,6 +38,18 @@ Guion& Guion::responderCon(const QString& tipo, std::function<Respuesta(const Pe
 
 Respuesta Guion::atender(const Peticion& p) {
     pedidas_.append(p);
+    if (p.tipo == "Preguntar_Importe") {
+        // An amount prompt names the kind of its value, which gives its format and its length.
+        const ReglaValor* regla = reglaValor(p.datos.value("Tipo").toString());
+        if (!regla || p.datos.value("Formato").toString() != regla->patron ||
+            p.datos.value("Longitud").toInt() != regla->largo)
+            QTest::qFail(qPrintable(QString("Pregunta de importe sin el tipo de su valor (%1 | %2): Tipo '%3', "
+                                            "Formato '%4', Longitud %5")
+                                        .arg(p.titulo, p.texto, p.datos.value("Tipo").toString(),
+                                             p.datos.value("Formato").toString())
+                                        .arg(p.datos.value("Longitud").toInt())),
+                         __FILE__, __LINE__);
+    }
     if (g_exigirEspanol && p.tipo == "mensaje" && contieneTextoBiblioteca(p.texto))
         QTest::qFail(qPrintable(QString("Mensaje con el texto de una biblioteca a la vista (%1 | %2)").arg(p.titulo, p.texto)),
                      __FILE__, __LINE__);

@@ -13,9 +13,18 @@
 //     ... code under test ...
 //     QCOMPARE(g.pedidas().size(), 2);
 //
-// An answer to an amount prompt ("Preguntar_Importe") reaches the program as the dialog library
-// would give it: the seam shows it in the prompt's format (plataforma::respuestaImporte), so
-// "0,004" scripted to a "#,##0.00" prompt comes back "0,00".
+// An answer to a prompt of the dialog library reaches the program as the library's window would
+// give it (plataforma::leerComoElDialogo): the seam shows an amount in the prompt's format, so
+// "0,004" scripted to a "#,##0.00" prompt comes back "0,00". An answer the window would refuse
+// ("2,5" to a whole number, letters to an amount, more characters than the box takes, a
+// character a text prompt does not allow, an invalid date) raises the window's own message, and
+// the question is asked again, as the window stays open:
+//     g.responderTexto("Preguntar_Importe", "2,5")   // refused: "'2,5' no es un número entero. ..."
+//      .responder("mensaje", Boton::Aceptar)
+//      .responderTexto("Preguntar_Importe", "2");
+// A script that does not expect the message fails the test with its text. An amount prompt that
+// does not name the kind of its value (plataforma::TipoValor, with its format and length) fails
+// the test too.
 class Guion : public plataforma::Interlocutor {
 public:
     Guion();

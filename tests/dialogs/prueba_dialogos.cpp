@@ -241,7 +241,7 @@ private slots:
                 pulsar(w, "Btn_Aceptar");
             });
         QCOMPARE(shell::Preguntar_Fecha("F", "Fecha:").texto, QString("02/03/2024"));
-        QCOMPARE(shell::Preguntar_Importe("I", "Importe:", "#,##0.00").texto, QString("1.234,50"));
+        QCOMPARE(shell::Preguntar_Importe("I", "Importe:", TipoValor::PrecioVenta).texto, QString("1.234,50"));
         QCOMPARE(shell::Preguntar_Texto("T", "Texto:", 3, "abcd").texto, QString("abc"));
         QCOMPARE(shell::Preguntar_ListBox("L", "Elija:", "b", 0, 0, 0, 0, {"b", "a"}).texto, QString("b"));
         QCOMPARE(listas.mid(0, 2), QStringList({"a", "b"}));

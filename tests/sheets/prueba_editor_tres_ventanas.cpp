@@ -22,7 +22,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 using namespace plataforma;
@@ -274,36 +276,65 @@ private slots:
     }
 
     // An amount prompt answers as the dialog library does, a scripted answer too: in the prompt's
-    // format, rounded half away from zero (0,004 to a "#,##0.00" prompt gives 0,00). With that, a
-    // product created on the way ("Añadir producto" with no product chosen, or the replacement of
-    // a line's product) is asked its purchase price by kind and stores it exactly, sub-cent
-    // digits and all; its line shows and costs that price.
+    // format, rounded half away from zero (0,004 to a "#,##0.00" prompt gives 0,00), and an answer
+    // the library's window refuses ("2,5" to a whole number, letters, more characters than the
+    // kind's box takes) is refused with the window's own message, the question asked again. With
+    // that, a product created on the way ("Añadir producto" with no product chosen, or the
+    // replacement of a line's product) is asked its purchase price by kind and stores it exactly,
+    // sub-cent digits and all; its line shows and costs that price.
     void respuesta_con_el_formato_del_dialogo_data() {
         QTest::addColumn<int>("ventana");
         QTest::addColumn<bool>("reemplazo");
+        QTest::addColumn<QString>("rechazado");  // given first, and refused
+        QTest::addColumn<QString>("aviso");      // what the window says of it
         QTest::addColumn<QString>("tecleado");
         QTest::addColumn<double>("guardado");
         QTest::addColumn<QString>("precioLinea");
         QTest::addColumn<QString>("costeLinea");  // for 1.000 units
         const char* const ventanas[] = {"fichas de producción", "recetas base", "fichas de banquete"};
         struct Caso {
-            const char* tecleado;
+            QString tecleado;
             double guardado;
-            const char* precio;
-            const char* coste;
+            QString precio;
+            QString coste;
         };
-        const Caso casos[] = {{"0,004", 0.004, "0,004 €", "4,00 €"},
-                              {"9.999.999,9999", 9999999.9999, "9.999.999,9999 €", "9.999.999.999,90 €"}};
+        // The largest price the kind's box takes, up to 9.999.999,9999: its whole digits, grouped.
+        const ReglaValor& precio = reglaValor(TipoValor::PrecioCompra);
+        const int enteras = std::clamp(precio.largo - 1 - precio.decimales, 1, 7);
+        const auto agrupar = [](const QString& cifras) {
+            QString r;
+            for (qsizetype i = 0; i < cifras.size(); ++i) r += (i > 0 && (cifras.size() - i) % 3 == 0 ? "." : "") + cifras.mid(i, 1);
+            return r;
+        };
+        const QString mayor = agrupar(QString(enteras, u'9')) + "," + QString(precio.decimales, u'9');
+        const Caso casos[] = {
+            {"0,004", 0.004, "0,004 €", "4,00 €"},
+            {mayor, std::pow(10.0, enteras) - 1 + 0.9999, mayor + " €", agrupar(QString(enteras + 3, u'9')) + ",90 €"}};
         for (int v : {kProduccion, kRecetas, kBanquetes})
             for (bool reemplazo : {false, true})
                 for (const Caso& c : casos)
-                    QTest::addRow("%s, %s, %s", ventanas[v], reemplazo ? "reemplazo" : "añadir", c.tecleado)
-                        << v << reemplazo << QString(c.tecleado) << c.guardado << QString(c.precio)
-                        << QString(c.coste);
+                    QTest::addRow("%s, %s, %s", ventanas[v], reemplazo ? "reemplazo" : "añadir", qPrintable(c.tecleado))
+                        << v << reemplazo << QString() << QString() << c.tecleado << c.guardado << c.precio << c.coste;
+        // What the window refuses, then a price it takes.
+        const QString cifras(10000, u'9');
+        const struct {
+            const char* nombre;
+            QString rechazado;
+            QString aviso;
+        } rechazos[] = {{"letras", "abc", "'abc' no es un número válido."},
+                        {"10 000 cifras", cifras,
+                         QString("El número no cabe en este campo, que admite como máximo %1 caracteres.").arg(precio.largo)}};
+        for (int v : {kProduccion, kRecetas, kBanquetes})
+            for (const auto& r : rechazos)
+                QTest::addRow("%s, rechazo: %s", ventanas[v], r.nombre)
+                    << v << false << r.rechazado << r.aviso << casos[0].tecleado << casos[0].guardado << casos[0].precio
+                    << casos[0].coste;
     }
     void respuesta_con_el_formato_del_dialogo() {
         QFETCH(int, ventana);
         QFETCH(bool, reemplazo);
+        QFETCH(QString, rechazado);
+        QFETCH(QString, aviso);
         QFETCH(QString, tecleado);
         QFETCH(double, guardado);
         QFETCH(QString, precioLinea);
@@ -311,8 +342,18 @@ private slots:
         {
             Guion g;
             g.responderTexto("Preguntar_Importe", "0,004").responderTexto("Preguntar_Importe", "0,005");
-            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", "#,##0.00").texto, QString("0,00"));
-            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", "#,##0.00").texto, QString("0,01"));
+            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", TipoValor::PrecioVenta).texto, QString("0,00"));
+            QCOMPARE(shell::Preguntar_Importe("Importe", "Importe:", TipoValor::PrecioVenta).texto, QString("0,01"));
+            // A decimal to a whole number is refused as the window refuses it, and asked again.
+            g.responderTexto("Preguntar_Importe", "2,5")
+                .responder("mensaje", Boton::Aceptar)
+                .responderTexto("Preguntar_Importe", "2");
+            QCOMPARE(shell::Preguntar_Importe("Raciones", "Nº de raciones:", TipoValor::Entero).texto, QString("2"));
+            QCOMPARE(g.pendientes(), 0);
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes()[0].titulo, QString(" Raciones"));
+            QCOMPARE(g.mensajes()[0].texto, QString("'2,5' no es un número entero. Este campo sólo admite números enteros."));
+            QCOMPARE(g.mensajes()[0].icono, Icono::Exclamacion);
         }
         auto w = abrir(ventana);
         fichas::EditorFicha* e = w->editor();
@@ -321,9 +362,9 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "")  // no product: a new one
             .responderTexto("Preguntar_ListBox_RS", "")  // no family: VARIOS
             .responderTexto("Preguntar_Texto", "especia nueva")
-            .responderTexto(reemplazo ? "Preguntar_ListBox_RS_Libre" : "Preguntar_ListBox_RS", "g")
-            .responderTexto("Preguntar_Importe", tecleado)
-            .responderTexto("Preguntar_Importe", "1000");  // the quantity
+            .responderTexto(reemplazo ? "Preguntar_ListBox_RS_Libre" : "Preguntar_ListBox_RS", "g");
+        if (!rechazado.isEmpty()) g.responderTexto("Preguntar_Importe", rechazado).responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_Importe", tecleado).responderTexto("Preguntar_Importe", "1000");  // the quantity
         if (!reemplazo) g.responder("mensaje", Boton::No);  // no other product
         if (reemplazo) e->cambiar_producto(1);
         else e->Anadir_producto_Click();
@@ -333,6 +374,15 @@ private slots:
         QCOMPARE(paso4.datos.value("Tipo").toString(), QString("PrecioCompra"));
         QCOMPARE(paso4.datos.value("Formato").toString(), kPatronPrecioUnitario);
         QCOMPARE(paso4.datos.value("Default").toString(), QString("0,00"));
+        if (!rechazado.isEmpty()) {
+            // The window said why, once, and asked the price again.
+            const Peticion dicho = g.pedidas().value(5);
+            QCOMPARE(dicho.tipo, QString("mensaje"));
+            QCOMPARE(dicho.titulo, " " + paso4.titulo);
+            QCOMPARE(dicho.texto, aviso);
+            QCOMPARE(g.pedidas().value(6).titulo, paso4.titulo);
+            QCOMPARE(g.mensajes().size(), 1);
+        }
         QCOMPARE(valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE PRODUCTO = 'ESPECIA NUEVA'").toDouble(),
                  guardado);
         int lineas = 0;
