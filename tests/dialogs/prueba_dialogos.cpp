@@ -189,6 +189,11 @@ private slots:
         p.tipo = tipo;
         p.titulo = "Título";
         p.texto = "Pregunta";
+        if (tipo == "Preguntar_Importe") {
+            // An amount prompt names the kind of its value, with its format and length.
+            const ReglaValor& regla = reglaValor(TipoValor::PrecioVenta);
+            p.datos = {{"Tipo", regla.nombre}, {"Formato", regla.patron}, {"Longitud", regla.largo}};
+        }
         const Respuesta r = preguntar(p);
         QVERIFY(r.cancelada);
         QCOMPARE(r.texto, QString("|"));

@@ -299,6 +299,51 @@ private slots:
         }
     }
 
+    // An amount of a kind takes as many characters as the kind's box, its group separators not
+    // counted: typing stops there, a longer paste is refused whole with one message, and so is a
+    // longer answer, unless it is the default the prompt was given, which is taken as it stands.
+    void importe_con_longitud_data() {
+        QTest::addColumn<QString>("defecto");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<QString>("aviso");
+        const QString cifras(10000, u'9');
+        QTest::newRow("tecleado de más") << "" << "12345678901" << "" << "123.456.789" << "";
+        QTest::newRow("agrupado") << "" << "123.456.789" << "" << "123.456.789" << "";
+        QTest::newRow("pegado que cabe") << "" << "" << "123.456.789" << "123.456.789" << "";
+        QTest::newRow("10 000 cifras pegadas") << "" << "" << cifras << "" << plataforma::kNumeroNoCabe.arg(9);
+        QTest::newRow("valor dado más largo") << "1234567890" << "" << "" << "1.234.567.890" << "";
+        QTest::newRow("valor dado más largo, una cifra más") << "1234567890" << "1" << "" << "1.234.567.890" << "";
+    }
+    void importe_con_longitud() {
+        QFETCH(QString, defecto);
+        QFETCH(QString, tecleado);
+        QFETCH(QString, pegado);
+        QFETCH(QString, respuesta);
+        QFETCH(QString, aviso);
+        c_->luego([&](QWidget* w) {
+            auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
+            caja->end(false);
+            teclear(caja, tecleado);
+            if (!pegado.isEmpty()) {
+                caja->selectAll();
+                QGuiApplication::clipboard()->setText(pegado);
+                caja->paste();
+                QCoreApplication::processEvents();  // a paste refused is told once it is over
+            }
+            pulsar(w, "Btn_Aceptar");
+        });
+        if (!aviso.isEmpty()) c_->aceptarMensaje();
+        QCOMPARE(d_->Preguntar_Importe_con_longitud("Unidades", "Unidades:", "#,##", defecto, k0, k0, k0, k0, 9),
+                 respuesta);
+        if (!aviso.isEmpty()) {
+            QCOMPARE(c_->mensajes().size(), 1);
+            QCOMPARE(c_->mensajes()[0].texto, aviso);
+            QVERIFY(c_->mensajes()[0].texto.size() < 120);  // never the digits themselves
+        }
+    }
+
     // --- Text ---------------------------------------------------------------------------
     void texto_data() {
         QTest::addColumn<QString>("permitidos");
@@ -307,17 +352,40 @@ private slots:
         QTest::addColumn<QString>("tecleado");
         QTest::addColumn<QString>("pegado");
         QTest::addColumn<QString>("respuesta");
-        QTest::newRow("cifras") << "0123456789" << 0 << "" << "12ab34" << "" << "1234";
-        QTest::newRow("cifras, pegado con letras") << "0123456789" << 0 << "" << "12" << "3a4" << "12";
-        QTest::newRow("cifras, pegado bueno") << "0123456789" << 0 << "" << "12" << "34" << "1234";
-        QTest::newRow("cualquiera") << "" << 0 << "" << "Hola, ñandú 'x'!" << "" << "Hola, ñandú 'x'!";
-        QTest::newRow("longitud") << "" << 5 << "" << "abcdefgh" << "" << "abcde";
+        QTest::addColumn<QString>("aviso");  // what a refused paste says (title "Pegar")
+        const QString nombre = "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+";
+        QTest::newRow("cifras") << "0123456789" << 0 << "" << "12ab34" << "" << "1234" << "";
+        // A paste reads as its keys typed: what typing would drop inside it would make another
+        // text, so the paste is refused whole and told; blanks and line breaks around it go.
+        QTest::newRow("cifras, pegado con letras")
+            << "0123456789" << 0 << "" << "12" << "3a4" << "12"
+            << "El texto pegado lleva un carácter que este campo no admite (a); no se ha pegado nada.";
+        QTest::newRow("cifras, pegado con punto y signo")
+            << "0123456789" << 0 << "" << "" << "-1.234" << ""
+            << "El texto pegado lleva caracteres que este campo no admite (- .); no se ha pegado nada.";
+        QTest::newRow("cifras, pegado con blancos y salto") << "0123456789" << 5 << "" << "12" << " 34\r\n" << "1234" << "";
+        QTest::newRow("cifras, pegado un salto") << "0123456789" << 5 << "" << "12" << "\n" << "12" << "";
+        QTest::newRow("cifras, pegado bueno") << "0123456789" << 0 << "" << "12" << "34" << "1234" << "";
+        QTest::newRow("nombre, blancos alrededor") << nombre << 50 << "" << "" << " 7 \n" << " 7 " << "";
+        QTest::newRow("nombre, apóstrofo pegado")
+            << nombre << 50 << "" << "" << "D'Or" << ""
+            << "El texto pegado lleva un carácter que este campo no admite ('); no se ha pegado nada.";
+        QTest::newRow("nombre, vocal con tilde pegada")
+            << nombre << 50 << "" << "" << "Menú de Otoño" << ""
+            << "El texto pegado lleva un carácter que este campo no admite (ú); no se ha pegado nada.";
+        QTest::newRow("nombre, tecleado") << nombre << 50 << "" << "D'Or Menú" << "" << "DOr Men" << "";
+        QTest::newRow("cualquiera") << "" << 0 << "" << "Hola, ñandú 'x'!" << "" << "Hola, ñandú 'x'!" << "";
+        QTest::newRow("longitud") << "" << 5 << "" << "abcdefgh" << "" << "abcde" << "";
         // A paste that does not fit is refused whole, with one message (title "Pegar").
-        QTest::newRow("longitud, pegado de más") << "" << 5 << "" << "ab" << "cdefgh" << "ab";
-        QTest::newRow("longitud, pegado que cabe") << "" << 5 << "" << "ab" << "cde" << "abcde";
-        QTest::newRow("mayúsculas cuentan") << "abc" << 0 << "" << "ABCabc" << "" << "abc";
-        QTest::newRow("valor inicial recortado") << "" << 3 << "abcdef" << "" << "" << "abc";
-        QTest::newRow("una barra aceptada") << "" << 0 << "" << "|" << "" << "|";
+        QTest::newRow("longitud, pegado de más") << "" << 5 << "" << "ab" << "cdefgh" << "ab"
+                                                 << plataforma::kTextoNoCabe.arg(5);
+        QTest::newRow("longitud de uno, pegado de más") << "" << 1 << "" << "" << "ab" << ""
+                                                        << "El texto pegado no cabe en este campo, que admite como "
+                                                           "máximo 1 carácter; no se ha pegado nada.";
+        QTest::newRow("longitud, pegado que cabe") << "" << 5 << "" << "ab" << "cde" << "abcde" << "";
+        QTest::newRow("mayúsculas cuentan") << "abc" << 0 << "" << "ABCabc" << "" << "abc" << "";
+        QTest::newRow("valor inicial recortado") << "" << 3 << "abcdef" << "" << "" << "abc" << "";
+        QTest::newRow("una barra aceptada") << "" << 0 << "" << "|" << "" << "|" << "";
     }
     void texto() {
         QFETCH(QString, permitidos);
@@ -326,6 +394,7 @@ private slots:
         QFETCH(QString, tecleado);
         QFETCH(QString, pegado);
         QFETCH(QString, respuesta);
+        QFETCH(QString, aviso);
         c_->luego([&](QWidget* w) {
             auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_texto");
             caja->end(false);
@@ -337,15 +406,14 @@ private slots:
             }
             pulsar(w, "Btn_Aceptar");
         });
-        const bool demasiado = longitud > 0 && tecleado.size() + pegado.size() > longitud && !pegado.isEmpty();
-        if (demasiado) c_->aceptarMensaje();
+        if (!aviso.isEmpty()) c_->aceptarMensaje();
         QCOMPARE(d_->Preguntar_Texto("Nombre", "Nombre:", std::int16_t(longitud), permitidos, defecto, k0, k0, k0, k0),
                  respuesta);
         QVERIFY(!d_->Ultima_cancelada());  // also for an accepted "|"
-        if (demasiado) {
+        if (!aviso.isEmpty()) {
             QCOMPARE(c_->mensajes().size(), 1);
             QCOMPARE(c_->mensajes()[0].titulo, plataforma::kTituloPegar);
-            QCOMPARE(c_->mensajes()[0].texto, plataforma::kTextoNoCabe.arg(longitud));
+            QCOMPARE(c_->mensajes()[0].texto, aviso);
         }
     }
     void texto_retroceso_e_intro() {

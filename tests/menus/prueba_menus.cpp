@@ -321,6 +321,8 @@ private slots:
 
     void quitar_fichas_y_guardar_como() {
         ejecutar(kTresMenus);
+        // A name the save-as prompt takes (it takes no accented vowel) that another menu holds.
+        ejecutar("UPDATE Menus SET nombre = 'Menu otoño' WHERE IdMenu = 1");
         auto w = abrir();
         menus::RejillaPlatos* f = w->Fichas();
         QVERIFY(f->alternar(2));
@@ -338,7 +340,7 @@ private slots:
         QVERIFY(!w->campo("Quitar_fichas")->isEnabled());
         // Save-as after No: the copy takes the screen as it stands; a taken name is asked again.
         g.responder("mensaje", Boton::No);
-        g.responderTexto("Preguntar_Texto", "menú otoño");
+        g.responderTexto("Preguntar_Texto", "menu otoño");
         g.responder("mensaje", Boton::Aceptar);
         g.responderTexto("Preguntar_Texto", "Copia de primavera");
         g.responder("mensaje", Boton::Aceptar);

@@ -240,17 +240,22 @@ private slots:
         g.cancelar("Preguntar_Importe");
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
         QVERIFY(!w->Registro_modificado());
-        // Only a separator: 0,00.
-        g.responderTexto("Preguntar_Importe", ",");
+        // Only a separator is no number: the prompt says so and asks again; 0 gives 0,00.
+        g.responderTexto("Preguntar_Importe", ",")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "0");
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
+        QCOMPARE(g.pendientes(), 0);
         QCOMPARE(w->Tabla_Productos()->fila(fila).precio, QString("0,00"));
         QVERIFY(w->Tabla_Productos()->fila(fila).cambiada);
-        // A negative price is refused as the price boxes refuse it; the row keeps its price.
+        // A negative price is refused by the prompt as the price boxes refuse it (its window says
+        // so, titled with its caption, and stays open); cancelled then, the row keeps its price.
         g.responderTexto("Preguntar_Importe", "-3");
         g.responder("mensaje", Boton::Aceptar);
+        g.cancelar("Preguntar_Importe");
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
         QCOMPARE(g.mensajes().last().texto, QString("'-3' no es válido: este campo no admite números negativos."));
-        QCOMPARE(g.mensajes().last().titulo, QString("Modificar Precio de venta del Producto"));
+        QCOMPARE(g.mensajes().last().titulo, QString(" Modificar Precio de venta del Producto"));
         QCOMPARE(w->Tabla_Productos()->fila(fila).precio, QString("0,00"));
         QCOMPARE(g.pendientes(), 0);
     }

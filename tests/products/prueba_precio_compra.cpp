@@ -2,6 +2,7 @@
 #include "db_admin/precios.h"
 #include "glossary_teas/tes_e_infusiones.h"
 #include "guion.h"
+#include "mayor_precio.h"
 #include "partners/impresion.h"
 #include "partners/proveedores.h"
 #include "partners/tabla_precios.h"
@@ -328,10 +329,18 @@ private slots:
             {Lugar::Consulta, "consulta de productos"},
             {Lugar::Impresiones, "impresiones"},
         };
+        // Where a new price is typed into a prompt, the largest the kind's box takes (up to
+        // 9.999.999,9999); 875 of it.
+        const MayorPrecio tecleado = mayorPrecioCompra();
+        const QString costeTecleado = agruparCifras("874" + QString(tecleado.enteras, u'9')) + ",91 €";
         for (const auto& l : lugares) {
             QTest::addRow("%s, 0,004", l.nombre) << int(l.lugar) << 0.004 << "0,004" << "3,50 €";
-            QTest::addRow("%s, 9.999.999,9999", l.nombre)
-                << int(l.lugar) << 9999999.9999 << "9.999.999,9999" << "8.749.999.999,91 €";
+            if (l.lugar == Lugar::CambiarPrecioProveedor || l.lugar == Lugar::ProveedorCambiarPrecio)
+                QTest::addRow("%s, %s", l.nombre, qPrintable(tecleado.texto))
+                    << int(l.lugar) << tecleado.valor << tecleado.texto << costeTecleado;
+            else
+                QTest::addRow("%s, 9.999.999,9999", l.nombre)
+                    << int(l.lugar) << 9999999.9999 << "9.999.999,9999" << "8.749.999.999,91 €";
         }
     }
     void precio_con_decimales_de_centimo() {

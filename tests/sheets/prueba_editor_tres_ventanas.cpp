@@ -5,6 +5,7 @@
 #include "entorno.h"
 #include "sesion_prueba.h"
 #include "guion.h"
+#include "mayor_precio.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
@@ -24,7 +25,6 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 
 using namespace plataforma;
@@ -298,18 +298,11 @@ private slots:
             QString precio;
             QString coste;
         };
-        // The largest price the kind's box takes, up to 9.999.999,9999: its whole digits, grouped.
-        const ReglaValor& precio = reglaValor(TipoValor::PrecioCompra);
-        const int enteras = std::clamp(precio.largo - 1 - precio.decimales, 1, 7);
-        const auto agrupar = [](const QString& cifras) {
-            QString r;
-            for (qsizetype i = 0; i < cifras.size(); ++i) r += (i > 0 && (cifras.size() - i) % 3 == 0 ? "." : "") + cifras.mid(i, 1);
-            return r;
-        };
-        const QString mayor = agrupar(QString(enteras, u'9')) + "," + QString(precio.decimales, u'9');
-        const Caso casos[] = {
-            {"0,004", 0.004, "0,004 €", "4,00 €"},
-            {mayor, std::pow(10.0, enteras) - 1 + 0.9999, mayor + " €", agrupar(QString(enteras + 3, u'9')) + ",90 €"}};
+        // The largest price the kind's box takes, up to 9.999.999,9999; 1.000 of it.
+        const MayorPrecio mayor = mayorPrecioCompra();
+        const Caso casos[] = {{"0,004", 0.004, "0,004 €", "4,00 €"},
+                              {mayor.texto, mayor.valor, mayor.texto + " €",
+                               agruparCifras(QString(mayor.enteras + 3, u'9')) + ",90 €"}};
         for (int v : {kProduccion, kRecetas, kBanquetes})
             for (bool reemplazo : {false, true})
                 for (const Caso& c : casos)
@@ -323,7 +316,8 @@ private slots:
             QString aviso;
         } rechazos[] = {{"letras", "abc", "'abc' no es un número válido."},
                         {"10 000 cifras", cifras,
-                         QString("El número no cabe en este campo, que admite como máximo %1 caracteres.").arg(precio.largo)}};
+                         QString("El número no cabe en este campo, que admite como máximo %1 caracteres.")
+                             .arg(reglaValor(TipoValor::PrecioCompra).largo)}};
         for (int v : {kProduccion, kRecetas, kBanquetes})
             for (const auto& r : rechazos)
                 QTest::addRow("%s, rechazo: %s", ventanas[v], r.nombre)
@@ -381,7 +375,8 @@ private slots:
             QCOMPARE(dicho.titulo, " " + paso4.titulo);
             QCOMPARE(dicho.texto, aviso);
             QCOMPARE(g.pedidas().value(6).titulo, paso4.titulo);
-            QCOMPARE(g.mensajes().size(), 1);
+            const QList<Peticion> mensajes = g.mensajes();
+            QCOMPARE(std::count_if(mensajes.cbegin(), mensajes.cend(), [&](const Peticion& m) { return m.texto == aviso; }), 1);
         }
         QCOMPARE(valor("SELECT preciomediodecompra FROM PRODUCTOS WHERE PRODUCTO = 'ESPECIA NUEVA'").toDouble(),
                  guardado);

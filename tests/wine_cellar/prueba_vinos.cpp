@@ -563,8 +563,12 @@ private slots:
         g.cancelar("Preguntar_Importe");
         w->dobleClicDistribuidores(1, 5);
         QVERIFY(!w->Registro_modificado());
-        g.responderTexto("Preguntar_Importe", ",");
+        // Only a separator is no number: the prompt says so and asks again.
+        g.responderTexto("Preguntar_Importe", ",")
+            .responder("mensaje", Boton::Aceptar)
+            .responderTexto("Preguntar_Importe", "0");
         w->dobleClicDistribuidores(1, 5);
+        QCOMPARE(g.pendientes(), 0);
         QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("0,00"));
         QVERIFY(w->Registro_modificado());
     }
