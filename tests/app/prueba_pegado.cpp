@@ -5,8 +5,7 @@
 // with a length (a line box or an editable list) refuses a longer paste whole with one message,
 // instead of cutting it, and takes one that fits; so does the text box of every prompt the query
 // windows' condition wizard asks (the dialog library's question box, shown for real).
-#include "../dialogs/conductor.h"
-#include "arranque_programa.h"
+#include "programa_con_dialogos.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/dialogo.h"
@@ -89,8 +88,7 @@ QString visible(QString t) {
 
 class PruebaPegado : public QObject, public Interlocutor {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    std::unique_ptr<quorvel::_Class1> dialogos_;
+    ProgramaConDialogos programa_;
     // While the condition wizards are walked: which field the first list answers, and the text
     // prompts asked.
     int campo_ = -1;
@@ -103,10 +101,7 @@ class PruebaPegado : public QObject, public Interlocutor {
     // Starts: every message accepted (or answered "No"); in the condition wizard, field
     // `campo_` of the first list and the first item of any other list, a text prompt recorded.
     Respuesta atender(const Peticion& p) override {
-        if (p.tipo == "mensaje")
-            return Respuesta::boton_(p.botones == Botones::Aceptar ? Boton::Aceptar
-                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::No
-                                                                                                         : Boton::Cancelar);
+        if (p.tipo == "mensaje") return ProgramaConDialogos::contestarMensaje(p);
         if (campo_ >= 0 && p.tipo == "Preguntar_ListBox") {
             if (listas_ == 0) campos_ = p.lista.size();
             return Respuesta::texto_(p.lista.value(listas_++ == 0 ? campo_ : 0));
@@ -115,14 +110,7 @@ class PruebaPegado : public QObject, public Interlocutor {
         return Respuesta::cancelar();
     }
 
-    // The window `nombre` opened and loaded.
-    QWidget* abrir(const QString& nombre) {
-        QWidget* w = mdi()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-        if (auto* c = qobject_cast<consultas::Formulario_consulta*>(w); c && c->Timer1()->isActive()) c->Timer1_Timer();
-        QCoreApplication::processEvents();
-        return w;
-    }
+    static QWidget* abrir(const QString& nombre) { return ProgramaConDialogos::abrir(nombre); }
     void cerrar(QWidget* w) {
         if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->establecerModificado(false);
         for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
@@ -132,15 +120,7 @@ class PruebaPegado : public QObject, public Interlocutor {
     // Pastes `texto` over what the box holds, emptied first: what it holds then, and the messages
     // told (`g`).
     static QString pegar(QWidget* campo, const QString& texto, const Guion& g, int* avisos) {
-        QLineEdit* l = lineaDe(campo);
-        l->clear();
-        l->selectAll();
-        QGuiApplication::clipboard()->setText(texto);
-        const qsizetype antes = g.mensajes().size();
-        l->paste();
-        QCoreApplication::processEvents();  // a paste refused is told once it is over
-        *avisos = int(g.mensajes().size() - antes);
-        return l->text();
+        return ProgramaConDialogos::pegar(lineaDe(campo), texto, g, avisos);
     }
     // The same keys typed one by one into the box, emptied first: what it holds then.
     static QString teclear(QWidget* campo, const QString& texto) {
@@ -151,25 +131,8 @@ class PruebaPegado : public QObject, public Interlocutor {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
-        dialogos_ = crearClass1();
-        QVERIFY(dialogos_);
-        shell::nombrarAplicacion();
-        entorno_ = std::make_unique<EntornoPrueba>();
-        establecerCarpetaPrograma(entorno_->carpeta());
-        const QString bd = entorno_->crearBaseDatosConDatos();
-        EntornoPrueba::ejecutarSql(bd, "DELETE FROM USUARIOS");  // the administrator: every right
-        entorno_->apuntarBaseDatos(bd);
-        establecerMedidorPantalla([] { return QSize(1366, 768); });
-        establecerTerminador([](int) {});
-        shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
-        QVERIFY(arrancarPrograma(this));
-    }
-    void cleanupTestCase() {
-        instalarInterlocutor(interlocutorReal());
-        MDI::descargar();
-    }
+    void initTestCase() { QVERIFY2(programa_.arrancar(this), qPrintable(bibliotecaQuorvel().errorString())); }
+    void cleanupTestCase() { programa_.terminar(); }
 
     void pegado_en_cada_caja_numerica_data() {
         QTest::addColumn<QString>("ventana");
@@ -290,7 +253,7 @@ private slots:
                 pulsar(w, "Btn_Cancelar");
             });
             c.aceptarMensaje();
-            dialogos_->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos,
+            programa_.dialogos->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos,
                                        p.datos.value("Default").toString(), 0, 0, 0, 0);
             const QString donde = QString("%1 (%2)").arg(p.titulo).arg(largo);
             if (c.mensajes().size() != 1 || c.pendientes() != 0 || deMas != p.datos.value("Default").toString())

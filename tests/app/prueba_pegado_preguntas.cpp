@@ -6,8 +6,7 @@
 // whole with one message. The amount prompts met on the way name the kind of their value. In the
 // name boxes of every window (those that drop a typed apostrophe), a pasted apostrophe ends as a
 // typed one does, or is refused whole with one message: "D'Or" never stands beside "DOr".
-#include "../dialogs/conductor.h"
-#include "arranque_programa.h"
+#include "programa_con_dialogos.h"
 #include "entorno.h"
 #include "guion.h"
 #include "platform/dialogo.h"
@@ -65,8 +64,7 @@ struct Recorrido {
 
 class PruebaPegadoPreguntas : public QObject, public Interlocutor {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    std::unique_ptr<quorvel::_Class1> dialogos_;
+    ProgramaConDialogos programa_;
     std::unique_ptr<Recorrido> recorrido_;
     bool recorriendo_ = false;
     QSet<QString> respondidas_;
@@ -78,10 +76,7 @@ class PruebaPegadoPreguntas : public QObject, public Interlocutor {
     // offers or a plain answer), and cancelled the next time it comes, so that no command loops;
     // what the walk is after recorded. Otherwise every message is accepted and the rest cancelled.
     Respuesta atender(const Peticion& p) override {
-        if (p.tipo == "mensaje")
-            return Respuesta::boton_(p.botones == Botones::Aceptar ? Boton::Aceptar
-                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::No
-                                                                                                         : Boton::Cancelar);
+        if (p.tipo == "mensaje") return ProgramaConDialogos::contestarMensaje(p);
         if (!recorriendo_) return Respuesta::cancelar();
         const QString permitidos = p.datos.value("Caracteres_permitidos").toString();
         if (p.tipo == "Preguntar_Importe") recorrido_->importes << p;
@@ -102,13 +97,7 @@ class PruebaPegadoPreguntas : public QObject, public Interlocutor {
         return Respuesta::cancelar();
     }
 
-    // The window `nombre` opened and loaded.
-    QWidget* abrir(const QString& nombre) {
-        QWidget* w = mdi()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-        QCoreApplication::processEvents();
-        return w;
-    }
+    static QWidget* abrir(const QString& nombre) { return ProgramaConDialogos::abrir(nombre); }
     // Closes every child window but `queda`, and every window of its own a command left open.
     void cerrarMenos(QWidget* queda, const QSet<QWidget*>& antes) {
         for (QMdiSubWindow* s : mdi()->area()->subWindowList()) {
@@ -172,25 +161,8 @@ class PruebaPegadoPreguntas : public QObject, public Interlocutor {
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
-        dialogos_ = crearClass1();
-        QVERIFY(dialogos_);
-        shell::nombrarAplicacion();
-        entorno_ = std::make_unique<EntornoPrueba>();
-        establecerCarpetaPrograma(entorno_->carpeta());
-        const QString bd = entorno_->crearBaseDatosConDatos();
-        EntornoPrueba::ejecutarSql(bd, "DELETE FROM USUARIOS");  // the administrator: every right
-        entorno_->apuntarBaseDatos(bd);
-        establecerMedidorPantalla([] { return QSize(1366, 768); });
-        establecerTerminador([](int) {});
-        shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
-        QVERIFY(arrancarPrograma(this));
-    }
-    void cleanupTestCase() {
-        instalarInterlocutor(interlocutorReal());
-        MDI::descargar();
-    }
+    void initTestCase() { QVERIFY2(programa_.arrancar(this), qPrintable(bibliotecaQuorvel().errorString())); }
+    void cleanupTestCase() { programa_.terminar(); }
 
     // Each text prompt with a list of allowed characters that a command raises, shown for real:
     // each paste of the table, over what the prompt offers, ends as the same keys typed into the
@@ -225,7 +197,7 @@ private slots:
                     pulsar(w, "Btn_Cancelar");
                 });
                 c.aceptarMensaje();  // at most one message
-                dialogos_->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos, defecto, 0, 0, 0, 0);
+                programa_.dialogos->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos, defecto, 0, 0, 0, 0);
                 const int avisos = int(c.mensajes().size()) + (c.fallo() ? 1 : 0);
                 const QString donde = QString("%1 (%2, %3)").arg(p.titulo).arg(largo).arg(visible(permitidos));
                 if (avisos == 0 && enCaja != tecleado)
@@ -283,14 +255,8 @@ private slots:
                 nombres += (opciones & shell::kSinApostrofo) != 0;
                 const QString donde = nombre + "/" + (campo->objectName().isEmpty() ? l->objectName() : campo->objectName());
                 for (const QString& texto : {QString("D'Or"), QString("dor")}) {
-                    l->clear();
-                    l->selectAll();
-                    QGuiApplication::clipboard()->setText(texto);
-                    const qsizetype antes = g.mensajes().size();
-                    l->paste();
-                    QCoreApplication::processEvents();  // a paste refused is told once it is over
-                    const int avisos = int(g.mensajes().size() - antes);
-                    const QString pegado = l->text();
+                    int avisos = 0;
+                    const QString pegado = ProgramaConDialogos::pegar(l, texto, g, &avisos);
                     l->clear();
                     QTest::keyClicks(campo, texto);
                     const QString tecleado = l->text();

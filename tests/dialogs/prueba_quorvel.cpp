@@ -76,6 +76,23 @@ class PruebaQuorvel : public QObject {
             pulsar(w, "Btn_Aceptar");
         };
     }
+    // Types `tecleado` at the end of the box, pastes `pegado` there when given (over the whole text
+    // when `sobreTodo`), and accepts.
+    static Conductor::Paso teclearPegarYAceptar(const char* nombre, const QString& tecleado, const QString& pegado,
+                                                bool sobreTodo = false) {
+        return [=](QWidget* w) {
+            auto* caja = hijo<QLineEdit>(w, nombre);
+            caja->end(false);
+            teclear(caja, tecleado);
+            if (!pegado.isEmpty()) {
+                if (sobreTodo) caja->selectAll();
+                QGuiApplication::clipboard()->setText(pegado);
+                caja->paste();
+                QCoreApplication::processEvents();  // a paste refused is told once it is over
+            }
+            pulsar(w, "Btn_Aceptar");
+        };
+    }
     Conductor::Paso leerY(const char* boton, Vista* vista) {
         return [=](QWidget* w) {
             *vista = leer(w);
@@ -322,18 +339,7 @@ private slots:
         QFETCH(QString, pegado);
         QFETCH(QString, respuesta);
         QFETCH(QString, aviso);
-        c_->luego([&](QWidget* w) {
-            auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
-            caja->end(false);
-            teclear(caja, tecleado);
-            if (!pegado.isEmpty()) {
-                caja->selectAll();
-                QGuiApplication::clipboard()->setText(pegado);
-                caja->paste();
-                QCoreApplication::processEvents();  // a paste refused is told once it is over
-            }
-            pulsar(w, "Btn_Aceptar");
-        });
+        c_->luego(teclearPegarYAceptar("Caja_de_texto_importe", tecleado, pegado, true));
         if (!aviso.isEmpty()) c_->aceptarMensaje();
         QCOMPARE(d_->Preguntar_Importe_con_longitud("Unidades", "Unidades:", "#,##", defecto, k0, k0, k0, k0, 9),
                  respuesta);
@@ -395,17 +401,7 @@ private slots:
         QFETCH(QString, pegado);
         QFETCH(QString, respuesta);
         QFETCH(QString, aviso);
-        c_->luego([&](QWidget* w) {
-            auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_texto");
-            caja->end(false);
-            teclear(caja, tecleado);
-            if (!pegado.isEmpty()) {
-                QGuiApplication::clipboard()->setText(pegado);
-                caja->paste();
-                QCoreApplication::processEvents();  // a paste refused is told once it is over
-            }
-            pulsar(w, "Btn_Aceptar");
-        });
+        c_->luego(teclearPegarYAceptar("Caja_de_texto_texto", tecleado, pegado));
         if (!aviso.isEmpty()) c_->aceptarMensaje();
         QCOMPARE(d_->Preguntar_Texto("Nombre", "Nombre:", std::int16_t(longitud), permitidos, defecto, k0, k0, k0, k0),
                  respuesta);
