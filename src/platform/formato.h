@@ -200,7 +200,7 @@ inline constexpr MensajeLargo kNumeroNoCabe{"El número pegado no cabe en este c
 // always taken as it stands).
 inline constexpr MensajeLargo kRespuestaNoCabe{"El número no cabe en este campo, que admite", "."};
 // What a box with a list of allowed characters (or a name box, which takes no apostrophe) says
-// of a paste holding a character it does not take; the characters, each once, in quotes.
+// of a paste holding a character it does not take, naming those characters once each.
 QString caracteresNoAdmitidos(const QString& caracteres);
 // A text as a message quotes it: whole when short, else its start and an ellipsis, so that a paste
 // of ten thousand characters never runs off the message box.
