@@ -191,7 +191,7 @@ Cartas::Cartas(QWidget* padre) : Formulario_composicion(descripcionCartas(), tex
     productos::registrarDependiente(
         productos::Dependiente::Cartas,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
-         [yo] { if (yo) yo->descartarCambios(); },
+         [yo] { if (yo) yo->establecerModificado(false); },
          [yo] { if (yo) yo->Localizar_Carta_Id(Id_carta_actual); }});
 }
 

@@ -212,7 +212,7 @@ Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
         productos::registrarDependiente(
             productos::Dependiente::Menus,
             {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
-             [yo] { if (yo) yo->descartarCambios(); },
+             [yo] { if (yo) yo->establecerModificado(false); },
              [yo, actual] { if (yo) yo->Localizar_Menu_Id(*actual); }});
     }
 }

@@ -17,7 +17,7 @@ struct EnganchesDependiente {
     // Its own save step, with its own checks and messages. A save that fails leaves `modificada`
     // true, and the window is then left as it is (not read again).
     std::function<void()> guardar;
-    std::function<void()> descartar;     // gives up its unsaved changes (its record shown as stored)
+    std::function<void()> descartar;     // drops its unsaved changes (the flag becomes false)
     std::function<void()> reposicionar;  // reads its current record again from the database
 };
 

@@ -206,7 +206,7 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
     productos::registrarDependiente(
         v_.dependiente,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
-         [yo] { if (yo) yo->descartarCambios(); },
+         [yo] { if (yo) yo->establecerModificado(false); },
          [yo] { if (yo) yo->Localizar_ficha_id(yo->Id_ficha_actual()); }});
 }
 

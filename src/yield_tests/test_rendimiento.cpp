@@ -165,7 +165,7 @@ Test_rendimiento::Test_rendimiento(QWidget* padre)
     productos::registrarDependiente(
         productos::Dependiente::TestRendimiento,
         {[yo] { return yo && yo->Registro_modificado(); }, [yo] { if (yo) yo->Guardar_datos_para_ver_detalle(); },
-         [yo] { if (yo) yo->descartarCambios(); },
+         [yo] { if (yo) yo->establecerModificado(false); },
          [yo] { if (yo) yo->Localizar_test_id(yo->Id_registro().toLongLong()); }});
 }
 
