@@ -7,8 +7,7 @@
 // new record; the database file is left as it was either way. A step the walk cannot reach
 // still cannot pass the tests unasked: the base's own "show this record" and "start a new
 // record" tell a change left unsettled as a broken rule.
-#include "arranque_administrador.h"
-#include "entorno.h"
+#include "recorrido_registro.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -39,50 +38,27 @@ QByteArray huellaFichero(const QString& ruta) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-shell::MDI* mdi() { return shell::MDI::existente(); }
+shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
 
 }  // namespace
 
 class PruebaMostrarRegistro : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    QString bd_;
-    // The window of the rows under way: opened once for all its steps (every step starts from
+    // The window of the rows under way is opened once for all its steps (every step starts from
     // its first and last records, whatever the one before left).
-    QPointer<Formulario_registro> abierta_;
-
-    void cerrarVentanas() {
-        Libre libre;
-        robustez::cerrarVentanasAbiertas(mdi());
-    }
+    robustez::RecorridoRegistro r_;
 
 private slots:
-    void initTestCase() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos("base.mdb");
-        entorno_->apuntarBaseDatos(bd_);
-        prepararProgramaEntero();
-        QVERIFY(arrancarComoAdministrador<Libre>(bd_));
-    }
-    void cleanup() {
-        if (QTest::currentTestFailed() || !abierta_) cerrarVentanas();
-    }
-    void cleanupTestCase() {
-        shell::MDI::descargar();
-        cerrarConexionesLibres();
-        entorno_.reset();
-    }
+    void initTestCase() { r_.iniciar(); }
+    void cleanup() { r_.trasFila(); }
+    void cleanupTestCase() { r_.terminar(); }
 
     void mostrar_registro_pregunta_data() {
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QByteArray>("paso");
         const QList<QByteArray> pasos = robustez::pasosDelRegistro();
         QVERIFY(!pasos.isEmpty());
-        QStringList ventanas;
-        {
-            Libre libre;
-            ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
-        }
+        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
         QVERIFY(!ventanas.isEmpty());
         for (const QString& ventana : ventanas)
             for (const QByteArray& paso : pasos)
@@ -102,11 +78,11 @@ private slots:
             QVariant destino;
             {
                 Libre preparar;
-                if (!abierta_ || abierta_->objectName() != ventana) {
-                    cerrarVentanas();
-                    abierta_ = robustez::abrirRegistro(mdi(), ventana);
+                if (!r_.abierta || r_.abierta->objectName() != ventana) {
+                    r_.cerrarVentanas();
+                    r_.abierta = robustez::abrirRegistro(mdi(), ventana);
                 }
-                w = abierta_;
+                w = r_.abierta;
                 QVERIFY(w);
                 // The step goes to the first record from the last one.
                 w->Ir_primer_registro();
@@ -124,7 +100,7 @@ private slots:
             const QVariant id = w->Id_registro();
             const Formulario_registro::Estado estado = w->estado();
             const QString titulo = w->Caption();
-            const QByteArray fichero = huellaFichero(bd_);
+            const QByteArray fichero = huellaFichero(r_.bd());
 
             // Takes the step answering `boton`: the one question asked must be the unsaved-changes
             // one, asked once, before anything changes. What went wrong, or nothing.
@@ -162,7 +138,7 @@ private slots:
             QVERIFY2(caja->text() != tecleado, caso + ": lo tecleado sigue en pantalla");
             QVERIFY2(!(w->esNuevo() && !w->Id_registro().isNull()),
                      caso + ": muestra un registro guardado como si fuera nuevo");
-            QVERIFY2(huellaFichero(bd_) == fichero, caso + ": la base de datos ha cambiado");
+            QVERIFY2(huellaFichero(r_.bd()) == fichero, caso + ": la base de datos ha cambiado");
         }
     }
 };

@@ -7,8 +7,7 @@
 // After "No" the window shows a real record: the one it showed (as stored), or an empty new
 // record when there is none; nothing is left marked as changed, the typed text is gone, and a
 // "Guardar" afterwards writes nothing of what was declined.
-#include "arranque_administrador.h"
-#include "entorno.h"
+#include "recorrido_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "prueba_main.h"
@@ -65,7 +64,7 @@ private:
     QStringList respondidas_;
 };
 
-shell::MDI* mdi() { return shell::MDI::existente(); }
+shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
 
 // Every row of `tabla`, in key order: what a save wrote into the record's own table.
 QByteArray contenidoTabla(const QString& ruta, const QString& tabla, const QString& clave) {
@@ -107,16 +106,9 @@ qint64 claveAusente(const QString& ruta, const registro::DescripcionRegistro& d)
 
 class PruebaPasoSinDestino : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    QString bd_;
-    // The window of the rows under way: opened once for all its ways (each starts from its
+    // The window of the rows under way is opened once for all its ways (each starts from its
     // first record, whatever the one before left).
-    QPointer<Formulario_registro> abierta_;
-
-    void cerrarVentanas() {
-        Libre libre;
-        robustez::cerrarVentanasAbiertas(mdi());
-    }
+    robustez::RecorridoRegistro r_;
     // Opens `ventana` and saves, unchanged, the records a step can end on (the first, the next and
     // the last): a record of the test data is then as the program writes it, so that a later save
     // of it writes the same row again.
@@ -132,21 +124,9 @@ class PruebaPasoSinDestino : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos("base.mdb");
-        entorno_->apuntarBaseDatos(bd_);
-        prepararProgramaEntero();
-        QVERIFY(arrancarComoAdministrador<Libre>(bd_));
-    }
-    void cleanup() {
-        if (QTest::currentTestFailed() || !abierta_) cerrarVentanas();
-    }
-    void cleanupTestCase() {
-        shell::MDI::descargar();
-        cerrarConexionesLibres();
-        entorno_.reset();
-    }
+    void initTestCase() { r_.iniciar(); }
+    void cleanup() { r_.trasFila(); }
+    void cleanupTestCase() { r_.terminar(); }
 
     void paso_sin_destino_tras_no_data() {
         QTest::addColumn<QString>("ventana");
@@ -154,11 +134,7 @@ private slots:
         QTest::addColumn<QString>("busqueda");  // or an entry of the search button
         const QList<QByteArray> pasos = robustez::pasosDelRegistro();
         QVERIFY(!pasos.isEmpty());
-        QStringList ventanas;
-        {
-            Libre libre;
-            ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
-        }
+        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
         QVERIFY(!ventanas.isEmpty());
         int busquedas = 0;
         for (const QString& ventana : ventanas) {
@@ -193,11 +169,11 @@ private slots:
             QHash<QLineEdit*, QString> textosOriginal;
             {
                 Libre preparar;
-                if (!abierta_ || abierta_->objectName() != ventana) {
-                    cerrarVentanas();
-                    abierta_ = abrirYGuardarComoEsta(ventana);
+                if (!r_.abierta || r_.abierta->objectName() != ventana) {
+                    r_.cerrarVentanas();
+                    r_.abierta = abrirYGuardarComoEsta(ventana);
                 }
-                w = abierta_;
+                w = r_.abierta;
                 QVERIFY(w);
                 w->establecerSQL(w->descripcion().sqlRegistros);
                 w->Ir_primer_registro();
@@ -214,7 +190,7 @@ private slots:
             }
             const registro::DescripcionRegistro& d = w->descripcion();
             const QString tecleado = caja->text();
-            const QByteArray tabla = contenidoTabla(bd_, d.tabla, d.columnaClave);
+            const QByteArray tabla = contenidoTabla(r_.bd(), d.tabla, d.columnaClave);
 
             {
                 SinDestino g;
@@ -225,7 +201,7 @@ private slots:
                     if (m.parameterCount() == 0)
                         w->establecerSQL(QString("SELECT * FROM %1 WHERE %2 IS NULL")
                                              .arg(nombreSql(d.tabla), nombreSql(d.columnaClave)));
-                    QVERIFY2(robustez::tomarPaso(w, m, claveAusente(bd_, d), true),
+                    QVERIFY2(robustez::tomarPaso(w, m, claveAusente(r_.bd(), d), true),
                              caso + ": el paso no se ha podido dar");
                 }
                 QCoreApplication::processEvents();
@@ -244,10 +220,11 @@ private slots:
                 continue;  // an empty new record: nothing of the declined work to save
             }
             QVERIFY2(!w->Id_registro().isNull(), caso + ": sin registro y fuera del estado de registro nuevo");
-            QVERIFY2(existeRegistro(bd_, d, w->Id_registro()), caso + ": muestra un registro que no existe");
+            QVERIFY2(existeRegistro(r_.bd(), d, w->Id_registro()), caso + ": muestra un registro que no existe");
             QVERIFY2(w->Caption() != d.tituloNuevo, caso + ": con el título de un registro nuevo");
             if (w->Id_registro() == original)
-                QVERIFY2(caja->text() == textosOriginal.value(caja), caso + ": no muestra el registro como está guardado");
+                QVERIFY2(caja->text() == textosOriginal.value(caja),
+                         caso + ": no muestra el registro como está guardado");
 
             // "Guardar" writes the record as stored: nothing of the declined work.
             {
@@ -257,7 +234,8 @@ private slots:
                 QVERIFY2(w, caso + ": la ventana se ha cerrado al guardar");
                 QVERIFY2(g.preguntasCambios() == 0, caso + ": guardar pregunta por cambios");
             }
-            QVERIFY2(contenidoTabla(bd_, d.tabla, d.columnaClave) == tabla, caso + ": guardar ha escrito lo descartado");
+            QVERIFY2(contenidoTabla(r_.bd(), d.tabla, d.columnaClave) == tabla,
+                     caso + ": guardar ha escrito lo descartado");
             QVERIFY2(!w->Registro_modificado(), caso + ": guardar deja cambios pendientes");
         }
     }

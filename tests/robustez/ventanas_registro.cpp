@@ -90,6 +90,7 @@ plataforma::Respuesta Libre::atender(const plataforma::Peticion& p) {
 }
 
 QStringList ventanasDeRegistroDelPrograma(shell::MDI* principal) {
+    Libre libre;
     QStringList r;
     for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
         if (auto* w = qobject_cast<registro::Formulario_registro*>(principal->abrirVentana(nombre)))
@@ -120,6 +121,7 @@ QList<QByteArray> pasosDelRegistro() {
 bool tomarPaso(registro::Formulario_registro* w, const QMetaMethod& m, const QVariant& destino, bool ausente) {
     const registro::DescripcionRegistro& d = w->descripcion();
     const QString clave = plataforma::nombreSql(d.columnaClave);
+    const QString ninguno = QString("SELECT * FROM %1 WHERE %2 IS NULL").arg(plataforma::nombreSql(d.tabla), clave);
     QList<QVariant> valores;
     for (int i = 0; i < m.parameterCount(); ++i) {
         const int tipo = m.parameterMetaType(i).id();
@@ -130,7 +132,7 @@ bool tomarPaso(registro::Formulario_registro* w, const QMetaMethod& m, const QVa
         else if (tipo == QMetaType::QString && nombre == "condicion")
             valores << QVariant(ausente ? clave + " IS NULL" : clave + " = ?");
         else if (tipo == QMetaType::QString && nombre == "sql" && ausente)
-            valores << QVariant(QString("SELECT * FROM %1 WHERE %2 IS NULL").arg(plataforma::nombreSql(d.tabla), clave));
+            valores << QVariant(ninguno);
         else if (tipo == QMetaType::QString) valores << QVariant(QString());
         else return false;
     }

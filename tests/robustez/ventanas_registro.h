@@ -51,8 +51,8 @@ private:
 };
 
 // The record windows the program registers with its main window (shell::MDI::ventanasRegistradas),
-// by the names their windows take: each is opened and closed to find out (whoever calls it
-// answers what opening and closing may ask).
+// by the names their windows take: each is opened and closed to find out (what that asks is
+// answered as Libre does).
 QStringList ventanasDeRegistroDelPrograma(shell::MDI* principal);
 // Opens the window registered as `nombre` and runs its first load.
 registro::Formulario_registro* abrirRegistro(shell::MDI* principal, const QString& nombre);
