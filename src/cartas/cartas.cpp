@@ -385,7 +385,7 @@ void Cartas::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { Almace
 
 void Cartas::botonComposicion(const QString& clave) {
     if (clave != "Transferir_PVP") return;
-    avisoSinPermisoModificar();
+    avisoCambiosSinPermiso();
     if (!Preguntar_guardar_cambios(false)) return;
     shell::MDI* mdi = shell::MDI::existente();
     QAction* fichas = mdi ? mdi->item("menu_fichas_de_produccion") : nullptr;

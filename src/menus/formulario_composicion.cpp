@@ -263,18 +263,10 @@ bool Formulario_composicion::puedeImprimir(bool deFichas) {
     return true;
 }
 
-void Formulario_composicion::avisoSinPermisoModificar() {
-    if (!Registro_modificado() || tienePermiso('M')) return;
-    MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que no se "
-           "guardarán los cambios realizados.",
-           Icono::Informacion, Botones::Aceptar, "Modificar registro");
-    establecerModificado(false);
-}
-
 void Formulario_composicion::botonPropio(const QString& clave) {
     ejecutarOrden([this, &clave] {
         if (clave != "Guardar_como") return botonComposicion(clave);
-        avisoSinPermisoModificar();
+        avisoCambiosSinPermiso();
         if (!Preguntar_guardar_cambios(false)) return;
         if (!tienePermiso('A')) {
             MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");

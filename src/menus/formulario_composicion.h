@@ -180,9 +180,6 @@ protected:
     void quitarMarcadas(RejillaMenu* rejilla, const QString& pregunta, const QString& titulo);
     // The print rights: the sheets' print right too for the prints of sheets.
     bool puedeImprimir(bool deFichas);
-    // The modify right, asked of a changed record before a command that saves it first: without
-    // it the changes are said to be lost.
-    void avisoSinPermisoModificar();
     // The main window's pop-up menu `control` at the mouse, its commands acting on this window.
     void mostrarEmergente(const QString& control);
     // The main window's pop-up commands of window class `V`: each acts on the window of that

@@ -428,6 +428,20 @@ bool ejecutarOrden(const std::function<void()>& orden) {
     return hecha;
 }
 
+namespace {
+AvisoReglaRota& avisoReglaRota() {
+    static AvisoReglaRota a;
+    return a;
+}
+}  // namespace
+
+AvisoReglaRota establecerAvisoReglaRota(AvisoReglaRota aviso) { return std::exchange(avisoReglaRota(), std::move(aviso)); }
+
+void avisarReglaRota(const QString& regla) {
+    if (avisoReglaRota()) avisoReglaRota()(regla);
+    else qCritical("A rule of the program was broken: %s", qPrintable(regla));
+}
+
 void atenderErrorEscapado(const QObject* receptor, const QEvent* evento, const std::exception* e) {
     const QString que = e ? QString::fromUtf8(e->what()) : QString("error desconocido");
     const QString quien = receptor ? QString("%1 «%2»").arg(QString::fromLatin1(receptor->metaObject()->className()),

@@ -113,6 +113,15 @@ auto orden(O* objeto, R (C::*metodo)(A...)) {
     return [objeto, metodo](A... a) { ejecutarOrden([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
 }
 
+// A rule of the program that its own code broke (a step reached without what it requires, such
+// as a record window showing another record before the changes on screen were settled). It is
+// told to the warning set here, which every test program makes a failure, so that no new path
+// that breaks the rule passes the tests; without one it is logged as a critical message. The
+// program goes on. Returns the warning it replaces.
+using AvisoReglaRota = std::function<void(const QString& regla)>;
+AvisoReglaRota establecerAvisoReglaRota(AvisoReglaRota aviso);
+void avisarReglaRota(const QString& regla);
+
 // The last line: an error that got past every command's own handling (the application's
 // event dispatch caught it). It is logged and shown; the program goes on.
 void atenderErrorEscapado(const QObject* receptor, const QEvent* evento, const std::exception* e);

@@ -172,6 +172,7 @@ void Formulario_registro::construirBarra() {
 
 void Formulario_registro::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    cerrada_ = false;
     if (colocada_) return;
     colocada_ = true;
     shell::MDI::fijarVentanaHija(this);
@@ -246,9 +247,10 @@ void Formulario_registro::Timer1_Timer() {
             LecturaConsistente lectura(bd);
             cargar_listas();
             limpiar_pantalla();
+            *modificado_ = false;  // filling the lists and clearing are nothing the user typed
             const Situacion s = situar(bd, Paso::Primero, QVariant());
             if (s.hallada) {
-                mostrarRegistro(bd, s.fila, s.posicion, s.total);
+                mostrarRegistro(bd, s);
                 return;
             }
         }
@@ -270,17 +272,26 @@ void Formulario_registro::detenerPrimeraCarga() {
     QApplication::restoreOverrideCursor();  // the hourglass of the load
 }
 
-void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion,
-                                          int total) {
+void Formulario_registro::comprobarCambiosResueltos(const char* paso) const {
+    if (*modificado_ && !cedido_)
+        plataforma::avisarReglaRota(QString("the record window %1 %2 while the changes on screen were not settled "
+                                            "(neither saved nor given up after the unsaved-changes question)")
+                                        .arg(objectName(), QString::fromLatin1(paso)));
+}
+
+void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const Situacion& s) {
+    comprobarCambiosResueltos("shows another record");
+    limpiarAntesDeMostrar();
     // Read before anything is shown: a change saved elsewhere while the window fills itself
     // makes the next save ask rather than overwrite it.
-    guardado_ = leerEstadoGuardado(bd, fila.value(d_.columnaClave));
-    mostrar_datos(bd, fila);
-    id_ = fila.value(d_.columnaClave);
-    if (total > 0) num_ = total;
-    setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(posicion + 1).arg(num_));
+    guardado_ = leerEstadoGuardado(bd, s.fila.value(d_.columnaClave));
+    mostrar_datos(bd, s.fila);
+    id_ = s.fila.value(d_.columnaClave);
+    if (s.total > 0) num_ = s.total;
+    setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(s.posicion + 1).arg(num_));
     *modificado_ = false;
     cedido_ = false;
+    descartePendiente_ = false;
     if (estado_ == Estado::Nuevo) aplicarEstado(Estado::Navegar);  // a stored record ends a new one
 }
 
@@ -345,6 +356,7 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
                    "que no se guardarán los cambios realizados.",
            Icono::Informacion, Botones::Aceptar, nuevo ? "Añadir nuevo registro" : "Modificar registro");
     *modificado_ = false;
+    programarDescarte();
     return true;
 }
 
@@ -372,7 +384,10 @@ Formulario_registro::EnOrden::EnOrden(Formulario_registro& f) : f_(f) {
 }
 
 Formulario_registro::EnOrden::~EnOrden() {
-    if (--f_.ordenes_ == 0) f_.cedido_ = false;
+    if (--f_.ordenes_ != 0) return;
+    // The command is over: what the user chose not to keep and no step replaced goes now.
+    if (f_.descartePendiente_ && !f_.cerrada_) plataforma::ejecutarOrden([this] { f_.descartarCambios(); });
+    f_.cedido_ = false;
 }
 
 void Formulario_registro::marcarCedido() {
@@ -430,7 +445,8 @@ bool Formulario_registro::Preguntar_guardar_cambios(bool antesDeNavegar) {
     } else if (r != Boton::No) {
         return false;
     }
-    marcarCedido();  // saved, or to be dropped when the next record is shown
+    marcarCedido();  // saved, or given up
+    if (r == Boton::No) programarDescarte();
     return true;
 }
 
@@ -442,8 +458,30 @@ bool Formulario_registro::cederRegistro(bool antesDeNavegar) {
         if (!Preguntar_guardar_cambios(antesDeNavegar)) return false;
         marcarCedido();
     }
-    if (esNuevo()) aplicarEstado(Estado::Navegar);  // a new record left unsaved is given up
     return true;
+}
+
+void Formulario_registro::programarDescarte() {
+    descartePendiente_ = true;
+    if (ordenes_ == 0) descartarCambios();
+}
+
+void Formulario_registro::descartarCambios() {
+    descartePendiente_ = false;
+    if (cargaPendiente_) return;  // nothing shown yet
+    const bool modificado = *modificado_;
+    const bool cedido = cedido_;
+    // Given up: the record shown again is no change left unsettled.
+    *modificado_ = false;
+    cedido_ = false;
+    bool hecho = true;
+    if (!esNuevo()) hecho = mostrarTrasPerderRegistro(id_, false);
+    else if (!idAntesDeNuevo_.isNull()) hecho = mostrarTrasPerderRegistro(idAntesDeNuevo_, false);
+    else empezarNuevo();
+    if (hecho) return;
+    // The file could not be read (and the user was told): the typed work stays, still unsaved.
+    *modificado_ = modificado;
+    cedido_ = cedido;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,6 +492,7 @@ void Formulario_registro::Nuevo_registro() {
 }
 
 void Formulario_registro::empezarNuevo() {
+    comprobarCambiosResueltos("starts a new record");
     // What the new record needs from the database is read first: a failure leaves the window
     // as it was.
     if (!leerAntesDeNuevo()) return;
@@ -462,6 +501,7 @@ void Formulario_registro::empezarNuevo() {
         MsgBox(d_.mensajeVacia, Icono::Informacion, Botones::Aceptar, Caption());
     }
     limpiar_pantalla();
+    if (!esNuevo()) idAntesDeNuevo_ = id_;
     id_ = QVariant();
     guardado_.reset();
     aplicarEstado(Estado::Nuevo);
@@ -469,6 +509,7 @@ void Formulario_registro::empezarNuevo() {
     if (QWidget* w = primerCampo()) w->setFocus();
     *modificado_ = false;
     cedido_ = false;
+    descartePendiente_ = false;
     setWindowTitle(d_.tituloNuevo);
 }
 
@@ -476,19 +517,28 @@ void Formulario_registro::Cancelar_nuevo() {
     if (MsgBox("¿Desea cancelar la operación y salir sin guardar los datos?", Icono::Pregunta, Botones::SiNo,
                "Cancelar operación") != Boton::Si)
         return;
-    if (shell::Tabla_vacia(sql_, valores_)) {
-        empezarNuevo();
-        return;
-    }
-    mover(Movimiento::Primero);
-    aplicarEstado(Estado::Navegar);
+    // The new record is given up: the first record of the query, or another new one.
+    *modificado_ = false;
+    mostrarTrasPerderRegistro(QVariant(), false);
 }
 
 void Formulario_registro::cancelarCorrecciones() {
     if (MsgBox("¿Desea rechazar las modificaciones que hubiese realizado y volver a los datos originales?",
                Icono::Pregunta, Botones::SiNo, "Cancelar operación") != Boton::Si)
         return;
-    mostrarClave(id_, QString(), {});
+    const bool modificado = *modificado_;
+    *modificado_ = false;  // given up
+    const int errores = plataforma::erroresAvisados();
+    if (mostrarClave(id_, QString(), {})) return;
+    if (plataforma::erroresAvisados() != errores) {
+        *modificado_ = modificado;  // the file could not be read: nothing is given up
+        return;
+    }
+    // The record was removed meanwhile: the window, opened for it alone, has nothing to go back to.
+    MsgBox("El registro ya no se encuentra en la base de datos.", Icono::Exclamacion, Botones::Aceptar,
+           "Cancelar operación");
+    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
+    else close();
 }
 
 bool Formulario_registro::guardarConPermiso(bool silencioso) {
@@ -595,7 +645,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         }
         if (r == Boton::No) {
             *modificado_ = false;
-            if (actual.isEmpty() || !mostrarClave(id_, QString(), {})) mostrarTrasPerderRegistro(QVariant());
+            if (actual.isEmpty() || !mostrarClave(id_, QString(), {})) mostrarTrasPerderRegistro(QVariant(), true);
         }
         return false;
     }
@@ -608,10 +658,8 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
             try {
                 plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
                 const Situacion s = situar(bd, Paso::Actual, id_);
-                if (s.hallada) {
-                    limpiarAntesDeMostrar();
-                    mostrarRegistro(bd, s.fila, s.posicion, s.total);
-                }
+                *modificado_ = false;  // just saved
+                if (s.hallada) mostrarRegistro(bd, s);
             } catch (const plataforma::ErrorBD& e) {
                 avisarErrorBD(e);
             }
@@ -695,26 +743,28 @@ void Formulario_registro::Borrar_registro() {
         avisarErrorBD(e);
         return;
     }
-    mostrarTrasPerderRegistro(destino);
+    *modificado_ = false;  // what was typed on it went with the record
+    mostrarTrasPerderRegistro(destino, true);
 }
 
-void Formulario_registro::mostrarTrasPerderRegistro(const QVariant& destino) {
+bool Formulario_registro::mostrarTrasPerderRegistro(const QVariant& destino, bool avisarVacia) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
+        LecturaConsistente lectura(bd);
         Situacion s;
         if (!destino.isNull()) s = situar(bd, Paso::Actual, destino);
         if (!s.hallada) s = situar(bd, Paso::Primero, QVariant());
-        if (!s.hallada) {
-            limpiar_pantalla();
-            setWindowTitle(d_.titulo + " - No hay registros");
-            empezarNuevo();
-            return;
+        if (s.hallada) {
+            mostrarRegistro(bd, s);
+            return true;
         }
-        limpiar_pantalla();
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
+        return false;
     }
+    if (avisarVacia) setWindowTitle(d_.titulo + " - No hay registros");
+    empezarNuevo();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -803,13 +853,11 @@ void Formulario_registro::mover(Movimiento m) {
         const Situacion s = situar(bd, paso, id_);
         // The screen is cleared once the step knows where it goes: a read that fails (the file
         // in use, say) leaves the record on screen as it was.
-        limpiarAntesDeMostrar();
-        if (!s.hallada) {
-            limpiar_pantalla();
+        if (s.hallada) {
+            mostrando = true;
+            mostrarRegistro(bd, s);
             return;
         }
-        mostrando = true;
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
     } catch (const plataforma::ErrorBD& e) {
         // A record shown halfway is not left on screen as if it were whole.
         if (mostrando) {
@@ -817,7 +865,11 @@ void Formulario_registro::mover(Movimiento m) {
             *modificado_ = false;
         }
         avisarErrorBD(e);
+        return;
     }
+    // No record is left in the query (another copy removed them): as on an empty table, unless
+    // a new record is already being entered.
+    if (!esNuevo()) mostrarTrasPerderRegistro(QVariant(), true);
 }
 
 void Formulario_registro::Ir_primer_registro() {
@@ -834,7 +886,16 @@ void Formulario_registro::Ir_ultimo_registro() {
 }
 
 bool Formulario_registro::localizarId(const QVariant& id, const QString& sql, const QVariantList& valores) {
-    return cederRegistro() && mostrarClave(id, sql, valores);
+    if (!cederRegistro()) return false;
+    if (mostrarClave(id, sql, valores)) return true;
+    sinDestino();
+    return false;
+}
+
+void Formulario_registro::sinDestino() {
+    // What the screen holds now was settled (given up, or saved) in the command under way, or
+    // put there by the caller since (lists filled again): the record is shown as stored.
+    if (*modificado_ && cedido_) descartarCambios();
 }
 
 bool Formulario_registro::mostrarClave(const QVariant& id, const QString& sql, const QVariantList& valores) {
@@ -845,8 +906,7 @@ bool Formulario_registro::mostrarClave(const QVariant& id, const QString& sql, c
         LecturaConsistente lectura(bd);
         const Situacion s = situar(bd, Paso::Actual, id);
         if (!s.hallada) return false;
-        limpiarAntesDeMostrar();
-        mostrarRegistro(bd, s.fila, s.posicion, s.total);
+        mostrarRegistro(bd, s);
         return true;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
@@ -866,30 +926,45 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     const Estado antes = estado_;
     const QString sqlAntes = sql_;
     const QVariantList valoresAntes = valores_;
-    const bool modificadoAntes = *modificado_;
-    const int errores = plataforma::erroresAvisados();
-    try {
-        // The lists and the record from one state of the file: a database that another program
-        // holds fails here, once.
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        LecturaConsistente lectura(bd);
-        cargar_listas();
-        aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
-        if (mostrarClave(id, sql, valores)) return true;
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
+    bool mostrado = false;
+    {
+        plataforma::RelojArena espera;
+        try {
+            // The record, the lists and its showing from one state of the file: a database that
+            // another program holds fails here, once. Nothing on screen changes before the
+            // record is known to be there.
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            LecturaConsistente lectura(bd);
+            if (!sql.isEmpty()) establecerSQL(sql, valores);
+            const Situacion s = situar(bd, Paso::Actual, id);
+            if (s.hallada) {
+                const bool modificado = !nueva && *modificado_;  // a window not loaded yet shows nothing typed
+                cargar_listas();
+                *modificado_ = modificado;  // filling the lists is nothing the user typed
+                aplicarEstado(conEdicion ? Estado::DetalleEdicion : Estado::DetalleConsulta);
+                mostrado = true;
+                mostrarRegistro(bd, s);
+                return true;
+            }
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+        }
     }
-    if (plataforma::erroresAvisados() == errores) return false;  // no such record
-    // The database failed (and said so): the window goes back to what it was, and one opened
-    // for this alone, which shows nothing, closes without asking about changes it never had.
-    aplicarEstado(antes);
+    // No such record, or the database failed (and said so): the window keeps what it showed,
+    // and one opened for this alone, which shows nothing, closes without asking about changes
+    // it never had.
     establecerSQL(sqlAntes, valoresAntes);
-    *modificado_ = modificadoAntes;
     if (nueva) {
         plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
         *modificado_ = false;
         if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
         else close();
+    } else if (mostrado) {
+        // Shown halfway: the window goes back to the record it showed, read again.
+        aplicarEstado(antes);
+        descartarCambios();
+    } else {
+        sinDestino();
     }
     return false;
 }
@@ -918,8 +993,12 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
         });
         if (i >= 0) {
             r.irA(i);
-            limpiar_pantalla();
-            mostrarRegistro(r.bd(), r.fila(), i, r.total());
+            Situacion s;
+            s.hallada = true;
+            s.fila = r.fila();
+            s.posicion = i;
+            s.total = r.total();
+            mostrarRegistro(r.bd(), s);
             return true;
         }
     } catch (const plataforma::ErrorBD& e) {
@@ -927,6 +1006,7 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
         return false;
     }
     espera.liberar();
+    sinDestino();
     MsgBox(kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
     return false;
 }
@@ -943,8 +1023,7 @@ bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList&
         LecturaConsistente lectura(bd);
         const Situacion s = situar(bd, Paso::Primero, QVariant());
         if (s.hallada) {
-            limpiarAntesDeMostrar();
-            mostrarRegistro(bd, s.fila, s.posicion, s.total);
+            mostrarRegistro(bd, s);
             return true;
         }
     } catch (const plataforma::ErrorBD& e) {
@@ -954,6 +1033,7 @@ bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList&
     }
     establecerSQL(sqlAntes, valoresAntes);
     espera.liberar();
+    sinDestino();
     if (!avisoVacia.isEmpty()) MsgBox(avisoVacia, Icono::Exclamacion, Botones::Aceptar, tituloAviso);
     return false;
 }
@@ -964,11 +1044,13 @@ bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList&
 void Formulario_registro::closeEvent(QCloseEvent* e) {
     QAction* guardar = boton("Guardar");
     if (!*modificado_ || (guardar && !guardar->isEnabled())) {
+        cerrada_ = true;
         e->accept();
         return;
     }
     const Boton r = preguntarCambios();
     if (r == Boton::No) {
+        cerrada_ = true;
         e->accept();
         return;
     }
@@ -978,6 +1060,7 @@ void Formulario_registro::closeEvent(QCloseEvent* e) {
         const bool guardado = guardarConPermiso(false);
         cerrando_ = false;
         if (guardado) {
+            cerrada_ = true;
             e->accept();
             return;
         }

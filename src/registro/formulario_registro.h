@@ -27,12 +27,6 @@ namespace plataforma {
 enum class Boton;
 }
 
-// Tags the steps of the record window that replace the record on screen (see
-// Formulario_registro::cederRegistro); read through the class's meta-object.
-#ifndef Q_MOC_RUN
-#define MUESTRA_REGISTRO
-#endif
-
 // The record window: a child window of the main window that shows one record of one query at
 // a time, with a toolbar to create, save, delete, cancel, search and move to the first,
 // previous, next and last record, a prompt that protects unsaved changes, the user's rights,
@@ -144,10 +138,12 @@ public:
     void pulsarBoton(const QString& clave);
     void pulsarMenu(const QString& clave);
 
-    // Steps of the pattern. Each step tagged MUESTRA_REGISTRO replaces the record on screen
-    // (by another record, the same one read again, or an empty card) and settles its unsaved
-    // changes first, through cederRegistro: no caller has to ask for them.
-    Q_INVOKABLE MUESTRA_REGISTRO void Nuevo_registro();
+    // Steps of the pattern. Each invokable step replaces the record on screen (by another
+    // record, the same one read again, or an empty card) and settles its unsaved changes first,
+    // through cederRegistro: no caller has to ask for them. Every step ends in the base's own
+    // "show this record" or "start a new record", which check that the changes were settled:
+    // one that was not is a broken rule (plataforma::avisarReglaRota), which fails any test.
+    Q_INVOKABLE void Nuevo_registro();
     // Gives up a new record after its own question (the user asked to drop it).
     void Cancelar_nuevo();
     // The save with its frame: the modify key for a stored record, the window's checks, the
@@ -164,40 +160,50 @@ public:
     // Deletes the record on screen after its own confirmation, and shows the next one.
     void Borrar_registro();
     // Navigation: before navigating, a save the user chose is silent.
-    Q_INVOKABLE MUESTRA_REGISTRO void Ir_primer_registro();
-    Q_INVOKABLE MUESTRA_REGISTRO void Ir_registro_anterior();
-    Q_INVOKABLE MUESTRA_REGISTRO void Ir_registro_siguiente();
-    Q_INVOKABLE MUESTRA_REGISTRO void Ir_ultimo_registro();
+    // A query that has no record left (another copy removed them all) starts a new record.
+    Q_INVOKABLE void Ir_primer_registro();
+    Q_INVOKABLE void Ir_registro_anterior();
+    Q_INVOKABLE void Ir_registro_siguiente();
+    Q_INVOKABLE void Ir_ultimo_registro();
     // The unsaved-changes prompt before an action of the window (a printout, a copy): true
-    // when the action may go on: nothing to save, No, or Yes with a save that succeeded. After
-    // No the changes stay on screen; a step of the same command that then replaces the record
-    // drops them without asking again.
+    // when the action may go on: nothing to save, No, or Yes with a save that succeeded.
+    // After No the typed work is given up: by the step of the same command that replaces the
+    // record, or else when the command ends (the window shows the record again as stored, see
+    // descartarCambios); until then an action of that command (a copy, a printout) still reads
+    // the screen. Outside a command of the window's own toolbar it is given up at once.
     bool Preguntar_guardar_cambios(bool antesDeNavegar);
 
     // The one way to settle the unsaved changes before the record on screen is replaced:
-    // they are asked about (without the right to save them the user is told they are dropped).
-    // False when the user cancelled or the save stopped: the window keeps what it shows, typed
-    // work and state included. True: nothing was pending, or the changes were saved or are to
-    // be dropped by the step that follows; a new record left unsaved is given up. Every step
-    // tagged MUESTRA_REGISTRO runs it first; a caller that does several things to the window
-    // before showing a record may run it once itself, and the step then asks nothing more.
+    // they are asked about (without the right to save them the user is told they are dropped,
+    // and they are given up as after No). False when the user cancelled or the save stopped:
+    // the window keeps what it shows, typed work and state included. True: nothing was pending,
+    // or the changes were saved or given up. Every step runs it first; a caller that does
+    // several things to the window before showing a record may run it once itself, and the
+    // step then asks nothing more.
     bool cederRegistro(bool antesDeNavegar = false);
 
+    // Gives up the typed work at once: the window shows the record on screen again as stored
+    // (for a new record, the record shown before it), or, when that one is gone, the first record
+    // of the query, or a new empty record when the query has none. A database that cannot be
+    // read leaves the typed work on screen as unsaved changes.
+    void descartarCambios();
+
     // Shows the record with key `id` in the query `sql` (or the current one), which becomes
-    // the window's record query. False, with the screen as it was, when the user kept the
-    // record on screen or there is no such record.
-    Q_INVOKABLE MUESTRA_REGISTRO bool localizarId(const QVariant& id, const QString& sql = QString(),
-                                                  const QVariantList& valores = {});
+    // the window's record query. False when the user kept the record on screen, or when there is
+    // no such record: the window then shows what it showed (without the changes given up).
+    Q_INVOKABLE bool localizarId(const QVariant& id, const QString& sql = QString(),
+                                 const QVariantList& valores = {});
     // Another window opens this one at one record: no first load, the toolbar of the detail
     // state, the record shown once the unsaved changes on screen are settled; false, with the
-    // window as it was, when the user keeps them.
-    Q_INVOKABLE MUESTRA_REGISTRO bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
-                                                   const QVariantList& valores = {});
+    // window as it was, when the user keeps them, and when the record is not there (a window
+    // opened for it alone, which has nothing to show, closes).
+    Q_INVOKABLE bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
+                                  const QVariantList& valores = {});
     // The search frame: `sql` becomes the record query, and the first of its records whose
     // key is among those that `condicion` (SQL on the table, with bound values) selects is
     // shown; none: "No se ha encontrado ningún registro coincidente." titled `tituloAviso`.
-    Q_INVOKABLE MUESTRA_REGISTRO bool buscarRegistro(const QString& sql, const QString& condicion,
-                                                     const QVariantList& valores, const QString& tituloAviso);
+    Q_INVOKABLE bool buscarRegistro(const QString& sql, const QString& condicion, const QVariantList& valores,
+                                    const QString& tituloAviso);
 
     // Paints the data fields, `foco` with the focus colours.
     void Formatear_control(QWidget* foco);
@@ -286,10 +292,14 @@ protected:
     // The query `sql` (or the current one) becomes the record query and its first record is
     // shown. None: the window stays as it was, and `avisoVacia` (when given) is shown titled
     // `tituloAviso`. False when nothing was shown.
-    Q_INVOKABLE MUESTRA_REGISTRO bool mostrarPrimero(const QString& sql, const QVariantList& valores,
-                                                     const QString& avisoVacia = QString(),
-                                                     const QString& tituloAviso = QString());
+    Q_INVOKABLE bool mostrarPrimero(const QString& sql, const QVariantList& valores,
+                                    const QString& avisoVacia = QString(), const QString& tituloAviso = QString());
     void aplicarEstado(Estado e);
+    // Changes on screen that the user has no right to save (the add right for a new record, the
+    // modify right for a stored one): the user is told they are not saved, and they are given up
+    // as after No to the unsaved-changes question. True when it told so. Every key that leaves
+    // the record (and a copy's) runs it before its question.
+    bool avisoCambiosSinPermiso();
     // The window itself has just rewritten the record on screen outside the save (in a step of
     // its own): the stored state it compares at the next save is read again.
     void releerEstadoGuardado();
@@ -300,24 +310,40 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Reaches the base's private steps without their question: the test of the rule they check.
+    friend struct AccesoPruebas;
+
     // The steps without their question, for the base's own use once the changes are settled.
     enum class Movimiento { Primero, Anterior, Siguiente, Ultimo };
     void mover(Movimiento m);
+    // The base's own "start a new record" and "show this record": every step ends in one of
+    // them, and each first checks that the changes on screen were settled.
     void empezarNuevo();
     bool mostrarClave(const QVariant& id, const QString& sql, const QVariantList& valores);
-    // Shows `fila` (read on `bd`) in place of what the screen held; a new record is left.
-    void mostrarRegistro(plataforma::ConexionBD& bd, const QSqlRecord& fila, int posicion, int total);
+    // Shows the record `s` (read on `bd`) in place of what the screen held; a new record is left.
+    void mostrarRegistro(plataforma::ConexionBD& bd, const Situacion& s);
+    // The rule of the two above: changes on screen were saved, or given up, or the user chose
+    // what becomes of them in the command under way; anything else is told as a broken rule.
+    void comprobarCambiosResueltos(const char* paso) const;
     // The unsaved-changes question itself (the one place that asks it).
     plataforma::Boton preguntarCambios();
     QByteArray leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const;
     // The uniqueness rule: another record already bears the name typed.
     bool nombreRepetido(plataforma::ConexionBD& bd, bool nuevo);
     // The record `destino` of the record query (or the first one, or a new record when the
-    // query is empty), after the record on screen is gone or its changes were dropped.
-    void mostrarTrasPerderRegistro(const QVariant& destino);
+    // query is empty), after the record on screen is gone or its changes were dropped. An
+    // empty query is said as at the first load when `avisarVacia`. False when the database
+    // could not be read (the error was told; the screen is as it was).
+    bool mostrarTrasPerderRegistro(const QVariant& destino, bool avisarVacia);
+    // A step found nothing to show: what the screen holds, when it was settled in the command
+    // under way (given up or saved) or put there by the caller since, is replaced by the record
+    // as stored (descartarCambios); typed work nobody asked about stays.
+    void sinDestino();
+    // The typed work the user chose not to save is given up when the window's toolbar command
+    // under way ends (unless a step of it showed a record), or at once outside one.
+    void programarDescarte();
     void atenderBoton(const QString& clave);
     void construirBarra();
-    bool avisoCambiosSinPermiso();
 
     DescripcionRegistro d_;
     QString sql_;
@@ -330,6 +356,8 @@ private:
     // The stored state of the record on screen when it was shown or last saved; none for a
     // new record.
     std::optional<QByteArray> guardado_;
+    // The stored record shown when the new record on screen was started (null: none).
+    QVariant idAntesDeNuevo_;
     Estado estado_ = Estado::Navegar;
     bool colocada_ = false;
     bool cargaPendiente_ = true;
@@ -339,7 +367,10 @@ private:
     // another record, the end of a toolbar command, or (outside one) the end of the current
     // event ends it.
     bool cedido_ = false;
-    int ordenes_ = 0;  // toolbar commands under way
+    // The user chose not to keep the changes on screen: they are given up when the command ends.
+    bool descartePendiente_ = false;
+    bool cerrada_ = false;  // the window accepted its close
+    int ordenes_ = 0;       // toolbar commands under way
     void marcarCedido();
     class EnOrden {
     public:

@@ -443,6 +443,7 @@ void Fichas_de_Produccion::Guardar_como() {
 
 void Fichas_de_Produccion::botonPropio(const QString& clave) {
     if (clave != "Guardar_como") return;
+    avisoCambiosSinPermiso();
     if (!Preguntar_guardar_cambios(false)) return;
     if (!tienePermiso('A')) {
         MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");

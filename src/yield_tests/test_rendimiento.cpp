@@ -777,18 +777,9 @@ void Test_rendimiento::borrarFila(plataforma::ConexionBD& bd, const QVariant& id
 
 void Test_rendimiento::Guardar_datos_para_ver_detalle() { guardarConPermiso(false); }
 
-bool Test_rendimiento::avisoSinPermisoCopia() {
-    if (!Registro_modificado() || tienePermiso('M')) return false;
-    MsgBox("El registro se ha visto modificado pero usted no tiene permiso para modificar registros, por lo que no "
-           "se guardarán los cambios realizados.",
-           Icono::Informacion, Botones::Aceptar, "Modificar registro");
-    establecerModificado(false);
-    return true;
-}
-
 void Test_rendimiento::botonPropio(const QString& clave) {
     if (clave != "Guardar_como") return;
-    avisoSinPermisoCopia();
+    avisoCambiosSinPermiso();
     if (!Preguntar_guardar_cambios(false)) return;
     if (!tienePermiso('A')) {
         MsgBox(registro::kSinPermisoAnadir, Icono::Informacion, Botones::Aceptar, "Añadir nuevo registro");

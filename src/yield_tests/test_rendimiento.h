@@ -105,7 +105,6 @@ private:
     void mostrarRejilla();
     void mostrarCampos();
     void marcarModificado() { establecerModificado(true); }
-    bool avisoSinPermisoCopia();
     // The product on screen is one the look-ups take (not a tea); otherwise says why: false.
     bool productoTestable();
 

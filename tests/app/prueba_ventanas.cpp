@@ -720,7 +720,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The text cursor does not blink: a picture never depends on the moment it was taken.
     QApplication::setCursorFlashTime(0);
-    vigilarEscriturasSinPuerta();
+    vigilarReglasDelPrograma();
     PruebaVentanas prueba;
     return QTest::qExec(&prueba, argc, argv);
 }

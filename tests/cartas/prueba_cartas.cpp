@@ -369,12 +369,16 @@ private slots:
         cartas::registrarEnlaceControlRaciones(e);
         auto w = abrir();
         // Renamed on screen, not saved: the view still browses its own controls.
+        const QString nombre = linea(w.get(), "nombre")->text();
         linea(w.get(), "nombre")->setText("Otro nombre");
         Guion g;
         g.responder("mensaje", Boton::No).responder("mensaje", Boton::No);
         w->pulsarMenu("Ver_control_de_raciones");
         QCOMPARE(llamadas, QStringList({"detener", "listas", "botones 7", "localizar 2"}));
         llamadas.clear();
+        // "No" gave the rename up when that command ended: it is typed again.
+        QCOMPARE(linea(w.get(), "nombre")->text(), nombre);
+        linea(w.get(), "nombre")->setText("Otro nombre");
         g.responder("mensaje", Boton::No).responder("mensaje", Boton::No).responder("mensaje", Boton::Aceptar);
         w->pulsarMenu("Nuevo_control_de_raciones");
         QCOMPARE(g.mensajes().last().texto, QString("La carta se ha visto modificada. Debe guardarla para crear un "

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/tipografia.h"
 
 #include <QApplication>
@@ -14,6 +15,15 @@ inline void vigilarEscriturasSinPuerta() {
     });
 }
 
+// A rule of the program broken by its own code (plataforma::avisarReglaRota) fails the test that
+// led to it; and so does a write that did not pass the session's guard.
+inline void vigilarReglasDelPrograma() {
+    vigilarEscriturasSinPuerta();
+    plataforma::establecerAvisoReglaRota([](const QString& regla) {
+        QTest::qFail(qPrintable("A rule of the program was broken: " + regla), __FILE__, __LINE__);
+    });
+}
+
 // main() of a test program: a widget application in the program's type under the Spanish locale.
 #define PRUEBA_MAIN(Clase)                                                         \
     int main(int argc, char** argv) {                                              \
@@ -24,7 +34,7 @@ inline void vigilarEscriturasSinPuerta() {
         plataforma::establecerFuentePrograma();                                    \
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));            \
         QApplication::setQuitOnLastWindowClosed(false);                            \
-        vigilarEscriturasSinPuerta();                                              \
+        vigilarReglasDelPrograma();                                                \
         Clase prueba;                                                              \
         return QTest::qExec(&prueba, argc, argv);                                  \
     }

@@ -439,13 +439,16 @@ private slots:
         w->pulsarMenu("Pedido_menu_agrupado_proveedor");
         QCOMPARE(g.mensajes().last().texto, QString("Debe indicar el número de comensales del menú."));
         QCOMPARE(g.mensajes().last().titulo, QString("Imprimir pedido del menú agrupado por proveedor"));
-        // The kitchen order: an empty table number ends it.
+        // The kitchen order: an empty table number ends it. ("No" gave the typed work up at the
+        // end of the command before: it is typed again.)
+        linea(w.get(), "pax")->setText("  ");
         g.responder("mensaje", Boton::No);
         g.responderTexto("Preguntar_Texto", "Luis");
         g.responderTexto("Preguntar_Texto", "");
         w->pulsarMenu("Imprimir_comanda_menu");
         QCOMPARE(g.pedidas().last().titulo, QString("Paso 2/4 - Comanda del Menú de Degustación"));
         // The language question cancelled: nothing else is asked.
+        linea(w.get(), "pax")->setText("  ");
         g.responder("mensaje", Boton::No);
         g.cancelar("Preguntar_ListBox");
         w->pulsarMenu("Imprimir_menu");

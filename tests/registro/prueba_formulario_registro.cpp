@@ -3,6 +3,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "registro/formulario_registro.h"
 #include "prueba_main.h"
 #include "shell/campos.h"
@@ -80,6 +81,15 @@ protected:
 };
 
 }  // namespace
+
+namespace registro {
+// The base's own "show this record" and "start a new record", reached without the question that
+// every step asks first: what a new door that forgot it would do.
+struct AccesoPruebas {
+    static void mostrar(Formulario_registro& f, const QVariant& id) { f.mostrarClave(id, QString(), {}); }
+    static void empezarNuevo(Formulario_registro& f) { f.empezarNuevo(); }
+};
+}  // namespace registro
 
 // The record-window frame itself: rights on every way to save, detail mode, the toolbar
 // states, and records that another copy of the program removed.
@@ -241,6 +251,56 @@ private slots:
         w->pulsarBoton("Anterior");  // browses in the order of the lookup's query now
         QCOMPARE(w->nombre->text(), QString("Nata"));
         QCOMPARE(w->Caption(), QString("Fichero - 2 / 3"));
+    }
+
+    // Showing another record or starting a new one with typed work nobody was asked about is a
+    // broken rule, told once (and in every other test a failure); after the question it is not.
+    void cambios_sin_resolver_son_un_fallo_data() {
+        QTest::addColumn<bool>("nuevo");
+        QTest::newRow("muestra otro registro") << false;
+        QTest::newRow("empieza un registro nuevo") << true;
+    }
+    void cambios_sin_resolver_son_un_fallo() {
+        QFETCH(bool, nuevo);
+        auto w = abrir();
+        w->nombre->setText("Arroz con leche");
+        QStringList rotas;
+        const AvisoReglaRota anterior = establecerAvisoReglaRota([&rotas](const QString& r) { rotas << r; });
+        if (nuevo) registro::AccesoPruebas::empezarNuevo(*w);
+        else registro::AccesoPruebas::mostrar(*w, 2);
+        QCOMPARE(rotas.size(), 1);
+        QVERIFY2(rotas.first().contains("Fichero"), qPrintable(rotas.first()));
+        // Through the step, answered: nothing broken.
+        rotas.clear();
+        w->nombre->setText("Arroz negro");
+        {
+            Guion g;
+            g.responder("mensaje", Boton::No);
+            if (nuevo) w->Nuevo_registro();
+            else QVERIFY(w->localizarId(3));
+            QCOMPARE(g.pendientes(), 0);
+        }
+        establecerAvisoReglaRota(anterior);
+        QVERIFY2(rotas.isEmpty(), qPrintable(rotas.join('\n')));
+        QCOMPARE(w->esNuevo(), nuevo);
+    }
+
+    // "Cancelar" of the corrections of a record another copy removed meanwhile: there is nothing
+    // to go back to; the window, opened for that record, says so and closes.
+    void cancelar_correcciones_de_un_registro_borrado() {
+        auto w = std::make_unique<Fichero>();
+        w->show();
+        QVERIFY(w->abrirDetalle(2, true));
+        w->nombre->setText("Nata montada");
+        ejecutar("DELETE FROM T WHERE ID = 2");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Borrar");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().last().texto, QString("El registro ya no se encuentra en la base de datos."));
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->Registro_modificado());
+        QCOMPARE(filas(), 2);
     }
 
     void borrado_por_otra_copia() {

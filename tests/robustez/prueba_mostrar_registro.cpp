@@ -1,12 +1,13 @@
 // The record window itself asks before it replaces typed work, whoever calls it. Every step of
 // the record base that shows another record (or the same one read again, or an empty card) is
-// read from the base's meta-object (the steps tagged MUESTRA_REGISTRO, public and protected)
-// and taken in every record window the program registers, on a stored record that was edited
-// and on a new record that was typed: the unsaved-changes question comes once, first;
-// "Cancelar" keeps the window as it was; "No" drops the typed work and gives up the new record;
-// the database file is left as it was either way.
-#include "arranque_administrador.h"
-#include "entorno.h"
+// read from the base's meta-object (every method it makes invokable, public and protected, no
+// mark of its own needed) and taken in every record window the program registers, on a stored
+// record that was edited and on a new record that was typed: the unsaved-changes question comes
+// once, first; "Cancelar" keeps the window as it was; "No" drops the typed work and gives up the
+// new record; the database file is left as it was either way. A step the walk cannot reach
+// still cannot pass the tests unasked: the base's own "show this record" and "start a new
+// record" tell a change left unsettled as a broken rule.
+#include "recorrido_registro.h"
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -27,59 +28,9 @@
 
 using namespace plataforma;
 using registro::Formulario_registro;
+using robustez::Libre;
 
 namespace {
-
-// Answers whatever opening and closing windows may ask as a user going ahead would, and drops
-// typed work on closing.
-class Libre : public Interlocutor {
-public:
-    Libre() { anterior_ = instalarInterlocutor(this); }
-    ~Libre() override { instalarInterlocutor(anterior_); }
-    Respuesta atender(const Peticion& p) override {
-        if (p.tipo != "mensaje") return Respuesta::cancelar();
-        if (p.texto == registro::kMensajeCambios) return Respuesta::boton_(Boton::No);
-        return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
-                                                                                                : Boton::Aceptar);
-    }
-
-private:
-    Interlocutor* anterior_ = nullptr;
-};
-
-// The steps of the record base that replace the record on screen, by signature.
-QList<QByteArray> pasosQueMuestran() {
-    QList<QByteArray> r;
-    const QMetaObject& mo = Formulario_registro::staticMetaObject;
-    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
-        const QMetaMethod m = mo.method(i);
-        if (QByteArray(m.tag()) == "MUESTRA_REGISTRO" && !(m.attributes() & QMetaMethod::Cloned))
-            r << m.methodSignature();
-    }
-    return r;
-}
-
-// Takes step `m` in `w` towards the stored record `destino`: each argument from its type and
-// name (the key, the detail with editing, the query's values, a condition on the key; empty
-// texts leave the window's query and messages as they are).
-bool tomarPaso(Formulario_registro* w, const QMetaMethod& m, const QVariant& destino) {
-    QList<QVariant> valores;
-    for (int i = 0; i < m.parameterCount(); ++i) {
-        const int tipo = m.parameterMetaType(i).id();
-        if (tipo == QMetaType::QVariant) valores << QVariant::fromValue(destino);
-        else if (tipo == QMetaType::Bool) valores << QVariant(true);
-        else if (tipo == QMetaType::QVariantList) valores << QVariant(QVariantList{destino});
-        else if (tipo == QMetaType::QString)
-            valores << QVariant(m.parameterNames().at(i) == "condicion"
-                                    ? nombreSql(w->descripcion().columnaClave) + " = ?"
-                                    : QString());
-        else return false;
-    }
-    QGenericArgument a[10];
-    for (int i = 0; i < valores.size(); ++i)
-        a[i] = QGenericArgument(m.parameterMetaType(i).name(), valores[i].constData());
-    return m.invoke(w, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-}
 
 QByteArray huellaFichero(const QString& ruta) {
     QFile f(ruta);
@@ -87,66 +38,31 @@ QByteArray huellaFichero(const QString& ruta) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-shell::MDI* mdi() { return shell::MDI::existente(); }
+shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
 
 }  // namespace
 
 class PruebaMostrarRegistro : public QObject {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
-    QString bd_;
-    // The window of the rows under way: opened once for all its steps (every step starts from
+    // The window of the rows under way is opened once for all its steps (every step starts from
     // its first and last records, whatever the one before left).
-    QPointer<Formulario_registro> abierta_;
-
-    Formulario_registro* abrir(const QString& nombre) {
-        auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(nombre));
-        if (w) w->Timer1_Timer();
-        QCoreApplication::processEvents();
-        return w;
-    }
-    void cerrarVentanas() {
-        Libre libre;
-        robustez::cerrarVentanasAbiertas(mdi());
-    }
+    robustez::RecorridoRegistro r_;
 
 private slots:
-    void initTestCase() {
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatosConDatos("base.mdb");
-        entorno_->apuntarBaseDatos(bd_);
-        prepararProgramaEntero();
-        QVERIFY(arrancarComoAdministrador<Libre>(bd_));
-    }
-    void cleanup() {
-        if (QTest::currentTestFailed() || !abierta_) cerrarVentanas();
-    }
-    void cleanupTestCase() {
-        shell::MDI::descargar();
-        cerrarConexionesLibres();
-        entorno_.reset();
-    }
+    void initTestCase() { r_.iniciar(); }
+    void cleanup() { r_.trasFila(); }
+    void cleanupTestCase() { r_.terminar(); }
 
     void mostrar_registro_pregunta_data() {
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QByteArray>("paso");
-        const QList<QByteArray> pasos = pasosQueMuestran();
+        const QList<QByteArray> pasos = robustez::pasosDelRegistro();
         QVERIFY(!pasos.isEmpty());
-        int registro = 0;
-        for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
-            QString ventana;
-            {
-                Libre libre;
-                if (auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(nombre)))
-                    ventana = w->objectName();
-            }
-            cerrarVentanas();
-            if (ventana.isEmpty()) continue;
-            ++registro;
+        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
+        QVERIFY(!ventanas.isEmpty());
+        for (const QString& ventana : ventanas)
             for (const QByteArray& paso : pasos)
                 QTest::newRow(qPrintable(ventana + ": " + QString::fromLatin1(paso))) << ventana << paso;
-        }
-        QVERIFY(registro > 0);
     }
     void mostrar_registro_pregunta() {
         QFETCH(QString, ventana);
@@ -162,11 +78,11 @@ private slots:
             QVariant destino;
             {
                 Libre preparar;
-                if (!abierta_ || abierta_->objectName() != ventana) {
-                    cerrarVentanas();
-                    abierta_ = abrir(ventana);
+                if (!r_.abierta || r_.abierta->objectName() != ventana) {
+                    r_.cerrarVentanas();
+                    r_.abierta = robustez::abrirRegistro(mdi(), ventana);
                 }
-                w = abierta_;
+                w = r_.abierta;
                 QVERIFY(w);
                 // The step goes to the first record from the last one.
                 w->Ir_primer_registro();
@@ -184,14 +100,14 @@ private slots:
             const QVariant id = w->Id_registro();
             const Formulario_registro::Estado estado = w->estado();
             const QString titulo = w->Caption();
-            const QByteArray fichero = huellaFichero(bd_);
+            const QByteArray fichero = huellaFichero(r_.bd());
 
             // Takes the step answering `boton`: the one question asked must be the unsaved-changes
             // one, asked once, before anything changes. What went wrong, or nothing.
             const auto responderUnaVez = [&](Boton boton) -> QByteArray {
                 Guion g;
                 g.responder("mensaje", boton);
-                if (!tomarPaso(w, m, destino)) return caso + ": el paso no se ha podido dar";
+                if (!robustez::tomarPaso(w, m, destino)) return caso + ": el paso no se ha podido dar";
                 QCoreApplication::processEvents();
                 if (g.inesperada()) return caso + ": una pregunta de más";
                 if (g.pendientes() != 0) return caso + ": no pregunta antes de cambiar el registro";
@@ -222,7 +138,7 @@ private slots:
             QVERIFY2(caja->text() != tecleado, caso + ": lo tecleado sigue en pantalla");
             QVERIFY2(!(w->esNuevo() && !w->Id_registro().isNull()),
                      caso + ": muestra un registro guardado como si fuera nuevo");
-            QVERIFY2(huellaFichero(bd_) == fichero, caso + ": la base de datos ha cambiado");
+            QVERIFY2(huellaFichero(r_.bd()) == fichero, caso + ": la base de datos ha cambiado");
         }
     }
 };

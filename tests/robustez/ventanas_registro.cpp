@@ -10,6 +10,7 @@
 #include "menus/menus.h"
 #include "platform/bd.h"
 #include "platform/esquema.h"
+#include "registro/formulario_registro.h"
 #include "partners/clientes.h"
 #include "partners/proveedores.h"
 #include "products/productos.h"
@@ -22,7 +23,10 @@
 #include "yield_tests/test_rendimiento.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGenericArgument>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -70,6 +74,81 @@ QLineEdit* teclear(registro::Formulario_registro* w) {
         if (l->text() != antes && w->Registro_modificado()) return l;
     }
     return nullptr;
+}
+
+Libre::Libre() { anterior_ = plataforma::instalarInterlocutor(this); }
+Libre::~Libre() { plataforma::instalarInterlocutor(anterior_); }
+
+plataforma::Respuesta Libre::atender(const plataforma::Peticion& p) {
+    using plataforma::Boton;
+    using plataforma::Botones;
+    using plataforma::Respuesta;
+    if (p.tipo != "mensaje") return Respuesta::cancelar();
+    if (p.texto == registro::kMensajeCambios) return Respuesta::boton_(Boton::No);
+    return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                            : Boton::Aceptar);
+}
+
+QStringList ventanasDeRegistroDelPrograma(shell::MDI* principal) {
+    Libre libre;
+    QStringList r;
+    for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
+        if (auto* w = qobject_cast<registro::Formulario_registro*>(principal->abrirVentana(nombre)))
+            r << w->objectName();
+        cerrarVentanasAbiertas(principal);
+    }
+    return r;
+}
+
+registro::Formulario_registro* abrirRegistro(shell::MDI* principal, const QString& nombre) {
+    auto* w = qobject_cast<registro::Formulario_registro*>(principal->abrirVentana(nombre));
+    if (w) w->Timer1_Timer();
+    QCoreApplication::processEvents();
+    return w;
+}
+
+QList<QByteArray> pasosDelRegistro() {
+    QList<QByteArray> r;
+    const QMetaObject& mo = registro::Formulario_registro::staticMetaObject;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i) {
+        const QMetaMethod m = mo.method(i);
+        if (m.methodType() != QMetaMethod::Signal && !(m.attributes() & QMetaMethod::Cloned))
+            r << m.methodSignature();
+    }
+    return r;
+}
+
+bool tomarPaso(registro::Formulario_registro* w, const QMetaMethod& m, const QVariant& destino, bool ausente) {
+    const registro::DescripcionRegistro& d = w->descripcion();
+    const QString clave = plataforma::nombreSql(d.columnaClave);
+    const QString ninguno = QString("SELECT * FROM %1 WHERE %2 IS NULL").arg(plataforma::nombreSql(d.tabla), clave);
+    QList<QVariant> valores;
+    for (int i = 0; i < m.parameterCount(); ++i) {
+        const int tipo = m.parameterMetaType(i).id();
+        const QByteArray nombre = m.parameterNames().at(i);
+        if (tipo == QMetaType::QVariant) valores << QVariant::fromValue(destino);
+        else if (tipo == QMetaType::Bool) valores << QVariant(true);
+        else if (tipo == QMetaType::QVariantList) valores << QVariant(ausente ? QVariantList{} : QVariantList{destino});
+        else if (tipo == QMetaType::QString && nombre == "condicion")
+            valores << QVariant(ausente ? clave + " IS NULL" : clave + " = ?");
+        else if (tipo == QMetaType::QString && nombre == "sql" && ausente)
+            valores << QVariant(ninguno);
+        else if (tipo == QMetaType::QString) valores << QVariant(QString());
+        else return false;
+    }
+    QGenericArgument a[10];
+    for (int i = 0; i < valores.size(); ++i)
+        a[i] = QGenericArgument(m.parameterMetaType(i).name(), valores[i].constData());
+    return m.invoke(w, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+}
+
+QStringList entradasDeBusqueda(const registro::Formulario_registro* w) {
+    QStringList r;
+    for (const registro::BotonBarra& b : w->descripcion().botones)
+        if (b.clave == "Buscar")
+            for (const registro::EntradaMenu& e : b.entradas)
+                if (e.texto != "-") r << e.clave;
+    return r;
 }
 
 QHash<QString, int> textosMasLargos(const QString& ruta) {

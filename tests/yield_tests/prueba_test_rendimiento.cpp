@@ -783,6 +783,7 @@ private slots:
             return nullptr;
         };
         // After No the stored test is printed, the edit is not saved.
+        const QString guardada = w->Cantidad()->text();
         w->Cantidad()->setText("7");
         Guion g;
         g.responder("mensaje", Boton::No);
@@ -795,7 +796,11 @@ private slots:
         QCOMPARE(t.formulas.value(1), QString("Restaurante Arbola"));
         QCOMPARE(t.formulas.value(2), QString("L'Escola de Cuina"));
         QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 5.0);
+        // "No" gave the edit up when the print ended: the stored test is on screen again.
+        QCOMPARE(w->Cantidad()->text(), guardada);
+        QVERIFY(!w->Registro_modificado());
         // Yes saves first.
+        w->Cantidad()->setText("7");
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
         w->pulsarMenu("Imprimir_test");
         QCOMPARE(trabajos.size(), 2);
