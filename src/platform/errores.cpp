@@ -352,7 +352,22 @@ void avisarErrorBD(const ErrorBD& e) {
     MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
            danada                                  ? QString("Base de datos dañada")
            : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
+           : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")
                                                    : "Error Nº " + codigo);
+}
+
+namespace {
+AvisoFalloPrograma& avisoFallo() {
+    static AvisoFalloPrograma a;
+    return a;
+}
+}  // namespace
+
+void establecerAvisoFalloPrograma(AvisoFalloPrograma aviso) { avisoFallo() = std::move(aviso); }
+
+void avisarFalloPrograma(const QString& texto) {
+    if (avisoFallo()) avisoFallo()(texto);
+    else qCritical("A fault of the program: %s", qPrintable(texto));
 }
 
 void avisarError(const std::exception& e) {

@@ -77,10 +77,14 @@ using MedidorEspacio = std::function<qint64(const QString& ruta)>;
 void establecerMedidorEspacio(MedidorEspacio m);
 qint64 espacioLibre(const QString& ruta);
 
-// The messages of a failed command: a database error titled "Error Nº " and the engine's code,
-// a report's error "Imprimir informes", any other error titled with the program's title, all
-// with the exclamation icon. The hourglass
-// pointer is put away first.
+// The code of a database error that stops a save for a reason the program states in its text
+// (a record it needs was deleted meanwhile): told titled "Guardar datos".
+inline const QString kCodigoErrorGuardado = "guardado";
+
+// The messages of a failed command: a database error titled "Error Nº " and the engine's code
+// (a refused session "Inicio de sesión", a stopped save "Guardar datos"), a report's error
+// "Imprimir informes", any other error titled with the program's title, all with the
+// exclamation icon. The hourglass pointer is put away first.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);
 // How many errors have been told so far. A handler that runs a step of another window which
@@ -112,6 +116,13 @@ template <class O, class C, class R, class... A>
 auto orden(O* objeto, R (C::*metodo)(A...)) {
     return [objeto, metodo](A... a) { ejecutarOrden([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
 }
+
+// A fault of the program found as it runs (a path that skipped a rule every path must keep): told
+// to `aviso` (the tests make it a failure); without one it is logged as a critical message. The
+// caller then refuses what it was asked, so that nothing half-checked is done.
+using AvisoFalloPrograma = std::function<void(const QString& texto)>;
+void establecerAvisoFalloPrograma(AvisoFalloPrograma aviso);
+void avisarFalloPrograma(const QString& texto);
 
 // The last line: an error that got past every command's own handling (the application's
 // event dispatch caught it). It is logged and shown; the program goes on.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/tipografia.h"
 
 #include <QApplication>
@@ -7,10 +8,14 @@
 #include <QTest>
 
 // A write on a connection of the program that did not pass the session's guard fails the test
-// that made it (the program itself refuses it; a test must never make one).
+// that made it (the program itself refuses it; a test must never make one); so does any other
+// fault of the program it finds as it runs (plataforma::avisarFalloPrograma).
 inline void vigilarEscriturasSinPuerta() {
     plataforma::establecerAvisoEscrituraSinPuerta([](const QString& sql) {
         QTest::qFail(qPrintable("A write did not pass the session's guard: " + sql), __FILE__, __LINE__);
+    });
+    plataforma::establecerAvisoFalloPrograma([](const QString& texto) {
+        QTest::qFail(qPrintable("A fault of the program: " + texto), __FILE__, __LINE__);
     });
 }
 
