@@ -22,6 +22,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "registro/filas_enlazadas.h"
 #include "sesion/perfil.h"
 #include "products/catalogo.h"
 #include "products/guardado_producto.h"
@@ -356,6 +357,7 @@ void BM_Guardar(benchmark::State& st) {
         plataforma::ConexionBD bd(entorno().ruta);
         f = fichaDiezPrecios(bd, id);
     }
+    registro::FilasSinRegistro recogida;  // the save names what it leaves out
     for (auto _ : st) {
         plataforma::ConexionBD bd(entorno().ruta);
         plataforma::Transaccion t(bd);

@@ -5,6 +5,7 @@
 #include "comun/copia_muestra.h"
 #include "comun/crudo.h"
 #include "comun/main_qt.h"
+#include "registro/filas_enlazadas.h"
 #include "sesion/perfil.h"
 #include "partners/clientes.h"
 #include "partners/guardado_proveedor.h"
@@ -67,6 +68,7 @@ struct ConexionCruda : bench::ConexionCruda {
 
 void BM_Guardar_proveedor(benchmark::State& st) {
     Entorno& e = entorno();
+    registro::FilasSinRegistro recogida;  // the save names what it leaves out
     for (auto _ : st) {
         plataforma::ConexionBD bd(e.ruta);
         plataforma::Transaccion t(bd);

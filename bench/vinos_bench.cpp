@@ -8,6 +8,7 @@
 #include "comun/ventana_abierta.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 #include "wine_cellar/datos_vino.h"
 #include "wine_cellar/vinos.h"
 
@@ -64,6 +65,7 @@ struct ConexionCruda : bench::ConexionCruda {
 
 void BM_Guardar_vino(benchmark::State& st) {
     Entorno& e = entorno();
+    registro::FilasSinRegistro recogida;  // the save names what it leaves out
     for (auto _ : st) {
         plataforma::ConexionBD bd(e.ruta);
         plataforma::Transaccion t(bd);

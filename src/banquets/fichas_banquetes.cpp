@@ -43,8 +43,6 @@ fichas::VarianteFichas varianteFichasBanquetes() {
     v.comandosEmergentes = {"ver_detalle_producto_banquetes", "cambiar_producto_banquetes",
                             "fichas_banquetes_modificar_nombre_para", "fichas_banquetes_eliminar_para"};
     v.dialogoOrdenar = kOrdenarParasBanquetes;
-    v.materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales (se han "
-                           "eliminado desde otro puesto) y no se han guardado con la ficha de banquete.";
     return v;
 }
 

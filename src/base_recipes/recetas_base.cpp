@@ -80,8 +80,6 @@ fichas::VarianteFichas varianteRecetasBase() {
         "La Receta Base que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
         "puesto). Los cambios no se han guardado; puede guardarla como una receta base nueva con \"Guardar la Receta "
         "base con otro nombre\".";
-    v.materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales (se han "
-                           "eliminado desde otro puesto) y no se han guardado con la receta base.";
     v.borradoEnCascada = false;
     return v;
 }

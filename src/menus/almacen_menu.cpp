@@ -71,7 +71,8 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
     const QDate fecha = plataforma::LeerFecha(c.fecha.trimmed());
     const QVariant fechaBD = fecha.isValid() ? QVariant(plataforma::FechaBD(fecha)) : QVariant();
     const QVariant pax = c.pax.trimmed().isEmpty() ? QVariant() : QVariant(c.pax.trimmed().toLongLong());
-    const QVariant cliente = c.idCliente == 0 ? QVariant() : QVariant(c.idCliente);
+    const QVariant cliente = registro::claveVigente(bd, "Menus", "idclientes",
+                                                    c.idCliente == 0 ? QVariant() : QVariant(c.idCliente), c.cliente);
     // A menu deleted meanwhile by another copy of the program is written again under its key.
     if (id != 0 && bd.hayFilas("SELECT 1 FROM Menus WHERE IdMenu = ?", {id})) {
         bd.ejecutar("UPDATE Menus SET nombre = ?, coste = ?, pax = ?, Fecha = ?, idclientes = ? WHERE IdMenu = ?",

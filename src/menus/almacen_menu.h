@@ -23,6 +23,7 @@ struct CabeceraMenu {
     QString precio;  // the sale price (PVP) as typed or shown ("1.234,50")
     QString pax;     // persons; "" stores Null
     qint64 idCliente = 0;  // 0 stores Null
+    QString cliente;       // the client's name as shown, for the message when the client is gone
 };
 
 // One row of the dishes grid, top-down: a classification heading or a dish. A removed dish
@@ -83,7 +84,8 @@ public:
     // Writes the menu on the open connection, inside the caller's transaction: the header under
     // `id` (0: a new menu, ConexionBD::siguienteId), then its dishes and wines replaced. Returns the key.
     // A dish whose sheet or a wine that no longer exists (deleted meanwhile from another window
-    // or another copy) is not written: the save in course names it (registro::registroVigente).
+    // or another copy) is not written, and a client deleted meanwhile leaves the menu without
+    // client: the save in course names them (registro::registroVigente, registro::claveVigente).
     // Throws plataforma::ErrorBD.
     static qint64 escribir(plataforma::ConexionBD& bd, qint64 id, const Menu& m);
     // The two child writers (inside the caller's transaction).

@@ -563,6 +563,7 @@ Menu Menus::menuEnPantalla() const {
     m.cabecera.precio = precio_->text();
     m.cabecera.pax = pax_->text();
     m.cabecera.idCliente = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
+    m.cabecera.cliente = cliente_->currentText();
     m.composicion = fichas_->composicion();
     m.vinos = bodega_->vinos();
     return m;

@@ -77,10 +77,14 @@ using MedidorEspacio = std::function<qint64(const QString& ruta)>;
 void establecerMedidorEspacio(MedidorEspacio m);
 qint64 espacioLibre(const QString& ruta);
 
-// The messages of a failed command: a database error titled "Error Nº " and the engine's code,
-// a report's error "Imprimir informes", any other error titled with the program's title, all
-// with the exclamation icon. The hourglass
-// pointer is put away first.
+// The code of a database error that stops a save for a reason the program states in its text
+// (a record it needs was deleted meanwhile): told titled "Guardar datos".
+inline const QString kCodigoErrorGuardado = "guardado";
+
+// The messages of a failed command: a database error titled "Error Nº " and the engine's code
+// (a refused session "Inicio de sesión", a stopped save "Guardar datos"), a report's error
+// "Imprimir informes", any other error titled with the program's title, all with the
+// exclamation icon. The hourglass pointer is put away first.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);
 // How many errors have been told so far. A handler that runs a step of another window which

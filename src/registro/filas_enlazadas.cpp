@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 
 #include <stdexcept>
 
@@ -35,10 +36,18 @@ const QList<Enlace>& enlaces() {
     return k;
 }
 
+namespace {
+
+// Whether an entry of either list is that of `tabla`.`columna` (names without regard to case).
+bool deColumna(const Enlace& e, const QString& tabla, const QString& columna) {
+    return e.tabla.compare(tabla, Qt::CaseInsensitive) == 0 && e.columna.compare(columna, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 const Enlace* enlace(const QString& tabla, const QString& columna) {
     for (const Enlace& e : enlaces())
-        if (e.tabla.compare(tabla, Qt::CaseInsensitive) == 0 && e.columna.compare(columna, Qt::CaseInsensitive) == 0)
-            return &e;
+        if (deColumna(e, tabla, columna)) return &e;
     return nullptr;
 }
 
@@ -50,25 +59,38 @@ const Enlace& enlaceDe(const QString& tabla, const QString& columna) {
     return *e;
 }
 
-bool existe(plataforma::ConexionBD& bd, const Enlace& e, const QVariant& clave) {
+bool existe(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave) {
     return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                           .arg(plataforma::nombreSql(e.tablaRegistro), plataforma::nombreSql(e.claveRegistro)),
+                           .arg(plataforma::nombreSql(tabla), plataforma::nombreSql(columna)),
                        {clave});
+}
+
+// The save in course, which collects what a writer leaves out; a writer asked outside every
+// save is a fault of the program: it is told, and the write stops before it writes anything.
+FilasSinRegistro& recogida(const QString& tabla, const QString& columna) {
+    if (!gActual) {
+        plataforma::avisarReglaRota(QString("%1.%2 written outside a save that names what it leaves out")
+                                            .arg(tabla, columna));
+        throw plataforma::ErrorBD(kSinRecogida);
+    }
+    return *gActual;
+}
+
+// The line that names a record gone: its name as shown, or, for a row shown without a name (its
+// record already gone when it was read), its key.
+QString lineaSinRegistro(const QString& etiqueta, const QVariant& clave, const QString& nombre) {
+    const QString n = nombre.trimmed().isEmpty() ? "nº " + clave.toString() : nombre.trimmed();
+    return "   - " + etiqueta + ": " + n;
 }
 
 }  // namespace
 
-bool registroExiste(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave) {
-    return existe(bd, enlaceDe(tabla, columna), clave);
-}
-
 bool registroVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
                      const QString& nombre) {
     const Enlace& e = enlaceDe(tabla, columna);
-    if (e.conservada || existe(bd, e, clave)) return true;
-    // A row shown without a name (its record already gone when it was read) is named by its key.
-    const QString n = nombre.trimmed().isEmpty() ? "nº " + clave.toString() : nombre.trimmed();
-    if (gActual) gActual->anotar("   - " + e.etiqueta + ": " + n, e.de);
+    FilasSinRegistro& sinRegistro = recogida(tabla, columna);
+    if (e.conservada || existe(bd, e.tablaRegistro, e.claveRegistro, clave)) return true;
+    sinRegistro.anotar(lineaSinRegistro(e.etiqueta, clave, nombre), e.de);
     return false;
 }
 
@@ -77,12 +99,73 @@ QString mensajeSinRegistro(const QStringList& lineas, const QString& de) {
            " se han eliminado desde otra ventana o desde otro puesto y no se han guardado:\n\n" + lineas.join("\n");
 }
 
+const QList<Enlace>& punteros() {
+    static const QList<Enlace> k{
+        // A menu without client and a wine without winery are stored: the column is emptied.
+        {"Menus", "idclientes", "CLIENTES", "IdClientes", "Cliente", "del menú"},
+        {"Vinos", "idbodega", "Bodega", "IdBodega", "Bodega", "del vino"},
+        // Mandatory: the save stops until another is chosen.
+        {"Control_raciones", "Id_Carta", "Carta", "IdMenu", "Carta", "del control de raciones", false, true},
+        {"Test_rendimiento", "Id_producto", "PRODUCTOS", "IDPRODUCTO", "Producto", "del test de rendimiento", false,
+         true},
+        {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION", "NUMCLASI", "Clasificación", "de la ficha", false,
+         true},
+        {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION_RB", "NUMCLASI", "Clasificación", "de la receta base",
+         false, true},
+        {"FICHASDEPRODUCCION", "idclasi_ficha", "clasifichasdeproduccion", "NUMCLASI", "Clasificación", "de la ficha",
+         false, true},
+    };
+    return k;
+}
+
+const Enlace* puntero(const QString& tabla, const QString& columna, const QString& tablaRegistro) {
+    for (const Enlace& p : punteros())
+        if (deColumna(p, tabla, columna) &&
+            (tablaRegistro.isEmpty() || p.tablaRegistro.compare(tablaRegistro, Qt::CaseInsensitive) == 0))
+            return &p;
+    return nullptr;
+}
+
+QVariant claveVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
+                      const QString& nombre, const QString& tablaRegistro) {
+    const Enlace* p = puntero(tabla, columna, tablaRegistro);
+    if (!p) throw std::logic_error(QString("%1.%2 names no record").arg(tabla, columna).toStdString());
+    if (tablaRegistro.isEmpty())
+        for (const Enlace& otro : punteros())
+            if (&otro != p && deColumna(otro, tabla, columna))
+                throw std::logic_error(
+                    QString("%1.%2 names records of several tables").arg(tabla, columna).toStdString());
+    FilasSinRegistro& sinRegistro = recogida(tabla, columna);
+    if (clave.isNull() && nombre.trimmed().isEmpty()) return QVariant();
+    if (!clave.isNull() && existe(bd, p->tablaRegistro, p->claveRegistro, clave)) return clave;
+    const QString linea = lineaSinRegistro(p->etiqueta, clave, nombre);
+    if (p->obligatorio)
+        throw plataforma::ErrorBD(mensajeRegistroObligatorio(linea, p->de), plataforma::kCodigoErrorGuardado);
+    sinRegistro.anotarDato(linea, p->de);
+    return QVariant();
+}
+
+QString mensajeSinRegistroPropio(const QStringList& lineas, const QString& de) {
+    return "Los siguientes datos " + de +
+           " nombraban registros que se han eliminado desde otra ventana o desde otro puesto y se han guardado en "
+           "blanco:\n\n" +
+           lineas.join("\n");
+}
+
+QString mensajeRegistroObligatorio(const QString& linea, const QString& de) {
+    return "El siguiente dato " + de +
+           " nombra un registro que se ha eliminado desde otra ventana o desde otro puesto, y sin él no se puede "
+           "guardar; elija otro:\n\n" +
+           linea;
+}
+
 FilasSinRegistro::FilasSinRegistro() : exterior_(gActual) { gActual = this; }
 
 FilasSinRegistro::~FilasSinRegistro() {
     gActual = exterior_;
-    if (exterior_)
-        for (const QString& l : lineas_) exterior_->anotar(l, de_);
+    if (!exterior_) return;
+    for (const QString& l : lineas_) exterior_->anotar(l, de_);
+    for (const QString& l : datos_) exterior_->anotarDato(l, deDatos_);
 }
 
 FilasSinRegistro* FilasSinRegistro::actual() { return gActual; }
@@ -90,6 +173,8 @@ FilasSinRegistro* FilasSinRegistro::actual() { return gActual; }
 void FilasSinRegistro::vaciar() {
     lineas_.clear();
     de_.clear();
+    datos_.clear();
+    deDatos_.clear();
 }
 
 void FilasSinRegistro::anotar(const QString& linea, const QString& de) {
@@ -97,6 +182,19 @@ void FilasSinRegistro::anotar(const QString& linea, const QString& de) {
     if (lineas_.contains(linea)) return;
     if (lineas_.isEmpty()) de_ = de;
     lineas_ << linea;
+}
+
+void FilasSinRegistro::anotarDato(const QString& linea, const QString& de) {
+    if (datos_.contains(linea)) return;
+    if (datos_.isEmpty()) deDatos_ = de;
+    datos_ << linea;
+}
+
+QString FilasSinRegistro::mensaje() const {
+    QStringList partes;
+    if (!lineas_.isEmpty()) partes << mensajeSinRegistro(lineas_, de_);
+    if (!datos_.isEmpty()) partes << mensajeSinRegistroPropio(datos_, deDatos_);
+    return partes.join("\n\n");
 }
 
 void FilasSinRegistro::avisar(const QString& titulo) const {

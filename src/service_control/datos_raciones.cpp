@@ -93,6 +93,8 @@ qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
 }
 
 qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const RejillaRaciones& r) {
+    // The carta, checked: one deleted meanwhile stops the save (a control needs its carta).
+    registro::claveVigente(bd, "Control_raciones", "Id_Carta", c.idCarta ? QVariant(c.idCarta) : QVariant(), c.carta);
     const auto [s1, s2] = r.totalesServicio();
     const QVariant pax = c.pax.isEmpty() ? QVariant() : QVariant(c.pax.toLongLong());
     const QVariant obs = c.observaciones.isEmpty() ? QVariant() : QVariant(c.observaciones);

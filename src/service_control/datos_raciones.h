@@ -53,7 +53,8 @@ struct CabeceraControl {
 
 // The save, on a connection inside the caller's transaction: the control's row (added when
 // `id` is 0 or no longer stored), its dish rows and its rows of the print table. Returns the
-// control's key.
+// control's key. A carta or a dish's sheet deleted meanwhile: the save stops naming the carta,
+// and leaves the dish out naming it (registro::claveVigente, registro::registroVigente).
 qint64 guardarControl(plataforma::ConexionBD& bd, qint64 id, const CabeceraControl& c, const RejillaRaciones& r);
 // Removes a control with its dish rows and print rows.
 void borrarControl(plataforma::ConexionBD& bd, qint64 id);

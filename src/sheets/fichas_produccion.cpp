@@ -312,7 +312,7 @@ qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id
     QList<ValorColumna> columnas = editor_->valoresCabecera();
     if (!nombre.isNull()) columnas[0].valor = nombre;
     if (cambiaClasi) {
-        const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
+        const qint64 idClasi = clasificacionAGuardar(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
         const std::optional<qint64> num = siguienteNumFicha(bd, *v_.juego, idClasi);
         if (!num) throw plataforma::ErrorBD(mensajeBloqueCompleto(bd, *v_.juego, idClasi));
         columnas << ValorColumna{"idclasi_ficha", idClasi} << ValorColumna{"NUMFICHA", *num};
@@ -322,9 +322,7 @@ qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id
         throw plataforma::ErrorBD(v_.desaparecida);
     Guardar_composicion_ficha(bd, *v_.juego, id, editor_->composicion());
     Guardar_elaboraciones_ficha(bd, *v_.juego, id, editor_->elaboraciones());
-    QStringList omitidos;
-    Guardar_Materiales(bd, *v_.juego, id, editor_->materiales(), &omitidos);
-    materialesOmitidos_ = omitidos.size();
+    Guardar_Materiales(bd, *v_.juego, id, editor_->materiales());
     return id;
 }
 
@@ -335,10 +333,7 @@ QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD& bd, cons
 
 void Fichas_de_Produccion::mostrarGuardada() {
     // The record was just saved: nothing is left to ask about.
-    if (!localizarId(Id_registro())) return;
-    if (materialesOmitidos_ > 0)
-        MsgBox(v_.materialesOmitidos, Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
-    materialesOmitidos_ = 0;
+    localizarId(Id_registro());
 }
 
 void Fichas_de_Produccion::guardadoEnDetalle() {

@@ -45,8 +45,6 @@ struct VarianteFichas {
         "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde "
         "otro puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar la Ficha "
         "con otro nombre\".";
-    QString materialesOmitidos = "Algunos materiales de cocina elegidos ya no existen en el catálogo de materiales "
-                                 "(se han eliminado desde otro puesto) y no se han guardado con la ficha.";
     // The delete: true cascades over the related tables after asking (sheets); false refuses a
     // record still named by a menu or a carta (base recipes).
     bool borradoEnCascada = true;
@@ -158,7 +156,6 @@ private:
     void mostrarGuardada();
 
     EditorFicha* editor_ = nullptr;
-    int materialesOmitidos_ = 0;
     VarianteFichas v_;
     QString sqlRegistros_, sqlNumero_;
     registro::IndiceRegistros porClasificacion_;

@@ -25,6 +25,14 @@ std::optional<qint64> numeroEntero(const QString& texto, bool* conDecimales) {
     return plataforma::CLng(v);
 }
 
+QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
+    const QVariant v = bd.valor(QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY rowid LIMIT 1")
+                                    .arg(nombreSql(j.clasificaciones)),
+                                {nombre});
+    const QVariant clave = v.isValid() && !v.isNull() ? QVariant(v.toLongLong()) : QVariant();
+    return registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clave, nombre, j.clasificaciones);
+}
+
 int escribirCabeceraFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id, bool nueva,
                           const QList<ValorColumna>& columnas) {
     QList<ValorColumna> todas = columnas;
@@ -98,16 +106,13 @@ const QString kMateriales = "\"Materiales Restaurante\"";
 }
 
 void Guardar_Materiales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
-                        const QList<MaterialElegido>& materiales, QStringList* omitidos) {
+                        const QList<MaterialElegido>& materiales) {
     bd.ejecutar("DELETE FROM " + kMateriales + " WHERE Idficha = ? AND Banquete = ?", {id, j.banquete});
     for (const char* para : {"PA", "PR"}) {
         for (const MaterialElegido& m : materiales) {
             if (m.para.compare(QLatin1String(para), Qt::CaseInsensitive) != 0) continue;
             // A material removed from the catalogue meanwhile is never replaced by another Id.
-            if (!registro::registroExiste(bd, "Materiales Restaurante", "Idmaterial", m.id)) {
-                if (omitidos) omitidos->append(QString::number(m.id));
-                continue;
-            }
+            if (!registro::registroVigente(bd, "Materiales Restaurante", "Idmaterial", m.id, m.nombre)) continue;
             bd.ejecutar("INSERT INTO " + kMateriales + " (Idficha, Idmaterial, Para, Banquete) VALUES (?, ?, ?, ?)",
                         {id, m.id, QString::fromLatin1(para), j.banquete});
         }
@@ -116,12 +121,12 @@ void Guardar_Materiales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, q
 
 QList<MaterialElegido> leerMateriales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id) {
     QList<MaterialElegido> r;
-    QSqlQuery q = bd.consulta("SELECT r.Idmaterial, upper(r.Para) FROM " + kMateriales +
+    QSqlQuery q = bd.consulta("SELECT r.Idmaterial, upper(r.Para), m.Material FROM " + kMateriales +
                                   " AS r JOIN Material AS m ON m.Id = r.Idmaterial "
                                   "WHERE r.Idficha = ? AND r.Banquete = ? "
                                   "ORDER BY CASE upper(r.Para) WHEN 'PA' THEN 0 ELSE 1 END, r.Id",
                               {id, j.banquete});
-    while (q.next()) r << MaterialElegido{q.value(0).toLongLong(), q.value(1).toString()};
+    while (q.next()) r << MaterialElegido{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
     return r;
 }
 

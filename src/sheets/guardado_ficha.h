@@ -34,6 +34,11 @@ struct ValorColumna {
     QVariant valor;
 };
 
+// The classification key a header row of the set is written with: that of the classification
+// named `nombre`; Null for no name. Throws plataforma::ErrorBD naming it when no classification
+// has that name any more (deleted meanwhile: registro::claveVigente), so that nothing is written.
+QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
+
 // Inserts (`nueva`) or updates the header row `id` of the set with the columns given; the
 // set's RB is written on production sheets and base recipes. Returns the rows changed (0 when
 // a row to update no longer exists).
@@ -52,17 +57,18 @@ void Guardar_elaboraciones_ficha(plataforma::ConexionBD& bd, const JuegoTablasFi
                                  const ModeloElaboraciones& m);
 
 // A material chosen for a sheet: the catalogue's Id and where it is used ("PA" pase,
-// "PR" preparación).
+// "PR" preparación); its name as shown names it when it has left the catalogue.
 struct MaterialElegido {
     qint64 id = 0;
     QString para;
-    bool operator==(const MaterialElegido&) const = default;
+    QString nombre;
+    bool operator==(const MaterialElegido& o) const { return id == o.id && para == o.para; }
 };
 // Rewrites the materials of sheet `id` of the set (rows with the set's Banquete value only):
-// pase rows first, then preparación rows, each in the order given. A material no longer in the
-// catalogue is left out; its name is added to `omitidos` when given.
+// pase rows first, then preparación rows, each in the order given. A material removed from the
+// catalogue meanwhile is left out, and the save in course names it (registro::registroVigente).
 void Guardar_Materiales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
-                        const QList<MaterialElegido>& materiales, QStringList* omitidos = nullptr);
+                        const QList<MaterialElegido>& materiales);
 // The materials of sheet `id` as stored, pase first, in storing order; rows whose material left
 // the catalogue are skipped.
 QList<MaterialElegido> leerMateriales(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);

@@ -269,7 +269,8 @@ QList<MaterialElegido> PanelMateriales::materialesElegidos() const {
     QList<MaterialElegido> r;
     for (int u = 0; u < 2; ++u)
         for (int i = 0; i < elegidosLista_[u]->count(); ++i)
-            r << MaterialElegido{elegidosLista_[u]->item(i)->data(kRolId).toLongLong(), QString::fromLatin1(kParaUso[u])};
+            r << MaterialElegido{elegidosLista_[u]->item(i)->data(kRolId).toLongLong(), QString::fromLatin1(kParaUso[u]),
+                                 elegidosLista_[u]->item(i)->text()};
     return r;
 }
 

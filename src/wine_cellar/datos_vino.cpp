@@ -332,7 +332,11 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
     auto textoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     auto recortadoONulo = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
     auto numeroONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(t)); };
-    const QVariant bodega = f.bodega == " " || f.bodega.isEmpty() ? QVariant() : QVariant(Id_bodega(bd, f.bodega));
+    // The winery is chosen by its name; one deleted meanwhile leaves the wine without winery, and
+    // the save names it.
+    const qint64 idBodega = f.bodega.trimmed().isEmpty() ? 0 : Id_bodega(bd, f.bodega);
+    const QVariant bodega =
+        registro::claveVigente(bd, "Vinos", "idbodega", idBodega ? QVariant(idBodega) : QVariant(), f.bodega);
     const QVariantList valores{textoONulo(f.nombre),
                                f.anada.trimmed().isEmpty() ? QVariant()
                                                            : QVariant(plataforma::LeerEnteroEstricto(f.anada).value_or(0)),

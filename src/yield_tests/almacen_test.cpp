@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 
@@ -103,7 +104,9 @@ QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoT
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
                      const CosteoTest& m) {
     const QVariantList valores{
-        c.idProducto,
+        // The product, checked: one deleted meanwhile stops the save (a test needs its product).
+        registro::claveVigente(bd, "Test_rendimiento", "Id_producto",
+                               c.idProducto ? QVariant(c.idProducto) : QVariant(), c.producto),
         plataforma::FechaBD(c.fecha),
         m.cantidad.trimmed().isEmpty() ? QVariant() : QVariant(m.bruto()),
         m.vacia(kFilaMermas, 3) ? QVariant() : QVariant(m.cantidadEn(kFilaMermas, 3)),

@@ -58,6 +58,7 @@ struct CabeceraTest {
     QDate fecha;
     QString ruta;
     QString rutaTerminado;
+    QString producto;  // the product's name as shown, for the message when the product is gone
 };
 
 struct Guardado {
@@ -66,7 +67,8 @@ struct Guardado {
 };
 
 // Writes the test on screen: the row with key `id` (a new row when `id` is empty or no longer
-// there, keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid.
+// there, keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid. A
+// product deleted meanwhile stops the save, naming it (registro::claveVigente).
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
                      const CosteoTest& m);
 // Rewrites the applications of test `id` from the grid's application rows.

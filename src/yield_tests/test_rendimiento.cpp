@@ -763,6 +763,7 @@ bool Test_rendimiento::validarGuardado() {
 QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
     CabeceraTest c;
     c.idProducto = idProducto_;
+    c.producto = producto_->currentText();
     c.fecha = plataforma::LeerFecha(fecha_->displayText());
     c.ruta = foto_->ruta();
     c.rutaTerminado = fotoTerminado_->ruta();

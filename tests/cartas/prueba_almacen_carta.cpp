@@ -2,9 +2,11 @@
 #include "entorno.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 #include <memory>
+#include <optional>
 
 using namespace cartas;
 using namespace plataforma;
@@ -44,6 +46,8 @@ class PruebaAlmacenCarta : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
+    // The stores are called as a save calls them: one collects what they leave out.
+    std::optional<registro::FilasSinRegistro> recogida_;
 
 private slots:
     void init() {
@@ -56,7 +60,9 @@ private slots:
                  "VALUES (205, 3, 9, 'POSTRES', 1, 0, 1), (204, 4, 8, 'POSTRES', 1, 0, 1);"
                  "INSERT INTO FICHASPRODUCCION (IDFICHA, NOMBREFICHA, PRECIOVENTA) VALUES (31, 'A', 5), (44, 'B', 6), "
                  "(45, '', 1)");
+        recogida_.emplace();
     }
+    void cleanup() { recogida_.reset(); }
 
     void guardar_ordenes_y_claves() {
         CartaEnPantalla c;

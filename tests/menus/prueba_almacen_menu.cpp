@@ -7,6 +7,7 @@
 #include "menus/rejillas_menu.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "shell/globales.h"
 
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace plataforma;
 using namespace menus;
@@ -57,6 +59,8 @@ class PruebaAlmacenMenu : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> entorno_;
     QString bd_;
+    // The stores are called as a save calls them: one collects what they leave out.
+    std::optional<registro::FilasSinRegistro> recogida_;
 
 private slots:
     void init() {
@@ -64,7 +68,9 @@ private slots:
         bd_ = entorno_->crearBaseDatos();
         EntornoPrueba::ejecutarSql(bd_, kFichas);
         shell::Simbolo_moneda = "€";
+        recogida_.emplace();
     }
+    void cleanup() { recogida_.reset(); }
 
     void guardar_composicion_y_vinos() {
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO menus_fichas (idmenuficha, idmenu, idficha) VALUES (118, 99, 10)");

@@ -3,6 +3,7 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
+#include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "products/proveedores_ficha.h"
 #include "prueba_main.h"
@@ -431,6 +432,7 @@ private slots:
         }
         // The product's save: its row and then the grid's rows, one transaction.
         {
+            registro::FilasSinRegistro recogida;
             ConexionBD bd(bd_);
             Transaccion t(bd);
             GuardadoProducto::escribirProveedores(bd, 1, tabla_->filas());
@@ -451,6 +453,7 @@ private slots:
         g.responderTexto("Preguntar_Importe", "2");
         marco_->Anadir_proveedor_Click();
         {
+            registro::FilasSinRegistro recogida;
             ConexionBD bd(bd_);
             Transaccion t(bd);
             bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (17, 'LECHE', 10002)");

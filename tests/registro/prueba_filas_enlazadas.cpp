@@ -1,3 +1,4 @@
+#include "apoyo_enlaces.h"
 #include "cartas/almacen_carta.h"
 #include "cartas/cartas.h"
 #include "entorno.h"
@@ -33,16 +34,9 @@ using namespace plataforma;
 // own list of such columns (registro::enlaces()); the writers are the stores the windows use.
 namespace {
 
-// The deleted record's key and name; the living one's.
-constexpr qint64 kBorrado = 9999;
-constexpr qint64 kVivo = 7;
-const QString kNombreBorrado = "BORRADO";
-const QString kNombreVivo = "VIVO";
-
 // One writer of rows of a column that names another record: it writes, inside the caller's
-// transaction, the rows of owner 1 naming the living record and the deleted one (names given),
-// and returns what it named besides the save in course (a writer with a message of its own).
-using Escritor = std::function<QStringList(ConexionBD&)>;
+// transaction, the rows of owner 1 naming the living record and the deleted one (names given).
+using Escritor = std::function<void(ConexionBD&)>;
 
 // By "tabla.columna" in lower case.
 QHash<QString, Escritor> escritores() {
@@ -58,11 +52,9 @@ QHash<QString, Escritor> escritores() {
             filas << f;
         }
         menus::AlmacenMenus::escribirComposicion(bd, 1, filas);
-        return QStringList();
     };
     r["vino_ficha_SOLV.IDVINO"] = [](ConexionBD& bd) {
         menus::AlmacenMenus::escribirVinos(bd, 1, {{kVivo, "1", false, kNombreVivo}, {kBorrado, "1", false, kNombreBorrado}});
-        return QStringList();
     };
     r["Carta_fichas.idficha"] = [](ConexionBD& bd) {
         QList<cartas::LineaCarta> lineas;
@@ -75,10 +67,10 @@ QHash<QString, Escritor> escritores() {
             lineas << l;
         }
         cartas::AlmacenCartas::escribirComposicion(bd, 1, lineas);
-        return QStringList();
     };
     // A portion control's dish rows and its print rows are written by one save.
     const Escritor control = [](ConexionBD& bd) {
+        bd.ejecutar("INSERT INTO Carta (IdMenu, nombre) VALUES (1, 'CARTA')");
         control::RejillaRaciones rejilla;
         rejilla.cargarComposicion({{1, kVivo, kNombreVivo, "SOPAS"}, {2, kBorrado, kNombreBorrado, "SOPAS"}});
         control::CabeceraControl c;
@@ -86,7 +78,6 @@ QHash<QString, Escritor> escritores() {
         c.idCarta = 1;
         c.carta = "CARTA";
         control::guardarControl(bd, 0, c, rejilla);
-        return QStringList();
     };
     r["Control_raciones_fichas.Id_ficha"] = control;
     r["Imprimir_control_raciones.Id_Ficha"] = control;
@@ -102,45 +93,33 @@ QHash<QString, Escritor> escritores() {
                 m.Meter_producto_en_fila(p, nombre, "1", "X", m.numFilas(), "€");
             }
             fichas::Guardar_composicion_ficha(bd, *j, 1, m);
-            return QStringList();
         };
-    // The kitchen materials name what they leave out with a message of their own.
     r["Materiales Restaurante.Idmaterial"] = [](ConexionBD& bd) {
-        QStringList omitidos;
-        fichas::Guardar_Materiales(bd, fichas::kFichasProduccion, 1, {{kVivo, "PA"}, {kBorrado, "PA"}}, &omitidos);
-        return omitidos;
+        fichas::Guardar_Materiales(bd, fichas::kFichasProduccion, 1,
+                                   {{kVivo, "PA", kNombreVivo}, {kBorrado, "PA", kNombreBorrado}});
     };
     using productos::EscritorPrecios;
     using productos::PrecioFila;
     const QList<PrecioFila> precios{{kVivo, "1,00", QVariant(), kNombreVivo}, {kBorrado, "1,00", QVariant(), kNombreBorrado}};
     r["PRODPRO.IDPROVEEDOR"] = [precios](ConexionBD& bd) {
         EscritorPrecios::porProducto(bd, 1, precios);
-        return QStringList();
     };
     r["PRODPRO.IDPRODUCTO"] = [precios](ConexionBD& bd) {
         EscritorPrecios::productosDeProveedor(bd, 1, precios);
-        return QStringList();
     };
     r["PROVVINO.IDPROVEEDOR"] = [precios](ConexionBD& bd) {
         EscritorPrecios::porVino(bd, 1, precios);
-        return QStringList();
     };
     r["PROVVINO.IDVINO"] = [precios](ConexionBD& bd) {
         EscritorPrecios::vinosDeProveedor(bd, 1, precios);
-        return QStringList();
     };
     r["Vinovariedad.iduva"] = [](ConexionBD& bd) {
         vinoteca::VariedadesVino v;
         v.establecer({{kVivo, kNombreVivo, 60}, {kBorrado, kNombreBorrado, 40}});
         v.escribir(bd, 1);
-        return QStringList();
     };
-    QHash<QString, Escritor> k;
-    for (auto it = r.cbegin(); it != r.cend(); ++it) k.insert(it.key().toLower(), it.value());
-    return k;
+    return enMinusculas(r);
 }
-
-QString normalizado(const QString& columna) { return columna.toLower().remove('_'); }
 
 // The windows of the scenario below and how the test drives them.
 enum class Modo { Guardar, Conflicto, GuardarComo };
@@ -194,28 +173,7 @@ private slots:
     // and the list names only columns and records of the schema. A column holds a key when it is
     // indexed (the schema indexes only key columns) or bears the name of another table's key.
     void cada_columna_que_nombra_otro_registro_esta_en_la_lista() {
-        QHash<QString, QSet<QString>> claves;     // table -> its key columns
-        QHash<QString, QSet<QString>> indexadas;  // table -> its indexed columns
-        QHash<QString, QString> tablaDeClave;     // normalised key name -> its table
-        {
-            ConexionBD bd(bd_, true);
-            for (const ObjetoEsquema& t : esquemaPrograma()) {
-                if (t.vista) continue;
-                QSqlQuery q = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(t.nombre)));
-                while (q.next())
-                    if (q.value("pk").toInt() > 0) {
-                        claves[t.nombre.toLower()] << q.value("name").toString().toLower();
-                        tablaDeClave.insert(normalizado(q.value("name").toString()), t.nombre);
-                    }
-                QSqlQuery i = bd.consulta(QString("PRAGMA index_list(%1)").arg(nombreSql(t.nombre)));
-                QStringList indices;
-                while (i.next()) indices << i.value("name").toString();
-                for (const QString& n : indices) {
-                    QSqlQuery c = bd.consulta(QString("PRAGMA index_info(%1)").arg(nombreSql(n)));
-                    while (c.next()) indexadas[t.nombre.toLower()] << c.value("name").toString().toLower();
-                }
-            }
-        }
+        const ClavesEsquema esquema = ClavesEsquema::leer(bd_);
         // The rows each record is made of, from every record window.
         QList<registro::FilasRegistro> hijas;
         for (const robustez::Ventana& v : robustez::ventanas()) {
@@ -231,12 +189,9 @@ private slots:
                 if (t.nombre.compare(h.tabla, Qt::CaseInsensitive) == 0) tabla = &t;
             QVERIFY2(tabla, qPrintable(h.tabla));
             for (const ColumnaEsquema& c : tabla->columnas) {
-                const QString col = c.nombre.toLower();
-                if (col == h.columna.toLower() || claves.value(h.tabla.toLower()).contains(col)) continue;
-                const QString otra = tablaDeClave.value(normalizado(c.nombre));
-                const bool clave = indexadas.value(h.tabla.toLower()).contains(col) ||
-                                   (!otra.isEmpty() && otra.compare(h.tabla, Qt::CaseInsensitive) != 0);
-                if (!clave) continue;
+                if (c.nombre.compare(h.columna, Qt::CaseInsensitive) == 0 || esquema.esClave(h.tabla, c.nombre))
+                    continue;
+                if (!esquema.indexada(h.tabla, c.nombre) && !esquema.nombreDeClaveAjena(h.tabla, c.nombre)) continue;
                 comprobadas << h.tabla + "." + c.nombre;
                 if (!registro::enlace(h.tabla, c.nombre)) faltan << h.tabla + "." + c.nombre;
             }
@@ -248,7 +203,7 @@ private slots:
             QVERIFY2(contar(QString("SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = lower(?)"),
                             {e.tabla, e.columna}) == 1,
                      qPrintable(e.tabla + "." + e.columna));
-            QVERIFY2(claves.value(e.tablaRegistro.toLower()).contains(e.claveRegistro.toLower()),
+            QVERIFY2(esquema.esClave(e.tablaRegistro, e.claveRegistro),
                      qPrintable(e.tablaRegistro + "." + e.claveRegistro));
         }
     }
@@ -271,12 +226,11 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, QString("INSERT INTO %1 (%2) VALUES (%3)")
                                             .arg(nombreSql(e.tablaRegistro), nombreSql(e.claveRegistro))
                                             .arg(kVivo));
-        QStringList propios;
         registro::FilasSinRegistro sinRegistro;
         {
             ConexionBD bd(bd_);
             Transaccion t(bd);
-            propios = escribir(bd);
+            escribir(bd);
             t.confirmar();
         }
         const QString sql = QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(nombreSql(e.tabla), nombreSql(e.columna));
@@ -288,12 +242,6 @@ private slots:
         }
         QCOMPARE(contar(sql, {kBorrado}), 0);
         QVERIFY(contar(sql, {kVivo}) > 0);
-        if (!propios.isEmpty()) {
-            // Named by the writer's own message (by key).
-            QCOMPARE(propios, QStringList{QString::number(kBorrado)});
-            QVERIFY(sinRegistro.vacia());
-            return;
-        }
         QCOMPARE(sinRegistro.lineas(), QStringList{"   - " + e.etiqueta + ": " + kNombreBorrado});
         QCOMPARE(sinRegistro.mensaje(), registro::mensajeSinRegistro({"   - " + e.etiqueta + ": " + kNombreBorrado}, e.de));
     }

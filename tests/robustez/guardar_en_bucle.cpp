@@ -8,6 +8,7 @@
 // "listo" once the first record is saved, so that whoever kills it knows the loop is running.
 #include "clases_registro.h"
 #include "platform/bd.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
             // At most kMaximo records (numbering blocks stay far from full): then only rewrites.
             if (!ids.isEmpty() && (ids.size() >= kMaximo || azar() % 2))
                 existente = ids[int(azar() % unsigned(ids.size()))];
+            registro::FilasSinRegistro recogida;  // as a save does
             plataforma::Transaccion t(bd);
             clase->guardar(bd, ++n, existente, azar);
             t.confirmar();

@@ -6,6 +6,7 @@
 #include "prueba_main.h"
 #include "cartas/almacen_carta.h"
 #include "menus/almacen_menu.h"
+#include "registro/filas_enlazadas.h"
 #include "service_control/datos_raciones.h"
 #include "sheets/guardado_ficha.h"
 #include "wine_cellar/datos_vino.h"
@@ -259,6 +260,7 @@ private slots:
         QVERIFY(QFile::copy(base_, ruta));
         const robustez::ClaseRegistro* r = robustez::claseRegistro(clase);
         if (r && !r->preparacion.isEmpty()) EntornoPrueba::ejecutarSql(ruta, r->preparacion);
+        registro::FilasSinRegistro recogida;  // the stores are called as a save calls them
         ConexionBD bd(ruta);
         auto enTransaccion = [&bd](const std::function<void()>& f) {
             Transaccion t(bd);
@@ -312,6 +314,7 @@ private slots:
         };
         const QByteArray antes = leer();
         try {
+            registro::FilasSinRegistro recogida;
             ConexionBD bd(ruta);
             Transaccion t(bd);
             c.crear(bd, 1);

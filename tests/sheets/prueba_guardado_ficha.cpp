@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/ventanas.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "registro/refresco_dependientes.h"
 #include "sheets/fichas_produccion.h"
@@ -582,8 +583,9 @@ private slots:
                  QStringList({"2PA", "7PA", "1PA", "4PR", "5PR"}));
     }
 
-    // A chosen material deleted from the catalogue meanwhile is left out, with a message, and no
-    // other material is stored in its place.
+    // A chosen material deleted from the catalogue meanwhile is left out, named by the save as
+    // every row whose record is gone is, before its confirmation, and no other material is
+    // stored in its place.
     void material_desaparecido() {
         auto w = abrir();
         ejecutar("DELETE FROM Material WHERE Id = 1");
@@ -592,7 +594,10 @@ private slots:
         g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         QVERIFY(w->guardarConPermiso());
         QCOMPARE(g.mensajes().size(), 2);
-        QVERIFY(g.mensajes()[1].texto.startsWith("Algunos materiales de cocina elegidos ya no existen"));
+        QCOMPARE(g.mensajes()[0].texto,
+                 registro::mensajeSinRegistro({"   - Material: Plato llano 28 cm"}, "de la ficha"));
+        QCOMPARE(g.mensajes()[0].titulo, QString("Guardar datos"));
+        QCOMPARE(g.mensajes()[1].texto, QString("Información guardada correctamente."));
         QCOMPARE(contar(bd_, "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 6"), 0);
     }
 

@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "wine_cellar/datos_vino.h"
 
 #include <QSqlQuery>
@@ -198,6 +199,7 @@ private slots:
         f.distribuidores = {Distribuidor{4, "BODEGAS PEÑA", "", "", "2.040,75", false}};
         qint64 id = 0;
         {
+            registro::FilasSinRegistro recogida;
             ConexionBD bd(bd_);
             Transaccion t(bd);
             id = GuardadoVino::escribir(bd, f, QVariant());
@@ -244,6 +246,7 @@ private slots:
         ConexionBD bd(bd_);
         bool fallo = false;
         try {
+            registro::FilasSinRegistro recogida;
             Transaccion t(bd);
             GuardadoVino::escribir(bd, f, 1);
             t.confirmar();
