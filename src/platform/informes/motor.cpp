@@ -1380,7 +1380,8 @@ QImage cargarFoto(const QString& ruta, QSize maximo) {
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos) {
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
-        plataforma::comprobarLecturaBD(bd);
+        // Checked and read in one read transaction: the print shows one state of the file.
+        const plataforma::LecturaComprobada lectura(bd);
         Compositor c(trabajo, ganchos, bd);
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
@@ -1400,7 +1401,7 @@ QList<QVariantMap> registros(const TrabajoImpresion& trabajo) {
     QList<QVariantMap> r;
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
-        plataforma::comprobarLecturaBD(bd);
+        const plataforma::LecturaComprobada lectura(bd);
         Compositor c(trabajo, Ganchos{}, bd);
         const Seleccion sel = Seleccion::analizar(trabajo.seleccion);
         QString moneda = trabajo.moneda;
