@@ -342,6 +342,15 @@ void vigilar(sqlite3* h, const QString& ruta) {
 
 void dejarDeVigilar(sqlite3* h) { vigiladas().erase(h); }
 
+// BEGIN IMMEDIATE or BEGIN EXCLUSIVE: it takes the file and writes nothing; what is written
+// after it passes the gate (or is refused) on its own.
+bool tomaElFichero(sqlite3_stmt* s) {
+    const char* sql = sqlite3_sql(s);
+    if (!sql) return false;
+    while (std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+    return sqlite3_strnicmp(sql, "BEGIN", 5) == 0;
+}
+
 // Set in the dialog library's copy of this code: its connections only read.
 bool g_soloLectura = false;
 
@@ -605,7 +614,7 @@ void comprobarLecturaBD(const QString& ruta) {
 void soloLecturaEnEstaCopia() { g_soloLectura = true; }
 
 PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
-    if (!s || sqlite3_stmt_readonly(s)) return;
+    if (!s || sqlite3_stmt_readonly(s) || tomaElFichero(s)) return;
     if (g_soloLectura) {
         // The dialog library only reads: whatever would write is refused before it runs.
         avisarEscrituraSinPuerta(QString::fromUtf8(sqlite3_sql(s)));
