@@ -103,6 +103,8 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         int rc = sqlite3_prepare_v2(lector.h(), "VACUUM INTO ?", -1, &s, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
+            // Through the gate, as every VACUUM of the program (the handle only reads the file).
+            const plataforma::PasoSentencia paso(s, lector.ruta());
             rc = sqlite3_step(s);
         }
         if (rc != SQLITE_DONE) {
@@ -144,7 +146,7 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     // given up and the file taken whole, waiting a moment for whoever reads it; a commit that
     // came in between leaves the copy behind the file, which then stays as it is.
     const quint32 contador = contadorCambios(fi.absoluteFilePath());
-    bloqueo.ejecutar("COMMIT");
+    bloqueo.ejecutar("ROLLBACK");  // it only held the file: nothing to commit
     BloqueoExclusivo exclusivo(fi.absoluteFilePath());
     if (!exclusivo.tomado()) {
         r.detalle = plataforma::conDetalle("la base de datos está abierta en otro programa, que la está leyendo o "

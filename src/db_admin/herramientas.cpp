@@ -95,32 +95,6 @@ bool enRed(const QString& ruta) {
     return false;
 }
 
-Manejador::Manejador(const QString& ruta, int modo) {
-    sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, modo, nullptr);
-    if (rc != SQLITE_OK) {
-        error_ = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(h);
-        return;
-    }
-    h_ = h;
-    sqlite3_busy_timeout(h_, 5000);
-    plataforma::registrarFuncionesTexto(h_);
-}
-
-Manejador::~Manejador() {
-    if (h_) sqlite3_close_v2(h_);
-}
-
-bool Manejador::ejecutar(const QString& sql) {
-    if (!h_) return false;
-    char* msg = nullptr;
-    if (sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
-    error_ = msg ? QString::fromUtf8(msg) : QString::fromUtf8(sqlite3_errmsg(h_));
-    sqlite3_free(msg);
-    return false;
-}
-
 bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
                      const std::function<void(double)>& avance) {
     auto fallo = [&](const QString& e, const QString& frase = "no se ha podido copiar la base de datos.") {

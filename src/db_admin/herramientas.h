@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/bd.h"
 #include "platform/errores.h"
 #include <QFileDevice>
 #include <QString>
@@ -47,24 +48,9 @@ using plataforma::espacioLibre;
 // database itself; read and write for its owner alone when the database is not there.
 QFileDevice::Permissions permisosDeLaBaseDatos(const QString& rutaBD);
 
-// A raw engine handle that closes itself; opened with the program's text functions.
-class Manejador {
-public:
-    // `modo`: the sqlite3_open_v2 flags. Check ok() / error().
-    Manejador(const QString& ruta, int modo);
-    ~Manejador();
-    Manejador(const Manejador&) = delete;
-    Manejador& operator=(const Manejador&) = delete;
-    bool ok() const { return h_ != nullptr; }
-    sqlite3* h() const { return h_; }
-    QString error() const { return error_; }
-    // Runs SQL without results; false (with error()) on failure.
-    bool ejecutar(const QString& sql);
-
-private:
-    sqlite3* h_ = nullptr;
-    QString error_;
-};
+// A raw engine handle that closes itself, opened with the program's text functions and watched
+// by the gate as every connection of the program is (plataforma::ManejadorBD).
+using Manejador = plataforma::ManejadorBD;
 
 // A consistent copy of the database at `origen` into the new file `destino` through the
 // engine's backup API (a reader: a transaction another connection has not committed is not

@@ -119,8 +119,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
             ConexionBD origen(rutaBD, true);
             // One read of the database, checked by the session where it begins: what goes out
             // is what the check found.
-            origen.ejecutar("BEGIN");
-            plataforma::comprobarLecturaBD(origen);
+            const plataforma::LecturaComprobada lectura(origen);
             ConexionBD destinoBD(copia.ruta());
             plataforma::Transaccion t(destinoBD);
             // Rows go sheet by sheet in the order asked: its row, lines, steps, materials.

@@ -87,15 +87,20 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
                                                                        fd.absolutePath())));
         };
         if (!bd.ok()) return falloBD(bd.error());
-        if (!bd.ejecutar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN"))
-            return falloBD(bd.error());
-        const int n = int(std::size(kBorrados));
-        for (int i = 0; i < n; ++i) {
-            for (const QString& sql : sentencias(kBorrados[i]))
-                if (!bd.ejecutar(sql)) return falloBD(bd.error());
-            aviso.avanzar(0.5 + 0.5 * (i + 1) / n);
+        if (!bd.ejecutar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF")) return falloBD(bd.error());
+        try {
+            plataforma::Transaccion t(bd);
+            const int n = int(std::size(kBorrados));
+            for (int i = 0; i < n; ++i) {
+                for (const QString& sql : sentencias(kBorrados[i]))
+                    if (!bd.ejecutar(sql)) return falloBD(bd.error());
+                aviso.avanzar(0.5 + 0.5 * (i + 1) / n);
+            }
+            t.confirmar();
+        } catch (const plataforma::ErrorBD& e) {
+            return falloBD(e.texto());
         }
-        if (!bd.ejecutar("COMMIT; PRAGMA journal_mode = DELETE")) return falloBD(bd.error());
+        if (!bd.ejecutar("PRAGMA journal_mode = DELETE")) return falloBD(bd.error());
     }
     // The users and their password hashes come along: the database's own permissions.
     QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));

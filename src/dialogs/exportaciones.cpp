@@ -1,6 +1,7 @@
 // The entry points of libQuorvel.so.
 #include "class1.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "quorvel.h"
 
 #include <QFileInfo>
@@ -14,6 +15,13 @@ void establecerImpresoras(const QStringList* nombres, const QString* predetermin
 namespace {
 
 bool mismoId(const char* a, const char* b) { return a && QString::fromLatin1(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// The library only reads the program's database (its lists): from the moment it is loaded, every
+// connection of its copy of the database code opens read-only and refuses a statement that writes.
+const bool kSoloLectura = [] {
+    plataforma::soloLecturaEnEstaCopia();
+    return true;
+}();
 
 // The absolute path of this library file.
 QString rutaBiblioteca() {

@@ -310,11 +310,49 @@ int confirmacionVigilada(void* p) {
     return 1;  // rolled back
 }
 
+// The text of the VACUUM running on `h`, or "ATTACH" when none is: the statement an ATTACH
+// refused below belongs to.
+QString sentenciaDelAnexo(sqlite3* h) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(s)).trimmed();
+        if (sqlite3_stmt_busy(s) && sql.startsWith("VACUUM", Qt::CaseInsensitive)) return sql;
+    }
+    return "ATTACH";
+}
+
+// VACUUM rewrites the file through a scratch database it attaches for its run ("vacuum_db") and
+// commits without the commit hook: what it does passes only while its run holds the gate (the
+// statement seam, outside a transaction). Any other ATTACH is prepared with the gate shut, so
+// it is refused too: a connection of the program works on its own file alone.
+int autorizacionVigilada(void* p, int accion, const char*, const char*, const char* base, const char*) {
+    if (accion != SQLITE_ATTACH && !(base && std::strcmp(base, "vacuum_db") == 0)) return SQLITE_OK;
+    auto* h = static_cast<sqlite3*>(p);
+    const auto it = vigiladas().find(h);
+    if (it == vigiladas().end() || it->second.abierta) return SQLITE_OK;
+    avisarEscrituraSinPuerta(sentenciaDelAnexo(h));
+    return SQLITE_DENY;
+}
+
 void vigilar(sqlite3* h, const QString& ruta) {
     if (!h) return;
     vigiladas()[h] = {ruta, false};
     sqlite3_commit_hook(h, confirmacionVigilada, h);
+    sqlite3_set_authorizer(h, autorizacionVigilada, h);
 }
+
+void dejarDeVigilar(sqlite3* h) { vigiladas().erase(h); }
+
+// BEGIN IMMEDIATE or BEGIN EXCLUSIVE: it takes the file and writes nothing; what is written
+// after it passes the gate (or is refused) on its own.
+bool tomaElFichero(sqlite3_stmt* s) {
+    const char* sql = sqlite3_sql(s);
+    if (!sql) return false;
+    while (std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+    return sqlite3_strnicmp(sql, "BEGIN", 5) == 0;
+}
+
+// Set in the dialog library's copy of this code: its connections only read.
+bool g_soloLectura = false;
 
 void abrirPuerta(sqlite3* h, bool abierta) {
     const auto it = vigiladas().find(h);
@@ -538,7 +576,27 @@ void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
 
-void comprobarLecturaBD(ConexionBD& bd) { preguntarGuarda(bd.ruta(), bd.manejador()); }
+LecturaComprobada::LecturaComprobada(ConexionBD& bd) : bd_(bd) {
+    sqlite3* h = bd_.manejador();
+    if (h && sqlite3_get_autocommit(h)) {
+        bd_.ejecutar("BEGIN");
+        propia_ = true;
+    }
+    try {
+        // The shared lock (or, in WAL mode, the snapshot) is taken by the first read and kept to
+        // the end: the guard reads the state the operation reads after it.
+        bd_.valor("SELECT count(*) FROM sqlite_master");
+        preguntarGuarda(bd_.ruta(), h);
+    } catch (...) {
+        if (propia_) ejecutarCrudo(h, "ROLLBACK");
+        throw;
+    }
+}
+
+LecturaComprobada::~LecturaComprobada() {
+    // Nothing was written in it: ending it only lets the file go.
+    if (propia_) ejecutarCrudo(bd_.manejador(), "ROLLBACK");
+}
 
 void comprobarLecturaBD(const QString& ruta, sqlite3* h) { preguntarGuarda(ruta, h); }
 
@@ -550,11 +608,18 @@ void comprobarLecturaBD(const QString& ruta) {
     } catch (const ErrorBD&) {
         return;  // no file to read: nothing of it can go out
     }
-    comprobarLecturaBD(*bd);
+    const LecturaComprobada lectura(*bd);
 }
 
+void soloLecturaEnEstaCopia() { g_soloLectura = true; }
+
 PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
-    if (!s || sqlite3_stmt_readonly(s)) return;
+    if (!s || sqlite3_stmt_readonly(s) || tomaElFichero(s)) return;
+    if (g_soloLectura) {
+        // The dialog library only reads: whatever would write is refused before it runs.
+        avisarEscrituraSinPuerta(QString::fromUtf8(sqlite3_sql(s)));
+        throw ErrorBD(kEscrituraSinPuerta);
+    }
     sqlite3* h = sqlite3_db_handle(s);
     const auto it = vigiladas().find(h);
     if (it == vigiladas().end() || it->second.abierta) return;  // not the program's, or inside a Transaccion
@@ -579,6 +644,7 @@ void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 int esperaBloqueo() { return g_esperaBloqueo; }
 
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
+    soloLectura = soloLectura || g_soloLectura;
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
@@ -801,34 +867,97 @@ QVariant ConsultaPreparada::valor(int columna) const {
     }
 }
 
-Transaccion::Transaccion(ConexionBD& bd) : bd_(bd) {
-    // Not through the statement seam: the guard is asked once, when the file is held, so that
-    // what it finds is what the transaction would write into.
-    QSqlQuery q(bd_.db());
-    if (!q.exec("BEGIN IMMEDIATE")) lanzar(q.lastError(), "BEGIN IMMEDIATE");
+ManejadorBD::ManejadorBD(const QString& ruta, int modo) : ruta_(QFileInfo(ruta).absoluteFilePath()) {
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, modo, nullptr);
+    if (rc != SQLITE_OK) {
+        error_ = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(h);
+        return;
+    }
+    h_ = h;
+    sqlite3_busy_timeout(h_, 5000);
+    registrarFuncionesTexto(h_);
+    vigilar(h_, ruta_);
+}
+
+ManejadorBD::~ManejadorBD() {
+    if (!h_) return;
+    dejarDeVigilar(h_);
+    sqlite3_close_v2(h_);
+}
+
+bool ManejadorBD::ejecutar(const QString& sql) {
+    if (!h_) return false;
+    const QByteArray texto = sql.toUtf8();
+    const char* resto = texto.constData();
+    while (*resto) {
+        sqlite3_stmt* s = nullptr;
+        const char* siguiente = nullptr;
+        if (sqlite3_prepare_v2(h_, resto, -1, &s, &siguiente) != SQLITE_OK) {
+            error_ = QString::fromUtf8(sqlite3_errmsg(h_));
+            return false;
+        }
+        resto = siguiente;
+        if (!s) continue;  // blanks or a comment
+        int rc = SQLITE_OK;
+        try {
+            const PasoSentencia paso(s, ruta_);
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            }
+        } catch (const ErrorBD& e) {
+            error_ = e.texto();
+            sqlite3_finalize(s);
+            return false;
+        }
+        if (rc != SQLITE_DONE) error_ = QString::fromUtf8(sqlite3_errmsg(h_));
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+Transaccion::Transaccion(ConexionBD& bd) : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) { empezar(); }
+
+Transaccion::Transaccion(ManejadorBD& m) : h_(m.h()), ruta_(m.ruta()) {
+    if (!h_) throw ErrorBD("No se puede abrir la base de datos.");
+    empezar();
+}
+
+void Transaccion::ordenar(const char* sql) {
+    if (bd_) {
+        // Not through the statement seam: the guard is asked once, when the file is held, so
+        // that what it finds is what the transaction would write into.
+        QSqlQuery q(bd_->db());
+        if (!q.exec(QString::fromLatin1(sql))) lanzar(q.lastError(), QString::fromLatin1(sql));
+        return;
+    }
+    if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
+}
+
+void Transaccion::empezar() {
+    ordenar("BEGIN IMMEDIATE");
     abierta_ = true;
     try {
-        preguntarGuarda(bd_.ruta(), bd_.manejador());
+        preguntarGuarda(ruta_, h_);
     } catch (...) {
-        q.exec("ROLLBACK");
+        ejecutarCrudo(h_, "ROLLBACK");
         abierta_ = false;
         throw;
     }
-    abrirPuerta(bd_.manejador(), true);
+    abrirPuerta(h_, true);
 }
 
 Transaccion::~Transaccion() {
-    if (abierta_) {
-        QSqlQuery q(bd_.db());
-        q.exec("ROLLBACK");
-    }
-    abrirPuerta(bd_.manejador(), false);
+    if (abierta_) ejecutarCrudo(h_, "ROLLBACK");
+    abrirPuerta(h_, false);
 }
 
 void Transaccion::confirmar() {
-    bd_.ejecutar("COMMIT");
+    ordenar("COMMIT");
     abierta_ = false;
-    abrirPuerta(bd_.manejador(), false);
+    abrirPuerta(h_, false);
 }
 
 QString nombreSql(const QString& nombre) {

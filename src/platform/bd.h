@@ -130,21 +130,36 @@ void cerrarConexionesLibres();
 
 // The guard of the database somebody logged in to (installed by the session): asked where every
 // write on a file begins (a write transaction, once BEGIN IMMEDIATE holds the file, and a write
-// statement run outside a transaction) and where a print, an export or a copy reads it
-// (comprobarLecturaBD), with the path the operation named and an engine handle on the file that
-// holds it (the write transaction, or the read transaction of the print or copy), through which
-// the guard reads what it needs. It gives "" when the operation may go on, or the Spanish message
-// that refuses it: the write is then rolled back and ErrorBD with that message and the code
-// kCodigoErrorSesion is thrown, which every command tells as it tells any error. Without a guard
-// everything goes on.
+// statement run outside a transaction) and where a print, a query, an export or a copy reads it
+// (LecturaComprobada, comprobarLecturaBD), with the path the operation named and an engine handle
+// on the file that holds it (the write transaction, or the read transaction of the print or
+// copy), through which the guard reads what it needs. It gives "" when the operation may go on,
+// or the Spanish message that refuses it: the write is then rolled back and ErrorBD with that
+// message and the code kCodigoErrorSesion is thrown, which every command tells as it tells any
+// error. Without a guard everything goes on.
 using GuardaBD = std::function<QString(const QString& ruta, sqlite3* h)>;
 void establecerGuardaBD(GuardaBD guarda);
 inline const QString kCodigoErrorSesion = "sesion";
-// Before a print or an export reads the database through `bd`: throws as a refused write does.
-// Ask it inside the read transaction the reading keeps, so that what is checked is what is read.
-void comprobarLecturaBD(ConexionBD& bd);
-// The same for the file at `ruta` (opened for reading only when a guard is set; a file that
-// cannot be opened is let through: nothing of it can go out).
+
+// A print, a query or an export reads the database through `bd` inside one read transaction,
+// opened here after its last dialog, and the guard is asked first inside it: what is read is the
+// state of the file the guard found, one state from the first read to the last (another program's
+// commit waits for the end of the reading, or, in WAL mode, is not seen by it). Throws as a
+// refused write does. Inside a transaction already open on `bd` it only asks the guard.
+class LecturaComprobada {
+public:
+    explicit LecturaComprobada(ConexionBD& bd);
+    ~LecturaComprobada();
+    LecturaComprobada(const LecturaComprobada&) = delete;
+    LecturaComprobada& operator=(const LecturaComprobada&) = delete;
+
+private:
+    ConexionBD& bd_;
+    bool propia_ = false;  // the read transaction is this object's
+};
+// The same check for something that goes out without reading the file again (a result already
+// on screen written to a workbook): the file at `ruta`, opened for reading only when a guard is
+// set; a file that cannot be opened is let through (nothing of it can go out).
 void comprobarLecturaBD(const QString& ruta);
 // The same for an engine handle of its own on the file at `ruta` (a copy of the whole file, the
 // lock a compaction takes), asked while `h` holds the file.
@@ -155,13 +170,16 @@ void comprobarLecturaBD(const QString& ruta, sqlite3* h);
 // does not (a write statement inside a read transaction or inside a transaction begun by hand,
 // or run on the engine's handle around the statement seam) is refused: the statement fails with
 // ErrorBD, or its commit is turned into a rollback, and `aviso` is told its SQL text (the tests
-// make that a failure; without one it is logged as a critical message).
+// make that a failure; without one it is logged as a critical message). VACUUM, which rewrites
+// the file without the commit hook, is refused the same way unless its run passed the seam, and
+// so is an ATTACH (a connection of the program works on its own file).
 using AvisoEscrituraSinPuerta = std::function<void(const QString& sql)>;
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso);
 // The seam of the statements run on a handle of the program (ConexionBD::consulta, Sentencia,
-// ConsultaPreparada): held around one run of `s`. A write outside a transaction asks the guard
-// and passes for that run; a write inside a transaction passes only inside a Transaccion;
-// anything else throws ErrorBD (and tells the warning above). Statements of other handles pass.
+// ConsultaPreparada, ManejadorBD::ejecutar): held around one run of `s`. A write outside a
+// transaction asks the guard and passes for that run; a write inside a transaction passes only
+// inside a Transaccion; anything else throws ErrorBD (and tells the warning above). Statements of
+// other handles pass.
 class PasoSentencia {
 public:
     PasoSentencia(sqlite3_stmt* s, const QString& ruta = QString());
@@ -174,16 +192,55 @@ private:
     bool abierta_ = false;  // this run opened the gate of its handle
 };
 
+// The dialog library's copy of this code: every connection it opens reads only (opened
+// read-only), and a statement that would write is refused at the seam before it runs and told
+// as a write outside the gate. The library sets it once, when it is loaded; the program never.
+void soloLecturaEnEstaCopia();
+
+// A raw engine handle of the program, for what the generic layer does not do (a copy of the
+// whole file, a lock held on it, a compaction, a scratch copy): opened with the program's text
+// functions, closed when it goes, and watched by the gate like every connection of the program.
+// A write on it passes through `ejecutar` (each statement through the seam) or inside a
+// Transaccion on it; a write run on h() around both is refused at its commit and told.
+class ManejadorBD {
+public:
+    // `modo`: the sqlite3_open_v2 flags. Check ok() / error().
+    ManejadorBD(const QString& ruta, int modo);
+    ~ManejadorBD();
+    ManejadorBD(const ManejadorBD&) = delete;
+    ManejadorBD& operator=(const ManejadorBD&) = delete;
+    bool ok() const { return h_ != nullptr; }
+    sqlite3* h() const { return h_; }
+    const QString& ruta() const { return ruta_; }
+    QString error() const { return error_; }
+    // Runs SQL without results, statement by statement through the seam; false (with error())
+    // on failure.
+    bool ejecutar(const QString& sql);
+
+private:
+    sqlite3* h_ = nullptr;
+    QString ruta_;
+    QString error_;
+};
+
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed. The guard of the
 // session (establecerGuardaBD) is asked as soon as the transaction holds the file.
 class Transaccion {
 public:
     explicit Transaccion(ConexionBD& bd);
+    explicit Transaccion(ManejadorBD& m);
     ~Transaccion();
+    Transaccion(const Transaccion&) = delete;
+    Transaccion& operator=(const Transaccion&) = delete;
     void confirmar();  // throws ErrorBD when the commit fails
 
 private:
-    ConexionBD& bd_;
+    void empezar();
+    // BEGIN IMMEDIATE, COMMIT or ROLLBACK on the transaction's handle; throws ErrorBD.
+    void ordenar(const char* sql);
+    ConexionBD* bd_ = nullptr;  // none on a raw handle
+    sqlite3* h_ = nullptr;
+    QString ruta_;
     bool abierta_ = false;
 };
 

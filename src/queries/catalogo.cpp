@@ -29,7 +29,9 @@ bool ejecutarConsulta(const EntradaCatalogo& entrada, MemoriaVentana& memoria, E
     if (!entrada.preparar(nueva, memoria)) return false;
     if (antesDeRellenar) antesDeRellenar();
     plataforma::ConexionBD bd(ruta, true);
-    plataforma::comprobarLecturaBD(bd);
+    // Checked and read in one read transaction, after the last prompt: the result is one state
+    // of the file.
+    const plataforma::LecturaComprobada lectura(bd);
     entrada.rellenar(bd, nueva);
     e = std::move(nueva);
     return true;

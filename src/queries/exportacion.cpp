@@ -116,8 +116,6 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
 
 QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h) {
     using namespace plataforma;
-    // What goes out belongs to the database the session logged in to.
-    comprobarLecturaBD(shell::Ruta_base_datos);
     QString ruta;
     const QString carpeta = QFileInfo(shell::Ruta_base_datos).absolutePath();
     for (;;) {
@@ -134,6 +132,8 @@ QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const Ho
         MsgBox("Ya existe un fichero con ese nombre. Por favor, indique otro nombre.", Icono::Exclamacion,
                Botones::Aceptar, kTituloExportar);
     }
+    // What goes out belongs to the database the session logged in to, as it is after the dialog.
+    comprobarLecturaBD(shell::Ruta_base_datos);
     QString error;
     bool ok = false;
     {

@@ -140,11 +140,11 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
         t->setIcon(b.icono);
         botones_ << t;
     }
-    connect(botones_[0], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Imprimir));
-    connect(botones_[1], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Exportar_Xls));
-    connect(botones_[2], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(true); }));
-    connect(botones_[3], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(false); }));
-    connect(botones_[4], &QToolButton::clicked, this, plataforma::orden(this, &Formulario_consulta::Ayuda));
+    connect(botones_[0], &QToolButton::clicked, this, ordenDe([this] { Imprimir(); }));
+    connect(botones_[1], &QToolButton::clicked, this, ordenDe([this] { Exportar_Xls(); }));
+    connect(botones_[2], &QToolButton::clicked, this, ordenDe([this] { Ordenar(true); }));
+    connect(botones_[3], &QToolButton::clicked, this, ordenDe([this] { Ordenar(false); }));
+    connect(botones_[4], &QToolButton::clicked, this, ordenDe([this] { Ayuda(); }));
 
     panel_ = new QLabel(this);
     panel_->setObjectName(m_.nombrePanel);
@@ -167,7 +167,7 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     tabla_->setModel(modelo_);
     tabla_->hide();
     connect(tabla_, &QTableView::doubleClicked, this,
-        plataforma::orden([this](const QModelIndex& i) { abrirFila(i.row()); }));
+            [this](const QModelIndex& i) { orden([this, fila = i.row()] { abrirFila(fila); }); });
 
     espera_ = etiqueta("Label_espera", "Ejecutando la consulta ...", 8.25, true, QColor(192, 0, 0));
     espera_->setAlignment(Qt::AlignCenter);
@@ -184,6 +184,13 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, &Formulario_consulta::Timer1_Timer);
     timer_->start();
+}
+
+void Formulario_consulta::orden(const std::function<void()>& f) {
+    plataforma::ejecutarOrden([&f] {
+        if (!acceso::comprobarSesion()) return;
+        f();
+    });
 }
 
 void Formulario_consulta::colocar(QWidget* w, int x, int y, int ancho, int alto) {
@@ -335,7 +342,7 @@ Consulta_predefinida::Consulta_predefinida(const Catalogo& catalogo, QWidget* pa
     ejecutar->setObjectName("Ejecutar");
     ejecutar->setToolTip("Ejecutar consulta");
     ejecutar->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    connect(ejecutar, &QToolButton::clicked, this, plataforma::orden(this, &Consulta_predefinida::Ejecutar));
+    connect(ejecutar, &QToolButton::clicked, this, ordenDe([this] { Ejecutar(); }));
     botones_.prepend(ejecutar);
     for (int i = 0; i < botones_.size(); ++i) colocar(botones_[i], k_.xEjecutar + i * 360, 465, 375, 375);
 
@@ -401,8 +408,9 @@ void Consulta_predefinida::Ejecutar() {
         }
     } catch (const ErrorBD& err) {
         mostrarEspera(false);
-        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, k_.tituloMensaje);
         tabla_->setVisible(e_.resultado.numColumnas() > 0);
+        if (err.codigo() == kCodigoErrorSesion) throw;  // told as every refused session is
+        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, k_.tituloMensaje);
         return;
     }
     e_ = std::move(nueva);

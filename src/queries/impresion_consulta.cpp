@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
+#include "platform/sentencia.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 
@@ -29,35 +30,27 @@ QString insertRdos() {
 // A private copy of the rows for the layout: the report reads exactly the rows this print
 // wrote, whatever another copy of the program writes to the shared table meanwhile.
 bool escribirCopia(const QString& ruta, const QList<QVariantList>& filas) {
-    sqlite3* h = nullptr;
-    if (sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(h);
-        return false;
-    }
+    plataforma::ManejadorBD h(ruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (!h.ok()) return false;
     QStringList cols;
     for (int i = 1; i <= kColumnasRdos; ++i) cols << QString("Columna_%1 TEXT").arg(i);
-    bool ok = sqlite3_exec(h, ("BEGIN; CREATE TABLE Rdos_consultas (" + cols.join(", ") + ");").toUtf8().constData(),
-                           nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_stmt* st = nullptr;
-    ok = ok && sqlite3_prepare_v2(h, insertRdos().toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
-    for (const QVariantList& f : filas) {
-        if (!ok) break;
-        for (int i = 0; i < kColumnasRdos; ++i) {
-            const QVariant& v = f.at(i);
-            if (v.isNull()) sqlite3_bind_null(st, i + 1);
-            else {
-                const QByteArray b = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    try {
+        plataforma::Transaccion t(h);
+        if (!h.ejecutar("CREATE TABLE Rdos_consultas (" + cols.join(", ") + ")")) return false;
+        plataforma::Sentencia ins(h.h(), insertRdos());
+        for (const QVariantList& f : filas) {
+            ins.reiniciar();
+            for (int i = 0; i < kColumnasRdos; ++i) {
+                const QVariant& v = f.at(i);
+                ins.enlazar(i + 1, v.isNull() ? QVariant() : QVariant(v.toString()));
             }
+            ins.paso();
         }
-        ok = sqlite3_step(st) == SQLITE_DONE;
-        sqlite3_reset(st);
+        t.confirmar();
+    } catch (const plataforma::ErrorBD&) {
+        return false;
     }
-    sqlite3_finalize(st);
-    ok = ok && sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(h);
-    return ok;
+    return true;
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
         if (columna == 0) Seleccionar_Fila(fila);
     });
     connect(condiciones_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden([this](int fila, int) { Modificar_condicion(fila); }));
+            [this](int fila, int) { orden([this, fila] { Modificar_condicion(fila); }); });
 
     // Buttons: two columns of four.
     QStyle* st = style();
@@ -93,9 +93,9 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     quitar_ = nuevoBoton("Quitar_condicion", "Eliminar condiciones seleccionadas", st->standardIcon(QStyle::SP_TrashIcon));
     ejecutar_ = nuevoBoton("Ejecutar_consulta", "Ejecutar consulta", st->standardIcon(QStyle::SP_MediaPlay));
     quitar_->setEnabled(false);
-    connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Anadir_condicion));
-    connect(quitar_, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Quitar_condicion));
-    connect(ejecutar_, &QToolButton::clicked, this, plataforma::orden(this, &Ventana_condiciones::Ejecutar_consulta));
+    connect(anadir, &QToolButton::clicked, this, ordenDe([this] { Anadir_condicion(); }));
+    connect(quitar_, &QToolButton::clicked, this, ordenDe([this] { Quitar_condicion(); }));
+    connect(ejecutar_, &QToolButton::clicked, this, ordenDe([this] { Ejecutar_consulta(); }));
     const QList<QToolButton*> izquierda{anadir, quitar_, ejecutar_, boton("Imprimir")};
     const QList<QToolButton*> derecha{boton("Exportar_Xls"), boton("Ordenar_Asc"), boton("Ordenar_Desc"),
                                       boton(QString::fromUtf8("Ayuda_añadir_receta_base"))};
@@ -260,6 +260,8 @@ void Ventana_condiciones::Ejecutar_consulta() {
         RelojArena reloj;
         mostrarEspera(true);
         ConexionBD bd(shell::Ruta_base_datos, true);
+        // Checked and read in one read transaction: the costs and the sheets of one state.
+        const LecturaComprobada lectura(bd);
         ResultadoConsulta r = rellenarFichas(bd, variante(), camposVisibles(), q);
         mostrarEspera(false);
         e_.sql = q.sql;
@@ -269,10 +271,12 @@ void Ventana_condiciones::Ejecutar_consulta() {
         e_.resultado = std::move(r);
         condicionesConsulta_ = q.condiciones;
     } catch (const ErrorBD& err) {
-        // The statement refused: told with the engine's text; the last result stays.
+        // The statement refused: told with the engine's text; the last result stays. A session
+        // that no longer holds is told as every refused session is, and the log-in follows.
         mostrarEspera(false);
-        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, tituloMensajes(variante()));
         tabla_->setVisible(e_.resultado.numColumnas() > 0);
+        if (err.codigo() == kCodigoErrorSesion) throw;
+        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, tituloMensajes(variante()));
         return;
     }
     presentar(Destino::Fichas);

@@ -1,3 +1,5 @@
+#include "conductor.h"
+#include "db_admin/herramientas.h"
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
@@ -14,6 +16,18 @@
 using namespace plataforma;
 
 namespace {
+// What the log says of a write refused outside the gate (the dialog library's copy of the code has
+// no warning of its own installed: it logs it), collected while a test listens.
+QStringList* g_avisosRegistro = nullptr;
+QtMessageHandler g_manejadorAnterior = nullptr;
+void registrarAviso(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    if (g_avisosRegistro && tipo == QtCriticalMsg && texto.startsWith("A write did not pass the session's guard")) {
+        *g_avisosRegistro << texto;
+        return;
+    }
+    if (g_manejadorAnterior) g_manejadorAnterior(tipo, contexto, texto);
+}
+
 // A write by another program (a raw connection that waits for no lock): true when it went
 // through, so nothing of ours held the file.
 bool escribeOtroPrograma(const QString& ruta, const char* sql) {
@@ -155,6 +169,18 @@ private slots:
         QTest::newRow("manejador crudo") << "crudo" << false;
         QTest::newRow("QSqlQuery sobre la conexion") << "qsql" << false;
         QTest::newRow("QSqlQuery en una transaccion a mano") << "qsql a mano" << false;
+        // A database tool's raw handle: through its own statement runner or a Transaccion on it
+        // the write passes the guard; run on the handle around them it is refused.
+        QTest::newRow("herramienta por su puerta") << "herramienta" << true;
+        QTest::newRow("herramienta en una transaccion") << "herramienta transaccion" << true;
+        QTest::newRow("manejador crudo de una herramienta") << "herramienta cruda" << false;
+        // The dialog library only reads: a write statement handed to its list is refused.
+        QTest::newRow("conexion de la biblioteca de dialogos") << "biblioteca" << false;
+        // VACUUM rewrites the file: through the seam it asks the guard as any write, around it
+        // it is refused (it commits without the commit hook).
+        QTest::newRow("VACUUM por la puerta") << "vacuum" << true;
+        QTest::newRow("VACUUM crudo") << "vacuum crudo" << false;
+        QTest::newRow("VACUUM por QSqlQuery") << "vacuum qsql" << false;
     }
     void escritura_fuera_de_la_puerta() {
         QFETCH(QString, modo);
@@ -168,6 +194,9 @@ private slots:
             return QString();
         });
         const QString alta = "INSERT INTO F (ID, N) VALUES (1, 'x')";
+        // The dialog library's copy of the code tells its refusals in the log.
+        g_avisosRegistro = &avisos;
+        g_manejadorAnterior = qInstallMessageHandler(registrarAviso);
         bool fallo = false;
         try {
             ConexionBD bd(ruta);
@@ -197,10 +226,49 @@ private slots:
                 QSqlQuery q(bd.db());
                 const bool aMano = modo.endsWith("a mano");
                 fallo = (aMano && !q.exec("BEGIN")) || !q.exec(alta) || (aMano && !q.exec("COMMIT"));
+            } else if (modo.startsWith("herramienta")) {
+                bdadmin::Manejador m(ruta, SQLITE_OPEN_READWRITE);
+                QVERIFY(m.ok());
+                if (modo == "herramienta") {
+                    fallo = !m.ejecutar(alta);
+                } else if (modo == "herramienta transaccion") {
+                    Transaccion t(m);
+                    fallo = !m.ejecutar(alta) || !m.ejecutar("UPDATE F SET N = 'y'");
+                    t.confirmar();
+                } else {
+                    fallo = sqlite3_exec(m.h(), alta.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK;
+                }
+            } else if (modo == "biblioteca") {
+                // The list reads the statement it is given; the library tells no failure of it.
+                fallo = true;
+                QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
+                std::unique_ptr<quorvel::_Class1> d = crearClass1();
+                QVERIFY(d);
+                Conductor c;
+                const auto aceptar = [](QWidget* w) {
+                    if (auto* m = qobject_cast<QMessageBox*>(w)) m->button(QMessageBox::Ok)->click();
+                    else if (QPushButton* b = hijo<QPushButton>(w, "Btn_Aceptar")) b->click();
+                    else w->close();
+                };
+                c.luego(aceptar).luego(aceptar);
+                const std::int16_t k0 = 0;
+                d->Preguntar_ListBox_RS("C", "P", "", ruta,
+                                        "WITH c AS (SELECT 1) INSERT INTO F (ID, N) SELECT 1, 'x' FROM c", "N", "", k0,
+                                        k0, k0, k0, k0);
+            } else if (modo == "vacuum") {
+                bd.ejecutar(alta);
+                bd.ejecutar("VACUUM");
+            } else if (modo == "vacuum crudo") {
+                fallo = sqlite3_exec(bd.manejador(), "VACUUM", nullptr, nullptr, nullptr) != SQLITE_OK;
+            } else if (modo == "vacuum qsql") {
+                QSqlQuery q(bd.db());
+                fallo = !q.exec("VACUUM");
             }
         } catch (const ErrorBD&) {
             fallo = true;
         }
+        qInstallMessageHandler(g_manejadorAnterior);
+        g_avisosRegistro = nullptr;
         establecerGuardaBD({});
         establecerAvisoEscrituraSinPuerta({});
         vigilarEscriturasSinPuerta();
@@ -210,8 +278,9 @@ private slots:
         ConexionBD bd(ruta, true);
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), pasa ? 1 : 0);
         // Asked once per write: a transaction's when it holds the file, a statement's before it.
-        if (modo == "transaccion") QCOMPARE(enTransaccion, QList<bool>{true});
-        if (modo == "suelta") QCOMPARE(enTransaccion, QList<bool>{false});
+        if (modo == "transaccion" || modo == "herramienta transaccion") QCOMPARE(enTransaccion, QList<bool>{true});
+        if (modo == "suelta" || modo == "herramienta") QCOMPARE(enTransaccion, QList<bool>{false});
+        if (modo == "vacuum") QCOMPARE(enTransaccion, (QList<bool>{false, false}));
     }
 
     // A new key is one above the highest the table has ever given: a deleted record's key is

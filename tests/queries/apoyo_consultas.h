@@ -3,6 +3,7 @@
 // end of a test, and reading back a written .xlsx workbook (its cells and their bold fonts).
 #include "entorno.h"
 #include "platform/informes/vista_previa.h"
+#include "platform/programa.h"
 #include "platform/ventanas.h"
 #include "queries/formulario_consulta.h"
 #include "shell/comandos.h"

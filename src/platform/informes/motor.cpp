@@ -14,6 +14,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QMutex>
+#include <optional>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -1377,10 +1378,27 @@ QImage cargarFoto(const QString& ruta, QSize maximo) {
     }
 }
 
+namespace {
+
+// The job's database checked by the session and held for one read: the print shows one state of
+// the file. A file that cannot be read is told as the report's data that cannot be read.
+void leerComprobado(std::optional<plataforma::LecturaComprobada>& lectura, plataforma::ConexionBD& bd,
+                    const QString& informe) {
+    try {
+        lectura.emplace(bd);
+    } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
+        throw errorDeDatos(informe, e);
+    }
+}
+
+}  // namespace
+
 Documento componer(const Definicion& definicion, const TrabajoImpresion& trabajo, const Ganchos& ganchos) {
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
-        plataforma::comprobarLecturaBD(bd);
+        std::optional<plataforma::LecturaComprobada> lectura;
+        leerComprobado(lectura, bd, definicion.nombre);
         Compositor c(trabajo, ganchos, bd);
         return c.componer(definicion);
     } catch (const plataforma::ErrorBD& e) {
@@ -1400,7 +1418,8 @@ QList<QVariantMap> registros(const TrabajoImpresion& trabajo) {
     QList<QVariantMap> r;
     try {
         plataforma::ConexionBD bd(trabajo.baseDatos, true);
-        plataforma::comprobarLecturaBD(bd);
+        std::optional<plataforma::LecturaComprobada> lectura;
+        leerComprobado(lectura, bd, def.nombre);
         Compositor c(trabajo, Ganchos{}, bd);
         const Seleccion sel = Seleccion::analizar(trabajo.seleccion);
         QString moneda = trabajo.moneda;
