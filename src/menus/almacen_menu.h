@@ -23,6 +23,7 @@ struct CabeceraMenu {
     QString precio;  // the sale price (PVP) as typed or shown ("1.234,50")
     QString pax;     // persons; "" stores Null
     qint64 idCliente = 0;  // 0 stores Null
+    QVariant valorPrecio;  // the amount `precio` stands for (shell::valorCaja); invalid: `precio` read
 };
 
 // One row of the dishes grid, top-down: a classification heading or a dish. A removed dish

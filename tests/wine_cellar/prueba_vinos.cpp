@@ -293,9 +293,10 @@ private slots:
         QFETCH(QString, tecleado);
         QFETCH(QString, mostrado);
         QLineEdit cajaProducto;
-        shell::mostrarPrecioCompra(&cajaProducto, 1.0);
+        shell::cajaNumerica(&cajaProducto, plataforma::TipoValor::PrecioCompra);
+        shell::mostrarValor(&cajaProducto, 1.0);
         cajaProducto.setText(tecleado);
-        const double producto = shell::valorPrecioCompra(&cajaProducto).toDouble();
+        const double producto = shell::valorCaja(&cajaProducto).toDouble();
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(2));
         auto* costo = qobject_cast<QLineEdit*>(w->campo("preciocosto"));
