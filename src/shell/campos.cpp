@@ -536,6 +536,8 @@ void mostrarValor(QWidget* campo, const QVariant& valor, const QString& vacio) {
     QVariant guardado = QVariant(QMetaType(QMetaType::Double));
     if (!nulo) guardado = valor.toDouble();
     else if (const std::optional<QVariant> v = plataforma::leerValor(*tipo, vacio); v && !v->isNull()) guardado = *v;
+    // Dropped first: a Null number compares equal to a stored 0, which setProperty would keep.
+    campo->setProperty(kValorGuardado, QVariant());
     campo->setProperty(kValorGuardado, guardado);
     if (l->text() != texto) l->setText(texto);
 }

@@ -401,6 +401,8 @@ QTableWidgetItem* celdaValor(plataforma::TipoValor tipo, const QString& texto, c
 
 void cambiarValor(QTableWidgetItem* celda, const QString& texto, const QVariant& valor) {
     celda->setText(texto);
+    // Dropped first: a Null number compares equal to a stored 0, which setData would keep.
+    celda->setData(kRolValorGuardado, QVariant());
     celda->setData(kRolValorGuardado, valor);
     celda->setData(kRolValorMostrado, texto);
 }
