@@ -46,11 +46,7 @@ namespace {
 // Typed into every box and cell, each as far as the box's length lets it.
 const QStringList kValores{"14,555", "0,005", "12,34567", "0,00004", "9.999.999,9999"};
 
-// The line a field types into: the field itself, or an editable list's line.
-QLineEdit* lineaDe(QWidget* campo) {
-    if (auto* c = qobject_cast<QComboBox*>(campo)) return c->isEditable() ? c->lineEdit() : nullptr;
-    return qobject_cast<QLineEdit*>(campo);
-}
+QLineEdit* lineaDe(QWidget* campo) { return lineaDeCampo(campo); }
 
 // The number boxes of a window the user types into: enabled, not read-only, unmasked, outside the
 // grids (whose editors are reached through their cells).
@@ -136,11 +132,7 @@ bool muestraGuardado(const QString& texto, double valor, double tecleado) {
     return muestra(texto, valor);
 }
 
-QString nombre(const QWidget* w) {
-    QString n = w->objectName();
-    for (const QWidget* p = w->parentWidget(); p && n.isEmpty(); p = p->parentWidget()) n = p->objectName() + "/?";
-    return n;
-}
+QString nombre(const QWidget* w) { return nombreCampo(w); }
 
 }  // namespace
 
@@ -150,19 +142,8 @@ class PruebaCajasTipo : public QObject {
     // Answers every message box the program shows between the steps; any other prompt fails.
     std::unique_ptr<Guion> guion_;
 
-    static MDI* mdi() { return MDI::existente(); }
-
-    QWidget* abrir(const QString& nombre) {
-        QWidget* w = mdi()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-        QCoreApplication::processEvents();
-        return w;
-    }
-    void cerrar(QWidget* w) {
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->establecerModificado(false);
-        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
-        QCoreApplication::processEvents();
-    }
+    static QWidget* abrir(const QString& nombre) { return abrirVentanaCargada(nombre); }
+    static void cerrar(QWidget* w) { cerrarVentanas(w); }
 
     // The figures a sale price is the base of, as the window and the carta show them, each equal to
     // the one figured from the price as shown; what differs is added to `mal`.
@@ -253,12 +234,7 @@ private slots:
         guion_.reset();
     }
 
-    void caja_muestra_lo_que_guarda_data() {
-        QTest::addColumn<QString>("ventana");
-        const QStringList ventanas = MDI::ventanasRegistradas();
-        QVERIFY(ventanas.size() > 20);
-        for (const QString& v : ventanas) QTest::newRow(qPrintable(v)) << v;
-    }
+    void caja_muestra_lo_que_guarda_data() { filasPorVentana(); }
     // Each number box and editable number cell of the window's record, each value of the table.
     void caja_muestra_lo_que_guarda() {
         QFETCH(QString, ventana);
