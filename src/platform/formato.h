@@ -34,23 +34,24 @@ QString TextoPrecioCompra(double valor);
 // A purchase price per unit is kept with up to four decimals: the number typed or worked out,
 // rounded there (halves away from zero).
 double precioCompra(double valor);
+// The characters a box where a purchase price per unit is typed takes (the product card's "Precio
+// unit."), its group separators not counted: the purchase price's length in the table below.
+inline constexpr int kLargoPrecioCompra = 7;
+
 // The kind of a value decides how it is shown and how a typed text is read, in this one table:
 // a prompt, box, grid cell or report field names the kind, never a format of its own.
-//   kind            pattern        kept to     read as                                        length
-//   PrecioCompra    "#,##0.00##"   4 decimals  a number (a purchase price per unit of measure)    7
-//   PrecioVenta     "#,##0.00"     2 decimals  a number (an amount in cents: a sale price, a cost) 7
-//   Cantidad        "#,##0.0000"   4 decimals  a number (a quantity in its unit)                  7
-//   Porcentaje      "#,##0.00"     2 decimals  a number                                           7
-//   Entero          "#,##"         whole       a whole number (a decimal is refused, never rounded) 10
-//   Peso            "#,##0.000"    3 decimals  a number (a weight or a yield test's quantity)      7
-//   Raciones        "#,##0.0"      1 decimal   a number (portions served)                         7
-//   PorcentajeFino  "#,##0.000"    3 decimals  a number (a carta's raw-material percentage)       8
+//   kind            pattern       kept to     length  read as
+//   PrecioCompra    "#,##0.00##"  4 decimals  7       a number (a purchase price per unit of measure)
+//   PrecioVenta     "#,##0.00"    2 decimals  7       a number (an amount in cents: a sale price, a cost)
+//   Cantidad        "#,##0.0000"  4 decimals  7       a number (a quantity in its unit)
+//   Porcentaje      "#,##0.00"    2 decimals  7       a number
+//   Entero          "#,##"        whole       10      a whole number (a decimal is refused, never rounded)
+//   Peso            "#,##0.000"   3 decimals  7       a number (a weight, a yield test's quantity)
+//   Raciones        "#,##0.0"     1 decimal   7       a number (portions served)
+//   PorcentajeFino  "#,##0.000"   3 decimals  8       a number (a carta's raw-material percentage)
 // What is kept is what the pattern shows, so a value read is the value shown. The length is what
 // a box or prompt of the kind takes typed or pasted, group separators not counted; a box whose
 // own length is another names it beside the kind.
-// The characters a box where a purchase price per unit is typed takes (the product card's "Precio
-// unit."), its group separators not counted: the purchase price's length in the table.
-inline constexpr int kLargoPrecioCompra = 7;
 enum class TipoValor { PrecioCompra, PrecioVenta, Cantidad, Porcentaje, Entero, Peso, Raciones, PorcentajeFino };
 struct ReglaValor {
     TipoValor tipo;

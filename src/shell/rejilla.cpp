@@ -421,12 +421,6 @@ void columnaNumerica(QTableWidget* tabla, int columna, plataforma::TipoValor tip
     tabla->setProperty(kColumnasNumericas, m);
 }
 
-std::optional<plataforma::TipoValor> tipoDeColumna(const QTableWidget* tabla, int columna) {
-    const QVariant v = tabla->property(kColumnasNumericas).toMap().value(QString::number(columna));
-    if (!v.isValid()) return std::nullopt;
-    return plataforma::TipoValor(v.toList().value(0).toInt());
-}
-
 QList<int> columnasNumericas(const QTableWidget* tabla) {
     QList<int> r;
     const QVariantMap m = tabla->property(kColumnasNumericas).toMap();

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 #include "platform/formato.h"
 
@@ -99,7 +98,6 @@ QVariant valorCelda(const QTableWidgetItem* celda);
 // length). The grid names its editable number columns, so that what edits a number is found from
 // the grid itself.
 void columnaNumerica(QTableWidget* tabla, int columna, plataforma::TipoValor tipo, int largo = 0);
-std::optional<plataforma::TipoValor> tipoDeColumna(const QTableWidget* tabla, int columna);
 QList<int> columnasNumericas(const QTableWidget* tabla);
 // Makes `editor` the editor of an editable number column (its kind's keys, paste rule, length and
 // reader); false, with the editor left as it was, for any other column.
