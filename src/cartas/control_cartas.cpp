@@ -74,7 +74,9 @@ QList<FilaControl> filasControl(plataforma::ConexionBD& bd, qint64 idCarta) {
     return r;
 }
 
-QString textoRaciones(qint64 n) { return n <= 0 ? QString("0") : plataforma::Format(double(n), "#,##"); }
+QString textoRaciones(qint64 n) {
+    return plataforma::textoValor(plataforma::TipoValor::Entero, double(std::max<qint64>(n, 0)));
+}
 
 QString siguientePrioridad(const QString& actual) {
     static const QStringList ciclo{"*", "**", "***", "****"};

@@ -10,10 +10,12 @@ namespace cartas {
 
 namespace {
 
-const QString kDos = "#,##0.00";
-const QString kTres = "#,##0.000";
+using plataforma::TipoValor;
+using plataforma::textoValor;
 
 QString moneda(double v) { return plataforma::FormatoMoneda(v, shell::Simbolo_moneda); }
+// A sheet's sale price as the carta shows it, in cents: what its percentage is figured from.
+double pvpMostrado(double pvp) { return plataforma::valorTipo(TipoValor::PrecioVenta, pvp); }
 
 }  // namespace
 
@@ -21,7 +23,7 @@ double Costo_ficha(plataforma::ConexionBD& bd, qint64 id) { return menus::Costo_
 
 double PVP_Ficha(plataforma::ConexionBD& bd, qint64 id) {
     const QVariant v = bd.valor("SELECT PRECIOVENTA FROM FICHASPRODUCCION WHERE IDFICHA = ? LIMIT 1", {id});
-    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+    return v.isValid() && !v.isNull() ? pvpMostrado(v.toDouble()) : 0.0;
 }
 
 double leerCelda(const QString& texto) {
@@ -33,18 +35,19 @@ double leerCelda(const QString& texto) {
 }
 
 CeldasPrecio celdasCargada(double coste, double factor, double porcen, double pvpFicha) {
+    pvpFicha = pvpMostrado(pvpFicha);
     CeldasPrecio c;
     const double linea = coste * factor;
     c.coste = moneda(linea);
-    c.costePlano = plataforma::Format(linea, kDos);
+    c.costePlano = textoValor(TipoValor::PrecioVenta, linea);
     if (porcen != 0) {
-        c.porcentaje = plataforma::Format(porcen, kTres);
+        c.porcentaje = textoValor(TipoValor::PorcentajeFino, porcen);
         c.pvp = moneda(leerCelda(c.costePlano) / porcen * 100);
         c.cuentaMedia = true;
         c.paraMedia = porcen;
     } else {
         if (pvpFicha != 0) {
-            c.porcentaje = plataforma::Format(linea / pvpFicha * 100, kTres);
+            c.porcentaje = textoValor(TipoValor::PorcentajeFino, linea / pvpFicha * 100);
             c.cuentaMedia = true;
             c.paraMedia = leerCelda(c.porcentaje);
         }
@@ -54,25 +57,27 @@ CeldasPrecio celdasCargada(double coste, double factor, double porcen, double pv
 }
 
 CeldasPrecio celdasNueva(double coste, double pvpFicha) {
+    pvpFicha = pvpMostrado(pvpFicha);
     CeldasPrecio c;
     c.coste = moneda(coste);
-    c.costePlano = plataforma::Format(coste, kDos);
-    if (pvpFicha != 0) c.porcentaje = plataforma::Format(coste / pvpFicha * 100, kDos);
+    c.costePlano = textoValor(TipoValor::PrecioVenta, coste);
+    if (pvpFicha != 0) c.porcentaje = textoValor(TipoValor::Porcentaje, coste / pvpFicha * 100);
     c.pvp = moneda(pvpFicha);
     return c;
 }
 
 CeldasPrecio celdasReemplazo(double coste, double pvpFicha) {
+    pvpFicha = pvpMostrado(pvpFicha);
     CeldasPrecio c;
     c.coste = moneda(coste);
-    c.costePlano = plataforma::Format(coste, kDos);
+    c.costePlano = textoValor(TipoValor::PrecioVenta, coste);
     const double redondeado = leerCelda(c.costePlano);
     if (pvpFicha != 0 && redondeado != 0) {
-        const double m = leerCelda(plataforma::Format(redondeado / pvpFicha * 100, kDos));
-        c.porcentaje = plataforma::Format(m, kTres);
+        const double m = plataforma::valorTipo(TipoValor::Porcentaje, redondeado / pvpFicha * 100);
+        c.porcentaje = textoValor(TipoValor::PorcentajeFino, m);
         c.pvp = moneda(redondeado / m * 100);
     } else {
-        if (pvpFicha != 0) c.porcentaje = plataforma::Format(redondeado / pvpFicha * 100, kTres);
+        if (pvpFicha != 0) c.porcentaje = textoValor(TipoValor::PorcentajeFino, redondeado / pvpFicha * 100);
         c.pvp = moneda(pvpFicha);
     }
     return c;
@@ -87,7 +92,7 @@ QString pvpTrasPorcentaje(const QString& costePlano, const QString& porcentaje) 
 QString porcentajeTrasPvp(const QString& costePlano, const QString& pvp) {
     const double v = leerCelda(pvp);
     if (v == 0) return QString();
-    return plataforma::Format(leerCelda(costePlano) / v * 100, kTres);
+    return textoValor(TipoValor::PorcentajeFino, leerCelda(costePlano) / v * 100);
 }
 
 namespace {
@@ -99,9 +104,14 @@ QString numeroEditado(const QString& editor) {
 }
 }  // namespace
 
-QString textoPorcentajeEditado(const QString& editor) { return plataforma::TextoNumero(leerCelda(numeroEditado(editor))); }
+// What an edit commits is kept to the cell's kind: what the cell shows is what is stored.
+QString textoPorcentajeEditado(const QString& editor) {
+    return plataforma::TextoNumero(plataforma::valorTipo(TipoValor::PorcentajeFino, leerCelda(numeroEditado(editor))));
+}
 
-QString textoPvpEditado(const QString& editor) { return moneda(leerCelda(numeroEditado(editor))); }
+QString textoPvpEditado(const QString& editor) {
+    return moneda(plataforma::valorTipo(TipoValor::PrecioVenta, leerCelda(numeroEditado(editor))));
+}
 
 CartaCosteada costearCarta(plataforma::ConexionBD& bd, qint64 idCarta) {
     CartaCosteada r;
@@ -142,7 +152,7 @@ CartaCosteada costearCarta(plataforma::ConexionBD& bd, qint64 idCarta) {
 }
 
 QString MediaClasificacion::texto() const {
-    return cuenta_ == 0 ? QString() : plataforma::Format(suma_ / cuenta_, kTres);
+    return cuenta_ == 0 ? QString() : textoValor(TipoValor::PorcentajeFino, suma_ / cuenta_);
 }
 
 }  // namespace cartas

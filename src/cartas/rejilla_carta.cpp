@@ -28,8 +28,11 @@ QTableWidgetItem* derecha(const QString& t) {
 
 }  // namespace
 
-RejillaCarta::RejillaCarta(QWidget* padre) : RejillaPlatos(kCColumnas, {kCPorcentaje, kCPvp}, padre) {
-    shell::limitarLongitud(editor(), 8);
+// The percentage and the PVP, eight characters each.
+RejillaCarta::RejillaCarta(QWidget* padre)
+    : RejillaPlatos(kCColumnas,
+                    {{kCPorcentaje, plataforma::TipoValor::PorcentajeFino, 8}, {kCPvp, plataforma::TipoValor::PrecioVenta, 8}},
+                    padre) {
     prepararCarta({});
 }
 

@@ -41,8 +41,7 @@ quint32 contadorCambios(const QString& ruta) {
 }
 
 QString formatoTamano(qint64 bytes) {
-    if (bytes == 0) return "0";
-    return plataforma::Format(double(bytes), "#,##");
+    return plataforma::textoValor(plataforma::TipoValor::Entero, double(bytes));
 }
 
 ResultadoCompactacion compactarBaseDatos(const QString& ruta) {

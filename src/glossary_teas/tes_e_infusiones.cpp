@@ -166,7 +166,8 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     nombre_ = linea("nombre", 45, shell::kEnterTabula | shell::kSinApostrofo);
     colocar(nombre_, 120, 1080, 6120, 300);
     colocar(lista("unidad", 10), 6360, 1080, 2130, 315);
-    QLineEdit* precio = linea("preciocosto", shell::kLargoPrecioCompra, shell::kEnterTabula | shell::kNumerico);
+    QLineEdit* precio = linea("preciocosto", 0, shell::kEnterTabula);
+    shell::cajaNumerica(precio, plataforma::TipoValor::PrecioCompra);
     precio->setAlignment(Qt::AlignRight);
     colocar(precio, 120, 1680, 1680, 300);
     colocar(lista("variedad", 255), 1920, 1680, 3360, 315);
@@ -253,7 +254,7 @@ void Tes_e_infusiones::mostrar_datos(plataforma::ConexionBD&, const QSqlRecord& 
     nombre_->setText(nombreMostrado(textoColumna(fila, "PRODUCTO")));
     const QVariant precio = fila.value("preciomediodecompra");
     // With its sub-cent digits; an unchanged box saves the stored price itself.
-    shell::mostrarPrecioCompra(qobject_cast<QLineEdit*>(campo("preciocosto")), precio);
+    shell::mostrarValor(campo("preciocosto"), precio, "0,00");
     // Texts are shown as stored: a note that reads as a number is not reformatted.
     for (const CampoTexto& c : kCamposTexto) escribir(c.control, textoColumna(fila, c.columna));
 }
@@ -286,7 +287,7 @@ QString Tes_e_infusiones::nombreTecleado() const { return nombreAlmacenado(nombr
 QVariant Tes_e_infusiones::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
     QStringList columnas{"PRODUCTO", "preciomediodecompra", "NUMPRODUCTO"};
     QVariantList valores{nombreAlmacenado(nombre_->text()),
-                         shell::valorPrecioCompra(qobject_cast<QLineEdit*>(campo("preciocosto"))), 0};
+                         shell::valorCaja(campo("preciocosto")), 0};
     for (const CampoTexto& c : kCamposTexto) {
         columnas << QString::fromUtf8(c.columna);
         const QString t = texto(c.control);

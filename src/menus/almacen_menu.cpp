@@ -57,11 +57,10 @@ bool AlmacenMenus::nombreOcupado(plataforma::ConexionBD& bd, const QString& nomb
 
 namespace {
 
-QVariant numeroONulo(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return QVariant();
-    bool ok = false;
-    const double n = plataforma::LeerNumero(texto.trimmed(), &ok);
-    return ok ? QVariant(n) : QVariant();
+// The sale price written: the amount the box stands for, in cents, as it shows it.
+QVariant precioVenta(const CabeceraMenu& c) {
+    if (c.valorPrecio.isValid()) return c.valorPrecio;
+    return plataforma::valorAGuardar(c.precio.trimmed(), QString(), QVariant(), plataforma::TipoValor::PrecioVenta);
 }
 
 }  // namespace
@@ -76,11 +75,11 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
     // A menu deleted meanwhile by another copy of the program is written again under its key.
     if (id != 0 && bd.hayFilas("SELECT 1 FROM Menus WHERE IdMenu = ?", {id})) {
         bd.ejecutar("UPDATE Menus SET nombre = ?, coste = ?, pax = ?, Fecha = ?, idclientes = ? WHERE IdMenu = ?",
-                    {c.nombre.trimmed(), numeroONulo(c.precio), pax, fechaBD, cliente, id});
+                    {c.nombre.trimmed(), precioVenta(c), pax, fechaBD, cliente, id});
     } else {
         if (id == 0) id = bd.siguienteId("Menus", "IdMenu");
         bd.ejecutar("INSERT INTO Menus (IdMenu, nombre, coste, pax, Fecha, idclientes) VALUES (?, ?, ?, ?, ?, ?)",
-                    {id, c.nombre.trimmed(), numeroONulo(c.precio), pax, fechaBD, cliente});
+                    {id, c.nombre.trimmed(), precioVenta(c), pax, fechaBD, cliente});
     }
     escribirComposicion(bd, id, m.composicion);
     escribirVinos(bd, id, m.vinos);

@@ -24,6 +24,7 @@ struct CabeceraMenu {
     QString pax;     // persons; "" stores Null
     qint64 idCliente = 0;  // 0 stores Null
     QString cliente;       // the client's name as shown, for the message when the client is gone
+    QVariant valorPrecio;  // the amount `precio` stands for (shell::valorCaja); invalid: `precio` read
 };
 
 // One row of the dishes grid, top-down: a classification heading or a dish. A removed dish

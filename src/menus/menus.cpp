@@ -246,12 +246,15 @@ void Menus::construir() {
     fecha_->setInputMask("99/99/9999;_");
     colocar(fecha_, 5640, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
-    precio_ = linea("precioventa", 7, Qt::AlignRight);
+    precio_ = linea("precioventa", 0, Qt::AlignRight);
     colocar(precio_, 6960, 1020, 975, 330);
-    registrarCampo(precio_, shell::kNumerico);
-    pax_ = linea("pax", 3, Qt::AlignRight);
+    registrarCampo(precio_, shell::kTeclasNormales);
+    shell::cajaNumerica(precio_, plataforma::TipoValor::PrecioVenta);
+    // Persons: three digits.
+    pax_ = linea("pax", 0, Qt::AlignRight);
     colocar(pax_, 8040, 1020, 600, 330);
-    registrarCampo(pax_, shell::kSoloDigitos);
+    registrarCampo(pax_, shell::kTeclasNormales);
+    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kTeclasNormales, 3);
     cliente_ = new QComboBox(this);
     cliente_->setObjectName("Cliente");
     cliente_->setFont(fuente);
@@ -302,19 +305,19 @@ void Menus::construir() {
     costoMenu_->setReadOnly(true);
     colocar(costoMenu_, 12300, 6090, 2280, 330);
     etiqueta(this, "PVP", 10680, 6540, 1500);
-    pvpJugar_ = linea("PVP_jugar", 7, Qt::AlignRight);
+    pvpJugar_ = linea("PVP_jugar", 0, Qt::AlignRight);
     colocar(pvpJugar_, 12300, 6510, 2280, 330);
     etiqueta(this, "% Coste MP", 10680, 6960, 1500);
-    porcentajeJugar_ = linea("Porcentaje_jugar", 7, Qt::AlignRight);
+    porcentajeJugar_ = linea("Porcentaje_jugar", 0, Qt::AlignRight);
     colocar(porcentajeJugar_, 12300, 6930, 2280, 330);
     auto* formula = new QLabel("% Coste MP = Coste Menú / PVP x 100", this);
     formula->setStyleSheet("color: rgb(128, 128, 128);");
     formula->setGeometry(px(10680), px(7440), px(4020), px(300));
     for (QLineEdit* l : {costoMenu_, pvpJugar_, porcentajeJugar_}) shell::cifraEntera(l);
-    for (QLineEdit* l : {pvpJugar_, porcentajeJugar_}) {
-        shell::configurarTeclas(l, shell::kNumerico);
-        l->installEventFilter(this);
-    }
+    // The what-if pair: a price and a percentage that no save writes.
+    shell::cajaNumerica(pvpJugar_, plataforma::TipoValor::PrecioVenta, shell::kSinGuardar);
+    shell::cajaNumerica(porcentajeJugar_, plataforma::TipoValor::Porcentaje, shell::kSinGuardar);
+    for (QLineEdit* l : {pvpJugar_, porcentajeJugar_}) l->installEventFilter(this);
     connect(precio_, &QLineEdit::textChanged, this, [this](const QString& t) {
         jugarConPvp_ = true;
         pvpJugar_->setText(t);
@@ -497,8 +500,8 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     mostrarNombreYFecha(fila);
     const QVariant coste = fila.value("coste");
     // The menu's sale price (PVP), in cents.
-    precio_->setText(coste.isNull() || coste.toString().isEmpty() ? QString() : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, coste.toDouble()));
-    pax_->setText(fila.value("pax").isNull() ? QString() : fila.value("pax").toString());
+    shell::mostrarValor(precio_, coste);
+    shell::mostrarValor(pax_, fila.value("pax"));
     idClienteMenu_ = fila.value("idclientes").toLongLong();
     elegirCliente(idClienteMenu_);
     const qint64 id = fila.value("IdMenu").toLongLong();
@@ -561,6 +564,7 @@ Menu Menus::menuEnPantalla() const {
     m.cabecera.nombre = nombre_->text();
     m.cabecera.fecha = fecha_->text();
     m.cabecera.precio = precio_->text();
+    m.cabecera.valorPrecio = shell::valorCaja(precio_);
     m.cabecera.pax = pax_->text();
     m.cabecera.idCliente = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
     m.cabecera.cliente = cliente_->currentText();

@@ -50,20 +50,19 @@ QString textoConfirmado(const QString& texto) {
 
 // ---------------------------------------------------------------------------------------------
 
-RejillaMenu::RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre)
-    : RejillaMenu(columnas, QList<int>{columnaEditable}, tipo, padre) {}
-
-RejillaMenu::RejillaMenu(int columnas, QList<int> columnasEditables, TipoEdicion tipo, QWidget* padre)
-    : QTableWidget(1, columnas, padre), columnaEditable_(columnasEditables.value(0, -1)),
-      columnasEditables_(std::move(columnasEditables)) {
+RejillaMenu::RejillaMenu(int columnas, const QList<ColumnaEditable>& editables, QWidget* padre)
+    : QTableWidget(1, columnas, padre), columnaEditable_(editables.isEmpty() ? -1 : editables.first().columna) {
     shell::prepararRejilla(this);
     shell::prepararMarcas(this, 0);
+    for (const ColumnaEditable& c : editables) {
+        columnasEditables_ << c.columna;
+        shell::columnaNumerica(this, c.columna, c.tipo, c.largo);
+    }
     editor_ = new QLineEdit(viewport());
     editor_->setFrame(false);
-    shell::limitarLongitud(editor_, 4);
     editor_->setAlignment(Qt::AlignRight);
     editor_->hide();
-    shell::configurarTeclas(editor_, tipo == TipoEdicion::Enteros ? shell::kSoloDigitos : shell::kNumerico);
+    shell::editorDeColumna(editor_, this, columnaEditable_);
     editor_->installEventFilter(this);
     connect(this, &QTableWidget::cellClicked, this, &RejillaMenu::clicCelda);
 }
@@ -97,6 +96,8 @@ bool RejillaMenu::abrirEditor(int fila, int columna) {
     QTableWidgetItem* it = item(fila, columna);
     filaEditada_ = fila;
     columnaEditada_ = columna;
+    // The editor takes what the column's kind takes.
+    shell::editorDeColumna(editor_, this, columna);
     QPalette p = editor_->palette();
     p.setColor(QPalette::Base, it ? it->background().color() : Qt::white);
     editor_->setPalette(p);
@@ -181,10 +182,12 @@ void RejillaMenu::borrarQuitadas() {
 
 // ---------------------------------------------------------------------------------------------
 
-RejillaPlatos::RejillaPlatos(QWidget* padre) : RejillaPlatos(kPColumnas, {kPFactor}, padre) {}
+// A dish's factor: a number of four characters.
+RejillaPlatos::RejillaPlatos(QWidget* padre)
+    : RejillaPlatos(kPColumnas, {{kPFactor, plataforma::TipoValor::Cantidad, 4}}, padre) {}
 
-RejillaPlatos::RejillaPlatos(int columnas, QList<int> editables, QWidget* padre)
-    : RejillaMenu(columnas, std::move(editables), TipoEdicion::Decimales, padre) {
+RejillaPlatos::RejillaPlatos(int columnas, const QList<ColumnaEditable>& editables, QWidget* padre)
+    : RejillaMenu(columnas, editables, padre) {
     setObjectName("Fichas");
     editor_->setObjectName("Txt_Cambiar");
     columnaMenu_ = kPNombre;
@@ -420,7 +423,9 @@ QStringList RejillaPlatos::clasificaciones() const {
 
 // ---------------------------------------------------------------------------------------------
 
-RejillaVinos::RejillaVinos(QWidget* padre) : RejillaMenu(kVColumnas, kVCoef, TipoEdicion::Enteros, padre) {
+// A wine's coefficient: a whole number of four digits.
+RejillaVinos::RejillaVinos(QWidget* padre)
+    : RejillaMenu(kVColumnas, {{kVCoef, plataforma::TipoValor::Entero, 4}}, padre) {
     setObjectName("Bodega");
     editor_->setObjectName("Txt_Cambiar_vino");
     columnaMenu_ = kVNombre;

@@ -1,5 +1,6 @@
 #pragma once
 #include "almacen_menu.h"
+#include "platform/formato.h"
 
 #include <QTableWidget>
 
@@ -18,9 +19,13 @@ struct ColumnasVisibles {
     bool coste = true;
 };
 
-// The in-cell editor's rules (shell::teclaNumerica). `Enteros`: a whole number (the wine
-// coefficient, a whole column); `Decimales`: a number with its decimals.
-enum class TipoEdicion { Decimales, Enteros };
+// A column the grid's editor edits: the kind of the numbers typed there (their keys, paste rule,
+// reader) and the characters the editor takes (0: the kind's length).
+struct ColumnaEditable {
+    int columna = 0;
+    plataforma::TipoValor tipo = plataforma::TipoValor::Cantidad;
+    int largo = 0;
+};
 // The text a commit writes: a lone separator or nothing gives "0"; otherwise the number in the
 // locale's plain form ("2,50" → "2,5").
 QString textoConfirmado(const QString& texto);
@@ -28,9 +33,8 @@ QString textoConfirmado(const QString& texto);
 class RejillaMenu : public QTableWidget {
     Q_OBJECT
 public:
-    RejillaMenu(int columnas, int columnaEditable, TipoEdicion tipo, QWidget* padre = nullptr);
-    // A grid with several editable columns (the first is the one `abrirEditor(fila)` opens).
-    RejillaMenu(int columnas, QList<int> columnasEditables, TipoEdicion tipo, QWidget* padre = nullptr);
+    // A grid with its editable columns (the first is the one `abrirEditor(fila)` opens).
+    RejillaMenu(int columnas, const QList<ColumnaEditable>& editables, QWidget* padre = nullptr);
 
     // Back to the heading row alone.
     void vaciar();
@@ -144,7 +148,7 @@ public:
 
 protected:
     // A dishes grid of `columnas` columns (the menu's eight first), editing `editables`.
-    RejillaPlatos(int columnas, QList<int> editables, QWidget* padre);
+    RejillaPlatos(int columnas, const QList<ColumnaEditable>& editables, QWidget* padre);
     bool esFilaDatos(int fila) const override;
     // Writes a dish row (every column the grid has); a grid with more columns adds its own.
     virtual void llenarPlato(int fila, const PlatoEnRejilla& p);

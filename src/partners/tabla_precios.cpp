@@ -62,7 +62,7 @@ void TablaPrecios::escribirFila(int r, const FilaPrecio& f) {
     auto* unidad = celdaTexto(f.unidad);
     unidad->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setItem(r, kUnidad, unidad);
-    setItem(r, kPrecio, shell::celdaPrecioCompra(f.precio, f.valor));
+    setItem(r, kPrecio, shell::celdaValor(plataforma::TipoValor::PrecioCompra, f.precio, f.valor));
     setItem(r, kCambio, celdaTexto(f.cambiada ? "1" : QString()));
     if (f.marcada) shell::marcar(this, r, kMarca, true);
 }
@@ -120,8 +120,8 @@ int TablaPrecios::anadir(qint64 id, const QString& nombre, const QString& unidad
 bool TablaPrecios::cambiarPrecio(int r, const QString& precio) {
     QTableWidgetItem* celda = item(r, kPrecio);
     if (r < 1 || !celda) return false;
-    const bool distinto = plataforma::LeerNumero(precio) != shell::valorPrecioCompra(celda).toDouble();
-    shell::cambiarPrecioCompra(celda, precio, plataforma::LeerNumero(precio));
+    const bool distinto = plataforma::LeerNumero(precio) != shell::valorCelda(celda).toDouble();
+    shell::cambiarValor(celda, precio, plataforma::LeerNumero(precio));
     if (distinto) item(r, kCambio)->setText("1");
     return distinto;
 }
@@ -138,7 +138,7 @@ FilaPrecio TablaPrecios::fila(int r) const {
     f.nombre = textoCelda(this, r, kNombre);
     f.unidad = textoCelda(this, r, kUnidad);
     f.precio = textoCelda(this, r, kPrecio);
-    f.valor = shell::valorPrecioCompra(item(r, kPrecio));
+    f.valor = shell::valorCelda(item(r, kPrecio));
     f.marcada = shell::esMarcada(this, r, kMarca);
     f.cambiada = !textoCelda(this, r, kCambio).isEmpty();
     return f;

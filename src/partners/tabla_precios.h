@@ -12,7 +12,7 @@ class ConexionBD;
 // PROVVINO rows until the supplier is saved. Row 0 is the heading; each data row holds the
 // tick (shell/rejilla.h), the key (hidden), the name, the unit or bottle volume, the purchase
 // price with its sub-cent digits ("#,##0.00##": 0,004) and the change mark (hidden: "1" when the
-// price was changed here). A price cell keeps the exact price it shows (shell::celdaPrecioCompra).
+// price was changed here). A price cell keeps the exact price it shows (shell::celdaValor).
 namespace socios {
 
 struct FilaPrecio {

@@ -151,37 +151,36 @@ QString Format(double valor, const QString& patron, double* mostrado) {
 }
 
 QString FormatoMoneda(double valor, const QString& simbolo, double* mostrado) {
-    static const QString kPatron = QStringLiteral("#,##0.00");
-    return formatear(valor, kPatron, &simbolo, mostrado);
+    return formatear(valor, patronDe(TipoValor::PrecioVenta), &simbolo, mostrado);
 }
 
 QString FormatoPrecioUnitario(double valor, const QString& simbolo, double* mostrado) {
-    return formatear(valor, kPatronPrecioUnitario, &simbolo, mostrado);
+    return formatear(valor, patronDe(TipoValor::PrecioCompra), &simbolo, mostrado);
 }
 
 QString TextoPrecioCompra(double valor) { return textoValor(TipoValor::PrecioCompra, valor); }
 
-double precioCompra(double valor) { return redondear(valor, reglaValor(TipoValor::PrecioCompra).decimales); }
+double precioCompra(double valor) { return valorTipo(TipoValor::PrecioCompra, valor); }
 
-QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, bool precio) {
+QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, TipoValor tipo) {
     if (guardado.isValid() && texto == mostrado) return guardado;
     bool ok = false;
     const double v = LeerNumero(texto, &ok);
     if (!ok) return QVariant();
-    return precio ? precioCompra(v) : v;
+    if (reglaValor(tipo).entero) return QVariant(CLng(v));
+    return valorTipo(tipo, v);
 }
 
 const QList<ReglaValor>& reglasValor() {
     static const QList<ReglaValor> kReglas{
-        // The product card's purchase-price box takes 7 characters (shell::kLargoPrecioCompra).
-        {TipoValor::PrecioCompra, "PrecioCompra", kPatronPrecioUnitario, 4, false, 7},
-        {TipoValor::PrecioVenta, "PrecioVenta", QStringLiteral("#,##0.00"), 2, false, 10},
-        {TipoValor::Cantidad, "Cantidad", QStringLiteral("#,##0.0000"), 4, false, 10},
-        {TipoValor::Porcentaje, "Porcentaje", QStringLiteral("#,##0.00"), 2, false, 6},
-        {TipoValor::Entero, "Entero", QStringLiteral("#,##"), 0, true, 9},
-        {TipoValor::Peso, "Peso", QStringLiteral("#,##0.000"), 3, false, 10},
+        {TipoValor::PrecioCompra, "PrecioCompra", kPatronPrecioUnitario, 4, false, kLargoPrecioCompra},
+        {TipoValor::PrecioVenta, "PrecioVenta", QStringLiteral("#,##0.00"), 2, false, 7},
+        {TipoValor::Cantidad, "Cantidad", QStringLiteral("#,##0.0000"), 4, false, 7},
+        {TipoValor::Porcentaje, "Porcentaje", QStringLiteral("#,##0.00"), 2, false, 7},
+        {TipoValor::Entero, "Entero", QStringLiteral("#,##"), 0, true, 10},
+        {TipoValor::Peso, "Peso", QStringLiteral("#,##0.000"), 3, false, 7},
         {TipoValor::Raciones, "Raciones", QStringLiteral("#,##0.0"), 1, false, 7},
-        {TipoValor::PorcentajeFino, "PorcentajeFino", QStringLiteral("#,##0.000"), 3, false, 7},
+        {TipoValor::PorcentajeFino, "PorcentajeFino", QStringLiteral("#,##0.000"), 3, false, 8},
     };
     return kReglas;
 }
@@ -194,11 +193,39 @@ const ReglaValor* reglaValor(const QString& nombre) {
     return nullptr;
 }
 
-QString textoValor(TipoValor tipo, double valor) {
+QString textoValor(TipoValor tipo, double valor, double* mostrado) {
     const ReglaValor& r = reglaValor(tipo);
     // A whole number shows its 0 ("#,##" alone would show nothing).
-    if (r.entero && valor == 0.0) return QStringLiteral("0");
-    return Format(valor, r.patron);
+    if (r.entero && valor == 0.0) {
+        if (mostrado) *mostrado = 0.0;
+        return QStringLiteral("0");
+    }
+    return Format(valor, r.patron, mostrado);
+}
+
+double valorTipo(TipoValor tipo, double valor) {
+    const ReglaValor& r = reglaValor(tipo);
+    return r.entero ? double(CLng(valor)) : redondear(valor, r.decimales);
+}
+
+std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString* aviso) {
+    if (aviso) aviso->clear();
+    const ReglaValor& r = reglaValor(tipo);
+    const QString t = texto.trimmed();
+    if (t.isEmpty() || t == QString(separadorDecimal()) || t == QString(separadorMiles())) return QVariant();
+    if (const std::optional<QString> mal = numeroNoValido(t, r.entero)) {
+        if (aviso) *aviso = *mal;
+        return std::nullopt;
+    }
+    if (r.entero) {
+        const std::optional<qint64> n = LeerEnteroEstricto(t);
+        if (!n) {
+            if (aviso) *aviso = "'" + citar(t) + "' no es un número entero. " + kSoloEnteros;
+            return std::nullopt;
+        }
+        return QVariant(*n);
+    }
+    return QVariant(valorTipo(tipo, *LeerNumeroEstricto(t)));
 }
 
 bool patronEntero(const QString& patron) { return !patron.isEmpty() && !patron.contains(u'.'); }

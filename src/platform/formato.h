@@ -34,29 +34,25 @@ QString TextoPrecioCompra(double valor);
 // A purchase price per unit is kept with up to four decimals: the number typed or worked out,
 // rounded there (halves away from zero).
 double precioCompra(double valor);
-// The value a save writes for a number field that shows `texto`. While the field still shows
-// the text `mostrado` it was given from the stored value `guardado`, the answer is `guardado`
-// itself: a save never reads a number back from its rounded display. Once the text differs
-// (the user changed the field) it is the text read (LeerNumero), kept to four decimals when
-// `precio`; Null when the text holds no number.
-QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado, bool precio = true);
-// A purchase price carried as its text and, when known, the exact value the text stands for:
-// that value, or else the text read and kept to four decimals; Null when neither is a number.
-inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
+// The characters a box where a purchase price per unit is typed takes (the product card's "Precio
+// unit."), its group separators not counted: the purchase price's length in the table below.
+inline constexpr int kLargoPrecioCompra = 7;
+
 // The kind of a value decides how it is shown and how a typed text is read, in this one table:
 // a prompt, box, grid cell or report field names the kind, never a format of its own.
-//   kind            pattern        kept to     read as
-//   PrecioCompra    "#,##0.00##"   4 decimals  a number (a purchase price per unit of measure)
-//   PrecioVenta     "#,##0.00"     2 decimals  a number (a sale price per thing sold, in cents)
-//   Cantidad        "#,##0.0000"   4 decimals  a number (a quantity in its unit)
-//   Porcentaje      "#,##0.00"     2 decimals  a number
-//   Entero          "#,##"         whole       a whole number (a decimal is refused, never rounded)
-//   Peso            "#,##0.000"    3 decimals  a number (a weight or quantity to the gram)
-//   Raciones        "#,##0.0"      1 decimal   a number (portions, halves included)
-//   PorcentajeFino  "#,##0.000"    3 decimals  a number (a percentage to the thousandth)
-// What is kept is what the pattern shows, so a value read is the value shown. `largo` is how many
-// characters a box or prompt of the kind takes, its group separators not counted: typing stops
-// there and a longer paste or answer is refused whole.
+//   kind            pattern       kept to     length  read as
+//   PrecioCompra    "#,##0.00##"  4 decimals  7       a number (a purchase price per unit of measure)
+//   PrecioVenta     "#,##0.00"    2 decimals  7       a number (an amount in cents: a sale price, a cost)
+//   Cantidad        "#,##0.0000"  4 decimals  7       a number (a quantity in its unit)
+//   Porcentaje      "#,##0.00"    2 decimals  7       a number
+//   Entero          "#,##"        whole       10      a whole number (a decimal is refused, never rounded)
+//   Peso            "#,##0.000"   3 decimals  7       a number (a weight, a yield test's quantity)
+//   Raciones        "#,##0.0"     1 decimal   7       a number (portions served)
+//   PorcentajeFino  "#,##0.000"   3 decimals  8       a number (a carta's raw-material percentage)
+// What is kept is what the pattern shows, so a value read is the value shown. The length is what
+// a box or prompt of the kind takes typed or pasted, group separators not counted (typing stops
+// there and a longer paste or answer is refused whole); a box whose own length is another names
+// it beside the kind.
 enum class TipoValor { PrecioCompra, PrecioVenta, Cantidad, Porcentaje, Entero, Peso, Raciones, PorcentajeFino };
 struct ReglaValor {
     TipoValor tipo;
@@ -64,7 +60,7 @@ struct ReglaValor {
     QString patron;      // Format's pattern
     int decimales;       // the decimals a value read is kept to (0 for a whole number)
     bool entero;         // read by the whole-number rule (LeerEnteroEstricto)
-    int largo;           // characters a box or prompt of the kind takes (group separators free)
+    int largo;           // the characters a box or prompt of the kind takes, group separators aside
 };
 // The table, one row per kind, in the order of TipoValor.
 const QList<ReglaValor>& reglasValor();
@@ -72,8 +68,26 @@ const ReglaValor& reglaValor(TipoValor tipo);
 inline QString patronDe(TipoValor tipo) { return reglaValor(tipo).patron; }
 // The row of the kind a prompt records by name ("PrecioCompra"); null for a name of no kind.
 const ReglaValor* reglaValor(const QString& nombre);
-// The value as its kind shows it, without a currency symbol ("0,004", "12,50", "1.234").
-QString textoValor(TipoValor tipo, double valor);
+// The value as its kind shows it, without a currency symbol ("0,004", "12,50", "1.234");
+// `mostrado`, when given, receives the number the text shows.
+QString textoValor(TipoValor tipo, double valor, double* mostrado = nullptr);
+// The number a value of the kind is kept as: rounded to the kind's decimals, halves away from
+// zero (a whole number: half to even, as every conversion to a whole number).
+double valorTipo(TipoValor tipo, double valor);
+// What a box of the kind reads in `texto`: Null when it holds no number (empty, blanks or a lone
+// separator); nothing when it is no number the box takes (numeroNoValido; `aviso` says why);
+// otherwise the number kept to the kind's decimals (valorTipo), a whole number as a qint64.
+std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString* aviso = nullptr);
+// The value a save writes for a number field of kind `tipo` that shows `texto`. While the field
+// still shows the text `mostrado` it was given from the stored value `guardado`, the answer is
+// `guardado` itself: a save never reads a number back from its rounded display. Once the text
+// differs (the user changed the field) it is the text read (LeerNumero) and kept to the kind's
+// decimals; Null when the text holds no number.
+QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVariant& guardado,
+                       TipoValor tipo = TipoValor::PrecioCompra);
+// A purchase price carried as its text and, when known, the exact value the text stands for:
+// that value, or else the text read and kept to four decimals; Null when neither is a number.
+inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
 
 // What the dialog library's amount prompt answers for the text in its box, under the prompt's
 // format `patron`: the empty text for a blank box; else the number the box's reader takes

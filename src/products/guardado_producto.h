@@ -31,7 +31,7 @@ struct FichaProducto {
     QString nombre;
     QString precio;
     // What the save writes as the price: the stored price while the box still shows it, the
-    // text read once it was changed (shell::valorPrecioCompra); Null: `precio` read.
+    // text read once it was changed (shell::valorCaja); Null: `precio` read.
     QVariant valorPrecio;
     QString unidad;
     QString familia;

@@ -329,7 +329,8 @@ QWidget* Productos::construirCabecera() {
     rejilla->setContentsMargins(8, 5, 8, 6);
     rejilla->setHorizontalSpacing(6);
     nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
-    precio_ = linea("Preciomediocompra", shell::kLargoPrecioCompra, shell::kNumerico);
+    precio_ = linea("Preciomediocompra", 0, shell::kTeclasNormales);
+    shell::cajaNumerica(precio_, plataforma::TipoValor::PrecioCompra);
     precio_->setAlignment(Qt::AlignRight);
     precio_->setFixedWidth(shell::anchoParaTexto(precio_, mayorPrecio()));
     unidad_ = new QComboBox;
@@ -648,7 +649,7 @@ FichaProducto Productos::ficha() const {
     FichaProducto f;
     f.nombre = nombre_->text();
     f.precio = precio_->text();
-    f.valorPrecio = shell::valorPrecioCompra(precio_);
+    f.valorPrecio = shell::valorCaja(precio_);
     f.unidad = unidad_->currentText();
     f.familia = familia_->currentText();
     for (const CampoFijo& c : kCamposFijos) f.textos.insert(c.columna, texto(c.control));
@@ -863,7 +864,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     };
     nombre_->setText(columna("PRODUCTO"));
     const QVariant precio = fila.value("preciomediodecompra");
-    shell::mostrarPrecioCompra(precio_, precio);
+    shell::mostrarValor(precio_, precio, "0,00");
     seleccionarEnLista(unidad_, columna("UNIDADES"));
     const QVariant numero = fila.value("NUMPRODUCTO");
     seleccionarEnLista(familia_, numero.isNull() ? QString(" ")
@@ -879,7 +880,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     Verificar_ruta();
     tablaProveedores_->vaciar();
     tablaProveedores_->Visualizar_Tabla_Proveedores_producto(bd, fila.value("IDPRODUCTO").toLongLong(),
-                                                            precio_->text(), shell::valorPrecioCompra(precio_));
+                                                            precio_->text(), shell::valorCaja(precio_));
     nombre_->setFocus();
 }
 

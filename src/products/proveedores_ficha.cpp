@@ -122,7 +122,7 @@ FilasProveedores ProveedoresFicha::filas() const {
         p.contacto = texto(f, TablaProveedores::kContacto);
         p.telefono = texto(f, TablaProveedores::kTelefono);
         p.precio = texto(f, TablaProveedores::kPrecio);
-        p.valor = shell::valorPrecioCompra(tabla_->item(f, TablaProveedores::kPrecio));
+        p.valor = shell::valorCelda(tabla_->item(f, TablaProveedores::kPrecio));
         r << p;
     }
     FilasProveedores filas;
@@ -185,7 +185,7 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
         preguntarPrecioCompra(kTituloModificarPrecio, pregunta, plataforma::valorPrecio(f.precio, f.valor).toDouble());
     if (precio.isEmpty()) return;
     if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio))
-        shell::cambiarPrecioCompra(it, precio, plataforma::LeerNumero(precio));
+        shell::cambiarValor(it, precio, plataforma::LeerNumero(precio));
     emit modificado();
 }
 
@@ -205,7 +205,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     if (precio_ && precio_->text().trimmed().isEmpty()) precio_->setText("0,00");
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor:\n\n" + lineaUnidad();
     const QString precio = preguntarPrecioCompra(kTituloAnadir2, pregunta,
-                                                 precio_ ? shell::valorPrecioCompra(precio_).toDouble() : 0.0);
+                                                 precio_ ? shell::valorCaja(precio_).toDouble() : 0.0);
     if (precio.isEmpty()) return;
 
     ProveedorEncontrado p;
@@ -256,8 +256,8 @@ void ProveedoresFicha::Calcular_precio_Click() {
     const std::optional<CriterioPrecio> criterio = criterioDeTexto(r.texto);
     if (!criterio || !precio_) return;
     // Kept to four decimals, and shown with them; the box writes that price when saved.
-    shell::mostrarPrecioCompra(precio_,
-                               plataforma::precioCompra(productos::Calcular_precio(actuales.precios(), *criterio)));
+    shell::mostrarValor(precio_, plataforma::precioCompra(productos::Calcular_precio(actuales.precios(), *criterio)),
+                        "0,00");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -84,7 +84,7 @@ void TablaProveedores::anadirFilas(const QList<PrecioProveedor>& filas) {
         setItem(fila, kProveedor, celdaTexto(p.proveedor));
         setItem(fila, kContacto, celdaTexto(p.contacto));
         setItem(fila, kTelefono, celdaTexto(p.telefono));
-        setItem(fila, kPrecio, shell::celdaPrecioCompra(p.precio, p.valor));
+        setItem(fila, kPrecio, shell::celdaValor(plataforma::TipoValor::PrecioCompra, p.precio, p.valor));
         ++fila;
     }
     setUpdatesEnabled(true);
@@ -100,7 +100,7 @@ QList<PrecioProveedor> TablaProveedores::filas() const {
         p.contacto = texto(f, kContacto);
         p.telefono = texto(f, kTelefono);
         p.precio = texto(f, kPrecio);
-        p.valor = shell::valorPrecioCompra(item(f, kPrecio));
+        p.valor = shell::valorCelda(item(f, kPrecio));
         r << p;
     }
     return r;

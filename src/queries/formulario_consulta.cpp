@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 namespace consultas {
@@ -223,7 +224,7 @@ void Formulario_consulta::Timer1_Timer() {
 
 QString Formulario_consulta::textoCuenta() const {
     const int n = e_.resultado.numFilas();
-    return m_.palabraCuenta + (n < 1 ? QString("0") : plataforma::Format(n, "#,##"));
+    return m_.palabraCuenta + plataforma::textoValor(plataforma::TipoValor::Entero, std::max(n, 0));
 }
 
 void Formulario_consulta::mostrarEspera(bool si) {

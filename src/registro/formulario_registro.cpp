@@ -664,6 +664,8 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
                 avisarErrorBD(e);
             }
         }
+        // Every number box shows the value the save wrote from it, as a reload would show it.
+        for (QWidget* campo : campos_->campos()) shell::mostrarValorGuardado(campo);
         mostrarGuardado();
         *modificado_ = modificado;
     }

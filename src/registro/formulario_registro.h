@@ -262,7 +262,8 @@ protected:
     // then not written over, and nothing is compared with it.
     virtual bool escribeSobreElRegistro() const { return true; }
     // After a save wrote the record, before its confirmation: the window shows what was stored
-    // where the screen held something else (a blank choice stored as its default).
+    // where the screen held something else (a blank choice stored as its default). The number
+    // boxes already show the values they saved (shell::mostrarValorGuardado).
     virtual void mostrarGuardado() {}
     // The confirmation after a save with changes.
     virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }

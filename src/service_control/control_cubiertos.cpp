@@ -133,8 +133,8 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
             QLineEdit* c = caja(this, QString("Tipo_%1_%2").arg(n).arg(s == 0 ? 'A' : 'B'), false);
             // Digits only, nine at most: a separator, a letter or the minus sign typed does not
             // appear, and a paste that holds one, or more digits than fit, is refused and told.
-            registrarCampo(c, shell::kSoloDigitos | shell::kSinSeparadores | shell::kEnterTabula);
-            shell::limitarLongitud(c, kMaxDigitosCubiertos);
+            registrarCampo(c, shell::kEnterTabula);
+            shell::cajaNumerica(c, plataforma::TipoValor::Entero, shell::kSinSeparadores, kMaxDigitosCubiertos);
             c->installEventFilter(this);
             colocar(c, s == 0 ? 4800 : 6000, y, 1095, 315);
             celdas_[size_t(n - 1 + 6 * s)] = c;
@@ -276,7 +276,7 @@ void Control_cubiertos::mostrar_datos(plataforma::ConexionBD&, const QSqlRecord&
     for (int n = 1; n <= 6; ++n)
         for (char s : {'A', 'B'}) {
             const QVariant v = fila.value(QString("Tipo_%1_%2").arg(n).arg(s));
-            celda(n, s)->setText(v.isNull() ? QString("0") : QString::number(v.toLongLong()));
+            shell::mostrarValor(celda(n, s), v, "0");
         }
     Sumar();
 }

@@ -152,10 +152,11 @@ Control_raciones::Control_raciones(QWidget* padre)
 
     pax_ = new QLineEdit(this);
     pax_->setObjectName("pax");
-    pax_->setMaxLength(3);
     pax_->setAlignment(Qt::AlignRight);
     colocar(pax_, 11400, 1080, 1335, 345);
-    registrarCampo(pax_, shell::kSoloDigitos | shell::kEnterTabula);
+    registrarCampo(pax_, shell::kEnterTabula);
+    // Diners: three digits.
+    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kTeclasNormales, 3);
 
     shell::seccion(this, "Composición de la Carta & Platos del día", 120, 1560, 12600);
     msgTitulo_ = shell::rotulo(this, kMsgSustituir, kGris, 6.75, false);
@@ -550,7 +551,7 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
         if (f.isValid()) fecha_->setText(plataforma::FormatoFecha(f));
         else fecha_->clear();
-        pax_->setText(fila.value("Num_comensales").isNull() ? QString() : fila.value("Num_comensales").toString());
+        shell::mostrarValor(pax_, fila.value("Num_comensales"));
         observaciones_->setPlainText(fila.value("Observaciones").toString());
         // The control's carta by its key: two cartas of one name stay apart.
         idCartaDelControl_ = fila.value("Id_Carta").isNull() ? 0 : fila.value("Id_Carta").toLongLong();

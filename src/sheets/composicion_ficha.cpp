@@ -490,7 +490,7 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
     auto anadirLinea = [&](const LineaFicha& l, const QString& para, int posicion) {
         DatosProducto producto = Nombre_Producto(bd, l.idProducto);
         producto.id = l.idProducto;
-        const QString cantidad = plataforma::Format(plataforma::LeerNumero(l.cantidad) * f, "#,##0.000");
+        const QString cantidad = plataforma::textoValor(plataforma::TipoValor::Peso, plataforma::LeerNumero(l.cantidad) * f);
         composicion_.anadirLineaReceta(producto, para, cantidad, l.observaciones, posicion, shell::Simbolo_moneda);
     };
     bool copiado = false;

@@ -4,11 +4,10 @@
 
 namespace fichas {
 
-using plataforma::Format;
+using plataforma::TipoValor;
+using plataforma::textoValor;
 
 namespace {
-
-const QString kPatron = QStringLiteral("#,##0.00");
 
 // Portions and portions to make: empty, zero or unreadable become "1".
 double racionesValidas(const QString& texto, QString* salida, bool* reescrito) {
@@ -97,14 +96,14 @@ ResultadoCoste CosteFicha::calcular(const EntradaCoste& e) {
         totalEsc += c.costeEscMostrado;
         r.sumaExacta += c.costeExacto;
     }
-    r.costoFicha = Format(total, kPatron, &r.total);
-    r.costoFichaEsc = Format(totalEsc, kPatron, &r.totalEsc);
+    r.costoFicha = textoValor(TipoValor::PrecioVenta, total, &r.total);
+    r.costoFichaEsc = textoValor(TipoValor::PrecioVenta, totalEsc, &r.totalEsc);
 
     // Per portion from the total as shown; the percentage from the cost per portion as shown.
-    r.costoUnitario = Format(r.total / r.raciones, kPatron, &r.costeRacion);
+    r.costoUnitario = textoValor(TipoValor::PrecioVenta, r.total / r.raciones, &r.costeRacion);
     double pvp = 0;
     if (leerNumero(r.precioVenta, &pvp) && pvp != 0)
-        r.porcentajeMP = Format(r.costeRacion / pvp * 100, kPatron);
+        r.porcentajeMP = textoValor(TipoValor::Porcentaje, r.costeRacion / pvp * 100);
     else
         r.porcentajeMP = QStringLiteral("-");
     return r;
@@ -127,11 +126,11 @@ ParJugar CosteFicha::jugar(const QString& costoUnitario, const ParJugar& par, Ca
     if (cambiado == CampoJugar::Porcentaje) {
         double porcentaje = 0;
         if (!jugarConPvp && hayCoste && leerNumero(par.porcentaje, &porcentaje) && coste != 0 && porcentaje != 0)
-            r.pvp = Format(coste * 100 / porcentaje, kPatron);
+            r.pvp = textoValor(TipoValor::PrecioVenta, coste * 100 / porcentaje);
     } else {
         double pvp = 0;
         if (jugarConPvp && hayCoste && leerNumero(par.pvp, &pvp))
-            r.porcentaje = pvp != 0 ? Format(coste * 100 / pvp, kPatron) : QString();
+            r.porcentaje = pvp != 0 ? textoValor(TipoValor::Porcentaje, coste * 100 / pvp) : QString();
     }
     return r;
 }

@@ -81,6 +81,12 @@ QLineEdit* EditorFicha::linea(const QString& control, int maximo, int teclas) {
     return l;
 }
 
+QLineEdit* EditorFicha::numero(const QString& control, plataforma::TipoValor tipo, int opciones, int largo) {
+    QLineEdit* l = linea(control, 0, shell::kTeclasNormales);
+    shell::cajaNumerica(l, tipo, opciones, largo);
+    return l;
+}
+
 QComboBox* EditorFicha::lista(const QString& control, const QStringList& items, bool editable, int maximo,
                               int teclas) {
     auto* c = new QComboBox;
@@ -107,8 +113,8 @@ QPlainTextEdit* EditorFicha::multilinea(const QString& control, int maximo) {
     return p;
 }
 
-QLineEdit* EditorFicha::coste(const QString& control, bool editable) {
-    QLineEdit* l = linea(control, editable ? 7 : 0, editable ? shell::kNumerico : shell::kTeclasNormales);
+QLineEdit* EditorFicha::coste(const QString& control, std::optional<plataforma::TipoValor> editable) {
+    QLineEdit* l = editable ? numero(control, *editable, shell::kSinGuardar) : linea(control, 0, shell::kTeclasNormales);
     l->setReadOnly(!editable);
     l->setAlignment(Qt::AlignRight);
     l->setFixedWidth(80);
@@ -228,7 +234,8 @@ QWidget* EditorFicha::construirCabecera() {
     primera->addWidget(clasi, 1);
     r->addLayout(primera, 0, 0, 1, -1);  // placed before the second row: the Tab key visits it first
 
-    QLineEdit* raciones = linea("num_raciones", 7, shell::kNumerico);
+    // Portions: a whole number of five digits.
+    QLineEdit* raciones = numero("num_raciones", plataforma::TipoValor::Entero, shell::kTeclasNormales, 5);
     raciones->setAlignment(Qt::AlignRight);
     r->addWidget(conEtiqueta("Nº Raciones", raciones), 1, 0);
     r->addWidget(conEtiqueta("Temperatura", lista("Temperatura", {}, true, 50, shell::kEnterTabula)), 1, 1);
@@ -247,9 +254,9 @@ QWidget* EditorFicha::construirCabecera() {
     } else {
         r->addWidget(calificacion, 1, col++);
     }
-    QLineEdit* anio = linea("Año_diseño", 4, shell::kNumerico);
+    QLineEdit* anio = numero("Año_diseño", plataforma::TipoValor::Entero, shell::kSinSeparadores, 4);
     r->addWidget(conEtiqueta("Año diseño", anio), 1, col++);
-    QLineEdit* pvp = linea("precioventa", textos_.banquete ? 7 : 10, shell::kNumerico);
+    QLineEdit* pvp = numero("precioventa", plataforma::TipoValor::PrecioVenta);
     pvp->setAlignment(Qt::AlignRight);
     r->addWidget(conEtiqueta("PVP", pvp), 1, col++);
     QComboBox* envasado = lista("Envasado", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula);
@@ -276,20 +283,20 @@ QWidget* EditorFicha::construirComposicion() {
     hc->setContentsMargins(6, 3, 6, 3);
     hc->setSpacing(4);
     hc->addWidget(etiqueta("Coste Total"));
-    hc->addWidget(coste("Costo_ficha", false));
+    hc->addWidget(coste("Costo_ficha"));
     hc->addSpacing(6);
     hc->addWidget(etiqueta("Coste Unitario"));
-    hc->addWidget(coste("Costo_unitario", false));
+    hc->addWidget(coste("Costo_unitario"));
     hc->addSpacing(6);
     hc->addWidget(etiqueta("% de Coste MP"));
-    hc->addWidget(coste("Porcentaje_MP", false));
+    hc->addWidget(coste("Porcentaje_MP"));
     hc->addStretch(1);
     hc->addWidget(etiqueta("PVP recomendado para un"));
-    QLineEdit* pj = coste("Porcentaje_jugar", true);
+    QLineEdit* pj = coste("Porcentaje_jugar", plataforma::TipoValor::Porcentaje);
     pj->setFixedWidth(60);
     hc->addWidget(pj);
     hc->addWidget(etiqueta("%"));
-    hc->addWidget(coste("PVP_jugar", true));
+    hc->addWidget(coste("PVP_jugar", plataforma::TipoValor::PrecioVenta));
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", QString(), "Mostrar fórmulas utilizadas");
     formulas->setIcon(plataforma::icono("Ayuda"));
     formulas->setFixedWidth(28);
@@ -306,9 +313,9 @@ QWidget* EditorFicha::construirComposicion() {
     auto* he = new QHBoxLayout(marcoEscandallo_);
     he->setContentsMargins(6, 2, 6, 2);
     he->addWidget(etiqueta("Raciones a elaborar"));
-    he->addWidget(coste("Raciones_a_elaborar", true));
+    he->addWidget(coste("Raciones_a_elaborar", plataforma::TipoValor::Raciones));
     he->addWidget(etiqueta("Coste Total"));
-    he->addWidget(coste("Costo_ficha_Esc", false));
+    he->addWidget(coste("Costo_ficha_Esc"));
     he->addStretch(1);
     marcoEscandallo_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(marcoEscandallo_);
@@ -417,10 +424,10 @@ QWidget* EditorFicha::construirVacio() {
                   0, 1, 1, 3);
     ge->addWidget(etiqueta("Medidas de la bolsa"), 1, 0);
     ge->addWidget(etiqueta("Ancho"), 1, 1);
-    ge->addWidget(linea("Ancho_bolsa", 4, shell::kSoloDigitos | shell::kSinSeparadores), 1, 2);
+    ge->addWidget(numero("Ancho_bolsa", plataforma::TipoValor::Entero, shell::kSinSeparadores, 4), 1, 2);
     ge->addWidget(etiqueta("mm"), 1, 3);
     ge->addWidget(etiqueta("Alto"), 2, 1);
-    ge->addWidget(linea("Alto_bolsa", 4, shell::kSoloDigitos | shell::kSinSeparadores), 2, 2);
+    ge->addWidget(numero("Alto_bolsa", plataforma::TipoValor::Entero, shell::kSinSeparadores, 4), 2, 2);
     ge->addWidget(etiqueta("mm"), 2, 3);
     izquierda->addWidget(envase);
 
@@ -429,7 +436,7 @@ QWidget* EditorFicha::construirVacio() {
     gc->addWidget(etiqueta("Enfriamiento rápido"), 0, 0);
     gc->addWidget(lista("Enfriamiento", {" ", "Sí", "No"}, false, 0, shell::kEnterTabula), 0, 1);
     gc->addWidget(etiqueta("Temperatura a corazón de producto (ºC)"), 1, 0);
-    gc->addWidget(linea("Temperatura_cor_prod", 4, shell::kSoloDigitos | shell::kSinSeparadores), 1, 1);
+    gc->addWidget(numero("Temperatura_cor_prod", plataforma::TipoValor::Entero, shell::kSinSeparadores, 4), 1, 1);
     gc->addWidget(etiqueta("Tiempo"), 2, 0);
     gc->addWidget(linea("Tiempo_coccion", 50, shell::kEnterTabula), 2, 1);
     gc->addWidget(new QLabel("(Indicar unidad de tiempo empleada)"), 3, 1);
@@ -742,11 +749,16 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
     for (const CampoCabecera& c : juego_.camposCabecera) {
         const QString v = valorTexto(fila, c.columna);
         switch (c.clase) {
-        case CampoCabecera::Precio: {
-            const QVariant pvp = fila.value(c.columna);
-            escribir(c.control, pvp.isNull() || pvp.toString().isEmpty()
-                                    ? QString()
-                                    : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, pvp.toDouble()));
+        case CampoCabecera::Precio:
+        case CampoCabecera::Raciones:
+        case CampoCabecera::Entero: {
+            // A number box shows the stored number as its kind does, and keeps it; a column that
+            // holds no number is shown as stored.
+            const QVariant n = fila.value(c.columna);
+            bool numero = false;
+            n.toDouble(&numero);
+            if (n.isNull() || n.toString().isEmpty() || numero) shell::mostrarValor(campo(c.control), n, c.siVacio);
+            else escribir(c.control, v);
             break;
         }
         case CampoCabecera::Envasado:
@@ -809,11 +821,10 @@ QList<ValorColumna> EditorFicha::valoresCabecera() const {
         case CampoCabecera::Raciones:
             if (const auto n = racionesGuardables()) valor = *n;
             break;
-        case CampoCabecera::Precio: {
-            const QString pvp = texto(c.control).trimmed();
-            if (!pvp.isEmpty()) valor = plataforma::LeerNumero(pvp);
+        case CampoCabecera::Precio:
+            // An amount in cents: what is written is what the box shows.
+            valor = shell::valorCaja(campo(c.control));
             break;
-        }
         case CampoCabecera::Prioridad: {
             const QString enf = texto("Enfriamiento"), coc = texto("Tipo_coccion");
             valor = QString(enf == "Sí" ? "SI" : enf == "No" ? "NO" : "NA") +

@@ -1,5 +1,6 @@
 #pragma once
 #include "modelo_ficha.h"
+#include "platform/formato.h"
 #include "vistas_ficha.h"
 #include "tablas_ficha.h"
 #include "guardado_ficha.h"
@@ -227,9 +228,13 @@ private:
     void adaptarARecetaBase();
 
     QLineEdit* linea(const QString& control, int maximo, int teclas);
+    // A number box of the header, made from its kind (shell::cajaNumerica).
+    QLineEdit* numero(const QString& control, plataforma::TipoValor tipo, int opciones = 0, int largo = 0);
     QComboBox* lista(const QString& control, const QStringList& items, bool editable, int maximo, int teclas);
     QPlainTextEdit* multilinea(const QString& control, int maximo);
-    QLineEdit* coste(const QString& control, bool editable);
+    // A figure of the cost frames: shown only, or typed as a number of kind `editable` that the
+    // save does not write (the what-if pair, the portions to make).
+    QLineEdit* coste(const QString& control, std::optional<plataforma::TipoValor> editable = std::nullopt);
     QPushButton* botonHerramienta(const QString& control, const QString& texto, const QString& ayuda);
     void marcar() { if (!mostrando_) emit modificado(); }
     MarcasColumnas marcasColumnas() const;

@@ -48,7 +48,7 @@ std::optional<PedidoEtiquetas> preguntarEtiquetas(const QStringList& productos, 
         if (total <= maximo) return false;
         plataforma::MsgBox(QString("Son demasiadas etiquetas: en una impresión caben como máximo %1 etiquetas (%2 "
                                    "páginas). Indique una cantidad menor.")
-                               .arg(plataforma::Format(double(maximo), "#,##"))
+                               .arg(plataforma::textoValor(plataforma::TipoValor::Entero, double(maximo)))
                                .arg(kMaxPaginasEtiquetas),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Imprimir etiquetas");
         return true;

@@ -21,11 +21,6 @@
 namespace fichas {
 
 namespace {
-// The characters a quantity cell takes.
-constexpr int kLargoCantidad = 7;
-}  // namespace
-
-namespace {
 
 const QColor kRojoEscandallo(0xC0, 0x00, 0x00);
 constexpr int kAltoPaso = plataforma::twipsAPixeles(1200);
@@ -58,6 +53,8 @@ VistaComposicion::VistaComposicion(ModeloComposicion& modelo, QWidget* padre) : 
     editor_->setFrame(false);
     editor_->hide();
     editor_->installEventFilter(this);
+    // A quantity is typed as its kind takes it; a note as text.
+    shell::columnaNumerica(this, kColCantidad, plataforma::TipoValor::Cantidad);
     connect(this, &QTableWidget::cellClicked, this, plataforma::orden(this, &VistaComposicion::clicCelda));
     escribirTitulos(shell::Simbolo_moneda);
 }
@@ -153,11 +150,10 @@ void VistaComposicion::abrirEditor(int fila, int columna) {
     emit editado();
     filaEditada_ = fila;
     columnaEditada_ = columna;
-    const bool cantidad = columna == kColCantidad;
-    shell::configurarTeclas(editor_, cantidad ? shell::kNumerico : shell::kTeclasNormales);
-    // A quantity takes at most 7 characters, typed or pasted (a longer paste is refused and told);
+    // A quantity takes what its kind takes, typed or pasted (a longer paste is refused and told);
     // a note takes anything. Text copied from the cell is never cut.
-    shell::limitarLongitud(editor_, cantidad ? kLargoCantidad : 0);
+    const bool cantidad = shell::editorDeColumna(editor_, this, columna);
+    if (!cantidad) shell::cajaDeTexto(editor_, 0);
     editor_->setAlignment(cantidad ? Qt::AlignRight : Qt::AlignLeft);
     QTableWidgetItem* it = item(fila, columna);
     QPalette p = editor_->palette();

@@ -39,6 +39,9 @@ QLineEdit* lineaDe(QWidget* w) {
 }
 
 const char* const kPropiedad = "opcionesTeclas";
+// The options given by configurarTeclas, and those a number box's maker gave (cajaNumerica).
+const char* const kPropiedadDadas = "opcionesDadas";
+const char* const kPropiedadCaja = "opcionesCaja";
 // A line box's maximum length when it has none of its own (QLineEdit's default).
 constexpr int kSinMaximoQt = 32767;
 const char* const kPropiedadLongitud = "longitudMaxima";
@@ -385,6 +388,10 @@ bool GrupoCampos::eventFilter(QObject* objeto, QEvent* evento) {
 
 void configurarTeclas(QWidget* campo, int opciones) {
     if (!campo) return;
+    // A box made from a kind keeps the kind's number keys and its own options (cajaNumerica),
+    // whichever is given first.
+    campo->setProperty(kPropiedadDadas, opciones);
+    opciones |= campo->property(kPropiedadCaja).toInt();
     campo->setProperty(kPropiedad, opciones);
     campo->removeEventFilter(filtro());
     if (opciones != kTeclasNormales) campo->installEventFilter(filtro());
@@ -483,31 +490,87 @@ bool comprobarNumero(QWidget* campo, const QString& titulo) {
 }
 
 namespace {
-// What a purchase-price box was shown from: the stored value and the text it was shown as.
-const char* const kPrecioGuardado = "precioGuardado";
-const char* const kPrecioMostrado = "precioMostrado";
+// What a number box was made from and shown from: its kind, the stored value, the text it was
+// shown as and the text that stands for no value.
+const char* const kTipoValor = "tipoValor";
+const char* const kValorGuardado = "valorGuardado";
+const char* const kValorMostrado = "valorMostrado";
+const char* const kValorVacio = "valorVacio";
 }  // namespace
 
-void mostrarPrecioCompra(QLineEdit* caja, const QVariant& valor, const QString& vacio) {
-    const bool nulo = valor.isNull() || valor.toString().trimmed().isEmpty();
-    const double v = nulo ? 0.0 : valor.toDouble();
-    const QString texto = nulo ? vacio : plataforma::TextoPrecioCompra(v);
-    caja->setProperty(kPrecioGuardado, v);
-    caja->setProperty(kPrecioMostrado, texto);
-    if (!caja->property("precioVigilado").toBool()) {
+void cajaNumerica(QWidget* campo, plataforma::TipoValor tipo, int opciones, int largo) {
+    if (!campo) return;
+    campo->setProperty(kTipoValor, int(tipo));
+    campo->setProperty(kPropiedadCaja, opciones | (plataforma::reglaValor(tipo).entero ? kSoloDigitos : kNumerico));
+    configurarTeclas(campo, campo->property(kPropiedadDadas).toInt());
+    limitarLongitud(campo, largo > 0 ? largo : plataforma::reglaValor(tipo).largo);
+    if (QLineEdit* l = lineaDe(campo); l && !l->property("valorVigilado").toBool()) {
         // Once the text is another (typed, pasted, cleared or written by the program), the box
         // holds what its text says: going back to the same text later is still a change.
-        caja->setProperty("precioVigilado", true);
-        QObject::connect(caja, &QLineEdit::textChanged, caja, [caja](const QString& t) {
-            if (t != caja->property(kPrecioMostrado).toString()) caja->setProperty(kPrecioGuardado, QVariant());
+        l->setProperty("valorVigilado", true);
+        QObject::connect(l, &QLineEdit::textChanged, campo, [campo](const QString& t) {
+            if (t != campo->property(kValorMostrado).toString()) campo->setProperty(kValorGuardado, QVariant());
         });
     }
-    caja->setText(texto);
 }
 
-QVariant valorPrecioCompra(const QLineEdit* caja) {
-    return plataforma::valorAGuardar(caja->text(), caja->property(kPrecioMostrado).toString(),
-                                     caja->property(kPrecioGuardado));
+void cajaDeTexto(QWidget* campo, int largo, int opciones) {
+    if (!campo) return;
+    campo->setProperty(kTipoValor, QVariant());
+    campo->setProperty(kPropiedadCaja, QVariant());
+    configurarTeclas(campo, opciones);
+    limitarLongitud(campo, largo);
+}
+
+std::optional<plataforma::TipoValor> tipoDeCaja(const QWidget* campo) {
+    const QVariant v = campo ? campo->property(kTipoValor) : QVariant();
+    if (!v.isValid()) return std::nullopt;
+    return plataforma::TipoValor(v.toInt());
+}
+
+void mostrarValor(QWidget* campo, const QVariant& valor, const QString& vacio) {
+    QLineEdit* l = lineaDe(campo);
+    const std::optional<plataforma::TipoValor> tipo = tipoDeCaja(campo);
+    if (!l || !tipo) return;
+    const bool nulo = valor.isNull() || valor.toString().trimmed().isEmpty();
+    QString texto = nulo ? vacio : plataforma::textoValor(*tipo, valor.toDouble());
+    // A box that takes no group separator (a year, millimetres) shows none.
+    if (!nulo && (opcionesTeclas(campo) & kSinSeparadores)) texto.remove(plataforma::separadorMiles());
+    campo->setProperty(kValorVacio, vacio);
+    campo->setProperty(kValorMostrado, texto);
+    // A Null value shown as a number ("0,00") is that number; shown empty, it stays Null: a save
+    // of the untouched box writes what the box shows.
+    QVariant guardado = QVariant(QMetaType(QMetaType::Double));
+    if (!nulo) guardado = valor.toDouble();
+    else if (const std::optional<QVariant> v = plataforma::leerValor(*tipo, vacio); v && !v->isNull()) guardado = *v;
+    // Dropped first: a Null number compares equal to a stored 0, which setProperty would keep.
+    campo->setProperty(kValorGuardado, QVariant());
+    campo->setProperty(kValorGuardado, guardado);
+    if (l->text() != texto) l->setText(texto);
+}
+
+QVariant valorCaja(const QWidget* campo) {
+    QLineEdit* l = lineaDe(const_cast<QWidget*>(campo));
+    const std::optional<plataforma::TipoValor> tipo = tipoDeCaja(campo);
+    if (!l || !tipo) return QVariant();
+    const QVariant guardado = campo->property(kValorGuardado);
+    const QVariant v = plataforma::valorAGuardar(l->text(), campo->property(kValorMostrado).toString(), guardado, *tipo);
+    if (v.isNull()) return QVariant();
+    return plataforma::reglaValor(*tipo).entero ? QVariant(qint64(plataforma::CLng(v.toDouble()))) : v;
+}
+
+void mostrarValorGuardado(QWidget* campo) {
+    if (!tipoDeCaja(campo) || (opcionesTeclas(campo) & kSinGuardar)) return;
+    const QVariant valor = valorCaja(campo);
+    // A box whose text reads as exactly the number saved ("2,5" for 2,5) already shows it.
+    if (QLineEdit* l = lineaDe(campo); l && !valor.isNull()) {
+        bool ok = false;
+        if (plataforma::LeerNumero(l->text(), &ok) == valor.toDouble() && ok) return;
+    }
+    // A box without a number that was never shown from a stored value keeps its blank.
+    const QVariant vacio = campo->property(kValorVacio);
+    if (valor.isNull() && !vacio.isValid()) return;
+    mostrarValor(campo, valor, vacio.toString());
 }
 
 QString textoCampo(const QWidget* campo) {
@@ -610,6 +673,6 @@ void cifraDesplazable(QLineEdit* caja, int cifras) {
         static_cast<CifraEntera*>(c)->ajustar();
 }
 
-QString mayorImporte() { return plataforma::Format(9999999999.99, "#,##0.00"); }
+QString mayorImporte() { return plataforma::textoValor(plataforma::TipoValor::PrecioVenta, 9999999999.99); }
 
 }  // namespace shell

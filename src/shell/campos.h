@@ -63,6 +63,9 @@ enum OpcionTeclas : int {
     // With kSoloDigitos or kNumerico: the box may show a number below zero that the program wrote
     // (a stock after its exits), which a save takes; the minus sign is still no key it takes.
     kBajoCero = 64,
+    // A number box whose figure the save does not write (a what-if price, the portions to make):
+    // a save leaves it as it is (mostrarValorGuardado).
+    kSinGuardar = 128,
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
@@ -145,17 +148,39 @@ QString textoCampo(const QWidget* campo);
 // (the caller decides what such a list shows) and for other widgets.
 bool escribirCampo(QWidget* campo, const QString& texto);
 
-// A purchase price per unit (a product's, a supplier's, a tea's) in a number box: it shows its
-// sub-cent digits, up to four decimals (plataforma::TextoPrecioCompra: "0,004", "12,50"), and
-// the box keeps, beside its text, the stored value it was shown from. What a save writes
-// (valorPrecioCompra) is that value while the box still shows it, and the text read, kept to
-// four decimals, only once the user changed the box: a save never reads a number back from a
-// rounded display. A Null value shows `vacio`, read as 0 if saved unchanged.
-// The characters a box where a purchase price per unit is typed takes (the product card's "Precio
-// unit."), its group separators not counted.
-inline constexpr int kLargoPrecioCompra = 7;
-void mostrarPrecioCompra(QLineEdit* caja, const QVariant& valor, const QString& vacio = QStringLiteral("0,00"));
-QVariant valorPrecioCompra(const QLineEdit* caja);
+// A number box is made from the kind of the value it holds (plataforma::TipoValor), by this one
+// maker, whatever the window: the kind brings its keys (a whole number: digits; any other number:
+// digits and the decimal separator once, by either separator key; teclaNumerica), its paste rule
+// (a paste is typed key by key, or refused whole with one message; pegarNumero), its length (the
+// kind's, or `largo` where the box's own is another; limitarLongitud), its display (textoValor,
+// the figure always whole: cifraEntera) and its reader (plataforma::leerValor: a save refuses what
+// the reader refuses, comprobarNumero, and keeps what it takes to the kind's decimals). `opciones`
+// adds the box's own key options (kEnterTabula, kSinSeparadores, kBajoCero, kSinGuardar); a
+// later configurarTeclas keeps the kind's number keys. `campo` is a line box or an editable combo.
+//
+//     shell::cajaNumerica(precio, plataforma::TipoValor::PrecioVenta);
+//     shell::mostrarValor(precio, fila.value("precioventa"));   // showing a record
+//     valores << shell::valorCaja(precio);                      // saving it
+void cajaNumerica(QWidget* campo, plataforma::TipoValor tipo, int opciones = kTeclasNormales, int largo = 0);
+// A box that edits text again after it was a number box (a grid's editor moved from a number column
+// to a column of notes): no kind, the key options `opciones`, and `largo` characters (0: any).
+void cajaDeTexto(QWidget* campo, int largo, int opciones = kTeclasNormales);
+// The kind a number box was made with; nothing for any other field.
+std::optional<plataforma::TipoValor> tipoDeCaja(const QWidget* campo);
+// A number box shows the stored value `valor` as its kind shows it (a Null value: `vacio`) and
+// keeps the value beside its text: what a save writes (valorCaja) is that value while the box
+// still shows that text, and the text read by the kind only once the user changed the box (going
+// back to the same text later is still a change): a save never reads a number back from a rounded
+// display.
+void mostrarValor(QWidget* campo, const QVariant& valor, const QString& vacio = QString());
+// The value a save writes for a number box (see mostrarValor): kept to its kind's decimals, a
+// whole number as such; Null when it holds no number.
+QVariant valorCaja(const QWidget* campo);
+// After a save: a number box shows the value the save wrote from it (valorCaja), as a reload would
+// show it, and keeps it. A box made with kSinGuardar (a figure the save does not write) and any
+// other field are left as they are.
+void mostrarValorGuardado(QWidget* campo);
+using plataforma::kLargoPrecioCompra;
 
 // "Los siguientes campos son obligatorios:" and one line per field.
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion = "\n\n");

@@ -1,5 +1,7 @@
 #include "rejilla.h"
 
+#include "campos.h"
+
 #include "platform/formato.h"
 
 #include <QEvent>
@@ -383,27 +385,55 @@ QTableWidgetItem* celdaTexto(const QString& texto) {
 }
 
 namespace {
-constexpr int kRolPrecioGuardado = Qt::UserRole + 61;
-constexpr int kRolPrecioMostrado = Qt::UserRole + 62;
+constexpr int kRolValorGuardado = Qt::UserRole + 61;
+constexpr int kRolValorMostrado = Qt::UserRole + 62;
+constexpr int kRolTipoValor = Qt::UserRole + 63;
+const char* const kColumnasNumericas = "columnasNumericas";
 }  // namespace
 
-QTableWidgetItem* celdaPrecioCompra(const QString& texto, const QVariant& valor) {
+QTableWidgetItem* celdaValor(plataforma::TipoValor tipo, const QString& texto, const QVariant& valor) {
     QTableWidgetItem* c = celdaTexto(texto);
     c->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cambiarPrecioCompra(c, texto, valor);
+    c->setData(kRolTipoValor, int(tipo));
+    cambiarValor(c, texto, valor);
     return c;
 }
 
-void cambiarPrecioCompra(QTableWidgetItem* celda, const QString& texto, const QVariant& valor) {
+void cambiarValor(QTableWidgetItem* celda, const QString& texto, const QVariant& valor) {
     celda->setText(texto);
-    celda->setData(kRolPrecioGuardado, valor);
-    celda->setData(kRolPrecioMostrado, texto);
+    // Dropped first: a Null number compares equal to a stored 0, which setData would keep.
+    celda->setData(kRolValorGuardado, QVariant());
+    celda->setData(kRolValorGuardado, valor);
+    celda->setData(kRolValorMostrado, texto);
 }
 
-QVariant valorPrecioCompra(const QTableWidgetItem* celda) {
+QVariant valorCelda(const QTableWidgetItem* celda) {
     if (!celda) return QVariant();
-    return plataforma::valorAGuardar(celda->text(), celda->data(kRolPrecioMostrado).toString(),
-                                     celda->data(kRolPrecioGuardado));
+    const QVariant tipo = celda->data(kRolTipoValor);
+    return plataforma::valorAGuardar(celda->text(), celda->data(kRolValorMostrado).toString(),
+                                     celda->data(kRolValorGuardado),
+                                     tipo.isValid() ? plataforma::TipoValor(tipo.toInt()) : plataforma::TipoValor::PrecioCompra);
+}
+
+void columnaNumerica(QTableWidget* tabla, int columna, plataforma::TipoValor tipo, int largo) {
+    QVariantMap m = tabla->property(kColumnasNumericas).toMap();
+    m.insert(QString::number(columna), QVariantList{int(tipo), largo});
+    tabla->setProperty(kColumnasNumericas, m);
+}
+
+QList<int> columnasNumericas(const QTableWidget* tabla) {
+    QList<int> r;
+    const QVariantMap m = tabla->property(kColumnasNumericas).toMap();
+    for (auto it = m.begin(); it != m.end(); ++it) r << it.key().toInt();
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+bool editorDeColumna(QLineEdit* editor, const QTableWidget* tabla, int columna) {
+    const QVariant v = tabla->property(kColumnasNumericas).toMap().value(QString::number(columna));
+    if (!v.isValid()) return false;
+    cajaNumerica(editor, plataforma::TipoValor(v.toList().value(0).toInt()), kTeclasNormales, v.toList().value(1).toInt());
+    return true;
 }
 
 QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto) {

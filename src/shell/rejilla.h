@@ -1,8 +1,13 @@
 #pragma once
 #include <QColor>
 #include <QPixmap>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
+#include "platform/formato.h"
+
+class QLineEdit;
 class QTableView;
 class QTableWidget;
 class QTableWidgetItem;
@@ -79,13 +84,24 @@ void pintarCabecera(QTableWidget* tabla, int fila);
 QString textoCelda(const QTableWidget* tabla, int fila, int columna);
 // A read-only cell holding `texto`.
 QTableWidgetItem* celdaTexto(const QString& texto);
-// A cell holding a purchase price per unit (see mostrarPrecioCompra in shell/campos.h): the
-// text, right-aligned, and the exact value it stands for, which valorPrecioCompra gives back
-// while the cell still shows that text (a Null `valor`: the text read, kept to four decimals).
-QTableWidgetItem* celdaPrecioCompra(const QString& texto, const QVariant& valor);
-// A new price in a price cell: its text and the value it stands for.
-void cambiarPrecioCompra(QTableWidgetItem* celda, const QString& texto, const QVariant& valor);
-QVariant valorPrecioCompra(const QTableWidgetItem* celda);
+// A cell holding a number of kind `tipo` (see cajaNumerica in shell/campos.h): `texto`,
+// right-aligned, and the exact value it stands for, which valorCelda gives back while the cell
+// still shows that text (a Null `valor`: the text read, kept to the kind's decimals): a save never
+// reads a number back from a rounded display.
+QTableWidgetItem* celdaValor(plataforma::TipoValor tipo, const QString& texto, const QVariant& valor);
+// A new value in such a cell: its text and the value it stands for.
+void cambiarValor(QTableWidgetItem* celda, const QString& texto, const QVariant& valor);
+QVariant valorCelda(const QTableWidgetItem* celda);
+
+// A column whose cells the user edits as numbers of kind `tipo`, through the grid's editor laid
+// over the cell: the kind makes that editor (cajaNumerica, at `largo` characters; 0: the kind's
+// length). The grid names its editable number columns, so that what edits a number is found from
+// the grid itself.
+void columnaNumerica(QTableWidget* tabla, int columna, plataforma::TipoValor tipo, int largo = 0);
+QList<int> columnasNumericas(const QTableWidget* tabla);
+// Makes `editor` the editor of an editable number column (its kind's keys, paste rule, length and
+// reader); false, with the editor left as it was, for any other column.
+bool editorDeColumna(QLineEdit* editor, const QTableWidget* tabla, int columna);
 // A cell of a grid's heading row (row 0): bold, on the button colour of `tabla`.
 QTableWidgetItem* celdaTitulo(const QTableWidget* tabla, const QString& texto);
 

@@ -331,7 +331,6 @@ bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {
     auto textoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     auto recortadoONulo = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
-    auto numeroONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(plataforma::LeerNumero(t)); };
     // The winery is chosen by its name; one deleted meanwhile leaves the wine without winery, and
     // the save names it.
     const qint64 idBodega = f.bodega.trimmed().isEmpty() ? 0 : Id_bodega(bd, f.bodega);
@@ -345,7 +344,9 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
                                textoONulo(f.zona),
                                textoONulo(f.clasificacion),
                                f.decantacion == "Sí" ? 1 : 0,
-                               numeroONulo(f.precioVenta),
+                               f.venta.isValid() ? f.venta
+                                                 : plataforma::valorAGuardar(f.precioVenta, QString(), QVariant(),
+                                                                             plataforma::TipoValor::PrecioVenta),
                                precioCompraAGuardar(f.precioCosto, f.costo),
                                f.stock.isEmpty() ? qint64(0) : plataforma::CLng(plataforma::LeerNumero(f.stock)),
                                textoONulo(f.tipoCopa),

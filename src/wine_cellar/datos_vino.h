@@ -203,6 +203,7 @@ struct FichaVino {
     QList<Variedad> variedades;
     QList<Distribuidor> distribuidores;
     QList<Movimiento> movimientos;
+    QVariant venta;  // the sale price behind `precioVenta` (shell::valorCaja); invalid: the text read
 };
 
 class GuardadoVino {

@@ -215,7 +215,6 @@ vinos::vinos(QWidget* padre)
 }
 
 void vinos::mostrarGuardado() {
-    costo_ = precioCompraAGuardar(texto("preciocosto"), costo_);
     // A blank decanting or menu choice is stored as "No".
     for (const char* c : {"Decantacion", "Incluir_carta"})
         if (texto(QString::fromUtf8(c)) != "Sí") escribir(QString::fromUtf8(c), "No");
@@ -287,12 +286,12 @@ void vinos::construir() {
                                                           {"Tipodecopa", "Tipodecopa"}};
             if (c->lineEdit()) {
                 if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
-                else if (control == "añada") shell::limitarLongitud(c, 4);  // a longer paste is refused, not cut
                 else c->lineEdit()->setMaxLength(150);
             }
             w = c;
-            registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0) |
-                                  (control == "añada" ? shell::kSoloDigitos : 0));
+            registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0));
+            // The vintage is a year: four digits.
+            if (control == "añada") shell::cajaNumerica(c, plataforma::TipoValor::Entero, shell::kTeclasNormales, 4);
             if (control == "Nom_Bodega") bodega_ = c;
         } else {
             auto* l = new QLineEdit(this);
@@ -304,10 +303,12 @@ void vinos::construir() {
                 nombre_ = l;
             } else {
                 // Ten characters typed; the stock or price the program shows, with its
-                // separators and decimals, whole.
-                shell::limitarLongitud(l, 10);
+                // separators and decimals, whole. The stock may fall below zero by the exits;
+                // the last purchase price is only shown.
                 l->setAlignment(Qt::AlignRight);
-                opciones |= control == "Num_botellas" ? shell::kSoloDigitos | shell::kBajoCero : shell::kNumerico;
+                if (control == "Num_botellas") shell::cajaNumerica(l, plataforma::TipoValor::Entero, shell::kBajoCero, 10);
+                else if (control == "precioventa") shell::cajaNumerica(l, plataforma::TipoValor::PrecioVenta, 0, 10);
+                else shell::cajaNumerica(l, plataforma::TipoValor::PrecioCompra, control == "ultpreciocosto" ? shell::kSinGuardar : 0, 10);
                 if (control == "ultpreciocosto") l->setReadOnly(true);
             }
             registrarCampo(w, opciones);
@@ -527,14 +528,14 @@ void vinos::escribir(const QString& control, const QString& t) {
 }
 
 FichaAlmacen vinos::fichaAlmacen() const {
-    return {texto("Num_botellas"), texto("preciocosto"), texto("precioventa"), costo_};
+    return {texto("Num_botellas"), texto("preciocosto"), texto("precioventa"), shell::valorCaja(campo("preciocosto"))};
 }
 
 void vinos::escribirFichaAlmacen(const FichaAlmacen& f) {
     if (texto("Num_botellas") != f.stock) escribir("Num_botellas", f.stock);
-    if (texto("preciocosto") != f.precioCosto) escribir("preciocosto", f.precioCosto);
+    // The weighted price a movement worked out is shown and kept as the box's value.
+    if (texto("preciocosto") != f.precioCosto) shell::mostrarValor(campo("preciocosto"), f.costo);
     if (texto("precioventa") != f.precioVenta) escribir("precioventa", f.precioVenta);
-    costo_ = f.costo;
 }
 
 FichaVino vinos::ficha() const {
@@ -552,8 +553,9 @@ FichaVino vinos::ficha() const {
     f.observaciones = texto("Observaciones");
     f.otros = texto("Otros");
     f.precioVenta = texto("precioventa");
+    f.venta = shell::valorCaja(campo("precioventa"));
     f.precioCosto = texto("preciocosto");
-    f.costo = costo_;
+    f.costo = shell::valorCaja(campo("preciocosto"));
     f.stock = texto("Num_botellas");
     f.variedades = variedades_.variedades();
     f.distribuidores = distribuidores_.distribuidores();
@@ -644,7 +646,6 @@ void vinos::limpiar_pantalla() {
     for (const char* c : {"añada", "Vol_botella", "denominacionorigen", "zona", "clasificacionvino", "Decantacion",
                           "Tipodecopa", "Nom_Bodega", "Incluir_carta"})
         escribir(QString::fromUtf8(c), " ");
-    costo_ = QVariant();
     almacen_.vaciar();
     variedades_.vaciar();
     distribuidores_.vaciar();
@@ -671,12 +672,9 @@ void vinos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     escribir("Decantacion", col("decantacion").toInt() != 0 ? "Sí" : "No");
     // The sale price in cents; the purchase price with its sub-cent digits, and kept behind
     // the box for a save that leaves it alone.
-    const bool sinVenta = col("precioventa").isNull() || textoDe("precioventa").isEmpty();
-    escribir("precioventa", sinVenta ? QString() : plataforma::textoValor(plataforma::TipoValor::PrecioVenta, col("precioventa").toDouble()));
-    const bool sinCosto = col("preciocosto").isNull() || textoDe("preciocosto").isEmpty();
-    costo_ = sinCosto ? QVariant() : QVariant(col("preciocosto").toDouble());
-    escribir("preciocosto", sinCosto ? QString() : plataforma::TextoPrecioCompra(costo_.toDouble()));
-    escribir("Num_botellas", plataforma::Format(col("numbotellas").toDouble(), "#,##0"));
+    shell::mostrarValor(campo("precioventa"), col("precioventa"));
+    shell::mostrarValor(campo("preciocosto"), col("preciocosto"));
+    shell::mostrarValor(campo("Num_botellas"), col("numbotellas"), "0");
     idBodegaActual_ = col("idbodega").isNull() ? 0 : col("idbodega").toLongLong();
     escribir("Nom_Bodega", col("idbodega").isNull() ? QString(" ") : Nombre_Bodega(bd, idBodegaActual_));
     const QString carta = textoDe("incluir_carta");
@@ -861,7 +859,7 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     double defecto = 0;
     if (d.entrada)
         defecto = actual ? precioCompraAGuardar(actual->precioCompra, actual->costo).toDouble()
-                         : precioCompraAGuardar(texto("preciocosto"), costo_).toDouble();
+                         : shell::valorCaja(campo("preciocosto")).toDouble();
     else defecto = plataforma::LeerNumero(actual ? actual->precioVenta : texto("precioventa"));
     const QString precio = productos::preguntarPrecio(
         "Paso 4/4 - " + titulo,
@@ -1018,7 +1016,7 @@ void vinos::Anadir_distribuidor_Click() {
         "Paso 2/2 - " + titulo,
         "A continuación, introduzca el precio al que vende el distribuidor:\n\n[ 1 botella = ... " +
             shell::Simbolo_moneda + " ]",
-        plataforma::TextoPrecioCompra(precioCompraAGuardar(texto("preciocosto"), costo_).toDouble()), true);
+        plataforma::TextoPrecioCompra(shell::valorCaja(campo("preciocosto")).toDouble()), true);
     if (precio.isEmpty()) return;
     productos::ProveedorEncontrado p;
     try {

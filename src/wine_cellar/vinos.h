@@ -116,7 +116,6 @@ private:
     VariedadesVino variedades_;
     DistribuidoresVino distribuidores_;
     qint64 idBodegaActual_ = 0;
-    QVariant costo_;  // the stored weighted purchase price behind the box `preciocosto`
     bool enlazadaActivacion_ = false;
     registro::IndiceRegistros porNombre_;
     registro::IndiceRegistros porBusqueda_;

@@ -6,13 +6,13 @@
 
 namespace rendimiento {
 
-using plataforma::Format;
 using plataforma::LeerNumero;
 using plataforma::redondear;
 
-QString textoCantidad(double v) { return Format(v, "#,##0.000"); }
+QString textoCantidad(double v) { return plataforma::textoValor(plataforma::TipoValor::Peso, v); }
 QString textoPorcentaje(double v) { return plataforma::textoValor(plataforma::TipoValor::Porcentaje, v) + " %"; }
-QString textoDosDecimales(double v) { return Format(v, "#,##0.00"); }
+// A unit cost or a percentage to two decimals, as a percentage shows them.
+QString textoDosDecimales(double v) { return plataforma::textoValor(plataforma::TipoValor::Porcentaje, v); }
 QString textoMoneda(double v, const QString& simbolo) { return plataforma::FormatoMoneda(v, simbolo); }
 QString textoPrecio(double v, const QString& simbolo) { return plataforma::FormatoPrecioUnitario(v, simbolo); }
 
@@ -21,7 +21,7 @@ bool muestraA(double mostrado, double exacto) {
     return m == redondear(exacto, m == redondear(m, 2) ? 2 : 4);
 }
 
-QString textoRaciones(qint64 n) { return n == 0 ? QString("0") : Format(double(n), "#,##"); }
+QString textoRaciones(qint64 n) { return plataforma::textoValor(plataforma::TipoValor::Entero, double(n)); }
 
 QString numeroPlano(double v) {
     if (v == 0) return "0";
@@ -71,7 +71,9 @@ double CosteoTest::precioUnitario() const {
     if (!hayProducto()) return 0.0;
     return precio == textoPrecio(precioExacto_, simbolo) ? precioExacto_ : leerImporte(precio.trimmed());
 }
-double CosteoTest::bruto() const { return LeerNumero(cantidad.trimmed()); }
+double CosteoTest::bruto() const {
+    return plataforma::valorTipo(plataforma::TipoValor::Peso, LeerNumero(cantidad.trimmed()));
+}
 
 int CosteoTest::anadirAplicacion() {
     Celdas c{};

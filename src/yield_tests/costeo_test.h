@@ -5,8 +5,9 @@
 #include <optional>
 #include <utility>
 
-// The costing of a yield test. Every figure of a test lives as display text in its grid:
-// quantities "#,##0.000", percentages "#,##0.00 %", money "#,##0.00 €". Quantities and
+// The costing of a yield test. Every figure of a test lives as display text in its grid, shown
+// by its kind (plataforma::TipoValor): quantities as weights "#,##0.000", percentages
+// "#,##0.00 %", money "#,##0.00 €". Quantities and
 // percentages are read back from those texts, so recomputes work on the values the cook sees
 // and what is saved is what was shown; a row's cost multiplies the exact unit cost behind its
 // money text (see costeExacto) and is rounded once.
@@ -41,7 +42,7 @@ QString textoPrecio(double v, const QString& simbolo);
 // Whether a unit cost shown (or stored) as `mostrado` is the exact `exacto` shown: at four
 // decimals when it has sub-cent digits, else at two (a cost shown or stored with two decimals).
 bool muestraA(double mostrado, double exacto);
-// A count of portions: "#,##", and "0" for none.
+// A count of portions, as a whole number shows it ("1.250", and "0" for none).
 QString textoRaciones(qint64 n);
 QString numeroPlano(double v);
 // A money or percentage text read back: its last character dropped, trimmed, converted.
@@ -76,7 +77,8 @@ public:
     // The product's stored price into the price box.
     void ponerPrecio(double precioProducto);
     // The exact unit price behind `precio` (the stored price while the box shows it, else the
-    // box read back; 0 when empty) and the gross quantity typed (0 when empty).
+    // box read back; 0 when empty) and the gross quantity typed, kept to its kind's three decimals
+    // as the PESO BRUTO row shows it (0 when empty).
     double precioUnitario() const;
     double bruto() const;
     bool hayProducto() const { return !precio.trimmed().isEmpty(); }

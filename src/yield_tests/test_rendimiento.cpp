@@ -206,8 +206,8 @@ void Test_rendimiento::construir() {
     colocar(cantidad_, 7080, 1080, 1215, 345);
     // A gross quantity typed before any product is chosen changes nothing: the box marks the
     // test as changed only when the quantity was taken (teclearCantidad).
-    registrarCampo(cantidad_, shell::kNumerico | shell::kEnterTabula, false);
-    shell::limitarLongitud(cantidad_, 7);
+    registrarCampo(cantidad_, shell::kEnterTabula, false);
+    shell::cajaNumerica(cantidad_, plataforma::TipoValor::Peso);
     connect(cantidad_, &QLineEdit::textChanged, this, [this](const QString& t) { teclearCantidad(t); });
 
     unidad_ = new QLineEdit(this);
@@ -758,6 +758,12 @@ bool Test_rendimiento::validarGuardado() {
         return false;
     }
     return true;
+}
+
+void Test_rendimiento::mostrarGuardado() {
+    // The gross quantity saved, as a stored test shows it.
+    if (!cantidad_->text().trimmed().isEmpty() && cantidad_->text() != textoBruto(m_.bruto()))
+        cantidad_->setText(textoBruto(m_.bruto()));
 }
 
 QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {

@@ -95,6 +95,7 @@ protected:
     void prepararNuevo() override;
     bool validarGuardado() override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void mostrarGuardado() override;
     bool escribeSobreElRegistro() const override { return !copiando_; }
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void botonPropio(const QString& clave) override;

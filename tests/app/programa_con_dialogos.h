@@ -4,8 +4,6 @@
 #include "../dialogs/conductor.h"
 #include "arranque_programa.h"
 #include "guion.h"
-#include "queries/formulario_consulta.h"
-#include "registro/formulario_registro.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -30,13 +28,7 @@ struct ProgramaConDialogos {
     }
 
     // The window `nombre` opened and loaded (its first load run at once).
-    static QWidget* abrir(const QString& nombre) {
-        QWidget* w = shell::MDI::existente()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-        if (auto* c = qobject_cast<consultas::Formulario_consulta*>(w); c && c->Timer1()->isActive()) c->Timer1_Timer();
-        QCoreApplication::processEvents();
-        return w;
-    }
+    static QWidget* abrir(const QString& nombre) { return abrirVentanaCargada(nombre); }
     // Pastes `texto` over what box `l` holds, emptied first: what it holds then, and how many
     // messages the script `g` was told.
     static QString pegar(QLineEdit* l, const QString& texto, const Guion& g, int* avisos) {

@@ -41,11 +41,7 @@ const QString kLarga(10000, QChar(u'9'));
 const QString kSalto = QStringLiteral("\n");
 const QStringList kPegados{" 7 ", "-5", "1e3", "1.234", "1.234,5", "12345678901234567890", kSalto, kLarga};
 
-// The line a field types into: the field itself, or an editable list's line.
-QLineEdit* lineaDe(QWidget* campo) {
-    if (auto* c = qobject_cast<QComboBox*>(campo)) return c->isEditable() ? c->lineEdit() : nullptr;
-    return qobject_cast<QLineEdit*>(campo);
-}
+QLineEdit* lineaDe(QWidget* campo) { return lineaDeCampo(campo); }
 
 // A box that takes a number: the number boxes' key options on it (or on its list), or a validator
 // that refuses a letter.
@@ -73,11 +69,7 @@ QList<QWidget*> cajas(QWidget* ventana) {
     return r;
 }
 
-QString nombre(const QWidget* w) {
-    QString n = w->objectName();
-    for (const QWidget* p = w->parentWidget(); p && n.isEmpty(); p = p->parentWidget()) n = p->objectName() + "/?";
-    return n;
-}
+QString nombre(const QWidget* w) { return nombreCampo(w); }
 
 QString visible(QString t) {
     if (t.size() > 40) t = t.left(20) + QString("…(%1)").arg(t.size());
@@ -96,7 +88,6 @@ class PruebaPegado : public QObject, public Interlocutor {
     qsizetype campos_ = 0;  // the fields of the first list
     QList<Peticion> textos_;
 
-    static MDI* mdi() { return MDI::existente(); }
 
     // Starts: every message accepted (or answered "No"); in the condition wizard, field
     // `campo_` of the first list and the first item of any other list, a text prompt recorded.
@@ -110,12 +101,8 @@ class PruebaPegado : public QObject, public Interlocutor {
         return Respuesta::cancelar();
     }
 
-    static QWidget* abrir(const QString& nombre) { return ProgramaConDialogos::abrir(nombre); }
-    void cerrar(QWidget* w) {
-        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->establecerModificado(false);
-        for (QMdiSubWindow* s : mdi()->area()->subWindowList()) s->close();
-        QCoreApplication::processEvents();
-    }
+    static QWidget* abrir(const QString& nombre) { return abrirVentanaCargada(nombre); }
+    static void cerrar(QWidget* w) { cerrarVentanas(w); }
 
     // Pastes `texto` over what the box holds, emptied first: what it holds then, and the messages
     // told (`g`).
@@ -134,12 +121,7 @@ private slots:
     void initTestCase() { QVERIFY2(programa_.arrancar(this), qPrintable(bibliotecaQuorvel().errorString())); }
     void cleanupTestCase() { programa_.terminar(); }
 
-    void pegado_en_cada_caja_numerica_data() {
-        QTest::addColumn<QString>("ventana");
-        const QStringList ventanas = MDI::ventanasRegistradas();
-        QVERIFY(ventanas.size() > 20);
-        for (const QString& v : ventanas) QTest::newRow(qPrintable(v)) << v;
-    }
+    void pegado_en_cada_caja_numerica_data() { filasPorVentana(); }
     // Each box that takes a number: every paste of the table ends as typed or is refused whole
     // with one message, and one with more digits than the box takes is refused; each box has a
     // length, so that no paste or typing runs on without end.

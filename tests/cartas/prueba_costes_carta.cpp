@@ -29,6 +29,10 @@ private slots:
         QTest::newRow("precio de la ficha") << 2.4 << 1.0 << 0.0 << 8.0 << "2,40 €" << "30,000" << "8,00 €";
         QTest::newRow("sin precio") << 2.4 << 1.0 << 0.0 << 0.0 << "2,40 €" << "" << "0,00 €";
         QTest::newRow("ficha sin raciones") << 0.0 << 1.0 << 0.0 << 12.0 << "0,00 €" << "0,000" << "12,00 €";
+        // A sale price stored with more than cents (written before prices were kept to cents) is
+        // shown in cents, and the percentage is the one that price shown means.
+        QTest::newRow("precio de la ficha con milésimas")
+            << 2.943 << 1.0 << 0.0 << 14.555 << "2,94 €" << "20,213" << "14,56 €";
     }
     void linea_cargada() {
         QFETCH(double, coste);
@@ -64,6 +68,10 @@ private slots:
         QTest::newRow("% 12,50") << "3,00" << true << "12,50" << "12,5" << "24,00 €";
         QTest::newRow("% vacío") << "3,00" << true << "" << "0" << "0,00 €";
         QTest::newRow("PVP 0") << "3,00" << false << "," << "0,00 €" << "";
+        // What is committed is kept as its cell's kind keeps it: the percentage to three decimals,
+        // the PVP in cents.
+        QTest::newRow("% con cinco decimales") << "3,00" << true << "12,34567" << "12,346" << "24,30 €";
+        QTest::newRow("PVP con milésimas") << "3,00" << false << "14,555" << "14,56 €" << "20,604";
     }
     void edicion() {
         QFETCH(QString, plano);

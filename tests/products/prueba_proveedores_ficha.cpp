@@ -7,6 +7,7 @@
 #include "registro/formulario_registro.h"
 #include "products/proveedores_ficha.h"
 #include "prueba_main.h"
+#include "shell/campos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -110,7 +111,9 @@ private slots:
         shell::Ruta_base_datos = bd_;
         shell::Simbolo_moneda = "€";
         tarjeta_ = std::make_unique<QWidget>();
+        // The card's price box, a purchase price's box.
         precio_ = new QLineEdit(tarjeta_.get());
+        shell::cajaNumerica(precio_, plataforma::TipoValor::PrecioCompra);
         unidad_ = new QComboBox(tarjeta_.get());
         unidad_->addItems({" ", "kg", "lt."});
         unidad_->setCurrentText("kg");

@@ -129,6 +129,9 @@ struct Punto {
     int largo;
     int largoPegado;
     std::function<Resultado(const QString&, Via)> probar;
+    // The kind of a number box: what it stores is the number kept to the kind's decimals (a sale
+    // price in cents).
+    std::optional<TipoValor> tipoValor = std::nullopt;
 };
 
 const std::int16_t k0 = 0;
@@ -313,7 +316,8 @@ private slots:
         prepararSesionPrueba(bd_);
 
         puntos_ = {
-            {"caja de precio", Tipo::Numero, 10, 10, [this](const QString& t, Via v) { return enVino("precioventa", "precioventa", t, v); }},
+            {"caja de precio", Tipo::Numero, 10, 10, [this](const QString& t, Via v) { return enVino("precioventa", "precioventa", t, v); },
+             TipoValor::PrecioVenta},
             {"celda de cantidad", Tipo::Numero, 7, 7, [this](const QString& t, Via v) { return enCelda(t, v); }},
             {"pregunta de importe", Tipo::Numero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##0.0000", t, v); }},
             {"pregunta de entero", Tipo::Entero, 0, 0, [this](const QString& t, Via v) { return enPregunta("#,##", t, v); }},
@@ -359,6 +363,7 @@ private slots:
             const QString guardado = largo > 0 ? texto.left(largo) : texto;
             quiere = guardado.size() > 15 ? R : guardado.toDouble();
         }
+        if (quiere != R && p.tipoValor) quiere = valorTipo(*p.tipoValor, quiere);
         const Resultado r = p.probar(texto, Via(via));
         const QString donde = p.nombre + ": '" + texto + "'";
         QVERIFY2(r.incoherente.isEmpty(), qPrintable(donde + ": " + r.incoherente));

@@ -280,22 +280,30 @@ private slots:
     }
 
     // A purchase price typed in the wine's box is read as the product card's price box reads it
-    // (the one reader of a purchase price): "12,34567" is stored 12,3457 and shown so.
+    // (the one reader of a purchase price): "12,34567" is stored 12,3457 and shown so. Typing back
+    // the text a price stored with more decimals is shown as is a change in both boxes alike.
     void precio_tecleado_como_en_la_ficha_de_producto_data() {
+        QTest::addColumn<double>("antes");
         QTest::addColumn<QString>("tecleado");
         QTest::addColumn<QString>("mostrado");
-        QTest::newRow("cinco decimales") << "12,34567" << "12,3457";
-        QTest::newRow("medio diezmilésimo") << "0,00445" << "0,0045";
-        QTest::newRow("por debajo") << "0,00444" << "0,0044";
-        QTest::newRow("cuatro decimales") << "2,3456" << "2,3456";
+        QTest::newRow("cinco decimales") << 22.5 << "12,34567" << "12,3457";
+        QTest::newRow("medio diezmilésimo") << 22.5 << "0,00445" << "0,0045";
+        QTest::newRow("por debajo") << 22.5 << "0,00444" << "0,0044";
+        QTest::newRow("cuatro decimales") << 22.5 << "2,3456" << "2,3456";
+        QTest::newRow("el texto mostrado otra vez") << 12.34567 << "12,3457" << "12,3457";
     }
     void precio_tecleado_como_en_la_ficha_de_producto() {
+        QFETCH(double, antes);
         QFETCH(QString, tecleado);
         QFETCH(QString, mostrado);
+        // A purchase price's box as long as the wine's, so that the same keys reach both.
         QLineEdit cajaProducto;
-        shell::mostrarPrecioCompra(&cajaProducto, 1.0);
-        cajaProducto.setText(tecleado);
-        const double producto = shell::valorPrecioCompra(&cajaProducto).toDouble();
+        shell::cajaNumerica(&cajaProducto, plataforma::TipoValor::PrecioCompra, shell::kTeclasNormales, 10);
+        shell::mostrarValor(&cajaProducto, antes);
+        cajaProducto.selectAll();
+        QTest::keyClicks(&cajaProducto, tecleado);
+        const double producto = shell::valorCaja(&cajaProducto).toDouble();
+        ejecutar(QString("UPDATE Vinos SET preciocosto = %1 WHERE Idvino = 2;").arg(antes, 0, 'g', 17));
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(2));
         auto* costo = qobject_cast<QLineEdit*>(w->campo("preciocosto"));
@@ -303,6 +311,8 @@ private slots:
         QTest::keyClicks(costo, tecleado);
         QCOMPARE(costo->text(), tecleado);
         QVERIFY(w->Guardar_registro(true));
+        // The box shows what was stored, right after the save and once shown again.
+        QCOMPARE(w->texto("preciocosto"), mostrado);
         ConexionBD bd(shell::Ruta_base_datos);
         QCOMPARE(bd.valor("SELECT preciocosto FROM Vinos WHERE Idvino = 2").toDouble(), producto);
         QVERIFY(w->Localizar_vino_id(2));
