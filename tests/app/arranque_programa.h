@@ -44,6 +44,8 @@ inline shell::MDI* arrancarProgramaConDatos(EntornoPrueba& entorno, plataforma::
     plataforma::establecerTerminador([](int) {});
     shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
     return arrancarPrograma(interlocutor);
+}
+
 // The window `nombre` opened from the main window and loaded (its first load run at once).
 inline QWidget* abrirVentanaCargada(const QString& nombre) {
     QWidget* w = shell::MDI::existente()->abrirVentana(nombre);
