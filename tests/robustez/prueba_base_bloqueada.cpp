@@ -171,6 +171,9 @@ private slots:
             c.bloquearEn = n;
             c.eleccion = eleccion;
             const QStringList antes = foto(w);
+            // The database is free until the lock is taken: what the command opens meanwhile
+            // waits for a lock as it would once the database is held.
+            EsperaCorta espera;
             QVERIFY2(ejecutar(w, orden, nullptr), qPrintable(orden));
             QCoreApplication::processEvents();
             const bool bloqueada = c.bloqueo.has_value();

@@ -68,18 +68,17 @@ QByteArray leerFichero(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+EsperaCorta::EsperaCorta() : antes_(plataforma::esperaBloqueo()) { plataforma::establecerEsperaBloqueo(20); }
+EsperaCorta::~EsperaCorta() { plataforma::establecerEsperaBloqueo(antes_); }
+
 Bloqueo::Bloqueo(const QString& ruta) {
     plataforma::cerrarConexionesLibres();
     if (sqlite3_open(QFile::encodeName(ruta).constData(), &h_) != SQLITE_OK ||
         sqlite3_exec(h_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         soltar();
-    plataforma::establecerEsperaBloqueo(20);
 }
 
-Bloqueo::~Bloqueo() {
-    soltar();
-    plataforma::establecerEsperaBloqueo(5000);
-}
+Bloqueo::~Bloqueo() { soltar(); }
 
 void Bloqueo::soltar() {
     if (!h_) return;

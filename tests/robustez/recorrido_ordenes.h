@@ -38,6 +38,19 @@ extern const QString kEnUso;
 
 QByteArray leerFichero(const QString& ruta);
 
+// While it lives, the connections the program opens wait 20 ms for a lock instead of the
+// program's five seconds: a test that holds the database does not wait that long at each refusal.
+class EsperaCorta {
+public:
+    EsperaCorta();
+    ~EsperaCorta();
+    EsperaCorta(const EsperaCorta&) = delete;
+    EsperaCorta& operator=(const EsperaCorta&) = delete;
+
+private:
+    int antes_;
+};
+
 // Another program holding the database: an exclusive transaction on a connection of its own,
 // while the program waits only 20 ms for a lock.
 class Bloqueo {
@@ -50,6 +63,7 @@ public:
 
 private:
     void soltar();
+    EsperaCorta espera_;
     sqlite3* h_ = nullptr;
 };
 
