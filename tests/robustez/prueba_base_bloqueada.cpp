@@ -58,7 +58,7 @@ private slots:
             bool tocada = false;
             bool hecha = false;
             {
-                Bloqueo b(bd_);
+                BloqueoBD b(bd_);
                 QVERIFY(b.activo());
                 FallosEscritura::reiniciarBloqueos();
                 try {
@@ -123,7 +123,7 @@ private slots:
         Contestador c;
         Respuesta r;
         {
-            Bloqueo b(bd_);
+            BloqueoBD b(bd_);
             QVERIFY(b.activo());
             r = libre ? shell::Preguntar_ListBox_RS_Libre("Buscar", "Nombre:", QString(), "PRODUCTOS", "PRODUCTO")
                       : shell::Preguntar_ListBox_RS("Buscar", "Nombre:", QString(), "PRODUCTOS", "PRODUCTO");

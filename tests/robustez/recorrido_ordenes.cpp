@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
+#include "ventanas_registro.h"
 #include "vfs_fallos.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,6 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
-#include <sqlite3.h>
 
 namespace recorrido {
 
@@ -70,22 +70,6 @@ QByteArray leerFichero(const QString& ruta) {
 
 EsperaCorta::EsperaCorta() : antes_(plataforma::esperaBloqueo()) { plataforma::establecerEsperaBloqueo(20); }
 EsperaCorta::~EsperaCorta() { plataforma::establecerEsperaBloqueo(antes_); }
-
-Bloqueo::Bloqueo(const QString& ruta) {
-    plataforma::cerrarConexionesLibres();
-    if (sqlite3_open(QFile::encodeName(ruta).constData(), &h_) != SQLITE_OK ||
-        sqlite3_exec(h_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        soltar();
-}
-
-Bloqueo::~Bloqueo() { soltar(); }
-
-void Bloqueo::soltar() {
-    if (!h_) return;
-    sqlite3_exec(h_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(h_);
-    h_ = nullptr;
-}
 
 Contestador::Contestador() { anterior_ = plataforma::instalarInterlocutor(this); }
 Contestador::~Contestador() { plataforma::instalarInterlocutor(anterior_); }
@@ -432,14 +416,7 @@ void anadirEmergentes(QStringList& ordenes, const QString& id, const QStringList
 
 void PruebaOrdenes::cerrarVentanas(Contestador& c) {
     c.cerrando = true;
-    shell::MDI* mdi = shell::MDI::existente();
-    for (QMdiSubWindow* s : mdi->area()->subWindowList()) {
-        s->close();
-        if (s->widget()) delete s;
-    }
-    for (QWidget* t : QApplication::topLevelWidgets())
-        if (t != mdi && t->isVisible() && !qobject_cast<QMenu*>(t)) t->close();
-    QCoreApplication::processEvents();
+    robustez::cerrarVentanasAbiertas(shell::MDI::existente());
     c.cerrando = false;
     c.reiniciar();
 }

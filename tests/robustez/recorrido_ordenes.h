@@ -7,6 +7,7 @@
 //
 // The windows are a table: a window is one more row (its registry name, the rows it needs in
 // the test data); the commands are found on the window itself.
+#include "bloqueo_bd.h"
 #include "entorno.h"
 #include "platform/dialogo.h"
 
@@ -17,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-struct sqlite3;
 namespace registro {
 class Formulario_registro;
 }
@@ -51,22 +51,6 @@ private:
     int antes_;
 };
 
-// Another program holding the database: an exclusive transaction on a connection of its own,
-// while the program waits only 20 ms for a lock.
-class Bloqueo {
-public:
-    explicit Bloqueo(const QString& ruta);
-    ~Bloqueo();
-    Bloqueo(const Bloqueo&) = delete;
-    Bloqueo& operator=(const Bloqueo&) = delete;
-    bool activo() const { return h_ != nullptr; }
-
-private:
-    void soltar();
-    EsperaCorta espera_;
-    sqlite3* h_ = nullptr;
-};
-
 // Answers every prompt as a user going ahead would: Yes and Accept, the first item of a list,
 // a date, a text; cancels file dialogs and anything it does not know. Records what was asked.
 class Contestador : public plataforma::Interlocutor {
@@ -79,7 +63,7 @@ public:
     // has been answered, and holds it until `bloqueo` is reset.
     int bloquearEn = 0;
     QString rutaBloqueo;
-    std::optional<Bloqueo> bloqueo;
+    std::optional<BloqueoBD> bloqueo;
     // The answer to the lists of the database, when not the usual one.
     QString eleccion;
     // Text prompts answered with 10 000 characters, cut where the prompt stops typing (its
