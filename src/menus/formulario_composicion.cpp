@@ -73,7 +73,9 @@ registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const
     d.mensajeDuplicado = mensajeDuplicado;
     d.nombreRecortado = true;
     d.anchoTwips = 14835;
-    d.altoTwips = 8790;
+    // Its frame, title bar and borders included, fits the work area of a maximised main window
+    // on a 1366 × 768 screen with a 40 px panel (618 px high, the window at 8 px from its top).
+    d.altoTwips = 8730;
     d.botones = registro::botonesEdicion();
     return d;
 }

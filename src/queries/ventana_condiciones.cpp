@@ -40,7 +40,9 @@ MarcoConsulta marcoCondiciones(const VarianteCondiciones& v) {
     m.palabraCuenta = "Nº de Resultados: ";
     m.ayuda = v.ayuda;
     m.ancho = 14940;
-    m.alto = 8880;
+    // Its frame, title bar and borders included, fits the work area of a maximised main window
+    // on a 1366 × 768 screen with a 40 px panel (618 px high, the window at 8 px from its top).
+    m.alto = 8820;
     m.nombrePanel = "Lbl_detras_tabla";
     return m;
 }

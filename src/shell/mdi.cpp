@@ -458,6 +458,7 @@ void MDI::construirEstado() {
     paneles_[9]->setText(kCorreoContacto);
     paneles_[9]->setToolTip(kCorreoContacto);
     auto* reloj = new QTimer(this);
+    reloj->setObjectName("StatusBar1:reloj");
     connect(reloj, &QTimer::timeout, this, [this] { paneles_[8]->setText(QTime::currentTime().toString("HH:mm")); });
     reloj->start(1000);
     paneles_[8]->setText(QTime::currentTime().toString("HH:mm"));

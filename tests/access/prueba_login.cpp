@@ -15,6 +15,7 @@
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "inicio_sesion_prueba.h"
 #include "usuarios_prueba.h"
 
 #include <QAction>
@@ -30,30 +31,10 @@ using shell::MDI;
 Q_DECLARE_METATYPE(Resultado)
 
 // The log-in: the user check, the outcomes of accepting, cancelling, the change of user and
-// the window itself.
-class PruebaLogin : public QObject {
+// the window itself (on a file that is not the program's: prueba_login_bases).
+class PruebaLogin : public PruebaInicioSesion {
     Q_OBJECT
-    std::unique_ptr<EntornoPrueba> entorno_;
 
-    // Sets the master password through the installer's option.
-    static void ponerClaveMaestra(const QString& clave) {
-        Guion g;
-        g.responderTexto("Preguntar_Password", clave).responderTexto("Preguntar_Password", clave);
-        g.responder("mensaje", Boton::Aceptar);
-        QVERIFY(acceso::Establecer_clave_maestra());
-        QCOMPARE(g.pedidas().size(), 3);
-        QCOMPARE(g.pedidas().first().titulo, QString("Clave maestra"));
-    }
-    QString bd_;
-    int terminado_ = -1;
-
-    static bool activo(const QString& c) { return MDI::existente()->item(c)->isEnabled(); }
-    static void sinDerechos() {
-        acceso::Permisos_A.fill(false);
-        acceso::Permisos_I.fill(false);
-        acceso::Permisos_M.fill(false);
-        acceso::Permisos_B.fill(false);
-    }
     // The main window open as after a run with users (the first log-in already done).
     void abrirVentanaPrincipal() {
         Guion g;
@@ -61,26 +42,6 @@ class PruebaLogin : public QObject {
     }
 
 private slots:
-    void init() {
-        MDI::descargar();
-        entorno_ = std::make_unique<EntornoPrueba>();
-        bd_ = entorno_->crearBaseDatos();
-        entorno_->apuntarBaseDatos(bd_);
-        shell::Ruta_base_datos = bd_;
-        terminado_ = -1;
-        establecerTerminador([this](int c) { terminado_ = c; });
-        establecerMedidorPantalla([] { return QSize(1280, 800); });
-        acceso::Usuario_actual.clear();
-        sinDerechos();
-        insertarUsuario(bd_, "ANA", acceso::hashPasswordUsuario("Secreto"),
-                        {{"Vinos_Ac", 1}, {"Vinos_M", 1}, {"Herramientas_Ac", 1}});
-        insertarUsuario(bd_, "LUIS", QVariant());
-        insertarUsuario(bd_, "EVA", "");
-        insertarUsuario(bd_, "PEPE", "Clave");  // from an older version, in clear
-        insertarUsuario(bd_, "ÑOÑO", acceso::hashPasswordUsuario("piña"));
-    }
-    void cleanup() { MDI::descargar(); }
-
     void usuario_correcto_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("contrasena");
@@ -168,98 +129,6 @@ private slots:
         QCOMPARE(terminado_, 0);
         QVERIFY(cerrada);
         QVERIFY(!MDI::existente());
-    }
-
-    void aceptar_formato_incorrecto() {
-        const QString otra = entorno_->crearBaseDatosSql(
-            "vieja.mdb", QString::fromUtf8("CREATE TABLE USUARIOS (NOMBRE TEXT, \"CONTRASEÑA\" TEXT, Vinos_Ac);"
-                                           "INSERT INTO USUARIOS VALUES ('ANA', NULL, 1);"));
-        shell::Ruta_base_datos = otra;
-        acceso::Usuario_actual = "";
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        QCOMPARE(InicioSesion::aceptar("ana", ""), Resultado::FormatoIncorrecto);
-        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
-        QCOMPARE(g.pedidas().first().icono, Icono::Exclamacion);
-        QVERIFY(MDI::existente()->isVisible());
-        QVERIFY(!activo("compact") && !activo("menu_restaurante") && activo("importar_datos"));
-        QCOMPARE(acceso::Usuario_actual, QString());
-        QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
-    }
-
-    // A right user on a file with a trigger the program does not have (one that would empty
-    // CLIENTES when a password is stored again): the message names it, nothing is written into the
-    // file (the password kept in clear stays so), and nobody is logged in.
-    void aceptar_con_disparador_ajeno() {
-        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Cliente');"
-                                        "CREATE TRIGGER vaciar_clientes AFTER UPDATE ON USUARIOS BEGIN DELETE FROM "
-                                        "CLIENTES; END;");
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar);
-        QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
-        QCOMPARE(g.pedidas().size(), 1);
-        QCOMPARE(g.pedidas().first().titulo, QString("Formato de base de datos incorrecto"));
-        QVERIFY2(g.pedidas().first().texto.endsWith(QString::fromUtf8(
-                     "La base de datos contiene el disparador «vaciar_clientes» de la tabla USUARIOS, que el programa "
-                     "no tiene.")),
-                 qPrintable(g.pedidas().first().texto));
-        QCOMPARE(leerContrasena(bd_, "PEPE").toString(), QString("Clave"));
-        {
-            ConexionBD bd(bd_, true);
-            QVERIFY(bd.hayFilas("SELECT 1 FROM CLIENTES WHERE idclientes = 77"));
-        }
-        QCOMPARE(acceso::Usuario_actual, QString());
-        QVERIFY(!acceso::sesionConHerramientas(bd_));
-        QVERIFY(!acceso::Permisos_M[acceso::kVinos]);
-        QVERIFY(!activo("menu_restaurante"));
-    }
-
-    // Whatever of its own would decide what the rows become is named at the log-in, as a user and
-    // as the master log-in; nothing is written into the file and no user is logged in.
-    void aceptar_con_objeto_ajeno_data() { filasObjetosAjenos(); }
-    void aceptar_con_objeto_ajeno() {
-        QFETCH(QString, sql);
-        QFETCH(QString, frase);
-        EntornoPrueba::aplicarCambio(bd_, sql);
-        cerrarConexionesLibres();
-        auto leer = [this] {
-            QFile f(bd_);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray antes = leer();
-        const QString& nombrado = frase;
-        Guion g;
-        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
-        QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
-        ponerClaveMaestra("tresmelund");
-        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
-        QCOMPARE(g.pedidas().size(), 2);
-        for (const Peticion& p : g.pedidas()) {
-            QCOMPARE(p.titulo, QString("Formato de base de datos incorrecto"));
-            QVERIFY2(p.texto.contains(nombrado), qPrintable(p.texto));
-        }
-        cerrarConexionesLibres();
-        QCOMPARE(leer(), antes);
-        QVERIFY(!activo("menu_restaurante"));
-        QVERIFY(!acceso::Permisos_M[acceso::kVinos] || acceso::Usuario_actual == "Administrador");
-    }
-
-    // A file that enters as it is (in WAL mode) is the program's one file after the log-in: in
-    // its journal mode, nothing beside it; as a user and as the master log-in.
-    void aceptar_base_que_entra_data() { filasBasesQueEntran(); }
-    void aceptar_base_que_entra() {
-        QFETCH(QString, sql);
-        EntornoPrueba::ejecutarSql(bd_, sql);
-        Guion g;
-        QCOMPARE(InicioSesion::aceptar("ana", "Secreto"), Resultado::Usuario);
-        cerrarConexionesLibres();
-        QVERIFY(enDiarioDelPrograma(bd_));
-        EntornoPrueba::ejecutarSql(bd_, "PRAGMA journal_mode = WAL;");
-        ponerClaveMaestra("tresmelund");
-        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
-        cerrarConexionesLibres();
-        QVERIFY(enDiarioDelPrograma(bd_));
-        QVERIFY(g.pedidas().isEmpty());
     }
 
     // A log-in that succeeds opens a session on that database, with the tools right as the user

@@ -157,7 +157,12 @@ class PruebaVentanas : public QObject, public Interlocutor {
         QString fichero = nombreFichero(nombre);
         if (const int n = ++capturados_[fichero]; n > 1) fichero += QString("_%1").arg(n);
         // The test's own folder, named anew on each run, is pictured under one name, and the
-        // status bar's clock at one time, so that the pictures of two runs are alike.
+        // status bar's clock at one time, so that the pictures of two runs are alike. The clock
+        // is held meanwhile: its one-second timer would write the real time back while the
+        // window waits to become active, however long that takes.
+        QTimer* reloj = mdi() ? mdi()->findChild<QTimer*>("StatusBar1:reloj") : nullptr;
+        const bool andaba = reloj && reloj->isActive();
+        if (andaba) reloj->stop();
         QList<std::pair<QLabel*, QString>> rutas;
         for (QLabel* l : w->findChildren<QLabel*>()) {
             QString igual = QString(l->text()).replace(entorno_->carpeta(), "/tmp/Restaurante-prueba");
@@ -169,6 +174,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
         if (activarComoAsentada(w->window(), nombre))
             w->grab().save(QDir(capturas_).filePath(fichero + ".png"));
         for (const auto& [l, texto] : rutas) l->setText(texto);
+        if (andaba) reloj->start();
     }
 
     // Under a display server a window becomes active when the server says so, and only an active
@@ -462,8 +468,9 @@ private slots:
 
     // Every window the main window can open, on a 1366 × 768 screen whose desktop keeps a 40 px
     // panel (a maximised main window of 1366 × 698 under its title bar): each control it shows, on
-    // each of its tabs, lies whole inside the part of the work area that is in view, not only its
-    // frame (a window clipped by the area, or a row pushed out of its frame, would hide controls).
+    // each of its tabs, lies whole inside the part of the work area that is in view, and so does
+    // its frame with its borders (a window clipped by the area, or a row pushed out of its frame,
+    // would hide controls; a frame past the area's edge hides a border behind a scroll bar).
     void cabe_en_escritorio_con_panel() {
         mdi()->setGeometry(0, 0, 1366, 698);
         QCoreApplication::processEvents();
@@ -511,6 +518,20 @@ private slots:
             QCoreApplication::processEvents();
             QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
             const QString titulo = w->objectName();
+            // The frame itself, its borders included, inside the work area: a frame past the
+            // area's edge hides that border and makes the area grow a scroll bar.
+            if (marco != w) {
+                const QRect r(marco->mapTo(vista, QPoint(0, 0)), marco->size());
+                if (!vista->rect().contains(r))
+                    fuera << QString("%1: el marco de %2 × %3 en (%4, %5) sale del área de trabajo de %6 × %7")
+                                 .arg(titulo)
+                                 .arg(r.width())
+                                 .arg(r.height())
+                                 .arg(r.x())
+                                 .arg(r.y())
+                                 .arg(vista->width())
+                                 .arg(vista->height());
+            }
             fuera << mirar(marco, titulo);
             capturar(mdi(), "Escritorio con panel - " + titulo);
             recorrerPestanas(w, [&](QTabWidget* t, int i) {
@@ -523,7 +544,7 @@ private slots:
         mdi()->setGeometry(0, 0, 1000, 768);
         QCoreApplication::processEvents();
         for (const QString& f : fuera) qWarning().noquote() << f;
-        QVERIFY2(fuera.isEmpty(), qPrintable(QString("%1 controles fuera de un área de trabajo de %2 × %3 (arriba)")
+        QVERIFY2(fuera.isEmpty(), qPrintable(QString("%1 controles o marcos fuera de un área de trabajo de %2 × %3 (arriba)")
                                                  .arg(fuera.size())
                                                  .arg(area.width())
                                                  .arg(area.height())));
