@@ -1,6 +1,7 @@
 #include "apoyo_bd.h"
 
 #include "db_admin/comandos_bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 
 #include <QDir>
@@ -73,3 +74,13 @@ QStringList contenido(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
                                    QDir::Name);
 }
+
+QStringList registrosDeTemporales() {
+    const QByteArray propia = plataforma::carpetaTemporal().toUtf8();
+    const QDir registro(plataforma::carpetaRegistroTemporales());
+    QStringList r;
+    for (const QString& nombre : registro.entryList(QDir::Files, QDir::Name))
+        if (leerFichero(registro.filePath(nombre)) != propia) r << nombre;
+    return r;
+}
+

@@ -36,3 +36,9 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
 
 // Every entry of a folder, hidden ones and folders included, by name.
 QStringList contenido(const QString& carpeta);
+
+// The records of scratch folders in the per-user settings (plataforma::carpetaRegistroTemporales),
+// by name, but that of the running program's own scratch folder (plataforma::carpetaTemporal),
+// which lives as long as the program does and is recorded in whatever settings folder was in use
+// when it was first asked for.
+QStringList registrosDeTemporales();

@@ -1,6 +1,5 @@
 #include "apoyo_bd.h"
 #include "db_admin/compactar.h"
-#include "platform/carpeta_privada.h"
 #include "prueba_main.h"
 #include "vfs_fallos.h"
 
@@ -256,7 +255,7 @@ private slots:
         abrirProgramaConHerramientas(*e_, bd_);
         cerrarConexionesLibres();
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
-        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(registrosDeTemporales(), QStringList{});
         QCOMPARE(leerFichero(bd_), antes);
     }
 
