@@ -3,8 +3,10 @@
 #include "db_admin/comandos_bd.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
+#include "platform/progreso.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QSqlRecord>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,3 +86,18 @@ QStringList registrosDeTemporales() {
     return r;
 }
 
+void comprobacionHastaElFinal(const std::function<void()>& orden) {
+    QList<double> avance;
+    plataforma::establecerMostradorProgreso([&avance](const QString& titulo, const QString&, double f) {
+        if (titulo == "Comprobando la base de datos") avance << f;
+    });
+    orden();
+    plataforma::establecerMostradorProgreso({});
+    QVERIFY2(avance.size() >= 10, qPrintable(QString::number(avance.size())));
+    QCOMPARE(avance.count(0.0), 1);
+    QCOMPARE(avance.first(), 0.0);
+    QCOMPARE(avance.last(), 1.0);
+    QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
+    const double ultimo = avance[avance.size() - 2];  // the bar's last mark before the window went
+    QVERIFY2(ultimo >= 0.8, qPrintable(QString::number(ultimo)));
+}

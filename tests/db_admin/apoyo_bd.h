@@ -37,6 +37,11 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
 // Every entry of a folder, hidden ones and folders included, by name.
 QStringList contenido(const QString& carpeta);
 
+// Runs `orden`, which checks a file whole once (every page, with its progress shown), and checks
+// that the bar went from its start to its end: rising in many steps close to its end before the
+// window went, not stopping part of the way.
+void comprobacionHastaElFinal(const std::function<void()>& orden);
+
 // The records of scratch folders in the per-user settings (plataforma::carpetaRegistroTemporales),
 // by name, but that of the running program's own scratch folder (plataforma::carpetaTemporal),
 // which lives as long as the program does and is recorded in whatever settings folder was in use

@@ -235,6 +235,15 @@ private slots:
         Q_UNUSED(antes);
     }
 
+    // The compacted copy is checked whole with its progress shown to the end.
+    void comprobacion_de_la_copia_hasta_el_final() {
+        llenarYVaciar();
+        comprobacionHastaElFinal([this] {
+            const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+            QVERIFY2(r.correcto, qPrintable(r.detalle));
+        });
+    }
+
     // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that
     // copy in its scratch folder beside the database; the next start removes it, and the
     // database is as it was.

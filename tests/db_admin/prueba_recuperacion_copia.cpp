@@ -355,6 +355,14 @@ private slots:
         QCOMPARE(registrosDeTemporales(), QStringList{});
     }
 
+    // The restored database is checked whole with its progress shown to the end.
+    void comprobacion_de_la_copia_hasta_el_final() {
+        const QString zip = copiaActual();
+        comprobacionHastaElFinal([&] {
+            QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, bd_).estado, bdadmin::ResultadoRecuperacion::Correcto);
+        });
+    }
+
     void archivo_que_no_es_zip() {
         const QString zip = e_->ruta("falso.zip");
         QFile f(zip);
