@@ -3,6 +3,7 @@
 #include "copia_filas.h"
 #include "herramientas.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/esquema.h"
@@ -112,6 +113,11 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     if (QFileInfo::exists(destino)) return fallo(QString("El archivo '%1' ya existe.").arg(destino));
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
+    // The file is written in a private scratch folder beside its place (one a killed run left goes
+    // at the next start) and takes its name when whole, as the backup's archive does. Made first:
+    // a folder that does not exist or takes nothing more is told before the database is read.
+    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
     CopiaTrabajo copia;
     try {
         copiarFichero(plantilla, copia.ruta());
@@ -137,12 +143,14 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
             t.confirmar();
         }
         plataforma::cerrarConexionesLibres();
-        if (!QFile::copy(copia.ruta(), destino))
-            throw ErrorBD(QString("No se ha podido escribir el fichero '%1'.").arg(destino));
     } catch (const ErrorBD& e) {
         plataforma::cerrarConexionesLibres();
         return fallo(plataforma::explicarErrorBD(e));
     }
+    const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
+    QString causa;
+    if (!copiarFicheroNuevo(copia.ruta(), escrito, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
+        return fallo(plataforma::enLinea(causa));
     return true;
 }
 

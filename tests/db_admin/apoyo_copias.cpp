@@ -118,7 +118,8 @@ OtraConexion::~OtraConexion() {
     sqlite3_close(h);
 }
 
-std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo) {
+std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo,
+                                   bool soloLectura) {
     int tubo[2];
     if (::pipe(tubo) != 0) return std::nullopt;
     const pid_t hijo = ::fork();
@@ -137,15 +138,19 @@ std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const s
             !escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1"))
             ::_exit(2);
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
-        if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", 0, "size=1m,mode=0700") != 0) ::_exit(2);
-        // Filled to the last page, then given back `libre` bytes.
-        const QByteArray relleno = QFile::encodeName(carpeta + "/relleno");
-        const int fd = ::open(relleno.constData(), O_WRONLY | O_CREAT, 0600);
-        const QByteArray bloque(4096, 'x');
-        qint64 escrito = 0;
-        for (ssize_t n; (n = ::write(fd, bloque.constData(), size_t(bloque.size()))) > 0;) escrito += n;
-        if (::ftruncate(fd, std::max<qint64>(0, escrito - libre)) != 0) ::_exit(2);
-        ::close(fd);
+        if (::mount("tmpfs", QFile::encodeName(carpeta).constData(), "tmpfs", soloLectura ? MS_RDONLY : 0,
+                    "size=1m,mode=0700") != 0)
+            ::_exit(2);
+        if (!soloLectura) {
+            // Filled to the last page, then given back `libre` bytes.
+            const QByteArray relleno = QFile::encodeName(carpeta + "/relleno");
+            const int fd = ::open(relleno.constData(), O_WRONLY | O_CREAT, 0600);
+            const QByteArray bloque(4096, 'x');
+            qint64 escrito = 0;
+            for (ssize_t n; (n = ::write(fd, bloque.constData(), size_t(bloque.size()))) > 0;) escrito += n;
+            if (::ftruncate(fd, std::max<qint64>(0, escrito - libre)) != 0) ::_exit(2);
+            ::close(fd);
+        }
         const Aviso a = cuerpo();
         QByteArray salida;
         QDataStream d(&salida, QIODevice::WriteOnly);

@@ -54,9 +54,11 @@ struct Aviso {
 };
 
 // Runs `cuerpo` in a child process in which `carpeta` is a disk of its own (a memory file
-// system of 1 MiB mounted in a namespace of the child) with `libre` bytes left free, and gives
-// back what it returned. Empty when the system lets no process make such a namespace.
-std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo);
+// system of 1 MiB mounted in a namespace of the child) with `libre` bytes left free, or, when
+// `soloLectura`, an empty disk mounted read-only, and gives back what it returned. Empty when the
+// system lets no process make such a namespace.
+std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo,
+                                   bool soloLectura = false);
 
 // The base of the backup and restore tests: every test starts from a throw-away program folder
 // with the database `datos/Restaurante.mdb` holding three products, named by
