@@ -8,6 +8,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QSqlRecord>
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,19 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
     int estado = 0;
     if (hijo <= 0 || ::waitpid(hijo, &estado, 0) != hijo) return -1;
     return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL ? hijo : -1;
+}
+
+void comoUsuarioCorriente(const std::function<void()>& orden) {
+    const bool superusuario = ::geteuid() == 0;
+    if (superusuario) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    orden();
+    if (superusuario) {
+        setfsuid(0);
+        setfsgid(0);
+    }
 }
 
 QStringList contenido(const QString& carpeta) {

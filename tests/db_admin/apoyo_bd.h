@@ -34,6 +34,11 @@ void responderFichero(Guion& g, const QString& tipo, const QString& ruta);
 // for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1.
 pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
 
+// Runs `orden` with the file rights of an ordinary user when the test runs as the superuser (who
+// writes anywhere, a read-only folder included), as itself otherwise. What `orden` reads must be
+// open to others.
+void comoUsuarioCorriente(const std::function<void()>& orden);
+
 // Every entry of a folder, hidden ones and folders included, by name.
 QStringList contenido(const QString& carpeta);
 

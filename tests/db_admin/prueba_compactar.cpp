@@ -7,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <sqlite3.h>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -137,17 +135,8 @@ private slots:
                                                  QFileDevice::ReadOther);
         QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-        // The superuser writes anywhere: the test works as an ordinary user for the file checks.
-        const bool superusuario = geteuid() == 0;
-        if (superusuario) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
-        if (superusuario) {
-            setfsuid(0);
-            setfsgid(0);
-        }
+        bdadmin::ResultadoCompactacion r;
+        comoUsuarioCorriente([&] { r = bdadmin::compactarBaseDatos(bd_); });
         QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
         QVERIFY(!r.correcto);
         QVERIFY2(r.detalle.startsWith("no se puede escribir en la carpeta"), qPrintable(r.detalle));

@@ -10,8 +10,6 @@
 #include <QSqlRecord>
 #include <cerrno>
 #include <cstring>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -200,20 +198,11 @@ private slots:
         };
         Aviso a;
         if (caso == "carpeta de solo lectura") {
-            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            // The superuser writes anywhere: the export works as an ordinary user for the file checks.
-            const bool superusuario = ::geteuid() == 0;
-            if (superusuario) {
-                for (const QString& c : {e_->carpeta(), carpeta})
-                    QFile::setPermissions(c, QFile::permissions(c) | QFileDevice::ReadOther | QFileDevice::ExeOther);
-                setfsgid(65534);
-                setfsuid(65534);
-            }
-            a = exportar();
-            if (superusuario) {
-                setfsuid(0);
-                setfsgid(0);
-            }
+            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
+            QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+            comoUsuarioCorriente([&] { a = exportar(); });
             QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
         } else if (caso.startsWith("disco")) {
             const std::optional<Aviso> r = enDiscoPropio(
