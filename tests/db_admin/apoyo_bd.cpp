@@ -65,6 +65,7 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         ::alarm(60);
+        plataforma::establecerMostradorProgreso([](const QString&, const QString&, double) {});
         cuerpo();
         ::_exit(3);
     }

@@ -31,7 +31,9 @@ QByteArray leerFichero(const QString& ruta);
 void responderFichero(Guion& g, const QString& tipo, const QString& ruta);
 
 // Runs CUERPO in a child process (never left hanging: an alarm ends it after a minute) and waits
-// for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1.
+// for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1. The child
+// paints no progress window: painting waits on the toolkit's drawing threads, which a forked
+// child does not have.
 pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
 
 // Runs `orden` with the file rights of an ordinary user when the test runs as the superuser (who

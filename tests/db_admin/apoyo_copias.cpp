@@ -1,6 +1,7 @@
 #include "apoyo_copias.h"
 
 #include "db_admin/copia_seguridad.h"
+#include "platform/progreso.h"
 #include "ventanas_programa.h"
 
 #include <QDataStream>
@@ -126,6 +127,7 @@ std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const s
     if (hijo == 0) {
         ::close(tubo[0]);
         ::alarm(60);
+        plataforma::establecerMostradorProgreso([](const QString&, const QString&, double) {});
         const uid_t uid = ::getuid();
         const gid_t gid = ::getgid();
         auto escribir = [](const char* ruta, const QByteArray& texto) {

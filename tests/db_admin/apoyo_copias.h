@@ -55,8 +55,9 @@ struct Aviso {
 
 // Runs `cuerpo` in a child process in which `carpeta` is a disk of its own (a memory file
 // system of 1 MiB mounted in a namespace of the child) with `libre` bytes left free, or, when
-// `soloLectura`, an empty disk mounted read-only, and gives back what it returned. Empty when the
-// system lets no process make such a namespace.
+// `soloLectura`, an empty disk mounted read-only, and gives back what it returned (the child
+// paints no progress window, as in matadoEnUnHijo). Empty when the system lets no process make
+// such a namespace.
 std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo,
                                    bool soloLectura = false);
 

@@ -201,7 +201,6 @@ private slots:
             const std::optional<Aviso> r =
                 enDiscoPropio(caso == "temporal llena" ? carpetaTemporal() : carpeta, caso == "casi lleno" ? 8192 : 0, [&] {
                 Guion::exigirTextoEnEspanol(false);  // told by the parent
-                establecerMostradorProgreso([](const QString&, const QString&, double) {});
                 return ejecutar();
             });
             if (!r) QSKIP("El sistema no permite montar un disco propio en un proceso hijo.");
