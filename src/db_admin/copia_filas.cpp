@@ -1,8 +1,7 @@
 #include "copia_filas.h"
 
 #include "platform/bd.h"
-
-#include <QSqlError>
+#include "platform/sentencia.h"
 
 namespace bdadmin {
 
@@ -25,7 +24,7 @@ QVariant valorCopiado(const QVariant& v) {
 
 InsercionFilas::InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen,
                                bool reemplazar)
-    : bd_(destino), origen_(columnasOrigen), q_(destino.db()), reemplazar_(reemplazar) {
+    : bd_(destino), origen_(columnasOrigen), reemplazar_(reemplazar) {
     tabla_ = buscarNombre(destino.tablas(), tabla);
     if (tabla_.isEmpty()) throw plataforma::ErrorBD("La base de datos de destino no tiene la tabla '" + tabla + "'.");
     destino_ = destino.columnas(tabla_);
@@ -36,6 +35,8 @@ InsercionFilas::InsercionFilas(plataforma::ConexionBD& destino, const QString& t
         nombresUsados_ << d;
     }
 }
+
+InsercionFilas::~InsercionFilas() = default;
 
 int InsercionFilas::indice(const QString& columna) const {
     for (int i = 0; i < origen_.size(); ++i)
@@ -54,7 +55,7 @@ bool InsercionFilas::fijarColumna(const QString& columna) {
         break;
     }
     fijas_ << d;
-    preparada_ = false;
+    s_.reset();
     return true;
 }
 
@@ -66,16 +67,16 @@ void InsercionFilas::preparar() {
     const QString sql = cols.isEmpty() ? insert + plataforma::nombreSql(tabla_) + " DEFAULT VALUES"
                                        : insert + plataforma::nombreSql(tabla_) + " (" + cols.join(", ") + ") VALUES (" +
                                              marcas.join(", ") + ")";
-    if (!q_.prepare(sql)) throw plataforma::ErrorBD(q_.lastError().text());
-    preparada_ = true;
+    s_ = std::make_unique<plataforma::Sentencia>(bd_, sql);
 }
 
 void InsercionFilas::insertar(const QVariantList& valores) {
-    if (!preparada_) preparar();
+    if (!s_) preparar();
+    s_->reiniciar();
     int pos = 0;
-    for (int i : usadas_) q_.bindValue(pos++, valorCopiado(valores.value(i)));
-    for (int k = 0; k < fijas_.size(); ++k) q_.bindValue(pos++, valorCopiado(valores.value(origen_.size() + k)));
-    if (!q_.exec()) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
+    for (int i : usadas_) s_->enlazar(++pos, valorCopiado(valores.value(i)));
+    for (int k = 0; k < fijas_.size(); ++k) s_->enlazar(++pos, valorCopiado(valores.value(origen_.size() + k)));
+    s_->paso();
 }
 
 }  // namespace bdadmin

@@ -1,12 +1,14 @@
 #pragma once
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace plataforma {
 class ConexionBD;
+class Sentencia;
 }
 
 // Copying rows from one database into another column by column, by name: each value goes
@@ -21,7 +23,9 @@ bool mismoNombre(const QString& a, const QString& b);
 // The name in `nombres` that is `nombre` without regard to case; empty when none.
 QString buscarNombre(const QStringList& nombres, const QString& nombre);
 
-// The prepared INSERT of one target table for a given list of source columns.
+// The prepared INSERT of one target table for a given list of source columns, run on the
+// engine's statement (plataforma::Sentencia): a copy writes thousands of rows, and binding each
+// value through the toolkit's query cost as much as the engine's insert of it.
 class InsercionFilas {
 public:
     // `columnasOrigen`: the source's column names, in the order the values will be given.
@@ -29,6 +33,9 @@ public:
     // `reemplazar`: a row whose key the target already holds takes that row's place.
     InsercionFilas(plataforma::ConexionBD& destino, const QString& tabla, const QStringList& columnasOrigen,
                    bool reemplazar = false);
+    ~InsercionFilas();
+    InsercionFilas(const InsercionFilas&) = delete;
+    InsercionFilas& operator=(const InsercionFilas&) = delete;
 
     // Position of a source column by name (case ignored); -1 when absent.
     int indice(const QString& columna) const;
@@ -51,8 +58,7 @@ private:
     QList<int> usadas_;     // value positions written (source columns the target has, then fixed ones)
     QStringList nombresUsados_;
     QStringList fijas_;
-    QSqlQuery q_;
-    bool preparada_ = false;
+    std::unique_ptr<plataforma::Sentencia> s_;  // prepared at the first row, again after fijarColumna
     bool reemplazar_ = false;
 };
 

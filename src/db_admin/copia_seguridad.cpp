@@ -25,6 +25,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bdadmin {
@@ -217,6 +218,196 @@ void paso(PasoRecuperacion p) {
     if (observador()) observador()(p);
 }
 
+// The archive open for reading, closed (never written) when it goes.
+using ArchivoZip = std::unique_ptr<zip_t, void (*)(zip_t*)>;
+
+ArchivoZip abrirArchivo(const QString& rutaZip, ResultadoRecuperacion& r) {
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(rutaZip).constData(), ZIP_RDONLY, &codigo);
+    if (!z) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = motivo("el fichero elegido no es un archivo zip o está dañado.", textoZipCodigo(codigo));
+    }
+    return ArchivoZip(z, [](zip_t* a) { zip_discard(a); });
+}
+
+// The entry of the archive that holds the database.
+struct EntradaBD {
+    zip_uint64_t indice = 0;
+    QString nombre;
+    zip_uint64_t tamano = 0;  // what its header says it holds
+};
+
+// Every entry is looked at before anything is read: one bad name or a link refuses the archive.
+// The database's entry is the one whose base name is `nombreBD` (in any folder, any case); the
+// others are named in `r.otras`. Nothing when the archive holds the database not once.
+std::optional<EntradaBD> entradaDeLaBaseDatos(zip_t* z, const QString& nombreBD, ResultadoRecuperacion& r) {
+    std::vector<EntradaBD> candidatas;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            r.estado = ResultadoRecuperacion::ArchivoNoValido;
+            r.detalle = "el archivo está dañado: no se puede leer la lista de su contenido.";
+            return std::nullopt;
+        }
+        const QString nombre = QString::fromUtf8(st.name);
+        const QString porQue = nombreNoPermitido(nombre);
+        if (!porQue.isEmpty()) {
+            r.estado = ResultadoRecuperacion::EntradaNoPermitida;
+            r.detalle = QString("la entrada '%1' tiene %2.").arg(nombre, porQue);
+            return std::nullopt;
+        }
+        zip_uint8_t sistema = 0;
+        zip_uint32_t atributos = 0;
+        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &sistema, &atributos) == 0 &&
+            sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK) {
+            r.estado = ResultadoRecuperacion::EntradaNoPermitida;
+            r.detalle = QString("la entrada '%1' es un enlace.").arg(nombre);
+            return std::nullopt;
+        }
+        if (nombre.endsWith('/') || nombre.endsWith('\\')) continue;  // a folder
+        const QString base = nombre.split(QRegularExpression("[/\\\\]")).last();
+        if (base.compare(nombreBD, Qt::CaseInsensitive) == 0)
+            candidatas.push_back({zip_uint64_t(i), nombre, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
+        else
+            r.otras << nombre;
+    }
+    if (candidatas.empty()) {
+        r.estado = ResultadoRecuperacion::SinBaseDatos;
+        r.detalle = QString("el archivo no contiene la base de datos '%1'.").arg(nombreBD);
+        return std::nullopt;
+    }
+    if (candidatas.size() > 1) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = QString("el archivo contiene la base de datos '%1' más de una vez.").arg(nombreBD);
+        return std::nullopt;
+    }
+    return candidatas.front();
+}
+
+// Sizes, before anything is written: what the entry says it holds against its archive and
+// against the free room of the disk of `carpeta`.
+bool cabeLaEntrada(const EntradaBD& e, const QString& rutaZip, const QString& carpeta, ResultadoRecuperacion& r) {
+    const qint64 tamanoZip = QFileInfo(rutaZip).size();
+    const qint64 maximo = std::max(kMinimoExtraible, tamanoZip * kMultiploArchivo);
+    if (e.tamano > zip_uint64_t(maximo)) {
+        r.estado = ResultadoRecuperacion::Excesiva;
+        r.detalle = QString("la base de datos del archivo ocuparía %1, demasiado para un archivo de %2: no es una "
+                            "copia de seguridad del programa o está dañada.")
+                        .arg(QLocale().formattedDataSize(qint64(e.tamano)), QLocale().formattedDataSize(tamanoZip));
+        return false;
+    }
+    const qint64 libre = espacioLibre(carpeta);
+    if (libre >= 0 && qint64(e.tamano) >= libre) {
+        r.estado = ResultadoRecuperacion::SinEspacio;
+        r.necesario = qint64(e.tamano);
+        r.libre = libre;
+        return false;
+    }
+    return true;
+}
+
+// Copies the entry's data into the open file `t`, stopping as soon as it passes what the entry
+// said it holds. `lleno` tells a write that failed for want of room.
+bool copiarEntrada(zip_file_t* f, const EntradaBD& e, QFile& t, const QString& carpeta, bool* lleno,
+                   ResultadoRecuperacion& r) {
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
+        if (leidos < 0) {
+            r.estado = ResultadoRecuperacion::ArchivoNoValido;
+            r.detalle = motivo(QString("la entrada '%1' del archivo está dañada.").arg(e.nombre),
+                               QString::fromUtf8(zip_file_strerror(f)));
+            return false;
+        }
+        if (leidos == 0) break;
+        total += zip_uint64_t(leidos);
+        if (total > e.tamano) {
+            // More than the entry said it holds: not a file the backup wrote.
+            r.estado = ResultadoRecuperacion::Excesiva;
+            r.detalle = QString("la entrada '%1' contiene más de lo que su cabecera indica (%2); el archivo no es "
+                                "una copia de seguridad del programa o está dañado.")
+                            .arg(e.nombre, QLocale().formattedDataSize(qint64(e.tamano)));
+            return false;
+        }
+        if (t.write(bloque.constData(), leidos) != leidos) {
+            *lleno = t.error() == QFileDevice::ResourceError;
+            r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+            return false;
+        }
+    }
+    if (total != e.tamano) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = QString("la entrada '%1' del archivo está incompleta.").arg(e.nombre);
+        return false;
+    }
+    if (!t.flush()) {
+        *lleno = t.error() == QFileDevice::ResourceError;
+        r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+        return false;
+    }
+    return true;
+}
+
+// Writes the entry whole as the new file `extraida`; a disk that filled up meanwhile is told
+// as such.
+bool extraerEntrada(zip_t* z, const EntradaBD& e, const QString& extraida, const QString& carpeta,
+                    ResultadoRecuperacion& r) {
+    QFile t(extraida);
+    if (!t.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        r.detalle = motivo(QString("no se puede escribir en la carpeta '%1'.").arg(carpeta), t.errorString(), carpeta);
+        return false;
+    }
+    zip_file_t* f = zip_fopen_index(z, e.indice, 0);
+    if (!f) {
+        r.estado = ResultadoRecuperacion::ArchivoNoValido;
+        r.detalle = QString("no se puede leer la entrada '%1' del archivo: está dañada o cifrada.").arg(e.nombre);
+        return false;
+    }
+    bool lleno = false;
+    const bool ok = copiarEntrada(f, e, t, carpeta, &lleno, r);
+    zip_fclose(f);
+    if (lleno) {
+        r.estado = ResultadoRecuperacion::SinEspacio;
+        r.necesario = qint64(e.tamano);
+        r.libre = espacioLibre(carpeta);
+    }
+    return ok;
+}
+
+// The extracted file whole: the engine's own check of every page, then the program's schema.
+bool comprobarExtraida(const QString& extraida, const QString& nombreBD, ResultadoRecuperacion& r) {
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(extraida, plataforma::Lectura::Entera);
+    plataforma::cerrarConexionesLibres();
+    if (c.estado == plataforma::ComprobacionBD::Danada) {
+        r.estado = ResultadoRecuperacion::Danada;
+        r.detalle = plataforma::conDetalle("la base de datos del archivo está dañada.", c.detalle);
+        return false;
+    }
+    if (!c.correcta()) {
+        r.estado = ResultadoRecuperacion::FormatoIncorrecto;
+        r.detalle = QString("'%1' no es una base de datos con el formato del programa").arg(nombreBD);
+        r.detalle += c.rechazados.isEmpty() && c.faltas.isEmpty() && c.estado != plataforma::ComprobacionBD::SinTablas
+                         ? QString(".")
+                         : ": " + c.motivo();
+        return false;
+    }
+    return true;
+}
+
+// The program's files keep their journal beside them only while they write (never WAL).
+bool prepararExtraida(const QString& extraida, const QString& carpeta, ResultadoRecuperacion& r) {
+    try {
+        plataforma::ponerDiarioDelPrograma(extraida);
+    } catch (const plataforma::ErrorBD& e) {
+        r.detalle = motivo("no se ha podido preparar la base de datos recuperada.", e.texto(), carpeta);
+        return false;
+    }
+    return true;
+}
+
 // Keeps the working database under `anterior` (the one kept before goes): a second name for the
 // same file where the disk allows it, else a copy.
 bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* error) {
@@ -225,6 +416,49 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* 
     if (QFile::copy(rutaBD, anterior)) return true;
     if (error) *error = QString("no se ha podido conservar la base de datos sustituida en '%1'.").arg(anterior);
     return false;
+}
+
+// Puts the extracted file in the place of the database at `rutaBD` (the archive's permissions
+// when there is none yet). An existing database is replaced only while nobody else holds it,
+// once the session's rights are found to be those of this very file, and is kept beside it.
+bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const QString& rutaZip,
+                          ResultadoRecuperacion& r) {
+    const QString carpeta = QFileInfo(rutaBD).absolutePath();
+    std::unique_ptr<BloqueoExclusivo> bloqueo;
+    const bool existia = QFileInfo(rutaBD).isFile();
+    if (existia) {
+        plataforma::cerrarConexionesLibres();
+        bloqueo = std::make_unique<BloqueoExclusivo>(rutaBD);
+        if (!bloqueo->tomado()) {
+            r.estado = ResultadoRecuperacion::EnUso;
+            r.detalle = bloqueo->error();
+            return false;
+        }
+        // The file is held: the session's rights are those of this very file (no user committed
+        // into it while the file dialog was shown).
+        try {
+            plataforma::comprobarLecturaBD(rutaBD, bloqueo->h());
+        } catch (const plataforma::ErrorBD& e) {
+            r.detalle = e.texto();
+            return false;
+        }
+        r.anterior = rutaAnterior(rutaBD);
+        if (!conservarAnterior(rutaBD, r.anterior, &r.detalle)) {
+            r.anterior.clear();
+            return false;
+        }
+        paso(PasoRecuperacion::Conservada);
+    }
+    QFile::setPermissions(extraida, existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
+    QString error;
+    if (!reemplazarFichero(extraida, rutaBD, &error)) {
+        r.detalle = motivo(QString("no se ha podido escribir '%1'.").arg(rutaBD), error, carpeta);
+        return false;
+    }
+    paso(PasoRecuperacion::Sustituida);
+    bloqueo.reset();
+    plataforma::cerrarConexionesLibres();
+    return true;
 }
 
 }  // namespace
@@ -237,85 +471,13 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     // file sees the restored data); the archive's entry keeps the name the program knows.
     const QString nombreBD = QFileInfo(rutaDada).fileName();
     const QString rutaBD = rutaSinEnlaces(rutaDada);
+    const QString carpeta = QFileInfo(rutaBD).absolutePath();
     // What a restore that was killed left behind goes first.
     plataforma::limpiarCarpetasAbandonadas();
-    int codigo = 0;
-    zip_t* z = zip_open(QFile::encodeName(rutaZip).constData(), ZIP_RDONLY, &codigo);
-    if (!z) {
-        r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = motivo("el fichero elegido no es un archivo zip o está dañado.", textoZipCodigo(codigo));
-        return r;
-    }
-    std::unique_ptr<zip_t, void (*)(zip_t*)> cierre(z, [](zip_t* a) { zip_discard(a); });
-
-    // Every entry is looked at before anything is read: one bad name refuses the archive.
-    struct Entrada {
-        zip_uint64_t indice = 0;
-        QString nombre;
-        zip_uint64_t tamano = 0;
-    };
-    std::vector<Entrada> candidatas;
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            r.estado = ResultadoRecuperacion::ArchivoNoValido;
-            r.detalle = "el archivo está dañado: no se puede leer la lista de su contenido.";
-            return r;
-        }
-        const QString nombre = QString::fromUtf8(st.name);
-        const QString motivo = nombreNoPermitido(nombre);
-        if (!motivo.isEmpty()) {
-            r.estado = ResultadoRecuperacion::EntradaNoPermitida;
-            r.detalle = QString("la entrada '%1' tiene %2.").arg(nombre, motivo);
-            return r;
-        }
-        zip_uint8_t sistema = 0;
-        zip_uint32_t atributos = 0;
-        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &sistema, &atributos) == 0 &&
-            sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & S_IFMT) == S_IFLNK) {
-            r.estado = ResultadoRecuperacion::EntradaNoPermitida;
-            r.detalle = QString("la entrada '%1' es un enlace.").arg(nombre);
-            return r;
-        }
-        if (nombre.endsWith('/') || nombre.endsWith('\\')) continue;  // a folder
-        const QString base = nombre.split(QRegularExpression("[/\\\\]")).last();
-        if (base.compare(nombreBD, Qt::CaseInsensitive) == 0)
-            candidatas.push_back({zip_uint64_t(i), nombre, (st.valid & ZIP_STAT_SIZE) ? st.size : 0});
-        else
-            r.otras << nombre;
-    }
-    if (candidatas.empty()) {
-        r.estado = ResultadoRecuperacion::SinBaseDatos;
-        r.detalle = QString("el archivo no contiene la base de datos '%1'.").arg(nombreBD);
-        return r;
-    }
-    if (candidatas.size() > 1) {
-        r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = QString("el archivo contiene la base de datos '%1' más de una vez.").arg(nombreBD);
-        return r;
-    }
-    const Entrada& e = candidatas.front();
-
-    // Sizes, before anything is written: what the entry says it holds against the archive and
-    // the disk; the reading below stops as soon as it passes what the entry said.
-    const QString carpeta = QFileInfo(rutaBD).absolutePath();
-    const qint64 tamanoZip = QFileInfo(rutaZip).size();
-    const qint64 maximo = std::max(kMinimoExtraible, tamanoZip * kMultiploArchivo);
-    if (e.tamano > zip_uint64_t(maximo)) {
-        r.estado = ResultadoRecuperacion::Excesiva;
-        r.detalle = QString("la base de datos del archivo ocuparía %1, demasiado para un archivo de %2: no es una "
-                            "copia de seguridad del programa o está dañada.")
-                        .arg(QLocale().formattedDataSize(qint64(e.tamano)), QLocale().formattedDataSize(tamanoZip));
-        return r;
-    }
-    const qint64 libre = espacioLibre(carpeta);
-    if (libre >= 0 && qint64(e.tamano) >= libre) {
-        r.estado = ResultadoRecuperacion::SinEspacio;
-        r.necesario = qint64(e.tamano);
-        r.libre = libre;
-        return r;
-    }
+    const ArchivoZip z = abrirArchivo(rutaZip, r);
+    if (!z) return r;
+    const std::optional<EntradaBD> e = entradaDeLaBaseDatos(z.get(), nombreBD, r);
+    if (!e || !cabeLaEntrada(*e, rutaZip, carpeta, r)) return r;
 
     // The entry into a private scratch folder beside the database (the same disk, so that it
     // takes the database's place in one step). Whatever the engine writes beside the file while
@@ -327,130 +489,13 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     }
     paso(PasoRecuperacion::Carpeta);
     const QString extraida = trabajo.fichero(nombreBD);
-    bool lleno = false;  // the disk filled up while it was written
-    QFile t(extraida);
-    if (!t.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        r.detalle = motivo(QString("no se puede escribir en la carpeta '%1'.").arg(carpeta), t.errorString(), carpeta);
-        return r;
-    }
-    zip_file_t* f = zip_fopen_index(z, e.indice, 0);
-    if (!f) {
-        r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = QString("no se puede leer la entrada '%1' del archivo: está dañada o cifrada.").arg(e.nombre);
-        return r;
-    }
-    QByteArray bloque(1 << 16, Qt::Uninitialized);
-    zip_uint64_t total = 0;
-    bool ok = true;
-    for (;;) {
-        const zip_int64_t leidos = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
-        if (leidos < 0) {
-            r.estado = ResultadoRecuperacion::ArchivoNoValido;
-            r.detalle = motivo(QString("la entrada '%1' del archivo está dañada.").arg(e.nombre),
-                               QString::fromUtf8(zip_file_strerror(f)));
-            ok = false;
-            break;
-        }
-        if (leidos == 0) break;
-        total += zip_uint64_t(leidos);
-        if (total > e.tamano) {
-            // More than the entry said it holds: not a file the backup wrote.
-            r.estado = ResultadoRecuperacion::Excesiva;
-            r.detalle = QString("la entrada '%1' contiene más de lo que su cabecera indica (%2); el archivo no es "
-                                "una copia de seguridad del programa o está dañado.")
-                            .arg(e.nombre, QLocale().formattedDataSize(qint64(e.tamano)));
-            ok = false;
-            break;
-        }
-        if (t.write(bloque.constData(), leidos) != leidos) {
-            lleno = t.error() == QFileDevice::ResourceError;
-            r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
-            ok = false;
-            break;
-        }
-    }
-    zip_fclose(f);
-    if (ok && total != e.tamano) {
-        r.estado = ResultadoRecuperacion::ArchivoNoValido;
-        r.detalle = QString("la entrada '%1' del archivo está incompleta.").arg(e.nombre);
-        ok = false;
-    }
-    if (ok && !t.flush()) {
-        lleno = t.error() == QFileDevice::ResourceError;
-        r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
-        ok = false;
-    }
-    if (lleno) {
-        r.estado = ResultadoRecuperacion::SinEspacio;
-        r.necesario = qint64(e.tamano);
-        r.libre = espacioLibre(carpeta);
-    }
-    if (!ok) return r;
-    t.close();
+    if (!extraerEntrada(z.get(), *e, extraida, carpeta, r)) return r;
     paso(PasoRecuperacion::Extraida);
-
-    // The file whole: the engine's own check of every page, then the program's schema.
-    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(extraida, plataforma::Lectura::Entera);
-    plataforma::cerrarConexionesLibres();
-    if (c.estado == plataforma::ComprobacionBD::Danada) {
-        r.estado = ResultadoRecuperacion::Danada;
-        r.detalle = plataforma::conDetalle("la base de datos del archivo está dañada.", c.detalle);
-        return r;
-    }
-    if (!c.correcta()) {
-        r.estado = ResultadoRecuperacion::FormatoIncorrecto;
-        r.detalle = QString("'%1' no es una base de datos con el formato del programa").arg(nombreBD);
-        r.detalle += c.rechazados.isEmpty() && c.faltas.isEmpty() && c.estado != plataforma::ComprobacionBD::SinTablas
-                         ? QString(".")
-                         : ": " + c.motivo();
-        return r;
-    }
+    if (!comprobarExtraida(extraida, nombreBD, r)) return r;
     paso(PasoRecuperacion::Comprobada);
-    // The program's files keep their journal beside them only while they write (never WAL).
-    try {
-        plataforma::ponerDiarioDelPrograma(extraida);
-    } catch (const plataforma::ErrorBD& e) {
-        r.detalle = motivo("no se ha podido preparar la base de datos recuperada.", e.texto(), carpeta);
-        return r;
-    }
+    if (!prepararExtraida(extraida, carpeta, r)) return r;
     paso(PasoRecuperacion::Preparada);
-
-    // The working database is replaced only while nobody else holds it, and kept beside it.
-    std::unique_ptr<BloqueoExclusivo> bloqueo;
-    const bool existia = QFileInfo(rutaBD).isFile();
-    if (existia) {
-        plataforma::cerrarConexionesLibres();
-        bloqueo = std::make_unique<BloqueoExclusivo>(rutaBD);
-        if (!bloqueo->tomado()) {
-            r.estado = ResultadoRecuperacion::EnUso;
-            r.detalle = bloqueo->error();
-            return r;
-        }
-        // The file is held: the session's rights are those of this very file (no user committed
-        // into it while the file dialog was shown).
-        try {
-            plataforma::comprobarLecturaBD(rutaBD, bloqueo->h());
-        } catch (const plataforma::ErrorBD& e) {
-            r.detalle = e.texto();
-            return r;
-        }
-        r.anterior = rutaAnterior(rutaBD);
-        if (!conservarAnterior(rutaBD, r.anterior, &r.detalle)) {
-            r.anterior.clear();
-            return r;
-        }
-        paso(PasoRecuperacion::Conservada);
-    }
-    // The database's own permissions; a database not there yet those of the archive it comes from.
-    QFile::setPermissions(extraida, existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
-    QString error;
-    if (!reemplazarFichero(extraida, rutaBD, &error)) {
-        r.detalle = motivo(QString("no se ha podido escribir '%1'.").arg(rutaBD), error, carpeta);
-        return r;
-    }
-    paso(PasoRecuperacion::Sustituida);
-    bloqueo.reset();
-    plataforma::cerrarConexionesLibres();
+    if (!ponerEnLugarDeLaBase(extraida, rutaBD, rutaZip, r)) return r;
     r.estado = ResultadoRecuperacion::Correcto;
     return r;
 }

@@ -16,6 +16,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bdadmin {
 
@@ -190,6 +193,64 @@ bool reemplazarFichero(const QString& origen, const QString& destino, QString* e
         return true;
     if (error) *error = plataforma::explicarErrorSistema(errno, QFileInfo(destino).absolutePath());
     return false;
+}
+
+bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error) {
+    const QByteArray o = QFile::encodeName(origen), d = QFile::encodeName(destino);
+    int r = ::renameat2(AT_FDCWD, o.constData(), AT_FDCWD, d.constData(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace in the rename itself: a second name, then the
+    // first one goes.
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        r = ::link(o.constData(), d.constData());
+        if (r == 0) ::unlink(o.constData());
+    }
+    if (r == 0) return true;
+    const int codigo = errno;
+    if (error)
+        *error = codigo == EEXIST
+                     ? plataforma::conDetalle(QString("el archivo '%1' ya existe.").arg(destino),
+                                              QString::fromLocal8Bit(std::strerror(codigo)))
+                     : plataforma::explicarErrorSistema(codigo, QFileInfo(destino).absolutePath());
+    return false;
+}
+
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    auto fallo = [&](int codigo, const QString& ruta) {
+        if (error) *error = plataforma::explicarErrorSistema(codigo, ruta);
+        return false;
+    };
+    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (de < 0) return fallo(errno, QFileInfo(origen).absolutePath());
+    const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (a < 0) {
+        const int codigo = errno;
+        ::close(de);
+        return fallo(codigo, carpeta);
+    }
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    int codigo = 0;
+    for (;;) {
+        const ssize_t leidos = ::read(de, bloque.data(), size_t(bloque.size()));
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) {
+            if (leidos < 0) codigo = errno;
+            break;
+        }
+        for (ssize_t hechos = 0; hechos < leidos && codigo == 0;) {
+            const ssize_t n = ::write(a, bloque.constData() + hechos, size_t(leidos - hechos));
+            if (n < 0 && errno != EINTR) codigo = errno;
+            if (n > 0) hechos += n;
+        }
+        if (codigo != 0) break;
+    }
+    // The data on the disk before the file counts as written (a full disk may tell only here).
+    if (codigo == 0 && ::fsync(a) != 0) codigo = errno;
+    if (::close(a) != 0 && codigo == 0) codigo = errno;
+    ::close(de);
+    if (codigo == 0) return true;
+    QFile::remove(destino);
+    return fallo(codigo, carpeta);
 }
 
 }  // namespace bdadmin

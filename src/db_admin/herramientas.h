@@ -89,4 +89,14 @@ QString rutaSinEnlaces(const QString& ruta);
 // Replaces `destino` by `origen` in one step (both in one folder); false on failure.
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error);
 
+// Gives the file `origen` the name `destino` (both in one folder) in one step, only while no file
+// has that name: one that took it meanwhile is never replaced. False with `error` (in Spanish,
+// the system's text as its detail) on failure.
+bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error);
+
+// Writes a copy of the file `origen` as the new file `destino`, which must not exist. False with
+// `error` saying why in Spanish (a full disk, a folder without permission), the system's text as
+// its detail; a copy that failed is removed.
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error);
+
 }  // namespace bdadmin

@@ -3,6 +3,7 @@
 #include "copia_filas.h"
 #include "herramientas.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/esquema.h"
@@ -112,6 +113,11 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     if (QFileInfo::exists(destino)) return fallo(QString("El archivo '%1' ya existe.").arg(destino));
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
+    // The file is written in a private scratch folder beside its place (one a killed run left goes
+    // at the next start) and takes its name when whole, as the backup's archive does. Made first:
+    // a folder that does not exist or takes nothing more is told before the database is read.
+    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
     CopiaTrabajo copia;
     try {
         copiarFichero(plantilla, copia.ruta());
@@ -136,12 +142,14 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
             t.confirmar();
         }
         plataforma::cerrarConexionesLibres();
-        if (!QFile::copy(copia.ruta(), destino))
-            throw ErrorBD(QString("No se ha podido escribir el fichero '%1'.").arg(destino));
     } catch (const ErrorBD& e) {
         plataforma::cerrarConexionesLibres();
         return fallo(plataforma::explicarErrorBD(e));
     }
+    const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
+    QString causa;
+    if (!copiarFicheroNuevo(copia.ruta(), escrito, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
+        return fallo(plataforma::enLinea(causa));
     return true;
 }
 
@@ -231,17 +239,28 @@ private:
 
 // ---- Checking the file's values ----------------------------------------------------------------
 
-// What the database's columns hold: whole numbers, numbers, or text (of at most `longitud`
-// characters when the schema gives the column a size).
+// What a column of the database holds: whole numbers, numbers, or text (of at most `longitud`
+// characters when the schema gives the column a size); an amount or a count is never below zero.
 enum class TipoColumna { Texto, Entero, Numero };
 struct Clase {
     TipoColumna tipo = TipoColumna::Texto;
     int longitud = 0;
+    bool sinNegativos = false;
 };
 
-// The class of each column of a table of the database, by its name case-folded.
-QHash<QString, Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla) {
-    QHash<QString, Clase> r;
+// The columns of amounts and counts (portions, prices, quantities), which the windows never
+// take below zero.
+bool sinNegativos(const QString& columna) {
+    static const QSet<QString> k{QString("NUMRACIONES").toCaseFolded(), QString("NºRACESCAND").toCaseFolded(),
+                                 QString("PRECIOVENTA").toCaseFolded(), QString("cantidad").toCaseFolded()};
+    return k.contains(columna.toCaseFolded());
+}
+
+// The class of each of the file's `columnas` in the table `tabla` of the database, in their
+// order, worked out once per table: a column the database lacks is plain text (it is not
+// imported, and nothing of it is looked at).
+QList<Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla, const QStringList& columnas) {
+    QHash<QString, Clase> porNombre;
     QSqlQuery q = bd.consulta("SELECT name, type FROM pragma_table_info(?)", {tabla});
     while (q.next()) {
         const QString tipo = q.value(1).toString().toUpper();
@@ -250,17 +269,13 @@ QHash<QString, Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla) {
         else if (tipo.contains("REAL") || tipo.contains("FLOA") || tipo.contains("DOUB") || tipo.contains("NUM"))
             c.tipo = TipoColumna::Numero;
         else c.longitud = plataforma::longitudColumna(tabla, q.value(0).toString());
-        r.insert(q.value(0).toString().toCaseFolded(), c);
+        c.sinNegativos = c.tipo != TipoColumna::Texto && sinNegativos(q.value(0).toString());
+        porNombre.insert(q.value(0).toString().toCaseFolded(), c);
     }
+    QList<Clase> r;
+    r.reserve(columnas.size());
+    for (const QString& c : columnas) r << porNombre.value(c.toCaseFolded());
     return r;
-}
-
-// The columns of amounts and counts (portions, prices, quantities), which the windows never
-// take below zero.
-bool sinNegativos(const QString& columna) {
-    static const QSet<QString> k{QString("NUMRACIONES").toCaseFolded(), QString("NºRACESCAND").toCaseFolded(),
-                                 QString("PRECIOVENTA").toCaseFolded(), QString("cantidad").toCaseFolded()};
-    return k.contains(columna.toCaseFolded());
 }
 
 bool esEntero(const QVariant& v) {
@@ -302,17 +317,18 @@ bool esNumero(const QVariant& v) {
 }
 
 // The first value of a row that its column of the database cannot take, described; empty when
-// the row is good. Columns the database lacks are not looked at (they are not imported).
-QString valorNoValido(const QStringList& columnas, const QVariantList& valores, const QHash<QString, Clase>& clases) {
+// the row is good. `clases` are those of the row's `columnas` (clasesDeColumnas).
+QString valorNoValido(const QStringList& columnas, const QVariantList& valores, const QList<Clase>& clases) {
     for (int i = 0; i < columnas.size(); ++i) {
+        const Clase& c = clases[i];
+        if (c.tipo == TipoColumna::Texto && c.longitud <= 0) continue;
         const QVariant v = valorCopiado(valores.value(i));
         if (v.isNull()) continue;
-        const Clase c = clases.value(columnas[i].toCaseFolded());
         if (c.tipo == TipoColumna::Entero && !esEntero(v))
             return QString("el valor '%1' de la columna %2 no es un número entero").arg(texto(v), columnas[i].toUpper());
         if (c.tipo == TipoColumna::Numero && !esNumero(v))
             return QString("el valor '%1' de la columna %2 no es un número").arg(texto(v), columnas[i].toUpper());
-        if (c.tipo != TipoColumna::Texto && sinNegativos(columnas[i]) && v.toDouble() < 0)
+        if (c.sinNegativos && v.toDouble() < 0)
             return QString("el valor '%1' de la columna %2 es menor que 0").arg(texto(v), columnas[i].toUpper());
         if (c.tipo == TipoColumna::Texto && c.longitud > 0 && texto(v).size() > c.longitud)
             return QString("el texto de la columna %1 tiene %2 caracteres y la columna admite %3")
@@ -384,6 +400,7 @@ struct Hijos {
     QString tabla;
     QString sqlExistentes;  // the identities the database holds for a sheet (IDFICHA bound)
     QStringList identidad;  // the columns that tell two rows apart
+    QList<int> posiciones;  // their places among the file's columns
     QStringList columnas;   // the file's columns
     InsercionFilas* insercion = nullptr;
     std::function<void(QVariantList&)> completar;  // the values of the columns the import fixes
@@ -600,11 +617,12 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             hijos << h;
         }
 
-        const QHash<QString, Clase> clasesFicha = clasesDeColumnas(destino, insFicha.tabla());
-        QList<QHash<QString, Clase>> clasesHijos;
+        const QList<Clase> clasesFicha = clasesDeColumnas(destino, insFicha.tabla(), colsFicha);
+        QList<QList<Clase>> clasesHijos;
         qint64 filasHijos = 0;
-        for (const Hijos& h : hijos) {
-            clasesHijos << clasesDeColumnas(destino, h.insercion->tabla());
+        for (Hijos& h : hijos) {
+            for (const QString& c : h.identidad) h.posiciones << h.insercion->indice(c);
+            clasesHijos << clasesDeColumnas(destino, h.insercion->tabla(), h.columnas);
             filasHijos += origen.valor("SELECT count(*) FROM " + plataforma::nombreSql(buscarNombre(tablasOrigen, h.tabla)))
                               .toLongLong();
         }
@@ -745,8 +763,6 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                         }
                         e.finish();
                     }
-                    QList<int> posiciones;
-                    for (const QString& c : h.identidad) posiciones << h.insercion->indice(c);
                     QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(h.tabla), {id});
                     int n = 0;
                     while (q.next()) {
@@ -754,7 +770,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                         progreso.sumar();
                         QVariantList v = valoresDe(q, h.columnas.size());
                         QString k;
-                        for (int p : posiciones) k += identidad(valorCopiado(v.value(p))) + QChar(0x1f);
+                        for (int p : h.posiciones) k += identidad(valorCopiado(v.value(p))) + QChar(0x1f);
                         if (vistas.contains(k)) {
                             lineas << h.yaEstaba(v);
                             continue;

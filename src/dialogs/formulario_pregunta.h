@@ -29,8 +29,6 @@ public:
 
     // Place and outer size, in twips; 0 keeps the current value.
     void situar(int posX, int posY, int alto, int ancho);
-    int izquierdaTwips() const { return izq_; }
-    int arribaTwips() const { return arr_; }
     int anchoTwips() const { return ancho_; }
     int altoTwips() const { return alto_; }
 

@@ -29,10 +29,8 @@ public:
     Modif_tabla(const QString& clave, const QString& sql, const QString& titulo, QWidget* padre = nullptr);
 
     const QString& Tabla_a_modificar() const { return clave_; }
-    const QString& SQL_tabla_actual() const { return sql_; }
     const QString& Prefijo_busqueda() const { return prefijo_; }
     const QList<CampoRejilla>& campos() const { return campos_; }
-    const DefinicionTabla* definicionTabla() const { return d_; }
 
     QTableWidget* Tabla() const { return tabla_; }
     QLabel* Num_registros() const { return numRegistros_; }

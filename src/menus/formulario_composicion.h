@@ -129,7 +129,6 @@ public:
     bool Fecha_LostFocus();
     // The sheet window's steps after a sheet was corrected from this window.
     void Guardar_datos_para_ver_detalle();
-    void No_guardar_datos_para_ver_detalle() {}
 
 protected:
     // ---- Hooks -------------------------------------------------------------------------------

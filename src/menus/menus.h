@@ -70,7 +70,6 @@ public:
 
     RejillaVinos* Bodega() const { return bodega_; }
     qint64 Id_cliente_menu() const { return idClienteMenu_; }
-    const QStringList& Fichas_sin_raciones() const { return sinRaciones_; }
 
 protected:
     void limpiar_pantalla() override;

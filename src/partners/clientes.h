@@ -40,7 +40,6 @@ public:
     void caminarMenus(PasoMenu paso);  // the buttons Menu_ini, Menu_pre, Menu_sig, Menu_fin
     void Ver_menu_Click();
     void dobleClicVino(int fila);
-    qint64 Id_menu_mostrado() const { return idMenu_; }
     QLabel* Label_menus() const { return labelMenus_; }
     QLabel* Nombre_menu() const { return nombreMenu_; }
     QLabel* Fecha_menu() const { return fechaMenu_; }

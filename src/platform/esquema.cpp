@@ -780,32 +780,61 @@ QString ComprobacionBD::motivo() const {
 
 namespace {
 
-// The engine's check of every page, with its progress shown. The engine tells nothing of how
-// far it is: the share is estimated from the instructions it has run against what a check of
-// a file of that many pages runs (measured on the sample databases).
+// What the engine's check of every page of the file runs, in the engine's instructions,
+// estimated: the engine tells nothing of how far it is. The check walks every table's rows and
+// runs, per row, about a fifth of the instructions of that table's loop in its own program (the
+// rest report faults a sound row does not have); the loop's size follows the table's columns and
+// indexes. Measured on files of the program from empty to large: within a fifth of what the check
+// runs. A fixed count per page of the file left the bar at a few hundredths on a small file and at
+// a third on a large one of long texts before the window went.
+double instruccionesDeLaComprobacion(sqlite3* h) {
+    constexpr double kPorInstruccionDelBucle = 0.19;
+    constexpr double kPorInstruccionDelPrograma = 0.3;
+    QHash<qint64, QString> tablas;  // by root page
+    {
+        Sentencia t(h, "SELECT rootpage, name FROM sqlite_master WHERE type = 'table'");
+        while (t.paso()) tablas.insert(t.entero(0), t.texto(1));
+    }
+    double enBucles = 0;
+    qint64 programa = 0;
+    qint64 raiz = 0;
+    // Each table's loop: the table opened on cursor 1, its rows walked from Rewind to Next.
+    Sentencia p(h, "EXPLAIN PRAGMA integrity_check(20)");
+    while (p.paso()) {
+        ++programa;
+        if (p.entero(2) != 1) continue;
+        const QString op = p.texto(1);
+        if (op == "OpenRead") {
+            raiz = p.entero(3);
+        } else if (op == "Next" && tablas.contains(raiz)) {
+            Sentencia filas(h, "SELECT count(*) FROM " + nombreSql(tablas.value(raiz)));
+            if (filas.paso()) enBucles += double(p.entero(0) - p.entero(3) + 1) * double(filas.entero(0));
+            raiz = 0;
+        }
+    }
+    return kPorInstruccionDelPrograma * double(programa) + kPorInstruccionDelBucle * enBucles;
+}
+
+// The engine's check of every page, with its progress shown from the start to the end.
 QStringList comprobarPaginas(ConexionBD& bd) {
     sqlite3* h = bd.manejador();
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
-    qint64 paginas = 1;
-    {
-        Sentencia p(h, "PRAGMA page_count");
-        if (p.paso()) paginas = std::max<qint64>(1, p.entero(0));
-    }
-    constexpr int kInstruccionesPorAviso = 10000;
-    constexpr double kInstruccionesPorPagina = 1200.0;
     AvisoProgreso aviso("Comprobando la base de datos",
                         "Se están leyendo todas las páginas de la base de datos para comprobar que está entera.\n"
                         "Espere unos instantes, por favor.");
     struct Cuenta {
         AvisoProgreso* aviso;
         double total;
+        int porAviso;
         double hechas = 0;
-    } cuenta{&aviso, double(paginas) * kInstruccionesPorPagina};
+    } cuenta{&aviso, std::max(1.0, instruccionesDeLaComprobacion(h)), 1};
+    // Some thousand steps, whatever the file's size.
+    cuenta.porAviso = int(std::clamp(cuenta.total / 1000, 1.0, 10000.0));
     sqlite3_progress_handler(
-        h, kInstruccionesPorAviso,
+        h, cuenta.porAviso,
         [](void* p) {
             auto* c = static_cast<Cuenta*>(p);
-            c->hechas += kInstruccionesPorAviso;
+            c->hechas += c->porAviso;
             c->aviso->avanzar(c->hechas / c->total);
             return 0;
         },

@@ -20,6 +20,8 @@ MostradorProgreso& mostrador() {
 void mostrarVentana(const QString& titulo, const QString& texto, double fraccion) {
     static QPointer<QProgressDialog> ventana;
     if (fraccion >= 1.0) {
+        // The bar full, then the window goes.
+        if (ventana) ventana->setValue(ventana->maximum());
         delete ventana.data();
         return;
     }

@@ -35,9 +35,16 @@ void Sentencia::enlazar(int parametro, qint64 valor) { sqlite3_bind_int64(s_, pa
 
 void Sentencia::enlazar(int parametro, double valor) { sqlite3_bind_double(s_, parametro, valor); }
 
+void Sentencia::enlazar(int parametro, const QByteArray& datos) {
+    sqlite3_bind_blob64(s_, parametro, datos.constData(), sqlite3_uint64(datos.size()), SQLITE_TRANSIENT);
+}
+
 void Sentencia::enlazar(int parametro, const QVariant& v) {
+    if (v.isNull()) {
+        sqlite3_bind_null(s_, parametro);
+        return;
+    }
     switch (v.typeId()) {
-    case QMetaType::UnknownType: sqlite3_bind_null(s_, parametro); return;
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -45,11 +52,8 @@ void Sentencia::enlazar(int parametro, const QVariant& v) {
     case QMetaType::ULongLong: enlazar(parametro, qint64(v.toLongLong())); return;
     case QMetaType::Double:
     case QMetaType::Float: enlazar(parametro, v.toDouble()); return;
+    case QMetaType::QByteArray: enlazar(parametro, v.toByteArray()); return;
     default: break;
-    }
-    if (v.isNull()) {
-        sqlite3_bind_null(s_, parametro);
-        return;
     }
     const QByteArray t = v.toString().toUtf8();
     sqlite3_bind_text(s_, parametro, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -32,10 +32,12 @@ public:
     Sentencia& reiniciar();
     // Starts the statement again with these texts bound to its parameters, in order.
     Sentencia& con(std::initializer_list<QString> valores);
-    // Binds a value to the 1-based parameter: a whole number, a real, or any value (a null
-    // QVariant binds NULL, numbers bind as numbers, anything else as its text).
+    // Binds a value to the 1-based parameter: a whole number, a real, bytes, or any value (a
+    // null QVariant binds NULL, numbers bind as numbers, bytes as bytes, anything else as its
+    // text), as the toolkit's query binds them.
     void enlazar(int parametro, qint64 valor);
     void enlazar(int parametro, double valor);
+    void enlazar(int parametro, const QByteArray& datos);
     void enlazar(int parametro, const QVariant& valor);
     // Runs to the next row: true on a row, false when done; throws ErrorBD on a failure.
     bool paso();

@@ -81,8 +81,6 @@ public:
     QComboBox* Familia() const { return familia_; }
     QTabWidget* Solapas() const { return solapas_; }
     TablaProveedores* Tabla_Proveedores() const { return tablaProveedores_; }
-    // The place left for the supplier grid's buttons, under the grid.
-    QBoxLayout* zonaBotonesProveedores() const { return botonesProveedores_; }
     EtiquetaQuincena* Temporada(int i) const { return temporadas_.at(size_t(i - 1)); }  // 1..24
     QLabel* Ruta() const { return ruta_; }
     QLabel* Image_no() const { return imageNo_; }

@@ -99,9 +99,6 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
     actualizarBotones();
 }
 
-QPixmap ProveedoresFicha::Proveedores_check() { return shell::casillaMarca(true); }
-QPixmap ProveedoresFicha::Proveedores_no_check() { return shell::casillaMarca(false); }
-
 bool ProveedoresFicha::eventFilter(QObject* objeto, QEvent* e) {
     // A double-click where there is no cell (an empty grid) still counts as an edit.
     if (objeto == tabla_->viewport() && e->type() == QEvent::MouseButtonDblClick) {

@@ -54,9 +54,6 @@ public:
     void Quitar_proveedor_Click();
     void Calcular_precio_Click();
 
-    static QPixmap Proveedores_check();
-    static QPixmap Proveedores_no_check();
-
 signals:
     void modificado();
 

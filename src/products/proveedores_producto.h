@@ -53,7 +53,6 @@ public:
     int marcadas() const;
     // Removes the ticked rows; returns how many went.
     int quitarMarcadas();
-    void establecerPrecio(int i, const QString& precio) { filas_[i].precio = precio; }
 
     // Every row's price as a number (its exact price: plataforma::valorPrecio), in row order.
     QList<double> precios() const;

@@ -28,10 +28,4 @@ int Id_de_Carta(const QString& rutaBD, const QString& nombre) {
     return v.isValid() ? v.toInt() : 0;
 }
 
-QString Nombre_Carta(const QString& rutaBD, qint64 id, const QString& siNoHay) {
-    plataforma::ConexionBD bd(rutaBD, true);
-    const QVariant v = bd.valor("SELECT NOMBRE FROM Carta WHERE IDMENU = ? LIMIT 1", {id});
-    return v.isValid() ? v.toString() : siNoHay;
-}
-
 }  // namespace cartas

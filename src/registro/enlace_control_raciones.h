@@ -44,12 +44,9 @@ struct EnlaceCartas {
 void registrarEnlaceCartas(EnlaceCartas enlace);
 const EnlaceCartas& enlaceCartas();
 
-// The one lookup of cartas by name and id, shared by both windows. Throw plataforma::ErrorBD.
+// The one lookup of cartas by name, shared by both windows. Throws plataforma::ErrorBD.
 // The IDMENU of the first carta whose trimmed, upper-cased name equals `nombre` trimmed and
 // upper-cased; 0 when there is none.
 int Id_de_Carta(const QString& rutaBD, const QString& nombre);
-// The NOMBRE of carta `id`; `siNoHay` when there is no such carta (the carta window shows "",
-// the portion control " ").
-QString Nombre_Carta(const QString& rutaBD, qint64 id, const QString& siNoHay = QString());
 
 }  // namespace cartas

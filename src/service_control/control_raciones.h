@@ -43,7 +43,6 @@ public:
 
     qint64 Id_control_actual() const { return Id_registro().isNull() ? 0 : Id_registro().toLongLong(); }
     qint64 Id_carta() const { return idCarta_; }
-    qint64 Id_carta_del_control() const { return idCartaDelControl_; }
     bool Modo_sumar() const { return modoSumar_; }
 
     // The carta list (a blank entry, then the cartas newest first) and its refresh on each

@@ -118,7 +118,6 @@ public:
     void mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila);
     bool mostrando() const { return mostrando_; }
     qint64 numFicha() const { return numFicha_; }
-    bool ordenado() const { return zanet_; }
     // The kitchen materials chosen for the sheet (pase first), by the catalogue's Id.
     QList<MaterialElegido> materiales() const;
     PanelMateriales* materialesPanel() const { return materiales_; }
@@ -154,7 +153,6 @@ public:
     // say it is not offered there.
     void establecerOrdenarBloqueado(bool si);
     bool ordenarBloqueado() const { return ordenarBloqueado_; }
-    bool Modo_ver_detalle() const { return detalle_; }
 
     void Quitar_productos_Click();
     void Quitar_elaboraciones_Click();

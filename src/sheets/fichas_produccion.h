@@ -94,7 +94,6 @@ public:
     const VarianteFichas& variante() const { return v_; }
     // The record queries of this window's table set (the statics above for the sheets).
     QString sqlRegistros() const { return sqlRegistros_; }
-    QString sqlNumero() const { return sqlNumero_; }
     // The key and number of the sheet on screen (each window keeps its own).
     qint64 Id_ficha_actual() const { return idFichaActual_; }
     qint64 Num_ficha_actual() const { return editor_->numFicha(); }
@@ -124,8 +123,6 @@ public:
     using Impresora = std::function<QWidget*(const informes::TrabajoImpresion&)>;
     static Impresora& impresora();
     static Impresora& lanzadorInformes();
-    // Set only around the save that the para ordering runs (`Guardando_para_ordenar`).
-    bool Guardando_para_ordenar() const { return guardandoParaOrdenar_; }
 
 protected:
     Situacion situar(plataforma::ConexionBD& bd, Paso paso, const QVariant& clave) override;
@@ -162,7 +159,7 @@ private:
     registro::IndiceRegistros porNumero_;
     qint64 idFichaActual_ = 0;
     QString clasificacionAnterior_;
-    bool guardandoParaOrdenar_ = false;
+    bool guardandoParaOrdenar_ = false;  // set only around the save that the para ordering runs
 };
 
 // Makes the main window's "Fichas de Producción" open this window.

@@ -33,7 +33,6 @@ public:
     QString texto(const QString& control) const;
     void escribir(const QString& control, const QString& texto);
     FichaVino ficha() const;
-    qint64 Id_bodega_actual() const { return idBodegaActual_; }
 
     // The grids and their buttons.
     QTableWidget* Tabla_Almacen() const { return tablaAlmacen_; }

@@ -60,9 +60,7 @@ public:
     QLabel* Ruta() const { return ruta_; }
     QLabel* Ruta_terminado() const { return rutaTerminado_; }
     productos::FotoFicha* foto() const { return foto_; }
-    productos::FotoFicha* fotoTerminado() const { return fotoTerminado_; }
     const CosteoTest& costeo() const { return m_; }
-    qint64 Id_producto_elegido() const { return idProducto_; }
     QString Producto_por_defecto;
 
     // The user's actions, as the controls run them.

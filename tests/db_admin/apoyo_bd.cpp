@@ -1,10 +1,14 @@
 #include "apoyo_bd.h"
 
 #include "db_admin/comandos_bd.h"
+#include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
+#include "platform/progreso.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QSqlRecord>
+#include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,6 +65,7 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
     const pid_t hijo = ::fork();
     if (hijo == 0) {
         ::alarm(60);
+        plataforma::establecerMostradorProgreso([](const QString&, const QString&, double) {});
         cuerpo();
         ::_exit(3);
     }
@@ -69,7 +74,45 @@ pid_t matadoEnUnHijo(const std::function<void()>& cuerpo) {
     return WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL ? hijo : -1;
 }
 
+void comoUsuarioCorriente(const std::function<void()>& orden) {
+    const bool superusuario = ::geteuid() == 0;
+    if (superusuario) {
+        setfsgid(65534);
+        setfsuid(65534);
+    }
+    orden();
+    if (superusuario) {
+        setfsuid(0);
+        setfsgid(0);
+    }
+}
+
 QStringList contenido(const QString& carpeta) {
     return QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot,
                                    QDir::Name);
+}
+
+QStringList registrosDeTemporales() {
+    const QByteArray propia = plataforma::carpetaTemporal().toUtf8();
+    const QDir registro(plataforma::carpetaRegistroTemporales());
+    QStringList r;
+    for (const QString& nombre : registro.entryList(QDir::Files, QDir::Name))
+        if (leerFichero(registro.filePath(nombre)) != propia) r << nombre;
+    return r;
+}
+
+void comprobacionHastaElFinal(const std::function<void()>& orden) {
+    QList<double> avance;
+    plataforma::establecerMostradorProgreso([&avance](const QString& titulo, const QString&, double f) {
+        if (titulo == "Comprobando la base de datos") avance << f;
+    });
+    orden();
+    plataforma::establecerMostradorProgreso({});
+    QVERIFY2(avance.size() >= 10, qPrintable(QString::number(avance.size())));
+    QCOMPARE(avance.count(0.0), 1);
+    QCOMPARE(avance.first(), 0.0);
+    QCOMPARE(avance.last(), 1.0);
+    QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
+    const double ultimo = avance[avance.size() - 2];  // the bar's last mark before the window went
+    QVERIFY2(ultimo >= 0.8, qPrintable(QString::number(ultimo)));
 }

@@ -31,8 +31,26 @@ QByteArray leerFichero(const QString& ruta);
 void responderFichero(Guion& g, const QString& tipo, const QString& ruta);
 
 // Runs CUERPO in a child process (never left hanging: an alarm ends it after a minute) and waits
-// for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1.
+// for it; the child's pid when CUERPO killed it with SIGKILL (as kill -9), else -1. The child
+// paints no progress window: painting waits on the toolkit's drawing threads, which a forked
+// child does not have.
 pid_t matadoEnUnHijo(const std::function<void()>& cuerpo);
+
+// Runs `orden` with the file rights of an ordinary user when the test runs as the superuser (who
+// writes anywhere, a read-only folder included), as itself otherwise. What `orden` reads must be
+// open to others.
+void comoUsuarioCorriente(const std::function<void()>& orden);
 
 // Every entry of a folder, hidden ones and folders included, by name.
 QStringList contenido(const QString& carpeta);
+
+// Runs `orden`, which checks a file whole once (every page, with its progress shown), and checks
+// that the bar went from its start to its end: rising in many steps close to its end before the
+// window went, not stopping part of the way.
+void comprobacionHastaElFinal(const std::function<void()>& orden);
+
+// The records of scratch folders in the per-user settings (plataforma::carpetaRegistroTemporales),
+// by name, but that of the running program's own scratch folder (plataforma::carpetaTemporal),
+// which lives as long as the program does and is recorded in whatever settings folder was in use
+// when it was first asked for.
+QStringList registrosDeTemporales();

@@ -1,6 +1,5 @@
 #include "apoyo_bd.h"
 #include "db_admin/compactar.h"
-#include "platform/carpeta_privada.h"
 #include "prueba_main.h"
 #include "vfs_fallos.h"
 
@@ -8,8 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <sqlite3.h>
-#include <sys/fsuid.h>
-#include <unistd.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -138,17 +135,8 @@ private slots:
                                                  QFileDevice::ReadOther);
         QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                            QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-        // The superuser writes anywhere: the test works as an ordinary user for the file checks.
-        const bool superusuario = geteuid() == 0;
-        if (superusuario) {
-            setfsgid(65534);
-            setfsuid(65534);
-        }
-        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
-        if (superusuario) {
-            setfsuid(0);
-            setfsgid(0);
-        }
+        bdadmin::ResultadoCompactacion r;
+        comoUsuarioCorriente([&] { r = bdadmin::compactarBaseDatos(bd_); });
         QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
         QVERIFY(!r.correcto);
         QVERIFY2(r.detalle.startsWith("no se puede escribir en la carpeta"), qPrintable(r.detalle));
@@ -236,6 +224,15 @@ private slots:
         Q_UNUSED(antes);
     }
 
+    // The compacted copy is checked whole with its progress shown to the end.
+    void comprobacion_de_la_copia_hasta_el_final() {
+        llenarYVaciar();
+        comprobacionHastaElFinal([this] {
+            const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+            QVERIFY2(r.correcto, qPrintable(r.detalle));
+        });
+    }
+
     // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that
     // copy in its scratch folder beside the database; the next start removes it, and the
     // database is as it was.
@@ -256,7 +253,7 @@ private slots:
         abrirProgramaConHerramientas(*e_, bd_);
         cerrarConexionesLibres();
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
-        QCOMPARE(QDir(carpetaRegistroTemporales()).entryList(QDir::Files), QStringList{});
+        QCOMPARE(registrosDeTemporales(), QStringList{});
         QCOMPARE(leerFichero(bd_), antes);
     }
 

@@ -1,12 +1,15 @@
 #include "sesion/perfil.h"
-#include "apoyo_bd.h"
+#include "apoyo_copias.h"
 #include "db_admin/intercambio.h"
+#include "platform/errores.h"
 #include "prueba_main.h"
 #include "shell/preguntar_item.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QSqlRecord>
+#include <cerrno>
+#include <cstring>
 
 using namespace plataforma;
 using shell::MDI;
@@ -157,6 +160,72 @@ private slots:
         QCOMPARE(leerFilas(par, "SELECT Id, Idficha, COALESCE(Banquete, 'Nulo') FROM \"Materiales Restaurante\" ORDER BY 1"),
                  (QList<QVariantList>{{300, 10, 0}, {301, 10, "Nulo"}, {303, 11, 0}, {304, 11, 0}}));
         // The working copy is gone.
+        QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+
+    // An exchange file that cannot be written (into a folder that does not exist, one the user
+    // may not write in, onto a read-only or a full disk): the message names the cause in Spanish,
+    // the system's own words only in its details; no file is made and nothing is left behind.
+    void exportacion_que_no_se_puede_escribir_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<int>("error");  // the system's error, whose words go to the details
+        QTest::newRow("carpeta inexistente") << "carpeta inexistente" << "' no existe." << ENOENT;
+        QTest::newRow("carpeta de solo lectura") << "carpeta de solo lectura" << "no tiene permiso para escribir" << EACCES;
+        QTest::newRow("disco de solo lectura") << "disco de solo lectura" << "el disco es de solo lectura" << EROFS;
+        QTest::newRow("disco lleno") << "disco lleno" << "el disco está lleno" << ENOSPC;
+        QTest::newRow("disco casi lleno") << "disco casi lleno" << "el disco está lleno" << ENOSPC;
+    }
+    void exportacion_que_no_se_puede_escribir() {
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
+        QFETCH(int, error);
+        const QString carpeta = caso == "carpeta inexistente" ? e_->ruta("no/hay/carpeta") : e_->ruta("destino");
+        if (caso != "carpeta inexistente") QVERIFY(QDir().mkpath(carpeta));
+        if (caso == "carpeta inexistente") causa.prepend("la carpeta '" + carpeta);
+        const QString par = carpeta + "/fichas.par";
+        // The command, answered; its last message.
+        auto exportar = [&] {
+            Guion g;
+            g.responderCon("Preguntar_item_check", [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso"}); });
+            g.responder("mensaje", Boton::Aceptar);
+            responderFichero(g, "ubicacion_fichero", par);
+            g.responder("mensaje", Boton::Aceptar);
+            bdadmin::Exportar_fichas();
+            [&] { QVERIFY(!g.inesperada()); }();
+            const Peticion m = g.pedidas().last();
+            return Aviso{m.texto, m.detalle};
+        };
+        Aviso a;
+        if (caso == "carpeta de solo lectura") {
+            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
+            QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+            comoUsuarioCorriente([&] { a = exportar(); });
+            QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+        } else if (caso.startsWith("disco")) {
+            const std::optional<Aviso> r = enDiscoPropio(
+                carpeta, caso == "disco casi lleno" ? 8192 : 0,
+                [&] {
+                    Guion::exigirTextoEnEspanol(false);  // told by the parent
+                    return exportar();
+                },
+                caso == "disco de solo lectura");
+            if (!r) QSKIP("El sistema no permite montar un disco propio en un proceso hijo.");
+            a = *r;
+        } else {
+            a = exportar();
+        }
+        const QString sistema = QString::fromLocal8Bit(std::strerror(error));
+        QVERIFY2(a.texto.startsWith("No se han podido exportar las Fichas de Producción: "), qPrintable(a.texto));
+        QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
+        QVERIFY2(a.texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(a.texto));
+        QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
+        QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));
+        QVERIFY2(a.detalle.contains(sistema, Qt::CaseInsensitive), qPrintable(a.detalle));
+        QVERIFY(!QFileInfo::exists(par));
+        if (!caso.startsWith("disco")) QCOMPARE(contenido(carpeta), QStringList());
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
     }
 

@@ -1,0 +1,154 @@
+#include "apoyo_copias.h"
+#include "db_admin/copia_seguridad.h"
+#include "platform/carpeta_privada.h"
+#include "prueba_main.h"
+
+#include <QDir>
+#include <csignal>
+#include <unistd.h>
+
+using namespace plataforma;
+
+// What a restore, or any run, killed part-way leaves behind, and how the next start or restore
+// removes it and nothing else.
+class PruebaRestosRecuperacion : public PruebaCopias {
+    Q_OBJECT
+
+private slots:
+    // A restore killed (SIGKILL, as kill -9) at the end of each of its steps leaves its scratch
+    // folder; the next start, or the next restore, removes it. The database is whole: the one
+    // before, or the restored one once it took its place.
+    void recuperacion_interrumpida_data() {
+        QTest::addColumn<int>("paso");
+        QTest::addColumn<bool>("alArrancar");  // removed by the next start, else by the next restore
+        using P = bdadmin::PasoRecuperacion;
+        QTest::newRow("carpeta hecha") << int(P::Carpeta) << true;
+        QTest::newRow("entrada extraida") << int(P::Extraida) << false;
+        QTest::newRow("comprobada") << int(P::Comprobada) << true;
+        QTest::newRow("diario cambiado") << int(P::Preparada) << false;
+        QTest::newRow("anterior conservada") << int(P::Conservada) << true;
+        QTest::newRow("sustituida") << int(P::Sustituida) << false;
+    }
+    void recuperacion_interrumpida() {
+        QFETCH(int, paso);
+        QFETCH(bool, alArrancar);
+        const QString zip = copiaActual();
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS;");
+        cerrarConexionesLibres();
+        QVERIFY(matadoEnUnHijo([&] {
+                    bdadmin::establecerObservadorRecuperacion([paso](bdadmin::PasoRecuperacion p) {
+                        if (int(p) == paso) ::kill(::getpid(), SIGKILL);
+                    });
+                    bdadmin::recuperarCopiaSeguridad(zip, bd_);
+                }) > 0);
+        // What the killed run left: its scratch folder beside the database, and its record.
+        QCOMPARE(contenido(e_->ruta("datos")).filter(".restaurante-").size(), 1);
+        QCOMPARE(registrosDeTemporales().size(), 1);
+
+        const bool sustituida = paso == int(bdadmin::PasoRecuperacion::Sustituida);
+        QStringList esperado{"Restaurante.mdb"};
+        if (paso >= int(bdadmin::PasoRecuperacion::Conservada)) esperado << "Restaurante_anterior.mdb";
+        if (alArrancar) {
+            abrirProgramaConHerramientas(*e_, bd_);
+            cerrarConexionesLibres();
+        } else {
+            QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, bd_).estado, bdadmin::ResultadoRecuperacion::Correcto);
+            esperado = QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"};
+        }
+        QCOMPARE(contenido(e_->ruta("datos")), esperado);
+        QCOMPARE(registrosDeTemporales(), QStringList{});
+        QCOMPARE(integridad(bd_), QString("ok"));
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), alArrancar && !sustituida ? 0 : 3);
+    }
+
+    // A run killed while its private folder of the system's temporary folder held a file leaves
+    // it; the next start removes it.
+    void carpeta_temporal_de_un_proceso_matado() {
+        const pid_t hijo = matadoEnUnHijo([] {
+            plataforma::CarpetaPrivada c(QDir::tempPath());
+            QFile f(c.fichero("copia.mdb"));
+            if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                f.close();
+                QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(::getpid()));
+                if (r.open(QIODevice::WriteOnly)) r.write(c.ruta().toUtf8());
+                r.close();
+                ::kill(::getpid(), SIGKILL);
+            }
+        });
+        QVERIFY(hijo > 0);
+        QFile r(QDir::tempPath() + "/restaurante-prueba-ruta-" + QString::number(hijo));
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QString dejada = QString::fromUtf8(r.readAll());
+        r.remove();
+        QVERIFY(QFile::exists(dejada + "/copia.mdb"));
+        abrirProgramaConHerramientas(*e_, bd_);
+        QVERIFY(!QFileInfo::exists(dejada));
+    }
+
+    // Only folders of runs that are over are removed: a live run's folder stays, and a record
+    // that names anything but such a folder (a folder without the marker, a link) removes nothing.
+    void solo_se_quitan_carpetas_abandonadas() {
+        plataforma::CarpetaPrivada viva(e_->ruta("datos"));
+        QVERIFY(viva.ok());
+        QFile dentro(viva.fichero("en_uso"));
+        QVERIFY(dentro.open(QIODevice::WriteOnly));
+        dentro.close();
+        QDir().mkpath(e_->ruta("ajena"));
+        QFile dato(e_->ruta("ajena/dato"));
+        QVERIFY(dato.open(QIODevice::WriteOnly));
+        dato.close();
+        QVERIFY(QFile::link(e_->ruta("ajena"), e_->ruta("enlace")));
+        const QDir registro(carpetaRegistroTemporales());
+        for (const auto& [token, ruta] : {std::pair{"0123456789abcdef0123456789abcdef", e_->ruta("ajena")},
+                                          std::pair{"fedcba9876543210fedcba9876543210", e_->ruta("enlace")}}) {
+            QFile f(registro.filePath(token));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ruta.toUtf8());
+        }
+        QCOMPARE(plataforma::limpiarCarpetasAbandonadas(), 0);
+        QVERIFY(QFile::exists(viva.fichero("en_uso")));
+        QVERIFY(QFile::exists(e_->ruta("ajena/dato")));
+        QCOMPARE(registrosDeTemporales().size(), 1);  // the live run's record only
+    }
+
+    // The clean-up of a killed run's scratch folder never follows a link: a link put in the
+    // folder's place between its check and its removal leads nowhere, and nothing outside the
+    // scratch folder goes (the database's folder is often a shared one).
+    void limpieza_con_un_enlace_puesto_entre_medias() {
+        QVERIFY(matadoEnUnHijo([this] {
+                    plataforma::CarpetaPrivada c(e_->ruta("datos"));
+                    QFile f(c.fichero("Restaurante.mdb"));
+                    if (c.ok() && f.open(QIODevice::WriteOnly) && f.write("datos") == 5) {
+                        f.close();
+                        ::kill(::getpid(), SIGKILL);
+                    }
+                }) > 0);
+        const QStringList dejadas = contenido(e_->ruta("datos")).filter(".restaurante-");
+        QCOMPARE(dejadas.size(), 1);
+        QDir().mkpath(e_->ruta("ajena/dentro"));
+        const QStringList ajenos{"ajena/dato", "ajena/dentro/otro", "ajena/Restaurante.mdb"};
+        for (const QString& nombre : ajenos) {
+            QFile f(e_->ruta(nombre));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("ajeno");
+        }
+        const QString movida = e_->ruta("datos/movida");
+        int llamadas = 0;
+        plataforma::establecerObservadorLimpieza([&](const QString& ruta) {
+            ++llamadas;
+            QVERIFY(QDir().rename(ruta, movida));
+            QVERIFY(QFile::link(e_->ruta("ajena"), ruta));
+        });
+        plataforma::limpiarCarpetasAbandonadas();
+        plataforma::establecerObservadorLimpieza({});
+        QCOMPARE(llamadas, 1);
+        for (const QString& nombre : ajenos) QCOMPARE(leerFichero(e_->ruta(nombre)), QByteArray("ajeno"));
+        QVERIFY(QFileInfo(e_->ruta("datos/" + dejadas[0])).isSymLink());  // the link itself is not ours either
+        QVERIFY(!QFile::exists(movida + "/Restaurante.mdb"));                // what the run left did go
+        QCOMPARE(registrosDeTemporales(), QStringList{});
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
+    }
+};
+
+PRUEBA_MAIN(PruebaRestosRecuperacion)
+#include "prueba_restos_recuperacion.moc"
