@@ -1,7 +1,8 @@
 // The question window of the dialog library: its date box (with any input mask), its amount
 // box (pasted text, read as if typed key by key or refused whole with a warning, then read by the
 // strict number reader and shown in a caller's format) and its text
-// box with allowed characters. Accepting any of them either stores an answer or shows a
+// box with allowed characters (a paste with a character it does not allow is refused whole,
+// with a warning, and leaves the box as it was). Accepting any of them either stores an answer or shows a
 // warning ("Fecha incorrecta." for a date, why the number is refused for an amount); an amount
 // answered is one the strict reader reads; nothing crashes.
 #include "comun_fuzz.h"
@@ -21,11 +22,14 @@ namespace {
 quorvel::Formulario_pregunta* g_ventana = nullptr;
 int g_avisos = 0;
 bool g_importe = false;  // an amount is being accepted: its refusals are warnings too
+bool g_pegado = false;   // a text is being pasted: a refused paste is told
 
 // The library's own message boxes are answered at once.
 void observador(QWidget* w, void*) {
     if (auto* caja = qobject_cast<QMessageBox*>(w)) {
-        if (!g_importe && caja->text() != "Fecha incorrecta.") fuzz::fallo("aviso inesperado", caja->text());
+        const bool pegado = g_pegado && caja->windowTitle() == plataforma::kTituloPegar;
+        if (!g_importe && !pegado && caja->text() != "Fecha incorrecta.")
+            fuzz::fallo("aviso inesperado", caja->text());
         ++g_avisos;
         caja->done(QMessageBox::Ok);
     }
@@ -80,13 +84,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
                 fuzz::fallo("importe aceptado que no es un número", escrito);
         }
         break;
-    default:
+    default: {
         v->mostrarEntrada(E::Texto);
         v->ponerCaracteresPermitidos(ajuste);
         v->Caja_de_texto_texto->clear();
+        // The refusal's warning is queued: it is shown (and answered) before the next input.
+        g_pegado = true;
+        const int antes = g_avisos;
         v->Caja_de_texto_texto->insert(texto);
+        QCoreApplication::processEvents();
+        g_pegado = false;
+        if (g_avisos != antes && !v->Caja_de_texto_texto->text().isEmpty())
+            fuzz::fallo("pegado rechazado que deja texto", v->Caja_de_texto_texto->text());
         v->Aceptar();
         break;
+    }
     }
     (void)v->respuesta();
     return 0;
