@@ -2,16 +2,19 @@
 # Markdown table: every operation, its time, its reference and the ratio between them.
 # A benchmark named X/ref is the reference of X (X/crudo: the raw SQLite reading; X/qt_...:
 # a bare Qt program). With repetitions only the medians are used. Times are wall-clock;
-# with -v cpu=1, the processor time of the benchmark's thread (steadier on a loaded machine).
+# with -v cpu=1, the processor time of the benchmark's thread (steadier on a loaded machine),
+# but for a benchmark that times itself by the wall clock (/manual_time, /real_time: a spawned
+# process, another program), whose own thread only waits.
 BEGIN { FS = "," }
 /^"/ {
     nombre = $1; gsub(/"/, "", nombre)
     if (nombre ~ /_(mean|stddev|cv)$/) next
     if (nombre ~ /_median$/) sub(/_median$/, "", nombre)
-    sub(/\/manual_time$/, "", nombre)
+    pared = (nombre ~ /\/(manual_time|real_time)$/)
+    sub(/\/(manual_time|real_time)$/, "", nombre)
     sub(/\/iterations:[0-9]+/, "", nombre)
     if ($9 == "true") { errores[nombre] = 1 }
-    ns = (cpu ? $4 : $3) + 0
+    ns = ((cpu && !pared) ? $4 : $3) + 0
     if ($5 == "us") ns *= 1e3; else if ($5 == "ms") ns *= 1e6; else if ($5 == "s") ns *= 1e9
     if (!(nombre in tiempo)) orden[++n] = nombre
     tiempo[nombre] = ns
