@@ -3,7 +3,7 @@
 # then prints a table: every operation, its time, its reference (the raw SQLite reading that
 # answers the same question, or a bare Qt program) and the ratio between them.
 #
-#   scripts/rendimiento.sh            5 repetitions of each benchmark, medians (a few minutes)
+#   scripts/rendimiento.sh            5 repetitions of each benchmark, medians (some 17 minutes)
 #   scripts/rendimiento.sh --rapido   one short round of each (the test run: checks they run)
 #   RESTAURANTE_MUESTRA=/tmp/grande.mdb scripts/rendimiento.sh   on another database (made by
 #                                     build/bench/make_sample_db, e.g. with --escala 4)
