@@ -10,8 +10,8 @@ scripts/compilar.sh
 # or an error of a benchmark fails the run.
 scripts/rendimiento.sh --rapido
 # A few seconds of each fuzz target on its corpus (only where clang is installed): a crash fails
-# the run.
-scripts/fuzz.sh --breve
+# the run. One target a core at once (each runs on one), as many cores as the build uses.
+scripts/fuzz.sh --breve -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 # The tests' scratch files (databases, backups, settings) in a folder in memory where the system
 # has one: a test's time went mostly to waiting for the disk to confirm each committed write
 # (one test: 13.5 s with its files on disk, 2.6 s in memory), which a kill of the process, as the
