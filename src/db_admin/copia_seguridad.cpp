@@ -418,12 +418,11 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* 
     return false;
 }
 
-// Puts the extracted file in the place of the database at `rutaBD` (the archive's permissions
+// Puts the extracted file in the place of the database at `rutaBD`, in `carpeta` (the archive's permissions
 // when there is none yet). An existing database is replaced only while nobody else holds it,
 // once the session's rights are found to be those of this very file, and is kept beside it.
-bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const QString& rutaZip,
-                          ResultadoRecuperacion& r) {
-    const QString carpeta = QFileInfo(rutaBD).absolutePath();
+bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const QString& carpeta,
+                          const QString& rutaZip, ResultadoRecuperacion& r) {
     std::unique_ptr<BloqueoExclusivo> bloqueo;
     const bool existia = QFileInfo(rutaBD).isFile();
     if (existia) {
@@ -495,7 +494,7 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     paso(PasoRecuperacion::Comprobada);
     if (!prepararExtraida(extraida, carpeta, r)) return r;
     paso(PasoRecuperacion::Preparada);
-    if (!ponerEnLugarDeLaBase(extraida, rutaBD, rutaZip, r)) return r;
+    if (!ponerEnLugarDeLaBase(extraida, rutaBD, carpeta, rutaZip, r)) return r;
     r.estado = ResultadoRecuperacion::Correcto;
     return r;
 }

@@ -402,6 +402,7 @@ struct Hijos {
     QStringList identidad;  // the columns that tell two rows apart
     QList<int> posiciones;  // their places among the file's columns
     QStringList columnas;   // the file's columns
+    QList<Clase> clases;    // each column's rule in the database
     InsercionFilas* insercion = nullptr;
     std::function<void(QVariantList&)> completar;  // the values of the columns the import fixes
     std::function<QString(const QVariantList&)> importada, yaEstaba;
@@ -618,11 +619,10 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         }
 
         const QList<Clase> clasesFicha = clasesDeColumnas(destino, insFicha.tabla(), colsFicha);
-        QList<QList<Clase>> clasesHijos;
         qint64 filasHijos = 0;
         for (Hijos& h : hijos) {
             for (const QString& c : h.identidad) h.posiciones << h.insercion->indice(c);
-            clasesHijos << clasesDeColumnas(destino, h.insercion->tabla(), h.columnas);
+            h.clases = clasesDeColumnas(destino, h.insercion->tabla(), h.columnas);
             filasHijos += origen.valor("SELECT count(*) FROM " + plataforma::nombreSql(buscarNombre(tablasOrigen, h.tabla)))
                               .toLongLong();
         }
@@ -649,7 +649,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                 const QVariantList v = valoresDe(q, hijos[k].columnas.size());
                 qint64 id = 0;
                 if (!claveValida(v.value(iFicha), &id) || filasMalas.contains(id)) continue;
-                const QString m = valorNoValido(hijos[k].columnas, v, clasesHijos[k]);
+                const QString m = valorNoValido(hijos[k].columnas, v, hijos[k].clases);
                 if (!m.isEmpty()) filasMalas.insert(id, m);
             }
         }

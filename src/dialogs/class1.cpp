@@ -106,7 +106,7 @@ QString Class1::Preguntar_Importe_con_longitud(const QString& Titulo, const QStr
     Instancia<Formulario_pregunta> f;
     preparar(*f, Titulo, Texto_de_la_Pregunta, PosX, PosY, Alto, Ancho, Entrada::Importe);
     if (!Formato.isEmpty()) f->ponerFormato(Formato);
-    if (Longitud > 0) f->ponerLongitudImporte(Longitud);
+    f->ponerLongitudImporte(Longitud);
     if (!Default.isEmpty()) f->ponerTexto(Default);
     f->disponerEntrada();
     return terminar(f);

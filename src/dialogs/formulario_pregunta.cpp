@@ -521,16 +521,16 @@ bool Formulario_pregunta::filtrarImporte(QKeyEvent* k) {
 bool Formulario_pregunta::importeEntero() const { return plataforma::patronEntero(formato_); }
 
 bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
-    const QString permitidos = Carac_perm->text();
     const QString t = k->text();
     if (t.isEmpty() || t.at(0).unicode() < 0x20 || t.at(0).unicode() == 0x7f) return false;
     if (k->matches(QKeySequence::Paste)) return false;  // judged by the box's validator
     // Typing stops at the box's length.
     QLineEdit* caja = Caja_de_texto_texto;
     if (longitudTexto_ > 0 && caja->text().size() - caja->selectedText().size() + t.size() > longitudTexto_) return true;
-    if (permitidos.isEmpty()) return false;
+    const auto admite = plataforma::admiteDeLista(Carac_perm->text());
+    if (!admite) return false;
     for (QChar c : t)
-        if (!permitidos.contains(c)) return true;
+        if (!admite(c)) return true;
     return false;
 }
 

@@ -360,7 +360,7 @@ void abrirPuerta(sqlite3* h, bool abierta) {
 }
 
 void cerrar(QSqlDatabase& db, const QString& nombre) {
-    if (sqlite3* h = manejadorDe(db)) vigiladas().erase(h);
+    if (sqlite3* h = manejadorDe(db)) dejarDeVigilar(h);
     // A handle with statements of its own would not close: they go first.
     SentenciasGuardadas& guardadas = sentenciasGuardadas();
     if (const auto it = guardadas.find(nombre); it != guardadas.end()) {

@@ -139,6 +139,19 @@ QString textoPlano(const QString& texto) {
     return detalle.isEmpty() ? principal : principal + "\n\n" + detalle;
 }
 
+namespace {
+
+// What the dialog library's window makes of `texto` as what its input holds when the user accepts
+// prompt `p`: the answer it gives, or (`aviso` not empty) the message it shows, titled `titulo`,
+// while it stays open. An amount is read and shown in the prompt's format (respuestaImporte),
+// no longer than its length unless it is the default given; a text is read as typed or pasted
+// into the box (pegarTexto with the prompt's allowed characters and length); a date must be a
+// valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
+struct LecturaDialogo {
+    QString respuesta;
+    QString aviso;
+    QString titulo;
+};
 LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
     LecturaDialogo l;
     l.respuesta = texto;
@@ -173,8 +186,6 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
     }
     return l;
 }
-
-namespace {
 
 // Whoever answers a prompt of the dialog library other than the library itself (a test's script)
 // answers it as the library's window would: the answer is what the window's reader makes of it

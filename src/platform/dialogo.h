@@ -79,19 +79,6 @@ Interlocutor* interlocutorReal();
 
 Respuesta preguntar(const Peticion& p);
 
-// What the dialog library's window makes of `texto` as what its input holds when the user accepts
-// prompt `p`: the answer it gives, or (`aviso` not empty) the message it shows, titled `titulo`,
-// while it stays open. An amount is read and shown in the prompt's format (respuestaImporte),
-// no longer than its length unless it is the default given; a text is read as typed or pasted
-// into the box (pegarTexto with the prompt's allowed characters and length); a date must be a
-// valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
-struct LecturaDialogo {
-    QString respuesta;
-    QString aviso;
-    QString titulo;
-};
-LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto);
-
 // The file dialogs' filter as the program writes it ("Descripción | patrón; patrón | ...") in
 // the form Qt's file dialogs take ("Descripción (patrón patrón);;...").
 QString filtroDeFicheros(const QString& filtro);

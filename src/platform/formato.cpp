@@ -12,6 +12,16 @@
 namespace plataforma {
 namespace {
 
+// The length of a number's text as a box of numbers counts it: blanks around it and its group
+// separators aside.
+qsizetype largoNumero(const QString& texto);
+// What a box with a list of allowed characters (or a name box, which takes no apostrophe) says
+// of a paste holding a character it does not take, naming those characters once each.
+QString caracteresNoAdmitidos(const QString& caracteres);
+// A text as a message quotes it: whole when short, else its start and an ellipsis, so that a paste
+// of ten thousand characters never runs off the message box.
+QString citar(const QString& texto);
+
 // Decimal digits of |valor| rounded to `decimales` places, half away from zero, working on
 // the 15-significant-digit form. Returns integer and fraction digit strings. Works on plain
 // characters: every amount a window shows passes here.
@@ -230,10 +240,12 @@ std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString*
 
 bool patronEntero(const QString& patron) { return !patron.isEmpty() && !patron.contains(u'.'); }
 
+namespace {
 qsizetype largoNumero(const QString& texto) {
     const QString t = texto.trimmed();
     return t.size() - t.count(separadorMiles());
 }
+}  // namespace
 
 std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso, int largo) {
     if (aviso) aviso->clear();
@@ -504,6 +516,7 @@ std::function<bool(QChar)> admiteDeLista(const QString& permitidos) {
     return [permitidos](QChar c) { return permitidos.contains(c); };
 }
 
+namespace {
 QString caracteresNoAdmitidos(const QString& caracteres) {
     // At most a handful named: a long paste of letters names what stands in the way, not all.
     constexpr int kNombrados = 8;
@@ -519,12 +532,15 @@ QString caracteresNoAdmitidos(const QString& caracteres) {
     return QString("El texto pegado lleva %1 que este campo no admite (%2); no se ha pegado nada.")
         .arg(uno ? QStringLiteral("un carácter") : QStringLiteral("caracteres"), nombres.join(u' '));
 }
+}  // namespace
 
+namespace {
 QString citar(const QString& texto) {
     constexpr qsizetype kLargo = 40;
     if (texto.size() <= kLargo) return texto;
     return texto.left(kLargo - 10) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
 }
+}  // namespace
 
 QString MensajeLargo::arg(int maximo) const {
     const QString cuantos = maximo == 1 ? QStringLiteral("1 carácter") : QStringLiteral("%1 caracteres").arg(maximo);

@@ -100,9 +100,6 @@ inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { retur
 // every answer of an amount prompt through it, a test's scripted answer included.
 std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso = nullptr,
                                         int largo = 0);
-// The length of a number's text as a box of numbers counts it: blanks around it and its group
-// separators aside.
-qsizetype largoNumero(const QString& texto);
 // An amount pattern without decimals ("#,##", "###") asks for a whole number.
 bool patronEntero(const QString& patron);
 
@@ -213,12 +210,6 @@ inline constexpr MensajeLargo kNumeroNoCabe{"El número pegado no cabe en este c
 // An amount prompt's answer longer than the prompt's box takes (a default the program gave is
 // always taken as it stands).
 inline constexpr MensajeLargo kRespuestaNoCabe{"El número no cabe en este campo, que admite", "."};
-// What a box with a list of allowed characters (or a name box, which takes no apostrophe) says
-// of a paste holding a character it does not take, naming those characters once each.
-QString caracteresNoAdmitidos(const QString& caracteres);
-// A text as a message quotes it: whole when short, else its start and an ellipsis, so that a paste
-// of ten thousand characters never runs off the message box.
-QString citar(const QString& texto);
 inline const QString kTituloPegar = "Pegar";
 
 // What a whole-number box says of a separator typed into it, and of a number it cannot take.

@@ -232,6 +232,14 @@ void Formulario_consulta::mostrarEspera(bool si) {
     if (si) espera_->repaint();
 }
 
+void Formulario_consulta::avisarFalloEjecucion(const plataforma::ErrorBD& err, const QString& titulo) {
+    mostrarEspera(false);
+    tabla_->setVisible(e_.resultado.numColumnas() > 0);
+    if (err.codigo() == plataforma::kCodigoErrorSesion) throw;
+    plataforma::MsgBox(plataforma::explicarErrorBD(err), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
+                       titulo);
+}
+
 void Formulario_consulta::presentar(Destino destino) {
     destino_ = destino;
     detalle_->setVisible(e_.detalleVisible);
@@ -408,10 +416,7 @@ void Consulta_predefinida::Ejecutar() {
             return;
         }
     } catch (const ErrorBD& err) {
-        mostrarEspera(false);
-        tabla_->setVisible(e_.resultado.numColumnas() > 0);
-        if (err.codigo() == kCodigoErrorSesion) throw;  // told as every refused session is
-        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, k_.tituloMensaje);
+        avisarFalloEjecucion(err, k_.tituloMensaje);
         return;
     }
     e_ = std::move(nueva);

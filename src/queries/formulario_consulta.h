@@ -7,6 +7,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace plataforma {
+class ErrorBD;
+}
+
 class QComboBox;
 class QLabel;
 class QTableView;
@@ -98,6 +102,10 @@ protected:
 
     // The waiting label on (repainted at once, before the database is read) or off.
     void mostrarEspera(bool si);
+    // A run the engine refused, called from its handler: the waiting label goes, the last
+    // result stays; a session that no longer holds is thrown on (told as every refused session
+    // is, and the log-in follows), anything else is told with the engine's text.
+    void avisarFalloEjecucion(const plataforma::ErrorBD& err, const QString& titulo);
     // Shows `e_` (after a run): the grid laid out and filled, the detail hint, the count; rows
     // lead to `destino`.
     void presentar(Destino destino);

@@ -273,12 +273,7 @@ void Ventana_condiciones::Ejecutar_consulta() {
         e_.resultado = std::move(r);
         condicionesConsulta_ = q.condiciones;
     } catch (const ErrorBD& err) {
-        // The statement refused: told with the engine's text; the last result stays. A session
-        // that no longer holds is told as every refused session is, and the log-in follows.
-        mostrarEspera(false);
-        tabla_->setVisible(e_.resultado.numColumnas() > 0);
-        if (err.codigo() == kCodigoErrorSesion) throw;
-        MsgBox(explicarErrorBD(err), Icono::Critico, Botones::Aceptar, tituloMensajes(variante()));
+        avisarFalloEjecucion(err, tituloMensajes(variante()));
         return;
     }
     presentar(Destino::Fichas);

@@ -537,8 +537,7 @@ void Formulario_registro::cancelarCorrecciones() {
     // The record was removed meanwhile: the window, opened for it alone, has nothing to go back to.
     MsgBox("El registro ya no se encuentra en la base de datos.", Icono::Exclamacion, Botones::Aceptar,
            "Cancelar operación");
-    if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
-    else close();
+    cerrarMarco();
 }
 
 bool Formulario_registro::guardarConPermiso(bool silencioso) {
@@ -690,10 +689,15 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     return true;
 }
 
-void Formulario_registro::guardadoEnDetalle() {
-    if (cerrando_) return;  // the window is already closing
+// Closes the window and its frame in the workspace (a window outside it, itself).
+void Formulario_registro::cerrarMarco() {
     if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
     else close();
+}
+
+void Formulario_registro::guardadoEnDetalle() {
+    if (cerrando_) return;  // the window is already closing
+    cerrarMarco();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -959,8 +963,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     if (nueva) {
         plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
         *modificado_ = false;
-        if (auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget())) marco->close();
-        else close();
+        cerrarMarco();
     } else if (mostrado) {
         // Shown halfway: the window goes back to the record it showed, read again.
         aplicarEstado(antes);
@@ -995,12 +998,7 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
         });
         if (i >= 0) {
             r.irA(i);
-            Situacion s;
-            s.hallada = true;
-            s.fila = r.fila();
-            s.posicion = i;
-            s.total = r.total();
-            mostrarRegistro(r.bd(), s);
+            mostrarRegistro(r.bd(), Situacion{true, r.fila(), i, r.total()});
             return true;
         }
     } catch (const plataforma::ErrorBD& e) {

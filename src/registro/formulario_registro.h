@@ -311,6 +311,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void cerrarMarco();
     // Reaches the base's private steps without their question: the test of the rule they check.
     friend struct AccesoPruebas;
 

@@ -14,7 +14,7 @@
 //     QCOMPARE(g.pedidas().size(), 2);
 //
 // An answer to a prompt of the dialog library reaches the program as the library's window would
-// give it (plataforma::leerComoElDialogo): the seam shows an amount in the prompt's format, so
+// give it (the prompt seam reads it as the window does): the seam shows an amount in the prompt's format, so
 // "0,004" scripted to a "#,##0.00" prompt comes back "0,00". An answer the window would refuse
 // ("2,5" to a whole number, letters to an amount, more characters than the box takes, a
 // character a text prompt does not allow, an invalid date) raises the window's own message, and
