@@ -556,14 +556,13 @@ void Formulario_pregunta::Aceptar() {
     QString respuesta;
     switch (entrada_) {
     case Entrada::Fecha: {
-        const QString texto = Caja_de_texto->displayText();
-        const QString fecha = plataforma::FormatoFecha(plataforma::LeerFecha(texto));
-        if (fecha.isEmpty() || fecha != texto) {
-            avisar(this, windowTitle(), "Fecha incorrecta.");
+        const std::optional<QString> fecha = plataforma::respuestaFecha(Caja_de_texto->displayText());
+        if (!fecha) {
+            avisar(this, windowTitle(), plataforma::kFechaIncorrecta);
             Caja_de_texto->setFocus();
             return;
         }
-        respuesta = fecha;
+        respuesta = *fecha;
         break;
     }
     case Entrada::Password: respuesta = Caja_de_texto_password->text(); break;

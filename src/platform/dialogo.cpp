@@ -178,9 +178,8 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
             l.respuesta = pegado.texto;
         }
     } else if (p.tipo == QLatin1String("Preguntar_Fecha")) {
-        const QString fecha = FormatoFecha(LeerFecha(texto));
-        if (fecha.isEmpty() || fecha != texto) {
-            l.aviso = QStringLiteral("Fecha incorrecta.");
+        if (!respuestaFecha(texto)) {
+            l.aviso = kFechaIncorrecta;
             l.titulo = " " + p.titulo;
         }
     }

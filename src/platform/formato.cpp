@@ -247,6 +247,12 @@ qsizetype largoNumero(const QString& texto) {
 }
 }  // namespace
 
+std::optional<QString> respuestaFecha(const QString& texto) {
+    const QString fecha = FormatoFecha(LeerFecha(texto));
+    if (fecha.isEmpty() || fecha != texto) return std::nullopt;
+    return fecha;
+}
+
 std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso, int largo) {
     if (aviso) aviso->clear();
     if (texto.trimmed().isEmpty()) return QString();

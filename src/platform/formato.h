@@ -223,6 +223,10 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros);
 
 QString FormatoFecha(const QDate& fecha);                 // dd/MM/yyyy
 QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; invalid QDate when wrong
+// The answer of a date prompt: `texto` when it is a valid date written in full as dd/MM/yyyy,
+// nothing (and the prompt says kFechaIncorrecta) otherwise.
+std::optional<QString> respuestaFecha(const QString& texto);
+inline const QString kFechaIncorrecta = QStringLiteral("Fecha incorrecta.");
 // A date box, masked or not, tells empty from wrong one way: it is empty when its text holds
 // nothing but blanks, the mask's placeholders and slashes ("", "__/__/____", and "//" as a
 // masked box reads when empty); anything else is a date (LeerFecha) or wrong.
