@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace productos {
 class FotoFicha;
+struct TextosFoto;
 }
 
 // The yield-test window: a product weighed as bought, its waste and the uses its net quantity
@@ -101,6 +102,12 @@ protected:
 
 private:
     void construir();
+    void construirDatosGenerales();
+    void construirRejilla();
+    void construirFotos();
+    void construirNotas();
+    productos::FotoFicha* marcoFoto(const QString& titulo, int x, const QString& sufijo, QLabel*& ruta,
+                                    productos::TextosFoto textos);
     void mostrarRejilla();
     void mostrarCampos();
     void marcarModificado() { establecerModificado(true); }
