@@ -555,6 +555,7 @@ void Test_rendimiento::limpiar_pantalla() {
 }
 
 void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    escrito_.reset();  // the stored test shown stands
     volcando_ = true;
     m_ = CosteoTest(shell::Simbolo_moneda);
     const QVariant id = fila.value("Id_producto");
@@ -573,6 +574,7 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     foto_->Verificar_ruta();
     fotoTerminado_->Verificar_ruta();
     mostrarCampos();
+    mostrarBruto();
     mostrarRejilla();
     volcando_ = false;
 }
@@ -781,9 +783,23 @@ bool Test_rendimiento::validarGuardado() {
 }
 
 void Test_rendimiento::mostrarGuardado() {
-    // The gross quantity saved, as a stored test shows it.
-    if (!cantidad_->text().trimmed().isEmpty() && cantidad_->text() != textoBruto(m_.bruto()))
-        cantidad_->setText(textoBruto(m_.bruto()));
+    // The test as the save wrote it, as a reload shows it: the record base's showing of the saved
+    // gross quantity is no edit of the user's, and its recompute (an application at a cost of its
+    // own would take the whole gross cost) is undone.
+    if (!escrito_) return;
+    m_ = *std::exchange(escrito_, std::nullopt);
+    mostrarBruto();
+    mostrarRejilla();
+}
+
+void Test_rendimiento::mostrarBruto() {
+    const bool antes = volcando_;
+    volcando_ = true;
+    if (!m_.cantidad.trimmed().isEmpty()) {
+        shell::mostrarValor(cantidad_, m_.bruto());
+        m_.cantidad = cantidad_->text();
+    }
+    volcando_ = antes;
 }
 
 QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
@@ -797,6 +813,7 @@ QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QV
     if (!copiando_ && !id.isNull()) clave = id.toLongLong();
     const Guardado g = guardarTest(bd, clave, c, m_);
     recreado_ = g.recreado;
+    escrito_ = m_;
     return g.id;
 }
 

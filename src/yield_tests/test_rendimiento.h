@@ -110,6 +110,9 @@ private:
                                     productos::TextosFoto textos);
     void mostrarRejilla();
     void mostrarCampos();
+    // The gross quantity box shows the model's gross quantity as its kind shows a weight
+    // ("1.234,500"), and keeps it as the value it was shown from; nothing is recomputed.
+    void mostrarBruto();
     void marcarModificado() { establecerModificado(true); }
     // The product on screen is one the look-ups take (not a tea); otherwise says why: false.
     bool productoTestable();
@@ -122,6 +125,8 @@ private:
     bool recreado_ = false;
     // The copy: the date it is stored under while the save runs.
     bool copiando_ = false;
+    // The test as the save wrote it, shown once the save is over (mostrarGuardado).
+    std::optional<CosteoTest> escrito_;
 
     QComboBox* producto_ = nullptr;
     QLineEdit* cantidad_ = nullptr;
