@@ -47,14 +47,9 @@ bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre) {
                        {nombre});
 }
 
-QString textoBruto(double v) {
-    const double tres = plataforma::redondear(v, 3);
-    return plataforma::Format(tres, tres == plataforma::redondear(v, 2) ? "0.00" : "0.000");
-}
-
 QList<qint64> mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m) {
     if (!fila.value("Peso_bruto_cant").isNull()) {
-        m.cantidad = textoBruto(fila.value("Peso_bruto_cant").toDouble());
+        m.cantidad = textoCantidad(fila.value("Peso_bruto_cant").toDouble());
         m.cambiarCantidad();
     }
     const double g = m.bruto();

@@ -37,13 +37,10 @@ QStringList nombresProductos(plataforma::ConexionBD& bd);
 // 0): the list offers teas, but a tea cannot be tested.
 bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre);
 
-// The gross quantity as the box shows it: two decimals, or three when the third is not 0.
-QString textoBruto(double v);
-
 // Shows the stored test `fila` (a row of Test_rendimiento_productos) on the model, whose
-// product (unit and price) has already been chosen: the gross quantity, the waste and net
-// rows as stored, then its applications with their stored costs. Returns the applications'
-// keys in row order.
+// product (unit and price) has already been chosen: the gross quantity (as its kind shows a
+// weight, "1.234,500"), the waste and net rows as stored, then its applications with their
+// stored costs. Returns the applications' keys in row order.
 QList<qint64> mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m);
 // Appends the stored applications of test `id`, in their order; returns their keys in that order.
 QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoTest& m);

@@ -109,8 +109,12 @@ FinAplicacion asistenteAplicacion(CosteoTest& m, const QString& producto, int fi
     if (detiene(r1)) return FinAplicacion::Detenida;
     const QString nombre = r1.texto.toUpper();
 
-    // 2: the quantity, at most what the other applications leave.
-    const QString defecto2 = edicion ? textoCantidad(m.cantidadEn(filaEditada, 3)) : textoLibre;
+    // 2: the quantity, at most what the other applications leave. Its default is one the prompt
+    // takes: the edited row's own quantity while it fits, else the free quantity; none when the
+    // applications already take more than the net quantity (every answer is refused then, and the
+    // empty answer stops).
+    QString defecto2 = libre < 0 ? QString() : textoLibre;
+    if (edicion && m.cantidadEn(filaEditada, 3) <= libre) defecto2 = textoCantidad(m.cantidadEn(filaEditada, 3));
     double q2 = 0;
     for (;;) {
         const Respuesta r = importe(titulo(2),

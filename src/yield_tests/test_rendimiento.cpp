@@ -174,15 +174,25 @@ Test_rendimiento::~Test_rendimiento() { productos::quitarDependiente(productos::
 QToolButton* Test_rendimiento::botonLateral(const QString& nombre) const { return findChild<QToolButton*>(nombre); }
 
 void Test_rendimiento::construir() {
+    construirDatosGenerales();
+    construirRejilla();
+    construirFotos();
+    construirNotas();
+    setTabOrder(producto_, cantidad_);
+    setTabOrder(cantidad_, unidad_);
+    setTabOrder(unidad_, precio_);
+    setTabOrder(precio_, fecha_);
+}
+
+// "Datos generales": the product and its link, the gross quantity, the unit, the price and the
+// date, each under its caption.
+void Test_rendimiento::construirDatosGenerales() {
     seccion(this, "Datos generales", 60, 480, 11940);
     rotulo(this, "Producto", 120, 840, 2000);
     rotulo(this, "Cantidad", 7080, 840, 1215);
     rotulo(this, "Unidad", 8400, 840, 975);
     rotulo(this, "Precio unit.", 9480, 840, 1215);
     rotulo(this, "Fecha test", 10860, 840, 1155);
-
-    QFont campo = font();
-    campo.setPointSizeF(8.25);
 
     producto_ = new QComboBox(this);
     producto_->setObjectName("Producto");
@@ -229,6 +239,9 @@ void Test_rendimiento::construir() {
     fecha_->setInputMask("99/99/9999;_");
     colocar(fecha_, 10800, 1080, 1215, 345);
     registrarCampo(fecha_, shell::kEnterTabula);
+
+    QFont campo = font();
+    campo.setPointSizeF(8.25);
     for (QWidget* w : {static_cast<QWidget*>(producto_), static_cast<QWidget*>(cantidad_),
                        static_cast<QWidget*>(unidad_), static_cast<QWidget*>(precio_), static_cast<QWidget*>(fecha_)})
         w->setFont(campo);
@@ -239,7 +252,11 @@ void Test_rendimiento::construir() {
     });
     cantidad_->installEventFilter(filtro);
     fecha_->installEventFilter(filtro);
+}
 
+// "Uso del producto": the grid on its grey backing, the column of buttons beside it and the hint
+// under it.
+void Test_rendimiento::construirRejilla() {
     seccion(this, "Uso del producto", 60, 1560, 11940);
     auto* fondo = new QFrame(this);
     fondo->setStyleSheet("background: rgb(128, 128, 128);");
@@ -285,48 +302,53 @@ void Test_rendimiento::construir() {
                              this);
     pista->setStyleSheet("color: rgb(128, 128, 128);");
     colocar(pista, 120, 5650, 11500, 240);
+}
 
-    // The two photo frames.
-    auto marcoFoto = [this](const QString& titulo, int x, const QString& sufijo, QLabel*& ruta,
-                            productos::TextosFoto textos) {
-        auto* g = new QGroupBox(titulo, this);
-        g->setObjectName("Marco_foto" + sufijo);
-        g->setStyleSheet("QGroupBox { font-weight: bold; color: rgb(64, 0, 0); }");
-        colocar(g, x, 5880, 4815, 2535);
-        auto* zona = new QWidget(g);
-        zona->setGeometry(px(150), px(330), px(3840), px(1990));
-        auto* imagen = new QLabel(zona);
-        imagen->setObjectName("Foto" + sufijo);
-        imagen->setGeometry(0, 0, zona->width(), zona->height());
-        imagen->setAlignment(Qt::AlignCenter);
-        auto* estado = new QLabel(zona);
-        estado->setObjectName(sufijo.isEmpty() ? QString("Image_no") : "Image" + sufijo + "_no");
-        estado->setGeometry(0, 0, zona->width(), zona->height());
-        estado->setAlignment(Qt::AlignCenter);
-        estado->setFrameShape(QFrame::Box);
-        estado->setStyleSheet("color: rgb(128, 128, 128);");
-        ruta = new QLabel(this);
-        ruta->setObjectName("Ruta" + sufijo);
-        ruta->hide();
-        auto* columna = new QWidget(g);
-        columna->setGeometry(px(4110), px(330), px(570), px(1990));
-        auto* v = new QVBoxLayout(columna);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(4);
-        textos.sufijo = sufijo;
-        auto* f = new productos::FotoFicha(ruta, imagen, estado, v, this, std::move(textos));
-        v->addStretch(1);
-        const QStyle::StandardPixmap iconos[3] = {QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon,
-                                                  QStyle::SP_FileDialogContentsView};
-        QPushButton* botones[3] = {f->Buscar_foto(), f->Eliminar_foto(), f->Mostrar_imagen()};
-        for (int i = 0; i < 3; ++i) {
-            botones[i]->setText(QString());
-            botones[i]->setIcon(style()->standardIcon(iconos[i]));
-            botones[i]->setFixedSize(px(480), px(420));
-        }
-        connect(f, &productos::FotoFicha::modificado, this, [this] { marcarModificado(); });
-        return f;
-    };
+// One photo frame at `x`: the picture, its state and its three buttons; `ruta` gets the hidden
+// label that holds its path.
+productos::FotoFicha* Test_rendimiento::marcoFoto(const QString& titulo, int x, const QString& sufijo, QLabel*& ruta,
+                                                  productos::TextosFoto textos) {
+    auto* g = new QGroupBox(titulo, this);
+    g->setObjectName("Marco_foto" + sufijo);
+    g->setStyleSheet("QGroupBox { font-weight: bold; color: rgb(64, 0, 0); }");
+    colocar(g, x, 5880, 4815, 2535);
+    auto* zona = new QWidget(g);
+    zona->setGeometry(px(150), px(330), px(3840), px(1990));
+    auto* imagen = new QLabel(zona);
+    imagen->setObjectName("Foto" + sufijo);
+    imagen->setGeometry(0, 0, zona->width(), zona->height());
+    imagen->setAlignment(Qt::AlignCenter);
+    auto* estado = new QLabel(zona);
+    estado->setObjectName(sufijo.isEmpty() ? QString("Image_no") : "Image" + sufijo + "_no");
+    estado->setGeometry(0, 0, zona->width(), zona->height());
+    estado->setAlignment(Qt::AlignCenter);
+    estado->setFrameShape(QFrame::Box);
+    estado->setStyleSheet("color: rgb(128, 128, 128);");
+    ruta = new QLabel(this);
+    ruta->setObjectName("Ruta" + sufijo);
+    ruta->hide();
+    auto* columna = new QWidget(g);
+    columna->setGeometry(px(4110), px(330), px(570), px(1990));
+    auto* v = new QVBoxLayout(columna);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    textos.sufijo = sufijo;
+    auto* f = new productos::FotoFicha(ruta, imagen, estado, v, this, std::move(textos));
+    v->addStretch(1);
+    const QStyle::StandardPixmap iconos[3] = {QStyle::SP_DirOpenIcon, QStyle::SP_TrashIcon,
+                                              QStyle::SP_FileDialogContentsView};
+    QPushButton* botones[3] = {f->Buscar_foto(), f->Eliminar_foto(), f->Mostrar_imagen()};
+    for (int i = 0; i < 3; ++i) {
+        botones[i]->setText(QString());
+        botones[i]->setIcon(style()->standardIcon(iconos[i]));
+        botones[i]->setFixedSize(px(480), px(420));
+    }
+    connect(f, &productos::FotoFicha::modificado, this, [this] { marcarModificado(); });
+    return f;
+}
+
+// The two photo frames: the product as bought and the product finished.
+void Test_rendimiento::construirFotos() {
     productos::TextosFoto producto;
     producto.tituloBuscar = producto.tituloMostrar = "Foto del Producto";
     producto.ayudaBuscar = "Seleccionar foto del producto";
@@ -342,8 +364,10 @@ void Test_rendimiento::construir() {
     terminado.tituloEliminar = "Quitar foto del Producto terminado";
     foto_ = marcoFoto("Foto del Producto ", 120, QString(), ruta_, producto);
     fotoTerminado_ = marcoFoto("Foto del Producto terminado ", 6780, "_terminado", rutaTerminado_, terminado);
+}
 
-    // The side panel of notes on the readings.
+// The side panel of notes on the readings.
+void Test_rendimiento::construirNotas() {
     auto* separador = new QFrame(this);
     separador->setFrameShape(QFrame::VLine);
     separador->setStyleSheet("color: rgb(0, 0, 128);");
@@ -374,10 +398,6 @@ void Test_rendimiento::construir() {
         colocar(l, 12180, y, 2460, alturas[i]);
         y += alturas[i] + 150;
     }
-    setTabOrder(producto_, cantidad_);
-    setTabOrder(cantidad_, unidad_);
-    setTabOrder(unidad_, precio_);
-    setTabOrder(precio_, fecha_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -535,6 +555,7 @@ void Test_rendimiento::limpiar_pantalla() {
 }
 
 void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
+    escrito_.reset();  // the stored test shown stands
     volcando_ = true;
     m_ = CosteoTest(shell::Simbolo_moneda);
     const QVariant id = fila.value("Id_producto");
@@ -553,6 +574,7 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     foto_->Verificar_ruta();
     fotoTerminado_->Verificar_ruta();
     mostrarCampos();
+    mostrarBruto();
     mostrarRejilla();
     volcando_ = false;
 }
@@ -761,9 +783,23 @@ bool Test_rendimiento::validarGuardado() {
 }
 
 void Test_rendimiento::mostrarGuardado() {
-    // The gross quantity saved, as a stored test shows it.
-    if (!cantidad_->text().trimmed().isEmpty() && cantidad_->text() != textoBruto(m_.bruto()))
-        cantidad_->setText(textoBruto(m_.bruto()));
+    // The test as the save wrote it, as a reload shows it: the record base's showing of the saved
+    // gross quantity is no edit of the user's, and its recompute (an application at a cost of its
+    // own would take the whole gross cost) is undone.
+    if (!escrito_) return;
+    m_ = *std::exchange(escrito_, std::nullopt);
+    mostrarBruto();
+    mostrarRejilla();
+}
+
+void Test_rendimiento::mostrarBruto() {
+    const bool antes = volcando_;
+    volcando_ = true;
+    if (!m_.cantidad.trimmed().isEmpty()) {
+        shell::mostrarValor(cantidad_, m_.bruto());
+        m_.cantidad = cantidad_->text();
+    }
+    volcando_ = antes;
 }
 
 QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
@@ -777,6 +813,7 @@ QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QV
     if (!copiando_ && !id.isNull()) clave = id.toLongLong();
     const Guardado g = guardarTest(bd, clave, c, m_);
     recreado_ = g.recreado;
+    escrito_ = m_;
     return g.id;
 }
 

@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace productos {
 class FotoFicha;
+struct TextosFoto;
 }
 
 // The yield-test window: a product weighed as bought, its waste and the uses its net quantity
@@ -101,8 +102,17 @@ protected:
 
 private:
     void construir();
+    void construirDatosGenerales();
+    void construirRejilla();
+    void construirFotos();
+    void construirNotas();
+    productos::FotoFicha* marcoFoto(const QString& titulo, int x, const QString& sufijo, QLabel*& ruta,
+                                    productos::TextosFoto textos);
     void mostrarRejilla();
     void mostrarCampos();
+    // The gross quantity box shows the model's gross quantity as its kind shows a weight
+    // ("1.234,500"), and keeps it as the value it was shown from; nothing is recomputed.
+    void mostrarBruto();
     void marcarModificado() { establecerModificado(true); }
     // The product on screen is one the look-ups take (not a tea); otherwise says why: false.
     bool productoTestable();
@@ -115,6 +125,8 @@ private:
     bool recreado_ = false;
     // The copy: the date it is stored under while the save runs.
     bool copiando_ = false;
+    // The test as the save wrote it, shown once the save is over (mostrarGuardado).
+    std::optional<CosteoTest> escrito_;
 
     QComboBox* producto_ = nullptr;
     QLineEdit* cantidad_ = nullptr;

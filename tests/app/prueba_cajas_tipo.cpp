@@ -1,14 +1,18 @@
 // Every number box and every editable number cell of every window the main window can open (its
 // registry of child windows, so that a new window's boxes are caught without naming them here) is
-// typed each value of a table, as far as its length lets it, and its record saved: the box shows
-// what the file holds right after the save and once the record is shown again, and the
-// percentages figured from a sale price (the sheet's "% de Coste MP", the carta's "% M.P.") are
-// those figured from the price as it is shown.
+// typed values of its kind, and its record saved: the box shows what the file holds right after
+// the save and once the record is shown again, the window shows after its save what it shows once
+// the record is shown again, and the percentages figured from a sale price (the sheet's "% de Coste
+// MP", the carta's "% M.P.") are those figured from the price as it is shown. The rows a grid's
+// double click writes through the window's own amount prompts (a yield test's waste and
+// applications) are written the same way, after the boxes, and saved.
 //
-// What the file holds is found by comparing the whole file before and after each save: the value
-// a save wrote for the box is the one new value within a cent of the number typed. A box whose save
-// writes nothing (a what-if price) or refuses the text (a decimal in a box of whole numbers, with
-// its message) has nothing to show.
+// The values come from the kind of the box (plataforma::reglaValor), as valoresDe says. What the
+// file holds is found by comparing the whole file before and after each save: the kind's reading of
+// the text typed is a new value of some column. Every box × value ends compared, or refused by the
+// save with its message; one whose value is nowhere in the file fails, as does a box the test cannot
+// type into. The test says, for each window, how many ended each way, and how many boxes it left
+// out because the window says they hold a figure no save writes or they are out of the user's reach.
 #include "arranque_programa.h"
 #include "cartas/almacen_carta.h"
 #include "cartas/costes_carta.h"
@@ -33,6 +37,8 @@
 #include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
@@ -43,27 +49,103 @@ using shell::MDI;
 
 namespace {
 
-// Typed into every box and cell, each as far as the box's length lets it.
-const QStringList kValores{"14,555", "0,005", "12,34567", "0,00004", "9.999.999,9999"};
-
 QLineEdit* lineaDe(QWidget* campo) { return lineaDeCampo(campo); }
+QString nombre(const QWidget* w) { return nombreCampo(w); }
 
-// The number boxes of a window the user types into: enabled, not read-only, unmasked, outside the
-// grids (whose editors are reached through their cells).
-QList<QWidget*> cajasNumericas(QWidget* ventana) {
+// Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
+// page of a tab whose tab is shown (a box on a tab not chosen is reached by choosing it).
+bool alAlcance(const QWidget* w, const QWidget* ventana) {
+    for (; w && w != ventana; w = w->parentWidget()) {
+        if (!w->isHidden()) continue;
+        const auto* paginas = qobject_cast<const QStackedWidget*>(w->parentWidget());
+        const auto* solapas = paginas ? qobject_cast<const QTabWidget*>(paginas->parentWidget()) : nullptr;
+        if (!solapas || !solapas->isTabVisible(solapas->indexOf(const_cast<QWidget*>(w)))) return false;
+    }
+    return w == ventana;
+}
+
+// The number boxes of a window the user types into: within reach, enabled, not read-only,
+// unmasked, outside the grids (whose editors are reached through their cells).
+// `fuera` gets how many number boxes are out of reach (on a tab or in a frame the record or the
+// window hides: a production sheet's vacuum-packing data when it is not packed in a vacuum).
+QList<QWidget*> cajasNumericas(QWidget* ventana, int* fuera = nullptr) {
     QList<QWidget*> r;
     auto numerica = [](QWidget* w) {
         return (shell::opcionesTeclas(w) | shell::opcionesTeclas(lineaDe(w))) & (shell::kNumerico | shell::kSoloDigitos);
     };
+    QList<QWidget*> todas;
     for (QLineEdit* l : ventana->findChildren<QLineEdit*>()) {
-        if (l->isHidden() || l->isReadOnly() || !l->isEnabled() || !l->inputMask().isEmpty()) continue;
+        if (l->isReadOnly() || !l->inputMask().isEmpty()) continue;
         if (qobject_cast<QComboBox*>(l->parentWidget()) || qobject_cast<QAbstractItemView*>(l->parentWidget()->parentWidget()))
             continue;
-        if (numerica(l)) r << l;
+        if (numerica(l)) todas << l;
     }
     for (QComboBox* c : ventana->findChildren<QComboBox*>())
-        if (c->isEditable() && c->lineEdit() && !c->isHidden() && c->isEnabled() && numerica(c)) r << c;
+        if (c->isEditable() && c->lineEdit() && numerica(c)) todas << c;
+    for (QWidget* w : todas) {
+        if (alAlcance(w, ventana) && w->isEnabled()) r << w;
+        else if (fuera) ++*fuera;
+    }
     return r;
+}
+
+// A box of a figure no save writes (a what-if price, the portions to make).
+bool sinGuardar(QWidget* campo) {
+    return (shell::opcionesTeclas(campo) | shell::opcionesTeclas(lineaDe(campo))) & shell::kSinGuardar;
+}
+
+// The values typed into box `campo`, each one its kind takes and its length lets whole: a whole
+// number, one a decimal longer than the kind keeps and at the half (it rounds away from zero), half
+// the smallest the kind keeps, the smallest the box takes, one typed with its group separator, the
+// largest the box takes (each with the decimals its length leaves, none beyond the 15 significant
+// digits a number has). A box of no kind (a number kept as text) takes plain
+// numbers. The figure the box shows goes last, so that every save changes what the file holds
+// (`mostrado`: what the box or cell shows; by default the box's text).
+QStringList valoresDe(QWidget* campo, QString mostrado = QString()) {
+    const std::optional<TipoValor> tipo = shell::tipoDeCaja(campo);
+    const int opciones = shell::opcionesTeclas(campo) | shell::opcionesTeclas(lineaDe(campo));
+    const bool entero = tipo ? reglaValor(*tipo).entero : bool(opciones & shell::kSoloDigitos);
+    const int d = tipo ? reglaValor(*tipo).decimales : 2;
+    const int largo = shell::longitudLimitada(campo) > 0 ? shell::longitudLimitada(campo) : 9;
+    const QString coma(separadorDecimal()), punto(separadorMiles());
+    QStringList v;
+    // `entera` with the first decimals of `decimales` that its length leaves.
+    auto anadir = [&](const QString& entera, const QString& decimales = QString()) {
+        const qsizetype cifras = entera.size() - entera.count(punto);
+        QString t = entera;
+        if (const qsizetype caben = largo - cifras - 1; !entero && caben > 0 && !decimales.isEmpty())
+            t += coma + decimales.left(caben);
+        if (t.size() - t.count(punto) > largo) return;
+        if ((opciones & shell::kSinSeparadores) && t.contains(punto)) return;
+        // Each a number of its own as the kind keeps it, and none 0.
+        const auto guarda = [&tipo](const QString& x) { return tipo ? valorTipo(*tipo, LeerNumero(x)) : LeerNumero(x); };
+        if (guarda(t) == 0) return;
+        for (const QString& otro : v)
+            if (guarda(otro) == guarda(t)) return;
+        v << t;
+    };
+    anadir("12");
+    anadir("1", QString(d, u'5') + "5");
+    anadir("0", QString(d, u'0') + "5");
+    if (const int caben = std::min(d, largo - 2); caben > 0) anadir("0", QString(caben - 1, u'0') + "1");
+    anadir("1" + punto + "234", "5");
+    // A number has at most 15 significant digits, whatever its box's length.
+    if (entero) anadir(QString(std::min(largo, 15), u'9'));
+    else anadir(QString(std::max(1, std::min(largo - d - 1, 15 - d)), u'9'), QString(d, u'9'));
+    if (mostrado.isEmpty()) mostrado = lineaDe(campo)->text();
+    for (int i = 0; i < v.size(); ++i)
+        if (!mostrado.trimmed().isEmpty() && LeerNumero(mostrado) == LeerNumero(v[i])) {
+            v.move(i, v.size() - 1);
+            break;
+        }
+    return v;
+}
+
+// The number a save writes for the text `tecleado` of box `campo`: its kind's reading (a box of no
+// kind keeps the number typed).
+double valorEsperado(const QWidget* campo, const QString& tecleado) {
+    const std::optional<TipoValor> tipo = shell::tipoDeCaja(campo);
+    return tipo ? valorTipo(*tipo, LeerNumero(tecleado)) : LeerNumero(tecleado);
 }
 
 // The whole file: for each column of each table, how many times it holds each value.
@@ -92,12 +174,11 @@ Instantanea instantanea() {
     return r;
 }
 
-// What a save wrote for a box into which `tecleado` was typed: the new value of the file nearest to
-// it, within a cent (a value kept to fewer decimals than were typed is still the box's); `donde`
-// names its column.
-std::optional<double> valorGuardado(const Instantanea& antes, const Instantanea& despues, double tecleado,
-                                    QString* donde) {
-    std::optional<double> mejor;
+bool igual(double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); }
+
+// The new values of the file (those a column holds more times than before), as numbers, by column.
+QList<std::pair<QString, double>> valoresNuevos(const Instantanea& antes, const Instantanea& despues) {
+    QList<std::pair<QString, double>> r;
     for (auto c = despues.begin(); c != despues.end(); ++c) {
         const QHash<QString, int> previos = antes.value(c.key());
         for (auto v = c.value().begin(); v != c.value().end(); ++v) {
@@ -105,34 +186,154 @@ std::optional<double> valorGuardado(const Instantanea& antes, const Instantanea&
             // A real, or a whole number or a text that reads as a number in the locale.
             const std::optional<double> n =
                 v.key().startsWith(u'#') ? std::optional<double>(v.key().mid(1).toDouble()) : LeerNumeroEstricto(v.key());
-            if (!n) continue;
-            const double x = *n;
-            if (std::abs(x - tecleado) > 0.01 + 1e-9) continue;
-            if (mejor && std::abs(x - tecleado) >= std::abs(*mejor - tecleado)) continue;
-            mejor = x;
-            *donde = c.key();
+            if (n) r.append({c.key(), *n});
         }
     }
-    return mejor;
+    return r;
+}
+
+// Where the save wrote `esperado`: the column of a new value equal to it; empty when none is.
+// `cercano` gets the new value nearest to it within a cent, for a failure's message.
+QString columnaGuardada(const QList<std::pair<QString, double>>& nuevos, double esperado, QString* cercano) {
+    double mejor = 0.01 + 1e-9;
+    for (const auto& [columna, valor] : nuevos) {
+        if (igual(valor, esperado)) return columna;
+        if (std::abs(valor - esperado) < mejor) {
+            mejor = std::abs(valor - esperado);
+            *cercano = QString("%1 en %2").arg(valor, 0, 'g', 17).arg(columna);
+        }
+    }
+    return QString();
 }
 
 // Whether a box's text shows the number `valor`.
 bool muestra(const QString& texto, double valor) {
     bool ok = false;
     const double n = LeerNumero(texto.trimmed(), &ok);
-    return ok && std::abs(n - valor) <= 1e-9 * std::max(1.0, std::abs(valor));
+    return ok && igual(n, valor);
 }
 
-// Whether a box into which `tecleado` was typed shows what the file holds, `valor`. A 0 is what
-// several windows store for "none" and show in their own way (a blank vintage, a carta line priced
-// by its sheet): the box then shows 0, a blank or anything but another number typed.
-bool muestraGuardado(const QString& texto, double valor, double tecleado) {
-    if (valor == 0)
-        return texto.trimmed().isEmpty() || muestra(texto, 0) || (tecleado != 0 && !muestra(texto, tecleado));
-    return muestra(texto, valor);
+// What a window shows of its record: the text of every line box and list, every cell of every grid.
+QStringList foto(QWidget* w) {
+    QStringList r;
+    for (QLineEdit* l : w->findChildren<QLineEdit*>())
+        if (!l->isHidden() && !qobject_cast<QAbstractItemView*>(l->parentWidget()->parentWidget()))
+            r << nombre(l) + " = " + l->text();
+    for (QComboBox* c : w->findChildren<QComboBox*>())
+        if (!c->isHidden()) r << nombre(c) + " = " + c->currentText();
+    for (QTableWidget* t : w->findChildren<QTableWidget*>())
+        for (int f = 0; f < t->rowCount(); ++f)
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (!t->isColumnHidden(c))
+                    r << QString("%1[%2,%3] = %4").arg(nombre(t)).arg(f).arg(c).arg(shell::textoCelda(t, f, c));
+    return r;
 }
 
-QString nombre(const QWidget* w) { return nombreCampo(w); }
+// Whether two lines of pictures show the same: the same text, or the same number (a box keeps the
+// text typed when it reads as the number saved: "12" for 12,00).
+bool mismaLinea(const QString& a, const QString& b) {
+    if (a == b) return true;
+    const qsizetype i = a.indexOf(" = "), j = b.indexOf(" = ");
+    if (i < 0 || a.left(i) != b.left(j)) return false;
+    auto numero = [](QString t) {
+        t = t.trimmed();
+        if (t.endsWith(shell::Simbolo_moneda) || t.endsWith(u'%')) t.chop(1);
+        return LeerNumeroEstricto(t.trimmed());
+    };
+    const std::optional<double> x = numero(a.mid(i + 3)), y = numero(b.mid(j + 3));
+    return x && y && igual(*x, *y);
+}
+
+// The lines where two pictures differ (the first six); empty when they show the same.
+QString diferencias(const QStringList& a, const QStringList& b) {
+    QStringList r;
+    for (int i = 0; i < std::max(a.size(), b.size()) && r.size() < 6; ++i)
+        if (!mismaLinea(a.value(i), b.value(i))) r << QString("'%1' / '%2'").arg(a.value(i), b.value(i));
+    return r.join("; ");
+}
+
+// The editor of column `columna` of grid `t`, opened by a click on its first row that opens one
+// (`fila` gets the row); nothing when no row does.
+QLineEdit* abrirEditor(QTableWidget* t, int columna, int& fila) {
+    for (fila = 1; fila < t->rowCount(); ++fila) {
+        emit t->cellClicked(fila, columna);
+        for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden() && shell::tipoDeCaja(e)) return e;
+    }
+    return nullptr;
+}
+
+// Types `valor` into `caja` over what it holds and leaves it; the text it then holds.
+QString teclearEn(QWidget* caja, const QString& valor) {
+    QLineEdit* l = lineaDe(caja);
+    l->clear();
+    QTest::keyClicks(caja, valor);
+    const QString tecleado = l->text();
+    QFocusEvent fuera(QEvent::FocusOut);
+    QCoreApplication::sendEvent(l, &fuera);
+    return tecleado;
+}
+
+// Answers the prompts a grid's double click raises as a user going ahead would: each amount
+// prompt a value of its kind (the `indice`-th of valoresDe's list for a box of that kind), its own
+// default when it refused that value, nothing ("|") when it refused the default too; a text or date
+// prompt its default; a list prompt nothing; a message its default or Aceptar; anything else is
+// cancelled. Records whether an amount prompt was asked.
+class Contestador : public Interlocutor {
+public:
+    explicit Contestador(int indice) : indice_(indice) { anterior_ = instalarInterlocutor(this); }
+    ~Contestador() override { instalarInterlocutor(anterior_); }
+    Contestador(const Contestador&) = delete;
+    Contestador& operator=(const Contestador&) = delete;
+
+    Respuesta atender(const Peticion& p) override {
+        pedidas << p.tipo + ": " + p.titulo;
+        if (p.tipo == "mensaje")
+            return Respuesta::boton_(p.defecto != Boton::Ninguno ? p.defecto
+                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                                        : Boton::Aceptar);
+        const QString defecto = p.datos.value("Default").toString();
+        if (p.tipo == "Preguntar_Texto" || p.tipo == "Preguntar_Fecha")
+            return defecto.isEmpty() && p.tipo == "Preguntar_Texto" ? Respuesta::texto_("PRUEBA") : Respuesta::texto_(defecto);
+        if (p.tipo != "Preguntar_Importe") return Respuesta::cancelar();
+        importes = true;
+        veces_ = p.titulo == ultimo_ ? veces_ + 1 : 0;
+        ultimo_ = p.titulo;
+        if (veces_ == 1) return Respuesta::texto_(defecto);
+        if (veces_ > 1) return Respuesta::cancelar();
+        const ReglaValor* regla = reglaValor(p.datos.value("Tipo").toString());
+        if (!regla) return Respuesta::cancelar();
+        QLineEdit caja;  // a box of the prompt's kind and length
+        shell::cajaNumerica(&caja, regla->tipo);
+        const QStringList v = valoresDe(&caja);
+        return Respuesta::texto_(v.value(indice_ % v.size()));
+    }
+
+    bool importes = false;
+    QStringList pedidas;
+
+private:
+    int indice_;
+    int veces_ = 0;
+    QString ultimo_;
+    Interlocutor* anterior_ = nullptr;
+};
+
+// A figure a box or cell shows: its kind (none: a number kept as text) and how to read it.
+struct Cifra {
+    std::optional<TipoValor> tipo;
+    std::function<QString()> leer;
+};
+
+// How a box × value ended.
+enum class Fin { Comparado, Rechazado, Saltado };
+
+// A door of a grid: the row and column whose double click asks the window's amount prompts.
+struct Puerta {
+    QTableWidget* tabla;
+    int fila;
+    int columna;
+};
 
 }  // namespace
 
@@ -175,42 +376,259 @@ class PruebaCajasTipo : public QObject {
             }
     }
 
-    // Types `valor` with `teclear` (into a box, or a cell's editor that `teclear` opens), saves the
-    // record and shows it again; `leer` reads what the box or cell shows. False when nothing was
-    // written for the box (refused, or a figure no save writes): nothing to compare.
-    static bool probar(registro::Formulario_registro* r, const QString& donde, const QString& valor,
-                       const std::function<QString(const QString&)>& teclear, const std::function<QString()>& leer,
-                       QStringList& mal) {
-        const Instantanea antes = instantanea();
-        const QString tecleado = teclear(valor);
-        if (tecleado.trimmed().isEmpty()) return false;
-        {
-            Guion g;
-            g.aceptarMensajesSinGuion(true);
-            r->pulsarBoton("Guardar");
-            if (g.inesperada()) mal << donde + ": el guardado preguntó algo inesperado";
+    // What the boxes × values of one window ended in: compared, refused by the save with its
+    // message (each message once), or skipped (a failure, told in `mal`).
+    struct Cuenta {
+        int comparados = 0, rechazados = 0, saltados = 0;
+        int sinGuardar = 0;      // boxes of a figure no save writes
+        int fueraDeAlcance = 0;  // boxes out of reach (disabled, or on a hidden tab or frame)
+        QHash<const QWidget*, QStringList> tomados;  // the values each box's save took
+        QStringList avisos;
+        void contar(Fin fin, const QString& aviso) {
+            (fin == Fin::Comparado ? comparados : fin == Fin::Rechazado ? rechazados : saltados)++;
+            if (fin == Fin::Rechazado && !avisos.contains(aviso)) avisos << aviso;
         }
-        if (r->Fallo_al_guardar()) {
-            // Refused with its message: nothing was written, and the stored record is shown again.
-            r->establecerModificado(false);
-            r->localizarId(r->Id_registro());
-            return false;
+        QString texto() const {
+            QString t = QString("%1 comparados, %2 rechazados con su mensaje, %3 saltados")
+                            .arg(comparados)
+                            .arg(rechazados)
+                            .arg(saltados);
+            if (sinGuardar) t += QString("; %1 cajas de cifras que no se guardan").arg(sinGuardar);
+            if (fueraDeAlcance) t += QString("; %1 cajas fuera de alcance (desactivadas u ocultas)").arg(fueraDeAlcance);
+            return t;
         }
-        const QString trasGuardar = leer();
-        QString columna;
-        const std::optional<double> v = valorGuardado(antes, instantanea(), LeerNumero(tecleado), &columna);
-        if (!v) return false;
-        const QString fila = QString("%1: %2 tecleado (%3)").arg(donde, valor, tecleado);
-        const double numero = LeerNumero(tecleado);
-        if (!muestraGuardado(trasGuardar, *v, numero))
-            mal << QString("%1 guarda %2 en %3 y muestra '%4' tras guardar").arg(fila).arg(*v, 0, 'g', 17).arg(columna, trasGuardar);
-        comprobarPorcentajes(r, fila + " tras guardar", mal);
+    };
+
+    // The typed work given up: the record shown again as stored.
+    static void descartar(registro::Formulario_registro* r) {
+        r->establecerModificado(false);
         r->localizarId(r->Id_registro());
-        const QString trasMostrar = leer();
-        if (!muestraGuardado(trasMostrar, *v, numero))
-            mal << QString("%1 guarda %2 en %3 y muestra '%4' al volver a mostrarlo").arg(fila).arg(*v, 0, 'g', 17).arg(columna, trasMostrar);
+    }
+
+    // Saves the record. Fin::Comparado when it was saved; else the work typed is given up and
+    // Fin::Rechazado, with `aviso` the message the save gave (Fin::Saltado when it gave none).
+    static Fin guardar(registro::Formulario_registro* r, Guion& g, const QString& fila, QString* aviso, QStringList& mal) {
+        const int antes = int(g.mensajes().size());
+        r->pulsarBoton("Guardar");
+        if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
+        if (!r->Fallo_al_guardar()) return Fin::Comparado;
+        descartar(r);
+        if (g.mensajes().size() > antes) {
+            *aviso = g.mensajes().last().texto;
+            return Fin::Rechazado;
+        }
+        mal << fila + ": el guardado no se hizo y no dijo por qué";
+        return Fin::Saltado;
+    }
+
+    // The record shown again: the window shows what it showed right after the save (`guardado`).
+    static void mostrarDeNuevo(registro::Formulario_registro* r, const QStringList& guardado, const QString& fila,
+                               QStringList& mal) {
+        r->localizarId(r->Id_registro());
+        if (const QString d = diferencias(guardado, foto(r)); !d.isEmpty())
+            mal << fila + ": tras guardar, la ventana muestra otra cosa que al volver a mostrar el registro: " + d;
+    }
+
+    // Types `valor` with `teclear` (into a box, or a cell's editor that `teclear` opens), saves the
+    // record and shows it again. `cifras` read what the box or cell shows, and, for a cell, what the
+    // other editable number cells of its row show (a carta line's PVP typed is stored as the
+    // percentage it gives): one of them, after the typing, is what the file holds.
+    static Fin probar(registro::Formulario_registro* r, const QString& donde, const QString& valor,
+                      const std::function<QString(const QString&)>& teclear, const QList<Cifra>& cifras,
+                      QStringList& mal, QString* aviso) {
+        const Instantanea antes = instantanea();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        const QString tecleado = teclear(valor);
+        const QString fila = QString("%1: %2 tecleado (%3)").arg(donde, valor, tecleado);
+        if (tecleado.trimmed().isEmpty()) {
+            mal << fila + ": no se pudo teclear";
+            descartar(r);
+            return Fin::Saltado;
+        }
+        // What each figure stands for once typed: the kind's reading of its text; for the figure
+        // typed, also the number typed, where a box keeps every digit its length takes (a sheet's
+        // quantity cell).
+        QList<std::pair<int, double>> esperados;
+        for (int i = 0; i < cifras.size(); ++i) {
+            const QString texto = i == 0 ? tecleado : cifras[i].leer();
+            if (texto.trimmed().isEmpty()) continue;
+            const double n = LeerNumero(texto);
+            esperados.append({i, cifras[i].tipo ? valorTipo(*cifras[i].tipo, n) : n});
+            if (i == 0) esperados.append({i, n});
+        }
+        if (const Fin fin = guardar(r, g, fila, aviso, mal); fin != Fin::Comparado) return fin;
+        QStringList trasGuardar;
+        for (const Cifra& c : cifras) trasGuardar << c.leer();
+        const QStringList fotoGuardado = foto(r);
+        const QList<std::pair<QString, double>> nuevos = valoresNuevos(antes, instantanea());
+        QString columna, cercano;
+        int cifra = 0;
+        double esperado = esperados.value(0).second;
+        for (const auto& [i, n] : esperados) {
+            QString otro;
+            columna = columnaGuardada(nuevos, n, i == 0 && cercano.isEmpty() ? &cercano : &otro);
+            cifra = i;
+            esperado = n;
+            if (!columna.isEmpty()) break;
+        }
+        comprobarPorcentajes(r, fila + " tras guardar", mal);
+        mostrarDeNuevo(r, fotoGuardado, fila, mal);
         comprobarPorcentajes(r, fila + " al volver a mostrarlo", mal);
-        return true;
+        if (columna.isEmpty()) {
+            mal << QString("%1: el fichero no guarda %2 (%3)")
+                       .arg(fila)
+                       .arg(esperados.value(0).second, 0, 'g', 17)
+                       .arg(cercano.isEmpty() ? QString("ningún valor nuevo a menos de un céntimo") : "guarda " + cercano);
+            return Fin::Saltado;
+        }
+        for (const auto& [cuando, texto] :
+             {std::pair{"tras guardar", trasGuardar.value(cifra)}, {"al volver a mostrarlo", cifras[cifra].leer()}})
+            if (!muestra(texto, esperado))
+                mal << QString("%1 guarda %2 en %3 y muestra '%4' %5")
+                           .arg(fila)
+                           .arg(esperado, 0, 'g', 17)
+                           .arg(columna, texto, cuando);
+        return Fin::Comparado;
+    }
+
+    // Each number box of the window, each value of its kind.
+    static void probarCajas(registro::Formulario_registro* r, const QString& ventana, Cuenta& n, QStringList& mal) {
+        for (QWidget* campo : cajasNumericas(r, &n.fueraDeAlcance)) {
+            // A figure no save writes (a what-if price, the portions to make), as its box says.
+            if (sinGuardar(campo)) {
+                ++n.sinGuardar;
+                continue;
+            }
+            const QString donde = ventana + "/" + nombre(campo);
+            for (const QString& valor : valoresDe(campo)) {
+                QString aviso;
+                const Fin fin = probar(r, donde, valor, [campo](const QString& v) { return teclearEn(campo, v); },
+                                       {{shell::tipoDeCaja(campo), [campo] { return lineaDe(campo)->text(); }}}, mal, &aviso);
+                n.contar(fin, aviso);
+                if (fin == Fin::Comparado) n.tomados[campo] << valor;
+            }
+        }
+    }
+
+    // Each editable number column of each grid, in its first row that opens the editor, each value
+    // of its kind.
+    static void probarCeldas(registro::Formulario_registro* r, const QString& ventana, Cuenta& n, QStringList& mal) {
+        for (QTableWidget* t : r->findChildren<QTableWidget*>()) {
+            if (!alAlcance(t, r)) continue;
+            for (int columna : shell::columnasNumericas(t)) {
+                const QString donde = QString("%1/%2[%3]").arg(ventana, nombre(t)).arg(columna);
+                int fila = 0;
+                QLineEdit* editor = abrirEditor(t, columna, fila);
+                if (!editor) {
+                    mal << donde + ": ninguna fila abre el editor de la columna";
+                    n.contar(Fin::Saltado, QString());
+                    continue;
+                }
+                const std::optional<TipoValor> tipo = shell::tipoDeCaja(editor);
+                const QStringList valores = valoresDe(editor, shell::textoCelda(t, fila, columna));
+                QFocusEvent fuera(QEvent::FocusOut);
+                QCoreApplication::sendEvent(editor, &fuera);
+                descartar(r);
+                const auto teclear = [t, columna, &fila](const QString& v) {
+                    QLineEdit* e = abrirEditor(t, columna, fila);
+                    return e ? teclearEn(e, v) : QString();
+                };
+                // The cell, then the other editable number cells of its row.
+                QList<Cifra> cifras{{tipo, [t, columna, &fila] { return shell::textoCelda(t, fila, columna); }}};
+                for (int otra : shell::columnasNumericas(t)) {
+                    if (otra == columna) continue;
+                    QLineEdit e;
+                    shell::editorDeColumna(&e, t, otra);
+                    cifras.append({shell::tipoDeCaja(&e), [t, otra, &fila] { return shell::textoCelda(t, fila, otra); }});
+                }
+                for (const QString& valor : valores) {
+                    QString aviso;
+                    n.contar(probar(r, donde, valor, teclear, cifras, mal, &aviso), aviso);
+                }
+            }
+        }
+    }
+
+    // Whether a double click on cell (`f`, `c`) of grid `t` asks the window's amount prompts, and
+    // opens no other window; `primera` gets the first prompt it asks. What it leaves is given up.
+    static bool abrePreguntas(registro::Formulario_registro* r, QTableWidget* t, int f, int c, QString* primera) {
+        const QStringList antes = foto(r);
+        const qsizetype abiertas = MDI::existente()->area()->subWindowList().size();
+        bool importes = false;
+        {
+            Contestador contestador(0);
+            emit t->cellDoubleClicked(f, c);
+            *primera = contestador.pedidas.value(0);
+            importes = contestador.importes;
+        }
+        const bool otraVentana = MDI::existente()->area()->subWindowList().size() > abiertas;
+        if (otraVentana) cerrarOtras(r);
+        if (r->Registro_modificado() || foto(r) != antes) descartar(r);
+        return importes && !otraVentana;
+    }
+
+    // The doors of the window's grids: for each grid, the first cell of a figure whose double click
+    // asks the window's amount prompts, for each first prompt asked (a yield test's waste row and
+    // its first application row). The first rows of a grid show its kinds of row.
+    static QList<Puerta> puertas(registro::Formulario_registro* r) {
+        QList<Puerta> encontradas;
+        for (QTableWidget* t : r->findChildren<QTableWidget*>()) {
+            if (!alAlcance(t, r)) continue;
+            QStringList primeras;
+            for (int f = 0; f < std::min(t->rowCount(), 20); ++f) {
+                for (int c = 0; c < t->columnCount(); ++c) {
+                    const QString texto = shell::textoCelda(t, f, c).remove(shell::Simbolo_moneda).remove(u'%');
+                    if (t->isColumnHidden(c) || !LeerNumeroEstricto(texto)) continue;
+                    QString primera;
+                    if (!abrePreguntas(r, t, f, c, &primera)) continue;
+                    if (!primeras.contains(primera)) {
+                        primeras << primera;
+                        encontradas.append({t, f, c});
+                    }
+                    break;
+                }
+            }
+        }
+        return encontradas;
+    }
+
+    // Closes every window but `r`.
+    static void cerrarOtras(QWidget* r) {
+        for (QMdiSubWindow* s : MDI::existente()->area()->subWindowList()) {
+            if (s->widget() == r) continue;
+            if (auto* otro = qobject_cast<registro::Formulario_registro*>(s->widget())) otro->establecerModificado(false);
+            s->close();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // A door with value `indice` of each kind: the window's number boxes typed first (as a user
+    // types them before the rows; each with a value its save took, `tomados`), then the double
+    // click answered, then the save; the window shows after the save what it shows once the record
+    // is shown again.
+    static Fin probarPuerta(registro::Formulario_registro* r, const QString& donde, const Puerta& p, int indice,
+                            const QHash<const QWidget*, QStringList>& tomados, QStringList& mal, QString* aviso) {
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QStringList tecleados;
+        for (auto c = tomados.begin(); c != tomados.end(); ++c) {
+            auto* caja = const_cast<QWidget*>(c.key());
+            tecleados << nombre(caja) + " " + teclearEn(caja, c.value().value(indice % c.value().size()));
+        }
+        const QString fila = QString("%1 (%2)").arg(donde, tecleados.join(", "));
+        {
+            Contestador contestador(indice);
+            emit p.tabla->cellDoubleClicked(p.fila, p.columna);
+            if (!contestador.importes) {
+                mal << fila + ": el doble clic ya no pregunta importes";
+                descartar(r);
+                return Fin::Saltado;
+            }
+        }
+        if (const Fin fin = guardar(r, g, fila, aviso, mal); fin != Fin::Comparado) return fin;
+        mostrarDeNuevo(r, foto(r), fila, mal);
+        return Fin::Comparado;
     }
 
 private slots:
@@ -235,7 +653,8 @@ private slots:
     }
 
     void caja_muestra_lo_que_guarda_data() { filasPorVentana(); }
-    // Each number box and editable number cell of the window's record, each value of the table.
+    // Each number box and editable number cell of the window's record, each value of its kind; each
+    // door of its grids with each value.
     void caja_muestra_lo_que_guarda() {
         QFETCH(QString, ventana);
         QElapsedTimer reloj;
@@ -262,57 +681,28 @@ private slots:
         }
         QVERIFY2(guardable, qPrintable(ventana + ": ningún registro se guarda tal como se muestra"));
         QStringList mal;
-        int cajas = 0, guardadas = 0;
-        for (QWidget* campo : cajasNumericas(w)) {
-            ++cajas;
-            QLineEdit* l = lineaDe(campo);
-            const QString donde = ventana + "/" + nombre(campo);
-            for (const QString& valor : kValores) {
-                const auto teclear = [campo, l](const QString& v) {
-                    l->clear();
-                    QTest::keyClicks(campo, v);
-                    QFocusEvent fuera(QEvent::FocusOut);
-                    QCoreApplication::sendEvent(l, &fuera);
-                    return l->text();
-                };
-                if (probar(r, donde, valor, teclear, [l] { return l->text(); }, mal)) ++guardadas;
-            }
-        }
-        // The cells: each editable number column of each grid, in its first row that opens the
-        // editor.
-        for (QTableWidget* t : w->findChildren<QTableWidget*>()) {
-            for (int columna : shell::columnasNumericas(t)) {
-                ++cajas;
-                const QString donde = QString("%1/%2[%3]").arg(ventana, nombre(t)).arg(columna);
-                int fila = 0;
-                const auto teclear = [t, columna, &fila](const QString& v) {
-                    QLineEdit* editor = nullptr;
-                    for (fila = 1; fila < t->rowCount() && !editor; ++fila) {
-                        emit t->cellClicked(fila, columna);
-                        for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
-                            if (!e->isHidden() && shell::tipoDeCaja(e)) editor = e;
-                    }
-                    --fila;
-                    if (!editor) return QString();
-                    editor->clear();
-                    QTest::keyClicks(editor, v);
-                    const QString tecleado = editor->text();
-                    QFocusEvent fuera(QEvent::FocusOut);
-                    QCoreApplication::sendEvent(editor, &fuera);
-                    return tecleado;
-                };
-                for (const QString& valor : kValores) {
-                    if (probar(r, donde, valor, teclear, [t, columna, &fila] { return shell::textoCelda(t, fila, columna); },
-                               mal))
-                        ++guardadas;
-                }
+        Cuenta cajas;
+        probarCajas(r, ventana, cajas, mal);
+        probarCeldas(r, ventana, cajas, mal);
+        Cuenta filas;
+        const QList<Puerta> encontradas = puertas(r);
+        for (const Puerta& p : encontradas) {
+            const QString donde = QString("%1/%2[%3] doble clic").arg(ventana, nombre(p.tabla)).arg(p.fila);
+            for (int i = 0; i < 5; ++i) {
+                QString aviso;
+                filas.contar(probarPuerta(r, donde, p, i, cajas.tomados, mal, &aviso), aviso);
             }
         }
         cerrar(w);
-        if (cajas > 0)
-            qInfo().noquote() << ventana << ":" << cajas << "cajas y columnas numéricas," << guardadas << "valores guardados en"
-                              << reloj.elapsed() << "ms";
-        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+        qInfo().noquote() << QString("%1: cajas y celdas × valores: %2 | filas de sus preguntas (%3 puertas) × valores: %4 "
+                                     "| %5 ms")
+                                 .arg(ventana, cajas.texto())
+                                 .arg(encontradas.size())
+                                 .arg(filas.texto())
+                                 .arg(reloj.elapsed());
+        for (QString a : cajas.avisos + filas.avisos) qInfo().noquote() << "   rechazado:" << a.replace('\n', ' ');
+        for (const QString& m : mal) qWarning().noquote() << m;
+        QVERIFY2(mal.isEmpty(), qPrintable(QString("%1 fallos (arriba)").arg(mal.size())));
     }
 };
 

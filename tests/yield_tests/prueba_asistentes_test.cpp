@@ -206,6 +206,40 @@ private slots:
         QCOMPARE(m.celda(m.filas() - 1, 8), QString("100"));
     }
 
+    // The quantity offered is one the prompt takes, answered with it: the free quantity, the
+    // edited row's own while it fits, nothing (the empty answer stops) once the other applications
+    // take more than the net quantity. Gross 10, no waste; A 6 kg and B 3 kg.
+    void cantidad_ofrecida_la_toma_su_pregunta_data() {
+        QTest::addColumn<int>("editada");     // -1: a new application; else A (0) or B (1)
+        QTest::addColumn<double>("cantidadA");
+        QTest::addColumn<QString>("defecto");
+        QTest::addColumn<int>("fin");
+        QTest::newRow("nueva, 1 libre") << -1 << 6.0 << "1,000" << int(FinAplicacion::Escrita);
+        QTest::newRow("nueva, el neto excedido") << -1 << 9.0 << "" << int(FinAplicacion::Detenida);
+        QTest::newRow("B cabe") << 1 << 6.0 << "3,000" << int(FinAplicacion::Escrita);
+        QTest::newRow("B no cabe, 1 libre") << 1 << 9.0 << "1,000" << int(FinAplicacion::Escrita);
+        QTest::newRow("B sin sitio, A excede el neto") << 1 << 12.0 << "" << int(FinAplicacion::Detenida);
+    }
+    void cantidad_ofrecida_la_toma_su_pregunta() {
+        QFETCH(int, editada);
+        QFETCH(double, cantidadA);
+        QFETCH(QString, defecto);
+        QFETCH(int, fin);
+        CosteoTest m = conProducto(10, "10");
+        const int a = m.anadirAplicacion();
+        m.escribirAplicacion(a, "A", cantidadA, cantidadA * 10, 10);
+        const int b = m.anadirAplicacion();
+        m.escribirAplicacion(b, "B", 3, 30, 10);
+        Guion g;
+        auto suDefecto = [](const Peticion& p) { return Respuesta::texto_(p.datos.value("Default").toString()); };
+        g.responderTexto("Preguntar_Texto", "C");
+        for (int i = 0; i < (fin == int(FinAplicacion::Escrita) ? 4 : 1); ++i) g.responderCon("Preguntar_Importe", suDefecto);
+        QCOMPARE(int(asistenteAplicacion(m, "X", editada < 0 ? -1 : kPrimeraAplicacion + editada)), fin);
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.mensajes().isEmpty());  // the default is no answer the prompt refuses
+        QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), defecto);
+    }
+
     void edicion_con_valores_por_defecto() {
         CosteoTest m = conProducto(1, "10");
         const int f = m.anadirAplicacion();

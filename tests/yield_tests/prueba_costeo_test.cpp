@@ -147,9 +147,9 @@ private slots:
     }
 
     void textos() {
-        QCOMPARE(textoBruto(10.125), QString("10,125"));
-        QCOMPARE(textoBruto(10), QString("10,00"));
-        QCOMPARE(textoBruto(12.5), QString("12,50"));
+        QCOMPARE(textoCantidad(10.125), QString("10,125"));
+        QCOMPARE(textoCantidad(10), QString("10,000"));
+        QCOMPARE(textoCantidad(1234.5), QString("1.234,500"));
         QCOMPARE(numeroPlano(2.5), QString("2,5"));
         QCOMPARE(numeroPlano(0.1 + 0.2), QString("0,3"));
         QCOMPARE(leerImporte("1.234,50 €"), 1234.5);

@@ -141,7 +141,7 @@ private slots:
         w->pulsarBoton("Posterior");
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 2 / 3"));
         QCOMPARE(w->Producto()->currentText(), QString("MERLUZA"));
-        QCOMPARE(w->Cantidad()->text(), QString("5,00"));
+        QCOMPARE(w->Cantidad()->text(), QString("5,000"));
         QCOMPARE(w->Unidad()->text(), QString("kg"));
         QCOMPARE(w->Precio()->text(), QString("11,20 €"));
         QCOMPARE(w->Fecha()->text(), QString("01/03/2024"));
@@ -415,6 +415,90 @@ private slots:
         QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 1").toDouble(), 10.125);
     }
 
+    // What the window shows right after "Guardar" is what it shows once the test is shown again:
+    // the applications as they were written (one at a cost of its own keeps it: 12,00 €, not the
+    // whole gross cost ÷ its quantity), the gross quantity as its kind shows a weight. The next
+    // application's quantity is offered as a figure its prompt takes: none once the applications
+    // take more than the net quantity.
+    void tras_guardar_muestra_lo_que_se_vuelve_a_mostrar_data() {
+        QTest::addColumn<QString>("bruto");               // typed
+        QTest::addColumn<QList<QStringList>>("usos");     // name, quantity, unit cost, portion weight
+        QTest::addColumn<QString>("nuevoBruto");          // typed over it afterwards ("": none)
+        QTest::addColumn<QList<QStringList>>("filas");    // the applications' "CANT." to "COSTE RACIÓN"
+        QTest::addColumn<QString>("cantidad");            // the gross box after the save
+        QTest::addColumn<QString>("siguiente");           // the next application's quantity offered
+        QTest::newRow("dos aplicaciones a coste propio")
+            << "20" << QList<QStringList>{{"Lomos", "5", "12", "0,25"}, {"Colas", "5", "14", "0,5"}} << ""
+            << QList<QStringList>{{"5,000", "25,00 %", "12,00 €", "60,00 €", "0,250", "20", "3,00 €"},
+                                  {"5,000", "25,00 %", "14,00 €", "70,00 €", "0,500", "10", "7,00 €"}}
+            << "20,000" << "10,000";
+        QTest::newRow("aplicaciones por encima del neto")
+            << "20" << QList<QStringList>{{"Lomos", "15", "", ""}} << "10"
+            << QList<QStringList>{{"15,000", "75,00 %", "10,00 €", "150,00 €", "", "", ""}} << "10,000" << "";
+        QTest::newRow("bruto con millares")
+            << "1234,5" << QList<QStringList>{} << "" << QList<QStringList>{} << "1.234,500" << "1.234,500";
+    }
+    void tras_guardar_muestra_lo_que_se_vuelve_a_mostrar() {
+        QFETCH(QString, bruto);
+        QFETCH(QList<QStringList>, usos);
+        QFETCH(QString, nuevoBruto);
+        QFETCH(QList<QStringList>, filas);
+        QFETCH(QString, cantidad);
+        QFETCH(QString, siguiente);
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                 "VALUES (42, 'BACALAO', 'kg', 10, 40003);");
+        auto w = abrir();
+        w->pulsarBoton("Nuevo");
+        elegir(*w, "BACALAO");
+        QTest::keyClicks(w->Cantidad(), bruto);
+        Guion g;
+        for (const QStringList& u : usos) {
+            // The percentage proposed; an empty unit cost takes the net unit cost offered.
+            g.responderTexto("Preguntar_Texto", u[0])
+                .responderTexto("Preguntar_Importe", u[1])
+                .responderCon("Preguntar_Importe", porDefecto);
+            if (u[2].isEmpty()) g.responderCon("Preguntar_Importe", porDefecto);
+            else g.responderTexto("Preguntar_Importe", u[2]);
+            g.responderTexto("Preguntar_Importe", u[3]);
+            w->Anadir_uso_producto_Click();
+        }
+        if (!nuevoBruto.isEmpty()) {
+            w->Cantidad()->selectAll();
+            QTest::keyClicks(w->Cantidad(), nuevoBruto);
+        }
+        QCOMPARE(g.pendientes(), 0);
+        // The application rows as the grid shows them.
+        auto aplicaciones = [&w] {
+            QList<QStringList> r;
+            for (int f = rendimiento::kPrimeraAplicacion; f < w->Tabla_test()->rowCount(); ++f) {
+                QStringList textos;
+                for (int c = 3; c <= 9; ++c) textos << w->Tabla_test()->item(f, c)->text();
+                r << textos;
+            }
+            return r;
+        };
+        QCOMPARE(aplicaciones(), filas);
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+        QCOMPARE(aplicaciones(), filas);
+        QCOMPARE(w->Cantidad()->text(), cantidad);
+        QCOMPARE(w->Tabla_test()->item(1, 3)->text(), cantidad);
+        QVERIFY(!w->Registro_modificado());
+        const qint64 id = w->Id_registro().toLongLong();
+        w->pulsarBoton("Primero");
+        QVERIFY(w->localizarId(id));
+        QCOMPARE(aplicaciones(), filas);
+        QCOMPARE(w->Cantidad()->text(), cantidad);
+        // The next application: its quantity offered, then cancelled.
+        g.responderTexto("Preguntar_Texto", "Otra").cancelar("Preguntar_Importe");
+        w->Anadir_uso_producto_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().last().titulo, QString("Paso 2/5 - Añadir nueva aplicación"));
+        QCOMPARE(g.pedidas().last().datos.value("Default").toString(), siguiente);
+        QCOMPARE(w->costeo().filas(), rendimiento::kPrimeraAplicacion + int(filas.size()));
+    }
+
     // A gross quantity typed before any product changes nothing: no save question follows. Once a
     // product is chosen, the same typing marks the test as changed.
     void cantidad_sin_producto_no_cambia_el_test() {
@@ -610,11 +694,11 @@ private slots:
         auto w = abrir();
         QVERIFY(w->abrirEnProducto("  merluza ", false));
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 2"));
-        QCOMPARE(w->Cantidad()->text(), QString("5,00"));
+        QCOMPARE(w->Cantidad()->text(), QString("5,000"));
         w->pulsarBoton("Posterior");
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 2 / 2"));
         w->pulsarBoton("Posterior");
-        QCOMPARE(w->Cantidad()->text(), QString("8,00"));
+        QCOMPARE(w->Cantidad()->text(), QString("8,000"));
         // Its own edits are asked about first; Cancel keeps them.
         w->Cantidad()->setText("9");
         Guion g;
