@@ -1,6 +1,7 @@
 #include "consultas_menu.h"
 
 #include "platform/bd.h"
+#include "platform/consulta_preparada.h"
 
 #include <QCollator>
 #include <QHash>
@@ -93,28 +94,36 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     QString t;
     for (const QString& x : kTablas)
         if (x.compare(tabla, Qt::CaseInsensitive) == 0) t = x;
-    if (t.isEmpty()) return QString();
+    if (t.isEmpty() || (tipo != "N" && tipo != "T")) return QString();
+    // Statements kept with the connection: the orders look up every line's product and supplier.
     QString c, d;
-    for (const QString& col : bd.columnas(t)) {
-        if (col.compare(campo, Qt::CaseInsensitive) == 0) c = col;
-        if (col.compare(devolver, Qt::CaseInsensitive) == 0) d = col;
+    {
+        plataforma::ConsultaPreparada q(bd, "SELECT name FROM pragma_table_info(?)");
+        q.enlazar(1, QVariant(t));
+        while (q.siguiente()) {
+            const QString col = q.valor(0).toString();
+            if (col.compare(campo, Qt::CaseInsensitive) == 0) c = col;
+            if (col.compare(devolver, Qt::CaseInsensitive) == 0) d = col;
+        }
     }
     if (c.isEmpty() || d.isEmpty()) return QString();
-    const QString base = QString("SELECT %1 FROM %2 WHERE ").arg(plataforma::nombreSql(d), plataforma::nombreSql(t));
-    const QString orden = QString(" ORDER BY %1 ASC LIMIT 1").arg(plataforma::nombreSql(c));
-    QSqlQuery q;
+    QVariant buscado;
+    QString condicion = plataforma::nombreSql(c);
     if (tipo == "N") {
         bool ok = false;
-        const double n = valor.trimmed().toDouble(&ok);
+        buscado = valor.trimmed().toDouble(&ok);
         if (!ok) return QString();
-        q = bd.consulta(base + plataforma::nombreSql(c) + " = ?" + orden, {n});
-    } else if (tipo == "T") {
-        q = bd.consulta(base + "trim(lower(" + plataforma::nombreSql(c) + ")) = ?" + orden, {valor.trimmed().toLower()});
     } else {
-        return QString();
+        buscado = valor.trimmed().toLower();
+        condicion = "trim(lower(" + condicion + "))";
     }
-    if (!q.next() || q.value(0).isNull()) return QString();
-    return q.value(0).toString();
+    plataforma::ConsultaPreparada q(bd, QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC LIMIT 1")
+                                            .arg(plataforma::nombreSql(d), plataforma::nombreSql(t), condicion,
+                                                 plataforma::nombreSql(c)));
+    q.enlazar(1, buscado);
+    if (!q.siguiente()) return QString();
+    const QVariant v = q.valor(0);
+    return v.isNull() ? QString() : v.toString();
 }
 
 qint64 Ultimo_Id(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("menus_fichas", "idmenuficha"); }
