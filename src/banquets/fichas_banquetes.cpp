@@ -51,14 +51,6 @@ Fichas_de_Produccion_banquetes::Fichas_de_Produccion_banquetes(QWidget* padre)
     setWindowTitle(" " + kTitulo);
 }
 
-Fichas_de_Produccion_banquetes* Fichas_de_Produccion_banquetes::Ver_detalle_ficha_banquete(qint64 id, Origen origen) {
-    shell::MDI* mdi = shell::MDI::existente();
-    if (!mdi) return nullptr;
-    auto* w = qobject_cast<Fichas_de_Produccion_banquetes*>(mdi->abrirVentana("Fichas_de_Produccion_banquetes"));
-    if (w) w->abrirEnDetalle(id, origen);
-    return w;
-}
-
 void registrarVentanaFichasBanquetes() {
     shell::MDI::registrarVentana("Fichas_de_Produccion_banquetes", "Fichas de Producción de banquetes",
                                  [] { return new Fichas_de_Produccion_banquetes; });

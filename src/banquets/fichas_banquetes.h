@@ -20,9 +20,6 @@ class Fichas_de_Produccion_banquetes : public fichas::Fichas_de_Produccion {
     Q_OBJECT
 public:
     explicit Fichas_de_Produccion_banquetes(QWidget* padre = nullptr);
-
-    // A query or a menu window opens it at one sheet; null when the main window is not loaded.
-    static Fichas_de_Produccion_banquetes* Ver_detalle_ficha_banquete(qint64 id, Origen origen);
 };
 
 // Makes the main window's "Fichas de Producción de banquetes" open this window.

@@ -76,10 +76,6 @@ fichas::VarianteFichas varianteRecetasBase() {
                   "pantalla.\n\nIntroduzca el nombre de la Receta Base que se va a generar:";
     v.camposComo = {"Clasificación", "Número de raciones"};
     v.duplicada = "Receta Base duplicada correctamente.";
-    v.desaparecida =
-        "La Receta Base que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde otro "
-        "puesto). Los cambios no se han guardado; puede guardarla como una receta base nueva con \"Guardar la Receta "
-        "base con otro nombre\".";
     v.borradoEnCascada = false;
     return v;
 }
@@ -224,14 +220,6 @@ void Recetas_Base::menuPropio(const QString& clave) {
             impresora()(*t);
         }
     }
-}
-
-Recetas_Base* Recetas_Base::Ver_detalle_receta(qint64 id, Origen origen) {
-    shell::MDI* mdi = shell::MDI::existente();
-    if (!mdi) return nullptr;
-    auto* w = qobject_cast<Recetas_Base*>(mdi->abrirVentana("Recetas_Base"));
-    if (w) w->abrirEnDetalle(id, origen);
-    return w;
 }
 
 void registrarVentanaRecetasBase() {

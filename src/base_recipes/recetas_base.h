@@ -20,8 +20,6 @@ class Recetas_Base : public fichas::Fichas_de_Produccion {
 public:
     explicit Recetas_Base(QWidget* padre = nullptr);
 
-    // A query window or a menu opens it at one recipe; null when the main window is not loaded.
-    static Recetas_Base* Ver_detalle_receta(qint64 id, Origen origen);
     void Buscar_receta_base_nombre() { Buscar_ficha_nombre(); }
     // The click on `Ordenar_paras`: the silent save, then the para-ordering dialog, on the
     // base-recipe tables.

@@ -276,7 +276,7 @@ void BD_Importar::Importar_informacion_Click() {
     reloj.liberar();
     mostrarProgreso(false);
     if (!ok) {
-        MsgBox("No se ha podido importar la información del Trebalu V1: " + error +
+        MsgBox("No se ha podido importar la información del Trebalu V1: " + plataforma::enLinea(error) +
                    "\n\nNo se ha creado la Base de Datos '" + destino + "'.",
                Icono::Exclamacion, Botones::Aceptar, kTituloAvisoImportar);
         return;

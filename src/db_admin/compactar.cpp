@@ -286,7 +286,7 @@ void CompactarBD::Command1_Click() {
         command1_->setEnabled(true);
         command2_->setEnabled(true);
         reloj.liberar();
-        MsgBox((r.rechazoSesion ? r.detalle : "No se ha podido compactar la base de datos: " + r.detalle) +
+        MsgBox((r.rechazoSesion ? r.detalle : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
                    "\n\nLa base de datos no se ha modificado.",
                Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;

@@ -619,7 +619,7 @@ void Unzip(const QString& zip) {
             plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;
     default:
-        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + r.detalle + otrasFuera + nada,
+        plataforma::MsgBox("La copia de seguridad no se ha podido recuperar: " + enLinea(r.detalle) + otrasFuera + nada,
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         break;
     }

@@ -12,6 +12,7 @@
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 #include "shell/preguntar_item.h"
+#include "sheets/impresion_fichas.h"
 #include "sheets/tablas_ficha.h"
 
 #include <cmath>
@@ -92,16 +93,6 @@ void copiarFichero(const QString& origen, const QString& destino) {
 const QStringList& tablasIntercambio() {
     static const QStringList t{kFichas, kLineas, kPasos, kMateriales};
     return t;
-}
-
-QList<FichaExportable> fichasExportables(const QString& rutaBD) {
-    ConexionBD bd(rutaBD, true);
-    QSqlQuery q = bd.consulta(
-        "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA <> -1 AND NOMBREFICHA IS NOT NULL "
-        "AND NOMBREFICHA <> '' ORDER BY IDFICHA");
-    QList<FichaExportable> l;
-    while (q.next()) l.append({q.value(0).toLongLong(), q.value(1).toString()});
-    return l;
 }
 
 bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QString& plantilla, const QString& destino,
@@ -479,6 +470,389 @@ private:
     QHash<qint64, QList<qint64>> numeros_;
 };
 
+// The tables of the exchange file `fichero` opened at `origen`, which must hold the four.
+QStringList tablasDelFichero(ConexionBD& origen, const QString& fichero) {
+    const QStringList tablas = origen.tablas();
+    for (const QString& t : tablasIntercambio())
+        if (buscarNombre(tablas, t).isEmpty())
+            throw ErrorBD(QString("El fichero '%1' no es un fichero de intercambio de Fichas de Producción: le "
+                                  "falta la tabla %2.")
+                              .arg(fichero, t.toUpper()));
+    return tablas;
+}
+
+void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {
+    log.linea("Importando Fichas de Producción ...");
+    log.linea(QString(71, '-'));
+    log.linea();
+    log.linea("Fichero a importar: " + fichero);
+    log.linea();
+    log.linea("Ubicación BD de destino: " + rutaBD);
+}
+
+// One import under way, from the working copy `origen` into `destino`: the file's sheets and
+// their rows are read and checked, the user is asked about the sheets the database holds, and
+// the sheets are written.
+class Importacion {
+public:
+    Importacion(ConexionBD& origen, ConexionBD& destino, const QStringList& tablasOrigen, Log& log,
+                ResultadoImportacionFichas& res)
+        : origen_(origen), destino_(destino), tablasOrigen_(tablasOrigen), log_(log), res_(res), po_(origen),
+          pd_(destino) {}
+    void ejecutar(const PreguntaReemplazo& preguntar, const AvanceImportacion& avance);
+
+private:
+    enum class Que { Importar, NoReemplazar, NoValida };
+    struct Plan {
+        Que que = Que::Importar;
+        qint64 id = 0;
+        bool existe = false;
+        QString motivo;
+    };
+
+    void leerFichas();
+    QStringList columnasOrigen(const QString& tabla) { return origen_.columnas(buscarNombre(tablasOrigen_, tabla)); }
+    void prepararHijos();
+    Hijos hijoLineas();
+    Hijos hijoPasos();
+    Hijos hijoMateriales();
+    QHash<qint64, QString> filasMalas(Avance& progreso);
+    QList<Plan> planear(const PreguntaReemplazo& preguntar, Avance& progreso);
+    void escribir(const QList<Plan>& planes, Avance& progreso);
+    void importarFicha(const QVariantList& fila, const Plan& plan, Huecos& huecos, Avance& progreso);
+    void noReemplazada(qint64 id);
+    void quitarFicha(qint64 id, Huecos& huecos);
+    QVariantList numerada(const QVariantList& fila, Huecos& huecos);
+    void copiarHijos(Hijos& h, qint64 id, Avance& progreso, QStringList& lineas);
+
+    ConexionBD& origen_;
+    ConexionBD& destino_;
+    const QStringList tablasOrigen_;
+    Log& log_;
+    ResultadoImportacionFichas& res_;
+    // One prepared insert per table and one prepared read per kind of row.
+    Preparadas po_, pd_;
+    QStringList colsFicha_;
+    std::unique_ptr<InsercionFilas> insFicha_, insLineas_, insPasos_, insMateriales_;
+    int iId_ = -1, iNombre_ = -1, iNum_ = -1, iClasi_ = -1, iRB_ = -1;
+    QList<QVariantList> filasFicha_;
+    QList<Clase> clasesFicha_;
+    QList<Hijos> hijos_;
+    qint64 filasHijos_ = 0;
+};
+
+void Importacion::ejecutar(const PreguntaReemplazo& preguntar, const AvanceImportacion& avance) {
+    leerFichas();
+    prepararHijos();
+    // Every row is read twice (checked, then written).
+    Avance progreso(avance, 2 * (filasHijos_ + filasFicha_.size()));
+    escribir(planear(preguntar, progreso), progreso);
+    progreso.terminar();
+    if (!res_.noValidas.isEmpty()) {
+        log_.linea();
+        log_.linea(QString("Fichas de Producción no importadas por tener datos no válidos: %1.").arg(res_.noValidas.size()));
+    }
+}
+
+void Importacion::leerFichas() {
+    QSqlQuery fichas = origen_.consulta("SELECT * FROM FICHASPRODUCCION");
+    colsFicha_ = columnasDe(fichas);
+    insFicha_ = std::make_unique<InsercionFilas>(destino_, kFichas, colsFicha_);
+    iId_ = insFicha_->indice("IDFICHA");
+    if (iId_ < 0) throw ErrorBD("La tabla FICHASPRODUCCION del fichero no tiene la columna IDFICHA.");
+    iNombre_ = insFicha_->indice("NOMBREFICHA");
+    iNum_ = insFicha_->indice("NUMFICHA");
+    iClasi_ = insFicha_->indice("IDCLASI_FICHA");
+    iRB_ = insFicha_->indice("RB");
+    while (fichas.next()) filasFicha_ << valoresDe(fichas, colsFicha_.size());
+    fichas.finish();
+    clasesFicha_ = clasesDeColumnas(destino_, insFicha_->tabla(), colsFicha_);
+}
+
+void Importacion::prepararHijos() {
+    insLineas_ = std::make_unique<InsercionFilas>(destino_, kLineas, columnasOrigen(kLineas));
+    insPasos_ = std::make_unique<InsercionFilas>(destino_, kPasos, columnasOrigen(kPasos));
+    insMateriales_ = std::make_unique<InsercionFilas>(destino_, kMateriales, columnasOrigen(kMateriales));
+    hijos_ = {hijoLineas(), hijoPasos(), hijoMateriales()};
+    for (Hijos& h : hijos_) {
+        for (const QString& c : h.identidad) h.posiciones << h.insercion->indice(c);
+        h.clases = clasesDeColumnas(destino_, h.insercion->tabla(), h.columnas);
+        filasHijos_ += origen_.valor("SELECT count(*) FROM " + plataforma::nombreSql(buscarNombre(tablasOrigen_, h.tabla)))
+                           .toLongLong();
+    }
+}
+
+Hijos Importacion::hijoLineas() {
+    Hijos h;
+    h.tabla = kLineas;
+    h.sqlExistentes = "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE IDFICHA = ?";
+    h.identidad = {"IDPRODUCTO", "PARA"};
+    h.columnas = columnasOrigen(kLineas);
+    h.insercion = insLineas_.get();
+    const bool clave = insLineas_->fijarColumna("Id_fichasproducto");  // child rows get new keys
+    h.completar = [clave](QVariantList& v) {
+        if (clave) v << QVariant();
+    };
+    const int iProd = insLineas_->indice("IDPRODUCTO"), iPara = insLineas_->indice("PARA");
+    h.importada = [=](const QVariantList& v) {
+        return "    · Producto con Id '" + texto(valorCopiado(v.value(iProd))) + "' asociado a la Ficha en el Para '" +
+               texto(valorCopiado(v.value(iPara))) + "' importado con éxito.";
+    };
+    h.yaEstaba = [=](const QVariantList& v) {
+        return "    · El producto con Id '" + texto(valorCopiado(v.value(iProd))) +
+               "' ya se encontraba asociado a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
+               "' => Información de producto no importada.";
+    };
+    h.ninguna = "    · La Ficha de Producción no tiene productos asociados.";
+    return h;
+}
+
+Hijos Importacion::hijoPasos() {
+    Hijos h;
+    h.tabla = kPasos;
+    h.sqlExistentes = "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE IDFICHA = ?";
+    h.identidad = {"PARAELABORACIÓN"};
+    h.columnas = columnasOrigen(kPasos);
+    h.insercion = insPasos_.get();
+    // Keys given one after another from the table's next key, read once inside the import's
+    // transaction.
+    h.completar = [clave = insPasos_->fijarColumna("IdElaboracion"), &destino = destino_,
+                   siguiente = qint64(0)](QVariantList& v) mutable {
+        if (!clave) return;
+        if (siguiente == 0) siguiente = destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
+        v << siguiente++;
+    };
+    const int iPara = insPasos_->indice("PARAELABORACIÓN");
+    h.importada = [=](const QVariantList& v) {
+        return "    · Elaboración asociada a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
+               "' importada con éxito.";
+    };
+    h.yaEstaba = [=](const QVariantList& v) {
+        return "    · La Elaboración del Para '" + texto(valorCopiado(v.value(iPara))) +
+               "' ya se encontraba asociada a la Ficha de Producción => Información de elaboración no importada.";
+    };
+    h.ninguna = "    · La Ficha de Producción no tiene elaboraciones.";
+    return h;
+}
+
+Hijos Importacion::hijoMateriales() {
+    // A material used both for preparation and for service is two rows: the identity includes
+    // Para.
+    Hijos h;
+    h.tabla = kMateriales;
+    h.sqlExistentes =
+        "SELECT IDMATERIAL, Para FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0";
+    h.identidad = {"IDMATERIAL", "PARA"};
+    h.columnas = columnasOrigen(kMateriales);
+    h.insercion = insMateriales_.get();
+    const bool clave = insMateriales_->fijarColumna("Id");
+    const bool banquete = insMateriales_->fijarColumna("Banquete");
+    h.completar = [clave, banquete](QVariantList& v) {
+        if (clave) v << QVariant();
+        if (banquete) v << 0;
+    };
+    const int iMat = insMateriales_->indice("IDMATERIAL");
+    h.importada = [=](const QVariantList& v) {
+        return "    · Material asociado a la Ficha de Producción con Id '" + texto(valorCopiado(v.value(iMat))) +
+               "' importado con éxito.";
+    };
+    h.yaEstaba = [=](const QVariantList& v) {
+        return "    · El Material con Id '" + texto(valorCopiado(v.value(iMat))) +
+               "' ya se encuentra asociado a la Ficha de Producción => Información del material no importada.";
+    };
+    h.ninguna = "    · La Ficha de Producción no tiene materiales asociados.";
+    return h;
+}
+
+// The lines, steps and materials: each table read once, the sheets with a bad row noted (with
+// what is wrong).
+QHash<qint64, QString> Importacion::filasMalas(Avance& progreso) {
+    QHash<qint64, QString> malas;
+    for (const Hijos& h : hijos_) {
+        const int iFicha = int(h.columnas.indexOf(buscarNombre(h.columnas, "IDFICHA")));
+        QSqlQuery q = origen_.consulta(sqlFilasDeTabla(h.tabla));
+        while (q.next()) {
+            progreso.sumar();
+            const QVariantList v = valoresDe(q, h.columnas.size());
+            qint64 id = 0;
+            if (!claveValida(v.value(iFicha), &id) || malas.contains(id)) continue;
+            const QString m = valorNoValido(h.columnas, v, h.clases);
+            if (!m.isEmpty()) malas.insert(id, m);
+        }
+    }
+    return malas;
+}
+
+// First the file alone: each sheet and its rows are checked, and the user is asked about the
+// sheets the database holds already (before anything is written, so that the database is not
+// held while the user answers).
+QList<Importacion::Plan> Importacion::planear(const PreguntaReemplazo& preguntar, Avance& progreso) {
+    const QHash<qint64, QString> malas = filasMalas(progreso);
+    QList<Plan> planes;
+    for (const QVariantList& fila : filasFicha_) {
+        Plan plan;
+        if (!claveValida(fila.value(iId_), &plan.id)) {
+            plan.que = Que::NoValida;
+            plan.motivo = QString("su Id ('%1') no es un número entero mayor que 0").arg(texto(fila.value(iId_)));
+        } else {
+            plan.motivo = valorNoValido(colsFicha_, fila, clasesFicha_);
+            if (plan.motivo.isEmpty()) plan.motivo = malas.value(plan.id);
+            if (!plan.motivo.isEmpty()) plan.que = Que::NoValida;
+        }
+        progreso.sumar();
+        progreso.finFicha();
+        if (plan.que == Que::Importar) {
+            plan.existe = pd_.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
+            if (plan.existe) {
+                const QVariant actual = destino_.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
+                if (!preguntar(texto(actual), texto(fila.value(iNombre_)))) plan.que = Que::NoReemplazar;
+            }
+        }
+        planes << plan;
+    }
+    return planes;
+}
+
+// Then the writing: one transaction, each sheet under a savepoint of its own.
+void Importacion::escribir(const QList<Plan>& planes, Avance& progreso) {
+    bool hayQueEscribir = false;
+    for (const Plan& p : planes) hayQueEscribir = hayQueEscribir || p.que == Que::Importar;
+    std::optional<plataforma::Transaccion> t;
+    if (hayQueEscribir) t.emplace(destino_);
+    Huecos huecos(destino_);
+    for (int i = 0; i < filasFicha_.size(); ++i) {
+        const Plan& plan = planes[i];
+        const QString nombre = texto(filasFicha_[i].value(iNombre_));
+        log_.linea();
+        log_.linea("+ Importando Ficha de Producción '" + nombre + "'.");
+        log_.linea();
+        if (plan.que == Que::NoValida) {
+            log_.linea("  - Ficha de Producción no importada: " + plan.motivo + ".");
+            res_.noValidas << nombre;
+        } else if (plan.que == Que::NoReemplazar) {
+            noReemplazada(plan.id);
+        } else {
+            importarFicha(filasFicha_[i], plan, huecos, progreso);
+        }
+    }
+    if (t) t->confirmar();
+}
+
+void Importacion::importarFicha(const QVariantList& fila, const Plan& plan, Huecos& huecos, Avance& progreso) {
+    const qint64 id = plan.id;
+    QStringList lineas;  // the sheet's log lines, written once its savepoint is released
+    pd_.ejecutar("SAVEPOINT ficha", {});
+    try {
+        const bool existe = pd_.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+        if (existe && !plan.existe) {
+            // Added by another copy of the program since the question: not replaced.
+            pd_.ejecutar("RELEASE ficha", {});
+            noReemplazada(id);
+            return;
+        }
+        if (existe) {
+            lineas << "  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
+                          " en la Base de Datos => Se ha decidido machacar la información";
+            quitarFicha(id, huecos);
+        }
+        insFicha_->insertar(numerada(fila, huecos));
+        lineas << "  - Información básica de la Ficha de Producción importada con éxito." << QString();
+        for (Hijos& h : hijos_) copiarHijos(h, id, progreso, lineas);
+        pd_.ejecutar("RELEASE ficha", {});
+    } catch (const ErrorBD& e) {
+        huecos.olvidar();
+        try {
+            pd_.ejecutar("ROLLBACK TO ficha", {});
+            pd_.ejecutar("RELEASE ficha", {});
+        } catch (const ErrorBD&) {
+        }
+        if (falloDeLaBase(e)) throw;
+        // The database refused this sheet alone: the others go on.
+        log_.linea("  - Ficha de Producción no importada: " + plataforma::enLinea(plataforma::explicarErrorBD(e)));
+        res_.noValidas << texto(fila.value(iNombre_));
+        return;
+    }
+    log_.lineas(lineas);
+    ++res_.importadas;
+    progreso.finFicha();
+}
+
+void Importacion::noReemplazada(qint64 id) {
+    log_.linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
+               " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
+               "Producción no importada");
+    ++res_.rechazadas;
+}
+
+// The sheet is replaced whole: its row and what belongs to it. Its number is free.
+void Importacion::quitarFicha(qint64 id, Huecos& huecos) {
+    {
+        QSqlQuery& n = pd_.ejecutar("SELECT idclasi_ficha, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+        if (n.next() && !n.value(0).isNull() && !n.value(1).isNull())
+            huecos.soltar(n.value(0).toLongLong(), n.value(1).toLongLong());
+        n.finish();
+    }
+    destino_.ejecutar("DELETE FROM FICHASPRODUCTO WHERE IDFICHA = ?", {id});
+    destino_.ejecutar("DELETE FROM FICHASPROELABORACIONES WHERE IDFICHA = ?", {id});
+    destino_.ejecutar("DELETE FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0", {id});
+    destino_.ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+}
+
+// The file's row of a sheet with the number it takes in its classification (Hueco).
+QVariantList Importacion::numerada(const QVariantList& fila, Huecos& huecos) {
+    QVariantList valores = fila;
+    if (iNum_ < 0) return valores;
+    const QVariant clasi = valorCopiado(fila.value(iClasi_));
+    const qint64 idClasi = clasi.isNull() ? 0 : clasi.toLongLong();
+    const qint64 num = huecos.hueco(idClasi);
+    // A sheet is never numbered in the next classification's block.
+    if (num >= idClasi + fichas::kFichasProduccion.bloque) {
+        const bool rb = iRB_ >= 0 && fila.value(iRB_).toInt() != 0;
+        throw ErrorBD(fichas::mensajeBloqueCompleto(destino_, rb ? fichas::kRecetasBase : fichas::kFichasProduccion,
+                                                    idClasi));
+    }
+    valores[iNum_] = num;
+    huecos.tomar(idClasi, num);
+    return valores;
+}
+
+// Lines, steps and materials: a row whose identity the sheet already holds (in the database, or
+// earlier in the file) is not added again. The identities are read once per sheet and kept as
+// the rows are added.
+void Importacion::copiarHijos(Hijos& h, qint64 id, Avance& progreso, QStringList& lineas) {
+    QSet<QString> vistas;
+    {
+        QSqlQuery& e = pd_.ejecutar(h.sqlExistentes, {id});
+        while (e.next()) {
+            QString k;
+            for (int c = 0; c < h.identidad.size(); ++c) k += identidad(valorCopiado(e.value(c))) + QChar(0x1f);
+            vistas.insert(k);
+        }
+        e.finish();
+    }
+    QSqlQuery& q = po_.ejecutar(sqlFilasDeFicha(h.tabla), {id});
+    int n = 0;
+    while (q.next()) {
+        ++n;
+        progreso.sumar();
+        QVariantList v = valoresDe(q, h.columnas.size());
+        QString k;
+        for (int p : h.posiciones) k += identidad(valorCopiado(v.value(p))) + QChar(0x1f);
+        if (vistas.contains(k)) {
+            lineas << h.yaEstaba(v);
+            continue;
+        }
+        vistas.insert(k);
+        const QString linea = h.importada(v);
+        h.completar(v);
+        h.insercion->insertar(v);
+        lineas << linea;
+    }
+    q.finish();
+    if (n == 0) lineas << h.ninguna;
+    lineas << QString();
+}
+
 }  // namespace
 
 ResultadoImportacionFichas importarFichas(const QString& fichero, const QString& rutaBD,
@@ -501,314 +875,12 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         if (!plataforma::esFicheroNormal(fichero)) throw ErrorBD(QString("No existe el fichero '%1'.").arg(fichero));
         copiarFichero(fichero, copia.ruta());
         ConexionBD origen(copia.ruta(), true);
-        const QStringList tablasOrigen = origen.tablas();
-        for (const QString& t : tablasIntercambio())
-            if (buscarNombre(tablasOrigen, t).isEmpty())
-                throw ErrorBD(QString("El fichero '%1' no es un fichero de intercambio de Fichas de Producción: le "
-                                      "falta la tabla %2.")
-                                  .arg(fichero, t.toUpper()));
+        const QStringList tablasOrigen = tablasDelFichero(origen, fichero);
         ConexionBD destino(rutaBD);
         AjustesImportacion ajustes(origen, destino);
         log = std::make_unique<Log>(res.rutaLog);
-        log->linea("Importando Fichas de Producción ...");
-        log->linea(QString(71, '-'));
-        log->linea();
-        log->linea("Fichero a importar: " + fichero);
-        log->linea();
-        log->linea("Ubicación BD de destino: " + rutaBD);
-
-        QSqlQuery fichas = origen.consulta("SELECT * FROM FICHASPRODUCCION");
-        const QStringList colsFicha = columnasDe(fichas);
-        InsercionFilas insFicha(destino, kFichas, colsFicha);
-        const int iId = insFicha.indice("IDFICHA");
-        if (iId < 0) throw ErrorBD("La tabla FICHASPRODUCCION del fichero no tiene la columna IDFICHA.");
-        const int iNombre = insFicha.indice("NOMBREFICHA");
-        const int iNum = insFicha.indice("NUMFICHA");
-        const int iClasi = insFicha.indice("IDCLASI_FICHA");
-        const int iRB = insFicha.indice("RB");
-        QList<QVariantList> filasFicha;
-        while (fichas.next()) filasFicha << valoresDe(fichas, colsFicha.size());
-        fichas.finish();
-
-        // One prepared insert per table and one prepared read per kind of row.
-        Preparadas po(origen), pd(destino);
-        auto columnasOrigen = [&](const QString& t) { return origen.columnas(buscarNombre(tablasOrigen, t)); };
-        InsercionFilas insLineas(destino, kLineas, columnasOrigen(kLineas));
-        InsercionFilas insPasos(destino, kPasos, columnasOrigen(kPasos));
-        InsercionFilas insMateriales(destino, kMateriales, columnasOrigen(kMateriales));
-        const bool claveLinea = insLineas.fijarColumna("Id_fichasproducto");  // child rows get new keys
-        const bool clavePaso = insPasos.fijarColumna("IdElaboracion");
-        const bool claveMaterial = insMateriales.fijarColumna("Id");
-        const bool banquete = insMateriales.fijarColumna("Banquete");
-
-        QList<Hijos> hijos;
-        {
-            Hijos h;
-            h.tabla = kLineas;
-            h.sqlExistentes = "SELECT IDPRODUCTO, Para FROM FICHASPRODUCTO WHERE IDFICHA = ?";
-            h.identidad = {"IDPRODUCTO", "PARA"};
-            h.columnas = columnasOrigen(kLineas);
-            h.insercion = &insLineas;
-            h.completar = [claveLinea](QVariantList& v) {
-                if (claveLinea) v << QVariant();
-            };
-            const int iProd = insLineas.indice("IDPRODUCTO"), iPara = insLineas.indice("PARA");
-            h.importada = [=](const QVariantList& v) {
-                return "    · Producto con Id '" + texto(valorCopiado(v.value(iProd))) + "' asociado a la Ficha en el Para '" +
-                       texto(valorCopiado(v.value(iPara))) + "' importado con éxito.";
-            };
-            h.yaEstaba = [=](const QVariantList& v) {
-                return "    · El producto con Id '" + texto(valorCopiado(v.value(iProd))) +
-                       "' ya se encontraba asociado a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
-                       "' => Información de producto no importada.";
-            };
-            h.ninguna = "    · La Ficha de Producción no tiene productos asociados.";
-            hijos << h;
-        }
-        {
-            Hijos h;
-            h.tabla = kPasos;
-            h.sqlExistentes = "SELECT \"Paraelaboración\" FROM FICHASPROELABORACIONES WHERE IDFICHA = ?";
-            h.identidad = {"PARAELABORACIÓN"};
-            h.columnas = columnasOrigen(kPasos);
-            h.insercion = &insPasos;
-            // Keys given one after another from the table's next key, read once inside the
-            // import's transaction.
-            h.completar = [clavePaso, &destino, siguiente = qint64(0)](QVariantList& v) mutable {
-                if (!clavePaso) return;
-                if (siguiente == 0) siguiente = destino.siguienteId("FICHASPROELABORACIONES", "IdElaboracion");
-                v << siguiente++;
-            };
-            const int iPara = insPasos.indice("PARAELABORACIÓN");
-            h.importada = [=](const QVariantList& v) {
-                return "    · Elaboración asociada a la Ficha en el Para '" + texto(valorCopiado(v.value(iPara))) +
-                       "' importada con éxito.";
-            };
-            h.yaEstaba = [=](const QVariantList& v) {
-                return "    · La Elaboración del Para '" + texto(valorCopiado(v.value(iPara))) +
-                       "' ya se encontraba asociada a la Ficha de Producción => Información de elaboración no importada.";
-            };
-            h.ninguna = "    · La Ficha de Producción no tiene elaboraciones.";
-            hijos << h;
-        }
-        {
-            // A material used both for preparation and for service is two rows: the identity
-            // includes Para.
-            Hijos h;
-            h.tabla = kMateriales;
-            h.sqlExistentes =
-                "SELECT IDMATERIAL, Para FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0";
-            h.identidad = {"IDMATERIAL", "PARA"};
-            h.columnas = columnasOrigen(kMateriales);
-            h.insercion = &insMateriales;
-            h.completar = [claveMaterial, banquete](QVariantList& v) {
-                if (claveMaterial) v << QVariant();
-                if (banquete) v << 0;
-            };
-            const int iMat = insMateriales.indice("IDMATERIAL");
-            h.importada = [=](const QVariantList& v) {
-                return "    · Material asociado a la Ficha de Producción con Id '" + texto(valorCopiado(v.value(iMat))) +
-                       "' importado con éxito.";
-            };
-            h.yaEstaba = [=](const QVariantList& v) {
-                return "    · El Material con Id '" + texto(valorCopiado(v.value(iMat))) +
-                       "' ya se encuentra asociado a la Ficha de Producción => Información del material no importada.";
-            };
-            h.ninguna = "    · La Ficha de Producción no tiene materiales asociados.";
-            hijos << h;
-        }
-
-        const QList<Clase> clasesFicha = clasesDeColumnas(destino, insFicha.tabla(), colsFicha);
-        qint64 filasHijos = 0;
-        for (Hijos& h : hijos) {
-            for (const QString& c : h.identidad) h.posiciones << h.insercion->indice(c);
-            h.clases = clasesDeColumnas(destino, h.insercion->tabla(), h.columnas);
-            filasHijos += origen.valor("SELECT count(*) FROM " + plataforma::nombreSql(buscarNombre(tablasOrigen, h.tabla)))
-                              .toLongLong();
-        }
-        // Every row is read twice (checked, then written).
-        Avance progreso(avance, 2 * (filasHijos + filasFicha.size()));
-
-        // First the file alone: each sheet and its rows are checked, and the user is asked about
-        // the sheets the database holds already (before anything is written, so that the
-        // database is not held while the user answers).
-        enum class Que { Importar, NoReemplazar, NoValida };
-        struct Plan {
-            Que que = Que::Importar;
-            qint64 id = 0;
-            bool existe = false;
-            QString motivo;
-        };
-        // The lines, steps and materials: each table read once, the sheets with a bad row noted.
-        QHash<qint64, QString> filasMalas;
-        for (int k = 0; k < hijos.size(); ++k) {
-            const int iFicha = int(hijos[k].columnas.indexOf(buscarNombre(hijos[k].columnas, "IDFICHA")));
-            QSqlQuery q = origen.consulta(sqlFilasDeTabla(hijos[k].tabla));
-            while (q.next()) {
-                progreso.sumar();
-                const QVariantList v = valoresDe(q, hijos[k].columnas.size());
-                qint64 id = 0;
-                if (!claveValida(v.value(iFicha), &id) || filasMalas.contains(id)) continue;
-                const QString m = valorNoValido(hijos[k].columnas, v, hijos[k].clases);
-                if (!m.isEmpty()) filasMalas.insert(id, m);
-            }
-        }
-        QList<Plan> planes;
-        for (const QVariantList& fila : filasFicha) {
-            Plan plan;
-            const QString nombre = texto(fila.value(iNombre));
-            if (!claveValida(fila.value(iId), &plan.id)) {
-                plan.que = Que::NoValida;
-                plan.motivo = QString("su Id ('%1') no es un número entero mayor que 0").arg(texto(fila.value(iId)));
-            } else {
-                plan.motivo = valorNoValido(colsFicha, fila, clasesFicha);
-                if (plan.motivo.isEmpty()) plan.motivo = filasMalas.value(plan.id);
-                if (!plan.motivo.isEmpty()) plan.que = Que::NoValida;
-            }
-            progreso.sumar();
-            progreso.finFicha();
-            if (plan.que == Que::Importar) {
-                plan.existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
-                if (plan.existe) {
-                    const QVariant actual = destino.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {plan.id});
-                    if (!preguntar(texto(actual), nombre)) plan.que = Que::NoReemplazar;
-                }
-            }
-            planes << plan;
-        }
-
-        // Then the writing: one transaction, each sheet under a savepoint of its own.
-        bool hayQueEscribir = false;
-        for (const Plan& p : planes) hayQueEscribir = hayQueEscribir || p.que == Que::Importar;
-        std::optional<plataforma::Transaccion> t;
-        if (hayQueEscribir) t.emplace(destino);
-        Huecos huecos(destino);
-        for (int i = 0; i < filasFicha.size(); ++i) {
-            const QVariantList& fila = filasFicha[i];
-            const Plan& plan = planes[i];
-            const QString nombre = texto(fila.value(iNombre));
-            const qint64 id = plan.id;
-            log->linea();
-            log->linea("+ Importando Ficha de Producción '" + nombre + "'.");
-            log->linea();
-            if (plan.que == Que::NoValida) {
-                log->linea("  - Ficha de Producción no importada: " + plan.motivo + ".");
-                res.noValidas << nombre;
-                continue;
-            }
-            if (plan.que == Que::NoReemplazar) {
-                log->linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
-                           " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
-                           "Producción no importada");
-                ++res.rechazadas;
-                continue;
-            }
-            QStringList lineas;  // the sheet's log lines, written once its savepoint is released
-            pd.ejecutar("SAVEPOINT ficha", {});
-            try {
-                const bool existe = pd.hay("SELECT 1 FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-                if (existe && !plan.existe) {
-                    // Added by another copy of the program since the question: not replaced.
-                    pd.ejecutar("RELEASE ficha", {});
-                    log->linea("  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
-                               " en la Base de Datos => Se ha decidido NO machacar la información => Ficha de "
-                               "Producción no importada");
-                    ++res.rechazadas;
-                    continue;
-                }
-                if (existe) {
-                    lineas << "  - Ya existe una Ficha de Producción con el Id " + QString::number(id) +
-                                  " en la Base de Datos => Se ha decidido machacar la información";
-                    // The sheet is replaced whole: its row and what belongs to it. Its number is free.
-                    {
-                        QSqlQuery& n = pd.ejecutar("SELECT idclasi_ficha, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-                        if (n.next() && !n.value(0).isNull() && !n.value(1).isNull())
-                            huecos.soltar(n.value(0).toLongLong(), n.value(1).toLongLong());
-                        n.finish();
-                    }
-                    destino.ejecutar("DELETE FROM FICHASPRODUCTO WHERE IDFICHA = ?", {id});
-                    destino.ejecutar("DELETE FROM FICHASPROELABORACIONES WHERE IDFICHA = ?", {id});
-                    destino.ejecutar("DELETE FROM \"Materiales Restaurante\" WHERE IDFICHA = ? AND COALESCE(Banquete, 0) = 0",
-                                     {id});
-                    destino.ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-                }
-                QVariantList valores = fila;
-                if (iNum >= 0) {
-                    const QVariant clasi = valorCopiado(fila.value(iClasi));
-                    const qint64 idClasi = clasi.isNull() ? 0 : clasi.toLongLong();
-                    const qint64 num = huecos.hueco(idClasi);
-                    // A sheet is never numbered in the next classification's block.
-                    if (num >= idClasi + fichas::kFichasProduccion.bloque) {
-                        const bool rb = iRB >= 0 && fila.value(iRB).toInt() != 0;
-                        throw ErrorBD(fichas::mensajeBloqueCompleto(destino, rb ? fichas::kRecetasBase : fichas::kFichasProduccion,
-                                                                    idClasi));
-                    }
-                    valores[iNum] = num;
-                    huecos.tomar(idClasi, num);
-                }
-                insFicha.insertar(valores);
-                lineas << "  - Información básica de la Ficha de Producción importada con éxito." << QString();
-
-                // Lines, steps and materials: a row whose identity the sheet already holds (in
-                // the database, or earlier in the file) is not added again. The identities are
-                // read once per sheet and kept as the rows are added.
-                for (Hijos& h : hijos) {
-                    QSet<QString> vistas;
-                    {
-                        QSqlQuery& e = pd.ejecutar(h.sqlExistentes, {id});
-                        while (e.next()) {
-                            QString k;
-                            for (int c = 0; c < h.identidad.size(); ++c) k += identidad(valorCopiado(e.value(c))) + QChar(0x1f);
-                            vistas.insert(k);
-                        }
-                        e.finish();
-                    }
-                    QSqlQuery& q = po.ejecutar(sqlFilasDeFicha(h.tabla), {id});
-                    int n = 0;
-                    while (q.next()) {
-                        ++n;
-                        progreso.sumar();
-                        QVariantList v = valoresDe(q, h.columnas.size());
-                        QString k;
-                        for (int p : h.posiciones) k += identidad(valorCopiado(v.value(p))) + QChar(0x1f);
-                        if (vistas.contains(k)) {
-                            lineas << h.yaEstaba(v);
-                            continue;
-                        }
-                        vistas.insert(k);
-                        const QString linea = h.importada(v);
-                        h.completar(v);
-                        h.insercion->insertar(v);
-                        lineas << linea;
-                    }
-                    q.finish();
-                    if (n == 0) lineas << h.ninguna;
-                    lineas << QString();
-                }
-                pd.ejecutar("RELEASE ficha", {});
-            } catch (const ErrorBD& e) {
-                huecos.olvidar();
-                try {
-                    pd.ejecutar("ROLLBACK TO ficha", {});
-                    pd.ejecutar("RELEASE ficha", {});
-                } catch (const ErrorBD&) {
-                }
-                if (falloDeLaBase(e)) throw;
-                // The database refused this sheet alone: the others go on.
-                log->linea("  - Ficha de Producción no importada: " + plataforma::explicarErrorBD(e));
-                res.noValidas << nombre;
-                continue;
-            }
-            log->lineas(lineas);
-            ++res.importadas;
-            progreso.finFicha();
-        }
-        if (t) t->confirmar();
-        progreso.terminar();
-        if (!res.noValidas.isEmpty()) {
-            log->linea();
-            log->linea(QString("Fichas de Producción no importadas por tener datos no válidos: %1.").arg(res.noValidas.size()));
-        }
+        empezarLog(*log, fichero, rutaBD);
+        Importacion(origen, destino, tablasOrigen, *log, res).ejecutar(preguntar, avance);
         log->cerrar();
         res.ok = true;
     } catch (const Detenida&) {
@@ -817,10 +889,10 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
         interrumpir(res.error);
     } catch (const ErrorBD& e) {
         res.error = plataforma::explicarErrorBD(e);
-        interrumpir("Importación interrumpida: " + res.error);
+        interrumpir("Importación interrumpida: " + plataforma::enLinea(res.error));
     } catch (const plataforma::ErrorFichero& e) {
         res.error = e.texto();
-        interrumpir("Importación interrumpida: " + res.error);
+        interrumpir("Importación interrumpida: " + plataforma::enLinea(res.error));
     }
     plataforma::cerrarConexionesLibres();
     return res;
@@ -850,15 +922,13 @@ QString pedirFichero(const QString& tipo, const QString& titulo) {
 void Exportar_fichas() {
     using namespace plataforma;
     const QString rutaBD = shell::Ruta_base_datos;
-    QStringList nombres;
-    QList<qint64> idsLista;
+    shell::Num_fichas_elegidas = 0;
     try {
-        for (const FichaExportable& f : fichasExportables(rutaBD)) nombres << f.nombre, idsLista << f.id;
+        fichas::Preguntar_fichas_RB("Seleccione las Fichas de Producción a exportar:", kTituloExportar);
     } catch (const ErrorBD& e) {
         MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloExportar);
         return;
     }
-    shell::Preguntar_item_check(kTituloExportar, "Seleccione las Fichas de Producción a exportar:", nombres, idsLista);
     if (shell::Num_fichas_elegidas == 0) return;
     QList<qint64> ids;
     for (int i = 1; i <= std::min(shell::Num_fichas_elegidas, shell::kCapacidadFichas); ++i)
@@ -882,7 +952,7 @@ void Exportar_fichas() {
     const bool ok = exportarFichas(rutaBD, ids, rutaPrograma("Export.dll"), fichero, &error);
     reloj.liberar();
     if (!ok) {
-        MsgBox("No se han podido exportar las Fichas de Producción: " + error + "\n\nNo se ha creado ningún fichero.",
+        MsgBox("No se han podido exportar las Fichas de Producción: " + enLinea(error) + "\n\nNo se ha creado ningún fichero.",
                Icono::Exclamacion, Botones::Aceptar, kTituloExportar);
         return;
     }

@@ -23,14 +23,6 @@ inline const QString kTituloImportar = "Importar Fichas de Producción";
 // The four tables of an exchange file, in the order they are written.
 const QStringList& tablasIntercambio();
 
-// The sheets and base recipes offered for export: every sheet with a name (the reserved row
-// -1 left out), with its IDFICHA.
-struct FichaExportable {
-    qint64 id = 0;
-    QString nombre;
-};
-QList<FichaExportable> fichasExportables(const QString& rutaBD);
-
 // Writes the exchange file `destino` (which must not exist) with the sheets `ids` of the
 // database at `rutaBD`, in that order: each sheet's row, its ingredient lines, its steps and
 // its production materials (Banquete 0), every column kept but "" and Null written as Null.

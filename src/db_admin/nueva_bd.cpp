@@ -144,7 +144,7 @@ void Crear_BD() {
     const bool ok = crearNuevaBaseDatos(origen, nombre, &error);
     reloj.liberar();
     if (!ok) {
-        MsgBox("No se ha podido crear la nueva Base de Datos: " + error + "\n\nNo se ha creado ningún fichero.",
+        MsgBox("No se ha podido crear la nueva Base de Datos: " + enLinea(error) + "\n\nNo se ha creado ningún fichero.",
                Icono::Exclamacion, Botones::Aceptar, kTituloNuevaBd);
         return;
     }

@@ -87,7 +87,7 @@ void Actualizar_precios() {
         r = actualizarPreciosCompra(shell::Ruta_base_datos, *criterio);
     } catch (const ErrorBD& e) {
         reloj.liberar();
-        MsgBox("No se han podido actualizar los precios de compra: " + plataforma::explicarErrorBD(e) +
+        MsgBox("No se han podido actualizar los precios de compra: " + plataforma::enLinea(plataforma::explicarErrorBD(e)) +
                    "\n\nNingún precio se ha modificado.",
                Icono::Exclamacion, Botones::Aceptar, kTituloPrecios);
         return;

@@ -16,189 +16,155 @@ using plataforma::nombreSql;
 
 const QString kTexto11 = "Texto           ";  // "Texto" and 11 blanks
 
-QList<DefinicionTabla> construirDefiniciones() {
-    QList<DefinicionTabla> r;
-    auto clasificacion = [](const QString& clave, const QString& tabla, const QString& sql, const QString& titulo) {
-        DefinicionTabla d;
-        d.clave = clave;
-        d.tabla = tabla;
-        d.sql = sql;
-        d.titulo = titulo;
-        d.columnas = {{"Id", 0, false, "NUMCLASI", "Autonumérico"},
-                      {"Clasificación", 4625, false, "Clasificacion", kTexto11 + "50"}};
-        d.ayuda = "Para modificar una clasificación, haga doble click sobre ella";
-        d.prefijoCuenta = "Nº de clasificaciones: ";
-        d.compruebaNombre = true;
-        d.nombreEnMayusculas = true;
-        d.vacio = "La clasificación no puede estar vacia.";
-        d.tituloVacio = "Nueva Clasificación";
-        d.repetidoAlta1 = "Ya existe una Clasificación con el nombre '";
-        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Clasificación.";
-        d.tituloAlta = "Nueva Clasificación";
-        d.repetidoMod1 = "Ya existe una Clasificación con el nombre '";
-        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Clasificación.";
-        d.repetidoMod3 = "No se ha podido modificar la Clasificación.";
-        d.tituloMod = "Modificar Clasificación";
-        d.referencia = Referencia::Numero;
-        d.campoReferencia = "idclasi_ficha";
-        d.bloque = 1000;
-        d.paso = 1000;
-        return d;
-    };
-
-    {
-        DefinicionTabla d;
-        d.clave = "variedaduva";
-        d.tabla = "variedaduva";
-        d.sql = "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC";
-        d.titulo = "Variedades de Uva";
-        d.columnas = {{"Id", 0, false, "iduva", "Autonumérico"},
-                      {"Variedad de Uva", 4625, false, "variedad", kTexto11 + "50"}};
-        d.ayuda = "Para modificar una variedad de uva, haga doble click sobre ella";
-        d.prefijoCuenta = "Nº de variedades de uva: ";
-        d.referencia = Referencia::Numero;
-        d.tablaReferencia = "Vinovariedad";
-        d.campoReferencia = "iduva";
-        d.mensajeReferencia = "La variedad de uva no se puede eliminar ya que actualmente hay Vinos asociados a ésta.";
-        r << d;
-    }
-    {
-        DefinicionTabla d;
-        d.clave = "Tipos_Movimientos";
-        d.tabla = "Tipos_Movimientos";
-        d.sql = "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC";
-        d.titulo = "Tipos de movimientos del Almacén";
-        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
-                      {"Motivo del movimiento", 3931, false, "Tipo", kTexto11 + "25"},
-                      {"Signo", 694, true, "Signo", kTexto11 + "1"}};
-        d.ayuda = "Para modificar un tipo de movimiento, haga doble click sobre él";
-        d.prefijoCuenta = "Nº de tipos de movimiento: ";
-        r << d;
-    }
-    {
-        DefinicionTabla d;
-        d.clave = "Familia";
-        d.tabla = "FAMILIA";
-        d.sql = "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC";
-        d.titulo = "Familias";
-        d.columnas = {{"NUMFAMILIA", 0, false, "NUMFAMILIA", "Doble"},
-                      {"Familia", 4625, false, "Familia", kTexto11 + "50"}};
-        d.ayuda = "Para modificar una familia, haga doble click sobre ella";
-        d.prefijoCuenta = "Nº de familias: ";
-        d.compruebaNombre = true;
-        d.nombreEnMayusculas = true;
-        d.vacio = "La familia no puede estar vacia.";
-        d.tituloVacio = "Nueva Familia";
-        d.repetidoAlta1 = "Ya existe una Familia con el nombre '";
-        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Familia.";
-        d.tituloAlta = "Nueva Familia";
-        d.repetidoMod1 = "Ya existe una Familia con el nombre '";
-        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia.";
-        d.repetidoMod3 = "No se ha podido modificar la Familia.";
-        d.tituloMod = "Modificar Familia";
-        d.referencia = Referencia::Numero;
-        d.tablaReferencia = "PRODUCTOS";
-        d.campoReferencia = "numproducto";
-        d.mensajeReferencia =
-            "La familia de productos no se puede eliminar ya que actualmente hay Productos asociados a ésta.";
-        d.bloque = 1000;
-        d.paso = 1000;
-        r << d;
-    }
-    {
-        DefinicionTabla d;
-        d.clave = "Unidades";
-        d.tabla = "UNIDADES";
-        d.sql = "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC";
-        d.titulo = "Unidades";
-        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
-                      {"Unidad", 1619, false, "Unidad", kTexto11 + "10"},
-                      {"Descripción", 3006, false, "Descripcion", kTexto11 + "25"}};
-        d.ayuda = "Para modificar una unidad de medida, haga doble click sobre ella";
-        d.prefijoCuenta = "Nº de unidades de medida: ";
-        d.compruebaNombre = true;
-        d.vacio = "La unidad de medida no puede estar vacia.";
-        d.tituloVacio = "Nueva Unidad de Medida";
-        d.repetidoAlta1 = "Ya existe la Unidad de medida '";
-        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Unidad de medida.";
-        d.tituloAlta = "Nueva Unidad de medida";
-        d.repetidoMod1 = "Ya existe la Unidad de medida '";
-        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Unidad de medida.";
-        d.repetidoMod3 = "No se ha podido modificar la Unidad de medida.";
-        d.tituloMod = "Modificar Unidad de medida";
-        d.referencia = Referencia::Nombre;
-        d.tablaReferencia = "PRODUCTOS";
-        d.campoReferencia = "unidades";
-        d.mensajeReferencia =
-            "La unidad de medida no se puede eliminar ya que actualmente hay Productos con esta unidad.";
-        r << d;
-    }
-    {
-        DefinicionTabla d;
-        d.clave = "Familia_proveedor";
-        d.tabla = "Familias_proveedores";
-        d.sql = "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC";
-        d.titulo = "Familias de Proveedores";
-        d.columnas = {{"ID", 0, false, "Id", "Autonumérico"},
-                      {"Familia", 4625, false, "Familia_proveedor", kTexto11 + "40"}};
-        d.ayuda = "Para modificar una familia de proveedores, haga doble click sobre ella";
-        d.prefijoCuenta = "Nº de familias de proveedores: ";
-        d.compruebaNombre = true;
-        d.vacio = "La familia de proveedores no puede estar vacia.";
-        d.tituloVacio = "Nueva Familia de Proveedores";
-        d.repetidoAlta1 = "Ya existe la Familia de proveedores '";
-        d.repetidoAlta2 = "No se ha podido dar de alta la nueva Familia de Proveedores.";
-        d.tituloAlta = "Nueva Familia de Proveedores";
-        d.repetidoMod1 = "Ya existe la Familia de Proveedores '";
-        d.repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia de Proveedores.";
-        d.repetidoMod3 = "No se ha podido modificar la Familia de Proveedores.";
-        d.tituloMod = "Modificar Familia de Proveedores";
-        d.referencia = Referencia::Nombre;
-        d.tablaReferencia = "PROVEEDORES";
-        d.campoReferencia = "TIPODEPRODUCTO";
-        d.mensajeReferencia =
-            "La familia de proveedores no se puede eliminar ya que actualmente hay Proveedores con esta familia.";
-        r << d;
-    }
-    {
-        DefinicionTabla d = clasificacion("Clasificaciones", "CLASIFICACION",
-                                          "SELECT * FROM [CLASIFICACION] ORDER BY [NUMCLASI]ASC",
-                                          "Clasificaciones de Fichas de Producción");
-        d.tablaReferencia = "FICHASPRODUCCION";
-        d.condicionReferencia = "COALESCE(RB, 0) = 0";
-        d.mensajeReferencia = "La clasificación de fichas de producción no se puede eliminar ya que actualmente hay "
-                              "Fichas de Producción asociadas a ésta.";
-        r << d;
-    }
-    {
-        DefinicionTabla d = clasificacion("Clasificaciones_RB", "CLASIFICACION_RB",
-                                          "SELECT * FROM [CLASIFICACION_RB] ORDER BY [NUMCLASI]ASC",
-                                          "Clasificaciones de Recetas base");
-        d.tablaReferencia = "FICHASPRODUCCION";
-        d.condicionReferencia = "COALESCE(RB, 0) <> 0";
-        d.mensajeReferencia = "La clasificación de recetas base no se puede eliminar ya que actualmente hay Recetas "
-                              "Base asociadas a ésta.";
-        r << d;
-    }
-    {
-        DefinicionTabla d = clasificacion("Clasificaciones_B", "clasifichasdeproduccion",
-                                          "SELECT * FROM [clasifichasdeproduccion] ORDER BY [NUMCLASI]ASC",
-                                          "Clasificaciones de Fichas de Producción de banquetes");
-        d.tablaReferencia = "FICHASDEPRODUCCION";
-        d.condicionReferencia = "COALESCE(RB, 0) = 0";
-        d.mensajeReferencia = "La clasificación de fichas de producción de banquetes no se puede eliminar ya que "
-                              "actualmente hay Fichas de Producción de Banquetes asociadas a ésta.";
-        d.bloque = 100;
-        d.paso = 100;
-        r << d;
-    }
-    return r;
+// What the three classification tables share: their rows are numbered in blocks and named by
+// the sheets of their kind (`condicion` tells those rows of the shared table apart).
+DefinicionTabla clasificacion(const QString& clave, const QString& tabla, const QString& titulo,
+                              const QString& tablaReferencia, const QString& condicion, const QString& mensaje,
+                              int bloque) {
+    return {.clave = clave,
+            .tabla = tabla,
+            .sql = "SELECT * FROM [" + tabla + "] ORDER BY [NUMCLASI]ASC",
+            .titulo = titulo,
+            .columnas = {{"Id", 0, false, "NUMCLASI", "Autonumérico"},
+                         {"Clasificación", 4625, false, "Clasificacion", kTexto11 + "50"}},
+            .ayuda = "Para modificar una clasificación, haga doble click sobre ella",
+            .prefijoCuenta = "Nº de clasificaciones: ",
+            .compruebaNombre = true,
+            .nombreEnMayusculas = true,
+            .vacio = "La clasificación no puede estar vacia.",
+            .tituloVacio = "Nueva Clasificación",
+            .repetidoAlta1 = "Ya existe una Clasificación con el nombre '",
+            .repetidoAlta2 = "No se ha podido dar de alta la nueva Clasificación.",
+            .tituloAlta = "Nueva Clasificación",
+            .repetidoMod1 = "Ya existe una Clasificación con el nombre '",
+            .repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Clasificación.",
+            .repetidoMod3 = "No se ha podido modificar la Clasificación.",
+            .tituloMod = "Modificar Clasificación",
+            .referencia = Referencia::Numero,
+            .tablaReferencia = tablaReferencia,
+            .campoReferencia = "idclasi_ficha",
+            .mensajeReferencia = mensaje,
+            .condicionReferencia = condicion,
+            .bloque = bloque,
+            .paso = bloque};
 }
 
-const QList<DefinicionTabla>& definiciones() {
-    static const QList<DefinicionTabla> r = construirDefiniciones();
-    return r;
-}
+// The eight lookup tables, as data.
+const QList<DefinicionTabla> kDefiniciones{
+    {.clave = "variedaduva",
+     .tabla = "variedaduva",
+     .sql = "SELECT * FROM [variedaduva] ORDER BY [variedad]ASC",
+     .titulo = "Variedades de Uva",
+     .columnas = {{"Id", 0, false, "iduva", "Autonumérico"},
+                  {"Variedad de Uva", 4625, false, "variedad", kTexto11 + "50"}},
+     .ayuda = "Para modificar una variedad de uva, haga doble click sobre ella",
+     .prefijoCuenta = "Nº de variedades de uva: ",
+     .referencia = Referencia::Numero,
+     .tablaReferencia = "Vinovariedad",
+     .campoReferencia = "iduva",
+     .mensajeReferencia =
+         "La variedad de uva no se puede eliminar ya que actualmente hay Vinos asociados a ésta."},
+    {.clave = "Tipos_Movimientos",
+     .tabla = "Tipos_Movimientos",
+     .sql = "SELECT * FROM [Tipos_Movimientos] ORDER BY [Tipo]ASC",
+     .titulo = "Tipos de movimientos del Almacén",
+     .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                  {"Motivo del movimiento", 3931, false, "Tipo", kTexto11 + "25"},
+                  {"Signo", 694, true, "Signo", kTexto11 + "1"}},
+     .ayuda = "Para modificar un tipo de movimiento, haga doble click sobre él",
+     .prefijoCuenta = "Nº de tipos de movimiento: "},
+    {.clave = "Familia",
+     .tabla = "FAMILIA",
+     .sql = "SELECT * FROM [FAMILIA] ORDER BY [FAMILIA]ASC",
+     .titulo = "Familias",
+     .columnas = {{"NUMFAMILIA", 0, false, "NUMFAMILIA", "Doble"},
+                  {"Familia", 4625, false, "Familia", kTexto11 + "50"}},
+     .ayuda = "Para modificar una familia, haga doble click sobre ella",
+     .prefijoCuenta = "Nº de familias: ",
+     .compruebaNombre = true,
+     .nombreEnMayusculas = true,
+     .vacio = "La familia no puede estar vacia.",
+     .tituloVacio = "Nueva Familia",
+     .repetidoAlta1 = "Ya existe una Familia con el nombre '",
+     .repetidoAlta2 = "No se ha podido dar de alta la nueva Familia.",
+     .tituloAlta = "Nueva Familia",
+     .repetidoMod1 = "Ya existe una Familia con el nombre '",
+     .repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia.",
+     .repetidoMod3 = "No se ha podido modificar la Familia.",
+     .tituloMod = "Modificar Familia",
+     .referencia = Referencia::Numero,
+     .tablaReferencia = "PRODUCTOS",
+     .campoReferencia = "numproducto",
+     .mensajeReferencia =
+         "La familia de productos no se puede eliminar ya que actualmente hay Productos asociados a ésta.",
+     .bloque = 1000,
+     .paso = 1000},
+    {.clave = "Unidades",
+     .tabla = "UNIDADES",
+     .sql = "SELECT * FROM [UNIDADES] ORDER BY [UNIDAD]ASC",
+     .titulo = "Unidades",
+     .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                  {"Unidad", 1619, false, "Unidad", kTexto11 + "10"},
+                  {"Descripción", 3006, false, "Descripcion", kTexto11 + "25"}},
+     .ayuda = "Para modificar una unidad de medida, haga doble click sobre ella",
+     .prefijoCuenta = "Nº de unidades de medida: ",
+     .compruebaNombre = true,
+     .vacio = "La unidad de medida no puede estar vacia.",
+     .tituloVacio = "Nueva Unidad de Medida",
+     .repetidoAlta1 = "Ya existe la Unidad de medida '",
+     .repetidoAlta2 = "No se ha podido dar de alta la nueva Unidad de medida.",
+     .tituloAlta = "Nueva Unidad de medida",
+     .repetidoMod1 = "Ya existe la Unidad de medida '",
+     .repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Unidad de medida.",
+     .repetidoMod3 = "No se ha podido modificar la Unidad de medida.",
+     .tituloMod = "Modificar Unidad de medida",
+     .referencia = Referencia::Nombre,
+     .tablaReferencia = "PRODUCTOS",
+     .campoReferencia = "unidades",
+     .mensajeReferencia =
+         "La unidad de medida no se puede eliminar ya que actualmente hay Productos con esta unidad."},
+    {.clave = "Familia_proveedor",
+     .tabla = "Familias_proveedores",
+     .sql = "SELECT * FROM [Familias_proveedores] ORDER BY [Familia_proveedor]ASC",
+     .titulo = "Familias de Proveedores",
+     .columnas = {{"ID", 0, false, "Id", "Autonumérico"},
+                  {"Familia", 4625, false, "Familia_proveedor", kTexto11 + "40"}},
+     .ayuda = "Para modificar una familia de proveedores, haga doble click sobre ella",
+     .prefijoCuenta = "Nº de familias de proveedores: ",
+     .compruebaNombre = true,
+     .vacio = "La familia de proveedores no puede estar vacia.",
+     .tituloVacio = "Nueva Familia de Proveedores",
+     .repetidoAlta1 = "Ya existe la Familia de proveedores '",
+     .repetidoAlta2 = "No se ha podido dar de alta la nueva Familia de Proveedores.",
+     .tituloAlta = "Nueva Familia de Proveedores",
+     .repetidoMod1 = "Ya existe la Familia de Proveedores '",
+     .repetidoMod2 = "'. Por favor, modifique de nuevo el nombre de la Familia de Proveedores.",
+     .repetidoMod3 = "No se ha podido modificar la Familia de Proveedores.",
+     .tituloMod = "Modificar Familia de Proveedores",
+     .referencia = Referencia::Nombre,
+     .tablaReferencia = "PROVEEDORES",
+     .campoReferencia = "TIPODEPRODUCTO",
+     .mensajeReferencia =
+         "La familia de proveedores no se puede eliminar ya que actualmente hay Proveedores con esta familia."},
+    clasificacion("Clasificaciones", "CLASIFICACION", "Clasificaciones de Fichas de Producción", "FICHASPRODUCCION",
+                  "COALESCE(RB, 0) = 0",
+                  "La clasificación de fichas de producción no se puede eliminar ya que actualmente hay Fichas de "
+                  "Producción asociadas a ésta.",
+                  1000),
+    clasificacion("Clasificaciones_RB", "CLASIFICACION_RB", "Clasificaciones de Recetas base", "FICHASPRODUCCION",
+                  "COALESCE(RB, 0) <> 0",
+                  "La clasificación de recetas base no se puede eliminar ya que actualmente hay Recetas Base "
+                  "asociadas a ésta.",
+                  1000),
+    clasificacion("Clasificaciones_B", "clasifichasdeproduccion",
+                  "Clasificaciones de Fichas de Producción de banquetes", "FICHASDEPRODUCCION",
+                  "COALESCE(RB, 0) = 0",
+                  "La clasificación de fichas de producción de banquetes no se puede eliminar ya que actualmente "
+                  "hay Fichas de Producción de Banquetes asociadas a ésta.",
+                  100),
+};
+
+const QList<DefinicionTabla>& definiciones() { return kDefiniciones; }
 
 QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 

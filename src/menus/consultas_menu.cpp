@@ -1,6 +1,8 @@
 #include "consultas_menu.h"
 
 #include "platform/bd.h"
+#include "platform/consulta_preparada.h"
+#include "platform/esquema.h"
 
 #include <QCollator>
 #include <QHash>
@@ -82,10 +84,25 @@ qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre) {
     return 0;
 }
 
+namespace {
+
+// The column `nombre` of table `tabla` as the program's schema spells it (every file the program
+// works on holds that schema); empty when the table has no such column.
+QString columnaDelEsquema(const QString& tabla, const QString& nombre) {
+    for (const plataforma::ObjetoEsquema& o : plataforma::esquemaPrograma()) {
+        if (o.nombre.compare(tabla, Qt::CaseInsensitive) != 0) continue;
+        for (const plataforma::ColumnaEsquema& c : o.columnas)
+            if (c.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return c.nombre;
+    }
+    return QString();
+}
+
+}  // namespace
+
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver) {
-    // The tables this lookup serves; their columns are read from the file's own schema, so a
-    // name that is not one of them never reaches the SQL text.
+    // The tables this lookup serves; their columns are those of the program's schema, so a name
+    // that is not one of them never reaches the SQL text.
     static const QStringList kTablas = {"FICHASPRODUCCION", "PRODUCTOS", "Vinos", "CLIENTES", "Menus",
                                         "menus_fichas", "vino_ficha_SOLV", "Carta", "Carta_fichas",
                                         "CLASIFICACION", "CLASIFICACION_RB", "PROVEEDORES", "FAMILIAS", "Costos"};
@@ -93,28 +110,27 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     QString t;
     for (const QString& x : kTablas)
         if (x.compare(tabla, Qt::CaseInsensitive) == 0) t = x;
-    if (t.isEmpty()) return QString();
-    QString c, d;
-    for (const QString& col : bd.columnas(t)) {
-        if (col.compare(campo, Qt::CaseInsensitive) == 0) c = col;
-        if (col.compare(devolver, Qt::CaseInsensitive) == 0) d = col;
-    }
+    if (t.isEmpty() || (tipo != "N" && tipo != "T")) return QString();
+    const QString c = columnaDelEsquema(t, campo), d = columnaDelEsquema(t, devolver);
     if (c.isEmpty() || d.isEmpty()) return QString();
-    const QString base = QString("SELECT %1 FROM %2 WHERE ").arg(plataforma::nombreSql(d), plataforma::nombreSql(t));
-    const QString orden = QString(" ORDER BY %1 ASC LIMIT 1").arg(plataforma::nombreSql(c));
-    QSqlQuery q;
+    QVariant buscado;
+    QString condicion = plataforma::nombreSql(c);
     if (tipo == "N") {
         bool ok = false;
-        const double n = valor.trimmed().toDouble(&ok);
+        buscado = valor.trimmed().toDouble(&ok);
         if (!ok) return QString();
-        q = bd.consulta(base + plataforma::nombreSql(c) + " = ?" + orden, {n});
-    } else if (tipo == "T") {
-        q = bd.consulta(base + "trim(lower(" + plataforma::nombreSql(c) + ")) = ?" + orden, {valor.trimmed().toLower()});
     } else {
-        return QString();
+        buscado = valor.trimmed().toLower();
+        condicion = "trim(lower(" + condicion + "))";
     }
-    if (!q.next() || q.value(0).isNull()) return QString();
-    return q.value(0).toString();
+    // A statement kept with the connection: the orders look up every line's product and supplier.
+    plataforma::ConsultaPreparada q(bd, QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC LIMIT 1")
+                                            .arg(plataforma::nombreSql(d), plataforma::nombreSql(t), condicion,
+                                                 plataforma::nombreSql(c)));
+    q.enlazar(1, buscado);
+    if (!q.siguiente()) return QString();
+    const QVariant v = q.valor(0);
+    return v.isNull() ? QString() : v.toString();
 }
 
 qint64 Ultimo_Id(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("menus_fichas", "idmenuficha"); }

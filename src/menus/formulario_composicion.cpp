@@ -247,7 +247,7 @@ bool Formulario_composicion::eventFilter(QObject* o, QEvent* e) {
     return registro::Formulario_registro::eventFilter(o, e);
 }
 
-void Formulario_composicion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
+void Formulario_composicion::Guardar_datos_para_ver_detalle() { guardarConPermiso(); }
 
 // ---------------------------------------------------------------------------------------------
 // Toolbar

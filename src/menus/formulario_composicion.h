@@ -127,7 +127,8 @@ public:
     // The date box left: "Fecha incorrecta" (titled "Error") for a text that is not a date, the
     // box selected again. False then.
     bool Fecha_LostFocus();
-    // The sheet window's steps after a sheet was corrected from this window.
+    // The sheet window's steps after a sheet was corrected from this window: the toolbar's
+    // save, with its messages.
     void Guardar_datos_para_ver_detalle();
 
 protected:

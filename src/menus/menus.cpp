@@ -370,8 +370,12 @@ int Menus::posicionCliente(qint64 id) const {
     return cliente_->findData(id);
 }
 
-void Menus::elegirCliente(qint64 id) {
-    const int i = posicionCliente(id);
+void Menus::elegirCliente(plataforma::ConexionBD& bd, qint64 id) {
+    int i = posicionCliente(id);
+    if (i < 0 && id != 0 && Nombre_Cliente(bd, id) != " ") {
+        llenarClientes(bd);
+        i = posicionCliente(id);
+    }
     cliente_->setCurrentIndex(i < 0 ? 0 : i);
 }
 
@@ -503,7 +507,7 @@ void Menus::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     shell::mostrarValor(precio_, coste);
     shell::mostrarValor(pax_, fila.value("pax"));
     idClienteMenu_ = fila.value("idclientes").toLongLong();
-    elegirCliente(idClienteMenu_);
+    elegirCliente(bd, idClienteMenu_);
     const qint64 id = fila.value("IdMenu").toLongLong();
     *dm_.idActual = id;
     Visualizar_composicion_menu(bd, id);

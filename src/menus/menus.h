@@ -98,7 +98,9 @@ private:
     void Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void recargarRejillas();
     void llenarClientes(plataforma::ConexionBD& bd);
-    void elegirCliente(qint64 id);
+    // Shows the client with key `id` (" " for none, or one that no longer exists); one that
+    // another copy added since the list was filled is listed first.
+    void elegirCliente(plataforma::ConexionBD& bd, qint64 id);
     // The client list's entry of a key, or -1.
     int posicionCliente(qint64 id) const;
     void cambioPvpJugar();

@@ -1,5 +1,7 @@
 #include "servicio_menu.h"
 
+#include "consultas_menu.h"
+
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "sheets/consultas_ficha.h"
@@ -135,36 +137,35 @@ PedidoAgrupado prepararPedidoProveedor(ConexionBD& bd, const QList<PlatoPedido>&
     if (!alta.prepare("INSERT INTO Rdos_consultas (Columna_1, Columna_2, Columna_3, Columna_4, Columna_5, "
                       "Columna_6, Columna_7, Columna_8, Columna_9, Columna_10) VALUES (?, ?, ?, ?, ?, ?, ?, '', ?, ?)"))
         throw plataforma::ErrorBD(alta.lastError().text().trimmed(), alta.lastError().nativeErrorCode());
+    // The names by key, through the menus' lookup (an empty name when the row is gone).
+    const auto nombre = [&bd](const char* tabla, const char* clave, const QVariant& valor, const char* columna) {
+        return Valor_tabla(bd, tabla, clave, "N", valor.isNull() ? QString() : valor.toString(), columna);
+    };
     for (const PlatoPedido& p : platos) {
-        QString nombreFicha;
-        double raciones = 0;
-        {
-            QSqlQuery c = bd.consulta("SELECT NOMBREFICHA, NUMRACIONES FROM FICHASPRODUCCION WHERE IDFICHA = ? LIMIT 1",
-                                      {p.idFicha});
-            if (c.next()) {
-                nombreFicha = c.value(0).toString();
-                raciones = c.value(1).toDouble();
-            }
-        }
-        // Each line with its product and its cheapest supplier price (the first stored among
-        // equals) in one reading; a product without supplier prices has no such row.
+        const QString nombreFicha = nombre("FICHASPRODUCCION", "IDFICHA", p.idFicha, "NOMBREFICHA");
+        const double raciones = nombre("FICHASPRODUCCION", "IDFICHA", p.idFicha, "NUMRACIONES").toDouble();
+        // Each line with its cheapest supplier price (the first stored among equals); a product
+        // without supplier prices has no such row.
         QSqlQuery l = bd.consulta(
-            "SELECT l.Cantidad, "
-            "  (SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1), "
-            "  (SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY rowid LIMIT 1), "
-            "  pp.rowid IS NOT NULL, pp.costo, "
-            "  (SELECT PROVEEDOR FROM PROVEEDORES WHERE IDPROVEEDOR = pp.IDPROVEEDOR LIMIT 1) "
+            "SELECT l.Cantidad, l.IDPRODUCTO, pp.rowid IS NOT NULL, pp.costo, pp.IDPROVEEDOR "
             "FROM FICHASPRODUCTO l LEFT JOIN PRODPRO pp ON pp.rowid = "
             "  (SELECT rowid FROM PRODPRO WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY costo ASC, rowid LIMIT 1) "
             "WHERE l.idficha = ? ORDER BY l.rowid",
             {p.idFicha});
         while (l.next()) {
-            const bool conProveedor = l.value(3).toBool();
-            const double precio = conProveedor ? l.value(4).toDouble() : 0;
-            const QString proveedor = conProveedor ? l.value(5).toString() : kSinProveedor;
-            const QVariant valores[] = {nombreFicha,       escalado(p.factor),       escalado(precio),
-                                        escalado(l.value(0).toDouble()), l.value(1).toString(), l.value(2).toString(),
-                                        proveedor,         escalado(raciones),       textoComensales};
+            const bool conProveedor = l.value(2).toBool();
+            const double precio = conProveedor ? l.value(3).toDouble() : 0;
+            const QString proveedor =
+                conProveedor ? nombre("PROVEEDORES", "IDPROVEEDOR", l.value(4), "PROVEEDOR") : kSinProveedor;
+            const QVariant valores[] = {nombreFicha,
+                                        escalado(p.factor),
+                                        escalado(precio),
+                                        escalado(l.value(0).toDouble()),
+                                        nombre("PRODUCTOS", "IDPRODUCTO", l.value(1), "PRODUCTO"),
+                                        nombre("PRODUCTOS", "IDPRODUCTO", l.value(1), "UNIDADES"),
+                                        proveedor,
+                                        escalado(raciones),
+                                        textoComensales};
             for (int i = 0; i < 9; ++i) alta.bindValue(i, valores[i]);
             if (!alta.exec()) throw plataforma::ErrorBD(alta.lastError().text().trimmed(), alta.lastError().nativeErrorCode());
             ++r.filas;

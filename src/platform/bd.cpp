@@ -2,6 +2,7 @@
 #include "consulta_preparada.h"
 #include "formato.h"
 #include "orden_textos.h"
+#include "sentencia.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -841,6 +842,8 @@ ConsultaPreparada::~ConsultaPreparada() {
 }
 
 void ConsultaPreparada::enlazar(int parametro, qint64 valor) { sqlite3_bind_int64(s_, parametro, valor); }
+
+void ConsultaPreparada::enlazar(int parametro, const QVariant& valor) { enlazarValor(s_, parametro, valor); }
 
 bool ConsultaPreparada::siguiente() {
     std::optional<PasoSentencia> paso;

@@ -28,8 +28,9 @@ public:
     ConsultaPreparada(const ConsultaPreparada&) = delete;
     ConsultaPreparada& operator=(const ConsultaPreparada&) = delete;
 
-    // Binds a value to the 1-based parameter.
+    // Binds a value to the 1-based parameter: a whole number, or any value as Sentencia binds it.
     void enlazar(int parametro, qint64 valor);
+    void enlazar(int parametro, const QVariant& valor);
     // Moves to the next row; false after the last. Throws ErrorBD when the statement fails.
     bool siguiente();
     // The column's value in the row as QSqlQuery gives it: an integer as qlonglong, a real as

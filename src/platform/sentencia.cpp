@@ -39,9 +39,11 @@ void Sentencia::enlazar(int parametro, const QByteArray& datos) {
     sqlite3_bind_blob64(s_, parametro, datos.constData(), sqlite3_uint64(datos.size()), SQLITE_TRANSIENT);
 }
 
-void Sentencia::enlazar(int parametro, const QVariant& v) {
+void Sentencia::enlazar(int parametro, const QVariant& v) { enlazarValor(s_, parametro, v); }
+
+void enlazarValor(sqlite3_stmt* s, int parametro, const QVariant& v) {
     if (v.isNull()) {
-        sqlite3_bind_null(s_, parametro);
+        sqlite3_bind_null(s, parametro);
         return;
     }
     switch (v.typeId()) {
@@ -49,14 +51,18 @@ void Sentencia::enlazar(int parametro, const QVariant& v) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: enlazar(parametro, qint64(v.toLongLong())); return;
+    case QMetaType::ULongLong: sqlite3_bind_int64(s, parametro, v.toLongLong()); return;
     case QMetaType::Double:
-    case QMetaType::Float: enlazar(parametro, v.toDouble()); return;
-    case QMetaType::QByteArray: enlazar(parametro, v.toByteArray()); return;
+    case QMetaType::Float: sqlite3_bind_double(s, parametro, v.toDouble()); return;
+    case QMetaType::QByteArray: {
+        const QByteArray datos = v.toByteArray();
+        sqlite3_bind_blob64(s, parametro, datos.constData(), sqlite3_uint64(datos.size()), SQLITE_TRANSIENT);
+        return;
+    }
     default: break;
     }
     const QByteArray t = v.toString().toUtf8();
-    sqlite3_bind_text(s_, parametro, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, parametro, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
 bool Sentencia::paso() {

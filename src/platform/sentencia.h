@@ -59,4 +59,7 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+// Binds `valor` to the 1-based parameter of statement `s` as Sentencia::enlazar does.
+void enlazarValor(sqlite3_stmt* s, int parametro, const QVariant& valor);
+
 }  // namespace plataforma

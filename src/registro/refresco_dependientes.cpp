@@ -4,7 +4,6 @@
 #include "platform/ventanas.h"
 
 #include <QHash>
-#include <initializer_list>
 #include <QWidget>
 
 namespace productos {
@@ -62,7 +61,7 @@ QString preguntaDependiente(Dependiente d) { return QString::fromUtf8(textos(d).
 
 namespace {
 
-void refrescar(std::initializer_list<Dependiente> ventanas) {
+void refrescar(const QList<Dependiente>& ventanas) {
     for (Dependiente d : ventanas) {
         if (!plataforma::Formulario_cargado(nombreDependiente(d))) continue;
         // A copy: a hook may register or remove windows while it runs.
@@ -87,11 +86,19 @@ void refrescar(std::initializer_list<Dependiente> ventanas) {
 
 }  // namespace
 
-void Refrescar_formularios_dependientes() {
-    refrescar({Dependiente::Fichas, Dependiente::FichasBanquetes, Dependiente::RecetasBase,
-               Dependiente::TestRendimiento});
+const QList<Dependiente>& dependientesDeProductos() {
+    static const QList<Dependiente> r{Dependiente::Fichas, Dependiente::FichasBanquetes, Dependiente::RecetasBase,
+                                      Dependiente::TestRendimiento};
+    return r;
 }
 
-void Refrescar_ventanas_de_fichas() { refrescar({Dependiente::Cartas, Dependiente::Menus}); }
+const QList<Dependiente>& dependientesDeFichas() {
+    static const QList<Dependiente> r{Dependiente::Cartas, Dependiente::Menus};
+    return r;
+}
+
+void Refrescar_formularios_dependientes() { refrescar(dependientesDeProductos()); }
+
+void Refrescar_ventanas_de_fichas() { refrescar(dependientesDeFichas()); }
 
 }  // namespace productos

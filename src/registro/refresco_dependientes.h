@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -30,8 +31,13 @@ QString nombreDependiente(Dependiente d);
 QString explicacionDependiente(Dependiente d);
 QString preguntaDependiente(Dependiente d);
 
-// For each dependent window in order, when it is open: asks about its unsaved changes (Yes
-// saves them, No drops them), then reads its record again.
+// The windows brought up to date after a product saved in the product window's detail mode,
+// and after a sheet saved in the sheet window's detail mode, in their order.
+const QList<Dependiente>& dependientesDeProductos();
+const QList<Dependiente>& dependientesDeFichas();
+
+// For each dependent window of a product in order, when it is open: asks about its unsaved
+// changes (Yes runs its save, No drops them), then reads its record again.
 void Refrescar_formularios_dependientes();
 // The same for the carta and menu windows, after a sheet saved in the sheet window's detail mode.
 void Refrescar_ventanas_de_fichas();

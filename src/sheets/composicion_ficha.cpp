@@ -447,146 +447,36 @@ void EditorFicha::Anadir_receta_base_Click() {
 
 void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qint64 racionesReceta) {
     productos_->Cambiar_valor_de_la_celda();
-    std::optional<plataforma::RelojArena> espera;
+    Espera espera;
     espera.emplace();
     // M1: the scale from the recipe's portions to the sheet's.
     const qint64 p = plataforma::CLng(plataforma::LeerNumero(texto("num_raciones")));
-    const double f = (p != 0 && racionesReceta != 0) ? double(p) / double(racionesReceta) : 0.0;
+    const double factor = (p != 0 && racionesReceta != 0) ? double(p) / double(racionesReceta) : 0.0;
 
     // M2: the lines, para group by para group.
-    const QList<TramoPara> tramos = LecturaFicha::composicion(bd, kRecetasBase, idReceta);
-    QList<QString> decididos;  // paras already asked about in this merge
-    const QString tituloReceta = "Añadir receta base a la " + textos_.registro;
-    // A para already in the composition: a header, a line or an entry of the para list.
-    auto paraEnComposicion = [this](const QString& para) {
-        const QString clave = para.trimmed().toUpper();
-        for (const FilaComposicion& fila : composicion_.filas()) {
-            if (fila.quitada) continue;
-            const QString p = fila.cabecera ? fila.texto(kColNombre) : fila.texto(kColPara);
-            if (p.trimmed().toUpper() == clave) return true;
-        }
-        return composicion_.paras().contains(clave, Qt::CaseInsensitive);
-    };
-    // A banquet sheet renames a clashing para of the recipe: a new name, asked until it is free;
-    // a cancel or an empty name ends the copy where it is.
-    auto nombreLibre = [&](const QString& para, const QString& donde, const std::function<bool(const QString&)>& ocupado)
-        -> std::optional<QString> {
-        QString nombre = para;
-        while (ocupado(nombre)) {
-            espera.reset();
-            const plataforma::Respuesta r = shell::Preguntar_Texto(
-                tituloReceta,
-                "Ya existe el para '" + nombre + "' en " + donde + " de la " + textos_.registro +
-                    "; introduzca un nuevo nombre para el 'Para' de la Receta Base:",
-                50, QString(), nombre.trimmed().toUpper());
-            espera.emplace();
-            if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
-            nombre = r.texto;
-        }
-        return nombre;
-    };
-    // One merged line: the product's name, unit and price as stored, and the line's own product
-    // key, even when that product no longer exists.
-    auto anadirLinea = [&](const LineaFicha& l, const QString& para, int posicion) {
-        DatosProducto producto = Nombre_Producto(bd, l.idProducto);
-        producto.id = l.idProducto;
-        const QString cantidad = plataforma::textoValor(plataforma::TipoValor::Peso, plataforma::LeerNumero(l.cantidad) * f);
-        composicion_.anadirLineaReceta(producto, para, cantidad, l.observaciones, posicion, shell::Simbolo_moneda);
-    };
     bool copiado = false;
-    for (const TramoPara& t : tramos) {
-        if (textos_.banquete) {
-            const std::optional<QString> P =
-                nombreLibre(t.para.trimmed().toUpper(), "la composición", [&](const QString& n) { return paraEnComposicion(n); });
-            if (!P) {
-                // Stopped: what was copied stays, costed, and the sheet counts as changed.
-                productos_->mostrar();
-                Calcular_coste_de_la_ficha();
-                Activar_y_desactivar_botones();
-                espera.reset();
-                if (copiado) emit modificado();
-                return;
-            }
-            composicion_.Anadir_para(*P);
-            int posicion = 0;
-            for (const LineaFicha& l : t.lineas) anadirLinea(l, *P, ++posicion);
-            copiado = true;
-            continue;
-        }
-        const QString P = t.para;
-        bool tomar = true;
-        if (!decididos.contains(P) && composicion_.paraPresente(P)) {
-            espera.reset();
-            const Boton b = MsgBox("Ya existe el para '" + P +
-                                       "' en la composición de la " + textos_.registro + ".\r\n\r\n¿Desea cambiar la "
-                                       "composición actual de dicho para por la composición existente en la Receta Base?",
-                                   Icono::Pregunta, Botones::SiNo, QString("Añadir receta base a la " + textos_.registro));
-            espera.emplace();
-            if (b == Boton::Si) {
-                composicion_.quitarPara(P);
-                elaboracionesModelo_.marcarCabeceras(P, "C");
-            } else {
-                elaboracionesModelo_.marcarCabeceras(P, "N");
-                tomar = false;
-            }
-        }
-        decididos << P;
-        if (!tomar) continue;
-        composicion_.Anadir_para(P);
-        int posicion = 0;
-        for (const LineaFicha& l : t.lineas) anadirLinea(l, P, ++posicion);
+    if (!fundirLineasReceta(bd, idReceta, factor, espera, &copiado)) {
+        // Stopped: what was copied stays, costed, and the sheet counts as changed.
+        productos_->mostrar();
+        Calcular_coste_de_la_ficha();
+        Activar_y_desactivar_botones();
+        espera.reset();
+        if (copiado) emit modificado();
+        return;
     }
-    {
-        QComboBox* c = combo("Paras");
-        const QSignalBlocker b(c);
-        const QString tecleado = c->currentText();
-        c->clear();
-        c->addItems(composicion_.paras());
-        c->setEditText(tecleado);
-    }
+    listarParas();
     productos_->mostrar();
     // M3: the costs (the scaled column follows the portions to make, as for any line).
     Calcular_coste_de_la_ficha();
     Activar_y_desactivar_botones();
 
     // M4: the steps.
-    for (const PasoFicha& paso : LecturaFicha::elaboraciones(bd, kRecetasBase, idReceta)) {
-        if (textos_.banquete) {
-            const std::optional<QString> para =
-                nombreLibre(paso.para, "las elaboraciones",
-                            [this](const QString& n) { return elaboracionesModelo_.buscarCabecera(n) >= 0; });
-            if (!para) {
-                elaboraciones_->mostrar();
-                Activar_y_desactivar_botones_elaboraciones();
-                espera.reset();
-                emit modificado();
-                return;
-            }
-            const QString id = QString::number(paso.id);
-            const int fila = elaboracionesModelo_.anadirParReceta(id, *para);
-            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, *para);
-            continue;
-        }
-        const int cab = elaboracionesModelo_.buscarCabecera(paso.para);
-        const QString id = QString::number(paso.id);
-        if (cab < 0) {
-            const int fila = elaboracionesModelo_.anadirParReceta(id, paso.para);
-            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, paso.para);
-            continue;
-        }
-        const QString marca = elaboracionesModelo_.fila(cab).marca;
-        if (marca == "N") continue;
-        if (marca != "C") {
-            espera.reset();
-            const Boton b = MsgBox("Ya existe el para '" + paso.para.trimmed().toUpper() +
-                                       "' en las elaboraciones de la " + textos_.registro + ".\r\n\r\n¿Desea cambiar la "
-                                       "elaboración actual de dicho para por la elaboración existente en la Receta Base?",
-                                   Icono::Pregunta, Botones::SiNo, QString("Añadir receta base a la " + textos_.registro));
-            espera.emplace();
-            if (b != Boton::Si) continue;
-        }
-        if (cab + 1 < elaboracionesModelo_.numFilas())
-            elaboracionesModelo_.escribirPaso(cab + 1, id, paso.texto, paso.para);
+    if (!fundirPasosReceta(bd, idReceta, espera)) {
+        elaboraciones_->mostrar();
+        Activar_y_desactivar_botones_elaboraciones();
+        espera.reset();
+        emit modificado();
+        return;
     }
     // The marks serve this merge only.
     elaboracionesModelo_.borrarMarcas();
@@ -597,6 +487,116 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
     materiales_->elegir(leerMateriales(bd, kRecetasBase, idReceta));
     espera.reset();
     emit modificado();
+}
+
+bool EditorFicha::paraEnComposicion(const QString& para) const {
+    const QString clave = para.trimmed().toUpper();
+    for (const FilaComposicion& fila : composicion_.filas()) {
+        if (fila.quitada) continue;
+        const QString p = fila.cabecera ? fila.texto(kColNombre) : fila.texto(kColPara);
+        if (p.trimmed().toUpper() == clave) return true;
+    }
+    return composicion_.paras().contains(clave, Qt::CaseInsensitive);
+}
+
+std::optional<QString> EditorFicha::nombreParaLibre(Espera& espera, const QString& para, const QString& donde,
+                                                    const std::function<bool(const QString&)>& ocupado) {
+    QString nombre = para;
+    while (ocupado(nombre)) {
+        espera.reset();
+        const plataforma::Respuesta r = shell::Preguntar_Texto(
+            "Añadir receta base a la " + textos_.registro,
+            "Ya existe el para '" + nombre + "' en " + donde + " de la " + textos_.registro +
+                "; introduzca un nuevo nombre para el 'Para' de la Receta Base:",
+            50, QString(), nombre.trimmed().toUpper());
+        espera.emplace();
+        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
+        nombre = r.texto;
+    }
+    return nombre;
+}
+
+bool EditorFicha::reemplazarConReceta(Espera& espera, const QString& texto) {
+    espera.reset();
+    const Boton b = MsgBox(texto, Icono::Pregunta, Botones::SiNo, QString("Añadir receta base a la " + textos_.registro));
+    espera.emplace();
+    return b == Boton::Si;
+}
+
+void EditorFicha::anadirLineaReceta(plataforma::ConexionBD& bd, const LineaFicha& l, const QString& para,
+                                    int posicion, double factor) {
+    // The product's name, unit and price as stored, and the line's own product key, even when
+    // that product no longer exists.
+    DatosProducto producto = Nombre_Producto(bd, l.idProducto);
+    producto.id = l.idProducto;
+    const QString cantidad =
+        plataforma::textoValor(plataforma::TipoValor::Peso, plataforma::LeerNumero(l.cantidad) * factor);
+    composicion_.anadirLineaReceta(producto, para, cantidad, l.observaciones, posicion, shell::Simbolo_moneda);
+}
+
+bool EditorFicha::fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta, double factor, Espera& espera,
+                                     bool* copiado) {
+    QList<QString> decididos;  // paras already asked about in this merge
+    for (const TramoPara& t : LecturaFicha::composicion(bd, kRecetasBase, idReceta)) {
+        QString para = t.para;
+        if (textos_.banquete) {
+            // A banquet sheet renames a clashing para of the recipe: a new name, asked until it
+            // is free; a cancel or an empty name ends the copy where it is.
+            const std::optional<QString> libre = nombreParaLibre(
+                espera, t.para.trimmed().toUpper(), "la composición", [this](const QString& n) { return paraEnComposicion(n); });
+            if (!libre) return false;
+            para = *libre;
+        } else {
+            bool tomar = true;
+            if (!decididos.contains(para) && composicion_.paraPresente(para)) {
+                tomar = reemplazarConReceta(
+                    espera, "Ya existe el para '" + para + "' en la composición de la " + textos_.registro +
+                                ".\r\n\r\n¿Desea cambiar la composición actual de dicho para por la composición "
+                                "existente en la Receta Base?");
+                if (tomar) composicion_.quitarPara(para);
+                elaboracionesModelo_.marcarCabeceras(para, tomar ? "C" : "N");
+            }
+            decididos << para;
+            if (!tomar) continue;
+        }
+        composicion_.Anadir_para(para);
+        int posicion = 0;
+        for (const LineaFicha& l : t.lineas) anadirLineaReceta(bd, l, para, ++posicion, factor);
+        *copiado = true;
+    }
+    return true;
+}
+
+bool EditorFicha::fundirPasosReceta(plataforma::ConexionBD& bd, qint64 idReceta, Espera& espera) {
+    for (const PasoFicha& paso : LecturaFicha::elaboraciones(bd, kRecetasBase, idReceta)) {
+        const QString id = QString::number(paso.id);
+        if (textos_.banquete) {
+            const std::optional<QString> para =
+                nombreParaLibre(espera, paso.para, "las elaboraciones",
+                                [this](const QString& n) { return elaboracionesModelo_.buscarCabecera(n) >= 0; });
+            if (!para) return false;
+            const int fila = elaboracionesModelo_.anadirParReceta(id, *para);
+            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, *para);
+            continue;
+        }
+        const int cab = elaboracionesModelo_.buscarCabecera(paso.para);
+        if (cab < 0) {
+            const int fila = elaboracionesModelo_.anadirParReceta(id, paso.para);
+            elaboracionesModelo_.escribirPaso(fila, id, paso.texto, paso.para);
+            continue;
+        }
+        const QString marca = elaboracionesModelo_.fila(cab).marca;
+        if (marca == "N") continue;
+        if (marca != "C" &&
+            !reemplazarConReceta(espera, "Ya existe el para '" + paso.para.trimmed().toUpper() +
+                                             "' en las elaboraciones de la " + textos_.registro +
+                                             ".\r\n\r\n¿Desea cambiar la elaboración actual de dicho para por la "
+                                             "elaboración existente en la Receta Base?"))
+            continue;
+        if (cab + 1 < elaboracionesModelo_.numFilas())
+            elaboracionesModelo_.escribirPaso(cab + 1, id, paso.texto, paso.para);
+    }
+    return true;
 }
 
 }  // namespace fichas

@@ -1018,16 +1018,18 @@ void EditorFicha::Anadir_elaboracion_Click() {
     elaboraciones_->clicCelda(paso, 2);
 }
 
+void EditorFicha::listarParas() {
+    QComboBox* p = combo("Paras");
+    const QSignalBlocker b(p);
+    const QString tecleado = p->currentText();
+    p->clear();
+    p->addItems(composicion_.paras());
+    p->setEditText(tecleado);
+}
+
 int EditorFicha::Anadir_para(const QString& paraTecleado) {
     const int fila = composicion_.Anadir_para(paraTecleado);
-    QComboBox* p = combo("Paras");
-    {
-        const QSignalBlocker b(p);
-        const QString tecleado = p->currentText();
-        p->clear();
-        p->addItems(composicion_.paras());
-        p->setEditText(tecleado);
-    }
+    listarParas();
     // "Para X" typed as an elaboration header already names para X.
     const QString cabecera = ModeloComposicion::cabeceraElaboracion(paraTecleado);
     if (!elaboracionesModelo_.Ya_existe_para_en_elab(paraTecleado) &&

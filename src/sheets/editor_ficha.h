@@ -24,6 +24,7 @@ class QToolButton;
 
 namespace plataforma {
 class ConexionBD;
+class RelojArena;
 }
 namespace productos {
 class FotoFicha;
@@ -43,6 +44,8 @@ class FotoFicha;
 // `modificado`. Every change of the lines or of the fields that steer the costing runs
 // `CosteFicha` and writes its result back.
 namespace fichas {
+
+struct LineaFicha;
 
 // The words of the messages that name the record ("la Ficha de Producción").
 struct TextosEditor {
@@ -211,6 +214,25 @@ private:
     };
     Instantanea instantanea() const;
     void restaurar(const Instantanea& antes);
+    // The para chooser lists the composition's paras again, keeping what is typed in it.
+    void listarParas();
+
+    // The steps of the base-recipe merge (Anadir_receta). `espera` is the wait pointer, given
+    // up around each question. False: the user stopped the merge (a banquet sheet's clashing
+    // para left without a new name); what was merged until then stays.
+    using Espera = std::optional<plataforma::RelojArena>;
+    bool fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta, double factor, Espera& espera,
+                            bool* copiado);
+    void anadirLineaReceta(plataforma::ConexionBD& bd, const LineaFicha& l, const QString& para, int posicion,
+                           double factor);
+    bool fundirPasosReceta(plataforma::ConexionBD& bd, qint64 idReceta, Espera& espera);
+    // A para already in the composition: a header, a line or an entry of the para list.
+    bool paraEnComposicion(const QString& para) const;
+    // `para`, or a new name asked until `ocupado` lets it go; none on a cancel or an empty name.
+    std::optional<QString> nombreParaLibre(Espera& espera, const QString& para, const QString& donde,
+                                           const std::function<bool(const QString&)>& ocupado);
+    // The question whether a para of the sheet takes the recipe's: true on Yes.
+    bool reemplazarConReceta(Espera& espera, const QString& texto);
 
     void construir();
     QWidget* construirCabecera();

@@ -270,11 +270,6 @@ bool Fichas_de_Produccion::validarGuardado() {
     if (!editor_->comprobarCampos()) return false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        if (!esNuevo() && !bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE IDFICHA = ? AND RB = ?",
-                                     {Id_registro(), v_.juego->rb})) {
-            MsgBox(v_.desaparecida, Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
-            return false;
-        }
         if (cambiaClasificacion()) {
             const QString clasificacion = editor_->texto("Clasificacion");
             const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, clasificacion).toLongLong();
@@ -309,6 +304,14 @@ bool Fichas_de_Produccion::cambiaClasificacion() const {
 
 qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id, bool nueva, bool cambiaClasi,
                                           const QString& nombre) {
+    // A sheet deleted elsewhere that the user chose to store again (the save's question) is
+    // stored as a new one, numbered anew: its key is never given again, and what was left
+    // under it (when no row of the table holds it) goes.
+    if (!nueva && !fichaGuardada(bd, *v_.juego, id)) {
+        if (!bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE IDFICHA = ?", {id})) borrarFilasDeFicha(bd, *v_.juego, id);
+        nueva = true;
+        cambiaClasi = true;
+    }
     QList<ValorColumna> columnas = editor_->valoresCabecera();
     if (!nombre.isNull()) columnas[0].valor = nombre;
     if (cambiaClasi) {
@@ -318,8 +321,7 @@ qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id
         columnas << ValorColumna{"idclasi_ficha", idClasi} << ValorColumna{"NUMFICHA", *num};
     }
     if (nueva) id = siguienteIdFicha(bd, *v_.juego);
-    if (escribirCabeceraFicha(bd, *v_.juego, id, nueva, columnas) != 1)
-        throw plataforma::ErrorBD(v_.desaparecida);
+    escribirCabeceraFicha(bd, *v_.juego, id, nueva, columnas);
     Guardar_composicion_ficha(bd, *v_.juego, id, editor_->composicion());
     Guardar_elaboraciones_ficha(bd, *v_.juego, id, editor_->elaboraciones());
     Guardar_Materiales(bd, *v_.juego, id, editor_->materiales());
@@ -545,7 +547,7 @@ void Fichas_de_Produccion::Ordenar_paras_Click() {
         [this] { return Id_ficha_actual(); }, v_.dialogoOrdenar, [this] { releerEstadoGuardado(); });
 }
 
-void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(true); }
+void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(); }
 
 void Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
     const bool conEdicion = origen != Origen::Consulta;

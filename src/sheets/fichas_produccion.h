@@ -41,10 +41,6 @@ struct VarianteFichas {
     // The fields the copy needs ("Clasificación", "Precio de Venta (PVP)").
     QStringList camposComo{"Clasificación", "Precio de Venta (PVP)"};
     QString duplicada = "Ficha de Producción duplicada correctamente.";
-    QString desaparecida =
-        "La Ficha de Producción que está en pantalla ya no se encuentra en la base de datos (se ha eliminado desde "
-        "otro puesto). Los cambios no se han guardado; puede guardarla como una ficha nueva con \"Guardar la Ficha "
-        "con otro nombre\".";
     // The delete: true cascades over the related tables after asking (sheets); false refuses a
     // record still named by a menu or a carta (base recipes).
     bool borradoEnCascada = true;
@@ -107,7 +103,8 @@ public:
     static Fichas_de_Produccion* Ver_detalle_ficha(qint64 id, Origen origen);
     void abrirEnDetalle(qint64 id, Origen origen);
 
-    // The products window's steps after a product was corrected (dependent-refresh registry).
+    // The products window's steps after a product was corrected (dependent-refresh registry):
+    // the toolbar's save, with its messages.
     void Guardar_datos_para_ver_detalle();
 
     // The sheet on screen, unsaved edits included, stored as a new sheet under a name asked for.

@@ -130,6 +130,16 @@ QList<MaterialElegido> leerMateriales(plataforma::ConexionBD& bd, const JuegoTab
     return r;
 }
 
+void borrarFilasDeFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id) {
+    bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.lineas), nombreSql(j.colLineaFicha)), {id});
+    bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.pasos), nombreSql(j.colPasoFicha)), {id});
+    bd.ejecutar("DELETE FROM " + kMateriales + " WHERE Idficha = ? AND Banquete = ?", {id, j.banquete});
+}
+
+bool fichaGuardada(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id) {
+    return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE IDFICHA = ? AND RB = ?").arg(nombreSql(j.cabecera)), {id, j.rb});
+}
+
 void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                  const QList<TablaRelacionada>& relacionadas) {
     // Sheets and base recipes share the header table: only a row of the set's own RB goes, and
@@ -140,9 +150,7 @@ void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 i
     } else {
         bd.ejecutar(QString("DELETE FROM %1 WHERE IDFICHA = ?").arg(nombreSql(j.cabecera)), {id});
     }
-    bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.lineas), nombreSql(j.colLineaFicha)), {id});
-    bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(j.pasos), nombreSql(j.colPasoFicha)), {id});
-    bd.ejecutar("DELETE FROM " + kMateriales + " WHERE Idficha = ? AND Banquete = ?", {id, j.banquete});
+    borrarFilasDeFicha(bd, j, id);
     for (const TablaRelacionada& t : relacionadas)
         bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(t.tabla), nombreSql(t.columna)), {id});
 }

@@ -81,6 +81,10 @@ struct TablaRelacionada {
 };
 void borrarFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id,
                  const QList<TablaRelacionada>& relacionadas = {});
+// Removes the lines, steps and materials (the set's Banquete value only) kept under key `id`.
+void borrarFilasDeFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);
+// True when the set holds a sheet of its own kind (its RB) with key `id`.
+bool fichaGuardada(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);
 
 // The rows a sheet of the set is made of (its row, lines, steps and materials), which a save
 // compares with those shown to find a change saved elsewhere.

@@ -217,7 +217,8 @@ void Preguntar_fichas(const QString& pregunta, const QString& titulo, const Jueg
 }
 
 void Preguntar_fichas_RB(const QString& pregunta, const QString& titulo) {
-    rellenarLista(titulo, pregunta, "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION ORDER BY NOMBREFICHA", {});
+    rellenarLista(titulo, pregunta,
+                  "SELECT IDFICHA, NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA <> -1 ORDER BY NOMBREFICHA", {});
 }
 
 QList<qint64> fichasElegidas() {

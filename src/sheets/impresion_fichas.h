@@ -57,8 +57,9 @@ informes::TrabajoImpresion trabajoFichaTecnica(const QString& seleccion, bool ve
 informes::TrabajoImpresion trabajoClasificacionPrecioCoste(const JuegoTablasFicha& juego = kFichasProduccion);
 
 // The pickers: the tick list filled with the products of sheet `idFicha`, with every sheet of
-// the set, or with every row of the production-sheet table (sheets and base recipes, for the
-// export). Each item carries its key, so that two rows of one name stay apart.
+// the set, or with every named row of the production-sheet table but the reserved one (sheets
+// and base recipes, for the export). Each item carries its key, so that two rows of one name
+// stay apart. Throws ErrorBD.
 void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo,
                          const JuegoTablasFicha& juego = kFichasProduccion);
 void Preguntar_fichas(const QString& pregunta, const QString& titulo, const JuegoTablasFicha& juego = kFichasProduccion);

@@ -31,7 +31,7 @@ void completar(informes::TrabajoImpresion& t) {
 
 bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
     auto noPreparado = [&t](const QString& causa) {
-        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, causa),
+        plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, plataforma::enLinea(causa)),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
     };
     try {

@@ -222,15 +222,12 @@ int VariedadesVino::marcadas() const { return contarMarcadas(filas_); }
 
 void VariedadesVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
     filas_.clear();
-    QSqlQuery q = bd.consulta(
-        "SELECT vv.iduva, u.variedad, vv.tantoporciento FROM Vinovariedad AS vv "
-        "LEFT JOIN variedaduva AS u ON u.iduva = vv.iduva WHERE vv.idvino = ? ORDER BY vv.rowid",
-        {idVino});
+    QSqlQuery q = bd.consulta("SELECT iduva, tantoporciento FROM Vinovariedad WHERE idvino = ? ORDER BY rowid", {idVino});
     while (q.next()) {
         Variedad v;
         v.iduva = q.value(0).toLongLong();
-        v.nombre = q.value(1).toString().isEmpty() ? QString(" ") : q.value(1).toString();
-        v.porcentaje = q.value(2).toInt();
+        v.nombre = Nombre_Uva(bd, v.iduva);
+        v.porcentaje = q.value(1).toInt();
         filas_ << v;
     }
 }
@@ -248,8 +245,11 @@ qint64 Id_Uva(plataforma::ConexionBD& bd, const QString& nombre) {
 }
 
 QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva) {
-    if (!bd.hayFilas("SELECT 1 FROM variedaduva LIMIT 1")) return QString();
-    const QString n = bd.valor("SELECT variedad FROM variedaduva WHERE iduva = ?", {iduva}).toString();
+    QSqlQuery q = bd.consulta("SELECT (SELECT variedad FROM variedaduva WHERE iduva = ?), "
+                              "EXISTS (SELECT 1 FROM variedaduva)",
+                              {iduva});
+    if (!q.next() || !q.value(1).toBool()) return QString();
+    const QString n = q.value(0).toString();
     return n.isEmpty() ? QString(" ") : n;
 }
 

@@ -216,7 +216,9 @@ private slots:
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         w->Command1()->click();
         QCOMPARE(g.pendientes(), 0);
-        QVERIFY(g.pedidas()[2].texto.startsWith("No se ha podido compactar la base de datos: "));
+        const QString inicio = "No se ha podido compactar la base de datos: ";
+        QVERIFY(g.pedidas()[2].texto.startsWith(inicio));
+        QVERIFY2(g.pedidas()[2].texto.at(inicio.size()).isLower(), qPrintable(g.pedidas()[2].texto));
         QCOMPARE(g.pedidas()[2].icono, Icono::Exclamacion);
         QVERIFY(w->Titulo()->text() != "Proceso Terminado - Base de Datos optimizada con éxito");
         QVERIFY(w->Command2()->isEnabled());  // the window can be closed

@@ -208,9 +208,11 @@ private slots:
         } else {
             a = ejecutar();
         }
-        QVERIFY2(a.texto.startsWith(orden == "hac_seg" ? "No se ha podido crear la copia de seguridad en '" + destino + "': "
-                                                       : QString("No se ha podido crear la nueva Base de Datos: ")),
-                 qPrintable(a.texto));
+        const QString inicio = orden == "hac_seg" ? "No se ha podido crear la copia de seguridad en '" + destino + "': "
+                                                  : QString("No se ha podido crear la nueva Base de Datos: ");
+        QVERIFY2(a.texto.startsWith(inicio), qPrintable(a.texto));
+        // The cause goes on the sentence, in lower case.
+        QVERIFY2(a.texto.at(inicio.size()).isLower(), qPrintable(a.texto));
         QVERIFY2(a.texto.contains(causa), qPrintable(a.texto + "\n" + a.detalle));
         QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
         QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));

@@ -319,7 +319,7 @@ private slots:
         EntornoPrueba::ejecutarSql(e_->ruta("Template.dll"), "ALTER TABLE Glosario DROP COLUMN termino;");
         const QString otra = e_->ruta("Otra.Mdb");
         const QString fallo = texto(otra);
-        QVERIFY2(fallo.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha con "
+        QVERIFY2(fallo.startsWith("No se ha podido importar la información del Trebalu V1: la base de datos hecha con "
                                   "la plantilla"),
                  qPrintable(fallo));
         QVERIFY(fallo.contains("columna Glosario.termino"));
@@ -352,7 +352,7 @@ private slots:
         const QString nueva = e_->ruta("Nueva.Mdb");
         const auto m = importar(w, v1, nueva);
         QCOMPARE(m.size(), 2);
-        QVERIFY2(m[1].texto.startsWith("No se ha podido importar la información del Trebalu V1: La base de datos hecha "
+        QVERIFY2(m[1].texto.startsWith("No se ha podido importar la información del Trebalu V1: la base de datos hecha "
                                        "con la plantilla '" + plantilla + "' " + motivo),
                  qPrintable(m[1].texto));
         QVERIFY(!QFileInfo::exists(nueva));

@@ -449,7 +449,7 @@ private slots:
                  (QList<QVariantList>{{10}, {11}}));
         QCOMPARE(uno(destino_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 20").toInt(), 0);
         const QString log = QString::fromUtf8(leerFichero(r.rutaLog));
-        QVERIFY2(log.contains("  - Ficha de Producción no importada: La base de datos ha rechazado el cambio"), qPrintable(log));
+        QVERIFY2(log.contains("  - Ficha de Producción no importada: la base de datos ha rechazado el cambio"), qPrintable(log));
         QVERIFY(log.contains("pasos no admitidos"));
     }
 

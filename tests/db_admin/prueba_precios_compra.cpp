@@ -147,7 +147,9 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         MDI::existente()->ejecutarComando("opcion_actualizar_precios");
         QCOMPARE(g.pendientes(), 0);
-        QVERIFY(g.pedidas()[1].texto.startsWith("No se han podido actualizar los precios de compra: "));
+        QVERIFY2(g.pedidas()[1].texto.startsWith(
+                     "No se han podido actualizar los precios de compra: la base de datos ha rechazado el cambio"),
+                 qPrintable(g.pedidas()[1].texto));
         QCOMPARE(g.pedidas()[1].icono, Icono::Exclamacion);
         for (qint64 id : {1, 2, 3, 4, 5}) QCOMPARE(precio(id), 9.99);
     }

@@ -388,6 +388,32 @@ private slots:
         QCOMPARE(g.mensajes().last().texto, QString("El registro se ha visto modificado.\n\n¿Desea guardar los cambios?"));
     }
 
+    // A menu whose client another copy of the program added after the list was read shows that
+    // client (Nombre_Cliente finds it), and a save keeps it; a client that is gone shows " ".
+    void cliente_anadido_en_otra_parte() {
+        ejecutar(kTresMenus);
+        auto w = abrir();
+        auto* c = qobject_cast<QComboBox*>(w->campo("Cliente"));
+        QCOMPARE(c->count(), 4);
+        ejecutar("INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2) VALUES (9, 'Luis', 'Sanz', NULL);"
+                 "UPDATE Menus SET idclientes = 9 WHERE IdMenu = 1;"
+                 "UPDATE Menus SET idclientes = 77 WHERE IdMenu = 2");
+        w->pulsarBoton("Ultimo");  // Menú otoño
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú otoño"));
+        QCOMPARE(texto(w.get(), "Cliente"), QString("Luis Sanz"));
+        QCOMPARE(c->currentData().toLongLong(), qint64(9));
+        QVERIFY(!w->Registro_modificado());
+        linea(w.get(), "pax")->setText("12");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        ConexionBD bd(bd_);
+        QCOMPARE(bd.valor("SELECT idclientes FROM Menus WHERE IdMenu = 1").toLongLong(), qint64(9));
+        w->pulsarBoton("Anterior");  // Menú invierno, its client gone
+        QCOMPARE(texto(w.get(), "nombre"), QString("Menú invierno"));
+        QCOMPARE(texto(w.get(), "Cliente"), QString(" "));
+    }
+
     void borrar_y_ganchos() {
         ejecutar(kTresMenus);
         auto w = abrir();

@@ -6,10 +6,9 @@
 // The paths are a table: a path is one more row (the window it reaches and how it is taken).
 #include "sesion/perfil.h"
 #include "arranque_administrador.h"
-#include "base_recipes/recetas_base.h"
-#include "banquets/fichas_banquetes.h"
 #include "cartas/cartas.h"
 #include "entorno.h"
+#include "guion.h"
 #include "partners/clientes.h"
 #include "partners/clientes_datos.h"
 #include "partners/enlaces.h"
@@ -23,6 +22,7 @@
 #include "prueba_main.h"
 #include "queries/detalle.h"
 #include "registro/formulario_registro.h"
+#include "registro/refresco_dependientes.h"
 #include "service_control/control_raciones.h"
 #include "sesion_prueba.h"
 #include "sheets/fichas_produccion.h"
@@ -122,11 +122,11 @@ const QList<std::pair<QString, Camino>>& enlaces() {
           }}},
         {"Menús: Ver detalle de la Ficha",
          {"Fichas_de_Produccion", [](Formulario_registro*) { fichas::Fichas_de_Produccion::Ver_detalle_ficha(2, Origen::Menu); }}},
-        {"Ver detalle de la Receta Base",
-         {"Recetas_Base", [](Formulario_registro*) { recetas::Recetas_Base::Ver_detalle_receta(3, Origen::Consulta); }}},
-        {"Menús de banquetes: Ver detalle de la Ficha",
+        {"Consultas: una receta base",
+         {"Recetas_Base", [](Formulario_registro*) { consultas::abrirResultado(consultas::Destino::Fichas, "3"); }}},
+        {"Fichas de banquetes: abrir en detalle",
          {"Fichas_de_Produccion_banquetes",
-          [](Formulario_registro*) { banquetes::Fichas_de_Produccion_banquetes::Ver_detalle_ficha_banquete(1, Origen::Menu); }}},
+          [](Formulario_registro* w) { qobject_cast<fichas::Fichas_de_Produccion*>(w)->abrirEnDetalle(1, Origen::Menu); }}},
         {"Productos: Test de rendimiento", {"Test_rendimiento", [](Formulario_registro*) { productos::Visualizar_Test("MERLUZA"); }}},
         {"Productos: crear Test de rendimiento",
          {"Test_rendimiento", [](Formulario_registro*) { productos::Visualizar_Test("QUESO DE CABRA"); }}},
@@ -187,6 +187,7 @@ class PruebaRegistroAbierto : public QObject {
     QString base_;
     QString bd_;
     int copia_ = 0;
+    QStringList ventanasRegistro_;  // the program's record windows
 
     void cerrarVentanas() {
         Contestador c;
@@ -199,6 +200,9 @@ private slots:
         entorno_ = std::make_unique<EntornoPrueba>();
         base_ = entorno_->crearBaseDatosConDatos("base.mdb");
         prepararProgramaEntero();
+        init();
+        ventanasRegistro_ = robustez::ventanasDeRegistroDelPrograma(mdi());
+        cleanup();
     }
     void init() {
         shell::MDI::descargar();
@@ -213,6 +217,12 @@ private slots:
         cerrarConexionesLibres();
     }
     void cleanupTestCase() { entorno_.reset(); }
+
+    // The test data's yield test 2 names a product that is gone: it cannot be saved.
+    void soloRegistrosQueSeGuardan() {
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = 2;"
+                                        "DELETE FROM Test_rendimiento WHERE Id = 2");
+    }
 
     void registro_abierto_desde_otra_ventana_data() {
         QTest::addColumn<QString>("ventana");
@@ -270,6 +280,108 @@ private slots:
         QCOMPARE(int(w->estado()), int(estado));
         QCOMPARE(w->Caption(), titulo);
         QVERIFY(w->isVisible());
+    }
+
+    // A window handed back after a record opened from it was saved in another window's detail
+    // mode (a product for the sheet and yield-test windows, a sheet for the carta and menu
+    // windows): "Sí" to its question saves the changes on screen as the toolbar's save does,
+    // with its messages, and the window then shows what was stored.
+    void vuelta_tras_guardar_en_detalle_data() {
+        QTest::addColumn<int>("dependiente");
+        QTest::addColumn<bool>("trasProducto");
+        for (const productos::Dependiente d : productos::dependientesDeProductos())
+            QTest::newRow(qPrintable("producto: " + productos::nombreDependiente(d))) << int(d) << true;
+        for (const productos::Dependiente d : productos::dependientesDeFichas())
+            QTest::newRow(qPrintable("ficha: " + productos::nombreDependiente(d))) << int(d) << false;
+    }
+    void vuelta_tras_guardar_en_detalle() {
+        QFETCH(int, dependiente);
+        QFETCH(bool, trasProducto);
+        const auto d = productos::Dependiente(dependiente);
+        soloRegistrosQueSeGuardan();
+        QPointer<Formulario_registro> w;
+        QLineEdit* caja = nullptr;
+        {
+            Contestador preparar;
+            w = abrir(productos::nombreDependiente(d));
+            QVERIFY2(w, "la ventana no se abre");
+            caja = teclear(w);
+            QVERIFY2(caja, "no hay caja en la que teclear");
+        }
+        const QString tecleado = caja->text();
+        const QVariant id = w->Id_registro();
+
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        if (trasProducto) productos::Refrescar_formularios_dependientes();
+        else productos::Refrescar_ventanas_de_fichas();
+        QCoreApplication::processEvents();
+        QVERIFY(!g.inesperada());
+        QCOMPARE(g.pendientes(), 0);
+        const QList<Peticion> m = g.mensajes();
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[0].texto, productos::explicacionDependiente(d) + "\n\n" + productos::preguntaDependiente(d));
+        QCOMPARE(m[1].texto, QString("Información guardada correctamente."));
+        QCOMPARE(m[1].titulo, QString("Guardar datos"));
+        QVERIFY2(w, "la ventana se ha cerrado");
+        QVERIFY(!w->Registro_modificado());
+        QCOMPARE(w->Id_registro(), id);
+        QCOMPARE(caja->text(), tecleado);
+    }
+
+    // A stored record deleted elsewhere (another copy of the program) after it was shown, then
+    // saved: every record window asks the record base's question, and "Sí" writes the screen as
+    // the pattern's save does when no row matches (a row is added), and shows what was stored.
+    void guardar_registro_borrado_en_otra_parte_data() {
+        QTest::addColumn<QString>("ventana");
+        QVERIFY(!ventanasRegistro_.isEmpty());
+        for (const QString& v : ventanasRegistro_) QTest::newRow(qPrintable(v)) << v;
+    }
+    void guardar_registro_borrado_en_otra_parte() {
+        QFETCH(QString, ventana);
+        soloRegistrosQueSeGuardan();
+        QPointer<Formulario_registro> w;
+        QLineEdit* caja = nullptr;
+        {
+            Contestador preparar;
+            w = abrir(ventana);
+            QVERIFY2(w, "la ventana no se abre");
+            caja = teclear(w);
+            QVERIFY2(caja, "no hay caja en la que teclear");
+        }
+        const QString tecleado = caja->text();
+        const registro::DescripcionRegistro& d = w->descripcion();
+        const auto filas = [&](const QVariant& id) {
+            ConexionBD bd(bd_);
+            return bd.valor(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(d.columnaClave)),
+                            {id})
+                .toInt();
+        };
+        const QVariant id = w->Id_registro();
+        QCOMPARE(filas(id), 1);
+        {
+            ConexionBD bd(bd_);
+            bd.ejecutar(QString("DELETE FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(d.columnaClave)), {id});
+        }
+        QCOMPARE(filas(id), 0);
+
+        Contestador c;
+        w->pulsarBoton("Guardar");
+        QCoreApplication::processEvents();
+        QVERIFY2(!c.pedidas.isEmpty(), "guarda sin preguntar");
+        // The product window refuses instead, naming the deletion (its own tests pin that): a
+        // product comes back only through "Nuevo", numbered in its family again.
+        QEXPECT_FAIL("Productos", "el producto borrado en otra parte no se vuelve a crear", Abort);
+        QCOMPARE(c.pedidas.first().texto, registro::kBorradoFuera);
+        bool confirmado = false;
+        for (const Peticion& p : c.pedidas)
+            confirmado = confirmado || p.texto.startsWith("Información guardada correctamente.");
+        QVERIFY2(confirmado, "no dice que ha guardado");
+        QVERIFY2(w, "la ventana se ha cerrado");
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(!w->Fallo_al_guardar());
+        QCOMPARE(filas(w->Id_registro()), 1);
+        QCOMPARE(caja->text(), tecleado);
     }
 };
 

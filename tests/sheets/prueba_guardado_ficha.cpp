@@ -540,18 +540,43 @@ private slots:
         QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 1"), 1);
     }
 
+    // A sheet deleted elsewhere (its row only: the lines left under its key) and then saved: the
+    // record base's question; "No" drops the screen, "Sí" stores it as a new sheet, under a key
+    // never given, numbered anew, with its lines, and what was left under the old key goes.
     void guardar_borrada_en_otro_puesto() {
         auto w = abrir();
         w->editor()->escribir("Partida", "Fría");
         ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = 6");
         Guion g;
-        g.responder("mensaje", Boton::Aceptar);
+        g.responder("mensaje", Boton::Cancelar);
         QVERIFY(!w->guardarConPermiso());
-        QVERIFY(g.mensajes().value(0).texto.startsWith("La Ficha de Producción que está en pantalla ya no se encuentra"));
-        // It names the copy button as its tip reads.
-        QVERIFY(g.mensajes().value(0).texto.contains("\"Guardar la Ficha con otro nombre\""));
-        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'Ensalada de la casa'"), 0);
-        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 6"), 3);
+        QCOMPARE(g.mensajes().value(0).texto, registro::kBorradoFuera);
+        QCOMPARE(w->editor()->texto("Partida"), QString("Fría"));
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(1).texto, registro::kBorradoFuera);
+        QCOMPARE(g.mensajes().value(2).texto, QString("Información guardada correctamente."));
+        const qint64 id = w->Id_registro().toLongLong();
+        QVERIFY(id > 7);
+        QCOMPARE(w->Id_ficha_actual(), id);
+        QCOMPARE(w->Num_ficha_actual(), qint64(1002));
+        QCOMPARE(w->editor()->texto("nombre"), QString("Ensalada de la casa"));
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = ? AND PARTIDA = 'Fría' AND "
+                             "NUMFICHA = 1002 AND idclasi_ficha = 1000 AND RB = 0",
+                        {id}),
+                 1);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = ?", {id}), 3);
+        QCOMPARE(contar(bd_, "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = ?", {id}), 2);
+        for (const char* t : {"FICHASPRODUCTO", "FICHASPROELABORACIONES", "\"Materiales Restaurante\""})
+            QCOMPARE(contar(bd_, QString("SELECT count(*) FROM %1 WHERE idficha = 6").arg(t)), 0);
+        // Deleted again: "No" drops the screen and shows a stored sheet.
+        w->editor()->escribir("Partida", "Caliente");
+        ejecutar(QString("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = %1").arg(id));
+        g.responder("mensaje", Boton::No);
+        QVERIFY(!w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(3).texto, registro::kBorradoFuera);
+        QVERIFY(!w->Registro_modificado());
+        QVERIFY(w->Id_registro().toLongLong() != id);
     }
 
     // ---- Materials ------------------------------------------------------------------------------
