@@ -1,6 +1,7 @@
 // The log-in on a file that is not the program's own: one of another format, one with a trigger,
 // an index, a constraint or a collation the program does not have, or one in another journal
 // mode; as a user and as the master log-in.
+#include "sesion/claves.h"
 #include "sesion/perfil.h"
 #include "shell/inicio_sesion.h"
 #include "entorno.h"
@@ -10,6 +11,7 @@
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "usuarios_prueba.h"
 
 #include <QFile>
@@ -116,7 +118,9 @@ private slots:
         Guion g;
         g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
         QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
-        ponerClaveMaestra("tresmelund");
+        // The master password's hash, made once (a hash takes a good part of a second by design).
+        static const QString kMaestra = acceso::hashClave("tresmelund");
+        QVERIFY(shell::EscribirEnIni("Seguridad", "Clave_maestra", kMaestra));
         QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
         QCOMPARE(g.pedidas().size(), 2);
         for (const Peticion& p : g.pedidas()) {
