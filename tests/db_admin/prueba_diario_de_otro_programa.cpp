@@ -23,8 +23,11 @@
 #include <QDir>
 #include <algorithm>
 #include <csignal>
+#include <linux/capability.h>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace plataforma;
@@ -70,6 +73,24 @@ int contar(const QString& ruta, const char* sql) {
     }
     sqlite3_close_v2(h);
     return n;
+}
+
+// Runs `orden` without the right to write any file or folder its permissions do not open to
+// everybody: as an ordinary user when the test runs as the superuser, who may still read and look
+// through every folder (a test's temporary folders are the superuser's alone); as itself otherwise.
+void sinDerechoDeEscritura(const std::function<void()>& orden) {
+    if (::geteuid() != 0) return orden();
+    setfsgid(65534);
+    setfsuid(65534);
+    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct datos[2]{};
+    if (::syscall(SYS_capget, &cabecera, datos) == 0) {
+        datos[0].effective |= 1u << CAP_DAC_READ_SEARCH;
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
+    orden();
+    setfsuid(0);  // the superuser's rights on files come back with it
+    setfsgid(0);
 }
 
 }  // namespace
@@ -431,10 +452,9 @@ private slots:
         const auto lectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         const auto paso = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
         for (const QString& f : {ruta, ruta + "-journal"}) QVERIFY(QFile::setPermissions(f, lectura));
-        QVERIFY(QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | lectura | paso));
         QVERIFY(QFile::setPermissions(carpeta, lectura | paso));
         bdadmin::ResultadoCompactacion r;
-        comoUsuarioCorriente([&] { r = bdadmin::compactarBaseDatos(ruta); });
+        sinDerechoDeEscritura([&] { r = bdadmin::compactarBaseDatos(ruta); });
         QVERIFY(QFile::setPermissions(carpeta, lectura | paso | QFileDevice::WriteOwner));
         QVERIFY(!r.correcto);
         QString principal, detalle;
