@@ -55,6 +55,30 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     plataforma::cerrarConexionesLibres();
     const QString enUso = "la base de datos está en uso por otro programa, que la tiene bloqueada; vuelva a intentarlo "
                           "cuando quede libre.";
+    // The file as its check finds it (another program's half-done write undone first): one that
+    // cannot be read as a database is named as the check names it; what it holds of its own is
+    // named by the check of the copy.
+    {
+        using plataforma::ComprobacionBD;
+        const ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
+        QString causa;
+        switch (c.estado) {
+        case ComprobacionBD::EnUso: causa = enUso; break;
+        case ComprobacionBD::Danada:
+            causa = "la base de datos está dañada: la comprobación de sus páginas ha encontrado errores. Recupérela de "
+                    "una copia de seguridad.";
+            break;
+        case ComprobacionBD::NoEsBD: causa = "el fichero no es una base de datos."; break;
+        case ComprobacionBD::EscrituraAMedias:
+            causa = "la base de datos tiene a medias una escritura de otro programa, que no se ha podido deshacer: "
+                    "el programa ha de poder escribir en el fichero y en su carpeta.";
+            break;
+        default: break;
+        }
+        if (!causa.isEmpty()) r.detalle = plataforma::conDetalle(causa, c.detalle);
+        plataforma::cerrarConexionesLibres();
+        if (!r.detalle.isEmpty()) return r;
+    }
     // The file in the program's journal mode first: one in WAL mode would leave its journals
     // beside the copy that takes its place.
     try {

@@ -542,6 +542,20 @@ bool recuperacionPermitida(const QString& rutaBD) {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         return false;
     }
+    // Another program's half-done write that the check could not undo would be played back over
+    // the restored file at its first opening.
+    if (c.estado == plataforma::ComprobacionBD::EscrituraAMedias) {
+        plataforma::MsgBox(plataforma::conDetalle("La copia de seguridad no se puede recuperar ahora: otro programa dejó "
+                                                  "a medias una escritura en la base de datos ('" +
+                                                      rutaBD +
+                                                      "'), y no se ha podido deshacer; el programa ha de poder "
+                                                      "escribir en el fichero y en su carpeta para hacerlo. Compruebe "
+                                                      "sus permisos y vuelva a intentarlo.\n\nNo se ha modificado "
+                                                      "ningún fichero.",
+                                                  c.detalle),
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
+        return false;
+    }
     // A file the program cannot open (missing, damaged, not of its format) is what the restore
     // is for: anybody may put a backup in its place.
     if (!c.correcta()) return true;

@@ -5,6 +5,7 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/esquema.h"
 #include "sheets/consultas_ficha.h"
@@ -286,6 +287,19 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     const PresenciaV1 p = BD_Correcta(lector.tablas());
     if (QFileInfo::exists(destino)) {
         if (error) *error = QString("El archivo '%1' ya existe.").arg(destino);
+        return false;
+    }
+    // The template is read with what the engine keeps beside it: another program's half-done write
+    // on it is undone first, as before every check of a file.
+    try {
+        plataforma::deshacerEscrituraAjena(plantilla);
+    } catch (const ErrorBD& e) {
+        if (error)
+            *error = plataforma::conDetalle(QString("Otro programa dejó a medias una escritura en la plantilla '%1', y "
+                                                    "no se ha podido deshacer: el programa ha de poder escribir en "
+                                                    "ella y en su carpeta.")
+                                                .arg(plantilla),
+                                            e.texto());
         return false;
     }
     if (!QFile::copy(plantilla, destino)) {

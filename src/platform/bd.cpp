@@ -642,6 +642,33 @@ PasoSentencia::~PasoSentencia() {
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
+bool escrituraAMedias(const QString& ruta) {
+    const QByteArray fichero = QFile::encodeName(ruta);
+    // Nothing beside the file, or an empty journal (which the engine never plays back): the usual
+    // case costs one look into the folder.
+    struct stat st {};
+    if (::stat((fichero + "-journal").constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+    // Whether nobody holds it any more (its writer was killed) is the engine's to say: a connection
+    // that may not write finds such a journal at its first read, and stops there, touching nothing.
+    // A journal of a write going on now (its writer holds the file) is not one: that connection
+    // reads, or waits, as any other.
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(fichero.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        rc = sqlite3_extended_errcode(h);
+    }
+    sqlite3_close_v2(h);
+    return rc == SQLITE_READONLY_ROLLBACK;
+}
+
+QString mensajeEscrituraAMedias(const QString& ruta) {
+    return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%1-journal') "
+                   "sigue junto a ella. El programa no trabaja en ella hasta comprobarla de nuevo, lo que deshace esa "
+                   "escritura: vuelva a iniciar sesión («Cambiar de Usuario») o a abrir el programa.")
+        .arg(ruta);
+}
+
 int esperaBloqueo() { return g_esperaBloqueo; }
 
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
@@ -650,6 +677,8 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
     absoluta_ = fi.absoluteFilePath();
+    // The engine would undo it at this connection's first read, unseen by any check.
+    if (escrituraAMedias(absoluta_)) throw ErrorBD(mensajeEscrituraAMedias(ruta), kCodigoEscrituraAMedias);
     Identidad actual;
     Libre libre;
     if (leerIdentidad(absoluta_, actual) && reserva().tomar(absoluta_, !soloLectura, actual, libre)) {
@@ -871,6 +900,10 @@ QVariant ConsultaPreparada::valor(int columna) const {
 }
 
 ManejadorBD::ManejadorBD(const QString& ruta, int modo) : ruta_(QFileInfo(ruta).absoluteFilePath()) {
+    if (escrituraAMedias(ruta_)) {
+        error_ = mensajeEscrituraAMedias(ruta);
+        return;
+    }
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, modo, nullptr);
     if (rc != SQLITE_OK) {

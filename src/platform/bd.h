@@ -60,6 +60,20 @@ QString explicarErrorBD(const ErrorBD& e);
 void establecerEsperaBloqueo(int ms);
 int esperaBloqueo();
 
+// Another program's half-done write: a rollback journal ("<file>-journal") beside the file that
+// no program holds any more (the one that wrote it was killed in the middle of a write). The
+// engine would play it back into the file at the first connection that may write the file, and
+// the file would then be in a state nobody checked. No connection of the program does that: a
+// ConexionBD or a ManejadorBD on such a file fails with ErrorBD of code kCodigoEscrituraAMedias
+// (the message names the half-done write), and only the check of the file (comprobarBaseDatos)
+// lets the engine undo it, under the file's lock, before it judges what the file then holds.
+inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
+// True when such a journal lies beside the file at `ruta`, as the engine itself finds it (only
+// looked for when a journal is there at all); the file is not touched.
+bool escrituraAMedias(const QString& ruta);
+// The message of a connection refused for that reason.
+QString mensajeEscrituraAMedias(const QString& ruta);
+
 // A column of a table, by the program's own names.
 struct ColumnaSql {
     QString tabla;
@@ -68,7 +82,8 @@ struct ColumnaSql {
 
 class ConexionBD {
 public:
-    // Opens an existing database file (never creates one). Throws ErrorBD on failure.
+    // Opens an existing database file (never creates one). Throws ErrorBD on failure, and for a
+    // file with another program's half-done write beside it (escrituraAMedias).
     explicit ConexionBD(const QString& ruta, bool soloLectura = false);
     ~ConexionBD();
     ConexionBD(const ConexionBD&) = delete;
@@ -204,7 +219,8 @@ void soloLecturaEnEstaCopia();
 // Transaccion on it; a write run on h() around both is refused at its commit and told.
 class ManejadorBD {
 public:
-    // `modo`: the sqlite3_open_v2 flags. Check ok() / error().
+    // `modo`: the sqlite3_open_v2 flags. Check ok() / error(); a file with another program's
+    // half-done write beside it is not opened (escrituraAMedias).
     ManejadorBD(const QString& ruta, int modo);
     ~ManejadorBD();
     ManejadorBD(const ManejadorBD&) = delete;

@@ -352,6 +352,7 @@ void avisarErrorBD(const ErrorBD& e) {
     MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
            danada                                  ? QString("Base de datos dañada")
            : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
+           : e.codigo() == kCodigoEscrituraAMedias ? QString("Escritura a medias en la base de datos")
            : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")
                                                    : "Error Nº " + codigo);
 }

@@ -762,6 +762,8 @@ QString ComprobacionBD::motivo() const {
     case Correcta: return QString();
     case NoEncontrada: return "no se encuentra el fichero.";
     case EnUso: return "otro programa la tiene bloqueada; no se puede comprobar ahora (" + detalle + ").";
+    case EscrituraAMedias:
+        return "tiene a medias una escritura de otro programa, que no se ha podido deshacer (" + detalle + ").";
     case NoEsBD: return "no es una base de datos (" + detalle + ").";
     case Danada: return "está dañada: la comprobación de sus páginas ha encontrado errores (" + detalle + ").";
     case SinTablas: return vacia ? "no tiene ninguna tabla: es un fichero vacío (0 bytes)." : "no tiene ninguna tabla.";
@@ -887,6 +889,16 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         }
         return r;
     };
+    // What is judged is the file as the engine reads it: another program's half-done write first
+    // undone (or the file refused, saying so).
+    try {
+        deshacerEscrituraAjena(ruta);
+    } catch (const ErrorBD& e) {
+        if (motivoErrorBD(e) == MotivoErrorBD::EnUso) return fallo(e);
+        r.estado = ComprobacionBD::EscrituraAMedias;
+        r.detalle = e.texto();
+        return r;
+    }
     QStringList errores;  // what the check of every page found
     std::optional<ErrorBD> paginas;  // the check of the pages could not run to its end
     try {
@@ -942,6 +954,32 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         }
     }
     return r;
+}
+
+void deshacerEscrituraAjena(const QString& ruta) {
+    if (!escrituraAMedias(ruta)) return;
+    // One connection that may write: its first read finds the journal nobody holds, takes the
+    // file's lock and plays the journal back into the file, as the engine does for any program.
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(h, esperaBloqueo());
+        sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        rc = sqlite3_extended_errcode(h);
+    }
+    if (rc != SQLITE_OK) {
+        // A file the program may only read is opened for reading only: the engine says it
+        // cannot write it back.
+        const ErrorBD e(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)),
+                        QString::number(h ? sqlite3_extended_errcode(h) : rc));
+        sqlite3_close_v2(h);
+        throw e;
+    }
+    sqlite3_close_v2(h);
+    // A journal played back but left beside the file (its folder cannot be written) would be
+    // played back again over whatever the file holds next.
+    if (escrituraAMedias(ruta))
+        throw ErrorBD(QString("no se ha podido quitar el diario '%1-journal'.").arg(ruta));
 }
 
 void ponerDiarioDelPrograma(const QString& ruta) {

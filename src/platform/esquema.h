@@ -98,6 +98,7 @@ struct ComprobacionBD {
         Correcta,
         NoEncontrada,  // no regular file at the path
         EnUso,         // another program holds it locked: it cannot be looked at now
+        EscrituraAMedias,  // another program's half-done write beside it, which could not be undone
         NoEsBD,        // not a database file (or an encrypted one)
         Danada,        // the integrity check found broken pages
         SinTablas,     // a database without a single table (a file of 0 bytes among them)
@@ -114,10 +115,20 @@ struct ComprobacionBD {
     // when it is correct.
     QString motivo() const;
 };
-// A file that passes and is in WAL mode is put in the program's journal mode
-// (ponerDiarioDelPrograma): that is the one change the check makes; another program that holds
-// such a file open keeps it from entering (EnUso).
+// A file is read with what the engine keeps beside it: another program's half-done write on it
+// (deshacerEscrituraAjena) is undone first, and the check judges what the file then holds; one
+// that cannot be undone is refused (EscrituraAMedias). A file that passes and is in WAL mode is
+// put in the program's journal mode (ponerDiarioDelPrograma). Those are the only changes the
+// check makes; another program that holds such a file open keeps it from entering (EnUso).
 ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+
+// Lets the engine undo another program's half-done write on the file at `ruta` (a journal that
+// nobody holds beside it, plataforma::escrituraAMedias): one connection that may write, whose
+// first read plays the journal back into the file under the file's lock, as the engine does.
+// Nothing when there is none. Throws ErrorBD when the engine cannot (the file or its folder
+// cannot be written, another program holds the file). Run by the check of a file, and before a
+// file's bytes are copied (a template), never by a connection that is to work on the file.
+void deshacerEscrituraAjena(const QString& ruta);
 
 // Puts a database file in the program's journal mode: a rollback journal beside it only while a
 // write lasts, never WAL. A file in WAL mode has what its journal holds played into it and is

@@ -240,7 +240,7 @@ void iniciarDeNuevo() {
 
 // What became of the file logged in on, seen through the path `rutaBD` (and, inside a write
 // transaction on it, through its connection `bd`, which holds the file).
-enum class Cambio { Ninguno, Sustituida, ConUsuarios };
+enum class Cambio { Ninguno, Sustituida, ConUsuarios, EscrituraAMedias };
 
 // Whether the file at `rutaBD` holds users, seen through the session's own connection: read
 // only when another connection committed since it was last found without users.
@@ -282,6 +282,9 @@ Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     const Identidad ahora = identidadDe(rutaBD);
     if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
     if (!(ahora == s.identidad)) return Cambio::Sustituida;
+    // Another program's half-done write on it: no connection of the program undoes it, the check
+    // of the start-up does, before it judges the file again.
+    if (!h && plataforma::escrituraAMedias(rutaBD)) return Cambio::EscrituraAMedias;
     // Outside an operation that holds the file, a file another program turned to WAL mode goes
     // back to the rollback journal.
     if (!h) devolverAlDiario(rutaBD);
@@ -295,6 +298,10 @@ Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
 }
 
 QString mensajeCambio(Cambio c, const QString& rutaBD) {
+    if (c == Cambio::EscrituraAMedias)
+        return "Otro programa dejó a medias una escritura en la base de datos en uso ('" + rutaBD +
+               "'): el programa la comprueba de nuevo, lo que deshace esa escritura, antes de seguir trabajando en "
+               "ella. Inicie sesión de nuevo.";
     if (c == Cambio::ConUsuarios)
         return "La base de datos en uso ('" + rutaBD +
                "') tiene ahora usuarios dados de alta: desde ahora solo se trabaja en ella tras iniciar sesión "

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace acceso {
 
 namespace {
@@ -178,7 +180,17 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // Nothing is written into the file before it has passed the check of its schema (a trigger
     // of its own would run at the first write).
     bool enClaro = false;
-    if (Usuario_correcto(nombre, contrasena, &enClaro)) {
+    bool correcto = Usuario_correcto(nombre, contrasena, &enClaro);
+    // No user could be looked for in a file whose users cannot be read (one without tables, of 0
+    // bytes, not a database, damaged, or with another program's half-done write on it): the
+    // check names why, or undoes that write (no connection of the program does), after which the
+    // user is looked for again.
+    std::optional<plataforma::ComprobacionBD> previa;
+    if (!correcto && !usuariosLegibles()) {
+        previa = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+        if (previa->correcta()) correcto = Usuario_correcto(nombre, contrasena, &enClaro);
+    }
+    if (correcto) {
         const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
         if (comprobacion.correcta()) {
             if (enClaro) Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
@@ -198,16 +210,14 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
         return formatoIncorrecto(comprobacion);
     }
     if (!esAccesoMaestro(nombre, contrasena)) {
-        // No user could be looked for in a file whose users cannot be read (one without tables,
-        // of 0 bytes, not a database): its cause is told, not a wrong name or password.
-        if (!usuariosLegibles()) {
-            const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
-            if (comprobacion.estado == plataforma::ComprobacionBD::EnUso) {
-                shell::avisarBaseNoValida(comprobacion);
+        // The cause of users that cannot be read is told, not a wrong name or password.
+        if (previa) {
+            if (previa->estado == plataforma::ComprobacionBD::EnUso) {
+                shell::avisarBaseNoValida(*previa);
                 return Resultado::Incorrecto;
             }
-            if (!comprobacion.correcta() && comprobacion.estado != plataforma::ComprobacionBD::NoEncontrada)
-                return formatoIncorrecto(comprobacion);
+            if (!previa->correcta() && previa->estado != plataforma::ComprobacionBD::NoEncontrada)
+                return formatoIncorrecto(*previa);
         }
         plataforma::MsgBox(kMensajeAccesoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            "Inicio de sesión");
@@ -245,9 +255,20 @@ void InicioSesion::cancelar() {
 void Cambiar_usuario() {
     shell::Ruta_base_datos = shell::LeerIni("Servidor", "Localizacion");
     bool hayUsuarios = false;
-    try {
+    auto leerUsuarios = [&hayUsuarios] {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         hayUsuarios = bd.hayFilas("SELECT * FROM USUARIOS ORDER BY NOMBRE ASC");
+    };
+    try {
+        try {
+            leerUsuarios();
+        } catch (const plataforma::ErrorBD& e) {
+            // Another program's half-done write on the file: the check undoes it (no connection of
+            // the program does), and the users are read again; the log-in judges the file.
+            if (e.codigo() != plataforma::kCodigoEscrituraAMedias) throw;
+            plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+            leerUsuarios();
+        }
     } catch (const plataforma::ErrorBD& e) {
         // The working database is now the one Fichero.INI names, which nobody has logged in to:
         // no rights are left, and the menus are those of a cancelled log-in, from which the
@@ -258,9 +279,17 @@ void Cambiar_usuario() {
         Usuario_actual.clear();
         Sin_usuario = true;
         if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
-        const QString causa = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
-                                  ? "está en uso por otro programa, que la tiene bloqueada"
-                                  : "no se ha podido abrir";
+        // Why, as the check names it at the start-up and the log-in.
+        using plataforma::ComprobacionBD;
+        const ComprobacionBD::Estado estado = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
+                                                  ? ComprobacionBD::EnUso
+                                                  : plataforma::comprobarBaseDatos(shell::Ruta_base_datos).estado;
+        QString causa = "no se ha podido abrir";
+        if (estado == ComprobacionBD::EnUso) causa = "está en uso por otro programa, que la tiene bloqueada";
+        else if (estado == ComprobacionBD::Danada)
+            causa = "está dañada: la comprobación de sus páginas ha encontrado errores";
+        else if (estado == ComprobacionBD::EscrituraAMedias)
+            causa = "tiene a medias una escritura de otro programa, que no se ha podido deshacer";
         plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + shell::Ruta_base_datos + "') " + causa +
                                                       ": no es posible cambiar de usuario ahora. La sesión anterior "
                                                       "queda cerrada, sin permisos; vuelva a usar «Cambiar de "

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace shell {
 
 QString rutaFicheroIni() { return plataforma::rutaPrograma(kFicheroIni); }
@@ -119,6 +121,15 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
                                        c.detalle);
         titulo = "Base de datos en uso";
         break;
+    case ComprobacionBD::EscrituraAMedias:
+        texto = plataforma::conDetalle(
+            "Otro programa dejó a medias una escritura en la Base de Datos a la que está intentando acceder, y no se "
+            "ha podido deshacer: para hacerlo, el programa ha de poder escribir en el fichero y en su carpeta.\n\n"
+            "Compruebe los permisos del fichero y de su carpeta y vuelva a intentarlo, o recupere la base de datos de "
+            "una copia de seguridad.",
+            c.detalle);
+        titulo = "Escritura a medias en la base de datos";
+        break;
     default:
         texto = kTextoFormatoIncorrecto;
         // What would act on the data and what the file lacks are named, so that whoever looks
@@ -175,8 +186,10 @@ void Main() {
     Password_base_datos = "";
     bool hayUsuarios = false;
     bool legible = true;
+    bool releida = false;  // the users read again after the check undid a half-done write
     plataforma::ComprobacionBD comprobacion;
     while (true) {
+        legible = true;
         try {
             {
                 plataforma::ConexionBD bd(Ruta_base_datos, true);
@@ -191,21 +204,33 @@ void Main() {
             }
             break;
         } catch (const plataforma::ErrorBD& e) {
+            std::optional<plataforma::ErrorBD> enUso;
+            if (plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso) {
+                enUso = e;
+            } else {
+                // Not a database of ours, damaged, without USUARIOS, or another program's
+                // half-done write on it: the check names why, or undoes that write (no
+                // connection of the program does), after which the users are read again.
+                legible = false;
+                comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
+                if (comprobacion.estado == plataforma::ComprobacionBD::EnUso)
+                    enUso = plataforma::ErrorBD(comprobacion.detalle, QString::number(5 /* SQLITE_BUSY */));
+                else if (e.codigo() == plataforma::kCodigoEscrituraAMedias && !releida &&
+                         comprobacion.estado != plataforma::ComprobacionBD::EscrituraAMedias) {
+                    releida = true;
+                    continue;
+                }
+            }
             // A file another program holds locked is not a damaged one: the user may try
             // again once it is free, or leave.
-            if (plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso) {
-                if (avisarBaseEnUso(e)) continue;
+            if (enUso) {
+                if (avisarBaseEnUso(*enUso)) continue;
                 if (MDI* mdi = MDI::existente()) {  // chosen again from the open program
                     mdi->mostrar();
                     aplicarEstadoMenus(EstadoMenus::NoEncontrada);
                 }
                 return;
             }
-            // Not a database of ours, damaged or without USUARIOS: treated below as a
-            // database of the wrong format, named when the check of its schema can name why
-            // (a file without tables, of 0 bytes).
-            legible = false;
-            comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
             break;
         }
     }
@@ -219,11 +244,12 @@ void Main() {
     if (!legible || !comprobacion.correcta()) {
         // The rights last only while the file stays the one found without users.
         acceso::abrirSesion(Ruta_base_datos, false, true);
-        if (legible || comprobacion.estado == plataforma::ComprobacionBD::SinTablas ||
-            comprobacion.estado == plataforma::ComprobacionBD::Incorrecta)
-            avisarBaseNoValida(comprobacion);
-        else
+        // The check names why (damaged, not of the program's format, what it holds of its own);
+        // a file whose users cannot be read though it passes is of the wrong format.
+        if (comprobacion.correcta())
             avisarFormatoIncorrecto();
+        else
+            avisarBaseNoValida(comprobacion);
         Deshabilitar_menus();
         mdi->mostrar();
         return;

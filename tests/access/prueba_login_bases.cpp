@@ -1,6 +1,7 @@
 // The log-in on a file that is not the program's own: one of another format, one with a trigger,
 // an index, a constraint or a collation the program does not have, or one in another journal
 // mode; as a user and as the master log-in.
+#include "sesion/claves.h"
 #include "sesion/perfil.h"
 #include "shell/inicio_sesion.h"
 #include "entorno.h"
@@ -10,6 +11,7 @@
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "usuarios_prueba.h"
 
 #include <QFile>
@@ -97,6 +99,48 @@ private slots:
         QCOMPARE(leer(), antes);
         QVERIFY(!activo("menu_restaurante"));
         QVERIFY(!acceso::Permisos_M[acceso::kVinos] || acceso::Usuario_actual == "Administrador");
+    }
+
+    // A file the engine finds damaged as soon as it reads its header or its schema is named as
+    // damaged at the log-in, as a user and as the master log-in, and by "Cambiar de Usuario";
+    // nothing is written into the file.
+    void aceptar_base_danada_data() { filasBasesDanadas(); }
+    void aceptar_base_danada() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, detalle);
+        EntornoPrueba::aplicarCambio(bd_, cambio);
+        cerrarConexionesLibres();
+        auto leer = [this] {
+            QFile f(bd_);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray antes = leer();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar("pepe", "clave"), Resultado::FormatoIncorrecto);
+        // The master password's hash, made once (a hash takes a good part of a second by design).
+        static const QString kMaestra = acceso::hashClave("tresmelund");
+        QVERIFY(shell::EscribirEnIni("Seguridad", "Clave_maestra", kMaestra));
+        QCOMPARE(InicioSesion::aceptar("", "tresmelund"), Resultado::Maestro);
+        QCOMPARE(g.pedidas().size(), 2);
+        for (const Peticion& p : g.pedidas()) {
+            QCOMPARE(p.titulo, QString::fromUtf8("Base de datos dañada"));
+            QVERIFY2(p.texto.startsWith(QString::fromUtf8("La Base de Datos a la que está intentado acceder está dañada")),
+                     qPrintable(p.texto));
+            QVERIFY2(p.detalle.contains(detalle), qPrintable(p.detalle));
+        }
+        Guion usuario;
+        usuario.responder("mensaje", Boton::Aceptar);
+        acceso::Cambiar_usuario();
+        QCOMPARE(usuario.pedidas().size(), 1);
+        QCOMPARE(usuario.pedidas().first().titulo, QString("Cambiar de Usuario"));
+        QVERIFY2(usuario.pedidas().first().texto.startsWith(
+                     "La base de datos ('" + bd_ + QString::fromUtf8("') está dañada: ")),
+                 qPrintable(usuario.pedidas().first().texto));
+        QVERIFY2(usuario.pedidas().first().detalle.contains(detalle), qPrintable(usuario.pedidas().first().detalle));
+        cerrarConexionesLibres();
+        QCOMPARE(leer(), antes);
+        QVERIFY(!activo("menu_restaurante"));
     }
 
     // A file that enters as it is (in WAL mode) is the program's one file after the log-in: in

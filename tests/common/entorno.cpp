@@ -49,9 +49,51 @@ void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql) {
 }
 
 void EntornoPrueba::aplicarCambio(const QString& ruta, const QString& cambio) {
+    if (cambio == kCabeceraConMasPaginas) {
+        // The header's page count (bytes 28 to 31, big-endian), a hundred above the file's.
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray cabecera = f.read(32);
+        QCOMPARE(cabecera.size(), 32);
+        const quint32 pagina = quint32(quint8(cabecera[16])) << 8 | quint8(cabecera[17]);
+        const quint32 paginas = quint32(f.size() / (pagina == 1 ? 65536 : pagina)) + 100;
+        const char bytes[4] = {char(paginas >> 24), char(paginas >> 16), char(paginas >> 8), char(paginas)};
+        QVERIFY(f.seek(28));
+        QCOMPARE(f.write(bytes, 4), qint64(4));
+        return;
+    }
     if (cambio != kFicheroVacio) return ejecutarSql(ruta, cambio);
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+}
+
+const QList<CasoBaseDanada>& casosBasesDanadas() {
+    static const QList<CasoBaseDanada> casos{
+        {"disparador sobre una tabla del sistema",
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('trigger', 'secuencias', 'sqlite_sequence', 0, 'CREATE TRIGGER secuencias AFTER UPDATE ON sqlite_sequence "
+         "BEGIN DELETE FROM CLIENTES; END'); PRAGMA writable_schema = OFF;",
+         "malformed database schema (secuencias)"},
+        // Stored in the file's own schema, each would stand for a table of the program's.
+        {"vista temporal guardada",
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('view', 'CLIENTES', 'CLIENTES', 0, 'CREATE TEMP VIEW CLIENTES AS SELECT 1 AS IDCLIENTES'); "
+         "PRAGMA writable_schema = OFF;",
+         "malformed database schema (CLIENTES)"},
+        {"tabla temporal guardada",
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+         "('table', 'Glosario', 'Glosario', 2, 'CREATE TEMP TABLE Glosario (Id INTEGER)'); "
+         "PRAGMA writable_schema = OFF;",
+         "malformed database schema (Glosario)"},
+        {"cabecera con mas paginas que el fichero", kCabeceraConMasPaginas, "database disk image is malformed"},
+    };
+    return casos;
+}
+
+void filasBasesDanadas() {
+    QTest::addColumn<QString>("cambio");
+    QTest::addColumn<QString>("detalle");
+    for (const CasoBaseDanada& c : casosBasesDanadas()) QTest::newRow(c.fila) << c.cambio << c.detalle;
 }
 
 QString EntornoPrueba::crearFoto(const QString& nombre, int ancho, int alto, const QColor& color) const {

@@ -43,6 +43,21 @@ private:
 
 // The change (aplicarCambio) that leaves a file of 0 bytes.
 inline const QString kFicheroVacio = QStringLiteral("-- vaciar el fichero");
+// The change (aplicarCambio) that writes into the file's header more pages than the file holds.
+inline const QString kCabeceraConMasPaginas = QStringLiteral("-- cabecera con más páginas");
+
+// Files the engine itself finds damaged as soon as it reads their header or their schema, which
+// every way a file comes in names as damaged ("Base de datos dañada"), never as a file of another
+// format: the change that makes one of a database made from the schema (aplicarCambio), and the
+// start of the engine's words, which the message's details hold.
+struct CasoBaseDanada {
+    const char* fila;
+    QString cambio;
+    QString detalle;
+};
+const QList<CasoBaseDanada>& casosBasesDanadas();
+// Those cases as a test's data: the columns "cambio" and "detalle", a row per case.
+void filasBasesDanadas();
 
 // Files holding something of their own that decides what the program's rows become, or that
 // are no database of the program at all, which every way a file comes in (the restore, "Base de

@@ -113,6 +113,27 @@ private slots:
         QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"Ajena.mdb", "Restaurante.mdb"}));
     }
+    // A file the engine finds damaged as soon as it reads its header or its schema is named as
+    // damaged, with the engine's words in the details; the file stays as it was, no scratch file
+    // beside it.
+    void base_danada_data() { filasBasesDanadas(); }
+    void base_danada() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, detalle);
+        const QString ruta = e_->crearBaseDatos("datos/Danada.mdb");
+        EntornoPrueba::aplicarCambio(ruta, cambio);
+        const QByteArray antes = leerFichero(ruta);
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
+        QVERIFY(!r.correcto);
+        QString principal, detalles;
+        separarDetalle(r.detalle, &principal, &detalles);
+        QVERIFY2(principal.startsWith(QString::fromUtf8("la base de datos está dañada")), qPrintable(principal));
+        QVERIFY2(detalles.contains(detalle), qPrintable(detalles));
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(ruta), antes);
+        QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"Danada.mdb", "Restaurante.mdb"}));
+    }
     void base_que_entra_data() { filasBasesQueEntran(); }
     void base_que_entra() {
         QFETCH(QString, sql);

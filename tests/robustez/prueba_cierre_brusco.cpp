@@ -1,6 +1,7 @@
 #include "clases_registro.h"
 #include "entorno.h"
 #include "platform/bd.h"
+#include "platform/esquema.h"
 #include "prueba_main.h"
 
 #include <QElapsedTimer>
@@ -74,8 +75,12 @@ private slots:
             QVERIFY(p.waitForFinished(10000));
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
             if (QFile::exists(ruta + "-journal") && QFileInfo(ruta + "-journal").size() > 0) ++interrumpidas;
-            // Opened as the program opens it: an interrupted transaction is rolled back here.
+            // Taken as the program takes such a file: its check undoes an interrupted transaction
+            // (no connection of the program does), then it is opened as the program opens it.
             cerrarConexionesLibres();
+            const ComprobacionBD comprobacion = comprobarBaseDatos(ruta);
+            QVERIFY2(comprobacion.correcta(), qPrintable(comprobacion.motivo()));
+            QVERIFY(!escrituraAMedias(ruta));
             ConexionBD bd(ruta);
             QCOMPARE(bd.valor("PRAGMA integrity_check").toString(), QString("ok"));
             QSqlQuery q = bd.consulta(c->sqlRegistros);

@@ -214,6 +214,36 @@ private slots:
         QCOMPARE(ini.readAll(), iniAntes);
     }
 
+    // A file the engine finds damaged as soon as it reads its header or its schema is named as
+    // damaged, as every way a file comes in names it, with the engine's words in the details; the
+    // reduced menus follow and nothing of the file changes.
+    void base_danada_data() { filasBasesDanadas(); }
+    void base_danada() {
+        QFETCH(QString, cambio);
+        QFETCH(QString, detalle);
+        const QString ruta = entorno_->crearBaseDatos();
+        EntornoPrueba::aplicarCambio(ruta, cambio);
+        entorno_->apuntarBaseDatos(ruta);
+        cerrarConexionesLibres();
+        QFile bd(ruta);
+        QVERIFY(bd.open(QIODevice::ReadOnly));
+        const QByteArray antes = bd.readAll();
+        bd.close();
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString::fromUtf8("Base de datos dañada"));
+        QVERIFY2(g.pedidas().first().texto.startsWith(
+                     QString::fromUtf8("La Base de Datos a la que está intentado acceder está dañada")),
+                 qPrintable(g.pedidas().first().texto));
+        QVERIFY2(g.pedidas().first().detalle.contains(detalle), qPrintable(g.pedidas().first().detalle));
+        QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
+        cerrarConexionesLibres();
+        QVERIFY(bd.open(QIODevice::ReadOnly));
+        QCOMPARE(bd.readAll(), antes);
+    }
+
     // A file that enters as it is (in WAL mode) starts the program with every menu, and is the
     // program's one file from then on: in its journal mode, nothing beside it.
     void base_que_entra_data() { filasBasesQueEntran(); }

@@ -1,0 +1,472 @@
+// A file left with a half-done write of another program: a process of the engine killed (SIGKILL)
+// in the middle of a write transaction big enough for the engine to have written pages into the
+// file, which leaves its rollback journal beside it. Every way such a file comes in (the start-up,
+// the log-in, the master log-in, a command of the session, the restore, "Base de Datos en red",
+// the edition-1 import's template, the compaction) lets the engine undo that write in the check of
+// the file, before any connection of the program reads it, and judges what the file then holds: a
+// sound file is used; one whose journal brings back a trigger of another program is refused,
+// naming it, and the program never works on it.
+#include "apoyo_copias.h"
+#include "db_admin/bd_red.h"
+#include "db_admin/comandos_bd.h"
+#include "db_admin/compactar.h"
+#include "db_admin/importar_v1.h"
+#include "escritor_jet.h"
+#include "platform/esquema.h"
+#include "platform/ini.h"
+#include "prueba_main.h"
+#include "sesion/claves.h"
+#include "sesion/perfil.h"
+#include "shell/inicio_sesion.h"
+
+#include <QAction>
+#include <QDir>
+#include <algorithm>
+#include <csignal>
+#include <linux/capability.h>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/fsuid.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace plataforma;
+using acceso::InicioSesion;
+using shell::MDI;
+
+namespace {
+
+// The ways a file comes in.
+enum class Entrada { Arranque, InicioSesion, ClaveMaestra, OrdenDeLaSesion, Recuperacion, BDEnRed, Importacion, Compactacion };
+
+struct Forma {
+    Entrada entrada;
+    const char* nombre;
+    bool conUsuarios;  // the file has a user (LUIS, no password, with the tools right)
+    bool vistaPorLaComprobacion;  // the program's check of the schema is the first to read the file
+};
+const Forma kFormas[] = {
+    {Entrada::Arranque, "arranque", false, true},
+    {Entrada::InicioSesion, "inicio de sesion", true, true},
+    {Entrada::ClaveMaestra, "clave maestra", true, true},
+    {Entrada::OrdenDeLaSesion, "orden de la sesion", true, true},
+    {Entrada::Recuperacion, "recuperar copia", true, true},
+    // These two check the file whole (every page), which no stand-in of the schema check sees.
+    {Entrada::BDEnRed, "base de datos en red", false, false},
+    {Entrada::Importacion, "plantilla de la importacion", false, false},
+    {Entrada::Compactacion, "compactar", false, true},
+};
+
+const char* const kDisparador = "el disparador «ajeno» de la tabla PRODUCTOS";
+const char* const kClaveMaestra = "tresmelund";
+
+// The number of rows `sql` counts in the file at `ruta`, read by a plain connection of the
+// engine's (-1 when it cannot be read).
+int contar(const QString& ruta, const char* sql) {
+    sqlite3* h = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            n = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close_v2(h);
+    return n;
+}
+
+// Runs `orden` without the right to write any file or folder its permissions do not open to
+// everybody: as an ordinary user when the test runs as the superuser, who may still read and look
+// through every folder (a test's temporary folders are the superuser's alone); as itself otherwise.
+void sinDerechoDeEscritura(const std::function<void()>& orden) {
+    if (::geteuid() != 0) return orden();
+    setfsgid(65534);
+    setfsuid(65534);
+    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct datos[2]{};
+    if (::syscall(SYS_capget, &cabecera, datos) == 0) {
+        datos[0].effective |= 1u << CAP_DAC_READ_SEARCH;
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
+    orden();
+    setfsuid(0);  // the superuser's rights on files come back with it
+    setfsgid(0);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Entrada)
+
+class PruebaDiarioDeOtroPrograma : public QObject {
+    Q_OBJECT
+
+    // The files every row starts from, each made once with its journal beside it.
+    EntornoPrueba plantillas_;
+    QString limpia_, limpiaConUsuarios_, v1_;
+    QString clave_;  // the master password's hash
+
+    std::unique_ptr<EntornoPrueba> e_;
+    // The checks of the schema the program ran (start-up, log-in, the tools' first look at the
+    // working database), each with whether the journal still lay beside the file when it began.
+    struct Vista {
+        QString ruta;
+        bool conDiario;
+    };
+    QList<Vista> vistas_;
+    std::function<ComprobacionBD(const QString&)> espia_;
+
+    static QString fijo(bool ajeno, bool conUsuarios) {
+        return QString("%1%2.mdb").arg(ajeno ? "ajeno" : "sano", conUsuarios ? "_usuarios" : "");
+    }
+
+    // A database from the schema with a client (and a user), and with the trigger of another
+    // program when `ajeno`; then a process of the engine that writes into it (the trigger
+    // dropped, or a client changed, and many pages more) is killed before its commit.
+    void crearFijo(bool ajeno, bool conUsuarios) {
+        const QString ruta = plantillas_.crearBaseDatos(fijo(ajeno, conUsuarios));
+        QString sql = "INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Cliente');";
+        if (conUsuarios) sql += "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('LUIS', 1);";
+        if (ajeno) sql += "CREATE TRIGGER ajeno AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;";
+        EntornoPrueba::ejecutarSql(ruta, sql);
+        const QByteArray escritura = ajeno ? "DROP TRIGGER ajeno;" : "UPDATE CLIENTES SET NOMBRE = 'Otro' WHERE idclientes = 77;";
+        cerrarConexionesLibres();
+        const pid_t hijo = matadoEnUnHijo([&] {
+            sqlite3* h = nullptr;
+            if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                return;
+            // A small cache: the engine writes pages into the file long before the commit.
+            const QByteArray todo = "PRAGMA cache_size = 5; BEGIN; " + escritura +
+                                    "CREATE TABLE relleno (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < 3000) INSERT INTO relleno SELECT randomblob(300) FROM n;";
+            if (sqlite3_exec(h, todo.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+            ::kill(::getpid(), SIGKILL);
+        });
+        QVERIFY(hijo > 0);
+        QVERIFY(QFileInfo(ruta + "-journal").size() > 0);
+        // The file alone is not the one before the write: pages of the write are in it.
+        QVERIFY(QFileInfo(ruta).size() > QFileInfo(limpia_).size());
+    }
+
+    // A copy of a file made once, with its journal, at `destino`.
+    QString copiar(const QString& fijado, const QString& destino) {
+        QDir().mkpath(QFileInfo(destino).absolutePath());
+        [&] {
+            QVERIFY(QFile::copy(plantillas_.ruta(fijado), destino));
+            QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", destino + "-journal"));
+        }();
+        return destino;
+    }
+
+    static QStringList activos() {
+        QStringList r;
+        for (const char* c : {"menu_restaurante", "compact", "hac_seg", "bdatos"})
+            if (MDI::existente() && MDI::existente()->item(c)->isEnabled()) r << c;
+        return r;
+    }
+
+    // The first check of the schema of the file at `ruta`, and whether it saw the journal.
+    std::optional<bool> vistaConDiario(const QString& ruta) const {
+        const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+        for (const Vista& v : vistas_)
+            if (v.ruta == absoluta) return v.conDiario;
+        return std::nullopt;
+    }
+
+    static Respuesta entrarComoLuis(const Peticion&) {
+        InicioSesion::aceptar("luis", "");
+        return {};
+    }
+
+private slots:
+    void initTestCase() {
+        limpia_ = plantillas_.crearBaseDatos("limpia.mdb");
+        limpiaConUsuarios_ = plantillas_.crearBaseDatos("limpia_usuarios.mdb");
+        EntornoPrueba::ejecutarSql(limpiaConUsuarios_, "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('LUIS', 1);");
+        for (bool ajeno : {false, true})
+            for (bool conUsuarios : {false, true}) crearFijo(ajeno, conUsuarios);
+        // An edition-1 database with every table the import copies, empty.
+        QList<jet::Tabla> tablas;
+        for (const QString& t : bdadmin::pasosCopia(bdadmin::PresenciaV1{}))
+            if (!t.isEmpty()) tablas << jet::Tabla{t, {{"Nada", jet::Tipo::Largo}}, {}};
+        v1_ = plantillas_.ruta("Trebalu.mdb");
+        QString error;
+        QVERIFY2(jet::escribir(v1_, tablas, &error), qPrintable(error));
+        clave_ = acceso::hashClave(kClaveMaestra);
+    }
+
+    void init() {
+        MDI::descargar();
+        e_ = std::make_unique<EntornoPrueba>();
+        establecerTerminador([](int) {});
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        acceso::Usuario_actual.clear();
+        for (auto* p : {&acceso::Permisos_A, &acceso::Permisos_I, &acceso::Permisos_M, &acceso::Permisos_B}) p->fill(false);
+        vistas_.clear();
+        espia_ = [this](const QString& ruta) {
+            // The stand-in goes while the check runs (and with it this function's captures).
+            PruebaDiarioDeOtroPrograma* prueba = this;
+            prueba->vistas_ << Vista{QFileInfo(ruta).absoluteFilePath(), QFileInfo::exists(ruta + "-journal")};
+            sustituirComprobacionEsquema({});
+            const ComprobacionBD c = comprobarBaseDatos(ruta);
+            sustituirComprobacionEsquema(prueba->espia_);
+            return c;
+        };
+        sustituirComprobacionEsquema(espia_);
+    }
+    void cleanup() {
+        sustituirComprobacionEsquema({});
+        MDI::descargar();
+        cerrarConexionesLibres();
+        e_.reset();
+    }
+
+    void diario_de_otro_programa_data() {
+        QTest::addColumn<Entrada>("entrada");
+        QTest::addColumn<bool>("ajeno");  // the journal brings back a trigger of another program
+        for (const Forma& f : kFormas)
+            for (bool ajeno : {false, true})
+                QTest::newRow(qPrintable(QString("%1, %2").arg(f.nombre, ajeno ? "disparador ajeno" : "base sana")))
+                    << f.entrada << ajeno;
+    }
+    void diario_de_otro_programa() {
+        QFETCH(Entrada, entrada);
+        QFETCH(bool, ajeno);
+        const Forma& forma = *std::find_if(std::begin(kFormas), std::end(kFormas),
+                                           [entrada](const Forma& f) { return f.entrada == entrada; });
+        const QString fijado = fijo(ajeno, forma.conUsuarios);
+        const QString trabajo = e_->ruta("datos/Restaurante.mdb");  // the working database
+        QString ruta;  // the file with the journal
+        QList<Peticion> mensajes;
+        auto nombraElDisparador = [&mensajes] {
+            return std::any_of(mensajes.cbegin(), mensajes.cend(),
+                               [](const Peticion& p) { return p.texto.contains(QString::fromUtf8(kDisparador)); });
+        };
+        auto resumen = [&mensajes] {
+            QStringList l;
+            for (const Peticion& p : mensajes) l << p.titulo + ": " + p.texto;
+            return l.join(" | ");
+        };
+        switch (entrada) {
+        case Entrada::Arranque: {
+            ruta = copiar(fijado, trabajo);
+            e_->apuntarBaseDatos(ruta);
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            shell::Main();
+            mensajes = g.mensajes();
+            if (ajeno) {
+                QCOMPARE(mensajes.size(), 1);
+                QCOMPARE(mensajes.first().titulo, QString("Formato de base de datos incorrecto"));
+                QVERIFY2(nombraElDisparador(), qPrintable(resumen()));
+                QCOMPARE(activos(), QStringList{"bdatos"});
+            } else {
+                QVERIFY2(mensajes.isEmpty(), qPrintable(resumen()));
+                QCOMPARE(activos(), (QStringList{"menu_restaurante", "compact", "hac_seg", "bdatos"}));
+            }
+            break;
+        }
+        case Entrada::InicioSesion:
+        case Entrada::ClaveMaestra: {
+            ruta = copiar(fijado, trabajo);
+            e_->apuntarBaseDatos(ruta);
+            shell::Ruta_base_datos = ruta;
+            EscribirEnIni("Seguridad", "Clave_maestra", clave_, e_->ruta("Fichero.INI"));
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            const bool maestra = entrada == Entrada::ClaveMaestra;
+            const InicioSesion::Resultado r =
+                maestra ? InicioSesion::aceptar("", kClaveMaestra) : InicioSesion::aceptar("luis", "");
+            mensajes = g.mensajes();
+            if (ajeno) {
+                QCOMPARE(r, maestra ? InicioSesion::Resultado::Maestro : InicioSesion::Resultado::FormatoIncorrecto);
+                QCOMPARE(mensajes.size(), 1);
+                QVERIFY2(nombraElDisparador(), qPrintable(resumen()));
+                QVERIFY(!activos().contains("menu_restaurante"));
+                QVERIFY(!acceso::sesionConHerramientas(ruta) || maestra);
+            } else {
+                QCOMPARE(r, maestra ? InicioSesion::Resultado::Maestro : InicioSesion::Resultado::Usuario);
+                QVERIFY2(mensajes.isEmpty(), qPrintable(resumen()));
+                QVERIFY(acceso::sesionConHerramientas(ruta));
+            }
+            break;
+        }
+        case Entrada::OrdenDeLaSesion: {
+            // A session on a sound file; then, the file the same, another program's killed write
+            // is found in it.
+            ruta = trabajo;
+            QDir().mkpath(QFileInfo(ruta).absolutePath());
+            QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+            e_->apuntarBaseDatos(ruta);
+            {
+                Guion g;
+                g.responderCon("Login", entrarComoLuis);
+                shell::Main();
+                QVERIFY(acceso::sesionConHerramientas(ruta));
+            }
+            bdadmin::registrarComandos(MDI::existente());
+            cerrarConexionesLibres();
+            {
+                QFile f(ruta);
+                QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, written again
+                f.write(leerFichero(plantillas_.ruta(fijado)));
+            }
+            QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", ruta + "-journal"));
+            vistas_.clear();
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            g.responderCon("Login", entrarComoLuis);
+            MDI::existente()->ejecutarComando("localizar_BD");
+            mensajes = g.mensajes();
+            QVERIFY2(!mensajes.isEmpty() && mensajes.first().titulo == "Inicio de sesión" &&
+                         mensajes.first().texto.startsWith("Otro programa dejó a medias una escritura en la base de "
+                                                           "datos en uso"),
+                     qPrintable(resumen()));
+            QVERIFY(std::any_of(g.pedidas().cbegin(), g.pedidas().cend(),
+                                [](const Peticion& p) { return p.tipo == "Login"; }));
+            QCOMPARE(MDI::existente()->ventanasHijas(), 0);  // the command itself did not run
+            if (ajeno) {
+                QVERIFY2(nombraElDisparador(), qPrintable(resumen()));
+                QVERIFY(!acceso::sesionConHerramientas(ruta));
+            } else {
+                QCOMPARE(mensajes.size(), 1);
+                QVERIFY(acceso::sesionConHerramientas(ruta));
+            }
+            break;
+        }
+        case Entrada::Recuperacion: {
+            ruta = copiar(fijado, trabajo);
+            e_->apuntarBaseDatos(ruta);
+            shell::Ruta_base_datos = ruta;
+            QVERIFY(MDI::instancia());
+            bdadmin::registrarComandos(MDI::existente());
+            const QString zip = e_->ruta("copia.zip");
+            crearZip(zip, {{"Restaurante.mdb", leerFichero(limpia_)}});
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            // A sound file with users is replaced only after a log-in on it; one that is not the
+            // program's, by anybody.
+            if (ajeno) g.responderTexto("abrir_fichero", zip);
+            MDI::existente()->ejecutarComando("rec_seg");
+            mensajes = g.mensajes();
+            QCOMPARE(g.pendientes(), 0);
+            QVERIFY(!mensajes.isEmpty());
+            if (ajeno) {
+                QVERIFY2(mensajes.first().texto.startsWith("Copia de seguridad recuperada con éxito."), qPrintable(resumen()));
+                cerrarConexionesLibres();
+                QCOMPARE(leerFichero(ruta), leerFichero(limpia_));
+                mensajes.clear();  // the trigger is in the replaced file kept aside, never in the working one
+            } else {
+                QVERIFY2(mensajes.first().texto.startsWith("Para recuperar una copia de seguridad en lugar de la base "
+                                                           "de datos en uso"),
+                         qPrintable(resumen()));
+                QCOMPARE(contar(ruta, "SELECT count(*) FROM USUARIOS"), 1);
+            }
+            break;
+        }
+        case Entrada::BDEnRed: {
+            QDir().mkpath(QFileInfo(trabajo).absolutePath());
+            QVERIFY(QFile::copy(limpia_, trabajo));
+            abrirProgramaConHerramientas(*e_, trabajo);
+            ruta = copiar(fijado, e_->ruta("otra/Elegida.mdb"));
+            {
+                Guion g;
+                MDI::existente()->ejecutarComando("localizar_BD");
+            }
+            auto* w = qobject_cast<bdadmin::BD_Red*>(MDI::existente()->primeraVentanaHija());
+            QVERIFY(w);
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            g.responderTexto("ubicacion_fichero", ruta);
+            w->Command1()->click();
+            mensajes = g.mensajes();
+            const QString elegida = LeerDeIni("Servidor", "Localizacion", e_->ruta("Fichero.INI"));
+            if (ajeno) {
+                QCOMPARE(mensajes.size(), 1);
+                QCOMPARE(mensajes.first().titulo, QString("Formato de base de datos incorrecto"));
+                QVERIFY2(nombraElDisparador(), qPrintable(resumen()));
+                QCOMPARE(elegida, trabajo);
+                QCOMPARE(shell::Ruta_base_datos, trabajo);
+            } else {
+                QCOMPARE(mensajes.size(), 1);
+                QCOMPARE(mensajes.first().texto, QString("Cambio de Base de Datos realizado con éxito."));
+                QCOMPARE(elegida, ruta);
+                QCOMPARE(activos(), (QStringList{"menu_restaurante", "compact", "hac_seg", "bdatos"}));
+            }
+            break;
+        }
+        case Entrada::Importacion: {
+            ruta = copiar(fijado, e_->ruta("Template.dll"));
+            const QString nueva = e_->ruta("Nueva.mdb");
+            QString error;
+            const bool hecha = bdadmin::importarV1(v1_, nueva, ruta, nullptr, &error);
+            if (ajeno) {
+                QVERIFY(!hecha);
+                QVERIFY2(error.contains(QString::fromUtf8(kDisparador)), qPrintable(error));
+                QVERIFY(!QFileInfo::exists(nueva));
+            } else {
+                QVERIFY2(hecha, qPrintable(error));
+                cerrarConexionesLibres();
+                QVERIFY(enDiarioDelPrograma(nueva));
+                QCOMPARE(contar(nueva, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'ajeno'"), 0);
+            }
+            break;
+        }
+        case Entrada::Compactacion: {
+            ruta = copiar(fijado, trabajo);
+            const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
+            if (ajeno) {
+                QVERIFY(!r.correcto);
+                QVERIFY2(r.detalle.contains(QString::fromUtf8(kDisparador)), qPrintable(r.detalle));
+            } else {
+                QVERIFY2(r.correcto, qPrintable(r.detalle));
+            }
+            break;
+        }
+        }
+        cerrarConexionesLibres();
+        // The engine undid the killed write, in the check: the file is the one before it, with
+        // nothing beside it, and the first check of its schema saw the journal (no connection
+        // of the program undid it unseen).
+        QVERIFY(!QFileInfo::exists(ruta + "-journal"));
+        QCOMPARE(integridad(ruta), QString("ok"));
+        if (entrada != Entrada::Recuperacion || !ajeno) {
+            QCOMPARE(contar(ruta, "SELECT count(*) FROM sqlite_master WHERE name = 'relleno'"), 0);
+            QCOMPARE(contar(ruta, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'ajeno'"),
+                     ajeno ? 1 : 0);
+            // The trigger brought back never ran: the program wrote nothing into that file.
+            if (ajeno) QCOMPARE(contar(ruta, "SELECT count(*) FROM CLIENTES WHERE idclientes = 77"), 1);
+        }
+        if (forma.vistaPorLaComprobacion) {
+            const std::optional<bool> vista = vistaConDiario(ruta);
+            QVERIFY2(vista, "no check of the schema read the file");
+            QVERIFY2(*vista, "a connection of the program undid the killed write before the check saw it");
+        }
+    }
+
+    // A half-done write that the engine cannot undo (the file and its folder cannot be written) is
+    // refused, saying so: the file and its journal stay as they were.
+    void diario_que_no_se_puede_deshacer() {
+        const QString carpeta = e_->ruta("datos");
+        const QString ruta = copiar(fijo(false, false), carpeta + "/Restaurante.mdb");
+        const QByteArray antes = leerFichero(ruta), diario = leerFichero(ruta + "-journal");
+        const auto lectura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto paso = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        for (const QString& f : {ruta, ruta + "-journal"}) QVERIFY(QFile::setPermissions(f, lectura));
+        QVERIFY(QFile::setPermissions(carpeta, lectura | paso));
+        bdadmin::ResultadoCompactacion r;
+        sinDerechoDeEscritura([&] { r = bdadmin::compactarBaseDatos(ruta); });
+        QVERIFY(QFile::setPermissions(carpeta, lectura | paso | QFileDevice::WriteOwner));
+        QVERIFY(!r.correcto);
+        QString principal, detalle;
+        separarDetalle(r.detalle, &principal, &detalle);
+        QVERIFY2(principal.startsWith("la base de datos tiene a medias una escritura de otro programa, que no se ha "
+                                      "podido deshacer"),
+                 qPrintable(r.detalle));
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(ruta), antes);
+        QCOMPARE(leerFichero(ruta + "-journal"), diario);
+    }
+};
+
+PRUEBA_MAIN(PruebaDiarioDeOtroPrograma)
+#include "prueba_diario_de_otro_programa.moc"
