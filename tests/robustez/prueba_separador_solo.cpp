@@ -80,8 +80,8 @@ struct Preparacion {
     QString eleccion;
 };
 const QList<Preparacion> kPreparaciones{
-    // The supplier shown first sells wines as well as products, so that its wine list is on
-    // screen with a row; the wine chosen to add is one it does not sell.
+    // Every supplier sells wines as well as products, so that the wine list of the one shown is
+    // on screen with a row; the wine chosen to add is one none of them sells.
     {"Proveedores",
      "UPDATE PROVEEDORES SET TIPODEPRODUCTO = 'VINOS Y LICORES';"
      "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) SELECT IDPROVEEDOR, 2, 22.5 FROM PROVEEDORES "
@@ -93,7 +93,7 @@ const QList<Preparacion> kPreparaciones{
 
 // The walk's answers: an amount prompt is given what it offers (or 1), so that a wizard goes on
 // to its next step; the rest as the command walk answers.
-class Contestador0 : public Contestador {
+class ContestadorImportes : public Contestador {
 public:
     Respuesta atender(const Peticion& p) override {
         if (p.tipo != "Preguntar_Importe") return Contestador::atender(p);
@@ -117,7 +117,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
     // prompts met, once per title.
     QList<Peticion> recorrer(const Ventana& v) {
         QList<Peticion> r;
-        Contestador0 c;
+        ContestadorImportes c;
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
         for (const Preparacion& p : kPreparaciones) {
             if (p.ventana != v.nombre) continue;
