@@ -103,10 +103,21 @@ QString Class1::Preguntar_Importe_con_longitud(const QString& Titulo, const QStr
                                                const std::int16_t& PosX, const std::int16_t& PosY,
                                                const std::int16_t& Alto, const std::int16_t& Ancho,
                                                const std::int16_t& Longitud) {
+    return Preguntar_Importe_con_opciones(Titulo, Texto_de_la_Pregunta, Formato, Default, PosX, PosY, Alto, Ancho,
+                                          Longitud, 0);
+}
+
+QString Class1::Preguntar_Importe_con_opciones(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                               const QString& Formato, const QString& Default,
+                                               const std::int16_t& PosX, const std::int16_t& PosY,
+                                               const std::int16_t& Alto, const std::int16_t& Ancho,
+                                               const std::int16_t& Longitud, const std::int16_t& Opciones) {
     Instancia<Formulario_pregunta> f;
     preparar(*f, Titulo, Texto_de_la_Pregunta, PosX, PosY, Alto, Ancho, Entrada::Importe);
     if (!Formato.isEmpty()) f->ponerFormato(Formato);
     f->ponerLongitudImporte(Longitud);
+    f->ponerSeparadorSolo((Opciones & kSeparadorSoloEsCero) ? plataforma::SeparadorSolo::EsCero
+                                                            : plataforma::SeparadorSolo::NoEsNumero);
     if (!Default.isEmpty()) f->ponerTexto(Default);
     f->disponerEntrada();
     return terminar(f);

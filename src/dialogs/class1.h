@@ -49,6 +49,11 @@ public:
                                            const QString& Formato, const QString& Default, const std::int16_t& PosX,
                                            const std::int16_t& PosY, const std::int16_t& Alto,
                                            const std::int16_t& Ancho, const std::int16_t& Longitud) override;
+    QString Preguntar_Importe_con_opciones(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                           const QString& Formato, const QString& Default, const std::int16_t& PosX,
+                                           const std::int16_t& PosY, const std::int16_t& Alto,
+                                           const std::int16_t& Ancho, const std::int16_t& Longitud,
+                                           const std::int16_t& Opciones) override;
 
     // Objects alive in this library (for DllCanUnloadNow).
     static int vivos();

@@ -568,12 +568,13 @@ void Formulario_pregunta::Aceptar() {
     case Entrada::Password: respuesta = Caja_de_texto_password->text(); break;
     case Entrada::Importe: {
         // Read as every number box reads it and shown in the prompt's format, by the one rule
-        // the prompt seam also applies to a scripted answer; a text it refuses is said and
-        // nothing is answered. The text the prompt was given is taken whatever its length.
+        // the prompt seam also applies to a scripted answer (one separator alone as the prompt
+        // was told); a text it refuses is said and nothing is answered. The text the prompt was
+        // given is taken whatever its length.
         QString aviso;
         const QString texto = Caja_de_texto_importe->text();
-        const std::optional<QString> r =
-            plataforma::respuestaImporte(texto, formato_, &aviso, texto == textoDado_ ? 0 : longitudImporte_);
+        const std::optional<QString> r = plataforma::respuestaImporte(
+            texto, formato_, &aviso, texto == textoDado_ ? 0 : longitudImporte_, separadorSolo_);
         if (!r) {
             avisar(this, windowTitle(), aviso);
             Caja_de_texto_importe->setFocus();

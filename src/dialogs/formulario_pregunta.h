@@ -1,5 +1,6 @@
 #pragma once
 #include "comun.h"
+#include "platform/formato.h"
 
 #include <QString>
 #include <QVariantList>
@@ -42,6 +43,7 @@ public:
     void ponerCaracteresPermitidos(const QString& c);    // text box; empty: any
     void ponerLongitud(int longitud);                    // text box; 0: no limit
     void ponerLongitudImporte(int longitud);             // amount box, group separators free; 0: none
+    void ponerSeparadorSolo(plataforma::SeparadorSolo s) { separadorSolo_ = s; }  // amount box: a lone separator
     void ponerCaracterPassword(const QString& c);        // password box; empty: in clear
     void ponerTexto(const QString& texto);               // text of the visible box
     void pedirDesplegado(bool si) { desplegar_ = si; }
@@ -102,6 +104,7 @@ private:
     int inicioImporte_ = -1;     // where that change can begin (cambioDe)
     int longitudTexto_ = 0;      // the text box's length (ponerLongitud; 0: none)
     int longitudImporte_ = 0;    // the amount box's length (ponerLongitudImporte; 0: none)
+    plataforma::SeparadorSolo separadorSolo_ = plataforma::SeparadorSolo::NoEsNumero;  // what one separator alone is
     QString textoDado_;          // the amount box's text as the call gave it (Default)
     QString anteriorTexto_;      // the text box's text before the change its validator judges
     int inicioTexto_ = -1;       // where that change can begin (cambioDe)

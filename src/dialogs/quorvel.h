@@ -56,6 +56,11 @@ enum : std::int32_t {
     SELFREG_E_CLASS_ = std::int32_t(0x80040201u),
 };
 
+// Options of an amount prompt (Preguntar_Importe_con_opciones). kSeparadorSoloEsCero: an answer
+// made of one separator alone (the decimal or the group separator) is answered as 0 is; without
+// it the window says that it is no number and stays open.
+inline constexpr std::int16_t kSeparadorSoloEsCero = 1;
+
 // The default interface of Class1. The nine methods keep this order in the table of methods.
 class _Class1 {
 public:
@@ -124,6 +129,14 @@ public:
                                                    const std::int16_t& PosX, const std::int16_t& PosY,
                                                    const std::int16_t& Alto, const std::int16_t& Ancho,
                                                    const std::int16_t& Longitud) = 0;
+
+    // As Preguntar_Importe_con_longitud, with the prompt's `Opciones` (the flags below, added
+    // together; 0: none).
+    virtual QString Preguntar_Importe_con_opciones(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                                   const QString& Formato, const QString& Default,
+                                                   const std::int16_t& PosX, const std::int16_t& PosY,
+                                                   const std::int16_t& Alto, const std::int16_t& Ancho,
+                                                   const std::int16_t& Longitud, const std::int16_t& Opciones) = 0;
 
     // Deleting the object through the interface frees it inside the library.
     virtual ~_Class1() = default;

@@ -493,7 +493,7 @@ void Proveedores::Anadir_producto_Click() {
         "Paso 2/2 - " + kTituloAnadirProducto,
         "A continuación, introduzca el precio al que vende el Producto:\n\n[ " + p.unidad + " = ... " +
             shell::Simbolo_moneda + " ]",
-        precioPorDefecto(p.precio));
+        precioPorDefecto(p.precio), plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return;
     const int fila = productos_->anadir(p.id, nombre, p.unidad, precio);
     productos_->setCurrentCell(fila, TablaPrecios::kNombre);
@@ -543,7 +543,7 @@ void Proveedores::Anadir_vino_Click() {
         "Paso 3/3 - " + kTituloAnadirVino,
         "A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de " + volumen.texto + " = ... " +
             shell::Simbolo_moneda + " ]",
-        precioPorDefecto(v.precio));
+        precioPorDefecto(v.precio), plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return;
     const int fila = vinos_->anadir(v.id, nombre, volumen.texto, precio);
     vinos_->setCurrentCell(fila, TablaPrecios::kNombre);
@@ -576,7 +576,7 @@ bool Proveedores::preguntarPrecioProducto(int fila) {
         "Modificar Precio de venta del Producto",
         "A continuación, introduzca el precio al que vende el producto '" + f.nombre.trimmed().toUpper() +
             "':\n\n[ " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-        precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)));
+        precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)), plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return false;
     productos_->cambiarPrecio(fila, precio);
     return true;
@@ -616,7 +616,7 @@ void Proveedores::dobleClicVinos(int fila, int columna) {
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el vino '" + f.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella de " + f.unidad + " = ... " + shell::Simbolo_moneda + " ]",
-            precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)));
+            precioPorDefecto(plataforma::valorPrecio(f.precio, f.valor)), plataforma::SeparadorSolo::EsCero);
         if (precio.isEmpty()) return;
         vinos_->cambiarPrecio(fila, precio);
         establecerModificado(true);

@@ -93,6 +93,10 @@ Interlocutor* interlocutorReal() { return &g_real; }
 void registrarManejador(const QString& tipo, Manejador m) { manejadores().insert(tipo, std::move(m)); }
 bool hayManejador(const QString& tipo) { return manejadores().contains(tipo); }
 
+SeparadorSolo separadorSoloDe(const Peticion& p) {
+    return p.datos.value("Separador_solo_es_cero").toBool() ? SeparadorSolo::EsCero : SeparadorSolo::NoEsNumero;
+}
+
 namespace {
 // Private-use characters that no text of the program or of a library holds.
 const QChar kInicioDetalle(0xE000);
@@ -144,7 +148,8 @@ namespace {
 // What the dialog library's window makes of `texto` as what its input holds when the user accepts
 // prompt `p`: the answer it gives, or (`aviso` not empty) the message it shows, titled `titulo`,
 // while it stays open. An amount is read and shown in the prompt's format (respuestaImporte),
-// no longer than its length unless it is the default given; a text is read as typed or pasted
+// no longer than its length unless it is the default given, one separator alone as the prompt
+// states ("Separador_solo_es_cero"); a text is read as typed or pasted
 // into the box (pegarTexto with the prompt's allowed characters and length); a date must be a
 // valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
 struct LecturaDialogo {
@@ -160,7 +165,7 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
         // A default the program gave is taken whatever its length.
         const int largo = texto == defecto ? 0 : p.datos.value("Longitud").toInt();
         if (const std::optional<QString> t =
-                respuestaImporte(texto, p.datos.value("Formato").toString(), &l.aviso, largo))
+                respuestaImporte(texto, p.datos.value("Formato").toString(), &l.aviso, largo, separadorSoloDe(p)))
             l.respuesta = *t;
         else
             l.titulo = " " + p.titulo;

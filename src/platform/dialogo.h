@@ -40,6 +40,12 @@ void separarDetalle(const QString& texto, QString* principal, QString* detalle);
 // The text with its marked parts as paragraphs of their own: for a log or a label.
 QString textoPlano(const QString& texto);
 
+// What an amount prompt's request states of an answer made of one separator alone (datos
+// "Separador_solo_es_cero"; formato.h): the real dialog's handler and the reader of a scripted
+// answer both take it from here.
+enum class SeparadorSolo;
+SeparadorSolo separadorSoloDe(const Peticion& p);
+
 // A check handed to a prompt: true when the text typed is the key kept by the caller (which
 // keeps it only as a hash). Carried in `Peticion::datos` under "Comprobar_clave".
 using ComprobadorClave = std::function<bool(const QString&)>;

@@ -222,7 +222,7 @@ std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString*
     if (aviso) aviso->clear();
     const ReglaValor& r = reglaValor(tipo);
     const QString t = texto.trimmed();
-    if (t.isEmpty() || t == QString(separadorDecimal()) || t == QString(separadorMiles())) return QVariant();
+    if (t.isEmpty() || separadorSolo(t)) return QVariant();
     if (const std::optional<QString> mal = numeroNoValido(t, r.entero)) {
         if (aviso) *aviso = *mal;
         return std::nullopt;
@@ -253,9 +253,16 @@ std::optional<QString> respuestaFecha(const QString& texto) {
     return fecha;
 }
 
-std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso, int largo) {
+bool separadorSolo(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t == QString(separadorDecimal()) || t == QString(separadorMiles());
+}
+
+std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso, int largo,
+                                        SeparadorSolo separador) {
     if (aviso) aviso->clear();
     if (texto.trimmed().isEmpty()) return QString();
+    if (separador == SeparadorSolo::EsCero && separadorSolo(texto)) return respuestaImporte("0", patron);
     std::optional<QString> mal;
     if (largo > 0 && largoNumero(texto) > largo) mal = kRespuestaNoCabe.arg(largo);
     if (!mal) mal = numeroNoValido(texto, patronEntero(patron));
@@ -557,7 +564,7 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     const QString t = texto.trimmed();
     const QString q = "'" + citar(t) + "'";
     // Empty, or a lone separator: each caller says what it stands for.
-    if (t.isEmpty() || t == QString(separadorDecimal()) || t == QString(separadorMiles())) return std::nullopt;
+    if (t.isEmpty() || separadorSolo(t)) return std::nullopt;
     const std::optional<double> v = LeerNumeroEstricto(t);
     if (!v) return enteros ? q + " no es un número entero. " + kSoloEnteros
                            : q + " no es un número válido.";

@@ -89,6 +89,10 @@ QVariant valorAGuardar(const QString& texto, const QString& mostrado, const QVar
 // that value, or else the text read and kept to four decimals; Null when neither is a number.
 inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { return valorAGuardar(texto, texto, valor); }
 
+// What an amount prompt makes of an answer made of one separator alone (the decimal or the group
+// separator, blanks around it aside): no number, or 0 where the prompt's window counts it so.
+// Each prompt states it once, when it asks (shell::Preguntar_Importe).
+enum class SeparadorSolo { NoEsNumero, EsCero };
 // What the dialog library's amount prompt answers for the text in its box, under the prompt's
 // format `patron`: the empty text for a blank box; else the number the box's reader takes
 // (numeroNoValido; a whole number when the pattern has no decimals) shown in the pattern
@@ -96,10 +100,15 @@ inline QVariant valorPrecio(const QString& texto, const QVariant& valor) { retur
 // when the prompt has no pattern. Nothing, with the message in `aviso`, for a text the reader
 // refuses (the prompt says it and stays open), and for one longer than `largo` characters (0:
 // any length; group separators not counted), which the prompt's box would not have taken
-// (kRespuestaNoCabe). The library answers through this function, and the prompt seam passes
-// every answer of an amount prompt through it, a test's scripted answer included.
+// (kRespuestaNoCabe). An answer made of one separator alone is no number (refused as any other
+// text that is none), unless the prompt takes it as 0 (`separador`: SeparadorSolo::EsCero),
+// which it then answers as it answers "0". The library answers through this function, and the
+// prompt seam passes every answer of an amount prompt through it, a test's scripted answer
+// included.
 std::optional<QString> respuestaImporte(const QString& texto, const QString& patron, QString* aviso = nullptr,
-                                        int largo = 0);
+                                        int largo = 0, SeparadorSolo separador = SeparadorSolo::NoEsNumero);
+// True when `texto`, blanks around it aside, is the decimal or the group separator alone.
+bool separadorSolo(const QString& texto);
 // An amount pattern without decimals ("#,##", "###") asks for a whole number.
 bool patronEntero(const QString& patron);
 

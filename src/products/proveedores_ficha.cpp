@@ -178,8 +178,10 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
     const FilaProveedor f = filas().fila(fila - 1);
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor '" +
                              f.proveedor.trimmed().toUpper() + "':\n\n" + lineaUnidad();
-    const QString precio =
-        preguntarPrecioCompra(kTituloModificarPrecio, pregunta, plataforma::valorPrecio(f.precio, f.valor).toDouble());
+    // An answer made of one separator alone is a price of 0.
+    const QString precio = preguntarPrecioCompra(kTituloModificarPrecio, pregunta,
+                                                 plataforma::valorPrecio(f.precio, f.valor).toDouble(),
+                                                 plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return;
     if (QTableWidgetItem* it = tabla_->item(fila, TablaProveedores::kPrecio))
         shell::cambiarValor(it, precio, plataforma::LeerNumero(precio));
@@ -202,7 +204,8 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     if (precio_ && precio_->text().trimmed().isEmpty()) precio_->setText("0,00");
     const QString pregunta = "A continuación, introduzca el precio al que vende el proveedor:\n\n" + lineaUnidad();
     const QString precio = preguntarPrecioCompra(kTituloAnadir2, pregunta,
-                                                 precio_ ? shell::valorCaja(precio_).toDouble() : 0.0);
+                                                 precio_ ? shell::valorCaja(precio_).toDouble() : 0.0,
+                                                 plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return;
 
     ProveedorEncontrado p;

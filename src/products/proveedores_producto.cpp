@@ -113,14 +113,18 @@ QString precioRespondido(const QString& respuesta, const QString& titulo, bool c
     return plataforma::textoValor(tipo, ok ? v : 0.0);
 }
 
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto, bool compra) {
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto,
+                        plataforma::SeparadorSolo separador, bool compra) {
     const plataforma::Respuesta r = shell::Preguntar_Importe(
-        titulo, pregunta, compra ? plataforma::TipoValor::PrecioCompra : plataforma::TipoValor::PrecioVenta, defecto);
+        titulo, pregunta, compra ? plataforma::TipoValor::PrecioCompra : plataforma::TipoValor::PrecioVenta, separador,
+        defecto);
     return r.cancelada ? QString() : precioRespondido(r.texto, titulo, compra);
 }
 
-QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto) {
-    return preguntarPrecio(titulo, pregunta, plataforma::textoValor(plataforma::TipoValor::PrecioCompra, defecto), true);
+QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto,
+                              plataforma::SeparadorSolo separador) {
+    return preguntarPrecio(titulo, pregunta, plataforma::textoValor(plataforma::TipoValor::PrecioCompra, defecto),
+                           separador, true);
 }
 
 }  // namespace productos

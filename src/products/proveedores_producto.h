@@ -1,5 +1,6 @@
 #pragma once
 #include "guardado_producto.h"
+#include "platform/formato.h"
 
 #include <QList>
 #include <QString>
@@ -82,13 +83,15 @@ double Calcular_precio(const QList<double>& precios, CriterioPrecio criterio);
 // counts as 0. Empty for a cancel ("|") or a blank answer, and for an answer the strict reader
 // refuses or a negative price, which is told (titled `titulo`) with the number boxes' own message.
 QString precioRespondido(const QString& respuesta, const QString& titulo, bool compra = false);
-// Asks a price in the amount prompt (in the format of the price's kind, default `defecto`) and
-// reads the answer as precioRespondido does: the price formatted, or empty when cancelled or
-// refused.
-QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto, bool compra = false);
+// Asks a price in the amount prompt (in the format of the price's kind, default `defecto`; an
+// answer made of one separator alone as `separador` says) and reads the answer as
+// precioRespondido does: the price formatted, or empty when cancelled or refused.
+QString preguntarPrecio(const QString& titulo, const QString& pregunta, const QString& defecto,
+                        plataforma::SeparadorSolo separador, bool compra = false);
 // The same for a purchase price per unit (a product's or a wine's price at a supplier): the
 // default shown with its sub-cent digits (`defecto`: the exact price) and the answer kept to
 // four decimals.
-QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto);
+QString preguntarPrecioCompra(const QString& titulo, const QString& pregunta, double defecto,
+                              plataforma::SeparadorSolo separador);
 
 }  // namespace productos

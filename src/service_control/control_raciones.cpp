@@ -367,9 +367,10 @@ bool Control_raciones::preguntarRaciones(int fila, int columna) {
     const QString servicio = primero ? "Primer servicio:" : "Segundo servicio:";
     const QString pregunta = "A continuación, introduzca el Nº de raciones de '" + rejilla_.fila(fila)[Col_ficha] +
                              (modoSumar_ ? "' a añadir al " : "' en el ") + servicio;
+    // An answer made of one separator alone is 0, as an empty one is.
     const plataforma::Respuesta r =
         shell::Preguntar_Importe(kTituloRaciones, pregunta, plataforma::TipoValor::Raciones,
-                                 modoSumar_ ? QString("0") : actual);
+                                 plataforma::SeparadorSolo::EsCero, modoSumar_ ? QString("0") : actual);
     if (r.cancelada || r.texto == "|") return false;
     rejilla_.ponerCelda(fila, columna, nuevasRaciones(actual, r.texto, modoSumar_));
     return true;

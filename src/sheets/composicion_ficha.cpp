@@ -113,8 +113,9 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                        : "A continuación, introduzca el Precio medio de Compra:\r\n\r\n[ " + textoUnidad + " = ... " +
                              shell::Simbolo_moneda + " ]";
     // A purchase price per unit, asked and kept as every purchase price is: its sub-cent digits
-    // kept (0,004 €/g), offered "0,00".
-    const QString precio = productos::preguntarPrecioCompra("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, 0.0);
+    // kept (0,004 €/g), offered "0,00"; one separator alone is no price.
+    const QString precio = productos::preguntarPrecioCompra("Paso 4/4 - Crear nuevo Producto", preguntaPrecio, 0.0,
+                                                            plataforma::SeparadorSolo::NoEsNumero);
     if (precio.isEmpty()) return std::nullopt;
 
     ProductoCreado creado;

@@ -141,9 +141,14 @@ void instalarDialogos() {
                                                         texto(p, "PassChar"));
                        }));
     registrarManejador("Preguntar_Importe", manejador([](quorvel::_Class1* o, const Peticion& p) {
-                           return o->Preguntar_Importe_con_longitud(
+                           const std::int16_t opciones =
+                               plataforma::separadorSoloDe(p) == plataforma::SeparadorSolo::EsCero
+                                   ? quorvel::kSeparadorSoloEsCero
+                                   : 0;
+                           return o->Preguntar_Importe_con_opciones(
                                p.titulo, p.texto, texto(p, "Formato"), texto(p, "Default"), entero(p, "PosX"),
-                               entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"), entero(p, "Longitud"));
+                               entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"), entero(p, "Longitud"),
+                               opciones);
                        }));
     registrarManejador("Modificar_password", manejador([](quorvel::_Class1* o, const Peticion& p) {
                            const QVariant comprobar = p.datos.value("Comprobar_clave");
@@ -194,12 +199,20 @@ Respuesta Preguntar_Password(const QString& titulo, const QString& pregunta, con
 
 Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
                             const QString& defecto, int posX, int posY, int alto, int ancho) {
+    return Preguntar_Importe(titulo, pregunta, tipo, plataforma::SeparadorSolo::NoEsNumero, defecto, posX, posY, alto,
+                             ancho);
+}
+
+Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
+                            plataforma::SeparadorSolo separador, const QString& defecto, int posX, int posY, int alto,
+                            int ancho) {
     const plataforma::ReglaValor& regla = plataforma::reglaValor(tipo);
     QVariantMap d = sitio(posX, posY, alto, ancho);
     d.insert("Formato", regla.patron);
     d.insert("Tipo", QString::fromLatin1(regla.nombre));
     d.insert("Longitud", regla.largo);
     d.insert("Default", defecto);
+    d.insert("Separador_solo_es_cero", separador == plataforma::SeparadorSolo::EsCero);
     return pedir("Preguntar_Importe", titulo, pregunta, d);
 }
 

@@ -21,7 +21,8 @@
 //   "Preguntar_Fecha"            Mascara ("##/##/####" when missing), Default, PosX, PosY, Alto, Ancho
 //   "Preguntar_Password"         Default, PosX, PosY, Alto, Ancho, PassChar
 //   "Preguntar_Importe"          Tipo (the kind's name), Formato and Longitud (the kind's pattern and
-//                                length), Default, PosX, PosY, Alto, Ancho
+//                                length), Default, PosX, PosY, Alto, Ancho, Separador_solo_es_cero
+//                                (true where one separator alone is 0)
 //                                (the answer: the number shown in Formato, plataforma::respuestaImporte)
 //   "Modificar_password"         PosX, PosY, Clave_actual                      (titulo only, no texto)
 //                                or, instead of Clave_actual, "Comprobar_clave": a
@@ -92,6 +93,14 @@ plataforma::Respuesta Preguntar_Password(const QString& titulo, const QString& p
 plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
                                         const QString& defecto = {}, int posX = PosX_dialogos,
                                         int posY = int(PosY_dialogos), int alto = 0, int ancho = 0);
+// The same for a prompt that states what an answer made of one separator alone is (where its
+// window counts it as 0: plataforma::SeparadorSolo::EsCero); the request records it under
+// "Separador_solo_es_cero", and the library's window and the seam's reader of a scripted answer
+// both read it so.
+plataforma::Respuesta Preguntar_Importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo,
+                                        plataforma::SeparadorSolo separador, const QString& defecto = {},
+                                        int posX = PosX_dialogos, int posY = int(PosY_dialogos), int alto = 0,
+                                        int ancho = 0);
 plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY, const QString& claveActual);
 plataforma::Respuesta Modificar_password(const QString& titulo, int posX, int posY,
                                          const plataforma::ComprobadorClave& comprobar);

@@ -833,10 +833,11 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     DatosMovimiento d;
     d.fecha = plataforma::LeerFecha(fecha.texto.trimmed());
     if (!d.fecha.isValid()) return std::nullopt;
+    // An answer made of one separator alone is 0, as in every amount prompt of the wine window.
     const plataforma::Respuesta cantidad = shell::Preguntar_Importe(
         "Paso 2/4 - " + titulo,
         "A continuación, indique la cantidad de botellas de Vino que han entrado o salido del almacén:",
-        plataforma::TipoValor::Entero,
+        plataforma::TipoValor::Entero, plataforma::SeparadorSolo::EsCero,
         actual ? QString(actual->cantidad).remove(0, actual->salida() ? 1 : 0) : QString());
     if (cantidad.sinRespuesta() || cantidad.texto.trimmed().isEmpty()) return std::nullopt;
     d.cantidad = plataforma::CLng(plataforma::LeerNumero(cantidad.texto));
@@ -865,7 +866,7 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
         "Paso 4/4 - " + titulo,
         d.entrada ? "A continuación, indique el Precio de Compra de cada botella:"
                   : "A continuación, indique el Precio de Venta de cada botella:",
-        plataforma::TextoNumero(defecto), d.entrada);
+        plataforma::TextoNumero(defecto), plataforma::SeparadorSolo::EsCero, d.entrada);
     if (precio.isEmpty()) return std::nullopt;
     d.precio = plataforma::LeerNumero(precio);
     return d;
@@ -932,7 +933,7 @@ void vinos::preguntarVariedad(int fila) {
         const plataforma::Respuesta p = shell::Preguntar_Importe(
             kTituloVariedad,
             "Introduzca el porcentaje (número entero) que representa la variedad de uva '" + mayusculas + "':",
-            plataforma::TipoValor::Entero,
+            plataforma::TipoValor::Entero, plataforma::SeparadorSolo::EsCero,
             actual ? QString::number(actual->porcentaje) : QString("0"));
         if (p.sinRespuesta()) return;
         const qint64 n = p.texto.trimmed().isEmpty() ? 0 : plataforma::CLng(plataforma::LeerNumero(p.texto));
@@ -1016,7 +1017,8 @@ void vinos::Anadir_distribuidor_Click() {
         "Paso 2/2 - " + titulo,
         "A continuación, introduzca el precio al que vende el distribuidor:\n\n[ 1 botella = ... " +
             shell::Simbolo_moneda + " ]",
-        plataforma::TextoPrecioCompra(shell::valorCaja(campo("preciocosto")).toDouble()), true);
+        plataforma::TextoPrecioCompra(shell::valorCaja(campo("preciocosto")).toDouble()),
+        plataforma::SeparadorSolo::EsCero, true);
     if (precio.isEmpty()) return;
     productos::ProveedorEncontrado p;
     try {
@@ -1042,7 +1044,7 @@ void vinos::dobleClicDistribuidores(int fila, int columna) {
             "Modificar Precio de venta del Vino",
             "A continuación, introduzca el precio al que vende el distribuidor '" + d.nombre.trimmed().toUpper() +
                 "':\n\n[ 1 botella = ... " + shell::Simbolo_moneda + " ]",
-            d.precio, true);
+            d.precio, plataforma::SeparadorSolo::EsCero, true);
         if (precio.isEmpty()) return;
         distribuidores_.cambiarPrecio(i, precio);
         pintarDistribuidores();

@@ -16,9 +16,10 @@ namespace {
 
 bool detiene(const Respuesta& r) { return r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty(); }
 
+// An amount of the waste edit or of an application: an answer made of one separator alone is 0.
 Respuesta importe(const QString& titulo, const QString& pregunta, plataforma::TipoValor tipo, const QString& defecto) {
-    return shell::Preguntar_Importe(titulo, pregunta, tipo, defecto, shell::PosX_dialogos, int(shell::PosY_dialogos),
-                                    0, 0);
+    return shell::Preguntar_Importe(titulo, pregunta, tipo, plataforma::SeparadorSolo::EsCero, defecto,
+                                    shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0);
 }
 
 // The default of the unit-cost prompt, taken from a unit-cost cell: its figure with its sub-cent

@@ -257,6 +257,39 @@ private slots:
         shell::Ruta_base_datos.clear();
     }
 
+    // An amount prompt states what an answer made of one separator alone is: the request records
+    // it, the library's window answers it as 0 where it is 0 and refuses it elsewhere, and the
+    // seam reads a scripted answer by the same rule.
+    void separador_solo_por_la_costura() {
+        dejarPasar("Preguntar_Importe");
+        dejarPasar("Preguntar_Importe");
+        c_->luego([](QWidget* w) {
+              escribir(w, "Caja_de_texto_importe", ",");
+              pulsar(w, "Btn_Aceptar");
+          })
+            .luego([](QWidget* w) {
+                escribir(w, "Caja_de_texto_importe", ".");
+                pulsar(w, "Btn_Aceptar");
+                pulsar(w, "Btn_Cancelar");  // the window stayed open after its message
+            })
+            .aceptarMensaje();
+        QCOMPARE(shell::Preguntar_Importe("I", "Importe:", TipoValor::PrecioVenta, SeparadorSolo::EsCero).texto,
+                 QString("0,00"));
+        QVERIFY(shell::Preguntar_Importe("I", "Importe:", TipoValor::PrecioVenta).cancelada);
+        QCOMPARE(c_->mensajes().value(0).texto, QString("',' no es un número válido."));
+        QCOMPARE(guion_->pedidas().value(0).datos.value("Separador_solo_es_cero"), QVariant(true));
+        QCOMPARE(guion_->pedidas().value(1).datos.value("Separador_solo_es_cero"), QVariant(false));
+
+        guion_->responderTexto("Preguntar_Importe", ".")
+            .responderTexto("Preguntar_Importe", ".")
+            .responder("mensaje", Boton::Aceptar)
+            .cancelar("Preguntar_Importe");
+        QCOMPARE(shell::Preguntar_Importe("P", "Peso:", TipoValor::Peso, SeparadorSolo::EsCero).texto, QString("0,000"));
+        QVERIFY(shell::Preguntar_Importe("P", "Peso:", TipoValor::Peso).cancelada);
+        QCOMPARE(guion_->mensajes().value(0).texto, QString("'.' no es un número válido."));
+        QCOMPARE(guion_->mensajes().value(0).titulo, QString(" P"));
+    }
+
     void biblioteca_ausente() {
         QTemporaryDir vacia;
         establecerCarpetaPrograma(vacia.path());

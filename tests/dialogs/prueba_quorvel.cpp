@@ -253,6 +253,90 @@ private slots:
         // The rule the prompt seam applies to a scripted answer gives the same text.
         QCOMPARE(plataforma::respuestaImporte(mostrado, formato).value_or("|"), respuesta);
     }
+    // An answer made of one separator alone, typed with either key or pasted: where the prompt
+    // is told so (kSeparadorSoloEsCero) it is answered as 0 is, in the prompt's format; otherwise
+    // the window says it is no number and stays open. The rule the prompt seam applies to a
+    // scripted answer gives the same.
+    void importe_separador_solo_data() {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<QString>("pegado");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("cero");
+        QTest::addColumn<QString>("respuesta");  // "|": refused with `aviso`, then cancelled
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("coma, precio") << "," << "" << "#,##0.00" << true << "0,00" << "";
+        QTest::newRow("punto, precio") << "." << "" << "#,##0.00" << true << "0,00" << "";
+        QTest::newRow("coma, precio de compra") << "," << "" << "#,##0.00##" << true << "0,00" << "";
+        QTest::newRow("punto, peso") << "." << "" << "#,##0.000" << true << "0,000" << "";
+        QTest::newRow("coma, raciones") << "," << "" << "#,##0.0" << true << "0,0" << "";
+        QTest::newRow("coma pegada") << "" << "," << "#,##0.00" << true << "0,00" << "";
+        QTest::newRow("punto pegado") << "" << " . " << "#,##0.00" << true << "0,00" << "";
+        // A whole number answers 0 as its format shows it: empty.
+        QTest::newRow("coma, entero") << "," << "" << "#,##" << true << "" << "";
+        QTest::newRow("punto, entero") << "." << "" << "#,##" << true << "" << "";
+        QTest::newRow("coma, sin la regla") << "," << "" << "#,##0.00" << false << "|" << "',' no es un número válido.";
+        QTest::newRow("punto, sin la regla") << "." << "" << "#,##0.00" << false << "|"
+                                             << "',' no es un número válido.";
+        QTest::newRow("punto, entero sin la regla") << "." << "" << "#,##" << false << "|"
+                                                    << "'.' no es un número válido.";
+        // Only one separator alone: a number with a separator is read as it always is.
+        QTest::newRow("coma y cifra") << ",5" << "" << "#,##0.00" << true << "0,50" << "";
+    }
+    void importe_separador_solo() {
+        QFETCH(QString, tecleado);
+        QFETCH(QString, pegado);
+        QFETCH(QString, formato);
+        QFETCH(bool, cero);
+        QFETCH(QString, respuesta);
+        QFETCH(QString, aviso);
+        QString enCaja;
+        bool abiertaTrasAviso = false;
+        c_->luego([&](QWidget* w) {
+            auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
+            teclear(caja, tecleado);
+            if (!pegado.isEmpty()) {
+                QGuiApplication::clipboard()->setText(pegado);
+                caja->paste();
+                QCoreApplication::processEvents();
+            }
+            enCaja = caja->text();
+            pulsar(w, "Btn_Aceptar");
+            if (!aviso.isEmpty()) {
+                abiertaTrasAviso = w->isVisible() && resp(w) == "|";
+                pulsar(w, "Btn_Cancelar");
+            }
+        });
+        if (!aviso.isEmpty()) c_->aceptarMensaje();
+        const std::int16_t opciones = cero ? quorvel::kSeparadorSoloEsCero : 0;
+        QCOMPARE(d_->Preguntar_Importe_con_opciones("Precio", "Importe:", formato, "", k0, k0, k0, k0, 7, opciones),
+                 respuesta);
+        QCOMPARE(d_->Ultima_cancelada(), !aviso.isEmpty());
+        QString leido;
+        const std::optional<QString> r = plataforma::respuestaImporte(
+            enCaja, formato, &leido, 7, cero ? plataforma::SeparadorSolo::EsCero : plataforma::SeparadorSolo::NoEsNumero);
+        QCOMPARE(r.value_or("|"), respuesta);
+        QCOMPARE(leido, aviso);
+        if (aviso.isEmpty()) {
+            QVERIFY(c_->mensajes().isEmpty());
+        } else {
+            QVERIFY(abiertaTrasAviso);
+            QCOMPARE(c_->mensajes().size(), 1);
+            QCOMPARE(c_->mensajes()[0].texto, aviso);
+            QCOMPARE(c_->mensajes()[0].titulo, QString(" Precio"));
+        }
+    }
+    // The amount prompt without options is the prompt that refuses one separator alone.
+    void importe_sin_opciones_no_toma_el_separador() {
+        c_->luego([](QWidget* w) {
+              escribir(w, "Caja_de_texto_importe", ",");
+              pulsar(w, "Btn_Aceptar");
+              pulsar(w, "Btn_Cancelar");
+          })
+            .aceptarMensaje();
+        QCOMPARE(d_->Preguntar_Importe_con_longitud("Precio", "Importe:", "#,##0.00", "", k0, k0, k0, k0, 7), QString("|"));
+        QCOMPARE(c_->mensajes().value(0).texto, QString("',' no es un número válido."));
+    }
+
     // Pasted text is typed key by key by the amount box's own key rule, as in the program's
     // number boxes: a paste reads as typing the same keys does ("7.5" gives 7,5). What typing would
     // drop (a letter, the minus sign) is refused at the paste, whole and told (title "Pegar"); a

@@ -240,12 +240,11 @@ private slots:
         g.cancelar("Preguntar_Importe");
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
         QVERIFY(!w->Registro_modificado());
-        // Only a separator is no number: the prompt says so and asks again; 0 gives 0,00.
-        g.responderTexto("Preguntar_Importe", ",")
-            .responder("mensaje", Boton::Aceptar)
-            .responderTexto("Preguntar_Importe", "0");
+        // A price answered as one separator alone is 0, shown 0,00.
+        g.responderTexto("Preguntar_Importe", ",");
         w->dobleClicProductos(fila, TablaPrecios::kPrecio);
         QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.mensajes().isEmpty());
         QCOMPARE(w->Tabla_Productos()->fila(fila).precio, QString("0,00"));
         QVERIFY(w->Tabla_Productos()->fila(fila).cambiada);
         // A negative price is refused by the prompt as the price boxes refuse it (its window says

@@ -249,13 +249,11 @@ private slots:
         mostrarProducto(5, "  ");
         Guion g;
         g.responderTexto("Preguntar_ListBox_RS", "HUERTA DE ÁVILA");
-        // Only the separator is no number: the prompt says so and asks again; 0 then.
-        g.responderTexto("Preguntar_Importe", ",")
-            .responder("mensaje", Boton::Aceptar)
-            .responderTexto("Preguntar_Importe", "0");
+        // A price answered as one separator alone is 0, shown 0,00.
+        g.responderTexto("Preguntar_Importe", ",");
         marco_->Anadir_proveedor_Click();
         QCOMPARE(g.pendientes(), 0);
-        QCOMPARE(g.mensajes().value(0).texto, QString("',' no es un número válido."));
+        QVERIFY(g.mensajes().isEmpty());
         QCOMPARE(precio_->text(), QString("0,00"));
         QCOMPARE(g.pedidas()[1].datos.value("Default").toString(), QString("0,00"));
         QCOMPARE(celda(0, 5), QString("0,00"));
@@ -361,11 +359,11 @@ private slots:
         QCOMPARE(celda(1, 5), QString("11,90"));
         QCOMPARE(cambios_, 1);  // a cancelled or blank price changes nothing
 
-        g.responderTexto("Preguntar_Importe", ".")
-            .responder("mensaje", Boton::Aceptar)
-            .responderTexto("Preguntar_Importe", "0");
+        // The thousands separator alone is 0 too.
+        g.responderTexto("Preguntar_Importe", ".");
         marco_->dobleClicTabla(2, TablaProveedores::kPrecio);
         QCOMPARE(g.pendientes(), 0);
+        QVERIFY(g.mensajes().isEmpty());
         QCOMPARE(celda(1, 5), QString("0,00"));
 
         // Any other column marks the product as changed and asks nothing.

@@ -324,7 +324,15 @@ private slots:
         QCOMPARE(w->celda(w->filaDe("Natillas"), control::Col_raciones_S1), QString("3,5"));
         QCOMPARE(g.pedidas().last().datos.value("Default").toString(), QString("0"));
         QVERIFY(g.pedidas().last().texto.endsWith("' a añadir al Primer servicio:"));
+        // One separator alone is 0 portions: added it changes nothing, put in place it is 0.
+        g.responderTexto("Preguntar_Importe", ",");
+        w->entrarRaciones(w->filaDe("Natillas"), control::Col_raciones_S1);
+        QCOMPARE(w->celda(w->filaDe("Natillas"), control::Col_raciones_S1), QString("3,5"));
         w->Sustituir_valores_Click();
+        g.responderTexto("Preguntar_Importe", ".");
+        w->entrarRaciones(w->filaDe("Natillas"), control::Col_raciones_S1);
+        QCOMPARE(w->celda(w->filaDe("Natillas"), control::Col_raciones_S1), QString("0"));
+        QVERIFY(g.mensajes().isEmpty());
         // Quick fill of the second service, cancelled at the second dish.
         g.responderTexto("Preguntar_ListBox", "Segundo servicio")
             .responderTexto("Preguntar_Importe", "7")

@@ -145,6 +145,19 @@ private slots:
         QCOMPARE(w->texto("Num_botellas"), QString("7"));
         QVERIFY(!w->botonLista("Eliminar_movimiento")->isEnabled());
         QCOMPARE(g.pendientes(), 0);
+        // One separator alone is 0: as the quantity it ends the command, as a purchase price it
+        // enters the weighted price as 0 (7 bottles at 7,00 and 1 at 0 cost 6,125, rounded 6,13).
+        const qsizetype avisos = g.mensajes().size();
+        g.responderTexto("Preguntar_Fecha", "06/06/2024").responderTexto("Preguntar_Importe", ".");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(w->Tabla_Almacen()->rowCount(), 4);
+        movimiento(g, "06/06/2024", "1", "Compra", ",");
+        w->Anadir_movimiento_Click();
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().size(), avisos);
+        QCOMPARE(w->texto("Num_botellas"), QString("8"));
+        QCOMPARE(w->texto("preciocosto"), QString("6,13"));
+        QCOMPARE(celda(w->Tabla_Almacen(), 1, 4), QString("0,00"));
     }
 
     void doble_clic_en_rejillas_vacias_no_hace_nada() {
@@ -573,14 +586,16 @@ private slots:
         g.cancelar("Preguntar_Importe");
         w->dobleClicDistribuidores(1, 5);
         QVERIFY(!w->Registro_modificado());
-        // Only a separator is no number: the prompt says so and asks again.
-        g.responderTexto("Preguntar_Importe", ",")
-            .responder("mensaje", Boton::Aceptar)
-            .responderTexto("Preguntar_Importe", "0");
+        // A price answered as one separator alone is 0, shown 0,00.
+        const qsizetype avisos = g.mensajes().size();
+        g.responderTexto("Preguntar_Importe", ",");
         w->dobleClicDistribuidores(1, 5);
         QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().size(), avisos);
         QCOMPARE(celda(w->Tabla_Distribuidores(), 1, 5), QString("0,00"));
         QVERIFY(w->Registro_modificado());
+        QVERIFY(w->Guardar_registro(true));
+        QVERIFY(filas("SELECT costo FROM PROVVINO WHERE IDVINO = 2").contains("0"));
     }
 
     void borrar_un_vino_borra_sus_filas() {

@@ -256,6 +256,41 @@ private slots:
         QCOMPARE(g.pedidas().at(4).datos.value("Default").toString(), QString("2"));
         QCOMPARE(fila(m, f, 2, 8), (QStringList{"A", "6,000", "60,00 %", "1,00 €", "6,00 €", "2,000", "3"}));
     }
+
+    // An amount answered as one separator alone is 0, at both steps of the waste edit and at
+    // steps 2 to 5 of an application, and nothing is said: no waste; an application of 0 adds
+    // no row; a unit cost of 0 costs nothing; a portion weight of 0 gives no portions.
+    void separador_solo_es_cero() {
+        CosteoTest m = conProducto(10, "10");
+        m.aplicarMerma(2, 20);
+        {
+            Guion g;
+            g.responderTexto("Preguntar_Importe", ",").responderTexto("Preguntar_Importe", ".");
+            QVERIFY(Modificar_merma(m));
+            QCOMPARE(g.pedidas().at(1).datos.value("Default").toString(), QString("0,00"));
+            QVERIFY(g.mensajes().isEmpty());
+            QCOMPARE(fila(m, kFilaMermas, 3, 4), (QStringList{"0,000", "0,00 %"}));
+            QCOMPARE(m.celda(kFilaNeto, 3), QString("10,000"));
+        }
+        {
+            Guion g;
+            cinco(g, "a", ".", ",", "1,00", "");
+            QCOMPARE(asistenteAplicacion(m, "X"), FinAplicacion::SinFila);
+            QCOMPARE(g.pendientes(), 0);
+            QVERIFY(g.mensajes().isEmpty());
+            QCOMPARE(g.pedidas().at(2).datos.value("Default").toString(), QString("0,00"));
+        }
+        const int filas = m.filas();
+        {
+            Guion g;
+            cinco(g, "b", "2,000", "20,00", ",", ".");
+            QCOMPARE(asistenteAplicacion(m, "X"), FinAplicacion::Escrita);
+            QVERIFY(g.mensajes().isEmpty());
+            QCOMPARE(m.filas(), filas + 1);
+            QCOMPARE(fila(m, filas, 2, 6), (QStringList{"B", "2,000", "20,00 %", "0,00 €", "0,00 €"}));
+            QVERIFY(m.vacia(filas, 7) && m.vacia(filas, 8) && m.vacia(filas, 9));
+        }
+    }
 };
 
 PRUEBA_MAIN(PruebaAsistentesTest)
