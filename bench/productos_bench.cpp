@@ -339,6 +339,7 @@ productos::FichaProducto fichaDiezPrecios(plataforma::ConexionBD& bd, qint64 id)
     f.precio = "12,50";
     f.unidad = q.value("UNIDADES").toString();
     f.familia = productos::Nombre_Familia(bd, q.value("NUMPRODUCTO").toLongLong());
+    f.claveFamilia = productos::inicioBloque(q.value("NUMPRODUCTO").toLongLong());
     for (const QString& c : productos::columnasTextoFijas()) f.textos[c] = "Texto de " + c;
     f.categoria = productos::Categoria::General;
     // A value every generic box takes, the number boxes among them.
@@ -361,7 +362,7 @@ void BM_Guardar(benchmark::State& st) {
     for (auto _ : st) {
         plataforma::ConexionBD bd(entorno().ruta);
         plataforma::Transaccion t(bd);
-        productos::GuardadoProducto::escribir(bd, f, id, f.familia);
+        productos::GuardadoProducto::escribir(bd, f, id, f.claveFamilia);
         t.confirmar();
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "consultas_menu.h"
 #include "servicio_menu.h"
 #include "sheets/consultas_ficha.h"
@@ -355,6 +356,25 @@ QString Formulario_composicion::clasificacionOcupada(qint64 idFicha, const QStri
     return fichas_->contienePlato(idFicha, clasificacion, excepto) ? clasificacion : QString();
 }
 
+std::optional<std::pair<QVariant, QString>> Formulario_composicion::elegirClasificacionNueva(const QString& titulo) {
+    for (;;) {
+        const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+            titulo, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
+        if (r.sinRespuesta()) return std::nullopt;
+        if (r.texto.isEmpty()) continue;
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            const registro::Enlace& p =
+                *registro::puntero(fichas::kFichasProduccion.cabecera, "idclasi_ficha", "CLASIFICACION");
+            return std::make_pair(registro::claveElegida(bd, p, r.texto), r.texto);
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            return std::nullopt;
+        }
+    }
+}
+
 std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConPreguntas(const QString& titulo1,
                                                                                          const QString& titulo2) {
     // Creating a sheet needs the right to add sheets, from the wizard and from the replace command alike.
@@ -362,23 +382,24 @@ std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConP
         MsgBox(kSinPermisoCrearFicha, Icono::Informacion, Botones::Aceptar, "Añadir nueva ficha de producción");
         return std::nullopt;
     }
-    QString clasNueva;
-    do {
-        const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-            titulo1, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
-        if (r.sinRespuesta()) return std::nullopt;
-        clasNueva = r.texto;
-    } while (clasNueva.isEmpty());
+    // The classification by its key, read as it is picked; one deleted while the name is asked
+    // is named by the shared rule, and another is asked for.
+    std::optional<std::pair<QVariant, QString>> clasificacion;
     for (;;) {
+        if (!clasificacion && !(clasificacion = elegirClasificacionNueva(titulo1))) return std::nullopt;
         const plataforma::Respuesta r =
             shell::Preguntar_Texto(titulo2, "A continuación, introduzca el Nombre de la Ficha de Producción:", 150);
         if (r.sinRespuesta()) return std::nullopt;
         FichaCreada f;
-        {
+        try {
+            registro::FilasSinRegistro sinRegistro;
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            const qint64 n = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, clasNueva).toLongLong();
-            f = crearFichaBasica(bd, r.texto, n);
+            f = crearFichaBasica(bd, r.texto, clasificacion->first, clasificacion->second);
+        } catch (const plataforma::ErrorBD& e) {
+            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            if (e.codigo() != plataforma::kCodigoErrorGuardado) return std::nullopt;
+            clasificacion.reset();
+            continue;
         }
         if (f.vacia) continue;
         if (f.repetida) {

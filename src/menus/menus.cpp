@@ -412,6 +412,12 @@ void Menus::Cargar_clientes() {
         return;
     }
     int i = elegido ? posicionCliente(elegido) : -1;
+    // A client deleted meanwhile (in "Clientes" or by another copy) stays shown with its key, so
+    // that the save names it (registro::claveVigente) instead of dropping it without a word.
+    if (i < 0 && elegido) {
+        cliente_->addItem(texto, elegido);
+        i = cliente_->count() - 1;
+    }
     if (i < 0 && !texto.trimmed().isEmpty()) i = cliente_->findText(texto, Qt::MatchFixedString);
     if (i < 0) i = std::max(0, posicionCliente(idClienteMenu_));
     cliente_->setCurrentIndex(i);

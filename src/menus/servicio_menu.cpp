@@ -91,7 +91,8 @@ qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
         .toLongLong();
 }
 
-FichaCreada crearFichaBasica(ConexionBD& bd, const QString& nombre, qint64 idClasi) {
+FichaCreada crearFichaBasica(ConexionBD& bd, const QString& nombre, const QVariant& idClasi,
+                             const QString& clasificacion) {
     FichaCreada r;
     if (nombre.trimmed().isEmpty()) {
         r.vacia = true;
@@ -102,7 +103,7 @@ FichaCreada crearFichaBasica(ConexionBD& bd, const QString& nombre, qint64 idCla
         r.repetida = true;
         return r;
     }
-    r.alta = fichas::altaFichaBasica(bd, fichas::kFichasProduccion, nombre, idClasi, 0.0);
+    r.alta = fichas::altaFichaBasica(bd, fichas::kFichasProduccion, nombre, idClasi, 0.0, clasificacion);
     if (r.alta) t.confirmar();
     return r;
 }

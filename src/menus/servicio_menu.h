@@ -94,10 +94,13 @@ struct FichaCreada {
     explicit operator bool() const { return !repetida && !vacia && static_cast<bool>(alta); }
 };
 // Writes the bare production sheet every add and replace command creates: the name as typed
-// (untrimmed), classification `idClasi`, NUMFICHA next in its block, IDFICHA highest + 1 (never
-// 0), Zanet 1, PRECIOVENTA 0, RB 0. The duplicate test runs first, inside the same write
-// transaction; a blank name, a name in use or a full block write nothing.
-FichaCreada crearFichaBasica(plataforma::ConexionBD& bd, const QString& nombre, qint64 idClasi);
+// (untrimmed), the classification keyed `idClasi` (picked as `clasificacion`), NUMFICHA next in
+// its block, IDFICHA highest + 1 (never 0), Zanet 1, PRECIOVENTA 0, RB 0. The duplicate test
+// runs first, inside the same write transaction; a blank name, a name in use or a full block
+// write nothing. A classification deleted meanwhile throws plataforma::ErrorBD naming it
+// (registro::claveVigente; the caller's save collects), and nothing is written.
+FichaCreada crearFichaBasica(plataforma::ConexionBD& bd, const QString& nombre, const QVariant& idClasi,
+                             const QString& clasificacion = QString());
 
 // ---- Supplier-grouped purchase order --------------------------------------------------------
 

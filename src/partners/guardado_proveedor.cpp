@@ -3,6 +3,7 @@
 #include "consultas.h"
 #include "platform/bd.h"
 #include "products/escritor_precios.h"
+#include "registro/filas_enlazadas.h"
 
 namespace socios {
 
@@ -41,7 +42,11 @@ qint64 GuardadoProveedor::escribir(plataforma::ConexionBD& bd, const FichaProvee
     for (const CampoProveedor& c : camposProveedor()) {
         nombres << plataforma::nombreSql(c.columna);
         const QString t = f.textos.value(c.columna);
-        valores << (t.isEmpty() ? QVariant() : QVariant(t));
+        // The family picked, by the name its record has now; one deleted meanwhile is emptied
+        // and named.
+        if (c.columna == QLatin1String("TIPODEPRODUCTO"))
+            valores << registro::nombreVigente(bd, "PROVEEDORES", c.columna, f.claveFamilia, t);
+        else valores << (t.isEmpty() ? QVariant() : QVariant(t));
     }
     qint64 clave = 0;
     bool existe = false;

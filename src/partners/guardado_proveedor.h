@@ -27,6 +27,10 @@ const QList<CampoProveedor>& camposProveedor();
 
 struct FichaProveedor {
     QMap<QString, QString> textos;  // by column, exactly as typed
+    // The family's record, by the key its list keeps with the entry shown or picked
+    // (registro/lista_registros.h): the save writes its name as it is now. Null: none, or a
+    // family stored that the table does not list (written as shown).
+    QVariant claveFamilia;
     QList<FilaPrecio> productos;
     QList<FilaPrecio> vinos;
     bool recalcular = false;        // set the purchase price of the changed products

@@ -15,6 +15,8 @@
 #include "platform/reloj_arena.h"
 #include "products/proveedores_ficha.h"
 #include "products/proveedores_producto.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "shell/campos.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -247,15 +249,16 @@ QString Proveedores::texto(const QString& control) const { return shell::textoCa
 
 void Proveedores::escribir(const QString& control, const QString& t) {
     QWidget* w = campo(control);
-    if (shell::escribirCampo(w, t) || w != familia_ || t.isEmpty()) return;
-    // A family the list no longer offers is shown as stored, so that saving keeps it.
-    familia_->addItem(t, true);
-    familia_->setCurrentIndex(familia_->count() - 1);
+    // The family's entries carry their keys; a family the list no longer offers is shown as
+    // stored, so that saving keeps it.
+    if (w == familia_) registro::elegirEnLista(familia_, QVariant(), t);
+    else shell::escribirCampo(w, t);
 }
 
 FichaProveedor Proveedores::ficha() const {
     FichaProveedor f;
     for (const CampoProveedor& c : camposProveedor()) f.textos.insert(c.columna, texto(c.control));
+    f.claveFamilia = registro::claveEnLista(familia_);
     f.productos = productos_->filas();
     f.vinos = vinos_->filas();
     f.recalcular = recalcular_;
@@ -280,20 +283,11 @@ void Proveedores::actualizarBotones() {
 // Lists
 
 void Proveedores::cargarListas(plataforma::ConexionBD& bd) {
-    QStringList familias;
-    QSqlQuery q = bd.consulta("SELECT [Familia_proveedor] FROM [Familias_proveedores] WHERE [Familia_proveedor]<>''");
-    while (q.next()) familias << q.value(0).toString();
-    plataforma::ordenarTextos(familias);
+    // The family shown stays, by its key (registro/lista_registros.h).
+    const QList<registro::EntradaLista> familias =
+        registro::registrosDe(bd, *registro::puntero("PROVEEDORES", "TIPODEPRODUCTO"));
     const bool modificado = Registro_modificado();
-    const QString actual = familia_->currentText();
-    {
-        const QSignalBlocker bloqueo(familia_);
-        familia_->clear();
-        familia_->addItem(" ");
-        familia_->addItems(familias);
-        int i = actual.trimmed().isEmpty() ? 0 : familia_->findText(actual, Qt::MatchFixedString);
-        familia_->setCurrentIndex(std::max(0, i));
-    }
+    registro::llenarLista(familia_, familias);
     Mostrar_Productos_Vinos();
     establecerModificado(modificado);
 }
@@ -326,12 +320,7 @@ void Proveedores::limpiar_pantalla() {
         }
     }
     // Only the families of the table stay in the list.
-    {
-        const QSignalBlocker bloqueo(familia_);
-        for (int i = familia_->count() - 1; i >= 1; --i)
-            if (familia_->itemData(i).toBool()) familia_->removeItem(i);
-        familia_->setCurrentIndex(0);
-    }
+    registro::vaciarLista(familia_);
     productos_->vaciar();
     vinos_->vaciar();
     Mostrar_Productos_Vinos();

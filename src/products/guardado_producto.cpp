@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 
 namespace productos {
@@ -36,9 +37,8 @@ QStringList etiquetasObligatorias() {
     return r;
 }
 
-qint64 familiaNumero(plataforma::ConexionBD& bd, const QString& familia) {
-    return plataforma::CLng(Id_Familia(bd, familia).toDouble());
-}
+// The first number of the block of the family keyed `clave` (its NUMFAMILIA); 0 for none.
+qint64 inicioFamilia(const QVariant& clave) { return clave.isNull() ? 0 : plataforma::CLng(clave.toDouble()); }
 
 }  // namespace
 
@@ -48,8 +48,9 @@ const QStringList& columnasTextoFijas() {
     return k;
 }
 
-bool GuardadoProducto::renumera(bool nuevo, const QString& familia, const QString& familiaMostrada) {
-    return nuevo || familia.trimmed().toUpper() != familiaMostrada.trimmed().toUpper();
+bool GuardadoProducto::renumera(bool nuevo, const QVariant& familia, const QVariant& familiaMostrada) {
+    if (nuevo || familia.isNull() != familiaMostrada.isNull()) return true;
+    return !familia.isNull() && familia.toDouble() != familiaMostrada.toDouble();
 }
 
 std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
@@ -63,28 +64,33 @@ std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
 }
 
 std::optional<Aviso> GuardadoProducto::comprobarBase(plataforma::ConexionBD& bd, const FichaProducto& f,
-                                                     const QVariant& id, const QString& familiaMostrada) {
+                                                     const QVariant& id, const QVariant& familiaMostrada) {
     const bool nuevo = id.isNull();
     if (!nuevo && !bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}))
         return Aviso{kProductoDesaparecido, "Guardar datos"};
-    if (renumera(nuevo, f.familia, familiaMostrada)) {
-        const qint64 inicio = familiaNumero(bd, f.familia);
+    // A family deleted meanwhile is named by the write (registro::claveVigente).
+    if (renumera(nuevo, f.claveFamilia, familiaMostrada)) {
+        const qint64 inicio = inicioFamilia(f.claveFamilia);
         if (!siguienteNumero(bd, inicio)) return Aviso{mensajeBloqueCompleto(f.familia, inicio), "Guardar datos"};
     }
     return std::nullopt;
 }
 
 GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& bd, const FichaProducto& f,
-                                                       const QVariant& id, const QString& familiaMostrada) {
+                                                       const QVariant& id, const QVariant& familiaMostrada) {
     const bool nuevo = id.isNull();
     QList<QPair<QString, QVariant>> columnas;
     columnas << qMakePair(QString("PRODUCTO"), valorTexto(f.nombre));
     columnas << qMakePair(QString("preciomediodecompra"), plataforma::valorPrecio(f.precio, f.valorPrecio));
-    columnas << qMakePair(QString("UNIDADES"), valorTexto(f.unidad));
+    // The unit picked, by the name its record has now; one the table does not list, as shown.
+    columnas << qMakePair(QString("UNIDADES"),
+                          registro::nombreVigente(bd, "PRODUCTOS", "UNIDADES", f.claveUnidad, f.unidad));
 
     Resultado r;
-    if (renumera(nuevo, f.familia, familiaMostrada)) {
-        const qint64 inicio = familiaNumero(bd, f.familia);
+    if (renumera(nuevo, f.claveFamilia, familiaMostrada)) {
+        // The family picked, by its key: its block numbers the product.
+        const qint64 inicio =
+            inicioFamilia(registro::claveVigente(bd, "PRODUCTOS", "NUMPRODUCTO", f.claveFamilia, f.familia));
         const std::optional<qint64> n = siguienteNumero(bd, inicio);
         if (!n) throw plataforma::ErrorBD(mensajeBloqueCompleto(f.familia, inicio));
         r.numero = *n;
@@ -118,6 +124,21 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
             throw plataforma::ErrorBD(kProductoDesaparecido);
     }
     escribirProveedores(bd, r.id, f.proveedores);
+    return r;
+}
+
+GuardadoProducto::Resultado GuardadoProducto::crear(plataforma::ConexionBD& bd, const ProductoNuevo& p) {
+    const qint64 inicio =
+        inicioFamilia(registro::claveVigente(bd, "PRODUCTOS", "NUMPRODUCTO", p.claveFamilia, p.familia));
+    const QVariant unidad = registro::nombreVigente(bd, "PRODUCTOS", "UNIDADES", p.claveUnidad, p.unidad.trimmed());
+    const std::optional<qint64> numero = siguienteNumero(bd, inicio);
+    if (!numero) throw plataforma::ErrorBD(mensajeBloqueCompleto(p.familia.trimmed().toUpper(), inicio));
+    Resultado r;
+    r.id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
+    r.numero = *numero;
+    bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {r.id, *numero, p.nombre.trimmed().toUpper(), unidad, p.precio});
     return r;
 }
 

@@ -35,6 +35,11 @@ struct FichaProducto {
     QVariant valorPrecio;
     QString unidad;
     QString familia;
+    // The unit's and the family's records, by the keys their lists keep with the entries shown
+    // or picked (registro/lista_registros.h); a save never looks them up again by name. Null:
+    // none, or a unit stored that the table of units does not list (written as shown).
+    QVariant claveUnidad;
+    QVariant claveFamilia;
     // The fixed text columns (procedencia, calidad, conservacion, Temp_recepcion, Tolerancia,
     // Aspecto, Acond_envase, ruta) by column name.
     QMap<QString, QString> textos;
@@ -49,6 +54,17 @@ struct FichaProducto {
 // The fixed text columns of PRODUCTOS that the card writes, in the order they are written.
 const QStringList& columnasTextoFijas();
 
+// A product that the sheet editors create on the way (name, family, unit, price), the family
+// and the unit by the keys read when they were picked (registro::claveElegida).
+struct ProductoNuevo {
+    QString nombre;         // stored trimmed, in capitals
+    QVariant claveFamilia;  // Null: no family (the default family missing), the block of 0
+    QString familia;        // the family as picked, which names it
+    QVariant claveUnidad;   // Null: a unit typed that the table of units does not list
+    QString unidad;         // stored trimmed
+    double precio = 0;
+};
+
 // A reason not to save, with the message box that tells it.
 struct Aviso {
     QString texto;
@@ -58,26 +74,35 @@ struct Aviso {
 class GuardadoProducto {
 public:
     // Whether the save gives the product a new NUMPRODUCTO: when it is new, or when its family
-    // on screen differs from the family it was shown with (trimmed, case ignored).
-    static bool renumera(bool nuevo, const QString& familia, const QString& familiaMostrada);
+    // on screen is another record than the one it was shown with (keys; Null: none).
+    static bool renumera(bool nuevo, const QVariant& familia, const QVariant& familiaMostrada);
 
     // The checks that need no database: the four mandatory fields (name, price, unit, family;
     // the message lists those left empty, in that order), then a price that must be a number.
     static std::optional<Aviso> comprobarCampos(const FichaProducto& f);
     // The checks on the database before writing: a stored product that another copy of the
-    // program deleted meanwhile, and a family whose block of numbers is full.
+    // program deleted meanwhile, and a family whose block of numbers is full. `familiaMostrada`
+    // is the key of the family the product was shown with (Null for a new one, or none).
     static std::optional<Aviso> comprobarBase(plataforma::ConexionBD& bd, const FichaProducto& f,
-                                              const QVariant& id, const QString& familiaMostrada);
+                                              const QVariant& id, const QVariant& familiaMostrada);
 
     struct Resultado {
         qint64 id = 0;
         std::optional<qint64> numero;  // the new NUMPRODUCTO, when it was given
     };
     // Writes the product (a new one when `id` is null) and rewrites its supplier prices, on
-    // `bd`, inside the caller's transaction. Throws ErrorBD (nothing to commit) when the row
-    // is gone or the family's block is full, as found inside the transaction.
+    // `bd`, inside the caller's transaction, which collects what it names
+    // (registro::FilasSinRegistro). Throws ErrorBD (nothing to commit) when the row is gone,
+    // the family's block is full, or the unit or the family picked was deleted meanwhile
+    // (registro::nombreVigente, registro::claveVigente: the product cannot be stored without
+    // them), as found inside the transaction.
     static Resultado escribir(plataforma::ConexionBD& bd, const FichaProducto& f, const QVariant& id,
-                              const QString& familiaMostrada);
+                              const QVariant& familiaMostrada);
+    // Writes the product created on the way, inside the caller's transaction, which collects
+    // what it names, and returns its key and number. Throws ErrorBD, writing nothing, when the
+    // family's block is full or the family or the unit picked was deleted meanwhile (named by
+    // registro::claveVigente and registro::nombreVigente).
+    static Resultado crear(plataforma::ConexionBD& bd, const ProductoNuevo& p);
     // Rewrites the product's PRODPRO rows from `filas`, inside the caller's transaction.
     static void escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas);
 };

@@ -6,6 +6,8 @@
 #include "foto_producto.h"
 #include "impresion_productos.h"
 #include "proveedores_ficha.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "tabla_proveedores.h"
 
@@ -24,7 +26,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCollator>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,15 +50,10 @@ using plataforma::MsgBox;
 
 const QString kTituloBusqueda = "Búsqueda por Nombre del Producto";
 const QString kSqlNombresBusqueda = "SELECT PRODUCTO FROM [PRODUCTOS] WHERE [PRODUCTO] <>'' AND [NUMPRODUCTO]<>0";
-const QString kSqlFamilias = "SELECT Distinct [FAMILIA] FROM [FAMILIA] WHERE [FAMILIA]<>''";
-const QString kSqlUnidades = "SELECT [UNIDAD] FROM [UNIDADES] WHERE [UNIDAD]<>''";
 
 const QColor kVerde(0x00, 0xFF, 0x00);
 const QColor kFondoTitulo(0xE0, 0xE0, 0xE0); // the free-field headings
 const QColor kTextoTitulo(0x00, 0x00, 0x40);
-
-// A list entry that is not one of the table's (a stored value the list does not offer).
-constexpr int kRolAjeno = Qt::UserRole + 1;
 
 // A heading that selects its whole text when it takes the focus, so that typing replaces it.
 class SeleccionarAlEntrar : public QObject {
@@ -248,7 +244,10 @@ Productos::Productos(QWidget* padre)
                           "Imprimir_prod_prov", "Imprimir_listado_prods_familia", "Imprimir_Temporada"})
         if (QAction* a = entradaMenu(k)) a->setEnabled(bool(enlaces().imprimir));
     // A saved family change is not a change any more: the next save numbers nothing.
-    connect(this, &Formulario_registro::registroGuardado, this, [this] { familiaMostrada_ = familia_->currentText(); });
+    connect(this, &Formulario_registro::registroGuardado, this, [this] {
+        familiaMostrada_ = familia_->currentText();
+        claveFamiliaMostrada_ = registro::claveEnLista(familia_);
+    });
     // The lookup-table editor reloads the family and unit lists when it closes.
     shell::registrarRecargaLista("Familia", this, [this] { Recargar_familias(); });
     shell::registrarRecargaLista("Unidades", this, [this] { Recargar_unidades(); });
@@ -642,7 +641,7 @@ QString Productos::texto(const QString& control) const { return shell::textoCamp
 void Productos::escribir(const QString& control, const QString& t) {
     QWidget* w = campo(control);
     if (shell::escribirCampo(w, t)) return;
-    if (auto* c = qobject_cast<QComboBox*>(w)) seleccionarEnLista(c, t);
+    if (auto* c = qobject_cast<QComboBox*>(w)) registro::elegirEnLista(c, QVariant(), t);
 }
 
 FichaProducto Productos::ficha() const {
@@ -652,6 +651,8 @@ FichaProducto Productos::ficha() const {
     f.valorPrecio = shell::valorCaja(precio_);
     f.unidad = unidad_->currentText();
     f.familia = familia_->currentText();
+    f.claveUnidad = registro::claveEnLista(unidad_);
+    f.claveFamilia = registro::claveEnLista(familia_);
     for (const CampoFijo& c : kCamposFijos) f.textos.insert(c.columna, texto(c.control));
     f.textos.insert("ruta", ruta_->text());
     for (int i = 0; i < 24; ++i) f.temporadas[size_t(i)] = temporadas_[size_t(i)]->seleccionada();
@@ -664,33 +665,24 @@ FichaProducto Productos::ficha() const {
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-void Productos::llenarLista(QComboBox* lista, const QString& sql) {
-    QStringList entradas;
+void Productos::llenarLista(QComboBox* lista, const QString& columna) {
+    // Each entry with its record's key; the entry shown stays (registro/lista_registros.h).
+    QList<registro::EntradaLista> entradas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        QSqlQuery q = bd.consulta(sql);
-        while (q.next()) entradas << q.value(0).toString();
+        entradas = registro::registrosDe(bd, *registro::puntero("PRODUCTOS", columna));
     } catch (const plataforma::ErrorBD& e) {
         // An unreadable table leaves the list as it was.
         avisarErrorBD(e);
         return;
     }
-    QCollator orden(QLocale(QLocale::Spanish, QLocale::Spain));
-    orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(entradas.begin(), entradas.end(), orden);
-    const QString actual = lista->currentText();
-    const QSignalBlocker bloqueo(lista);
-    lista->clear();
-    lista->addItem(" ");
-    lista->addItems(entradas);
-    const int i = lista->findText(actual, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    lista->setCurrentIndex(i < 0 ? 0 : i);
+    registro::llenarLista(lista, entradas);
 }
 
 void Productos::cargar_listas() {
     const bool modificado = Registro_modificado();
-    llenarLista(familia_, kSqlFamilias);
-    llenarLista(unidad_, kSqlUnidades);
+    llenarLista(familia_, "NUMPRODUCTO");
+    llenarLista(unidad_, "UNIDADES");
     for (const Sugerencias& s : sugerenciasQuesos()) {
         auto* c = qobject_cast<QComboBox*>(campo(s.control));
         const QString actual = c->currentText();
@@ -706,42 +698,14 @@ void Productos::cargar_listas() {
 
 void Productos::Recargar_familias() {
     const bool modificado = Registro_modificado();
-    const QString actual = familia_->currentText();
-    llenarLista(familia_, kSqlFamilias);
-    const int i = familia_->findText(actual, Qt::MatchFixedString);  // case ignored
-    {
-        const QSignalBlocker bloqueo(familia_);
-        familia_->setCurrentIndex(i < 0 ? 0 : i);
-    }
+    llenarLista(familia_, "NUMPRODUCTO");
     establecerModificado(modificado);
 }
 
 void Productos::Recargar_unidades() {
     const bool modificado = Registro_modificado();
-    const QString actual = unidad_->currentText();
-    llenarLista(unidad_, kSqlUnidades);
-    const int i = unidad_->findText(actual, Qt::MatchFixedString);
-    {
-        const QSignalBlocker bloqueo(unidad_);
-        unidad_->setCurrentIndex(i < 0 ? 0 : i);
-    }
+    llenarLista(unidad_, "UNIDADES");
     establecerModificado(modificado);
-}
-
-void Productos::seleccionarEnLista(QComboBox* lista, const QString& valor) {
-    if (valor.trimmed().isEmpty()) {
-        lista->setCurrentIndex(0);
-        return;
-    }
-    int i = lista->findText(valor, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (i < 0) {
-        // A stored value the list does not offer (a unit written by another program): shown as
-        // stored, so that saving keeps it.
-        lista->addItem(valor);
-        i = lista->count() - 1;
-        lista->setItemData(i, true, kRolAjeno);
-    }
-    lista->setCurrentIndex(i);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -813,11 +777,7 @@ void Productos::limpiarCampos() {
             c->setEditText(QString());
         }
     }
-    for (QComboBox* lista : {unidad_, familia_}) {
-        for (int i = lista->count() - 1; i >= 1; --i)
-            if (lista->itemData(i, kRolAjeno).toBool()) lista->removeItem(i);
-        lista->setCurrentIndex(0);
-    }
+    for (QComboBox* lista : {unidad_, familia_}) registro::vaciarLista(lista);
     ruta_->clear();
 }
 
@@ -865,12 +825,16 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     nombre_->setText(columna("PRODUCTO"));
     const QVariant precio = fila.value("preciomediodecompra");
     shell::mostrarValor(precio_, precio, "0,00");
-    seleccionarEnLista(unidad_, columna("UNIDADES"));
+    // A unit stored that the table does not list is shown as stored, so that saving keeps it.
+    registro::elegirEnLista(unidad_, QVariant(), columna("UNIDADES"));
+    // The family whose block holds the number, by its key (the block's first number).
     const QVariant numero = fila.value("NUMPRODUCTO");
-    seleccionarEnLista(familia_, numero.isNull() ? QString(" ")
-                                                 : Nombre_Familia(bd, plataforma::CLng(numero.toDouble())));
+    const qint64 n = numero.isNull() ? 0 : plataforma::CLng(numero.toDouble());
+    const QString familia = numero.isNull() ? QString(" ") : Nombre_Familia(bd, n);
+    registro::elegirEnLista(familia_, familia.trimmed().isEmpty() ? QVariant() : QVariant(inicioBloque(n)), familia);
     aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
     familiaMostrada_ = familia_->currentText();
+    claveFamiliaMostrada_ = registro::claveEnLista(familia_);
     solapas_->setCurrentIndex(0);
     for (const CampoFijo& c : kCamposFijos) escribir(c.control, columna(c.columna));
     ruta_->setText(columna("ruta"));
@@ -886,7 +850,10 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
 
 QWidget* Productos::primerCampo() const { return nombre_; }
 
-void Productos::prepararNuevo() { familiaMostrada_.clear(); }
+void Productos::prepararNuevo() {
+    familiaMostrada_.clear();
+    claveFamiliaMostrada_.clear();
+}
 
 bool Productos::validarGuardado() {
     const FichaProducto f = ficha();
@@ -897,7 +864,7 @@ bool Productos::validarGuardado() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         if (const auto aviso = GuardadoProducto::comprobarBase(bd, f, esNuevo() ? QVariant() : Id_registro(),
-                                                               familiaMostrada_)) {
+                                                               claveFamiliaMostrada_)) {
             MsgBox(aviso->texto, Icono::Exclamacion, Botones::Aceptar, aviso->titulo);
             return false;
         }
@@ -911,7 +878,7 @@ bool Productos::validarGuardado() {
 QString Productos::nombreTecleado() const { return nombre_->text(); }
 
 QVariant Productos::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
-    return GuardadoProducto::escribir(bd, ficha(), id, familiaMostrada_).id;
+    return GuardadoProducto::escribir(bd, ficha(), id, claveFamiliaMostrada_).id;
 }
 
 bool Productos::guardiasBorrado(plataforma::ConexionBD& bd) {

@@ -141,8 +141,8 @@ private:
     void aplicarCategoria(Categoria c);
     void limpiarCampos();
     void Familia_Click();
-    void seleccionarEnLista(QComboBox* lista, const QString& valor);
-    void llenarLista(QComboBox* lista, const QString& sql);
+    // Fills the list of the records that PRODUCTOS.`columna` names (UNIDADES, NUMPRODUCTO).
+    void llenarLista(QComboBox* lista, const QString& columna);
     registro::IndiceRegistros& indiceActual();
 
     QHash<QString, QWidget*> campos_;
@@ -164,6 +164,7 @@ private:
 
     Categoria categoria_ = Categoria::Ninguna;
     QString familiaMostrada_;
+    QVariant claveFamiliaMostrada_;  // the key of the family shown (Null: none, or a new product)
     registro::IndiceRegistros porNumero_;
     registro::IndiceRegistros porNombre_;
 };

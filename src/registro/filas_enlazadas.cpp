@@ -100,20 +100,29 @@ QString mensajeSinRegistro(const QStringList& lineas, const QString& de) {
 }
 
 const QList<Enlace>& punteros() {
+    using F = Enlace::Forma;
     static const QList<Enlace> k{
         // A menu without client and a wine without winery are stored: the column is emptied.
         {"Menus", "idclientes", "CLIENTES", "IdClientes", "Cliente", "del menú"},
-        {"Vinos", "idbodega", "Bodega", "IdBodega", "Bodega", "del vino"},
+        {"Vinos", "idbodega", "Bodega", "IdBodega", "Bodega", "del vino", false, false, F::Clave, "nombrebodega"},
         // Mandatory: the save stops until another is chosen.
         {"Control_raciones", "Id_Carta", "Carta", "IdMenu", "Carta", "del control de raciones", false, true},
         {"Test_rendimiento", "Id_producto", "PRODUCTOS", "IDPRODUCTO", "Producto", "del test de rendimiento", false,
          true},
         {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION", "NUMCLASI", "Clasificación", "de la ficha", false,
-         true},
+         true, F::Clave, "CLASIFICACION"},
         {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION_RB", "NUMCLASI", "Clasificación", "de la receta base",
-         false, true},
+         false, true, F::Clave, "CLASIFICACION"},
         {"FICHASDEPRODUCCION", "idclasi_ficha", "clasifichasdeproduccion", "NUMCLASI", "Clasificación", "de la ficha",
-         false, true},
+         false, true, F::Clave, "CLASIFICACION"},
+        // Held as a name: a product's unit (mandatory) and a supplier's family.
+        {"PRODUCTOS", "UNIDADES", "UNIDADES", "Id", "Unidad de medida", "del producto", false, true, F::Nombre,
+         "UNIDAD"},
+        {"PROVEEDORES", "TIPODEPRODUCTO", "Familias_proveedores", "Id", "Familia", "del proveedor", false, false,
+         F::Nombre, "Familia_proveedor"},
+        // Held as a number of the family's block of 1000 (the family's key starts it; mandatory).
+        {"PRODUCTOS", "NUMPRODUCTO", "FAMILIA", "NUMFAMILIA", "Familia", "del producto", false, true, F::Bloque,
+         "FAMILIA", 1000},
     };
     return k;
 }
@@ -126,23 +135,56 @@ const Enlace* puntero(const QString& tabla, const QString& columna, const QStrin
     return nullptr;
 }
 
-QVariant claveVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
-                      const QString& nombre, const QString& tablaRegistro) {
+namespace {
+
+// The entry of `tabla`.`columna` that a writer of the pointer's form asks for (tablaRegistro
+// picks one of several); a column without one, of another form, or of several tables asked
+// without `tablaRegistro`, is a fault of the program.
+const Enlace& punteroDe(const QString& tabla, const QString& columna, const QString& tablaRegistro, bool porNombre) {
     const Enlace* p = puntero(tabla, columna, tablaRegistro);
-    if (!p) throw std::logic_error(QString("%1.%2 names no record").arg(tabla, columna).toStdString());
+    if (!p || (p->forma == Enlace::Forma::Nombre) != porNombre)
+        throw std::logic_error(QString("%1.%2 names no record this way").arg(tabla, columna).toStdString());
     if (tablaRegistro.isEmpty())
         for (const Enlace& otro : punteros())
             if (&otro != p && deColumna(otro, tabla, columna))
                 throw std::logic_error(
                     QString("%1.%2 names records of several tables").arg(tabla, columna).toStdString());
+    return *p;
+}
+
+// A record gone: an obligatory pointer stops the save naming it; another is emptied and named.
+QVariant sinRegistroPropio(FilasSinRegistro& sinRegistro, const Enlace& p, const QVariant& clave,
+                           const QString& nombre) {
+    const QString linea = lineaSinRegistro(p.etiqueta, clave, nombre);
+    if (p.obligatorio)
+        throw plataforma::ErrorBD(mensajeRegistroObligatorio(linea, p.de), plataforma::kCodigoErrorGuardado);
+    sinRegistro.anotarDato(linea, p.de);
+    return QVariant();
+}
+
+}  // namespace
+
+QVariant claveVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
+                      const QString& nombre, const QString& tablaRegistro) {
+    const Enlace& p = punteroDe(tabla, columna, tablaRegistro, false);
     FilasSinRegistro& sinRegistro = recogida(tabla, columna);
     if (clave.isNull() && nombre.trimmed().isEmpty()) return QVariant();
-    if (!clave.isNull() && existe(bd, p->tablaRegistro, p->claveRegistro, clave)) return clave;
-    const QString linea = lineaSinRegistro(p->etiqueta, clave, nombre);
-    if (p->obligatorio)
-        throw plataforma::ErrorBD(mensajeRegistroObligatorio(linea, p->de), plataforma::kCodigoErrorGuardado);
-    sinRegistro.anotarDato(linea, p->de);
-    return QVariant();
+    if (!clave.isNull() && existe(bd, p.tablaRegistro, p.claveRegistro, clave)) return clave;
+    return sinRegistroPropio(sinRegistro, p, clave, nombre);
+}
+
+QVariant nombreVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
+                       const QString& nombre) {
+    const Enlace& p = punteroDe(tabla, columna, QString(), true);
+    FilasSinRegistro& sinRegistro = recogida(tabla, columna);
+    if (clave.isNull()) return nombre.isEmpty() ? QVariant() : QVariant(nombre);
+    using plataforma::nombreSql;
+    const QVariant actual = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                                         .arg(nombreSql(p.nombreRegistro), nombreSql(p.tablaRegistro),
+                                              nombreSql(p.claveRegistro)),
+                                     {clave});
+    if (actual.isValid()) return actual;
+    return sinRegistroPropio(sinRegistro, p, clave, nombre);
 }
 
 QString mensajeSinRegistroPropio(const QStringList& lineas, const QString& de) {

@@ -36,6 +36,14 @@ struct Enlace {
     // carta, a yield test without product, a sheet without classification): when the record it
     // names is gone the save stops, names it and writes nothing, instead of emptying the column.
     bool obligatorio = false;
+    // How a column of a record's own row holds the record: its key; its name, the record's
+    // column `nombreRegistro` (a product's unit, a supplier's family); or a number of the block
+    // of `bloque` numbers that starts at the record's key (a product's number in its family's).
+    enum class Forma { Clave, Nombre, Bloque };
+    Forma forma = Forma::Clave;
+    // The record's name column: what a list of these records shows (registro/lista_registros.h).
+    QString nombreRegistro;
+    qint64 bloque = 0;
 };
 
 // Every column of child rows in the program that names another record, one entry each.
@@ -56,8 +64,11 @@ QString mensajeSinRegistro(const QStringList& lineas, const QString& de = QStrin
 
 // Every column of a record's own row in the program that names another record (a menu's
 // client, a wine's winery, a portion control's carta, a yield test's product, a sheet's
-// classification), one entry per table it names (the sheets and the base recipes keep their
-// classifications in two tables).
+// classification by key; a product's unit and a supplier's family by name; a product's family
+// by the block its number lies in), one entry per table it names (the sheets and the base
+// recipes keep their classifications in two tables). The window keeps the key of the record
+// it showed or the user picked, and its save passes that key here: a record is never looked up
+// again from the name a list shows.
 const QList<Enlace>& punteros();
 // The entry of `tabla`.`columna` (names without regard to case) that names records of
 // `tablaRegistro` (any, when empty); nullptr when there is none.
@@ -72,8 +83,16 @@ const Enlace* puntero(const QString& tabla, const QString& columna, const QStrin
 // records of several tables. Throws plataforma::ErrorBD, also when no save collects (a fault of
 // the program, told first); a column without an entry of `punteros()` is a fault of the program
 // too (std::logic_error).
+// A column held as a number block takes the key it gives (the block's first number) the same way.
 QVariant claveVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
                       const QString& nombre, const QString& tablaRegistro = QString());
+// The same for a column that names the record by its name: what the save writes is the name
+// the record keyed `clave` has now (one renamed meanwhile, by this window or another copy, keeps
+// its pointer). A null key names no record of the table (a value typed, or stored by another
+// program, that the table does not list): `nombre` is written as shown, Null when empty. The
+// record gone: as claveVigente, named by `nombre`.
+QVariant nombreVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,
+                       const QString& nombre);
 
 // The message that names the columns of a record's own row a save emptied.
 QString mensajeSinRegistroPropio(const QStringList& lineas, const QString& de);

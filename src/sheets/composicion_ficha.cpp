@@ -11,8 +11,11 @@
 #include "platform/formato.h"
 #include "platform/reloj_arena.h"
 #include "products/catalogo.h"
+#include "products/guardado_producto.h"
 #include "products/productos.h"
 #include "products/proveedores_producto.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -55,6 +58,18 @@ std::optional<QString> preguntarCantidad(const QString& registro, const QString&
     return r.texto.trimmed();
 }
 
+// Reads with `leer` on the program's database; a refusal of the database is told and gives false.
+bool leerParaCrear(const std::function<void(plataforma::ConexionBD&)>& leer) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        leer(bd);
+        return true;
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+        return false;
+    }
+}
+
 }  // namespace
 
 // ---- Creating a product ---------------------------------------------------------------------
@@ -71,7 +86,18 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         "automáticamente se asignará a la familia VARIOS]",
         QString(), "SELECT * FROM FAMILIA", "FAMILIA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
     if (familia.sinRespuesta()) return std::nullopt;
-    const QString nombreFamilia = familia.texto.trimmed().isEmpty() ? QString("VARIOS") : familia.texto;
+    // The family by its key, read as it is picked: one deleted while the other questions are
+    // asked is named, never numbered in another block. No answer: VARIOS, or, without such a
+    // family, none (the block of 0).
+    productos::ProductoNuevo nuevo;
+    const bool porDefecto = familia.texto.trimmed().isEmpty();
+    nuevo.familia = porDefecto ? QString("VARIOS") : familia.texto;
+    if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
+            const QString numero = productos::Id_Familia(bd, nuevo.familia);
+            if (numero != "0") nuevo.claveFamilia = numero.toDouble();
+            else if (porDefecto) nuevo.familia.clear();
+        }))
+        return std::nullopt;
 
     QString nombre;
     for (;;) {
@@ -79,13 +105,8 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                                                                "A continuación, introduzca el Nombre del Producto:", 40);
         if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
         bool existe = false;
-        try {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            existe = Producto_existe(bd, r.texto);
-        } catch (const plataforma::ErrorBD& e) {
-            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+        if (!leerParaCrear([&](plataforma::ConexionBD& bd) { existe = Producto_existe(bd, r.texto); }))
             return std::nullopt;
-        }
         if (!existe) {
             nombre = r.texto.trimmed().toUpper();
             break;
@@ -107,6 +128,12 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                                           "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> ''", "UNIDAD");
     if (unidad.sinRespuesta() || unidad.texto.trimmed().isEmpty()) return std::nullopt;
     const QString textoUnidad = unidad.texto.left(10);
+    nuevo.unidad = textoUnidad;
+    // A unit picked from the table of units, by its key; one typed (the replace command) as typed.
+    if (!desdeReemplazo && !leerParaCrear([&](plataforma::ConexionBD& bd) {
+            nuevo.claveUnidad = registro::claveElegida(bd, *registro::puntero("PRODUCTOS", "UNIDADES"), unidad.texto);
+        }))
+        return std::nullopt;
 
     const QString preguntaPrecio =
         desdeReemplazo ? QString("A continuación, introduzca el Precio medio de Compra:")
@@ -118,25 +145,19 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                                                             plataforma::SeparadorSolo::NoEsNumero);
     if (precio.isEmpty()) return std::nullopt;
 
+    nuevo.nombre = nombre;
+    nuevo.precio = plataforma::precioCompra(plataforma::LeerNumero(precio));
     ProductoCreado creado;
     try {
+        // A family or a unit deleted meanwhile stops the creation, named (it collects nothing else).
+        registro::FilasSinRegistro sinRegistro;
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         plataforma::Transaccion t(bd);
-        const qint64 f = productos::Id_Familia(bd, nombreFamilia).toLongLong();
-        const std::optional<qint64> numero = productos::siguienteNumero(bd, f);
-        if (!numero) {
-            MsgBox(productos::mensajeBloqueCompleto(nombreFamilia.trimmed().toUpper(), f), Icono::Exclamacion,
-                   Botones::Aceptar, "Crear nuevo Producto");
-            return std::nullopt;
-        }
-        const qint64 id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
-        const double importe = plataforma::precioCompra(plataforma::LeerNumero(precio));
-        bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
-                    "VALUES (?, ?, ?, ?, ?)",
-                    {id, *numero, nombre, textoUnidad.trimmed(), importe});
+        const qint64 id = productos::GuardadoProducto::crear(bd, nuevo).id;
+        const QString unidadGuardada = bd.valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}).toString();
         t.confirmar();
-        creado.producto = DatosProducto{true, id, nombre, textoUnidad.trimmed(), importe};
-        creado.unidad = textoUnidad;
+        creado.producto = DatosProducto{true, id, nombre, unidadGuardada, nuevo.precio};
+        creado.unidad = nuevo.claveUnidad.isNull() ? textoUnidad : unidadGuardada;
     } catch (const plataforma::ErrorBD& e) {
         MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
         return std::nullopt;

@@ -10,6 +10,8 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "products/foto_producto.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -624,6 +626,11 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
         return;
     }
     QWidget* w = campo(control);
+    // The classification's entries carry their keys: a name is shown by the entry of that name.
+    if (control == "Clasificacion") {
+        registro::elegirEnLista(combo(control), QVariant(), texto);
+        return;
+    }
     if (!shell::escribirCampo(w, texto))
         if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
             // A stored value that the list does not offer is shown as stored.
@@ -687,20 +694,15 @@ void EditorFicha::cargar_listas(plataforma::ConexionBD& bd, bool escandallo) {
 }
 
 void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
-    QComboBox* c = combo("Clasificacion");
-    // Read first: a database that cannot be read leaves the list as it was.
-    QSqlQuery q = bd.consulta(QString("SELECT CLASIFICACION FROM %1 WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION")
-                                  .arg(plataforma::nombreSql(juego_.clasificaciones)));
-    QStringList nombres;
-    while (q.next()) nombres << q.value(0).toString();
-    const QSignalBlocker b(c);
-    const QString actual = c->currentText();
-    c->clear();
-    c->addItem(" ");
-    c->addItems(nombres);
-    const int i = c->findText(actual);
-    c->setCurrentIndex(i >= 0 ? i : 0);
+    // Read first: a database that cannot be read leaves the list as it was. The classification
+    // shown stays, by its key (renamed: under its new name; deleted: as shown, for the save to
+    // name it).
+    registro::llenarLista(
+        combo("Clasificacion"),
+        registro::registrosDe(bd, *registro::puntero(juego_.cabecera, "idclasi_ficha", juego_.clasificaciones)));
 }
+
+QVariant EditorFicha::claveClasificacion() const { return registro::claveEnLista(combo("Clasificacion")); }
 
 void EditorFicha::limpiar_pantalla() {
     for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it) {
@@ -715,6 +717,7 @@ void EditorFicha::limpiar_pantalla() {
             else c->setCurrentIndex(c->findText(" ") >= 0 ? c->findText(" ") : 0);
         }
     }
+    registro::vaciarLista(combo("Clasificacion"));
     if (combo("Idiomas")->currentIndex() != 0) {
         combo("Idiomas")->setCurrentIndex(0);
         Idiomas_Click();
@@ -781,7 +784,8 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
         }
     }
     const QVariant clasi = fila.value("idclasi_ficha");
-    escribir("Clasificacion", clasi.isNull() ? QString(" ") : Nombre_Clasificacion(bd, juego_, clasi.toLongLong()));
+    registro::elegirEnLista(combo("Clasificacion"), clasi.isNull() ? QVariant() : QVariant(clasi.toLongLong()),
+                            clasi.isNull() ? QString(" ") : Nombre_Clasificacion(bd, juego_, clasi.toLongLong()));
     zanet_ = fila.value("Zanet").toInt() != 0;
     solapas_->setTabVisible(4, !textos_.recetaBase && texto("Envasado") == "Sí");
     foto_->Verificar_ruta();

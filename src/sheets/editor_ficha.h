@@ -90,6 +90,9 @@ public:
     QWidget* campo(const QString& control) const { return campos_.value(control); }
     QString texto(const QString& control) const;
     void escribir(const QString& control, const QString& texto);
+    // The key of the classification shown (its list keeps it with the entry shown or picked,
+    // registro/lista_registros.h); Null for none, or for a name no classification holds.
+    QVariant claveClasificacion() const;
     QComboBox* combo(const QString& control) const;
     QPushButton* boton(const QString& control) const { return botones_.value(control); }
 

@@ -254,6 +254,7 @@ void Fichas_de_Produccion::limpiar_pantalla() { editor_->limpiar_pantalla(); }
 void Fichas_de_Produccion::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     editor_->mostrar_datos(bd, fila);
     clasificacionAnterior_ = editor_->texto("Clasificacion");
+    claveClasificacionAnterior_ = editor_->claveClasificacion();
     idFichaActual_ = fila.value("IDFICHA").toLongLong();
 }
 
@@ -262,6 +263,7 @@ QWidget* Fichas_de_Produccion::primerCampo() const { return editor_->campo("nomb
 void Fichas_de_Produccion::prepararNuevo() {
     leerListas(v_.escandalloAlNuevo);
     clasificacionAnterior_.clear();
+    claveClasificacionAnterior_.clear();
     idFichaActual_ = 0;
     establecerModificado(false);
 }
@@ -271,17 +273,12 @@ bool Fichas_de_Produccion::validarGuardado() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         if (cambiaClasificacion()) {
-            const QString clasificacion = editor_->texto("Clasificacion");
-            const qint64 idClasi = Id_Clasificacion(bd, *v_.juego, clasificacion).toLongLong();
-            // A classification removed meanwhile (or never stored) numbers nothing.
-            if (idClasi == 0 && !bd.hayFilas(QString("SELECT 1 FROM %1 WHERE CLASIFICACION = ?")
-                                                 .arg(plataforma::nombreSql(v_.juego->clasificaciones)),
-                                             {clasificacion})) {
-                MsgBox("La clasificación '" + clasificacion.trimmed() +
-                           "' ya no existe (se ha eliminado desde otro puesto); elija otra clasificación.",
-                       Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
-                return false;
-            }
+            // The classification by the key its list keeps: one deleted meanwhile (here or by
+            // another copy) numbers nothing, and the shared rule names it.
+            registro::FilasSinRegistro sinRegistro;
+            const qint64 idClasi = clasificacionAGuardar(bd, *v_.juego, editor_->claveClasificacion(),
+                                                         editor_->texto("Clasificacion"))
+                                       .toLongLong();
             if (!siguienteNumFicha(bd, *v_.juego, idClasi)) {
                 MsgBox(mensajeBloqueCompleto(bd, *v_.juego, idClasi), Icono::Exclamacion, Botones::Aceptar,
                        "Guardar datos");
@@ -298,8 +295,10 @@ bool Fichas_de_Produccion::validarGuardado() {
 QString Fichas_de_Produccion::nombreTecleado() const { return editor_->texto("nombre"); }
 
 bool Fichas_de_Produccion::cambiaClasificacion() const {
-    return esNuevo() ||
-           editor_->texto("Clasificacion").trimmed().toUpper() != clasificacionAnterior_.trimmed().toUpper();
+    // Another record than the one shown (a classification renamed meanwhile is the same one).
+    const QVariant clave = editor_->claveClasificacion();
+    return esNuevo() || clave.isNull() != claveClasificacionAnterior_.isNull() ||
+           clave.toLongLong() != claveClasificacionAnterior_.toLongLong();
 }
 
 qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id, bool nueva, bool cambiaClasi,
@@ -315,7 +314,9 @@ qint64 Fichas_de_Produccion::escribirFicha(plataforma::ConexionBD& bd, qint64 id
     QList<ValorColumna> columnas = editor_->valoresCabecera();
     if (!nombre.isNull()) columnas[0].valor = nombre;
     if (cambiaClasi) {
-        const qint64 idClasi = clasificacionAGuardar(bd, *v_.juego, editor_->texto("Clasificacion")).toLongLong();
+        const qint64 idClasi =
+            clasificacionAGuardar(bd, *v_.juego, editor_->claveClasificacion(), editor_->texto("Clasificacion"))
+                .toLongLong();
         const std::optional<qint64> num = siguienteNumFicha(bd, *v_.juego, idClasi);
         if (!num) throw plataforma::ErrorBD(mensajeBloqueCompleto(bd, *v_.juego, idClasi));
         columnas << ValorColumna{"idclasi_ficha", idClasi} << ValorColumna{"NUMFICHA", *num};

@@ -156,6 +156,7 @@ private:
     registro::IndiceRegistros porNumero_;
     qint64 idFichaActual_ = 0;
     QString clasificacionAnterior_;
+    QVariant claveClasificacionAnterior_;  // the key of the classification shown (Null: none)
     bool guardandoParaOrdenar_ = false;  // set only around the save that the para ordering runs
 };
 

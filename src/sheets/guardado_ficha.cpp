@@ -25,11 +25,8 @@ std::optional<qint64> numeroEntero(const QString& texto, bool* conDecimales) {
     return plataforma::CLng(v);
 }
 
-QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
-    const QVariant v = bd.valor(QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY rowid LIMIT 1")
-                                    .arg(nombreSql(j.clasificaciones)),
-                                {nombre});
-    const QVariant clave = v.isValid() && !v.isNull() ? QVariant(v.toLongLong()) : QVariant();
+QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QVariant& clave,
+                               const QString& nombre) {
     return registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clave, nombre, j.clasificaciones);
 }
 

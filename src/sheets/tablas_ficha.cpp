@@ -3,6 +3,7 @@
 #include "consultas_ficha.h"
 
 #include "platform/bd.h"
+#include "registro/filas_enlazadas.h"
 
 namespace fichas {
 
@@ -174,7 +175,11 @@ AltaFicha clavesNuevaFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j
 }
 
 AltaFicha altaFichaBasica(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre,
-                          qint64 idClasi, const QVariant& precioVenta) {
+                          const QVariant& clasificacionElegida, const QVariant& precioVenta,
+                          const QString& clasificacion) {
+    const qint64 idClasi =
+        registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clasificacionElegida, clasificacion, j.clasificaciones)
+            .toLongLong();
     AltaFicha r = clavesNuevaFicha(bd, j, idClasi);
     if (!r) return r;
     bd.ejecutar(QString("INSERT INTO %1 (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, %2, Zanet, RB) "

@@ -141,8 +141,12 @@ struct AltaFicha {
 AltaFicha clavesNuevaFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi);
 // Writes a bare new sheet (the dish that a menu, a carta or a replace-dish command creates by
 // name): NOMBREFICHA, idclasi_ficha, NUMFICHA, the sale price (a null QVariant leaves it
-// empty), Zanet 1 and the set's RB. Inside the caller's write transaction.
+// empty), Zanet 1 and the set's RB. Inside the caller's write transaction, which collects what
+// it names: the classification is the one keyed `idClasi`, picked as `clasificacion`; one
+// deleted meanwhile throws plataforma::ErrorBD naming it (registro::claveVigente), and nothing
+// is written.
 AltaFicha altaFichaBasica(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre,
-                          qint64 idClasi, const QVariant& precioVenta = {});
+                          const QVariant& idClasi, const QVariant& precioVenta = {},
+                          const QString& clasificacion = QString());
 
 }  // namespace fichas

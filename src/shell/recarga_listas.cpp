@@ -44,4 +44,11 @@ void Recargar_listas_dependientes(const QString& clave) {
         if (r.clave == clave && !r.ventana.isNull() && r.recargar) r.recargar();
 }
 
+QStringList listasRegistradas(const QObject* ventana) {
+    QStringList r;
+    for (const Recarga& x : recargas())
+        if (x.ventana == ventana) r << x.clave;
+    return r;
+}
+
 }  // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -23,6 +24,9 @@ void registrarRecargaLista(const QString& clave, QObject* ventana, std::function
 
 // Runs the reloads registered for `clave`, in the order the windows registered them.
 void Recargar_listas_dependientes(const QString& clave);
+
+// The table keys whose lists `ventana` registered, in the order it registered them.
+QStringList listasRegistradas(const QObject* ventana);
 
 // The answer value with which the editor tells its opener that it has already reloaded the
 // lists when it closed (a scripted answer leaves the reload to the opener).

@@ -168,8 +168,7 @@ bool Bodegas::Localizar_Bodega(const QString& nombre) {
     return false;
 }
 
-bool Bodegas::verDetalle(const QString& nombre) {
-    const QVariant id = idPorNombre(nombre);
+bool Bodegas::verDetalle(const QVariant& id) {
     if (!id.isNull() && abrirDetalle(id, false, kSqlNombre)) return true;
     MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
     return false;

@@ -29,8 +29,9 @@ public:
     // (after asking about unsaved changes). Otherwise "No se ha encontrado ningún registro
     // coincidente." and the card as it was; false.
     bool Localizar_Bodega(const QString& nombre);
-    // The wine window's winery button: the winery of that name, browse-only.
-    bool verDetalle(const QString& nombre);
+    // The wine window's winery button: the winery of that key, browse-only. Otherwise "No se ha
+    // encontrado ningún registro coincidente." and the card as it was; false.
+    bool verDetalle(const QVariant& id);
     void Buscar_nombre();
     void Escribir_email_Click();
     void Ver_url_Click();

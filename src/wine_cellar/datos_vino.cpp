@@ -331,11 +331,9 @@ bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {
     auto textoONulo = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     auto recortadoONulo = [](const QString& t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
-    // The winery is chosen by its name; one deleted meanwhile leaves the wine without winery, and
-    // the save names it.
-    const qint64 idBodega = f.bodega.trimmed().isEmpty() ? 0 : Id_bodega(bd, f.bodega);
-    const QVariant bodega =
-        registro::claveVigente(bd, "Vinos", "idbodega", idBodega ? QVariant(idBodega) : QVariant(), f.bodega);
+    // The winery by the key the window kept; one deleted meanwhile leaves the wine without
+    // winery, and the save names it.
+    const QVariant bodega = registro::claveVigente(bd, "Vinos", "idbodega", f.idBodega, f.bodega);
     const QVariantList valores{textoONulo(f.nombre),
                                f.anada.trimmed().isEmpty() ? QVariant()
                                                            : QVariant(plataforma::LeerEnteroEstricto(f.anada).value_or(0)),
@@ -432,11 +430,6 @@ void borrarBodega(plataforma::ConexionBD& bd, qint64 id) {
 QString Nombre_Bodega(plataforma::ConexionBD& bd, qint64 id) {
     const QVariant n = bd.valor("SELECT nombrebodega FROM Bodega WHERE IdBodega = ?", {id});
     return n.isNull() || n.toString().isEmpty() ? QString(" ") : n.toString();
-}
-
-qint64 Id_bodega(plataforma::ConexionBD& bd, const QString& nombre) {
-    return bd.valor("SELECT IdBodega FROM Bodega WHERE nombrebodega = ? ORDER BY IdBodega LIMIT 1", {nombre})
-        .toLongLong();
 }
 
 }  // namespace vinoteca

@@ -197,6 +197,7 @@ struct FichaVino {
     QString decantacion;   // "Sí", "No" or " "
     QString incluirCarta;  // "Sí", "No" or " "
     QString bodega;        // the winery's name, " " for none
+    QVariant idBodega;     // the winery's key, kept as shown or picked (never looked up by name); Null: none
     QString observaciones, otros;
     QString precioVenta, precioCosto, stock;
     QVariant costo;  // the stored weighted purchase price behind `precioCosto`
@@ -239,9 +240,7 @@ qint64 escribirBodega(plataforma::ConexionBD& bd, const QStringList& textos, qin
 // Deletes the winery, inside the caller's transaction; its wines are left without winery.
 void borrarBodega(plataforma::ConexionBD& bd, qint64 id);
 
-// The winery's name of key `id`: " " when there is none; and the key of the first winery of
-// that name (without regard to case), 0 when none.
+// The winery's name of key `id`: " " when there is none.
 QString Nombre_Bodega(plataforma::ConexionBD& bd, qint64 id);
-qint64 Id_bodega(plataforma::ConexionBD& bd, const QString& nombre);
 
 }  // namespace vinoteca

@@ -16,6 +16,8 @@
 #include "platform/reloj_arena.h"
 #include "products/proveedores_ficha.h"
 #include "products/proveedores_producto.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "shell/campos.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
@@ -550,6 +552,7 @@ FichaVino vinos::ficha() const {
     f.decantacion = texto("Decantacion");
     f.incluirCarta = texto("Incluir_carta");
     f.bodega = texto("Nom_Bodega");
+    f.idBodega = registro::claveEnLista(bodega_);
     f.observaciones = texto("Observaciones");
     f.otros = texto("Otros");
     f.precioVenta = texto("precioventa");
@@ -593,28 +596,14 @@ void vinos::cargar_listas() {
 }
 
 void vinos::Cargar_bodegas() {
-    QStringList nombres;
+    // The winery shown stays, by its key: under its new name when it was renamed, and as it was
+    // when it was deleted meanwhile, so that the save names it.
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT nombrebodega FROM Bodega WHERE nombrebodega <> ''");
-        while (q.next()) nombres << q.value(0).toString();
-        plataforma::ordenarTextos(nombres);
-        // The winery shown stays when it still exists; otherwise the one stored with the wine.
-        const QString actual = bodega_->currentText();
-        QString mostrar;
-        if (!actual.trimmed().isEmpty())
-            for (const QString& n : nombres)
-                if (n.compare(actual, Qt::CaseInsensitive) == 0) mostrar = n;
-        if (mostrar.isEmpty()) mostrar = idBodegaActual_ ? Nombre_Bodega(bd, idBodegaActual_) : QString(" ");
+        const QList<registro::EntradaLista> bodegas =
+            registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega"));
         const bool modificado = Registro_modificado();
-        {
-            const QSignalBlocker bloqueo(bodega_);
-            bodega_->clear();
-            bodega_->addItem(" ");
-            bodega_->addItems(nombres);
-            const int i = bodega_->findText(mostrar, Qt::MatchFixedString);
-            bodega_->setCurrentIndex(std::max(0, i));
-        }
+        registro::llenarLista(bodega_, bodegas);
         establecerModificado(modificado);
     } catch (const plataforma::ErrorBD&) {
     }
@@ -632,11 +621,6 @@ void vinos::showEvent(QShowEvent* e) {
     });
 }
 
-void vinos::closeEvent(QCloseEvent* e) {
-    registro::Formulario_registro::closeEvent(e);
-    if (e->isAccepted()) idBodegaActual_ = 0;
-}
-
 void vinos::limpiar_pantalla() {
     for (const char* c : {"nombre", "precioventa", "preciocosto", "ultpreciocosto", "Num_botellas"})
         if (auto* l = qobject_cast<QLineEdit*>(campo(QString::fromUtf8(c))); l && !l->text().isEmpty()) l->clear();
@@ -644,8 +628,9 @@ void vinos::limpiar_pantalla() {
         if (auto* p = qobject_cast<QPlainTextEdit*>(campo(QString::fromUtf8(c))); p && !p->document()->isEmpty())
             p->clear();
     for (const char* c : {"añada", "Vol_botella", "denominacionorigen", "zona", "clasificacionvino", "Decantacion",
-                          "Tipodecopa", "Nom_Bodega", "Incluir_carta"})
+                          "Tipodecopa", "Incluir_carta"})
         escribir(QString::fromUtf8(c), " ");
+    registro::vaciarLista(bodega_);
     almacen_.vaciar();
     variedades_.vaciar();
     distribuidores_.vaciar();
@@ -675,8 +660,10 @@ void vinos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     shell::mostrarValor(campo("precioventa"), col("precioventa"));
     shell::mostrarValor(campo("preciocosto"), col("preciocosto"));
     shell::mostrarValor(campo("Num_botellas"), col("numbotellas"), "0");
-    idBodegaActual_ = col("idbodega").isNull() ? 0 : col("idbodega").toLongLong();
-    escribir("Nom_Bodega", col("idbodega").isNull() ? QString(" ") : Nombre_Bodega(bd, idBodegaActual_));
+    // The winery by its key, which the list keeps with the entry.
+    const QVariant bodega = col("idbodega");
+    registro::elegirEnLista(bodega_, bodega.isNull() ? QVariant() : QVariant(bodega.toLongLong()),
+                            bodega.isNull() ? QString(" ") : Nombre_Bodega(bd, bodega.toLongLong()));
     const QString carta = textoDe("incluir_carta");
     escribir("Incluir_carta", carta.isEmpty() ? " " : carta == "1" ? "Sí" : "No");
 
@@ -809,13 +796,13 @@ void vinos::menuPropio(const QString& clave) {
 
 void vinos::Command1_Click() {
     if (!socios::conAcceso("menu_bodega", "Bodegas")) return;
-    const QString nombre = bodega_->currentText();
-    if (nombre.trimmed().isEmpty()) return;
+    if (bodega_->currentText().trimmed().isEmpty()) return;
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;
     auto* b = qobject_cast<Bodegas*>(mdi->abrirVentana("Bodega"));
     if (!b) return;
-    b->verDetalle(nombre);
+    // The winery shown, by its key: of two wineries of one name, the wine's own.
+    b->verDetalle(registro::claveEnLista(bodega_));
     auto* mio = qobject_cast<QMdiSubWindow*>(parentWidget());
     auto* suyo = qobject_cast<QMdiSubWindow*>(b->parentWidget());
     if (mio && suyo) suyo->move(mio->pos() + QPoint(plataforma::twipsAPixeles(240), plataforma::twipsAPixeles(240)));

@@ -46,7 +46,7 @@ public:
 
     // Public steps other windows call.
     void cargar_listas() override;
-    // The winery list read again, keeping the winery shown when it is still one.
+    // The winery list read again, keeping the winery shown by its key (registro/lista_registros.h).
     void Cargar_bodegas();
     // Shows the wine of that key (name order from then on), after asking about unsaved
     // changes. False when there is no such wine or the user cancelled.
@@ -86,7 +86,6 @@ protected:
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuPropio(const QString& clave) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void construir();
@@ -114,7 +113,6 @@ private:
     AlmacenVino almacen_;
     VariedadesVino variedades_;
     DistribuidoresVino distribuidores_;
-    qint64 idBodegaActual_ = 0;
     bool enlazadaActivacion_ = false;
     registro::IndiceRegistros porNombre_;
     registro::IndiceRegistros porBusqueda_;

@@ -7,6 +7,7 @@
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "sheets/materiales_ficha.h"
 #include "sheets/tablas_ficha.h"
 #include "shell/globales.h"
@@ -228,9 +229,10 @@ private slots:
         QTest::newRow("raciones 0,3") << "num_raciones" << "0,3"
                                       << "'0,3' no es un número entero. Este campo sólo admite números enteros.";
         QTest::newRow("raciones coma") << "num_raciones" << "," << raciones;
+        // A name no classification holds: the shared rule's message, true whoever deleted it.
         QTest::newRow("clasificación desconocida")
             << "Clasificacion" << "DESAPARECIDA"
-            << "La clasificación 'DESAPARECIDA' ya no existe (se ha eliminado desde otro puesto); elija otra clasificación.";
+            << registro::mensajeRegistroObligatorio("   - Clasificación: DESAPARECIDA", "de la ficha");
         QTest::newRow("otro nombre") << "nombre" << "canapés de salmón" << "Ya existe otra Ficha de Producción con el mismo Nombre";
     }
     void rechazos() {

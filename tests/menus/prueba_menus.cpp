@@ -615,7 +615,9 @@ private slots:
         w->cambiar_ficha();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
         acceso::Permisos_A[acceso::kFichas] = true;
-        // With it: the three-step titles, a bare sheet written and placed with cost 0.
+        // With it: the three-step titles, a bare sheet written and placed with cost 0 (filed under
+        // a stored classification).
+        ejecutar("INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1000, 'ENTRANTES')");
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responderTexto("Preguntar_ListBox_RS", "ENTRANTES");
         g.responderTexto("Preguntar_Texto", "Sopa fría");

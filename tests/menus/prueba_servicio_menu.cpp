@@ -5,6 +5,7 @@
 #include "shell/globales.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
 #include <memory>
@@ -111,6 +112,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (7000, 'TARTAS');"
                                         "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, RB) VALUES "
                                         "(70, 7001, 'T1', 0), (71, 7002, 'T2', 0), (72, 7010, 'T3', 1)");
+        registro::FilasSinRegistro recogida;  // as the wizard does
         ConexionBD bd(bd_);
         const FichaCreada c = crearFichaBasica(bd, " Tarta fina ", 7000);
         QVERIFY(c);
@@ -137,6 +139,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM FICHASPRODUCTO; DELETE FROM FICHASPRODUCCION WHERE IDFICHA <> -1;"
                                         "DELETE FROM sqlite_sequence WHERE name = 'FICHASPRODUCCION';"
                                         "INSERT OR IGNORE INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, RB) VALUES (-1, 0, 0)");
+        registro::FilasSinRegistro recogida;
         ConexionBD bd(bd_);
         const FichaCreada c = crearFichaBasica(bd, "Primera", 3000);
         QVERIFY(c);

@@ -224,10 +224,15 @@ private slots:
         QVERIFY(!GuardadoProducto::comprobarCampos(f));
     }
 
+    // The families compare by their keys (the lists keep them): a family renamed meanwhile is
+    // the same family; a key read from the REAL column is the same as a whole number.
     void renumera_solo_con_otra_familia() {
-        QVERIFY(GuardadoProducto::renumera(true, "QUESOS", ""));
-        QVERIFY(!GuardadoProducto::renumera(false, "quesos ", " QUESOS"));
-        QVERIFY(GuardadoProducto::renumera(false, "MOLUSCOS", "QUESOS"));
+        QVERIFY(GuardadoProducto::renumera(true, 2000, QVariant()));
+        QVERIFY(GuardadoProducto::renumera(true, 2000, 2000));
+        QVERIFY(!GuardadoProducto::renumera(false, 2000.0, qint64(2000)));
+        QVERIFY(GuardadoProducto::renumera(false, 7000, 2000));
+        QVERIFY(GuardadoProducto::renumera(false, 2000, QVariant()));
+        QVERIFY(!GuardadoProducto::renumera(false, QVariant(), QVariant()));
     }
 
     void indice_se_lee_solo_cuando_cambia_el_fichero() {

@@ -20,11 +20,14 @@ ClavesEsquema ClavesEsquema::leer(const QString& ruta) {
     for (const ObjetoEsquema& t : esquemaPrograma()) {
         if (t.vista) continue;
         QSqlQuery q = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(t.nombre)));
-        while (q.next())
+        while (q.next()) {
+            r.tipos.insert((t.nombre + "." + q.value("name").toString()).toLower(),
+                           q.value("type").toString().toUpper());
             if (q.value("pk").toInt() > 0) {
                 r.claves[t.nombre.toLower()] << q.value("name").toString().toLower();
                 r.tablaDeClave.insert(normalizado(q.value("name").toString()), t.nombre);
             }
+        }
         QSqlQuery i = bd.consulta(QString("PRAGMA index_list(%1)").arg(nombreSql(t.nombre)));
         QStringList indices;
         while (i.next()) indices << i.value("name").toString();

@@ -17,6 +17,7 @@ struct ClavesEsquema {
     QHash<QString, QSet<QString>> claves;     // table (lower case) -> its key columns (lower case)
     QHash<QString, QSet<QString>> indexadas;  // table -> its indexed columns (lower case)
     QHash<QString, QString> tablaDeClave;     // a key's name (lower case, without "_") -> its table
+    QHash<QString, QString> tipos;            // "tabla.columna" (lower case) -> its declared type (upper case)
 
     static ClavesEsquema leer(const QString& ruta);
     bool esClave(const QString& tabla, const QString& columna) const {
@@ -24,6 +25,11 @@ struct ClavesEsquema {
     }
     bool indexada(const QString& tabla, const QString& columna) const {
         return indexadas.value(tabla.toLower()).contains(columna.toLower());
+    }
+    // The declared type of a column, "TEXT(10)", "INTEGER", "REAL"; empty when the table has no
+    // such column.
+    QString tipo(const QString& tabla, const QString& columna) const {
+        return tipos.value((tabla + "." + columna).toLower());
     }
     // Whether `columna` of `tabla` bears the name of another table's key ("idproducto" is the
     // key of PRODUCTOS, "Id_producto" a column that names one).

@@ -128,9 +128,13 @@ ClaseRegistro claseProducto() {
         f.nombre = nombreRegistro(n, hijos);
         f.precio = "3,50";
         f.unidad = "kg";
-        f.familia = bd.valor("SELECT FAMILIA FROM FAMILIA ORDER BY NUMFAMILIA LIMIT 1").toString();
+        QSqlQuery familia = bd.consulta("SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY NUMFAMILIA LIMIT 1");
+        if (familia.next()) {
+            f.claveFamilia = familia.value(0);
+            f.familia = familia.value(1).toString();
+        }
         for (int i = 0; i < hijos[0]; ++i) f.proveedores << productos::PrecioProveedor{proveedores[i], {}, {}, {}, precio(i)};
-        productos::GuardadoProducto::escribir(bd, f, existente ? QVariant(existente) : QVariant(), f.familia);
+        productos::GuardadoProducto::escribir(bd, f, existente ? QVariant(existente) : QVariant(), f.claveFamilia);
     };
     c.sqlRegistros = "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE PRODUCTO LIKE 'CB %'";
     c.contarHijos = [](ConexionBD& bd, qint64 id) {

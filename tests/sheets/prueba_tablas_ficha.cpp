@@ -1,6 +1,7 @@
 #include "entorno.h"
 #include "platform/bd.h"
 #include "prueba_main.h"
+#include "registro/filas_enlazadas.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
 #include "sheets/tablas_ficha.h"
@@ -86,6 +87,11 @@ private slots:
         bd.ejecutar(QString("INSERT INTO %1 (IDFICHA, NOMBREFICHA, Zanet, RB) VALUES (-1, '', 1, 0)").arg(juego->cabecera));
         QCOMPARE(Ultimo_Id_Ficha(bd, *juego), qint64(-1));
         QCOMPARE(siguienteIdFicha(bd, *juego), qint64(1));
+        // The classification the sheet is filed under (a bare sheet names a stored one).
+        bd.ejecutar(QString("INSERT OR IGNORE INTO %1 (NUMCLASI, CLASIFICACION) VALUES (?, 'PRIMERAS')")
+                        .arg(juego->clasificaciones),
+                    {juego->bloque});
+        registro::FilasSinRegistro recogida;  // as the wizard's save does
         Transaccion t(bd);
         const AltaFicha alta = altaFichaBasica(bd, *juego, "PRIMERA", juego->bloque);
         QVERIFY(alta);
@@ -109,6 +115,7 @@ private slots:
         {
             ConexionBD bd(bd_);
             QVERIFY(!siguienteNumFicha(bd, j, x));
+            registro::FilasSinRegistro recogida;
             Transaccion t(bd);
             const AltaFicha alta = altaFichaBasica(bd, j, "OTRA MÁS", x, 9.5);
             QVERIFY(!alta);
@@ -131,6 +138,7 @@ private slots:
         const qint64 clasi = &j == &kRecetasBase ? 4000 : j.bloque;
         ConexionBD bd(bd_);
         const qint64 id = Ultimo_Id_Ficha(bd, j) + 1;
+        registro::FilasSinRegistro recogida;
         Transaccion t(bd);
         const AltaFicha alta = altaFichaBasica(bd, j, "L'ALIOLI DE LA CASA", clasi, 12.5);
         QVERIFY2(alta, qPrintable(alta.error));

@@ -183,7 +183,8 @@ private slots:
     void guardar_y_leer_de_nuevo() {
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Tipos_Movimientos (Tipo, Signo) VALUES ('Compra', '+'), ('Venta', '-');");
         FichaVino f = fichaBasica("Marqués de Riscal", "1,5 l");
-        f.bodega = "la rioja alta";
+        f.bodega = "La Rioja Alta";
+        f.idBodega = 1;  // the key the window keeps with the winery shown
         f.decantacion = "Sí";
         f.incluirCarta = "Sí";
         f.precioVenta = "1.234,50";
@@ -295,8 +296,6 @@ private slots:
         ConexionBD bd(bd_);
         QCOMPARE(Nombre_Bodega(bd, 2), QString("Alejandro Fernández"));
         QCOMPARE(Nombre_Bodega(bd, 99), QString(" "));
-        QCOMPARE(Id_bodega(bd, "LA RIOJA ALTA"), qint64(1));
-        QCOMPARE(Id_bodega(bd, "Nadie"), qint64(0));
         QCOMPARE(Id_Uva(bd, "garnacha"), qint64(2));
         QCOMPARE(Nombre_Uva(bd, 3), QString("Albariño"));
         QCOMPARE(Nombre_Uva(bd, 99), QString(" "));

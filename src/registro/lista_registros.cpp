@@ -1,0 +1,127 @@
+#include "lista_registros.h"
+
+#include "filas_enlazadas.h"
+#include "platform/bd.h"
+#include "platform/orden_textos.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace registro {
+
+namespace {
+
+constexpr int kRolClave = Qt::UserRole;
+// An entry of elegirEnLista: a record or value the table does not offer, shown for one record.
+constexpr int kRolPropia = Qt::UserRole + 1;
+
+QVariant claveDe(const QComboBox* lista, int i) { return i < 0 ? QVariant() : lista->itemData(i, kRolClave); }
+bool propia(const QComboBox* lista, int i) { return i >= 0 && lista->itemData(i, kRolPropia).toBool(); }
+
+// One key, whatever number type holds it (a key of a REAL column reads as a double).
+bool mismaClave(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+int buscarClave(const QComboBox* lista, const QVariant& clave) {
+    for (int i = 1; i < lista->count(); ++i)
+        if (!claveDe(lista, i).isNull() && mismaClave(claveDe(lista, i), clave)) return i;
+    return -1;
+}
+
+void quitarPropias(QComboBox* lista) {
+    for (int i = lista->count() - 1; i >= 1; --i)
+        if (propia(lista, i)) lista->removeItem(i);
+}
+
+int anadirPropia(QComboBox* lista, const QVariant& clave, const QString& nombre) {
+    lista->addItem(nombre);
+    const int i = lista->count() - 1;
+    lista->setItemData(i, clave, kRolClave);
+    lista->setItemData(i, true, kRolPropia);
+    return i;
+}
+
+// The entry that shows `clave` (or, without one, the text `nombre` exactly); an own entry when
+// the list offers neither; the blank entry for nothing.
+int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre) {
+    int i = clave.isNull() ? -1 : buscarClave(lista, clave);
+    if (i < 0 && clave.isNull() && !nombre.trimmed().isEmpty())
+        i = lista->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0 && !nombre.trimmed().isEmpty()) i = anadirPropia(lista, clave, nombre);
+    return std::max(0, i);
+}
+
+}  // namespace
+
+QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p) {
+    QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
+                                  .arg(plataforma::nombreSql(p.claveRegistro), plataforma::nombreSql(p.nombreRegistro),
+                                       plataforma::nombreSql(p.tablaRegistro)));
+    QList<EntradaLista> leidas;
+    QStringList nombres;
+    while (q.next()) {
+        leidas << EntradaLista{q.value(0), q.value(1).toString()};
+        nombres << leidas.last().nombre;
+    }
+    QList<EntradaLista> r;
+    for (const int i : plataforma::ordenTextos(nombres)) r << leidas[i];
+    return r;
+}
+
+QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre) {
+    const QVariant v = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ? COLLATE BINARY ORDER BY %1 LIMIT 1")
+                                    .arg(plataforma::nombreSql(p.claveRegistro), plataforma::nombreSql(p.tablaRegistro),
+                                         plataforma::nombreSql(p.nombreRegistro)),
+                                {nombre});
+    return v.isValid() ? v : QVariant();
+}
+
+void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
+    const int antes = lista->currentIndex();
+    const QVariant clave = claveDe(lista, antes);
+    const QString nombre = antes < 0 ? QString() : lista->itemText(antes);
+    const bool suya = propia(lista, antes);
+    const QSignalBlocker bloqueo(lista);
+    lista->clear();
+    lista->addItem(" ");
+    for (const EntradaLista& e : entradas) {
+        lista->addItem(e.nombre);
+        lista->setItemData(lista->count() - 1, e.clave, kRolClave);
+    }
+    // A value no record holds stays as it was; a record, under its name now or, gone, as shown.
+    if (suya && clave.isNull()) lista->setCurrentIndex(anadirPropia(lista, QVariant(), nombre));
+    else lista->setCurrentIndex(entradaPara(lista, clave, nombre));
+}
+
+void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre) {
+    const int antes = lista->currentIndex();
+    const QVariant claveAntes = claveDe(lista, antes);
+    const QString nombreAntes = antes < 0 ? QString() : lista->itemText(antes);
+    int i = 0;
+    {
+        const QSignalBlocker bloqueo(lista);
+        quitarPropias(lista);
+        lista->setCurrentIndex(-1);
+        i = entradaPara(lista, clave, nombre);
+        // Shown as before: nothing changed, nothing to tell.
+        if (mismaClave(claveDe(lista, i), claveAntes) && lista->itemText(i) == nombreAntes) {
+            lista->setCurrentIndex(i);
+            return;
+        }
+    }
+    lista->setCurrentIndex(i);
+}
+
+QVariant claveEnLista(const QComboBox* lista) { return claveDe(lista, lista->currentIndex()); }
+
+void vaciarLista(QComboBox* lista) {
+    const QSignalBlocker bloqueo(lista);
+    quitarPropias(lista);
+    lista->setCurrentIndex(lista->count() > 0 ? 0 : -1);
+}
+
+}  // namespace registro

@@ -1,0 +1,62 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+
+namespace plataforma {
+class ConexionBD;
+}
+
+// The drop-down list through which a record window shows and picks the record that a pointer
+// of its own row names (registro::punteros(): a wine's winery, a sheet's classification, a
+// product's unit and family, a supplier's family). Each entry carries its record's key, and
+// the window's save passes the key of the entry shown (claveEnLista) to claveVigente or
+// nombreVigente: a record is never looked up again from the name the list shows, so two
+// records of one name stay two and a record renamed meanwhile keeps its pointer. Filled again
+// (a lookup table edited, the window activated), the list keeps the entry shown: under its
+// new name when it was renamed, and as it was, with its key, when its record was deleted
+// meanwhile, so that the save names it instead of dropping it without a word.
+//
+//     registro::llenarLista(lista, registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega")));
+//     registro::elegirEnLista(lista, fila.value("idbodega"), nombreBodega);
+//     ... registro::claveVigente(bd, "Vinos", "idbodega", registro::claveEnLista(lista), lista->currentText());
+namespace registro {
+
+struct Enlace;
+
+// One record a list offers: its key and the name shown.
+struct EntradaLista {
+    QVariant clave;
+    QString nombre;
+};
+
+// The records of the table that `p` names, with a name (neither Null nor empty), in the
+// program's order of texts; two of one name by key. Throws plataforma::ErrorBD.
+QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
+
+// The key of the record that an answer of a pick list of these records names (a prompt of the
+// dialog library answers the name picked): the record of that name exactly, the first by key
+// of equal names; Null when none. Read once, when the answer comes: from then on the key
+// stands for the record picked. Throws plataforma::ErrorBD.
+QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre);
+
+// Fills `lista` with the blank entry " " (no record) and `entradas` in their order, and shows
+// the entry it showed before (above). The list's signals are blocked meanwhile.
+void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
+
+// Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. A record
+// or name the list does not offer (a record deleted meanwhile, a value stored that the table
+// does not list) is shown by `nombre` with `clave` in an entry of its own, which the next
+// showing or filling drops unless it is still shown; a blank `nombre` with a key the list does
+// not offer shows the blank entry.
+void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre);
+
+// The key of the entry shown: null for the blank entry and for a value no record holds.
+QVariant claveEnLista(const QComboBox* lista);
+
+// Drops the entries of elegirEnLista and shows the blank entry.
+void vaciarLista(QComboBox* lista);
+
+}  // namespace registro
