@@ -1,5 +1,6 @@
 #include "login.h"
 
+#include "shell/campos.h"
 #include "shell/inicio_sesion.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -68,7 +69,7 @@ Login::Login(QWidget* padre) : QDialog(padre) {
     etiquetaUsuario->setObjectName("lblLabels(0)");
     usuario_ = new QLineEdit(this);
     usuario_->setObjectName("txtUserName");
-    usuario_->setMaxLength(50);
+    shell::limitarLongitud(usuario_, 50);
     usuario_->setMinimumWidth(190);
     etiquetaUsuario->setBuddy(usuario_);
 
@@ -76,7 +77,7 @@ Login::Login(QWidget* padre) : QDialog(padre) {
     etiquetaContrasena->setObjectName("lblLabels(1)");
     contrasena_ = new QLineEdit(this);
     contrasena_->setObjectName("txtPassword");
-    contrasena_->setMaxLength(50);
+    shell::limitarLongitud(contrasena_, 50);
     contrasena_->setEchoMode(QLineEdit::Password);
     contrasena_->setStyleSheet("lineedit-password-character: 42;");  // shown as "*"
     etiquetaContrasena->setBuddy(contrasena_);

@@ -133,7 +133,7 @@ Usuarios::Usuarios(QWidget* padre) : registro::Formulario_registro(descripcionUs
     confirmacion_->setObjectName("Contraseña_conf");
     auto* estilo = new EstiloAsterisco;
     estilo->setParent(this);
-    for (QLineEdit* c : {nombre_, contrasena_, confirmacion_}) c->setMaxLength(50);
+    for (QLineEdit* c : {nombre_, contrasena_, confirmacion_}) shell::limitarLongitud(c, 50);
     for (QLineEdit* c : {contrasena_, confirmacion_}) {
         c->setEchoMode(QLineEdit::Password);
         c->setStyle(estilo);

@@ -211,7 +211,7 @@ void Cartas::construir() {
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
     fecha_->setFont(fuente);
-    fecha_->setInputMask("99/99/9999;_");
+    shell::cajaFecha(fecha_);
     colocar(fecha_, 6240, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
 
@@ -360,7 +360,7 @@ bool Cartas::Localizar_Carta_Id(qint64 id) { return localizarId(id, kSqlNombre);
 CartaEnPantalla Cartas::cartaEnPantalla() const {
     CartaEnPantalla c;
     c.nombre = nombre_->text();
-    c.fecha = fecha_->text();
+    c.fecha = shell::textoFecha(fecha_);
     c.lineas = rejilla_->lineas();
     return c;
 }

@@ -2,6 +2,7 @@
 #include "formulario_pregunta.h"
 
 #include "platform/bd.h"
+#include "platform/caja_fecha.h"
 #include "platform/busqueda_lista.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
@@ -39,6 +40,54 @@ public:
 
 private:
     Regla regla_;
+};
+
+// A text pasted or dropped into a line of text of the window (the text box, the free list's line)
+// is read as its keys typed (plataforma::pegarTexto, as in a text box of the program): line breaks
+// and tabs around it go, those inside become one blank; blanks around it that the box does not take
+// go, as typing drops them; a character inside that typing would drop, or a text longer than the
+// box (`largo`, 0: none), is refused whole and told once the change is over (`avisar`): a text with
+// a character dropped or cut short would be another. Typed keys pass as the key filter left them.
+class ValidadorTexto : public QValidator {
+public:
+    ValidadorTexto(QLineEdit* caja, std::function<int()> largo, std::function<QString()> permitidos,
+                   std::function<void(const QString&)> avisar)
+        : QValidator(caja), caja_(caja), largo_(std::move(largo)), permitidos_(std::move(permitidos)),
+          avisar_(std::move(avisar)) {
+        anterior_ = caja->text();
+        connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t; });
+        // Where a change can begin: the selection's start, or the cursor, as they stood before it.
+        const auto inicio = [this] { inicio_ = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition(); };
+        connect(caja, &QLineEdit::selectionChanged, this, inicio);
+        connect(caja, &QLineEdit::cursorPositionChanged, this, inicio);
+    }
+
+    State validate(QString& t, int& pos) const override {
+        if (!caja_->isModified() || t == anterior_) return Acceptable;
+        const plataforma::Cambio c = plataforma::cambioDe(anterior_, t, pos, inicio_);
+        if (c.puesto.isEmpty()) return Acceptable;
+        const plataforma::Pegado p = plataforma::pegarTexto(c.puesto, c.base, c.desde, largo_(), anterior_.size(),
+                                                            plataforma::admiteDeLista(permitidos_()));
+        if (p.aviso) {
+            QMetaObject::invokeMethod(
+                caja_, [this, aviso = *p.aviso] { avisar_(aviso); }, Qt::QueuedConnection);
+            return Invalid;
+        }
+        if (p.texto == anterior_) return Invalid;  // nothing came of it (blanks, a line break)
+        if (p.texto != t) {
+            t = p.texto;
+            pos = p.cursor;
+        }
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* caja_;
+    std::function<int()> largo_;
+    std::function<QString()> permitidos_;
+    std::function<void(const QString&)> avisar_;
+    QString anterior_;
+    int inicio_ = -1;
 };
 
 // The text of a list value: numbers as the runtime writes them (locale decimal separator, no
@@ -252,39 +301,13 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
     };
     connect(Caja_de_texto_importe, &QLineEdit::selectionChanged, this, inicio);
     connect(Caja_de_texto_importe, &QLineEdit::cursorPositionChanged, this, inicio);
-    // A text pasted or dropped into the text box is read as its keys typed (plataforma::pegarTexto,
-    // as in a text box of the program): blanks around it that the box does not take go, as typing
-    // drops them; a character inside that typing would drop, or a text longer than the box, is
-    // refused whole and told: a text with a character dropped or cut short would be another.
-    Caja_de_texto_texto->setValidator(new Validador(
-        [this](QString& t, int& pos) {
-            if (!Caja_de_texto_texto->isModified() || t == anteriorTexto_) return QValidator::Acceptable;
-            const plataforma::Cambio c = plataforma::cambioDe(anteriorTexto_, t, pos, inicioTexto_);
-            if (c.puesto.isEmpty()) return QValidator::Acceptable;
-            const plataforma::Pegado p =
-                plataforma::pegarTexto(c.puesto, c.base, c.desde, longitudTexto_, anteriorTexto_.size(),
-                                       plataforma::admiteDeLista(Carac_perm->text()));
-            if (p.aviso) {
-                QMetaObject::invokeMethod(
-                    this, [this, aviso = *p.aviso] { avisar(this, plataforma::kTituloPegar, aviso); },
-                    Qt::QueuedConnection);
-                return QValidator::Invalid;
-            }
-            if (p.texto == anteriorTexto_) return QValidator::Invalid;  // nothing came of it (blanks)
-            if (p.texto != t) {
-                t = p.texto;
-                pos = p.cursor;
-            }
-            return QValidator::Acceptable;
-        },
-        this));
-    connect(Caja_de_texto_texto, &QLineEdit::textChanged, this, [this](const QString& t) { anteriorTexto_ = t; });
-    const auto inicioTexto = [this] {
-        inicioTexto_ = Caja_de_texto_texto->hasSelectedText() ? Caja_de_texto_texto->selectionStart()
-                                                               : Caja_de_texto_texto->cursorPosition();
-    };
-    connect(Caja_de_texto_texto, &QLineEdit::selectionChanged, this, inicioTexto);
-    connect(Caja_de_texto_texto, &QLineEdit::cursorPositionChanged, this, inicioTexto);
+    // A text pasted or dropped into the text box, with the prompt's length and allowed characters,
+    // or into the free list's line, is read as its keys typed (ValidadorTexto).
+    const auto avisarPegado = [this](const QString& aviso) { avisar(this, plataforma::kTituloPegar, aviso); };
+    Caja_de_texto_texto->setValidator(new ValidadorTexto(
+        Caja_de_texto_texto, [this] { return longitudTexto_; }, [this] { return Carac_perm->text(); }, avisarPegado));
+    List_box_libre->setValidator(new ValidadorTexto(
+        List_box_libre->lineEdit(), [] { return 0; }, [] { return QString(); }, avisarPegado));
 
     for (QWidget* w : {static_cast<QWidget*>(List_box_libre), static_cast<QWidget*>(List_box_libre->lineEdit()),
                        static_cast<QWidget*>(List_box), static_cast<QWidget*>(Caja_de_texto_texto),
@@ -335,7 +358,13 @@ void Formulario_pregunta::mostrarEntrada(Entrada e) {
     setTabOrder(Btn_Aceptar, Btn_Cancelar);
 }
 
-void Formulario_pregunta::ponerMascara(const QString& mascara) { Caja_de_texto->setInputMask(mascaraQt(mascara)); }
+void Formulario_pregunta::ponerMascara(const QString& mascara) {
+    Caja_de_texto->setInputMask(mascaraQt(mascara));
+    // A date box reads a paste, and a drop, as the program's date boxes do.
+    if (Caja_de_texto->inputMask() == plataforma::kMascaraFecha)
+        plataforma::reglaPegadoFecha(Caja_de_texto,
+                                     [this](const QString& aviso) { avisar(this, plataforma::kTituloPegar, aviso); });
+}
 
 void Formulario_pregunta::ponerFormato(const QString& formato) { formato_ = formato; }
 

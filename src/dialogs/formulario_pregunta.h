@@ -106,8 +106,6 @@ private:
     int longitudImporte_ = 0;    // the amount box's length (ponerLongitudImporte; 0: none)
     plataforma::SeparadorSolo separadorSolo_ = plataforma::SeparadorSolo::NoEsNumero;  // what one separator alone is
     QString textoDado_;          // the amount box's text as the call gave it (Default)
-    QString anteriorTexto_;      // the text box's text before the change its validator judges
-    int inicioTexto_ = -1;       // where that change can begin (cambioDe)
     bool desplegar_ = false;
     bool aceptada_ = false;
 };

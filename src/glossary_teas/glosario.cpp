@@ -75,7 +75,7 @@ Glosario::Glosario(QWidget* padre) : registro::Formulario_registro(descripcionGl
 
     termino_ = new QLineEdit(this);
     termino_->setObjectName("Termino");
-    termino_->setMaxLength(50);
+    shell::limitarLongitud(termino_, 50);
     colocar(termino_, 120, 1080, 8775, 300);
     registrarCampo(termino_, shell::kEnterTabula | shell::kSinApostrofo);
 

@@ -100,7 +100,7 @@ QString Tes_e_infusiones::nombreMostrado(const QString& almacenado) {
 QLineEdit* Tes_e_infusiones::linea(const QString& control, int maximo, int opciones) {
     auto* l = new QLineEdit(this);
     l->setObjectName(control);
-    if (maximo > 0) l->setMaxLength(maximo);
+    shell::limitarLongitud(l, maximo);
     campos_.insert(control, l);
     registrarCampo(l, opciones);
     return l;
@@ -111,7 +111,7 @@ QComboBox* Tes_e_infusiones::lista(const QString& control, int maximo) {
     c->setObjectName(control);
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setMaxLength(maximo);
+    shell::limitarLongitud(c, maximo);
     campos_.insert(control, c);
     registrarCampo(c, shell::kEnterTabula);
     return c;

@@ -154,8 +154,7 @@ void Formulario_composicion::crearListas(const QFont& fuente, const QString& tab
 
 void Formulario_composicion::mostrarNombreYFecha(const QSqlRecord& fila) {
     nombre_->setText(fila.value("nombre").toString());
-    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
-    fecha_->setText(f.isValid() ? plataforma::FormatoFecha(f) : QString());
+    shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));
 }
 
 void Formulario_composicion::conectarControles() {
@@ -232,7 +231,7 @@ void Formulario_composicion::Activar_y_desactivar_botones() {
 }
 
 bool Formulario_composicion::Fecha_LostFocus() {
-    if (AlmacenMenus::fechaValida(fecha_->text())) return true;
+    if (AlmacenMenus::fechaValida(shell::textoFecha(fecha_))) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
     fecha_->setFocus();
     fecha_->selectAll();

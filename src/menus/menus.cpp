@@ -242,8 +242,8 @@ void Menus::construir() {
     nombre_ = linea("nombre", 50);
     colocar(nombre_, 120, 1020, 5400, 330);
     registrarCampo(nombre_, shell::kSinApostrofo | shell::kEnterTabula);
-    fecha_ = linea("Fecha", 10);
-    fecha_->setInputMask("99/99/9999;_");
+    fecha_ = linea("Fecha", 0);
+    shell::cajaFecha(fecha_);
     colocar(fecha_, 5640, 1020, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
     precio_ = linea("precioventa", 0, Qt::AlignRight);
@@ -572,7 +572,7 @@ bool Menus::Localizar_Menu_Id(qint64 id) { return localizarId(id, kSqlNombre); }
 Menu Menus::menuEnPantalla() const {
     Menu m;
     m.cabecera.nombre = nombre_->text();
-    m.cabecera.fecha = fecha_->text();
+    m.cabecera.fecha = shell::textoFecha(fecha_);
     m.cabecera.precio = precio_->text();
     m.cabecera.valorPrecio = shell::valorCaja(precio_);
     m.cabecera.pax = pax_->text();

@@ -184,7 +184,7 @@ void Clientes::construir() {
             registrarCampo(w, shell::kEnterTabula);
         } else {
             auto* l = new QLineEdit(this);
-            if (c.maximo > 0) l->setMaxLength(c.maximo);
+            shell::limitarLongitud(l, c.maximo);
             w = l;
             const bool nombre = control == "nombre" || control == "apellido1" || control == "apellido2";
             registrarCampo(w, shell::kEnterTabula | (nombre ? shell::kSinApostrofo : 0));

@@ -177,7 +177,7 @@ void Proveedores::construir() {
             colocar(w, s.x, s.y, s.ancho, 1005);
         } else {
             auto* l = new QLineEdit(this);
-            if (maximos.value(control) > 0) l->setMaxLength(maximos.value(control));
+            shell::limitarLongitud(l, maximos.value(control));
             w = l;
             registrarCampo(w, shell::kEnterTabula | (control == "PROVEEDOR" ? shell::kSinApostrofo : 0));
             colocar(w, s.x, s.y, s.ancho, 285);

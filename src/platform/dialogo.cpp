@@ -149,9 +149,9 @@ namespace {
 // prompt `p`: the answer it gives, or (`aviso` not empty) the message it shows, titled `titulo`,
 // while it stays open. An amount is read and shown in the prompt's format (respuestaImporte),
 // no longer than its length unless it is the default given, one separator alone as the prompt
-// states ("Separador_solo_es_cero"); a text is read as typed or pasted
-// into the box (pegarTexto with the prompt's allowed characters and length); a date must be a
-// valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
+// states ("Separador_solo_es_cero"); a text is read as typed or pasted into the box (pegarTexto
+// with the prompt's allowed characters and length; a free list's line without either); a date
+// must be a valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
 struct LecturaDialogo {
     QString respuesta;
     QString aviso;
@@ -182,6 +182,9 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
         } else {
             l.respuesta = pegado.texto;
         }
+    } else if (p.tipo == QLatin1String("Preguntar_ListBox_RS_Libre")) {
+        // A text typed or pasted into the free list's line (one the list offers is taken as it is).
+        if (texto != defecto && !p.lista.contains(texto)) l.respuesta = pegarTexto(texto, QString(), 0, 0, 0).texto;
     } else if (p.tipo == QLatin1String("Preguntar_Fecha")) {
         if (!respuestaFecha(texto)) {
             l.aviso = kFechaIncorrecta;

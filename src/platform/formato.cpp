@@ -490,14 +490,28 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
     return r;
 }
 
+namespace {
+// What typing cannot put into a one-line box: a line break (Enter accepts or moves on) and a tab
+// (Tab moves the focus), in every form a pasted text may bring them.
+bool saltoOTabulador(QChar c) {
+    switch (c.unicode()) {
+    case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case 0x85: case 0x2028: case 0x2029: return true;
+    default: return false;
+    }
+}
+}  // namespace
+
 Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes,
                   const std::function<bool(QChar)>& admite) {
-    static const QRegularExpression kSaltos("[\r\n]+");
-    QString linea = pegado;
-    if (linea.contains(kSaltos)) {
-        while (!linea.isEmpty() && (linea.back() == u'\n' || linea.back() == u'\r')) linea.chop(1);
-        while (!linea.isEmpty() && (linea.front() == u'\n' || linea.front() == u'\r')) linea.remove(0, 1);
-        linea.replace(kSaltos, " ");
+    // Line breaks and tabs around the paste go; a run of them inside becomes one blank.
+    qsizetype inicio = 0, fin = pegado.size();
+    while (inicio < fin && saltoOTabulador(pegado[inicio])) ++inicio;
+    while (fin > inicio && saltoOTabulador(pegado[fin - 1])) --fin;
+    QString linea;
+    linea.reserve(fin - inicio);
+    for (qsizetype i = inicio; i < fin; ++i) {
+        if (!saltoOTabulador(pegado[i])) linea += pegado[i];
+        else if (!saltoOTabulador(pegado[i - 1])) linea += u' ';
     }
     Pegado r;
     desde = qBound(0, desde, int(texto.size()));
@@ -521,6 +535,103 @@ Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int ma
         r.texto = texto;
         r.cursor = desde;
     }
+    return r;
+}
+
+namespace {
+// The places of a date box: a digit at each, but for the slashes at 2 and 5.
+constexpr int kLargoFecha = 10;
+bool barraFecha(int i) { return i == 2 || i == 5; }
+int huecoFecha(int i) {
+    while (i < kLargoFecha && barraFecha(i)) ++i;
+    return i;
+}
+bool cifraFecha(QChar c) { return c >= u'0' && c <= u'9'; }
+// The box's text, kFechaVaciaMascara when it is not one of the mask's.
+QString textoDeMascara(const QString& texto) {
+    if (texto.size() != kLargoFecha || texto[2] != u'/' || texto[5] != u'/') return kFechaVaciaMascara;
+    return texto;
+}
+// One key typed into a date box at `i` of `t`: the cursor after it, or nothing when the box drops
+// the key. A digit fills the place (past a slash it stands on); a slash moves past the next slash,
+// and right after a slash it has nothing left to do.
+std::optional<int> teclaFecha(QChar c, QString& t, int i) {
+    if (i >= kLargoFecha) return std::nullopt;
+    if (cifraFecha(c)) {
+        if (barraFecha(i)) ++i;
+        t[i] = c;
+        return huecoFecha(i + 1);
+    }
+    if (c != u'/') return std::nullopt;
+    if (barraFecha(i)) return huecoFecha(i + 1);
+    if (i > 0 && barraFecha(i - 1)) return i;
+    for (int n = i + 1; n < kLargoFecha; ++n)
+        if (barraFecha(n)) return huecoFecha(n + 1);
+    return std::nullopt;
+}
+}  // namespace
+
+Pegado pegarFecha(const QString& pegado, const QString& texto, int cursor) {
+    Pegado r;
+    r.texto = textoDeMascara(texto);
+    r.cursor = qBound(0, cursor, kLargoFecha);
+    const QString limpio = pegado.trimmed();
+    QString fuera;
+    for (QChar c : limpio)
+        if (!cifraFecha(c) && c != u'/' && !fuera.contains(c)) fuera += c;
+    if (!fuera.isEmpty()) {
+        r.aviso = caracteresNoAdmitidos(fuera);
+        r.texto = textoDeMascara(texto);
+        return r;
+    }
+    QString t = r.texto;
+    int i = r.cursor;
+    for (QChar c : limpio) {
+        const std::optional<int> siguiente = teclaFecha(c, t, i);
+        if (!siguiente) {
+            // A digit past the last place, or a slash with none left to move past.
+            r.aviso = cifraFecha(c) ? kTextoNoCabe.arg(kLargoFecha) : caracteresNoAdmitidos(QString(c));
+            return r;
+        }
+        i = *siguiente;
+    }
+    r.texto = t;
+    r.cursor = i;
+    return r;
+}
+
+Pegado insercionFecha(const QString& puesto, const QString& texto, int cursor) {
+    // As QWidgetLineControl::maskString puts a text into a masked box, for this mask.
+    Pegado r;
+    QString t = textoDeMascara(texto);
+    const QString fondo = t;
+    const int desde = qBound(0, cursor, kLargoFecha);
+    QString puestos;
+    int i = desde;
+    for (qsizetype k = 0; i < kLargoFecha && k < puesto.size();) {
+        const QChar c = puesto[k];
+        if (barraFecha(i)) {
+            puestos += u'/';
+            if (c == u'/') ++k;
+            ++i;
+            continue;
+        }
+        ++k;
+        if (cifraFecha(c)) {
+            puestos += c;
+            ++i;
+        } else if (c == u'/' && (puesto.size() != 1 || i == 0 || !barraFecha(i - 1))) {
+            int n = i + 1;
+            while (n < kLargoFecha && !barraFecha(n)) ++n;
+            if (n < kLargoFecha) {
+                puestos += fondo.mid(i, n - i + 1);
+                i = n + 1;
+            }
+        }
+    }
+    t.replace(desde, puestos.size(), puestos);
+    r.texto = t;
+    r.cursor = huecoFecha(desde + int(puestos.size()));
     return r;
 }
 

@@ -200,6 +200,18 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
 // another text, and nothing says where it was cut.
 Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int maximo, qsizetype antes,
                   const std::function<bool(QChar)>& admite = {});
+// What a date box (kMascaraFecha) makes of a pasted or dropped text put at `cursor` of `texto`
+// (the box's text as shown, "__/__/____" when empty, the selection the paste replaces already
+// blank): the paste, blanks, tabs and line breaks around it aside, typed key by key as the box
+// takes keys (a digit fills the next place, past a slash; a slash moves past the next slash, or
+// does nothing right after one). A key typing would drop inside would make another date of it
+// ("12.03.2025", "1 3 2025", a digit past the last place): the paste is refused whole, with
+// caracteresNoAdmitidos or kTextoNoCabe.
+Pegado pegarFecha(const QString& pegado, const QString& texto, int cursor);
+// What the box itself does with a text put at `cursor` of `texto` at once (a masked box's own
+// insertion, which drops what does not fit its places without a word): the date box's rule tells
+// by it a paste from another change.
+Pegado insercionFecha(const QString& puesto, const QString& texto, int cursor);
 // The rule of a box with a list of allowed characters (empty: every character).
 std::function<bool(QChar)> admiteDeLista(const QString& permitidos);
 // A message that names a box's length: "como máximo 1 carácter", "como máximo 7 caracteres".
@@ -236,6 +248,10 @@ QDate LeerFecha(const QString& texto);                    // strict dd/MM/yyyy; 
 // nothing (and the prompt says kFechaIncorrecta) otherwise.
 std::optional<QString> respuestaFecha(const QString& texto);
 inline const QString kFechaIncorrecta = QStringLiteral("Fecha incorrecta.");
+// The input mask of every date box and date prompt: "dd/mm/yyyy", a digit at each place, shown
+// "__/__/____" while empty.
+inline const QString kMascaraFecha = QStringLiteral("99/99/9999;_");
+inline const QString kFechaVaciaMascara = QStringLiteral("__/__/____");
 // A date box, masked or not, tells empty from wrong one way: it is empty when its text holds
 // nothing but blanks, the mask's placeholders and slashes ("", "__/__/____", and "//" as a
 // masked box reads when empty); anything else is a date (LeerFecha) or wrong.

@@ -93,7 +93,7 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
     colocar(lf, 120, 870, 720, 240);
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
-    fecha_->setInputMask("99/99/9999;_");
+    shell::cajaFecha(fecha_);
     colocar(fecha_, 840, 810, 1215, 330);
     registrarCampo(fecha_, shell::kEnterTabula);
     fecha_->installEventFilter(this);
@@ -215,10 +215,10 @@ void Control_cubiertos::Renombrar_tipologia(int n) {
     l->setText(r.texto);
 }
 
-bool Control_cubiertos::fechaVacia() const { return plataforma::fechaVacia(fecha_->text()); }
+bool Control_cubiertos::fechaVacia() const { return shell::estadoFechaCaja(fecha_) == plataforma::EstadoFecha::Vacia; }
 
 bool Control_cubiertos::comprobarFecha(const QString& titulo) {
-    if (fechaVacia() || plataforma::LeerFecha(fecha_->text().trimmed()).isValid()) return true;
+    if (shell::estadoFechaCaja(fecha_) != plataforma::EstadoFecha::Incorrecta) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, titulo);
     fecha_->setFocus();
     fecha_->selectAll();
@@ -232,12 +232,12 @@ void Control_cubiertos::Control_raciones() {
         return;
     }
     if (!comprobarFecha(titulo)) return;
-    const QString texto = fecha_->text().trimmed();
+    const QString texto = shell::textoFecha(fecha_);
     std::optional<QPair<double, double>> r;
     try {
         plataforma::RelojArena espera;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        r = racionesDeFecha(bd, plataforma::LeerFecha(texto));
+        r = racionesDeFecha(bd, shell::fechaCaja(fecha_));
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
@@ -270,9 +270,7 @@ void Control_cubiertos::limpiar_pantalla() {
 }
 
 void Control_cubiertos::mostrar_datos(plataforma::ConexionBD&, const QSqlRecord& fila) {
-    const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
-    if (f.isValid()) fecha_->setText(plataforma::FormatoFecha(f));
-    else fecha_->clear();
+    shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));
     for (int n = 1; n <= 6; ++n)
         for (char s : {'A', 'B'}) {
             const QVariant v = fila.value(QString("Tipo_%1_%2").arg(n).arg(s));
@@ -302,7 +300,7 @@ bool Control_cubiertos::validarGuardado() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         const QVariant propio = esNuevo() ? QVariant(0) : Id_registro();
         if (bd.hayFilas("SELECT 1 FROM Control_cubiertos WHERE substr(Fecha, 1, 10) = ? AND Id <> ? LIMIT 1",
-                        {plataforma::FechaBD(plataforma::LeerFecha(fecha_->text().trimmed())), propio})) {
+                        {plataforma::FechaBD(shell::fechaCaja(fecha_)), propio})) {
             MsgBox("Ya existe otro Control de cubiertos con la misma Fecha", Icono::Exclamacion, Botones::Aceptar,
                    "Guardar datos");
             return false;
@@ -315,7 +313,7 @@ bool Control_cubiertos::validarGuardado() {
 }
 
 QVariant Control_cubiertos::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
-    QVariantList valores{plataforma::FechaBD(plataforma::LeerFecha(fecha_->text().trimmed()))};
+    QVariantList valores{plataforma::FechaBD(shell::fechaCaja(fecha_))};
     for (QLineEdit* c : celdas_) valores << (c->text().isEmpty() ? 0 : c->text().toLongLong());
     QStringList columnas;
     for (char s : {'A', 'B'})
@@ -348,7 +346,7 @@ void Control_cubiertos::menuPropio(const QString& clave) {
         MsgBox("No tiene permiso para imprimir informes.", Icono::Informacion, Botones::Aceptar, "Imprimir informes");
         return;
     }
-    if (diario) Imprimir_informediario(Id_registro().isNull() ? 0 : Id_registro().toLongLong(), fecha_->text());
+    if (diario) Imprimir_informediario(Id_registro().isNull() ? 0 : Id_registro().toLongLong(), shell::textoFecha(fecha_));
     else Imprimir_cubiertos_periodo(kFicherosPeriodo[i]);
 }
 

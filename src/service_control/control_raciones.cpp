@@ -126,7 +126,7 @@ Control_raciones::Control_raciones(QWidget* padre)
 
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
-    fecha_->setInputMask("99/99/9999;_");
+    shell::cajaFecha(fecha_);
     colocar(fecha_, 120, 1080, 1215, 345);
     registrarCampo(fecha_, shell::kEnterTabula);
     fecha_->installEventFilter(this);
@@ -515,12 +515,12 @@ void Control_raciones::Quitar_plato_del_dia_Click() {
 // ---------------------------------------------------------------------------------------------
 // Showing, new, save, delete
 
-bool Control_raciones::fechaVacia() const { return plataforma::fechaVacia(fecha_->text()); }
+bool Control_raciones::fechaVacia() const { return shell::estadoFechaCaja(fecha_) == plataforma::EstadoFecha::Vacia; }
 
-QDate Control_raciones::fechaControl() const { return plataforma::LeerFecha(fecha_->text().trimmed()); }
+QDate Control_raciones::fechaControl() const { return shell::fechaCaja(fecha_); }
 
 bool Control_raciones::comprobarFecha() {
-    if (fechaVacia() || fechaControl().isValid()) return true;
+    if (shell::estadoFechaCaja(fecha_) != plataforma::EstadoFecha::Incorrecta) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
     fecha_->setFocus();
     fecha_->selectAll();
@@ -550,8 +550,7 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     {
         QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
         const QDate f = plataforma::FechaDesdeBD(fila.value("Fecha"));
-        if (f.isValid()) fecha_->setText(plataforma::FormatoFecha(f));
-        else fecha_->clear();
+        shell::mostrarFecha(fecha_, f);
         shell::mostrarValor(pax_, fila.value("Num_comensales"));
         observaciones_->setPlainText(fila.value("Observaciones").toString());
         // The control's carta by its key: two cartas of one name stay apart.
@@ -578,7 +577,7 @@ QWidget* Control_raciones::primerCampo() const { return fecha_; }
 void Control_raciones::prepararNuevo() {
     QSignalBlocker b(fecha_);
     idCartaDelControl_ = 0;
-    fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
+    shell::mostrarFecha(fecha_, QDate::currentDate());
     fecha_->setFocus();
     fecha_->selectAll();
     actualizarQuitar();

@@ -1,5 +1,6 @@
 #include "campos.h"
 
+#include "platform/caja_fecha.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "globales.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -211,6 +213,19 @@ public:
         anterior_ = caja->text();
         previo_ = caja->validator();
         connect(caja, &QLineEdit::textChanged, this, [this](const QString& t) { anterior_ = t; });
+        // Qt's own maximum length, given to the box after its maker (setMaxLength), cuts what
+        // came before the validator sees it, and says so only by this signal: what came is
+        // refused whole and told, as a paste longer than the box's length is; a key typed there
+        // stops, as typing does at the length.
+        connect(caja, &QLineEdit::inputRejected, this, [this] {
+            if (tecleo_ || caja_->maxLength() >= kSinMaximoQt || !caja_->inputMask().isEmpty()) return;
+            cortado_ = true;
+            QMetaObject::invokeMethod(this, [this] { cortado_ = false; }, Qt::QueuedConnection);
+            avisar(mensajeNoCabe());
+        });
+        // Keys typed into an editable list reach the list first.
+        caja->installEventFilter(this);
+        if (auto* c = qobject_cast<QComboBox*>(caja->parentWidget()); c && c->lineEdit() == caja) c->installEventFilter(this);
         // Where a change can begin: the selection's start, or the cursor, as they stood before it.
         const auto inicio = [this] { inicio_ = caja_->hasSelectedText() ? caja_->selectionStart() : caja_->cursorPosition(); };
         connect(caja, &QLineEdit::selectionChanged, this, inicio);
@@ -218,8 +233,9 @@ public:
     }
 
     State validate(QString& texto, int& pos) const override {
-        // The box's length (limitarLongitud; 0: none).
-        const int maximo = caja_->property(kPropiedadLongitud).toInt();
+        // The box's length (limitarLongitud, or Qt's own where that is shorter; 0: none).
+        const int maximo = largo();
+        if (std::exchange(cortado_, false)) return Invalid;  // cut short by Qt's own length: told already
         if (caja_->isModified() && !caja_->property(kPropiedadTecleo).toBool() && texto != anterior_) {
             const plataforma::Cambio cambio = plataforma::cambioDe(anterior_, texto, pos, inicio_);
             const QString& puesto = cambio.puesto;
@@ -274,7 +290,32 @@ public:
         if (previo_) previo_->fixup(texto);
     }
 
+    // Whether a key is being typed: what it brings is the key filters' to judge.
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress: tecleo_ = !static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste); break;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::DragEnter:
+        case QEvent::InputMethod: tecleo_ = false; break;
+        default: break;
+        }
+        return false;
+    }
+
 private:
+    int largo() const {
+        const int propio = caja_->property(kPropiedadLongitud).toInt();
+        if (caja_->maxLength() >= kSinMaximoQt) return propio;
+        return propio > 0 ? std::min(propio, caja_->maxLength()) : caja_->maxLength();
+    }
+    QString mensajeNoCabe() const {
+        return opcionesDeLinea(caja_) & (kNumerico | kSoloDigitos) ? kNumeroNoCabe.arg(largo()) : kTextoNoCabe.arg(largo());
+    }
+
     // Told once the change is over (the box is in the middle of it here); one message for one
     // refused change.
     void avisar(const QString& aviso) const {
@@ -294,10 +335,17 @@ private:
     int inicio_ = -1;
     QPointer<const QValidator> previo_;
     mutable bool avisoPendiente_ = false;
+    mutable bool cortado_ = false;
+    bool tecleo_ = false;
 };
 
-// The box's own ValidadorCampo, installed on first use.
+// Set on a box made by cajaFecha.
+const char* const kPropiedadFecha = "cajaFecha";
+
+// The box's own ValidadorCampo, installed on first use; none on a date box, whose paste the date's
+// rule judges.
 ValidadorCampo* validadorDe(QLineEdit* caja) {
+    if (caja->property(kPropiedadFecha).toBool()) return nullptr;
     if (auto* v = dynamic_cast<ValidadorCampo*>(const_cast<QValidator*>(caja->validator()))) return v;
     auto* v = new ValidadorCampo(caja);
     caja->setValidator(v);
@@ -414,6 +462,7 @@ void configurarTeclas(QWidget* campo, int opciones) {
 void limitarLongitud(QWidget* campo, int maximo) {
     // 0 lifts the limit of a box limited before (a grid's editor moved to a column without one).
     if (!campo || maximo < 0 || (maximo == 0 && campo->property(kPropiedadLongitud).toInt() <= 0)) return;
+    if (esCajaFecha(campo)) return;  // its mask is its length
     campo->setProperty(kPropiedadLongitud, maximo);
     if (auto* l = qobject_cast<QLineEdit*>(campo)) {
         limitarLinea(l, maximo);
@@ -597,6 +646,41 @@ bool escribirCampo(QWidget* campo, const QString& texto) {
         return true;
     }
     return false;
+}
+
+void cajaFecha(QLineEdit* caja) {
+    if (!caja) return;
+    caja->setProperty(kPropiedadFecha, true);
+    // What another rule gave the box goes: the mask is its length, the date's rule its paste.
+    if (auto* v = dynamic_cast<ValidadorCampo*>(const_cast<QValidator*>(caja->validator()))) {
+        caja->setValidator(nullptr);
+        delete v;
+    }
+    for (QObject* hijo : caja->children())
+        if (auto* f = dynamic_cast<LimiteLongitud*>(hijo)) {
+            caja->removeEventFilter(f);
+            f->deleteLater();
+        }
+    caja->setProperty(kPropiedadLongitud, QVariant());
+    caja->setInputMask(plataforma::kMascaraFecha);
+    plataforma::reglaPegadoFecha(caja, [](const QString& aviso) {
+        plataforma::MsgBox(aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
+    });
+}
+
+bool esCajaFecha(const QWidget* campo) { return campo && campo->property(kPropiedadFecha).toBool(); }
+
+QString textoFecha(const QWidget* caja) {
+    auto* l = qobject_cast<const QLineEdit*>(caja);
+    return l ? l->displayText() : QString();
+}
+
+plataforma::EstadoFecha estadoFechaCaja(const QWidget* caja) { return plataforma::estadoFecha(textoFecha(caja)); }
+
+QDate fechaCaja(const QWidget* caja) { return plataforma::LeerFecha(textoFecha(caja)); }
+
+void mostrarFecha(QWidget* caja, const QDate& fecha) {
+    if (auto* l = qobject_cast<QLineEdit*>(caja)) l->setText(plataforma::FormatoFecha(fecha));
 }
 
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion) {

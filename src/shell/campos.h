@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QDate>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -75,9 +76,11 @@ void configurarTeclas(QWidget* campo, int opciones);
 // or an editable combo, a paste, a drop or an input method that brings more than fits is refused
 // whole: the box keeps what it held and, once the change is over, kNumeroNoCabe (a number box:
 // configurarTeclas with kNumerico or kSoloDigitos) or kTextoNoCabe is shown (title kTituloPegar).
-// A multi-line box loses what such a change brings beyond the length. A line box given Qt's own
-// maximum length (setMaxLength) before configurarTeclas is put on this rule at that length (a masked
-// box keeps its mask).
+// A multi-line box loses what such a change brings beyond the length. This is a box's length: no
+// window gives a box Qt's own (setMaxLength), which would cut a paste before the box sees it. One
+// given all the same cuts nothing: what it would cut is refused whole, with the message, and a line
+// box given it before configurarTeclas is put on this rule at that length. A date box's length is
+// its mask's (cajaFecha): this leaves it alone.
 void limitarLongitud(QWidget* campo, int maximo);
 using plataforma::kNumeroNoCabe;
 using plataforma::kTextoNoCabe;
@@ -181,6 +184,30 @@ QVariant valorCaja(const QWidget* campo);
 // other field are left as they are.
 void mostrarValorGuardado(QWidget* campo);
 using plataforma::kLargoPrecioCompra;
+
+// A date box is made by one maker, whatever the window: its mask "dd/mm/yyyy" (kMascaraFecha,
+// "__/__/____" while empty), which is its length (limitarLongitud and configurarTeclas leave it
+// alone); its paste and drop rule (plataforma::reglaPegadoFecha: a paste is typed key by key, or
+// refused whole with one message, titled kTituloPegar; a drop is a paste over the whole date); and
+// its reader, which reads what the box shows: a date only when every place holds its digit and they
+// make a date ("1_/3_/2025" is a date half typed, never the 1st of March). The window adds its own
+// key options (configurarTeclas, registrarCampo) before or after.
+//
+//     shell::cajaFecha(fecha_);
+//     shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));   // showing a record
+//     const QDate d = shell::fechaCaja(fecha_);                                      // saving it
+void cajaFecha(QLineEdit* caja);
+// Whether `campo` was made by cajaFecha.
+bool esCajaFecha(const QWidget* campo);
+// What a date box shows, the mask's blanks included ("12/03/2025", "1_/3_/2025", "__/__/____"):
+// the text its reader reads.
+QString textoFecha(const QWidget* caja);
+// Empty, a date, or wrong (plataforma::estadoFecha of textoFecha).
+plataforma::EstadoFecha estadoFechaCaja(const QWidget* caja);
+// The date the box shows; an invalid date when it is empty or wrong.
+QDate fechaCaja(const QWidget* caja);
+// Shows `fecha` as "dd/mm/yyyy"; an invalid date leaves the box empty ("__/__/____").
+void mostrarFecha(QWidget* caja, const QDate& fecha);
 
 // "Los siguientes campos son obligatorios:" and one line per field.
 QString mensajeObligatorios(const QString& cabecera, const QStringList& etiquetas, const QString& separacion = "\n\n");

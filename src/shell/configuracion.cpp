@@ -294,7 +294,7 @@ Configuracion::Configuracion(QWidget* padre) : QWidget(padre) {
 
 QLineEdit* Configuracion::nuevaCaja(int maximo, Qt::Alignment alineacion) {
     auto* c = new QLineEdit(this);
-    c->setMaxLength(maximo);
+    limitarLongitud(c, maximo);
     c->setAlignment(alineacion | Qt::AlignVCenter);
     return c;
 }

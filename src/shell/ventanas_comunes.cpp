@@ -22,9 +22,12 @@ plataforma::Respuesta cajaTexto(const plataforma::Peticion& p) {
     caja.setLabelText(p.texto);
     caja.setInputMode(QInputDialog::TextInput);
     caja.setTextValue(p.datos.value("defecto").toString());
-    // datos "longitud": the most characters the text takes (the size of the column it is for).
-    if (const int longitud = p.datos.value("longitud").toInt(); longitud > 0)
-        if (auto* linea = caja.findChild<QLineEdit*>()) limitarLongitud(linea, longitud);
+    // A paste reads as the keys typed; datos "longitud": the most characters the text takes (the
+    // size of the column it is for).
+    if (auto* linea = caja.findChild<QLineEdit*>()) {
+        configurarTeclas(linea, kTeclasNormales);
+        limitarLongitud(linea, p.datos.value("longitud").toInt());
+    }
     const bool ok = caja.exec() == QDialog::Accepted;
     const QString t = caja.textValue();
     if (!ok) {

@@ -81,7 +81,7 @@ void Bodegas::construir() {
         auto* l = new QLineEdit(this);
         const QString control = QString::fromUtf8(s.control);
         l->setObjectName(control);
-        l->setMaxLength(s.maximo);
+        shell::limitarLongitud(l, s.maximo);
         registrarCampo(l, shell::kEnterTabula | (control == "nombrebodega" ? shell::kSinApostrofo : 0));
         colocar(l, s.x, s.y, s.ancho, 285);
         QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));

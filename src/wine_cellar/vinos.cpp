@@ -288,7 +288,7 @@ void vinos::construir() {
                                                           {"Tipodecopa", "Tipodecopa"}};
             if (c->lineEdit()) {
                 if (kColumnas.contains(control)) shell::limitarAColumna(c, "Vinos", kColumnas.value(control));
-                else c->lineEdit()->setMaxLength(150);
+                else shell::limitarLongitud(c, 150);
             }
             w = c;
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0));
@@ -300,7 +300,7 @@ void vinos::construir() {
             w = l;
             int opciones = shell::kEnterTabula;
             if (control == "nombre") {
-                l->setMaxLength(50);
+                shell::limitarLongitud(l, 50);
                 opciones |= shell::kSinApostrofo;
                 nombre_ = l;
             } else {

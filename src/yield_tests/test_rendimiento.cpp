@@ -236,7 +236,7 @@ void Test_rendimiento::construirDatosGenerales() {
 
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
-    fecha_->setInputMask("99/99/9999;_");
+    shell::cajaFecha(fecha_);
     colocar(fecha_, 10800, 1080, 1215, 345);
     registrarCampo(fecha_, shell::kEnterTabula);
 
@@ -567,8 +567,7 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         producto_->setCurrentIndex(i < 0 ? 0 : i);
         productoMostrado_ = producto_->currentText();
     }
-    const QDate fecha = plataforma::FechaDesdeBD(fila.value("Fecha"));
-    fecha_->setText(fecha.isValid() ? plataforma::FormatoFecha(fecha) : QString());
+    shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));
     foto_->establecerRuta(fila.value("Ruta_producto").toString());
     fotoTerminado_->establecerRuta(fila.value("Ruta_producto_terminado").toString());
     foto_->Verificar_ruta();
@@ -600,7 +599,7 @@ bool Test_rendimiento::leerAntesDeNuevo() {
 }
 
 void Test_rendimiento::prepararNuevo() {
-    fecha_->setText(plataforma::FormatoFecha(QDate::currentDate()));
+    shell::mostrarFecha(fecha_, QDate::currentDate());
     if (!productoNuevo_) return;
     {
         QSignalBlocker b(producto_);
@@ -663,8 +662,7 @@ void Test_rendimiento::salirDeCantidad() {
 }
 
 bool Test_rendimiento::comprobarFecha() {
-    const QString t = fecha_->displayText();
-    if (plataforma::estadoFecha(t) != plataforma::EstadoFecha::Incorrecta) return true;
+    if (shell::estadoFechaCaja(fecha_) != plataforma::EstadoFecha::Incorrecta) return true;
     MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
     fecha_->setFocus();
     fecha_->selectAll();
@@ -770,12 +768,12 @@ bool Test_rendimiento::productoTestable() {
 
 bool Test_rendimiento::validarGuardado() {
     if (producto_->currentText().trimmed().isEmpty() || cantidad_->text().trimmed().isEmpty() ||
-        plataforma::fechaVacia(fecha_->displayText())) {
+        shell::estadoFechaCaja(fecha_) == plataforma::EstadoFecha::Vacia) {
         avisarObligatorios();
         return false;
     }
     if (!productoTestable()) return false;
-    if (!plataforma::LeerFecha(fecha_->displayText()).isValid()) {
+    if (!shell::fechaCaja(fecha_).isValid()) {
         MsgBox("Fecha incorrecta", Icono::Exclamacion, Botones::Aceptar, "Error");
         return false;
     }
@@ -806,7 +804,7 @@ QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QV
     CabeceraTest c;
     c.idProducto = idProducto_;
     c.producto = producto_->currentText();
-    c.fecha = plataforma::LeerFecha(fecha_->displayText());
+    c.fecha = shell::fechaCaja(fecha_);
     c.ruta = foto_->ruta();
     c.rutaTerminado = fotoTerminado_->ruta();
     std::optional<qint64> clave;
@@ -877,9 +875,9 @@ void Test_rendimiento::Guardar_como() {
         MsgBox("Ya existe otro Test de rendimiento con el mismo Producto, cantidad y fecha", Icono::Exclamacion,
                Botones::Aceptar, kTituloCopia);
     }
-    const QString fechaAnterior = fecha_->text();
+    const QString fechaAnterior = shell::textoFecha(fecha_);
     const bool modificado = Registro_modificado();
-    fecha_->setText(plataforma::FormatoFecha(fecha));
+    shell::mostrarFecha(fecha_, fecha);
     establecerModificado(modificado);
     copiando_ = true;
     const bool hecho = Guardar_registro(true);

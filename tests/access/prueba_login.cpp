@@ -12,6 +12,7 @@
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 #include "prueba_main.h"
+#include "shell/campos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -339,8 +340,9 @@ private slots:
         acceso::Perfil_administrador();
         acceso::Login w(MDI::existente());
         QCOMPARE(w.windowTitle(), QString(" Inicio de sesión"));
-        QCOMPARE(w.txtUserName()->maxLength(), 50);
-        QCOMPARE(w.txtPassword()->maxLength(), 50);
+        // Fifty characters each, the boxes' own length (a longer paste is refused, never cut).
+        QCOMPARE(shell::longitudLimitada(w.txtUserName()), 50);
+        QCOMPARE(shell::longitudLimitada(w.txtPassword()), 50);
         QCOMPARE(w.txtPassword()->echoMode(), QLineEdit::Password);
         QVERIFY(w.txtUserName()->text().isEmpty() && w.txtPassword()->text().isEmpty());
         QVERIFY(w.cmdOK()->isDefault());

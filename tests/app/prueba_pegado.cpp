@@ -4,7 +4,11 @@
 // paste as the same text typed key by key ends, or refuses it whole with one message. A text box
 // with a length (a line box or an editable list) refuses a longer paste whole with one message,
 // instead of cutting it, and takes one that fits; so does the text box of every prompt the query
-// windows' condition wizard asks (the dialog library's question box, shown for real).
+// windows' condition wizard asks (the dialog library's question box, shown for real). A tab or a
+// line break pasted into any box or into the wizard's free list ends as typing leaves it (around the
+// text, nothing; inside it, one blank) or is refused whole; Qt's own maximum length, given to a box
+// after its maker, cuts no paste. Every date box is the maker's, and reads what is typed, pasted or
+// dropped on it alike.
 #include "programa_con_dialogos.h"
 #include "entorno.h"
 #include "guion.h"
@@ -16,12 +20,15 @@
 #include "registro/formulario_registro.h"
 #include "shell/campos.h"
 #include "shell/comandos.h"
+#include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -71,9 +78,50 @@ QList<QWidget*> cajas(QWidget* ventana) {
 
 QString nombre(const QWidget* w) { return nombreCampo(w); }
 
+// Pastes with tabs and line breaks, and what typing leaves of each: Tab moves on and Enter accepts
+// or moves on, so nothing around the text; inside it, one blank (as a paste reads them).
+// A line box's maximum length when it has none of its own (QLineEdit's default).
+constexpr int kSinMaximoQt = 32767;
+
+const QStringList kTabulados{"Rioja\tAlta", "\tRioja\t", "12\t", "Rioja\r\n\tAlta\n"};
+QString comoTecleado(const QString& pegado) {
+    static const QRegularExpression kSaltos("[\t\r\n]+");
+    static const QRegularExpression kBordes("^[\t\r\n]+|[\t\r\n]+$");
+    return QString(pegado).remove(kBordes).replace(kSaltos, " ");
+}
+
+// The dates pasted, dropped and typed into every date box, and whether typing would drop a key of
+// it (so that the paste is refused whole): a date, its digits, blanks and a line break around it, a
+// date half typed, an impossible one; other separators, letters and one digit too many.
+const QList<std::pair<QString, bool>> kFechas{
+    {"12/03/2025", false}, {"12032025", false},   {" 12/03/2025\n", false}, {"1/3/2025", false},
+    {"31/02/2025", false}, {"12.03.2025", true}, {"12-03-2025", true},     {"ab", true},
+    {"12/03/20251", true}};
+
+// What a date box shows after `accion`, the box emptied first, and how many messages it gave.
+QString enFecha(QLineEdit* l, const Guion& g, int* avisos, const std::function<void()>& accion) {
+    l->clear();
+    l->selectAll();
+    const qsizetype antes = g.mensajes().size();
+    accion();
+    QCoreApplication::processEvents();  // a paste refused is told once it is over
+    *avisos = int(g.mensajes().size() - antes);
+    return l->displayText();
+}
+// A text dropped on the middle of box `l`, as the mouse lets it go there.
+void soltar(QLineEdit* l, const QString& texto) {
+    QMimeData datos;
+    datos.setText(texto);
+    const QPoint p(l->width() / 2, l->height() / 2);
+    QDragEnterEvent entra(p, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(l, &entra);
+    QDropEvent suelta(QPointF(p), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(l, &suelta);
+}
+
 QString visible(QString t) {
     if (t.size() > 40) t = t.left(20) + QString("…(%1)").arg(t.size());
-    return "'" + t.replace('\n', "\\n") + "'";
+    return "'" + t.replace('\n', "\\n").replace('\r', "\\r").replace('\t', "\\t") + "'";
 }
 
 }  // namespace
@@ -82,11 +130,13 @@ class PruebaPegado : public QObject, public Interlocutor {
     Q_OBJECT
     ProgramaConDialogos programa_;
     // While the condition wizards are walked: which field the first list answers, and the text
-    // prompts asked.
+    // prompts and free lists asked.
     int campo_ = -1;
     int listas_ = 0;
     qsizetype campos_ = 0;  // the fields of the first list
     QList<Peticion> textos_;
+    QList<Peticion> libres_;
+    bool recorridos_ = false;
 
 
     // Starts: every message accepted (or answered "No"); in the condition wizard, field
@@ -98,7 +148,30 @@ class PruebaPegado : public QObject, public Interlocutor {
             return Respuesta::texto_(p.lista.value(listas_++ == 0 ? campo_ : 0));
         }
         if (campo_ >= 0 && p.tipo == "Preguntar_Texto") textos_ << p;
+        if (campo_ >= 0 && p.tipo == "Preguntar_ListBox_RS_Libre") libres_ << p;
         return Respuesta::cancelar();
+    }
+
+    // Every query window's condition wizard, each field of its first list in turn (its first
+    // comparison) until it has asked a text and offered a free list: the prompts recorded.
+    void recorrerAsistentes() {
+        if (recorridos_) return;
+        recorridos_ = true;
+        for (const QString& v : MDI::ventanasRegistradas()) {
+            auto* c = qobject_cast<consultas::Ventana_condiciones*>(abrir(v));
+            if (!c) {
+                cerrar(nullptr);
+                continue;
+            }
+            const qsizetype textos = textos_.size(), libres = libres_.size();
+            campos_ = 1;
+            for (campo_ = 0; campo_ < campos_ && (textos_.size() == textos || libres_.size() == libres); ++campo_) {
+                listas_ = 0;
+                c->Anadir_condicion();
+            }
+            campo_ = -1;
+            cerrar(c);
+        }
     }
 
     static QWidget* abrir(const QString& nombre) { return abrirVentanaCargada(nombre); }
@@ -195,22 +268,7 @@ private slots:
     // its first comparison), shown for real: a paste one character longer than the prompt's
     // length is refused whole with one message; one that fits is taken whole.
     void pegado_en_las_preguntas() {
-        textos_.clear();
-        for (const QString& v : MDI::ventanasRegistradas()) {
-            auto* c = qobject_cast<consultas::Ventana_condiciones*>(abrir(v));
-            if (!c) {
-                cerrar(nullptr);
-                continue;
-            }
-            const qsizetype antes = textos_.size();
-            campos_ = 1;
-            for (campo_ = 0; campo_ < campos_ && textos_.size() == antes; ++campo_) {
-                listas_ = 0;
-                c->Anadir_condicion();
-            }
-            campo_ = -1;
-            cerrar(c);
-        }
+        recorrerAsistentes();
         QVERIFY2(!textos_.isEmpty(), "ninguna ventana de consulta pregunta un texto");
         QStringList mal;
         for (const Peticion& p : textos_) {
@@ -248,6 +306,191 @@ private slots:
                 mal << donde + ": " + c.mensajes()[0].titulo;
             if (justo.size() != largo) mal << QString("%1: %2 pegados dejan %3").arg(donde).arg(largo).arg(justo.size());
             if (c.fallo()) mal << donde + ": ventana inesperada";
+        }
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // The free list of every query window's condition wizard (the values a field holds, or any
+    // text), shown for real: a paste with tabs or line breaks into its line ends as typing leaves
+    // it, as in a text box.
+    void pegado_en_la_lista_libre() {
+        recorrerAsistentes();
+        QVERIFY2(!libres_.isEmpty(), "ninguna ventana de consulta ofrece una lista libre");
+        QStringList mal, vistas;
+        for (const Peticion& p : libres_) {
+            vistas << p.titulo + " / " + p.texto.section('[', -1);
+            for (const QString& pegado : kTabulados) {
+                QString enCaja = "(sin lista)";
+                Conductor c;
+                c.luego([&](QWidget* w) {
+                    QLineEdit* l = hijo<QComboBox>(w, "List_box_libre")->lineEdit();
+                    l->selectAll();
+                    QGuiApplication::clipboard()->setText(pegado);
+                    l->paste();
+                    QCoreApplication::processEvents();
+                    enCaja = l->text();
+                    pulsar(w, "Btn_Cancelar");
+                });
+                programa_.dialogos->Preguntar_ListBox_RS_Libre(
+                    p.titulo, p.texto, p.datos.value("Default").toString(),
+                    p.datos.value("Ruta_BD", shell::Ruta_base_datos).toString(), p.datos.value("Tabla_RS").toString(),
+                    p.datos.value("Campo").toString(), p.datos.value("Password", shell::Password_base_datos).toString(),
+                    0, 0, 0, 0, 0);
+                if (c.fallo() || c.pendientes() != 0 || enCaja != comoTecleado(pegado))
+                    mal << QString("%1: %2 pegado da %3; tecleado, %4")
+                               .arg(p.titulo, visible(pegado), visible(enCaja), visible(comoTecleado(pegado)));
+            }
+        }
+        qInfo().noquote() << "Listas libres:\n  " + vistas.join("\n  ");
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    void tabulador_pegado_en_cada_caja_data() { filasPorVentana(); }
+    // Each box of the window (text, number, editable list): a paste holding tabs or line breaks
+    // ends as typing leaves it (the text around them typed key by key, a blank for each run of them
+    // inside) or is refused whole with one message: "Rioja<tab>Alta" never stands beside
+    // "Rioja Alta" as another name.
+    void tabulador_pegado_en_cada_caja() {
+        QFETCH(QString, ventana);
+        QWidget* w = abrir(ventana);
+        QVERIFY2(w, qPrintable(ventana));
+        QStringList mal;
+        int n = 0;
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            for (QWidget* campo : cajas(w)) {
+                ++n;
+                for (const QString& p : kTabulados) {
+                    int avisos = 0;
+                    const QString pegado = pegar(campo, p, g, &avisos);
+                    const QString tecleado = teclear(campo, comoTecleado(p));
+                    if (avisos == 0 ? pegado != tecleado : avisos > 1 || !pegado.isEmpty())
+                        mal << QString("%1: %2 pegado da %3 con %4 mensajes; tecleado, %5")
+                                   .arg(nombre(campo), visible(p), visible(pegado))
+                                   .arg(avisos)
+                                   .arg(visible(tecleado));
+                }
+            }
+            cerrar(w);
+        }
+        qInfo().noquote() << ventana << ":" << n << "cajas";
+        if (!mal.isEmpty()) mal.prepend(QString("%1 de %2 casos:").arg(mal.size()).arg(n * kTabulados.size()));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // Every date box of every window (a masked box, or one named for a date), found from the
+    // widgets, is made by the maker (shell::cajaFecha). In each, every date of the table pasted by
+    // Ctrl+V, by the context menu's paste and dropped on its middle ends as the same keys typed into
+    // the empty box end, or, when typing would drop one of its keys, is refused whole with one
+    // message titled "Pegar"; and the box's reader reads the date the typed keys give.
+    void cajas_de_fecha_del_fabricante() {
+        QStringList mal, vistas;
+        int editables = 0, casos = 0;
+        for (const QString& v : MDI::ventanasRegistradas()) {
+            QWidget* w = abrir(v);
+            if (!w) {
+                cerrar(nullptr);
+                continue;
+            }
+            {
+                Guion g;
+                g.aceptarMensajesSinGuion(true);
+                for (QLineEdit* l : w->findChildren<QLineEdit*>()) {
+                    if (l->inputMask().isEmpty() && !l->objectName().contains("fecha", Qt::CaseInsensitive)) continue;
+                    const QString donde = v + "/" + nombre(l);
+                    vistas << donde;
+                    if (!shell::esCajaFecha(l)) {
+                        mal << donde + ": no la hace shell::cajaFecha";
+                        continue;
+                    }
+                    if (l->isReadOnly() || !l->isEnabled()) continue;
+                    ++editables;
+                    for (const auto& [f, rechazar] : kFechas) {
+                        int avisos = 0;
+                        const QString tecleada = enFecha(l, g, &avisos, [&] { QTest::keyClicks(l, f.trimmed()); });
+                        const QDate leida = shell::fechaCaja(l);
+                        if (avisos != 0) mal << QString("%1: %2 tecleado da %3 mensajes").arg(donde, visible(f)).arg(avisos);
+                        const std::pair<QString, std::function<void()>> formas[] = {
+                            {"Ctrl+V", [&] {
+                                 QGuiApplication::clipboard()->setText(f);
+                                 QTest::keyClick(l, Qt::Key_V, Qt::ControlModifier);
+                             }},
+                            {"pegar", [&] {
+                                 QGuiApplication::clipboard()->setText(f);
+                                 l->paste();
+                             }},
+                            {"soltar", [&] { soltar(l, f); }}};
+                        for (const auto& [forma, accion] : formas) {
+                            ++casos;
+                            const qsizetype antes = g.mensajes().size();
+                            const QString queda = enFecha(l, g, &avisos, accion);
+                            const bool comoTecleada = avisos == 0 && queda == tecleada;
+                            const bool rechazada = avisos == 1 && queda == kFechaVaciaMascara &&
+                                                   g.mensajes().value(antes).titulo == kTituloPegar;
+                            if (rechazar ? !rechazada : !comoTecleada)
+                                mal << QString("%1: %2 (%3) da %4 con %5 mensajes; tecleado, %6")
+                                           .arg(donde, visible(f), forma, visible(queda))
+                                           .arg(avisos)
+                                           .arg(visible(tecleada));
+                            else if (comoTecleada && shell::fechaCaja(l) != leida)
+                                mal << QString("%1: %2 (%3) se lee %4; tecleado, %5")
+                                           .arg(donde, visible(f), forma, shell::fechaCaja(l).toString(), leida.toString());
+                        }
+                    }
+                }
+                cerrar(w);
+            }
+        }
+        qInfo().noquote() << "Cajas de fecha:" << vistas.join(", ");
+        QVERIFY2(editables > 0, "ninguna caja de fecha editable");
+        if (!mal.isEmpty()) mal.prepend(QString("%1 de %2 casos:").arg(mal.size()).arg(casos));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // Qt's own maximum length, given to a box after its maker (setMaxLength), cuts no paste: a
+    // text box and a number box refuse a paste longer than it whole, with one message, also into a
+    // full box, and take one that fits. No box of any window has such a length: each takes its
+    // length from its maker (shell::limitarLongitud, shell::cajaNumerica, shell::cajaFecha).
+    void longitud_posterior_no_corta_el_pegado() {
+        QStringList mal;
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            QLineEdit texto, numero;
+            shell::limitarLongitud(&texto, 10);
+            shell::cajaNumerica(&numero, TipoValor::Entero);
+            for (QLineEdit* l : {&texto, &numero}) {
+                l->setMaxLength(5);
+                const QString donde = l == &texto ? QString("texto") : QString("número");
+                int avisos = 0;
+                const QString largo = ProgramaConDialogos::pegar(l, "1234567", g, &avisos);
+                if (avisos != 1 || !largo.isEmpty())
+                    mal << QString("%1: '1234567' pegado deja '%2' con %3 mensajes").arg(donde, largo).arg(avisos);
+                const QString cabe = ProgramaConDialogos::pegar(l, "12345", g, &avisos);
+                if (avisos != 0 || cabe != "12345")
+                    mal << QString("%1: '12345' pegado deja '%2' con %3 mensajes").arg(donde, cabe).arg(avisos);
+                l->end(false);
+                QGuiApplication::clipboard()->setText("6");
+                const qsizetype antes = g.mensajes().size();
+                l->paste();
+                QCoreApplication::processEvents();
+                if (g.mensajes().size() - antes != 1 || l->text() != "12345")
+                    mal << QString("%1: '6' pegado en la caja llena deja '%2' con %3 mensajes")
+                               .arg(donde, l->text())
+                               .arg(g.mensajes().size() - antes);
+            }
+        }
+        for (const QString& v : MDI::ventanasRegistradas()) {
+            QWidget* w = abrir(v);
+            if (!w) {
+                cerrar(nullptr);
+                continue;
+            }
+            for (QLineEdit* l : w->findChildren<QLineEdit*>())
+                if (l->inputMask().isEmpty() && l->maxLength() != kSinMaximoQt)
+                    mal << QString("%1/%2: longitud propia de Qt %3").arg(v, nombre(l)).arg(l->maxLength());
+            cerrar(w);
         }
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }

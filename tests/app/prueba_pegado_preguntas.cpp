@@ -1,11 +1,13 @@
 // Typed and pasted text end the same in the prompts and the name boxes. Every command of every
 // window the main window can open (a record window's toolbar keys and the entries of its drop-down
-// buttons, and every window's buttons) is run, answering each prompt once as a user going ahead would; the text prompts with
-// a list of allowed characters met on the way (a table number, a name to save a copy under) are
-// shown again for real, and each paste of a table ends as the same keys typed end, or is refused
-// whole with one message. The amount prompts met on the way name the kind of their value. In the
-// name boxes of every window (those that drop a typed apostrophe), a pasted apostrophe ends as a
-// typed one does, or is refused whole with one message: "D'Or" never stands beside "DOr".
+// buttons, and every window's buttons) is run, answering each prompt once as a user going ahead would; the text prompts
+// met on the way (a table number, a name to save a copy under, a name to look for; the dialog
+// library's and the program's input box) are shown again for real, and each paste of a table ends
+// as the same keys typed end, or is refused whole with one message. The date prompts met on the
+// way read a text dropped on them as its paste. The amount prompts met on the way name the kind of
+// their value. In the name boxes of every window (those that drop a typed apostrophe), a pasted
+// apostrophe ends as a typed one does, or is refused whole with one message: "D'Or" never stands
+// beside "DOr".
 #include "programa_con_dialogos.h"
 #include "entorno.h"
 #include "guion.h"
@@ -22,6 +24,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputDialog>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -44,20 +50,38 @@ namespace {
 
 const QString kLarga(10000, QChar(u'9'));
 // The pastes: a number as a spreadsheet cell gives it (line break and all), numbers that typing
-// would turn into others, a name with letters and an apostrophe no name takes, a very long text.
-const QStringList kPegados{" 7 ", "12\n", "1.234", "1,5", "-5", "1e3", "Menú de Otoño", "D'Or", kLarga};
+// would turn into others, a name with letters and an apostrophe no name takes, names and numbers
+// with tabs (cells of a spreadsheet's row), a very long text.
+const QStringList kPegados{" 7 ",    "12\n",          "1.234",   "1,5",  "-5", "1e3", "Menú de Otoño", "D'Or",
+                           "12\t", "Rioja\tAlta", "\tRioja\t", kLarga};
+
+// The keys that type what a paste holds: Tab would move on and Enter accept, so none around the
+// text; inside it, a blank for each run of them, as a paste reads them.
+QString comoTecleado(const QString& pegado) {
+    static const QRegularExpression kSaltos("[\t\r\n]+");
+    static const QRegularExpression kBordes("^[\t\r\n]+|[\t\r\n]+$");
+    return QString(pegado).remove(kBordes).replace(kSaltos, " ");
+}
+
+// The dates dropped on, and pasted into, each date prompt, and whether typing would drop a key of
+// it (so that both are refused whole): a date, blanks and a line break around it, a date half
+// typed; other separators, letters, one digit too many.
+const QList<std::pair<QString, bool>> kFechas{{"12/03/2025", false}, {" 12/03/2025\n", false},
+                                              {"1/3/2025", false},   {"12.03.2025", true},
+                                              {"ab", true},          {"12/03/20251", true}};
 
 // The toolbar keys the record base answers itself.
 const QStringList kTeclasDeLaBase{"Nuevo", "Guardar", "Borrar", "Primero", "Anterior", "Posterior", "Ultimo", "Ayuda"};
 
 QString visible(QString t) {
     if (t.size() > 40) t = t.left(20) + QString("…(%1)").arg(t.size());
-    return "'" + t.replace('\n', "\\n") + "'";
+    return "'" + t.replace('\n', "\\n").replace('\t', "\\t") + "'";
 }
 
 // What the walk met.
 struct Recorrido {
-    QList<Peticion> conLista;   // text prompts with a list of allowed characters, once each
+    QList<Peticion> textos;     // text prompts (the dialog library's and the input box), once each
+    QList<Peticion> fechas;     // date prompts, once each
     QList<Peticion> importes;   // amount prompts
     QStringList ordenes;        // the commands run
 };
@@ -82,10 +106,14 @@ class PruebaPegadoPreguntas : public QObject, public Interlocutor {
         if (!recorriendo_) return Respuesta::cancelar();
         const QString permitidos = p.datos.value("Caracteres_permitidos").toString();
         if (p.tipo == "Preguntar_Importe") recorrido_->importes << p;
-        if (p.tipo == "Preguntar_Texto" && !permitidos.isEmpty() &&
-            std::none_of(recorrido_->conLista.cbegin(), recorrido_->conLista.cend(),
-                         [&p](const Peticion& q) { return q.titulo == p.titulo && q.texto == p.texto && q.datos == p.datos; }))
-            recorrido_->conLista << p;
+        const auto igual = [&p](const Peticion& q) {
+            return q.tipo == p.tipo && q.titulo == p.titulo && q.texto == p.texto && q.datos == p.datos;
+        };
+        if ((p.tipo == "Preguntar_Texto" || p.tipo == "InputBox") &&
+            std::none_of(recorrido_->textos.cbegin(), recorrido_->textos.cend(), igual))
+            recorrido_->textos << p;
+        if (p.tipo == "Preguntar_Fecha" && std::none_of(recorrido_->fechas.cbegin(), recorrido_->fechas.cend(), igual))
+            recorrido_->fechas << p;
         const QString clave = p.tipo + "|" + p.titulo + "|" + p.texto;
         if (respondidas_.contains(clave)) return Respuesta::cancelar();
         respondidas_.insert(clave);
@@ -178,53 +206,156 @@ private slots:
     void initTestCase() { QVERIFY2(programa_.arrancar(this), qPrintable(bibliotecaQuorvel().errorString())); }
     void cleanupTestCase() { programa_.terminar(); }
 
-    // Each text prompt with a list of allowed characters that a command raises, shown for real:
-    // each paste of the table, over what the prompt offers, ends as the same keys typed into the
-    // empty box end (Enter, which would accept, aside), or is refused whole with one message,
-    // titled "Pegar", the box keeping what it held.
+    // Each text prompt that a command raises (the dialog library's, with or without a list of
+    // allowed characters, and the program's input box), shown for real: each paste of the table,
+    // over what the prompt offers, ends as the same keys typed into the empty box end (Enter, which
+    // would accept, and Tab, which would move on, aside: comoTecleado), or is refused whole with one
+    // message, titled "Pegar", the box keeping what it held.
     void pegado_en_preguntas_con_caracteres_permitidos() {
         const Recorrido& r = recorrido();
-        QVERIFY2(!r.conLista.isEmpty(), "ninguna orden pregunta un texto con caracteres permitidos");
+        QVERIFY2(std::any_of(r.textos.cbegin(), r.textos.cend(),
+                             [](const Peticion& p) { return !p.datos.value("Caracteres_permitidos").toString().isEmpty(); }),
+                 "ninguna orden pregunta un texto con caracteres permitidos");
         QStringList mal, vistas;
-        for (const Peticion& p : r.conLista) {
-            const int largo = p.datos.value("Longitud").toInt();
+        int casos = 0;
+        for (const Peticion& p : r.textos) {
+            const bool entrada = p.tipo == "InputBox";
+            const int largo = p.datos.value(entrada ? "longitud" : "Longitud").toInt();
             const QString permitidos = p.datos.value("Caracteres_permitidos").toString();
-            const QString defecto = p.datos.value("Default").toString();
-            vistas << p.titulo + " / " + p.texto.section('\n', -1);
+            const QString defecto = p.datos.value(entrada ? "defecto" : "Default").toString();
+            vistas << p.tipo + ": " + p.titulo + " / " + p.texto.section('\n', -1);
             for (const QString& pegado : kPegados) {
+                // Ten thousand keys typed into a box of no length would prove nothing more.
+                if (pegado == kLarga && largo <= 0) continue;
+                ++casos;
                 QString enCaja, tecleado;
-                Conductor c;
-                c.luego([&](QWidget* w) {
-                    auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_texto");
+                bool hecho = false;
+                // Pastes over what the box offers, then types the same keys into it emptied;
+                // typing stops at the box's length: one key more than fits says as much.
+                const auto pegarYTeclear = [&](QLineEdit* caja) {
+                    hecho = true;
                     caja->selectAll();
                     QGuiApplication::clipboard()->setText(pegado);
                     caja->paste();
                     QCoreApplication::processEvents();  // a paste refused is told once it is over
                     enCaja = caja->text();
                     caja->clear();
-                    // Typing stops at the box's length: one key more than fits says as much.
-                    QString teclas = pegado;
-                    teclas.remove(u'\n');
+                    const QString teclas = comoTecleado(pegado);
                     teclear(caja, largo > 0 ? teclas.left(largo + 1) : teclas);
                     tecleado = caja->text();
-                    pulsar(w, "Btn_Cancelar");
-                });
-                c.aceptarMensaje();  // at most one message
-                programa_.dialogos->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos, defecto, 0, 0, 0, 0);
-                const int avisos = int(c.mensajes().size()) + (c.fallo() ? 1 : 0);
-                const QString donde = QString("%1 (%2, %3)").arg(p.titulo).arg(largo).arg(visible(permitidos));
-                if (avisos == 0 && enCaja != tecleado)
+                };
+                int avisos = 0;
+                QString titulo;
+                if (entrada) {
+                    // The program's own input box, shown for real; its messages pass the seam.
+                    Guion g;
+                    g.aceptarMensajesSinGuion(true);
+                    // Once the box is up; a box still open after five seconds is closed.
+                    QTimer paso, guardia;
+                    paso.setInterval(10);
+                    connect(&paso, &QTimer::timeout, this, [&] {
+                        auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                        if (!d || !d->isVisible()) return;
+                        paso.stop();
+                        pegarYTeclear(d->findChild<QLineEdit*>());
+                        d->reject();
+                    });
+                    guardia.setSingleShot(true);
+                    connect(&guardia, &QTimer::timeout, this, [] {
+                        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+                    });
+                    paso.start();
+                    guardia.start(5000);
+                    interlocutorReal()->atender(p);
+                    avisos = int(g.mensajes().size());
+                    titulo = g.mensajes().value(0).titulo;
+                } else {
+                    Conductor c;
+                    c.luego([&](QWidget* w) {
+                        pegarYTeclear(hijo<QLineEdit>(w, "Caja_de_texto_texto"));
+                        pulsar(w, "Btn_Cancelar");
+                    });
+                    c.aceptarMensaje();  // at most one message
+                    programa_.dialogos->Preguntar_Texto(p.titulo, p.texto, std::int16_t(largo), permitidos, defecto, 0, 0,
+                                                        0, 0);
+                    avisos = int(c.mensajes().size()) + (c.fallo() ? 1 : 0);
+                    titulo = c.mensajes().value(0).titulo;
+                }
+                const QString donde = QString("%1 %2 (%3, %4)").arg(p.tipo, p.titulo).arg(largo).arg(visible(permitidos));
+                if (!hecho)
+                    mal << QString("%1: %2 no se ha podido pegar").arg(donde, visible(pegado));
+                else if (avisos == 0 && enCaja != tecleado)
                     mal << QString("%1: %2 pegado da %3; tecleado, %4")
                                .arg(donde, visible(pegado), visible(enCaja), visible(tecleado));
                 else if (avisos == 1 && enCaja != defecto)
                     mal << QString("%1: %2 rechazado deja %3").arg(donde, visible(pegado), visible(enCaja));
-                else if (avisos == 1 && c.mensajes().value(0).titulo != kTituloPegar)
-                    mal << QString("%1: %2 rechazado con el título %3").arg(donde, visible(pegado), c.mensajes()[0].titulo);
+                else if (avisos == 1 && titulo != kTituloPegar)
+                    mal << QString("%1: %2 rechazado con el título %3").arg(donde, visible(pegado), titulo);
                 else if (avisos > 1)
                     mal << QString("%1: %2 pegado da más de un mensaje").arg(donde, visible(pegado));
             }
         }
-        qInfo().noquote() << r.ordenes.size() << "órdenes; preguntas con caracteres permitidos:\n  " + vistas.join("\n  ");
+        qInfo().noquote() << r.ordenes.size() << "órdenes; preguntas de texto:\n  " + vistas.join("\n  ");
+        QVERIFY2(std::any_of(r.textos.cbegin(), r.textos.cend(), [](const Peticion& p) { return p.tipo == "InputBox"; }),
+                 "ninguna orden pregunta con la caja de entrada del programa");
+        if (!mal.isEmpty()) mal.prepend(QString("%1 de %2 casos:").arg(mal.size()).arg(casos));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // Each date prompt that a command raises, shown for real: a text dropped on its box (where the
+    // mouse lets it go, in the middle) ends as the same text pasted into it, over what it offers:
+    // as the keys typed, or, when typing would drop one of its keys, refused whole with one message
+    // titled "Pegar".
+    void fecha_soltada_como_pegada() {
+        const Recorrido& r = recorrido();
+        QVERIFY2(!r.fechas.isEmpty(), "ninguna orden pregunta una fecha");
+        QStringList mal, vistas;
+        for (const Peticion& p : r.fechas) {
+            vistas << p.titulo + " / " + p.texto.section('\n', -1);
+            for (const auto& [fecha, rechazar] : kFechas) {
+                QString pegada, soltada, tecleada;
+                bool hecho = false;
+                Conductor c;
+                c.luego([&](QWidget* w) {
+                    hecho = true;
+                    auto* caja = hijo<QLineEdit>(w, "Caja_de_texto");
+                    caja->clear();
+                    teclear(caja, fecha.trimmed());
+                    tecleada = caja->displayText();
+                    caja->clear();
+                    caja->selectAll();
+                    QGuiApplication::clipboard()->setText(fecha);
+                    caja->paste();
+                    QCoreApplication::processEvents();
+                    pegada = caja->displayText();
+                    caja->clear();
+                    QMimeData datos;
+                    datos.setText(fecha);
+                    const QPoint sitio(caja->width() / 2, caja->height() / 2);
+                    QDragEnterEvent entra(sitio, Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(caja, &entra);
+                    QDropEvent suelta(QPointF(sitio), Qt::CopyAction, &datos, Qt::LeftButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(caja, &suelta);
+                    QCoreApplication::processEvents();
+                    soltada = caja->displayText();
+                    pulsar(w, "Btn_Cancelar");
+                });
+                // A refused paste and a refused drop each say so once.
+                c.aceptarMensaje().aceptarMensaje();
+                programa_.dialogos->Preguntar_Fecha(p.titulo, p.texto, p.datos.value("Mascara", "##/##/####").toString(),
+                                                    p.datos.value("Default").toString(), 0, 0, 0, 0);
+                const int avisos = int(c.mensajes().size());
+                const bool rechazadas = avisos == 2 && pegada == kFechaVaciaMascara && soltada == pegada &&
+                                        c.mensajes()[0].titulo == kTituloPegar && c.mensajes()[1].titulo == kTituloPegar;
+                const bool comoTecleadas = c.pendientes() == 2 && pegada == tecleada && soltada == tecleada;
+                if (!hecho || c.fallo() || (rechazar ? !rechazadas : !comoTecleadas))
+                    mal << QString("%1: %2 tecleado da %3, pegado %4, soltado %5 (%6 mensajes)")
+                               .arg(p.titulo, visible(fecha), visible(tecleada), visible(pegada), visible(soltada))
+                               .arg(avisos);
+            }
+        }
+        qInfo().noquote() << "Preguntas de fecha:\n  " + vistas.join("\n  ");
+        if (!mal.isEmpty()) mal.prepend(QString("%1 de %2 casos:").arg(mal.size()).arg(r.fechas.size() * kFechas.size()));
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }
 

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+namespace plataforma {
+
+// Puts a date box (`caja`, masked with kMascaraFecha) on the date's paste rule, whoever made it
+// (a window's date box, the dialog library's date prompt): a text pasted into it (Ctrl+V, the
+// context menu, the middle button, an input method) is typed key by key at the cursor, over the
+// selection (pegarFecha), as typing the same keys leaves it; one holding a key typing would drop
+// (a letter, another separator, a digit past the last place) is refused whole, the box keeping
+// what it held, and `avisar` is told the message (title kTituloPegar) once the change is over.
+// A text dropped on the box is a date put in: read as a paste over the box's whole text, never
+// spliced in at the place between two digits where the mouse let it go. Typed keys, the program's
+// own texts, an undo and a redo are left as the mask takes them.
+void reglaPegadoFecha(QLineEdit* caja, std::function<void(const QString& aviso)> avisar);
+
+}  // namespace plataforma
