@@ -5,6 +5,10 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
+#include "platform/destino.h"
+#include "platform/errores.h"
+#include "platform/programa.h"
 #include "platform/formato.h"
 #include "platform/esquema.h"
 #include "sheets/consultas_ficha.h"
@@ -274,7 +278,6 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
                 QString* error, QFileDevice::Permissions permisos) {
     auto fallo = [&](const QString& t) {
         plataforma::cerrarConexionesLibres();
-        QFile::remove(destino);
         if (error) *error = t;
         return false;
     };
@@ -288,18 +291,29 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         if (error) *error = QString("El archivo '%1' ya existe.").arg(destino);
         return false;
     }
-    if (!QFile::copy(plantilla, destino)) {
-        if (error) *error = QString("No se ha podido copiar la plantilla '%1' en '%2'.").arg(plantilla, destino);
-        QFile::remove(destino);
-        return false;
-    }
-    QFile::setPermissions(destino, permisos);
+    // Never a name the engine reads as part of a database of the program; what it left beside the
+    // name goes first (or the import is refused, naming it).
+    const QString reservado = plataforma::destinoReservado(destino);
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    QString causa;
+    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
+    if (!plataforma::esFicheroNormal(plantilla))
+        return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
+    // The new database is made in a private scratch folder beside its place (one a killed run left
+    // goes at the next start) and takes its name only when it is complete, as a new database does:
+    // a folder that does not exist or cannot be written, a read-only or a full disk is told by its
+    // cause, about the file the user chose.
+    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
+    const QString nueva = trabajo.fichero(QFileInfo(destino).fileName());
+    if (!plataforma::copiarFicheroNuevo(plantilla, nueva, &causa)) return fallo(plataforma::enLinea(causa));
+    QFile::setPermissions(nueva, permisos);
     // The new database must be one the program can work on: as the template made it, checked
     // whole as every file that may become the working database is (before anything is written
     // into it, so that nothing of its own acts on the rows the import writes), and its schema
     // again as the import leaves it.
     auto noValida = [&](plataforma::Lectura lectura) {
-        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(destino, lectura);
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nueva, lectura);
         plataforma::cerrarConexionesLibres();
         if (c.correcta()) return false;
         fallo(QString("La base de datos hecha con la plantilla '%1' no es válida: %2").arg(plantilla, c.motivo()));
@@ -308,7 +322,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     try {
         if (noValida(plataforma::Lectura::Entera)) return false;
         {
-            ConexionBD bd(destino);
+            ConexionBD bd(nueva);
             plataforma::Transaccion t(bd);
             int numero = 0;
             for (const QString& paso : pasosCopia(p)) {
@@ -318,9 +332,9 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             if (!p.almacenVinos) Pasar_Hco_menus_a_Menus(bd);
             t.confirmar();
         }
-        if (!p.almacenVinos) Mirar_orden_fichas_produccion(destino);
+        if (!p.almacenVinos) Mirar_orden_fichas_produccion(nueva);
         {
-            ConexionBD bd(destino);
+            ConexionBD bd(nueva);
             plataforma::Transaccion t(bd);
             Traspasar_unidades_productos(bd);
             Redondear_precios_compra(bd);
@@ -334,6 +348,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         return fallo(plataforma::explicarErrorBD(e));
     }
     plataforma::cerrarConexionesLibres();
+    if (!plataforma::ponerNombreNuevo(nueva, destino, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 
