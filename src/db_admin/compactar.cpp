@@ -4,6 +4,7 @@
 #include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -30,13 +31,15 @@ namespace {
 const QString kTitulo = "Reparación y Compactación de la Base de Datos";
 
 // The change counter in a database file's header (bytes 24 to 27): every commit in the program's
-// journal mode moves it.
-quint32 contadorCambios(const QString& ruta) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray c = f.read(28);
-    if (c.size() < 28) return 0;
-    return quint32(quint8(c[24])) << 24 | quint32(quint8(c[25])) << 16 | quint32(quint8(c[26])) << 8 | quint8(c[27]);
+// journal mode moves it. Read through the engine's own descriptor of the handle that holds the
+// file: closing another descriptor of it would let go of the handle's lock.
+quint32 contadorCambios(sqlite3* h) {
+    sqlite3_file* f = nullptr;
+    unsigned char c[4] = {0, 0, 0, 0};
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods ||
+        f->pMethods->xRead(f, c, 4, 24) != SQLITE_OK)
+        return 0;
+    return quint32(c[0]) << 24 | quint32(c[1]) << 16 | quint32(c[2]) << 8 | c[3];
 }
 }
 
@@ -98,7 +101,7 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     }
     // The file is held: the rights of the session are those of this very file.
     try {
-        plataforma::comprobarLecturaBD(ruta, bloqueo.h());
+        const plataforma::LecturaComprobada lectura(bloqueo, ruta);
     } catch (const plataforma::ErrorBD& e) {
         r.detalle = e.texto();
         r.rechazoSesion = e.codigo() == plataforma::kCodigoErrorSesion;
@@ -168,7 +171,11 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     // go on on the replaced file, and write there what nobody reads again): the write lock is
     // given up and the file taken whole, waiting a moment for whoever reads it; a commit that
     // came in between leaves the copy behind the file, which then stays as it is.
-    const quint32 contador = contadorCambios(fi.absoluteFilePath());
+    // What the engine would read beside the name as the new file's own goes while the file is
+    // held (nobody else is writing it): a journal left there would otherwise be played into the
+    // database as the file is taken whole.
+    if (!plataforma::despejarDestino(fi.absoluteFilePath(), &r.detalle, true)) return r;
+    const quint32 contador = contadorCambios(bloqueo.h());
     bloqueo.ejecutar("ROLLBACK");  // it only held the file: nothing to commit
     BloqueoExclusivo exclusivo(fi.absoluteFilePath());
     if (!exclusivo.tomado()) {
@@ -178,12 +185,12 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
                                            exclusivo.error());
         return r;
     }
-    if (contadorCambios(fi.absoluteFilePath()) != contador) {
+    if (contadorCambios(exclusivo.h()) != contador) {
         r.detalle = "otro programa ha escrito en la base de datos mientras se compactaba; vuelva a intentarlo.";
         return r;
     }
     QString error;
-    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error)) {
+    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error, true)) {
         r.detalle = plataforma::conDetalle(QString("no se ha podido poner la copia compactada en lugar de '%1'.")
                                                .arg(fi.absoluteFilePath()),
                                            plataforma::explicarError(error, fi.absolutePath()));

@@ -4,6 +4,7 @@
 #include "sesion/perfil.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/esquema.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -101,18 +102,13 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     }
     // Never over the working database, whatever name reaches it (a link, a second name of the
     // file that another copy may be using), nor under a name the engine reads as its own.
-    if (plataforma::mismoFichero(rutaBD, rutaZip)) {
-        r.detalle = "el fichero elegido es la propia base de datos en uso (o un enlace a ella); la copia de "
-                    "seguridad no puede sustituirla. Elija otro nombre para la copia.";
+    const QString reservado = plataforma::destinoReservado(rutaZip, {rutaBD}, "la copia de seguridad");
+    if (!reservado.isEmpty()) {
+        r.detalle = reservado + " Elija otro nombre para la copia.";
         return r;
     }
-    if (ficheroDelMotor(rutaBD, rutaZip)) {
-        r.detalle = QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a "
-                            "la base de datos en uso, y la tomaría por parte de ella al abrirla. Elija otro nombre "
-                            "para la copia.")
-                        .arg(QFileInfo(rutaZip).fileName());
-        return r;
-    }
+    // What the engine left beside the name goes (or the copy is refused) before the long copy.
+    if (!plataforma::despejarDestino(rutaZip, &r.detalle)) return r;
 
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
@@ -436,7 +432,7 @@ bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const 
         // The file is held: the session's rights are those of this very file (no user committed
         // into it while the file dialog was shown).
         try {
-            plataforma::comprobarLecturaBD(rutaBD, bloqueo->h());
+            const plataforma::LecturaComprobada lectura(bloqueo->manejador());
         } catch (const plataforma::ErrorBD& e) {
             r.detalle = e.texto();
             return false;
@@ -449,8 +445,11 @@ bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const 
         paso(PasoRecuperacion::Conservada);
     }
     QFile::setPermissions(extraida, existia ? QFile::permissions(rutaBD) : QFile::permissions(rutaZip));
+    // What the engine left beside the name goes first: held here, nobody else can be using it;
+    // with no database there, one that another program holds open refuses the restore.
+    if (!existia && !plataforma::despejarDestino(rutaBD, &r.detalle)) return false;
     QString error;
-    if (!reemplazarFichero(extraida, rutaBD, &error)) {
+    if (!reemplazarFichero(extraida, rutaBD, &error, existia)) {
         r.detalle = motivo(QString("no se ha podido escribir '%1'.").arg(rutaBD), error, carpeta);
         return false;
     }

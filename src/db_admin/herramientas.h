@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/bd.h"
+#include "platform/destino.h"
 #include "platform/errores.h"
 #include <QFileDevice>
 #include <QString>
@@ -61,11 +62,13 @@ using Manejador = plataforma::ManejadorBD;
 bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
                      const std::function<void(double)>& avance = {});
 
-// True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
-// (its rollback journal, its write-ahead log or that log's shared memory: "<nombre>-journal",
-// "-wal", "-shm"), its links followed: a file written there would be read by the engine as its
-// own at the next opening of the database.
-bool ficheroDelMotor(const QString& rutaBD, const QString& ruta);
+// The rule of every file a job writes under a name (plataforma::destinoReservado,
+// despejarDestino and the steps that give a file its name).
+using plataforma::copiarFicheroNuevo;
+using plataforma::ficheroDelMotor;
+using plataforma::ponerNombreNuevo;
+using plataforma::reemplazarFichero;
+using plataforma::rutaSinEnlaces;
 
 // Takes the write lock of a database file that no other connection is using (waiting a
 // moment for one that is). Held while the object lives.
@@ -75,28 +78,11 @@ public:
     bool tomado() const { return tomado_; }
     QString error() const { return m_.error(); }
     sqlite3* h() const { return m_.h(); }
+    Manejador& manejador() { return m_; }
 
 private:
     Manejador m_;
     bool tomado_ = false;
 };
-
-// The file a path names, its links followed (to the last one, whether its target exists or not):
-// what replaces the database (a restore, a compaction) replaces that file, so that a database
-// reached through a link stays shared. Resolved once, at the operation's start.
-QString rutaSinEnlaces(const QString& ruta);
-
-// Replaces `destino` by `origen` in one step (both in one folder); false on failure.
-bool reemplazarFichero(const QString& origen, const QString& destino, QString* error);
-
-// Gives the file `origen` the name `destino` (both in one folder) in one step, only while no file
-// has that name: one that took it meanwhile is never replaced. False with `error` (in Spanish,
-// the system's text as its detail) on failure.
-bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error);
-
-// Writes a copy of the file `origen` as the new file `destino`, which must not exist. False with
-// `error` saying why in Spanish (a full disk, a folder without permission), the system's text as
-// its detail; a copy that failed is removed.
-bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error);
 
 }  // namespace bdadmin

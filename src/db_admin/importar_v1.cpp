@@ -5,7 +5,10 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/errores.h"
+#include "platform/programa.h"
 #include "platform/formato.h"
 #include "platform/esquema.h"
 #include "sheets/consultas_ficha.h"
@@ -275,7 +278,6 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
                 QString* error, QFileDevice::Permissions permisos) {
     auto fallo = [&](const QString& t) {
         plataforma::cerrarConexionesLibres();
-        QFile::remove(destino);
         if (error) *error = t;
         return false;
     };
@@ -289,31 +291,40 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         if (error) *error = QString("El archivo '%1' ya existe.").arg(destino);
         return false;
     }
+    // Never a name the engine reads as part of a database of the program; what it left beside the
+    // name goes first (or the import is refused, naming it).
+    const QString reservado = plataforma::destinoReservado(destino);
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    QString causa;
+    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
+    if (!plataforma::esFicheroNormal(plantilla))
+        return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
     // The template is read with what the engine keeps beside it: another program's half-done write
     // on it is undone first, as before every check of a file.
     try {
         plataforma::deshacerEscrituraAjena(plantilla);
     } catch (const ErrorBD& e) {
-        if (error)
-            *error = plataforma::conDetalle(QString("Otro programa dejó a medias una escritura en la plantilla '%1', y "
+        return fallo(plataforma::conDetalle(QString("Otro programa dejó a medias una escritura en la plantilla '%1', y "
                                                     "no se ha podido deshacer: el programa ha de poder escribir en "
                                                     "ella y en su carpeta.")
                                                 .arg(plantilla),
-                                            e.texto());
-        return false;
+                                            e.texto()));
     }
-    if (!QFile::copy(plantilla, destino)) {
-        if (error) *error = QString("No se ha podido copiar la plantilla '%1' en '%2'.").arg(plantilla, destino);
-        QFile::remove(destino);
-        return false;
-    }
-    QFile::setPermissions(destino, permisos);
+    // The new database is made in a private scratch folder beside its place (one a killed run left
+    // goes at the next start) and takes its name only when it is complete, as a new database does:
+    // a folder that does not exist or cannot be written, a read-only or a full disk is told by its
+    // cause, about the file the user chose.
+    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
+    const QString nueva = trabajo.fichero(QFileInfo(destino).fileName());
+    if (!plataforma::copiarFicheroNuevo(plantilla, nueva, &causa)) return fallo(plataforma::enLinea(causa));
+    QFile::setPermissions(nueva, permisos);
     // The new database must be one the program can work on: as the template made it, checked
     // whole as every file that may become the working database is (before anything is written
     // into it, so that nothing of its own acts on the rows the import writes), and its schema
     // again as the import leaves it.
     auto noValida = [&](plataforma::Lectura lectura) {
-        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(destino, lectura);
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nueva, lectura);
         plataforma::cerrarConexionesLibres();
         if (c.correcta()) return false;
         fallo(QString("La base de datos hecha con la plantilla '%1' no es válida: %2").arg(plantilla, c.motivo()));
@@ -322,7 +333,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     try {
         if (noValida(plataforma::Lectura::Entera)) return false;
         {
-            ConexionBD bd(destino);
+            ConexionBD bd(nueva);
             plataforma::Transaccion t(bd);
             int numero = 0;
             for (const QString& paso : pasosCopia(p)) {
@@ -332,9 +343,9 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
             if (!p.almacenVinos) Pasar_Hco_menus_a_Menus(bd);
             t.confirmar();
         }
-        if (!p.almacenVinos) Mirar_orden_fichas_produccion(destino);
+        if (!p.almacenVinos) Mirar_orden_fichas_produccion(nueva);
         {
-            ConexionBD bd(destino);
+            ConexionBD bd(nueva);
             plataforma::Transaccion t(bd);
             Traspasar_unidades_productos(bd);
             Redondear_precios_compra(bd);
@@ -348,6 +359,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         return fallo(plataforma::explicarErrorBD(e));
     }
     plataforma::cerrarConexionesLibres();
+    if (!plataforma::ponerNombreNuevo(nueva, destino, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 

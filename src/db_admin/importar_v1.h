@@ -50,7 +50,10 @@ QString unidadNormalizada(const QString& unidad);
 // Imports the edition-1 database `origen` into the new file `destino` (which must not exist),
 // made from `plantilla` (Template.dll), with the permissions `permisos` (those of the working
 // database). The new file must hold the program's schema (plataforma::faltasEsquema) when it is
-// made and when the import ends. False with `error` on failure: then no file is left at `destino`.
+// made and when the import ends. The file is made in a private scratch folder beside `destino` and
+// takes that name when whole (plataforma::ponerNombreNuevo). False with `error` on failure (the
+// cause named about `destino`: its folder missing or not writable, its disk read-only or full):
+// then no file is left at `destino`.
 bool importarV1(const QString& origen, const QString& destino, const QString& plantilla, ProgresoImportacion* progreso,
                 QString* error,
                 QFileDevice::Permissions permisos = QFileDevice::ReadOwner | QFileDevice::WriteOwner);

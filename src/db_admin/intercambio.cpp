@@ -4,6 +4,7 @@
 #include "herramientas.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/esquema.h"
@@ -102,6 +103,12 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
         return false;
     };
     if (QFileInfo::exists(destino)) return fallo(QString("El archivo '%1' ya existe.").arg(destino));
+    // Never a name the engine reads as part of the database, nor beside what it would read as
+    // the new file's own.
+    const QString reservado = plataforma::destinoReservado(destino, {rutaBD});
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    QString causa;
+    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
     // The file is written in a private scratch folder beside its place (one a killed run left goes
@@ -138,7 +145,6 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
         return fallo(plataforma::explicarErrorBD(e));
     }
     const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
-    QString causa;
     if (!copiarFicheroNuevo(copia.ruta(), escrito, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
         return fallo(plataforma::enLinea(causa));
     return true;

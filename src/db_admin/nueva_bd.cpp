@@ -3,6 +3,7 @@
 #include "herramientas.h"
 #include "platform/bd.h"
 #include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/progreso.h"
 #include "platform/reloj_arena.h"
@@ -64,10 +65,11 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
-    if (ficheroDelMotor(origen, destino))
-        return fallo(QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a "
-                             "la base de datos en uso, y la tomaría por parte de ella al abrirla. Elija otro nombre.")
-                         .arg(fd.fileName()));
+    const QString reservado = plataforma::destinoReservado(destino, {origen});
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    // What the engine left beside the name goes (or the job is refused) before the copy.
+    QString causa;
+    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
     // The copy is made and cleared in a private scratch folder beside the target (one a killed
     // run left goes at the next start), and takes the target's name only when it is complete.
     plataforma::CarpetaPrivada trabajo(fd.absolutePath());
@@ -105,11 +107,7 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     // The users and their password hashes come along: the database's own permissions.
     QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
-    QFile copia(provisional);
-    if (!copia.rename(fd.absoluteFilePath()))
-        return fallo(plataforma::enLinea(plataforma::explicarFallo(
-            QString("no se ha podido dar a la copia el nombre '%1'.").arg(destino), copia.errorString(),
-            fd.absolutePath())));
+    if (!ponerNombreNuevo(provisional, fd.absoluteFilePath(), &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 

@@ -451,6 +451,7 @@ void Modif_tabla::Eliminar() {
 
 void Modif_tabla::Tabla_DblClick() {
     if (!d_) return;
+    if (!acceso::comprobarSesion()) return;
     const int fila = tabla_->currentRow();
     if (fila < 0) return;
     if (!acceso::Comprobar_clave("M")) return;
@@ -547,6 +548,10 @@ QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
 }
 
 void Modif_tabla::pulsarBoton(const QString& clave) {
+    // The rights belong to the file logged in on: when it changed, the log-in comes first, and a
+    // file another program turned to WAL mode goes back to the rollback journal, as in the record
+    // and query windows, whatever the command then refuses before it reaches the file.
+    if (!acceso::comprobarSesion()) return;
     if (clave == "Nuevo") Nuevo();
     else if (clave == "Borrar") Eliminar();
     else if (clave == "OrdenarAsc") Ordenar("Asc");
@@ -556,6 +561,7 @@ void Modif_tabla::pulsarBoton(const QString& clave) {
 
 void Modif_tabla::pulsarMenu(const QString& clave) {
     if (clave != "Imprimir familias" && clave != "Imprimir productos") return;
+    if (!acceso::comprobarSesion()) return;
     // The families and their products' cards are the products' reports.
     if (!shell::permisoImprimir(acceso::kProductos)) return;
     if (clave == "Imprimir familias") Imprimir_listado_familias();

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <vector>
@@ -577,29 +578,43 @@ void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
 
-LecturaComprobada::LecturaComprobada(ConexionBD& bd) : bd_(bd) {
-    sqlite3* h = bd_.manejador();
-    if (h && sqlite3_get_autocommit(h)) {
-        bd_.ejecutar("BEGIN");
+LecturaComprobada::LecturaComprobada(ConexionBD& bd) : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) { empezar(); }
+
+LecturaComprobada::LecturaComprobada(ManejadorBD& m, const QString& ruta)
+    : h_(m.h()), ruta_(ruta.isEmpty() ? m.ruta() : ruta) {
+    if (!h_) throw ErrorBD("No se puede abrir la base de datos.");
+    empezar();
+}
+
+void LecturaComprobada::leer(const char* sql) {
+    if (bd_) {
+        bd_->valor(QString::fromLatin1(sql));
+        return;
+    }
+    if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
+}
+
+void LecturaComprobada::empezar() {
+    if (h_ && sqlite3_get_autocommit(h_)) {
+        leer("BEGIN");
         propia_ = true;
     }
     try {
         // The shared lock (or, in WAL mode, the snapshot) is taken by the first read and kept to
         // the end: the guard reads the state the operation reads after it.
-        bd_.valor("SELECT count(*) FROM sqlite_master");
-        preguntarGuarda(bd_.ruta(), h);
+        leer("SELECT count(*) FROM sqlite_master");
+        preguntarGuarda(ruta_, h_);
     } catch (...) {
-        if (propia_) ejecutarCrudo(h, "ROLLBACK");
+        if (propia_) ejecutarCrudo(h_, "ROLLBACK");
         throw;
     }
 }
 
 LecturaComprobada::~LecturaComprobada() {
     // Nothing was written in it: ending it only lets the file go.
-    if (propia_) ejecutarCrudo(bd_.manejador(), "ROLLBACK");
+    if (propia_) ejecutarCrudo(h_, "ROLLBACK");
 }
-
-void comprobarLecturaBD(const QString& ruta, sqlite3* h) { preguntarGuarda(ruta, h); }
 
 void comprobarLecturaBD(const QString& ruta) {
     if (!guardaBD()) return;
@@ -953,6 +968,49 @@ bool ManejadorBD::ejecutar(const QString& sql) {
     return true;
 }
 
+bool copiarConElMotor(ManejadorBD& destino, sqlite3* origen, QString* error, const std::function<void(double)>& avance) {
+    sqlite3* h = destino.h();
+    if (!h || !origen) throw ErrorBD("No se puede abrir la base de datos.");
+    // A write of its own, outside a transaction: the guard first, then the gate is open for the
+    // copy's run (the engine's copy interface commits without the commit hook).
+    if (!sqlite3_get_autocommit(h)) {
+        avisarEscrituraSinPuerta("sqlite3_backup_init");
+        throw ErrorBD(kEscrituraSinPuerta);
+    }
+    preguntarGuarda(destino.ruta(), h);
+    abrirPuerta(h, true);
+    struct Cerrar {
+        sqlite3* h;
+        ~Cerrar() { abrirPuerta(h, false); }
+    } cerrarPuerta{h};
+    sqlite3_backup* b = sqlite3_backup_init(h, "main", origen, "main");
+    if (!b) {
+        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+    }
+    constexpr int kPaginasPorPaso = 1024;
+    int rc = SQLITE_OK;
+    int esperas = 0;  // a busy or locked source: another connection is committing; wait and go on
+    for (;;) {
+        rc = sqlite3_backup_step(b, kPaginasPorPaso);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            if (++esperas > 100) break;
+            sqlite3_sleep(50);
+            continue;
+        }
+        if (rc != SQLITE_OK) break;
+        const int total = sqlite3_backup_pagecount(b);
+        if (avance && total > 0) avance(double(total - sqlite3_backup_remaining(b)) / total);
+    }
+    sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) return true;
+    // The engine's own words for what happened, as the destination's handle holds them.
+    if (error)
+        *error = sqlite3_errcode(h) != SQLITE_OK ? QString::fromUtf8(sqlite3_errmsg(h))
+                                                 : QString::fromUtf8(sqlite3_errstr(rc));
+    return false;
+}
+
 Transaccion::Transaccion(ConexionBD& bd) : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) { empezar(); }
 
 Transaccion::Transaccion(ManejadorBD& m) : h_(m.h()), ruta_(m.ruta()) {
@@ -1018,4 +1076,42 @@ QString escaparLike(const QString& texto) {
     return r;
 }
 
+namespace {
+
+using InicioCopia = sqlite3_backup* (*)(sqlite3*, const char*, sqlite3*, const char*);
+
+// The engine's own sqlite3_backup_init, found in the library that holds the engine (the one after
+// this code in the order the system looks names up, or the engine's library by its name).
+InicioCopia inicioCopiaDelMotor() {
+    static const InicioCopia f = [] {
+        auto g = reinterpret_cast<InicioCopia>(::dlsym(RTLD_NEXT, "sqlite3_backup_init"));
+        if (!g || g == &::sqlite3_backup_init) {
+            g = nullptr;
+            if (void* lib = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD))
+                g = reinterpret_cast<InicioCopia>(::dlsym(lib, "sqlite3_backup_init"));
+        }
+        return g;
+    }();
+    return f;
+}
+
+}  // namespace
+
 }  // namespace plataforma
+
+// The engine's copy interface writes a whole file through the destination's handle without its
+// commit hook or its authorizer: the one door of the gate no hook of the engine watches. So the
+// program's code answers the engine's name: a copy into a handle of the program that has not
+// passed the gate (plataforma::copiarConElMotor) is refused and told, as a write around the
+// statement seam is; any other copy goes to the engine's own function.
+extern "C" sqlite3_backup* sqlite3_backup_init(sqlite3* destino, const char* nombreDestino, sqlite3* origen,
+                                               const char* nombreOrigen) {
+    using namespace plataforma;
+    const auto& m = vigiladas();
+    if (const auto it = m.find(destino); it != m.end() && !it->second.abierta) {
+        avisarEscrituraSinPuerta("sqlite3_backup_init");
+        return nullptr;
+    }
+    const InicioCopia f = inicioCopiaDelMotor();
+    return f ? f(destino, nombreDestino, origen, nombreOrigen) : nullptr;
+}

@@ -161,24 +161,31 @@ inline const QString kCodigoErrorSesion = "sesion";
 // state of the file the guard found, one state from the first read to the last (another program's
 // commit waits for the end of the reading, or, in WAL mode, is not seen by it). Throws as a
 // refused write does. Inside a transaction already open on `bd` it only asks the guard.
+class ManejadorBD;
 class LecturaComprobada {
 public:
     explicit LecturaComprobada(ConexionBD& bd);
+    // The same on a raw handle of the program (the copy of a whole file, the lock a compaction or a
+    // restore holds: inside the transaction that holds the file it only reads and asks), for the
+    // path the operation named (the handle's own when empty).
+    explicit LecturaComprobada(ManejadorBD& m, const QString& ruta = QString());
     ~LecturaComprobada();
     LecturaComprobada(const LecturaComprobada&) = delete;
     LecturaComprobada& operator=(const LecturaComprobada&) = delete;
 
 private:
-    ConexionBD& bd_;
+    void empezar();
+    // Runs a statement that reads; throws ErrorBD.
+    void leer(const char* sql);
+    ConexionBD* bd_ = nullptr;  // none on a raw handle
+    sqlite3* h_ = nullptr;
+    QString ruta_;
     bool propia_ = false;  // the read transaction is this object's
 };
 // The same check for something that goes out without reading the file again (a result already
 // on screen written to a workbook): the file at `ruta`, opened for reading only when a guard is
 // set; a file that cannot be opened is let through (nothing of it can go out).
 void comprobarLecturaBD(const QString& ruta);
-// The same for an engine handle of its own on the file at `ruta` (a copy of the whole file, the
-// lock a compaction takes), asked while `h` holds the file.
-void comprobarLecturaBD(const QString& ruta, sqlite3* h);
 
 // Every write on a connection of the program passes the guard: a Transaccion asks it once the
 // file is held, a write statement outside a transaction asks it for its own run. A write that
@@ -238,6 +245,17 @@ private:
     QString ruta_;
     QString error_;
 };
+
+// A copy of the whole database open on `origen` (a handle of its own, read as it stands: inside a
+// read transaction when the copy must be of one state) into the file of `destino`, through the
+// engine's copy interface, in steps of some megabytes, each told to `avance` (0 to 1); a source
+// busy with another connection's commit is waited for a moment. The copy writes the destination
+// as any write of the program does: outside a transaction, the guard asked first (its refusal
+// thrown as ErrorBD), through the gate for its run. A copy into a handle of the program made
+// around this (the engine's sqlite3_backup_init called directly) is refused and told as a write
+// around the seam is. False with `error` (the engine's own words) when the copy fails.
+bool copiarConElMotor(ManejadorBD& destino, sqlite3* origen, QString* error,
+                      const std::function<void(double)>& avance = {});
 
 // A write transaction (BEGIN IMMEDIATE) that rolls back unless confirmed. The guard of the
 // session (establecerGuardaBD) is asked as soon as the transaction holds the file.

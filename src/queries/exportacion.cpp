@@ -1,6 +1,8 @@
 #include "exportacion.h"
 
 #include "platform/bd.h"
+#include "platform/carpeta_privada.h"
+#include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace consultas {
 
@@ -106,11 +111,40 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     worksheet_write_string(hoja, 1, 0, h.a2.toUtf8().constData(), pequena);
     worksheet_write_blank(hoja, 1, 1, pequena);
 
+    errno = 0;
     const lxw_error e = workbook_close(libro);
+    const int codigo = errno;
     if (e != LXW_NO_ERROR) {
-        if (error) *error = plataforma::explicarError(QString::fromUtf8(lxw_strerror(e)), ruta);
+        const QString texto = QString::fromUtf8(lxw_strerror(e));
+        // A write the system refused (a full disk) is told by its cause, the library's words beside
+        // the system's in the details.
+        static const QList<int> kDelDisco{ENOSPC, EDQUOT, EFBIG, EROFS, EACCES, EPERM, EIO};
+        if (error)
+            *error = kDelDisco.contains(codigo)
+                         ? plataforma::explicarErrorSistema(codigo, ruta,
+                                                            QString::fromLocal8Bit(std::strerror(codigo)) + " (" + texto + ")")
+                         : plataforma::explicarError(texto, ruta);
         return false;
     }
+    return true;
+}
+
+bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const HojaExportacion& h, QString* error) {
+    using namespace plataforma;
+    auto fallo = [&](const QString& texto) {
+        if (error) *error = texto;
+        return false;
+    };
+    const QString reservado = destinoReservado(destino, {shell::Ruta_base_datos});
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    QString causa;
+    if (!despejarDestino(destino, &causa)) return fallo(causa);
+    // Made first: a folder that does not exist or takes nothing more is told before the workbook.
+    CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
+    if (!trabajo.ok()) return fallo(trabajo.error());
+    const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
+    if (!escribirLibro(escrito, r, h, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
+        return fallo(enLinea(causa));
     return true;
 }
 
@@ -138,11 +172,11 @@ QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const Ho
     bool ok = false;
     {
         RelojArena reloj;
-        ok = escribirLibro(ruta, r, h, &error);
-        if (!ok) QFile::remove(ruta);  // a file left half written (the name was free before)
+        ok = guardarLibro(ruta, r, h, &error);
     }
     if (!ok) {
-        MsgBox("No se han podido exportar los resultados al fichero '" + QDir::toNativeSeparators(ruta) + "'.\n\n" + error,
+        MsgBox("No se han podido exportar los resultados al fichero '" + QDir::toNativeSeparators(ruta) + "': " + error +
+                   "\n\nNo se ha creado ningún fichero.",
                Icono::Critico, Botones::Aceptar, kTituloExportar);
         return {};
     }

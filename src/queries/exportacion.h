@@ -29,6 +29,15 @@ QString nombreHoja(const HojaExportacion& h);
 // happened in Spanish, the library's own text below it.
 bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr);
 
+// Writes the workbook as the new file `destino`, as every job writes a file under a name the user
+// chose: never a name the engine reads as part of a database of the program, what it left beside
+// the name gone first, written in a private scratch folder beside its place and given its name
+// when whole (never over a file that took it meanwhile). False with `error`, a reason to follow
+// "...: " naming the cause (a folder that does not exist or cannot be written, a read-only or a
+// full disk), the library's or the system's words as its detail; nothing is left at `destino`.
+bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const HojaExportacion& h,
+                  QString* error = nullptr);
+
 // The export as the user runs it: asks the file name (an existing file is refused and the name
 // asked again; ".xlsx" added when missing), writes the workbook, tells the outcome and offers
 // to open the file. Returns the path written, or "" (cancelled or failed).

@@ -1,11 +1,15 @@
 #include "sesion/claves.h"
-#include "apoyo_bd.h"
+#include "apoyo_copias.h"
 #include "db_admin/bd_importar.h"
 #include "db_admin/importar_v1.h"
 #include "escritor_jet.h"
 #include "prueba_main.h"
 
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QLabel>
@@ -298,6 +302,77 @@ private slots:
         QVERIFY(m[1].texto.contains("Costos"));
         QVERIFY(m[1].texto.endsWith("No se ha creado la Base de Datos '" + nueva + "'."));
         QVERIFY(!QFileInfo::exists(nueva));
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+    }
+
+    // A new database that cannot be written (into a folder that does not exist, one the user may
+    // not write in, onto a read-only or a full disk): the message names the cause about the file
+    // the user chose, in Spanish, the system's own words only in its details; no file is made and
+    // nothing is left behind.
+    void importacion_que_no_se_puede_escribir_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        QTest::addColumn<int>("error");  // the system's error, whose words go to the details
+        QTest::newRow("carpeta inexistente") << "carpeta inexistente" << "' no existe." << ENOENT;
+        QTest::newRow("carpeta de solo lectura") << "carpeta de solo lectura" << "no tiene permiso para escribir" << EACCES;
+        QTest::newRow("disco de solo lectura") << "disco de solo lectura" << "el disco es de solo lectura" << EROFS;
+        QTest::newRow("disco lleno") << "disco lleno" << "el disco está lleno" << ENOSPC;
+        QTest::newRow("disco casi lleno") << "disco casi lleno" << "el disco está lleno" << ENOSPC;
+    }
+    void importacion_que_no_se_puede_escribir() {
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
+        QFETCH(int, error);
+        const QString v1 = crearV1(e_->ruta("Trebalu.mdb"), tablasV1());
+        const QString carpeta = caso == "carpeta inexistente" ? e_->ruta("no/hay/carpeta") : e_->ruta("destino");
+        if (caso != "carpeta inexistente") QVERIFY(QDir().mkpath(carpeta));
+        if (caso == "carpeta inexistente") causa.prepend("la carpeta '" + carpeta);
+        const QString nueva = carpeta + "/Nueva.Mdb";
+        auto* w = abrirVentana();
+        QVERIFY(w);
+        auto ejecutar = [&] {
+            const QList<Peticion> m = importar(w, v1, nueva);
+            return m.isEmpty() ? Aviso() : Aviso{m.last().texto, m.last().detalle};
+        };
+        Aviso a;
+        if (caso == "carpeta de solo lectura") {
+            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
+            QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeOther);
+            comoUsuarioCorriente([&] { a = ejecutar(); });
+            QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+        } else if (caso.startsWith("disco")) {
+            // In a child with a disk of its own, the import the window runs (the window paints its
+            // progress, which a forked child cannot): the reason it gives, which the window's
+            // message follows with its own words.
+            const std::optional<Aviso> r = enDiscoPropio(
+                carpeta, caso == "disco casi lleno" ? 8192 : 0,
+                [&] {
+                    QString e;
+                    if (bdadmin::importarV1(v1, nueva, rutaPrograma("Template.dll"), nullptr, &e)) return Aviso();
+                    Aviso x;
+                    separarDetalle("No se ha podido importar la información del Trebalu V1: " + e +
+                                       "\n\nNo se ha creado la Base de Datos '" + nueva + "'.",
+                                   &x.texto, &x.detalle);
+                    return x;
+                },
+                caso == "disco de solo lectura");
+            if (!r) QSKIP("El sistema no permite montar un disco propio en un proceso hijo.");
+            a = *r;
+        } else {
+            a = ejecutar();
+        }
+        const QString sistema = QString::fromLocal8Bit(std::strerror(error));
+        QVERIFY2(a.texto.startsWith("No se ha podido importar la información del Trebalu V1: "), qPrintable(a.texto));
+        QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
+        QVERIFY2(!a.texto.contains("plantilla"), qPrintable(a.texto));
+        QVERIFY2(a.texto.endsWith("\n\nNo se ha creado la Base de Datos '" + nueva + "'."), qPrintable(a.texto));
+        QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
+        QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));
+        QVERIFY2(a.detalle.contains(sistema, Qt::CaseInsensitive), qPrintable(a.detalle));
+        QVERIFY(!QFileInfo::exists(nueva));
+        if (!caso.startsWith("disco")) QCOMPARE(contenido(carpeta), QStringList());
         QCOMPARE(shell::Ruta_base_datos, bd_);
     }
 

@@ -3,6 +3,7 @@
 #include "db_admin/intercambio.h"
 #include "platform/errores.h"
 #include "prueba_main.h"
+#include "queries/exportacion.h"
 #include "shell/preguntar_item.h"
 
 #include <QDir>
@@ -163,35 +164,60 @@ private slots:
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
     }
 
-    // An exchange file that cannot be written (into a folder that does not exist, one the user
-    // may not write in, onto a read-only or a full disk): the message names the cause in Spanish,
-    // the system's own words only in its details; no file is made and nothing is left behind.
+    // An exchange file or a query's workbook that cannot be written (into a folder that does not
+    // exist, one the user may not write in, onto a read-only or a full disk): the message names the
+    // cause in Spanish, the system's own words only in its details; no file is made and nothing is
+    // left behind.
     void exportacion_que_no_se_puede_escribir_data() {
+        QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("causa");
         QTest::addColumn<int>("error");  // the system's error, whose words go to the details
-        QTest::newRow("carpeta inexistente") << "carpeta inexistente" << "' no existe." << ENOENT;
-        QTest::newRow("carpeta de solo lectura") << "carpeta de solo lectura" << "no tiene permiso para escribir" << EACCES;
-        QTest::newRow("disco de solo lectura") << "disco de solo lectura" << "el disco es de solo lectura" << EROFS;
-        QTest::newRow("disco lleno") << "disco lleno" << "el disco está lleno" << ENOSPC;
-        QTest::newRow("disco casi lleno") << "disco casi lleno" << "el disco está lleno" << ENOSPC;
+        struct Fila {
+            const char* caso;
+            const char* causa;
+            int error;
+        };
+        static const Fila kFilas[] = {{"carpeta inexistente", "' no existe.", ENOENT},
+                                      {"carpeta de solo lectura", "no tiene permiso para escribir", EACCES},
+                                      {"disco de solo lectura", "el disco es de solo lectura", EROFS},
+                                      {"disco lleno", "el disco está lleno", ENOSPC},
+                                      {"disco casi lleno", "el disco está lleno", ENOSPC}};
+        for (const char* trabajo : {"fichas", "consulta"})
+            for (const Fila& f : kFilas) {
+                // The exchange file's rows keep the names they had.
+                const QString fila = QString(trabajo) == "fichas" ? QString(f.caso) : QString("consulta, ") + f.caso;
+                QTest::newRow(qPrintable(fila)) << QString(trabajo) << QString(f.caso) << QString(f.causa) << f.error;
+            }
     }
     void exportacion_que_no_se_puede_escribir() {
+        QFETCH(QString, trabajo);
         QFETCH(QString, caso);
         QFETCH(QString, causa);
         QFETCH(int, error);
         const QString carpeta = caso == "carpeta inexistente" ? e_->ruta("no/hay/carpeta") : e_->ruta("destino");
         if (caso != "carpeta inexistente") QVERIFY(QDir().mkpath(carpeta));
         if (caso == "carpeta inexistente") causa.prepend("la carpeta '" + carpeta);
-        const QString par = carpeta + "/fichas.par";
+        const QString par = carpeta + (trabajo == "fichas" ? "/fichas.par" : "/resultados.xlsx");
         // The command, answered; its last message.
         auto exportar = [&] {
             Guion g;
-            g.responderCon("Preguntar_item_check", [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso"}); });
-            g.responder("mensaje", Boton::Aceptar);
-            responderFichero(g, "ubicacion_fichero", par);
-            g.responder("mensaje", Boton::Aceptar);
-            bdadmin::Exportar_fichas();
+            if (trabajo == "fichas") {
+                g.responderCon("Preguntar_item_check",
+                               [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso"}); });
+                g.responder("mensaje", Boton::Aceptar);
+                responderFichero(g, "ubicacion_fichero", par);
+                g.responder("mensaje", Boton::Aceptar);
+                bdadmin::Exportar_fichas();
+            } else {
+                // A query's result as its window shows it, exported through the window's button.
+                consultas::ResultadoConsulta r;
+                r.disponer({{"", 0}, {"Nombre", 1500}});
+                r.anadirFila({"1", "Arroz"});
+                responderFichero(g, "guardar_fichero", par);
+                g.responder("mensaje", Boton::Aceptar);
+                consultas::exportarResultado(nullptr, r, {"Título", "", false});
+            }
             [&] { QVERIFY(!g.inesperada()); }();
             const Peticion m = g.pedidas().last();
             return Aviso{m.texto, m.detalle};
@@ -218,7 +244,10 @@ private slots:
             a = exportar();
         }
         const QString sistema = QString::fromLocal8Bit(std::strerror(error));
-        QVERIFY2(a.texto.startsWith("No se han podido exportar las Fichas de Producción: "), qPrintable(a.texto));
+        QVERIFY2(a.texto.startsWith(trabajo == "fichas" ? "No se han podido exportar las Fichas de Producción: "
+                                                         : "No se han podido exportar los resultados al fichero '" +
+                                                               par + "': "),
+                 qPrintable(a.texto));
         QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
         QVERIFY2(a.texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(a.texto));
         QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));

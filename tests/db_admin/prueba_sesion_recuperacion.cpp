@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -269,10 +270,9 @@ struct Paseo {
         if (accion == "cambio" || accion == "cliente nuevo") {
             ficha->escribir("nombre", "Luisa");
             g->responder("mensaje", Boton::Si);  // "¿Desea guardar los cambios?"
-        } else if (accion == "tabla") {
-            g->responderTexto("Preguntar_Texto", "CONSERVAS").responder("mensaje", Boton::Si);
         }
-        // No file is asked for by the export.
+        // The lookup editor's "Nuevo" asks for the log-in before its first question, as every
+        // button of a record or query window does; no file is asked for by the export.
         responderInicioDespues();
         if (ficha) ficha->parentWidget()->close();
         else if (editor) editor->boton("Nuevo")->trigger();
@@ -483,9 +483,10 @@ private slots:
     // Another program turns the database without users to WAL mode and, while this copy works on
     // it as the administrator, commits a user into it (the file's header does not move in that
     // mode). Every command of the main window (the users window, the backup, the new database,
-    // the exports, the prints, the queries...) and the save of a window opened before ask for the
-    // log-in and neither read nor write the file; the file is back in the rollback journal as soon
-    // as the other program has let it go.
+    // the exports, the prints, the queries...), the save of a window opened before and every button
+    // of the lookup-table editor opened before (those that refuse before they reach the file
+    // included) ask for the log-in and neither read nor write the file; the file is back in the
+    // rollback journal as soon as the other program has let it go.
     void cambio_ajeno_en_modo_wal() {
         abrirProgramaConHerramientas(*e_, bd_);
         programa::registrarComandos(MDI::existente());
@@ -495,8 +496,24 @@ private slots:
             acceso::InicioSesion::cancelar();
             return Respuesta::boton_(Boton::Cancelar);
         };
+        const tablas::DefinicionTabla* tabla = tablas::definicion("Familia_proveedor");
+        QVERIFY(tabla);
+        auto abrirEditor = [tabla] {
+            auto e = std::make_unique<tablas::Modif_tabla>("Familia_proveedor", tabla->sql, tabla->titulo);
+            e->Timer1_Timer();
+            return e;
+        };
+        QStringList casos = comandos;
+        {
+            const std::unique_ptr<tablas::Modif_tabla> editor = abrirEditor();
+            for (QAction* a : editor->findChild<QToolBar*>("Toolbar1")->actions())
+                if (!a->isSeparator() && !a->objectName().isEmpty()) casos << "tabla: " + a->objectName();
+        }
+        // Last: the client window keeps the changes whose save was refused.
+        casos << "guardar una ficha abierta antes";
+        QVERIFY(casos.contains("tabla: Nuevo") && casos.contains("tabla: OrdenarAsc"));
         QStringList sinInicio, sinDiario, leidos;
-        for (const QString& orden : comandos + QStringList{"guardar una ficha abierta antes"}) {
+        for (const QString& orden : casos) {
             // The administrator's start on the file without users.
             EntornoPrueba::ejecutarSql(bd_, "DELETE FROM USUARIOS; DELETE FROM CLIENTES;"
                                             "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis');");
@@ -508,7 +525,10 @@ private slots:
             }
             QVERIFY(acceso::Permisos_M[acceso::kUsuarios]);
             QPointer<socios::Clientes> ficha;
-            if (!comandos.contains(orden)) {
+            std::unique_ptr<tablas::Modif_tabla> editor;
+            if (orden.startsWith("tabla: ")) {
+                editor = abrirEditor();
+            } else if (!comandos.contains(orden)) {
                 ficha = qobject_cast<socios::Clientes*>(MDI::existente()->abrirVentana("Clientes"));
                 QVERIFY(ficha);
                 ficha->Timer1_Timer();
@@ -530,6 +550,7 @@ private slots:
             }
             g.responderCon("Login", cancelar);
             if (ficha) ficha->parentWidget()->close();
+            else if (editor) editor->boton(orden.mid(7))->trigger();
             else MDI::existente()->ejecutarComando(orden);
             QCoreApplication::processEvents();
             if (g.pendientes() != 0) sinInicio << orden;

@@ -181,6 +181,12 @@ private slots:
         QTest::newRow("VACUUM por la puerta") << "vacuum" << true;
         QTest::newRow("VACUUM crudo") << "vacuum crudo" << false;
         QTest::newRow("VACUUM por QSqlQuery") << "vacuum qsql" << false;
+        // The engine's copy interface writes the whole file through the destination's handle:
+        // into a handle of the program it asks the guard as any write (the program's own copy),
+        // and called on the engine directly it is refused.
+        QTest::newRow("copia por la puerta") << "copia" << true;
+        QTest::newRow("copia cruda en una conexion") << "copia en conexion" << false;
+        QTest::newRow("copia cruda en una herramienta") << "copia en herramienta" << false;
     }
     void escritura_fuera_de_la_puerta() {
         QFETCH(QString, modo);
@@ -263,6 +269,26 @@ private slots:
             } else if (modo == "vacuum qsql") {
                 QSqlQuery q(bd.db());
                 fallo = !q.exec("VACUUM");
+            } else if (modo.startsWith("copia")) {
+                // Another database holding the row, read by a handle of its own.
+                const QString otra = entorno_.crearBaseDatosSql("fuente.mdb", "CREATE TABLE F (ID INTEGER PRIMARY KEY, N TEXT);"
+                                                                              "INSERT INTO F VALUES (1, 'x');");
+                sqlite3* fuente = nullptr;
+                QCOMPARE(sqlite3_open_v2(QFile::encodeName(otra).constData(), &fuente, SQLITE_OPEN_READONLY, nullptr),
+                         SQLITE_OK);
+                bdadmin::Manejador m(ruta, SQLITE_OPEN_READWRITE);
+                QVERIFY(m.ok());
+                if (modo == "copia") {
+                    QString error;
+                    fallo = !copiarConElMotor(m, fuente, &error);
+                } else {
+                    sqlite3* destino = modo == "copia en conexion" ? bd.manejador() : m.h();
+                    sqlite3_backup* b = sqlite3_backup_init(destino, "main", fuente, "main");
+                    fallo = !b;
+                    if (b) fallo = sqlite3_backup_step(b, -1) != SQLITE_DONE;
+                    if (b) sqlite3_backup_finish(b);
+                }
+                sqlite3_close(fuente);
             }
         } catch (const ErrorBD&) {
             fallo = true;
@@ -279,7 +305,7 @@ private slots:
         QCOMPARE(bd.valor("SELECT COUNT(*) FROM F").toInt(), pasa ? 1 : 0);
         // Asked once per write: a transaction's when it holds the file, a statement's before it.
         if (modo == "transaccion" || modo == "herramienta transaccion") QCOMPARE(enTransaccion, QList<bool>{true});
-        if (modo == "suelta" || modo == "herramienta") QCOMPARE(enTransaccion, QList<bool>{false});
+        if (modo == "suelta" || modo == "herramienta" || modo == "copia") QCOMPARE(enTransaccion, QList<bool>{false});
         if (modo == "vacuum") QCOMPARE(enTransaccion, (QList<bool>{false, false}));
     }
 

@@ -222,18 +222,24 @@ private slots:
                  QString("El disco está lleno: no se ha podido escribir el fichero. Libere espacio y vuelva a intentarlo."));
     }
 
-    // "Error creating output xlsx file. Usually a permissions error.": the export into a folder
-    // that does not exist.
+    // "Error creating output xlsx file. Usually a permissions error.": a workbook written into a
+    // folder that does not exist. (The export names such a folder before the workbook is written:
+    // its message is checked with the export's other causes, in tests/db_admin/prueba_intercambio.)
     void libro_en_carpeta_inexistente() {
         consultas::ResultadoConsulta r;
         r.disponer({{"", 0}, {"Nombre", 1500}});
         r.anadirFila({"1", "Arroz"});
+        QString error;
+        QVERIFY(!consultas::escribirLibro(e_->ruta("no/hay/carpeta/libro.xlsx"), r, {"Título", "", false}, &error));
+        comprobarExplicado(error, "Error creating output xlsx file. Usually a permissions error.");
+        // Through the export, the folder is named.
         Guion g;
         g.responderTexto("guardar_fichero", e_->ruta("no/hay/carpeta/libro.xlsx"));
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(consultas::exportarResultado(nullptr, r, {"Título", "", false}).isEmpty());
         QVERIFY(ultimoMensaje(g).texto.startsWith("No se han podido exportar los resultados al fichero"));
-        comprobarExplicado(ultimoMensaje(g), "Error creating output xlsx file. Usually a permissions error.");
+        QVERIFY2(ultimoMensaje(g).texto.contains("la carpeta '" + e_->ruta("no/hay/carpeta") + "' no existe."),
+                 qPrintable(ultimoMensaje(g).texto));
     }
 
     // "Zip generic error ZIP_ERRNO while creating the xlsx file.": the workbook's disk is full.

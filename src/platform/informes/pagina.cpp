@@ -1,10 +1,17 @@
 #include "pagina.h"
 
+#include "platform/carpeta_privada.h"
+#include "platform/destino.h"
+#include "platform/errores.h"
+
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+
+#include <cerrno>
 
 namespace informes {
 
@@ -96,20 +103,44 @@ QPageLayout disposicion(const Documento& d) {
 
 }  // namespace
 
-bool exportarPdf(const Documento& d, const QString& ruta) {
-    QPdfWriter pdf(ruta);
-    pdf.setTitle(d.titulo);
-    pdf.setCreator("Restaurante");
-    pdf.setResolution(1440);  // one device unit per twip
-    pdf.setPageLayout(disposicion(d));
-    QPainter p;
-    if (!p.begin(&pdf)) return false;
-    for (int i = 0; i < d.paginas.size(); ++i) {
-        if (i > 0) pdf.newPage();
-        pintarPagina(p, d.paginas[i]);
+bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
+    auto fallo = [&](const QString& texto) {
+        if (error) *error = texto;
+        return false;
+    };
+    const QString reservado = plataforma::destinoReservado(ruta);
+    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
+    QString causa;
+    if (!plataforma::despejarDestino(ruta, &causa)) return fallo(causa);
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    plataforma::CarpetaPrivada trabajo(carpeta);
+    if (!trabajo.ok()) return fallo(trabajo.error());
+    const QString escrito = trabajo.fichero(QFileInfo(ruta).fileName());
+    bool escrita = false;
+    {
+        QPdfWriter pdf(escrito);
+        pdf.setTitle(d.titulo);
+        pdf.setCreator("Restaurante");
+        pdf.setResolution(1440);  // one device unit per twip
+        pdf.setPageLayout(disposicion(d));
+        QPainter p;
+        if (p.begin(&pdf)) {
+            for (int i = 0; i < d.paginas.size(); ++i) {
+                if (i > 0) pdf.newPage();
+                pintarPagina(p, d.paginas[i]);
+            }
+            if (d.paginas.isEmpty()) p.drawText(QPointF(0, 0), QString());
+            escrita = p.end();
+        }
     }
-    if (d.paginas.isEmpty()) p.drawText(QPointF(0, 0), QString());
-    return p.end();
+    if (!escrita) {
+        // The writer tells no reason: a disk without room left is the one it can have here.
+        const qint64 libre = plataforma::espacioLibre(carpeta);
+        return fallo(libre >= 0 && libre < 65536 ? plataforma::enLinea(plataforma::explicarErrorSistema(ENOSPC, carpeta))
+                                                 : QString("no se ha podido escribir el documento."));
+    }
+    if (!plataforma::reemplazarFichero(escrito, ruta, &causa)) return fallo(plataforma::enLinea(causa));
+    return true;
 }
 
 void imprimirDocumento(const Documento& d, QPrinter& impresora) {

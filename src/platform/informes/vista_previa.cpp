@@ -232,8 +232,9 @@ bool VistaPrevia::exportarPdf() {
     QString ruta = r.texto.trimmed();
     if (r.cancelada || ruta.isEmpty() || ruta == "|") return false;
     if (QFileInfo(ruta).suffix().isEmpty()) ruta += ".pdf";
-    if (!informes::exportarPdf(doc_, ruta)) {
-        plataforma::MsgBox(QString("No se ha podido guardar el documento PDF en «%1».").arg(ruta),
+    QString error;
+    if (!informes::exportarPdf(doc_, ruta, &error)) {
+        plataforma::MsgBox(QString("No se ha podido guardar el documento PDF en «%1»: ").arg(ruta) + error,
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Exportar a PDF");
         return false;
     }

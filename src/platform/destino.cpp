@@ -1,0 +1,199 @@
+#include "destino.h"
+
+#include "errores.h"
+#include "programa.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plataforma {
+
+namespace {
+
+// The engine's own files beside a database, by the suffix it gives them.
+constexpr const char* kSufijosDelMotor[] = {"-journal", "-wal", "-shm"};
+
+BasesProtegidas& basesProtegidas() {
+    static BasesProtegidas f;
+    return f;
+}
+
+// True when a process other than this one holds a lock on the file at `ruta`: the engine's way of
+// keeping a database (and its write-ahead log's shared memory) while it has it open. Never used on
+// a file this process holds locks on: closing any descriptor of a file lets go of them all.
+bool bloqueadoPorOtro(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = 0;
+    l.l_len = 0;
+    const bool otro = ::fcntl(fd, F_GETLK, &l) == 0 && l.l_type != F_UNLCK;
+    ::close(fd);
+    return otro;
+}
+
+}  // namespace
+
+void establecerBasesProtegidas(BasesProtegidas f) { basesProtegidas() = std::move(f); }
+
+QString rutaSinEnlaces(const QString& ruta) {
+    QString r = QFileInfo(ruta).absoluteFilePath();
+    for (int i = 0; i < 40; ++i) {  // the system's own limit of links in a row
+        const QFileInfo fi(r);
+        if (!fi.isSymLink()) break;
+        const QString destino = fi.symLinkTarget();
+        if (destino.isEmpty()) break;
+        r = destino;
+    }
+    return r;
+}
+
+bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
+    if (rutaBD.isEmpty() || ruta.isEmpty()) return false;
+    const QFileInfo f(ruta);
+    for (const QString& bd : {rutaBD, rutaSinEnlaces(rutaBD)}) {
+        const QFileInfo b(bd);
+        for (const char* sufijo : kSufijosDelMotor) {
+            if (f.fileName().compare(b.fileName() + QLatin1String(sufijo), Qt::CaseInsensitive) == 0 &&
+                mismoFichero(f.absolutePath(), b.absolutePath()))
+                return true;
+        }
+    }
+    return false;
+}
+
+QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien) {
+    QStringList bases = tambien;
+    if (basesProtegidas()) bases << basesProtegidas()();
+    for (const QString& bd : bases) {
+        if (bd.trimmed().isEmpty()) continue;
+        if (mismoFichero(bd, ruta))
+            return "el fichero elegido es la propia base de datos en uso (o un enlace a ella); " + quien +
+                   " no puede sustituirla.";
+    }
+    for (const QString& bd : bases) {
+        if (bd.trimmed().isEmpty() || !ficheroDelMotor(bd, ruta)) continue;
+        return QString("el nombre '%1' es el que el motor de la base de datos da a sus propios ficheros junto a la "
+                       "base de datos en uso, y la tomaría por parte de ella al abrirla.")
+            .arg(QFileInfo(ruta).fileName());
+    }
+    return {};
+}
+
+bool despejarDestino(const QString& ruta, QString* error, bool tomado) {
+    const QString nombre = QFileInfo(ruta).absoluteFilePath();
+    QStringList restos;
+    for (const char* sufijo : kSufijosDelMotor) {
+        const QFileInfo resto(nombre + QLatin1String(sufijo));
+        if (resto.exists() || resto.isSymLink()) restos << resto.absoluteFilePath();
+    }
+    if (restos.isEmpty()) return true;
+    auto fallo = [&](const QString& texto) {
+        if (error) *error = texto;
+        return false;
+    };
+    if (!tomado) {
+        // In use by another program: the shared memory of its write-ahead log is held while the
+        // log is open, and a database is locked while it is read or written.
+        const QString memoria = nombre + "-shm";
+        QString tenido;
+        if (restos.contains(memoria) && bloqueadoPorOtro(memoria)) tenido = memoria;
+        else if (QFileInfo(nombre).isFile() && bloqueadoPorOtro(nombre)) tenido = restos.first();
+        if (!tenido.isEmpty())
+            return fallo(QString("junto a '%1' está '%2', un fichero que el motor de la base de datos tomaría por parte "
+                                 "del nuevo, y otro programa lo tiene abierto. Cierre ese programa y vuelva a "
+                                 "intentarlo.")
+                             .arg(nombre, tenido));
+    }
+    const QString carpeta = QFileInfo(nombre).absolutePath();
+    for (const QString& resto : restos) {
+        const QFileInfo fi(resto);
+        if (fi.isDir() && !fi.isSymLink())
+            return fallo(QString("junto a '%1' hay una carpeta llamada '%2', el nombre de un fichero que el motor de la "
+                                 "base de datos tomaría por parte del nuevo. Quítela o elija otro nombre.")
+                             .arg(nombre, resto));
+        if (::unlink(QFile::encodeName(resto).constData()) != 0 && errno != ENOENT) {
+            const int codigo = errno;
+            return fallo(QString("no se puede quitar '%1', que el motor de la base de datos tomaría por parte del nuevo "
+                                 "fichero: ")
+                             .arg(resto) +
+                         enLinea(explicarErrorSistema(codigo, carpeta)));
+        }
+    }
+    return true;
+}
+
+bool reemplazarFichero(const QString& origen, const QString& destino, QString* error, bool tomado) {
+    if (!despejarDestino(destino, error, tomado)) return false;
+    if (std::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0) return true;
+    if (error) *error = explicarErrorSistema(errno, QFileInfo(destino).absolutePath());
+    return false;
+}
+
+bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error) {
+    if (!despejarDestino(destino, error)) return false;
+    const QByteArray o = QFile::encodeName(origen), d = QFile::encodeName(destino);
+    int r = ::renameat2(AT_FDCWD, o.constData(), AT_FDCWD, d.constData(), RENAME_NOREPLACE);
+    // A file system that cannot refuse to replace in the rename itself: a second name, then the
+    // first one goes.
+    if (r != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+        r = ::link(o.constData(), d.constData());
+        if (r == 0) ::unlink(o.constData());
+    }
+    if (r == 0) return true;
+    const int codigo = errno;
+    if (error)
+        *error = codigo == EEXIST ? conDetalle(QString("el archivo '%1' ya existe.").arg(destino),
+                                               QString::fromLocal8Bit(std::strerror(codigo)))
+                                  : explicarErrorSistema(codigo, QFileInfo(destino).absolutePath());
+    return false;
+}
+
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error) {
+    const QString carpeta = QFileInfo(destino).absolutePath();
+    auto fallo = [&](int codigo, const QString& ruta) {
+        if (error) *error = explicarErrorSistema(codigo, ruta);
+        return false;
+    };
+    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (de < 0) return fallo(errno, QFileInfo(origen).absolutePath());
+    const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (a < 0) {
+        const int codigo = errno;
+        ::close(de);
+        return fallo(codigo, carpeta);
+    }
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    int codigo = 0;
+    for (;;) {
+        const ssize_t leidos = ::read(de, bloque.data(), size_t(bloque.size()));
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) {
+            if (leidos < 0) codigo = errno;
+            break;
+        }
+        for (ssize_t hechos = 0; hechos < leidos && codigo == 0;) {
+            const ssize_t n = ::write(a, bloque.constData() + hechos, size_t(leidos - hechos));
+            if (n < 0 && errno != EINTR) codigo = errno;
+            if (n > 0) hechos += n;
+        }
+        if (codigo != 0) break;
+    }
+    // The data on the disk before the file counts as written (a full disk may tell only here).
+    if (codigo == 0 && ::fsync(a) != 0) codigo = errno;
+    if (::close(a) != 0 && codigo == 0) codigo = errno;
+    ::close(de);
+    if (codigo == 0) return true;
+    QFile::remove(destino);
+    return fallo(codigo, carpeta);
+}
+
+}  // namespace plataforma

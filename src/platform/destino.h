@@ -1,0 +1,64 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// What every job does before it writes a file under a name: a name the user chose (a backup, a
+// new database, an export) or the working database's own (a restore, a compaction).
+//
+// The engine reads three files beside a database as part of it: its rollback journal
+// ("<name>-journal"), its write-ahead log ("<name>-wal") and that log's shared memory
+// ("<name>-shm"). So:
+//  - no job writes under one of those names of a database of the program (the one in use, the
+//    one the settings name), nor over such a database itself under any name (destinoReservado):
+//    the engine would take the file for part of it, and delete or play it;
+//  - a file takes its name only once whatever of those files a killed program or a copy left
+//    beside that name is gone (despejarDestino, which ponerNombreNuevo and reemplazarFichero run):
+//    the engine would otherwise play another database's pages into the new file at its first
+//    opening. One that another program holds open stays, and the job refuses, naming it.
+namespace plataforma {
+
+// The databases whose own files no job may write: the shell tells them (the database in use and
+// the one the settings name).
+using BasesProtegidas = std::function<QStringList()>;
+void establecerBasesProtegidas(BasesProtegidas f);
+
+// The file a path names, its links followed (to the last one, whether its target exists or not):
+// what replaces a database (a restore, a compaction) replaces that file, so that a database
+// reached through a link stays shared.
+QString rutaSinEnlaces(const QString& ruta);
+
+// True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
+// ("-journal", "-wal", "-shm"), links followed (of the folder and of the database), case ignored
+// (a disk that ignores it takes either spelling for the engine's file).
+bool ficheroDelMotor(const QString& rutaBD, const QString& ruta);
+
+// Why no job may write a file at `ruta`, or "" when one may: `ruta` is a database of the program
+// (the protected ones and `tambien`) under any name (a link, a second name of the file), which
+// `quien` ("la copia de seguridad") may not replace, or one of the engine's own files beside one of
+// them. A reason to follow "...: ", ending with a full stop.
+QString destinoReservado(const QString& ruta, const QStringList& tambien = {},
+                         const QString& quien = QStringLiteral("el nuevo fichero"));
+
+// Before a file takes the name `ruta` (new or replacing the file there): removes the engine's
+// files left beside that name. When `tomado` the caller holds the file now at `ruta` with the
+// engine's lock (nobody else can be using what lies beside it); otherwise one that another program
+// holds (its shared memory in use, or the file at `ruta` locked) stays. False with `error` (a
+// reason to follow "...: ") naming the file that stays.
+bool despejarDestino(const QString& ruta, QString* error, bool tomado = false);
+
+// Replaces `destino` by `origen` in one step (both in one folder), once despejarDestino has
+// cleared its name; false on failure.
+bool reemplazarFichero(const QString& origen, const QString& destino, QString* error, bool tomado = false);
+
+// Gives the file `origen` the name `destino` (both in one folder) in one step, only while no file
+// has that name (one that took it meanwhile is never replaced), once despejarDestino has cleared
+// it. False with `error` (in Spanish, the system's text as its detail) on failure.
+bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* error);
+
+// Writes a copy of the file `origen` as the new file `destino`, which must not exist. False with
+// `error` saying why in Spanish (a full disk, a folder without permission), the system's text as
+// its detail; a copy that failed is removed.
+bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error);
+
+}  // namespace plataforma

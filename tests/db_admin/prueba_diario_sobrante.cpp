@@ -1,0 +1,522 @@
+// The files the engine reads beside a database (its journal, its write-ahead log and that log's
+// shared memory) and the jobs that write a file under a name: every job that writes a file the
+// user names (and the restore and the compaction, which write the working database's), run as the
+// user runs it, with what another database's engine left beside that name, and with the engine's
+// own names of the program's databases as the name.
+#include "apoyo_copias.h"
+#include "db_admin/bd_importar.h"
+#include "db_admin/comandos_bd.h"
+#include "db_admin/compactar.h"
+#include "escritor_jet.h"
+#include "platform/ejecutar.h"
+#include "platform/ini.h"
+#include "platform/informes/pagina.h"
+#include "platform/informes/vista_previa.h"
+#include "platform/progreso.h"
+#include "prueba_main.h"
+#include "queries/formulario_consulta.h"
+#include "shell/comandos.h"
+#include "shell/inicio_sesion.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "ventanas_programa.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMap>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <csignal>
+#include <optional>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+
+const QStringList kSufijos{"-journal", "-wal", "-shm"};
+
+// The engine's files that lie beside the name `ruta`.
+QStringList restosJunto(const QString& ruta) {
+    QStringList r;
+    for (const QString& s : kSufijos)
+        if (QFileInfo::exists(ruta + s)) r << QFileInfo(ruta + s).fileName();
+    return r;
+}
+
+// Runs `sql` on the file at `ruta` through a raw connection of the engine (another program).
+void otroPrograma(sqlite3* h, const char* sql) {
+    char* msg = nullptr;
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, &msg);
+    const QString texto = msg ? QString::fromUtf8(msg) : QString();
+    sqlite3_free(msg);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(texto));
+}
+
+// What the file at `ruta` holds as another program of the engine opens it (playing whatever lies
+// beside it): its tables, the result of the engine's integrity check and the rows of `tabla`.
+struct Contenido {
+    QStringList tablas;
+    QString integridad;
+    int filas = -1;
+};
+Contenido abrirComoOtroPrograma(const QString& ruta, const QString& tabla) {
+    Contenido c;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        auto leer = [h](const QString& sql, QStringList* todas) {
+            sqlite3_stmt* s = nullptr;
+            QString primera;
+            if (sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(s) == SQLITE_ROW) {
+                    const QString v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+                    if (primera.isNull()) primera = v;
+                    if (todas) *todas << v;
+                }
+            } else {
+                primera = "error: " + QString::fromUtf8(sqlite3_errmsg(h));
+            }
+            sqlite3_finalize(s);
+            return primera;
+        };
+        leer("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", &c.tablas);
+        c.integridad = leer("PRAGMA integrity_check", nullptr);
+        bool ok = false;
+        const int n = leer("SELECT COUNT(*) FROM \"" + tabla + "\"", nullptr).toInt(&ok);
+        c.filas = ok ? n : -1;
+    }
+    sqlite3_close(h);
+    return c;
+}
+
+// What another database's engine leaves behind, made once per row in `carpeta`: the files and the
+// suffix each takes beside a name.
+//  - "diario": the hot journal of a process killed in the middle of a write (a real second process
+//    of the engine): played into whatever file it lies beside, it turns it into that database.
+//  - "wal": the write-ahead log of a database in WAL mode and its shared memory, taken while its
+//    program had them open: whatever file it lies beside is read through it.
+QList<QPair<QString, QString>> restosDeOtraBase(EntornoPrueba& e, const QString& tipo) {
+    QList<QPair<QString, QString>> r;
+    if (tipo == "diario") {
+        const QString otra = e.crearBaseDatosSql("ajena_diario.db", "CREATE TABLE AJENA (X TEXT);"
+                                                                   "INSERT INTO AJENA VALUES ('de otro'), ('clave ajena');");
+        const pid_t hijo = matadoEnUnHijo([otra] {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(otra).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(h, "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE AJENA2 (Y); UPDATE AJENA SET X = X || '!';",
+                         nullptr, nullptr, nullptr);
+            ::kill(::getpid(), SIGKILL);
+        });
+        [&] {
+            QVERIFY(hijo > 0);
+            QVERIFY(QFileInfo(otra + "-journal").size() > 0);
+        }();
+        r << qMakePair(otra + "-journal", QString("-journal"));
+    } else if (tipo == "wal") {
+        const QString otra = e.crearBaseDatosSql("ajena_wal.db", "CREATE TABLE PREVIA (Z);");
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(otra).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        otroPrograma(h, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE AJENA (X TEXT);"
+                        "INSERT INTO AJENA VALUES ('de otro'), ('clave ajena');");
+        const QString copias = e.ruta("copias_wal");
+        QDir().mkpath(copias);
+        for (const QString s : {"-wal", "-shm"}) {
+            const QString copia = copias + "/ajena" + s;
+            QFile::copy(otra + s, copia);
+            r << qMakePair(copia, s);
+        }
+        sqlite3_close(h);
+    }
+    return r;
+}
+
+void plantar(const QList<QPair<QString, QString>>& restos, const QString& junto) {
+    for (const auto& [fichero, sufijo] : restos) {
+        QFile::remove(junto + sufijo);
+        QVERIFY(QFile::copy(fichero, junto + sufijo));
+    }
+}
+
+// Another program working on a database named `ruta` in WAL mode, which somebody deleted meanwhile:
+// its log and the log's shared memory stay beside the name, held open (a second process of the
+// engine, ended with the object).
+class OtroProgramaEnWal {
+public:
+    explicit OtroProgramaEnWal(const QString& ruta) {
+        int tubo[2];
+        if (::pipe(tubo) != 0) return;
+        hijo_ = ::fork();
+        if (hijo_ == 0) {
+            ::alarm(60);
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_exec(h, "PRAGMA journal_mode = WAL; CREATE TABLE AJENA (X TEXT); INSERT INTO AJENA VALUES ('de otro');",
+                         nullptr, nullptr, nullptr);
+            const char listo = 'x';
+            if (::write(tubo[1], &listo, 1) != 1) ::_exit(2);
+            for (;;) ::pause();
+        }
+        ::close(tubo[1]);
+        char c = 0;
+        const bool listo = hijo_ > 0 && ::read(tubo[0], &c, 1) == 1;
+        ::close(tubo[0]);
+        [&] { QVERIFY(listo); }();
+        QFile::remove(ruta);
+    }
+    ~OtroProgramaEnWal() {
+        if (hijo_ <= 0) return;
+        ::kill(hijo_, SIGKILL);
+        ::waitpid(hijo_, nullptr, 0);
+    }
+    OtroProgramaEnWal(const OtroProgramaEnWal&) = delete;
+    OtroProgramaEnWal& operator=(const OtroProgramaEnWal&) = delete;
+
+private:
+    pid_t hijo_ = -1;
+};
+
+// An edition-1 database: the five tables the import requires and every table it copies, one
+// product.
+QString crearV1(const QString& ruta) {
+    const jet::Columna nada{"Nada", jet::Tipo::Largo};
+    QList<jet::Tabla> t;
+    t << jet::Tabla{"PRODUCTOS",
+                    {{"IDPRODUCTO", jet::Tipo::Largo}, {"PRODUCTO", jet::Tipo::Texto}, {"NUMPRODUCTO", jet::Tipo::Largo}},
+                    {{1, "Arroz", 1001}}};
+    for (const char* n : {"MATERIAL", "FAMILIA", "clasificacion", "Fichasproduccion", "Materiales Restaurante",
+                          "FICHASPRODUCTO", "Clientes", "Menus", "Menus_fichas", "Carta", "Carta_fichas",
+                          "Fichasproelaboraciones", "Costos", "Control_cubiertos_nombres", "Control_cubiertos",
+                          "Proveedores", "Prodpro", "Bodega", "Variedaduva", "Vinos", "Vinovariedad", "Vino_ficha_SOLV",
+                          "Clasifichasdeproduccion", "Fichasdeproduccion", "Relacionalfichasproductos",
+                          "Fichaselaboraciones", "HISTORICOS_MENUS", "historicos_menusfichas", "vino_ficha_histo_SOLV"})
+        t << jet::Tabla{n, {nada}, {}};
+    QString error;
+    [&] { QVERIFY2(jet::escribir(ruta, t, &error), qPrintable(error)); }();
+    return ruta;
+}
+
+// Every job that writes a file under a name: the user's (the commands of the main window found by
+// running them, and the windows' own: a query's export, a report's PDF, the edition-1 import) and
+// the working database's (the restore, the compaction).
+struct Trabajo {
+    const char* nombre;
+    const char* orden;    // the command of the main window that runs it ("" for a window's own)
+    const char* fichero;  // the file it writes, in the folder "salida"; empty: the working database
+    const char* tabla;    // a database it writes: the table whose rows say what it holds (else "")
+    int filas = 0;        // its rows
+};
+const QList<Trabajo>& trabajos() {
+    static const QList<Trabajo> t{
+        {"copia de seguridad", "hac_seg", "copia.zip", "", 0},
+        {"nueva base de datos", "crear_BD", "Nueva.mdb", "PRODUCTOS", 3},
+        {"exportar fichas", "Exportar_fichas", "fichas.par", "FICHASPRODUCCION", 1},
+        {"exportar consulta", "", "clientes.xlsx", "", 0},
+        {"exportar pdf", "", "informe.pdf", "", 0},
+        {"importar datos", "", "Importada.mdb", "PRODUCTOS", 1},
+        {"recuperar copia", "rec_seg", "", "PRODUCTOS", 3},
+        {"compactar", "compact", "", "PRODUCTOS", 3},
+    };
+    return t;
+}
+
+// A user who goes ahead with every command: each message answered with its default (Sí,
+// Aceptar), a pick list with its first item ticked, a file to write noted by the title of its
+// dialog and cancelled, the log-in and every other question cancelled.
+class UsuarioQueSigue : public Interlocutor {
+public:
+    UsuarioQueSigue() : anterior_(instalarInterlocutor(this)) {}
+    ~UsuarioQueSigue() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        if (p.tipo == "guardar_fichero" || p.tipo == "ubicacion_fichero") {
+            ficheros << p.titulo;
+            return Respuesta::cancelar();
+        }
+        if (p.tipo == "mensaje")
+            return Respuesta::boton_(p.defecto != Boton::Ninguno ? p.defecto
+                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
+                                                                                                         : Boton::Aceptar);
+        if (p.tipo == "Preguntar_item_check" && !p.lista.isEmpty()) {
+            Respuesta r;
+            r.valor = QVariantList{0};
+            return r;
+        }
+        if (p.tipo == "Login") acceso::InicioSesion::cancelar();
+        return Respuesta::cancelar();
+    }
+    QStringList ficheros;  // the titles of the dialogs that asked for a file to write
+
+private:
+    Interlocutor* anterior_;
+};
+const Trabajo* trabajo(const QString& nombre) {
+    for (const Trabajo& t : trabajos())
+        if (nombre == t.nombre) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+class PruebaDiarioSobrante : public PruebaCopias {
+    Q_OBJECT
+
+    QString zip_;  // a backup of the working database (the restore's)
+    QString v1_;   // an edition-1 database (the import's)
+
+    // Sets up what `t` needs and opens the program on the working database.
+    void preparar(const Trabajo& t) {
+        QDir(e_->carpeta()).mkpath("salida");
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                        "(1, 1, 'Tarta de queso');"
+                                        "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis');");
+        // The templates of the exchange file and of the edition-1 import, as the build makes them.
+        EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"), "DELETE FROM FICHASPRODUCCION;");
+        e_->crearBaseDatos("Template.dll");
+        if (QString(t.nombre) == "importar datos") v1_ = crearV1(e_->ruta("Trebalu.mdb"));
+        if (QString(t.nombre) == "recuperar copia") zip_ = copiaActual();
+        cerrarConexionesLibres();
+        abrirProgramaConHerramientas(*e_, bd_);
+        programa::registrarComandos(MDI::existente());
+    }
+
+    // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
+    // runs while it works (the compaction's check of its new file).
+    QList<Peticion> ejecutar(const Trabajo& t, const QString& destino, const std::function<void()>& durante = {}) {
+        const QString nombre = t.nombre;
+        MDI* mdi = MDI::existente();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        if (nombre == "copia de seguridad") {
+            g.responderTexto("guardar_fichero", destino);
+            mdi->ejecutarComando("hac_seg");
+        } else if (nombre == "nueva base de datos") {
+            g.responderTexto("ubicacion_fichero", destino);
+            mdi->ejecutarComando("crear_BD");
+        } else if (nombre == "exportar fichas") {
+            g.responderCon("Preguntar_item_check", [](const Peticion&) {
+                Respuesta r;
+                r.valor = QVariantList{0};
+                return r;
+            });
+            g.responderTexto("ubicacion_fichero", destino);
+            mdi->ejecutarComando("Exportar_fichas");
+        } else if (nombre == "exportar consulta") {
+            mdi->ejecutarComando("consulta_clientes");
+            auto* w = qobject_cast<consultas::Consulta_predefinida*>(mdi->primeraVentanaHija());
+            [&] { QVERIFY(w); }();
+            if (!w) return {};
+            w->Consulta()->setCurrentText("Todos los Clientes");
+            w->Ejecutar();
+            g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
+            w->Exportar_Xls();
+        } else if (nombre == "exportar pdf") {
+            informes::Documento d;
+            d.titulo = "Listado";
+            informes::Elemento texto;
+            texto.caja = QRectF(1000, 1000, 4000, 300);
+            texto.texto = "Listado de prueba";
+            d.paginas << informes::Pagina{{texto}};
+            informes::VistaPrevia v;
+            v.mostrar(d);
+            g.responderTexto("guardar_fichero", destino);
+            v.exportarPdf();
+        } else if (nombre == "importar datos") {
+            mdi->ejecutarComando("importar_datos");
+            auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
+            [&] { QVERIFY(w); }();
+            if (!w) return {};
+            g.responderTexto("ubicacion_fichero", v1_);
+            w->Cambiar_ubicacion_BD_Click();
+            g.responderTexto("ubicacion_fichero", destino);
+            w->Importar_informacion_Click();
+        } else if (nombre == "recuperar copia") {
+            g.responderTexto("abrir_fichero", zip_);
+            mdi->ejecutarComando("rec_seg");
+        } else if (nombre == "compactar") {
+            bool hecho = false;
+            establecerMostradorProgreso([&](const QString&, const QString&, double) {
+                if (!hecho && durante) durante();
+                hecho = true;
+            });
+            mdi->ejecutarComando("compact");
+            bdadmin::CompactarBD* w = nullptr;
+            for (QWidget* x : QApplication::allWidgets())
+                if (auto* c = qobject_cast<bdadmin::CompactarBD*>(x)) w = c;
+            [&] { QVERIFY(w); }();
+            if (w) {
+                w->Command1()->click();
+                w->close();
+            }
+            establecerMostradorProgreso({});
+        }
+        QCoreApplication::processEvents();
+        if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
+        [&] {
+            QCOMPARE(g.pendientes(), 0);
+            QVERIFY(!g.inesperada());
+        }();
+        cerrarConexionesLibres();
+        return g.mensajes();
+    }
+
+    static QString textos(const QList<Peticion>& mensajes) {
+        QStringList t;
+        for (const Peticion& m : mensajes) t << m.texto;
+        return t.join(" | ");
+    }
+
+private slots:
+    // The jobs of the test are those of the program: every command of the main window, run by a
+    // user who goes ahead, that asks for a file to write is one of their commands (or another
+    // command that asks the same, the toolbar's), and each of their commands asks. (The end of
+    // the program is left out; the windows' own jobs, a query's export, a report's PDF and the
+    // edition-1 import, are named in the table.)
+    void los_trabajos_son_los_del_programa() {
+        preparar(trabajos().first());
+        establecerAbridor([](const QUrl&) { return true; });
+        shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
+        MDI* mdi = MDI::existente();
+        QMap<QString, QStringList> preguntan;  // command: the titles of the files it asked for
+        for (const QString& orden : mdi->comandos()) {
+            if (orden == "fin") continue;
+            UsuarioQueSigue u;
+            mdi->ejecutarComando(orden);
+            QCoreApplication::processEvents();
+            if (!u.ficheros.isEmpty()) preguntan[orden] = u.ficheros;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != mdi && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
+            if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
+            QCoreApplication::processEvents();
+            cerrarConexionesLibres();
+            QVERIFY2(MDI::existente(), qPrintable(orden));
+        }
+        QStringList titulos, sinTrabajo;
+        for (const Trabajo& t : trabajos())
+            if (preguntan.contains(t.orden)) titulos << preguntan[t.orden];
+        for (auto it = preguntan.cbegin(); it != preguntan.cend(); ++it)
+            for (const QString& titulo : it.value())
+                if (!titulos.contains(titulo)) sinTrabajo << it.key() + " (" + titulo + ")";
+        QVERIFY2(sinTrabajo.isEmpty(), qPrintable("Órdenes que escriben un fichero sin su fila: " + sinTrabajo.join(", ")));
+        for (const Trabajo& t : trabajos())
+            if (*t.orden && *t.fichero)
+                QVERIFY2(preguntan.contains(t.orden), qPrintable(QString(t.orden) + " no ha pedido fichero: " +
+                                                                  QStringList(preguntan.keys()).join(", ")));
+    }
+
+    // Each job, with what another database's engine left beside the name its file takes (a hot
+    // journal, a write-ahead log and its shared memory): the new file is what the job made (opened
+    // again by another program of the engine, it holds the job's rows and nothing of the other
+    // database) and nothing of the other database is left beside it; or, when another program
+    // holds them open, the job refuses and names the file. And each job that writes a file the user
+    // names refuses the engine's own names of the program's databases: the database in use's
+    // journal, its write-ahead log reached through a link to its folder, and the shared memory of
+    // the database the settings name.
+    void diario_sobrante_en_destino_data() {
+        QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<QString>("caso");
+        for (const Trabajo& t : trabajos()) {
+            for (const char* resto : {"diario", "wal", "en uso"}) {
+                // The compaction holds the database while it puts the new file in its place: nobody
+                // else can hold what lies beside it.
+                if (QString(t.nombre) == "compactar" && QString(resto) == "en uso") continue;
+                QTest::addRow("%s, %s", t.nombre, resto) << t.nombre << resto;
+            }
+        }
+        for (const Trabajo& t : trabajos()) {
+            // The working database's own name, and a workbook's name, which always ends in ".xlsx"
+            // (the extension is added to the name the user gives): no other name reaches them.
+            if (QString(t.fichero).isEmpty() || QString(t.nombre) == "exportar consulta") continue;
+            for (const char* nombre : {"diario de la base en uso", "wal por un enlace a su carpeta",
+                                       "memoria de la base de la configuracion"})
+                QTest::addRow("%s, nombre del motor: %s", t.nombre, nombre) << t.nombre << nombre;
+        }
+    }
+    void diario_sobrante_en_destino() {
+        QFETCH(QString, trabajo);
+        QFETCH(QString, caso);
+        const Trabajo* t = ::trabajo(trabajo);
+        QVERIFY(t);
+        preparar(*t);
+        if (QTest::currentTestFailed()) return;
+        const QString destino = QString(t->fichero).isEmpty() ? bd_ : e_->ruta(QString("salida/") + t->fichero);
+        const QByteArray antes = leerFichero(bd_);
+
+        if (caso.startsWith("diario de") || caso.startsWith("wal por") || caso.startsWith("memoria de")) {
+            QString nombre = bd_ + "-journal";
+            if (caso.startsWith("wal por")) {
+                QVERIFY(QFile::link(e_->ruta("datos"), e_->ruta("atajo")));
+                nombre = e_->ruta("atajo/Restaurante.mdb-wal");
+            } else if (caso.startsWith("memoria de")) {
+                // The settings name another database (another copy of the program chose it).
+                QDir(e_->carpeta()).mkpath("otra");
+                const QString otra = e_->crearBaseDatos("otra/Restaurante.mdb");
+                EscribirEnIni("Servidor", "Localizacion", otra, shell::rutaFicheroIni());
+                nombre = otra + "-shm";
+            }
+            const QList<Peticion> m = ejecutar(*t, nombre);
+            QVERIFY2(textos(m).contains("es el que el motor de la base de datos da a sus propios ficheros"),
+                     qPrintable(textos(m)));
+            QVERIFY(!QFileInfo::exists(nombre));
+            QCOMPARE(leerFichero(bd_), antes);
+            return;
+        }
+
+        if (caso == "en uso") {
+            std::optional<OtroProgramaEnWal> otro;
+            if (trabajo == "recuperar copia") QVERIFY(QFile::remove(bd_));
+            otro.emplace(destino);
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(restosJunto(destino), (QStringList{QFileInfo(destino).fileName() + "-wal",
+                                                        QFileInfo(destino).fileName() + "-shm"}));
+            const QList<Peticion> m = ejecutar(*t, destino);
+            QVERIFY2(textos(m).contains(destino + "-shm") && textos(m).contains("otro programa lo tiene abierto"),
+                     qPrintable(textos(m)));
+            QVERIFY(!QFileInfo::exists(destino));
+            return;
+        }
+
+        const QList<QPair<QString, QString>> restos = restosDeOtraBase(*e_, caso);
+        if (QTest::currentTestFailed()) return;
+        {
+            // What was left is real: beside a copy of a database it turns it into the other one.
+            const QString testigo = e_->copiarBaseDatos(bd_, "testigo.mdb");
+            plantar(restos, testigo);
+            QVERIFY(abrirComoOtroPrograma(testigo, "AJENA").tablas.contains("AJENA"));
+        }
+        if (trabajo == "recuperar copia") {
+            // The working database is gone, its name with what another database left beside it.
+            QVERIFY(QFile::remove(bd_));
+            plantar(restos, destino);
+        } else if (trabajo != "compactar") {
+            plantar(restos, destino);
+        }
+        // The compaction's new file takes the name while what another database left lies beside
+        // it (put there while the new file is checked).
+        const QList<Peticion> m = ejecutar(*t, destino, [&] { plantar(restos, destino); });
+        for (const Peticion& p : m)
+            QVERIFY2(!p.texto.startsWith("No se ha podido") && !p.texto.contains("no se ha podido"),
+                     qPrintable(textos(m)));
+        QVERIFY2(restosJunto(destino).isEmpty(), qPrintable(restosJunto(destino).join(", ") + " | " + textos(m)));
+        QVERIFY(QFileInfo(destino).isFile());
+        if (QString(t->tabla).isEmpty()) {
+            // A file that is no database: the job's own, whole.
+            const QByteArray cabecera = leerFichero(destino).left(4);
+            QVERIFY2(cabecera == (trabajo == "exportar pdf" ? QByteArray("%PDF") : QByteArray("PK\x03\x04")),
+                     qPrintable(cabecera.toHex()));
+            return;
+        }
+        const Contenido c = abrirComoOtroPrograma(destino, t->tabla);
+        QVERIFY2(!c.tablas.contains("AJENA") && !c.tablas.contains("AJENA2"), qPrintable(c.tablas.join(", ")));
+        QCOMPARE(c.integridad, QString("ok"));
+        QVERIFY2(c.tablas.contains(t->tabla, Qt::CaseInsensitive), qPrintable(c.tablas.join(", ")));
+        QCOMPARE(c.filas, t->filas);
+    }
+};
+
+PRUEBA_MAIN(PruebaDiarioSobrante)
+#include "prueba_diario_sobrante.moc"
