@@ -24,7 +24,7 @@
 # - The code of tests/ and bench/ (never the program's) keeps line tables only (-g1): a failing
 #   test's backtrace still names its lines. The tests' own code is compiled without optimisation
 #   (-O0): it only drives the program's code, which keeps its own. The benchmarks keep theirs.
-# - GCC reads the common Qt and standard headers from a precompiled copy (see below).
+# - The compiler reads the common Qt and standard headers from a precompiled copy (see below).
 # - The program's libraries are compiled a few files at a time (a unity build: CMake writes one
 #   source that includes eight of a library's files). The Qt code each file instantiates and
 #   optimises is then compiled once per group instead of once per file: an area's nine files
@@ -35,7 +35,7 @@ option(RESTAURANTE_DWARF_SEPARADO "Debug information in .dwo files beside the ob
 option(RESTAURANTE_MOC_PROYECTO "moc without the compiler's own include folders" ON)
 option(RESTAURANTE_PRUEBAS_DEPURACION_LIGERA "Tests and benchmarks with line tables only (-g1)" ON)
 option(RESTAURANTE_PRUEBAS_SIN_OPTIMIZAR "The tests' own code compiled without optimisation (-O0)" ON)
-option(RESTAURANTE_CABECERAS_PRECOMPILADAS "Qt and standard headers precompiled (GCC)" ON)
+option(RESTAURANTE_CABECERAS_PRECOMPILADAS "Qt and standard headers precompiled" ON)
 option(RESTAURANTE_COMPILACION_UNIFICADA "The program's libraries compiled eight files at a time" ON)
 
 include(CheckLinkerFlag)
@@ -134,7 +134,9 @@ endfunction()
 # their own for the tests (cmake/cabeceras_pruebas.h: the same headers and QtTest's) and for the
 # benchmarks. Every other target that links the platform library reuses the copy of its kind
 # (a test program that does not link QtTest, none). A copy that does not fit a file's flags is
-# left unused by GCC, which then reads the headers as usual (-Winvalid-pch says so). A target's
+# left unused by GCC, which then reads the headers as usual (-Winvalid-pch says so), and refused by
+# clang, which stops the build: the copies are made with the flags of the files that read them.
+# The fuzz build (every object instrumented alike) has its copies too. A target's
 # mocs_compilation.cpp is empty (each file includes its own moc output), so it is compiled
 # without them.
 #
@@ -144,7 +146,7 @@ endfunction()
 # here uses (each has its own main() and finds its files through tests/common), so the target
 # keeps only QT_TESTLIB_LIB.
 function(_restaurante_precompilar objetivos)
-  if(NOT RESTAURANTE_CABECERAS_PRECOMPILADAS OR RESTAURANTE_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+  if(NOT RESTAURANTE_CABECERAS_PRECOMPILADAS OR NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang"
      OR NOT TARGET platform)
     return()
   endif()

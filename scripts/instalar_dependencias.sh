@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need; only the missing ones.
 set -euo pipefail
 paquetes=(
-  build-essential cmake ninja-build ccache pkg-config lld
+  build-essential cmake ninja-build ccache pkg-config lld clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n libgl-dev
   libsqlite3-dev sqlite3 libsodium-dev libxlsxwriter-dev libzip-dev zlib1g-dev mdbtools-dev
   libbenchmark-dev

@@ -9,6 +9,8 @@
 #                                     build/bench/make_sample_db, e.g. with --escala 4)
 #   scripts/rendimiento.sh --grande   on the largest kitchen (build/bench/muestra_grande.mdb:
 #                                     80 000 products, 12 000 sheets...), made first when missing
+#   scripts/rendimiento.sh --compilacion DIR   the benchmarks already built in DIR (a build
+#                                     folder such as build/), run as they are: no build step
 #
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=arranque).
 # Fails when a benchmark program crashes or reports an error; never because of a time.
@@ -16,22 +18,45 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 argumentos=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 grande=0
-case "${1:-}" in
-  --rapido) argumentos=(--benchmark_min_time=0.05); shift ;;
-  --grande) grande=1; shift ;;
-esac
-cmake --build build --target bench
+compilacion=""
+extra=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --rapido) argumentos=(--benchmark_min_time=0.05) ;;
+    --grande) grande=1 ;;
+    --compilacion) compilacion="${2:?--compilacion necesita una carpeta}"; shift ;;
+    --compilacion=*) compilacion="${1#--compilacion=}" ;;
+    *) extra+=("$1") ;;
+  esac
+  shift
+done
+if [ -n "$compilacion" ]; then
+  compilacion="$(cd "$compilacion" && pwd)"
+  if ! ls "$compilacion"/bench/*_bench >/dev/null 2>&1 || [ ! -f "$compilacion/bench/muestra.mdb" ]; then
+    echo "rendimiento: $compilacion no tiene los programas de bench/ ni su muestra.mdb" \
+         "(cmake --build $compilacion --target bench)" >&2
+    exit 1
+  fi
+  if [ "$grande" = 1 ] && [ ! -f "$compilacion/bench/muestra_grande.mdb" ]; then
+    "$compilacion/bench/make_sample_db" "$compilacion/bench/muestra_grande.mdb" --seed 1 --escala 4
+  fi
+else
+  compilacion="$PWD/build"
+  cmake --build build --target bench
+  if [ "$grande" = 1 ]; then
+    cmake --build build --target muestra_grande
+  fi
+fi
 if [ "$grande" = 1 ]; then
-  cmake --build build --target muestra_grande
-  export RESTAURANTE_MUESTRA="$PWD/build/bench/muestra_grande.mdb"
+  export RESTAURANTE_MUESTRA="$compilacion/bench/muestra_grande.mdb"
 fi
 salida=$(mktemp -d)
 trap 'rm -rf "$salida"' EXIT
 fallo=0
-for programa in build/bench/*_bench; do
+for programa in "$compilacion"/bench/*_bench; do
   [ -x "$programa" ] || continue
   nombre=$(basename "$programa")
-  if ! QT_QPA_PLATFORM=offscreen "$programa" "${argumentos[@]}" "$@" \
+  if ! QT_QPA_PLATFORM=offscreen "$programa" "${argumentos[@]}" "${extra[@]}" \
        --benchmark_out="$salida/$nombre.csv" --benchmark_out_format=csv; then
     echo "FALLO: $nombre no ha terminado bien" >&2
     fallo=1

@@ -264,7 +264,7 @@ private slots:
     void lista_de_ventanas() {
         // Two windows of their areas (the areas are not linked here): their titles are listed.
         for (const auto& [nombre, titulo] : {std::pair<QString, QString>{"vinos", " Vinos"}, {"Glosario", " Glosario de términos"}})
-            MDI::registrarVentana(nombre, titulo.trimmed(), [nombre, titulo] {
+            MDI::registrarVentana(nombre, titulo.trimmed(), [nombre = nombre, titulo = titulo] {
                 auto* w = new QWidget;
                 w->setObjectName(nombre);
                 w->setWindowTitle(titulo);
