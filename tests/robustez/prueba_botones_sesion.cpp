@@ -302,7 +302,7 @@ private slots:
         empezar();
         QPointer<QWidget> w = abrir(ventana);
         QVERIFY2(w, "la ventana no se abre");
-        QStringList ordenes = ordenesDe(w);
+        const QStringList ordenes = ordenesDe(w);
         QVERIFY2(!ordenes.isEmpty(), "la ventana no tiene órdenes");
         QStringList fallos;
         int llegan = 0, piden = 0;
@@ -321,12 +321,9 @@ private slots:
             otroPrograma(bd_, "PRAGMA journal_mode = WAL; INSERT INTO USUARIOS (NOMBRE) VALUES ('ANA')");
             QVERIFY(!enDiarioDelPrograma(bd_));
             aperturas = 0;
-            bool hecha = false;
             Contestador c;
-            {
-                hecha = ejecutar(w, id);
-                QCoreApplication::processEvents();
-            }
+            const bool hecha = ejecutar(w, id);
+            QCoreApplication::processEvents();
             while (QWidget* p = QApplication::activePopupWidget()) p->close();
             const int abiertas = aperturas;
             cerrarConexionesLibres();
