@@ -124,8 +124,9 @@ Login::Login(QWidget* padre) : QDialog(padre) {
     todo->addLayout(pie);
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(aceptar_, &QPushButton::clicked, this, plataforma::orden(this, &Login::cmdOK_Click));
-    connect(cancelar_, &QPushButton::clicked, this, plataforma::orden(this, &Login::cmdCancel_Click));
+    // The log-in is what a changed session asks for: its own keys are not checked first.
+    connect(aceptar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarOrden([this] { cmdOK_Click(); }); });
+    connect(cancelar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarOrden([this] { cmdCancel_Click(); }); });
     usuario_->installEventFilter(this);
     contrasena_->installEventFilter(this);
     usuario_->setFocus();

@@ -5,6 +5,7 @@
 #include "menus/formulario_composicion.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -128,16 +129,19 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
                                    QStyle::SP_FileDialogListView, 12300, 6180);
     imprimir_ = shell::botonImagen(this, "Imprimir", "Imprimir Control de la carta", QStyle::SP_DialogSaveButton,
                                    12870, 6180);
-    connect(rellenar_, &QToolButton::clicked, this, &Control_cartas::Rellenar_num_raciones_Click);
-    connect(imprimir_, &QToolButton::clicked, this, &Control_cartas::Imprimir_Click);
-    connect(fichas_, &QTableWidget::cellDoubleClicked, this, &Control_cartas::dobleClic);
+    // Each a command of the user, through the seam every window's commands pass.
+    connect(rellenar_, &QToolButton::clicked, this, plataforma::orden(this, &Control_cartas::Rellenar_num_raciones_Click));
+    connect(imprimir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_cartas::Imprimir_Click));
+    connect(fichas_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &Control_cartas::dobleClic));
     Preparar_tabla_fichas();
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, [this] {
-        Preparar_tabla_fichas();
-        Visualizar_composicion_Carta();
+        plataforma::ejecutarOrden([this] {
+            Preparar_tabla_fichas();
+            Visualizar_composicion_Carta();
+        });
     });
     timer_->start();
 }
@@ -161,8 +165,11 @@ void Control_cartas::Visualizar_composicion_Carta() {
     QList<FilaControl> filas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        // Checked and read in one read transaction: the sheet shows one state of the file.
+        const plataforma::LecturaComprobada lectura(bd);
         filas = filasControl(bd, Id_carta_control);
     } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;  // told as every refused session is
         reloj.liberar();
         plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            windowTitle().trimmed());
@@ -243,6 +250,7 @@ void Control_cartas::Imprimir_Click() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         prepararControl(bd, filas);
     } catch (const plataforma::ErrorBD& e) {
+        if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
         plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            windowTitle().trimmed());
         return;

@@ -135,7 +135,9 @@ registro::Formulario_registro::Situacion Formulario_composicion::situar(platafor
     return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM " + t_.tabla + " WHERE IdMenu = ?");
 }
 
-void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) { plataforma::ejecutarOrden(orden); }
+void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
+    plataforma::ejecutarOrdenDelUsuario(orden);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Controls

@@ -431,6 +431,26 @@ bool ejecutarOrden(const std::function<void()>& orden) {
 }
 
 namespace {
+ComprobacionOrden& comprobacionOrden() {
+    static ComprobacionOrden c;
+    return c;
+}
+}  // namespace
+
+void establecerComprobacionOrden(ComprobacionOrden comprobacion) { comprobacionOrden() = std::move(comprobacion); }
+
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden) {
+    // Inside a command the check was made when that command began.
+    if (ordenesEnCurso() > 0 || !comprobacionOrden()) return ejecutarOrden(orden);
+    bool vigente = false;
+    const bool hecha = ejecutarOrden([&] {
+        vigente = comprobacionOrden()();
+        if (vigente) orden();
+    });
+    return hecha && vigente;
+}
+
+namespace {
 AvisoReglaRota& avisoReglaRota() {
     static AvisoReglaRota a;
     return a;

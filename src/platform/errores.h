@@ -17,11 +17,12 @@ class QEvent;
 // what the user can do, and keeps the library's text in the message box's details. This file is the one place
 // that turns those texts into Spanish.
 //
-// Every command of a window runs through `ejecutarOrden` (or a slot made by `orden`): a
-// database or file error it lets out is told in a message and the command ends there.
+// Every command of a window runs through `ejecutarOrdenDelUsuario` (or a slot made by `orden`):
+// the command check comes first (the session's), then a database or file error it lets out is
+// told in a message and the command ends there.
 //
 //     connect(boton, &QPushButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
-//     plataforma::ejecutarOrden([&] { ... });
+//     plataforma::ejecutarOrdenDelUsuario([&] { ... });
 namespace plataforma {
 
 class ErrorBD;
@@ -97,24 +98,36 @@ int erroresAvisados();
 // the command ended on an error.
 bool ejecutarOrden(const std::function<void()>& orden);
 
+// The check every command of the user passes before it runs, set by the session: false when the
+// command may not run (the file logged in on changed; the log-in has been asked again).
+using ComprobacionOrden = std::function<bool()>;
+void establecerComprobacionOrden(ComprobacionOrden comprobacion);
+// The seam of every command of the user, whatever window and control it comes from (a menu entry,
+// a toolbar key, a button, a grid's click, a list): the check above first, then the command as
+// ejecutarOrden runs it. A command run inside another (a step of the command that opened a
+// window, a signal a command sent) belongs to that one, checked once. False when the check
+// refused it or it ended on an error.
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden);
+
 // An action left for the end of the command now running (at the end of the innermost
 // ejecutarOrden, after its messages), or, asked outside any command, run from the event loop
 // once no modal window waits for an answer. Only from the application's thread.
 void despuesDeLaOrden(std::function<void()> accion);
 
-// A slot that runs `f` through ejecutarOrden with as many of the signal's arguments as `f` takes.
+// A slot that runs `f` as a command of the user (ejecutarOrdenDelUsuario) with as many of the
+// signal's arguments as `f` takes.
 template <class F>
 auto orden(F f) {
     return [g = std::move(f)](auto&&... a)
                -> decltype(std::declval<const F&>()(std::forward<decltype(a)>(a)...), void()) {
-        ejecutarOrden([&] { g(std::forward<decltype(a)>(a)...); });
+        ejecutarOrdenDelUsuario([&] { g(std::forward<decltype(a)>(a)...); });
     };
 }
 
 // The same for a member function of `objeto`: the slot takes the function's own parameters.
 template <class O, class C, class R, class... A>
 auto orden(O* objeto, R (C::*metodo)(A...)) {
-    return [objeto, metodo](A... a) { ejecutarOrden([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
+    return [objeto, metodo](A... a) { ejecutarOrdenDelUsuario([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
 }
 
 // A rule of the program that its own code broke (a step reached without what it requires, such

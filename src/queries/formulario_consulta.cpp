@@ -188,10 +188,7 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
 }
 
 void Formulario_consulta::orden(const std::function<void()>& f) {
-    plataforma::ejecutarOrden([&f] {
-        if (!acceso::comprobarSesion()) return;
-        f();
-    });
+    plataforma::ejecutarOrdenDelUsuario(f);
 }
 
 void Formulario_consulta::colocar(QWidget* w, int x, int y, int ancho, int alto) {

@@ -362,17 +362,14 @@ bool Formulario_registro::avisoCambiosSinPermiso() {
 
 void Formulario_registro::pulsarBoton(const QString& clave) {
     const EnOrden orden(*this);
-    plataforma::ejecutarOrden([&] {
-        // The rights belong to the file logged in on: when it changed, the log-in comes first.
-        if (!acceso::comprobarSesion()) return;
-        atenderBoton(clave);
-    });
+    // The rights belong to the file logged in on: when it changed, the command seam asks for the
+    // log-in first.
+    plataforma::ejecutarOrdenDelUsuario([&] { atenderBoton(clave); });
 }
 
 void Formulario_registro::pulsarMenu(const QString& clave) {
     const EnOrden orden(*this);
-    plataforma::ejecutarOrden([&] {
-        if (!acceso::comprobarSesion()) return;
+    plataforma::ejecutarOrdenDelUsuario([&] {
         antesDeBoton();
         if (!Preguntar_guardar_cambios(false)) return;
         menuPropio(clave);

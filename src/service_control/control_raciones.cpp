@@ -179,12 +179,12 @@ Control_raciones::Control_raciones(QWidget* padre)
                          QStyle::SP_ArrowUp);
     sumar_->setCheckable(true);
     colocar(sumar_, 12360, 2880, 375, 375);
-    connect(sumar_, &QToolButton::clicked, this, &Control_raciones::Sumar_valores_Click);
+    connect(sumar_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Sumar_valores_Click));
     sustituir_ = botonDibujo(this, "Sustituir_valores",
                              "Las cantidades existentes se sustituirán por las nuevas cantidades", QStyle::SP_BrowserReload);
     sustituir_->setCheckable(true);
     colocar(sustituir_, 12360, 3360, 375, 375);
-    connect(sustituir_, &QToolButton::clicked, this, &Control_raciones::Sustituir_valores_Click);
+    connect(sustituir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Sustituir_valores_Click));
     ponerModo(false);
 
     etiqueta("Observaciones", 120, 7110, 3000);

@@ -353,6 +353,8 @@ void enlazarSesion(EnlaceSesion e) { enlace() = std::move(e); }
 void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
     static const bool guarda = [] {
         plataforma::establecerGuardaBD(guardaSesion);
+        // Every command of the user looks first as well.
+        plataforma::establecerComprobacionOrden(comprobarSesion);
         return true;
     }();
     Q_UNUSED(guarda);

@@ -211,7 +211,7 @@ QWidget* EditorFicha::construirCabecera() {
     aleman->hide();  // no entry of the language list shows it
     QComboBox* idiomas = lista("Idiomas", kIdiomas, false, 0, shell::kTeclasNormales);
     idiomas->setFixedWidth(100);
-    connect(idiomas, &QComboBox::activated, this, [this] { Idiomas_Click(); });
+    connect(idiomas, &QComboBox::activated, this, plataforma::orden([this] { Idiomas_Click(); }));
 
     auto* filaNombre = new QWidget;
     auto* hn = new QHBoxLayout(filaNombre);

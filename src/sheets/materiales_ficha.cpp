@@ -171,16 +171,16 @@ QWidget* PanelMateriales::construirMarco(Uso u) {
     connect(nuevo, &QPushButton::clicked, this, plataforma::orden([this, u] { Nuevo_material(u); }));
     connect(eliminar, &QPushButton::clicked, this, plataforma::orden([this, u] { Eliminar_material(u); }));
     connect(modificar, &QPushButton::clicked, this, plataforma::orden([this, u] { Modificar_material(u); }));
-    connect(bajar, &QPushButton::clicked, this, [this, u] {
+    connect(bajar, &QPushButton::clicked, this, plataforma::orden([this, u] {
         Pasar_Materiales(u);
         Activar_y_desactivar_botones(u);
         emit modificado();
-    });
-    connect(subir, &QPushButton::clicked, this, [this, u] {
+    }));
+    connect(subir, &QPushButton::clicked, this, plataforma::orden([this, u] {
         Descartar(u);
         Activar_y_desactivar_botones(u);
         emit modificado();
-    });
+    }));
     Activar_y_desactivar_botones(u);
     return g;
 }

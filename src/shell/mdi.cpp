@@ -696,14 +696,11 @@ QStringList MDI::comandos() const {
 void MDI::ejecutarComando(const QString& control) {
     const auto it = comandos_.constFind(control);
     if (it != comandos_.constEnd() && *it) {
-        // The rights belong to the file logged in on: when it is no longer that file (another
-        // copy restored over it, a link was pointed elsewhere) the log-in is asked first.
-        bool vigente = true;
-        plataforma::ejecutarOrden([&vigente] { vigente = acceso::comprobarSesion(); });
-        if (!vigente) return;
-        // A copy: the command may register commands again (a window opened by it).
+        // A copy: the command may register commands again (a window opened by it). The rights
+        // belong to the file logged in on: when it is no longer that file (another copy restored
+        // over it, a link was pointed elsewhere) the command seam asks for the log-in first.
         const std::function<void()> comando = *it;
-        plataforma::ejecutarOrden(comando);
+        plataforma::ejecutarOrdenDelUsuario(comando);
         return;
     }
     if (control == "fin" || control == "Toolbar1:End") {

@@ -11,6 +11,7 @@
 #include "revisor.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
+#include "platform/formato.h"
 #include "platform/iconos.h"
 #include "platform/programa.h"
 #include "platform/tipografia.h"
@@ -32,6 +33,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
@@ -43,6 +46,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTabWidget>
 #include <functional>
 #include <QTest>
@@ -54,6 +58,9 @@ using namespace plataforma;
 using shell::MDI;
 
 namespace {
+
+// The day the pictures show in the status bar (a long one: Wednesday, September).
+const QDate kDiaCapturas(2025, 9, 24);
 
 // The widest values the fields of the test data accept, stored where every window shows them:
 // quantities of seven digits, prices of seven digits and two decimals, counts of their boxes'
@@ -157,9 +164,10 @@ class PruebaVentanas : public QObject, public Interlocutor {
         QString fichero = nombreFichero(nombre);
         if (const int n = ++capturados_[fichero]; n > 1) fichero += QString("_%1").arg(n);
         // The test's own folder, named anew on each run, is pictured under one name, and the
-        // status bar's clock at one time, so that the pictures of two runs are alike. The clock
-        // is held meanwhile: its one-second timer would write the real time back while the
-        // window waits to become active, however long that takes.
+        // status bar's clock and date at one time and day, so that the pictures of two runs are
+        // alike, on any day and in any time zone. The clock is held meanwhile: its one-second
+        // timer would write the real time back while the window waits to become active, however
+        // long that takes.
         QTimer* reloj = mdi() ? mdi()->findChild<QTimer*>("StatusBar1:reloj") : nullptr;
         const bool andaba = reloj && reloj->isActive();
         if (andaba) reloj->stop();
@@ -167,6 +175,7 @@ class PruebaVentanas : public QObject, public Interlocutor {
         for (QLabel* l : w->findChildren<QLabel*>()) {
             QString igual = QString(l->text()).replace(entorno_->carpeta(), "/tmp/Restaurante-prueba");
             if (l->objectName() == "StatusBar1:8") igual = "12:00";
+            if (l->objectName() == "StatusBar1:7") igual = "  " + FechaLarga(kDiaCapturas) + "  ";
             if (igual == l->text()) continue;
             rutas.append({l, l->text()});
             l->setText(igual);
@@ -730,6 +739,44 @@ private slots:
         QVERIFY2(mudas.isEmpty(), qPrintable("Entradas que no hacen nada: " + mudas.join(", ")));
         for (const QString& d : defectos_) qWarning().noquote() << d;
         QVERIFY2(defectos_.isEmpty(), qPrintable(QString("%1 defectos (arriba)").arg(defectos_.size())));
+    }
+
+    // The pictures do not change with the day: the picture steps that show the status bar (the
+    // main window, and every registered window in it) run by this program on two different days
+    // give the same files. The two runs are two copies of the program in two time zones 26 hours
+    // apart (UTC+14 and UTC−12), whose dates always differ.
+    void capturas_iguales_otro_dia() {
+        const QDateTime ahora = QDateTime::currentDateTimeUtc();
+        QVERIFY(ahora.addSecs(14 * 3600).date() != ahora.addSecs(-12 * 3600).date());
+        QList<QDir> carpetas;
+        for (const char* zona : {"UTC-14", "UTC+12"}) {
+            const QString carpeta = entorno_->ruta(QString("capturas_%1").arg(carpetas.size()));
+            QVERIFY(QDir().mkpath(carpeta));
+            carpetas << QDir(carpeta);
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert("TZ", QString::fromLatin1(zona));
+            e.insert("RESTAURANTE_CAPTURAS", carpeta);
+            p.setProcessEnvironment(e);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(), {"ventana_principal", "cabe_en_escritorio_con_panel"});
+            QVERIFY2(p.waitForFinished(240000), zona);
+            QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                     qPrintable(QString::fromLatin1(zona) + ": " + QString::fromUtf8(p.readAll().right(2000))));
+        }
+        const QStringList imagenes = carpetas[0].entryList({"*.png"}, QDir::Files, QDir::Name);
+        QVERIFY2(imagenes.size() > 20, qPrintable(imagenes.join(", ")));
+        QCOMPARE(carpetas[1].entryList({"*.png"}, QDir::Files, QDir::Name), imagenes);
+        QStringList distintas;
+        for (const QString& f : imagenes) {
+            QFile a(carpetas[0].filePath(f)), b(carpetas[1].filePath(f));
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            if (a.readAll() != b.readAll()) distintas << f;
+        }
+        QVERIFY2(distintas.isEmpty(), qPrintable(QString("%1 de %2 imágenes cambian con el día: %3")
+                                                     .arg(distintas.size())
+                                                     .arg(imagenes.size())
+                                                     .arg(distintas.join(", "))));
     }
 };
 

@@ -275,7 +275,9 @@ struct Paseo {
         // button of a record or query window does; no file is asked for by the export.
         responderInicioDespues();
         if (ficha) ficha->parentWidget()->close();
-        else if (editor) editor->boton("Nuevo")->trigger();
+        // The lookup-table editor runs inside the command that opened it (a window's
+        // "Desplegables" entry), which checked the session when it began.
+        else if (editor) plataforma::ejecutarOrden([&] { editor->boton("Nuevo")->trigger(); });
         else consulta->boton("Exportar_Xls")->click();
         QCoreApplication::processEvents();
         QCOMPARE(g->pendientes(), 0);

@@ -26,7 +26,8 @@ std::unique_ptr<Ventana> abrirVentana() {
     return w;
 }
 
-// The main window of a program without users, then `bd` as the database. The caller ends
+// The main window of a program without users, then `bd` as the database, logged in on it as
+// after the master log-in (the commands of the windows check the session first). The caller ends
 // with plataforma::establecerMedidorPantalla({}).
 inline shell::MDI* arrancarPrograma(EntornoPrueba& entorno, const QString& bd) {
     entorno.apuntarBaseDatos(entorno.crearBaseDatos("inicio.mdb"));
@@ -36,6 +37,7 @@ inline shell::MDI* arrancarPrograma(EntornoPrueba& entorno, const QString& bd) {
         shell::Main();
     }
     shell::Ruta_base_datos = bd;
+    acceso::abrirSesion(bd, true);
     return shell::MDI::existente();
 }
 

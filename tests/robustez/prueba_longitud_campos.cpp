@@ -238,9 +238,14 @@ private slots:
     // wherever it asks a text: the copy it stores holds no text longer than its column.
     void guardar_como_data() {
         QTest::addColumn<QString>("ventana");
-        for (const char* v : {"fichas", "recetas_base", "fichas_banquetes", "menus", "menus_banquetes", "cartas",
-                              "test_rendimiento"})
-            QTest::newRow(v) << QString::fromLatin1(v);
+        int filas = 0;
+        for (const robustez::Ventana& v : robustez::ventanas()) {
+            const std::unique_ptr<registro::Formulario_registro> w(v.crear());
+            if (!w->boton("Guardar_como")) continue;
+            QTest::newRow(qPrintable(v.nombre)) << v.nombre;
+            ++filas;
+        }
+        QVERIFY(filas >= 7);
     }
     void guardar_como() {
         QFETCH(QString, ventana);
@@ -269,7 +274,7 @@ private slots:
         shell::Ruta_base_datos = anterior;
         QVERIFY2(guardadas.isEmpty(), qPrintable("guardado más largo que su columna: " + guardadas.join(", ")));
         // A yield test is copied under a new date; the others ask the copy's name.
-        if (ventana != "test_rendimiento") {
+        if (ventana != "Test_rendimiento") {
             QVERIFY2(textos > 0, "no pregunta ningún nombre");
             QVERIFY2(copiada, "no guarda la copia");
         }
@@ -282,11 +287,11 @@ private slots:
         QTest::addColumn<QString>("caja");
         QTest::addColumn<QString>("tabla");
         QTest::addColumn<QString>("columna");
-        QTest::newRow("producto") << "productos" << "nombre" << "PRODUCTOS" << "PRODUCTO";
-        QTest::newRow("menú") << "menus" << "nombre" << "Menus" << "nombre";
-        QTest::newRow("carta") << "cartas" << "nombre" << "Carta" << "nombre";
-        QTest::newRow("ficha") << "fichas" << "nombre" << "FICHASPRODUCCION" << "NOMBREFICHA";
-        QTest::newRow("usuario") << "usuarios" << "nombre" << "USUARIOS" << "NOMBRE";
+        QTest::newRow("producto") << "Productos" << "nombre" << "PRODUCTOS" << "PRODUCTO";
+        QTest::newRow("menú") << "Menus" << "nombre" << "Menus" << "nombre";
+        QTest::newRow("carta") << "Cartas" << "nombre" << "Carta" << "nombre";
+        QTest::newRow("ficha") << "Fichas_de_Produccion" << "nombre" << "FICHASPRODUCCION" << "NOMBREFICHA";
+        QTest::newRow("usuario") << "Usuarios" << "nombre" << "USUARIOS" << "NOMBRE";
     }
     void nombres_pegados() {
         QFETCH(QString, ventana);

@@ -53,6 +53,24 @@ private slots:
     void cleanup() { r_.trasFila(); }
     void cleanupTestCase() { r_.terminar(); }
 
+    // The record windows the robustness tests go through (robustez::ventanas(), with the rows each
+    // needs in the test data) are the ones the program registers with its main window, each made
+    // by the test as the window of that name: a record window registered and missing from the
+    // list, or listed and no longer registered, fails here.
+    void ventanas_de_prueba_son_las_del_registro() {
+        QStringList delPrograma = robustez::ventanasDeRegistroDelPrograma(mdi());
+        QStringList deLaPrueba;
+        for (const robustez::Ventana& v : robustez::ventanas()) {
+            const std::unique_ptr<Formulario_registro> w(v.crear());
+            QCOMPARE(w->objectName(), v.nombre);
+            deLaPrueba << v.nombre;
+        }
+        delPrograma.sort();
+        deLaPrueba.sort();
+        QVERIFY(delPrograma.size() > 10);
+        QCOMPARE(deLaPrueba, delPrograma);
+    }
+
     void mostrar_registro_pregunta_data() {
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QByteArray>("paso");

@@ -6,17 +6,19 @@
 // the window's drop-down search button is answered with a name or a date that matches nothing.
 // After "No" the window shows a real record: the one it showed (as stored), or an empty new
 // record when there is none; nothing is left marked as changed, the typed text is gone, and a
-// "Guardar" afterwards writes nothing of what was declined.
+// "Guardar" afterwards writes nothing of what was declined: every table of the file holds the
+// same rows as before the step, the record's child rows included.
 #include "recorrido_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
-#include <QCryptographicHash>
 #include <QHash>
+#include <QMap>
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QPointer>
@@ -66,17 +68,71 @@ private:
 
 shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
 
-// Every row of `tabla`, in key order: what a save wrote into the record's own table.
-QByteArray contenidoTabla(const QString& ruta, const QString& tabla, const QString& clave) {
-    QCryptographicHash h(QCryptographicHash::Sha256);
+// What the file holds, table by table: every table of the schema (so every table a record
+// writes, its own and its child rows'), each as the sorted texts of its rows, every value with
+// its kind. The number the engine gives a row of another table (its INTEGER PRIMARY KEY) is left
+// out: a save writes a record's child rows anew, under new numbers, and what counts is what they
+// hold. The record's own table keeps its keys.
+using Contenido = QMap<QString, QStringList>;
+Contenido contenido(const QString& ruta, const QString& tablaPropia) {
+    Contenido r;
     {
         ConexionBD bd(ruta, true);
-        QSqlQuery q = bd.consulta(QString("SELECT * FROM %1 ORDER BY %2").arg(nombreSql(tabla), nombreSql(clave)));
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i) h.addData(q.value(i).toString().toUtf8() + '\x1f');
+        for (const ObjetoEsquema& t : esquemaPrograma()) {
+            if (t.vista) continue;
+            QStringList claves;
+            bool entera = false;
+            QSqlQuery i = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(t.nombre)));
+            while (i.next())
+                if (i.value("pk").toInt() > 0) {
+                    claves << i.value("name").toString();
+                    entera = i.value("type").toString().compare("INTEGER", Qt::CaseInsensitive) == 0;
+                }
+            const QString numero =
+                claves.size() == 1 && entera && t.nombre.compare(tablaPropia, Qt::CaseInsensitive) != 0 ? claves.first()
+                                                                                                          : QString();
+            QStringList filas;
+            QSqlQuery q = bd.consulta("SELECT * FROM " + nombreSql(t.nombre));
+            while (q.next()) {
+                const QSqlRecord campos = q.record();
+                QStringList valores;
+                for (int c = 0; c < campos.count(); ++c) {
+                    if (campos.fieldName(c).compare(numero, Qt::CaseInsensitive) == 0) continue;
+                    const QVariant v = q.value(c);
+                    valores << (v.isNull() ? QString("NULL") : QString("%1:%2").arg(v.typeName(), v.toString()));
+                }
+                filas << valores.join(" | ");
+            }
+            filas.sort();
+            r.insert(t.nombre, filas);
+        }
     }
     cerrarConexionesLibres();
-    return h.result();
+    return r;
+}
+
+// The tables whose rows differ between two readings, each with a row it lost and one it gained.
+QString cambiosEntre(const Contenido& antes, const Contenido& despues) {
+    QStringList r;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        const QStringList ahora = despues.value(it.key());
+        if (ahora == it.value()) continue;
+        // A row whose copies are fewer, and one whose copies are more.
+        QMap<QString, int> cuenta;
+        for (const QString& f : it.value()) ++cuenta[f];
+        for (const QString& f : ahora) --cuenta[f];
+        QString perdida, ganada;
+        for (auto c = cuenta.cbegin(); c != cuenta.cend(); ++c) {
+            if (c.value() > 0) perdida = c.key();
+            if (c.value() < 0) ganada = c.key();
+        }
+        r << QString("%1 (%2 → %3 filas; antes: «%4»; después: «%5»)")
+                 .arg(it.key())
+                 .arg(it.value().size())
+                 .arg(ahora.size())
+                 .arg(perdida.left(200), ganada.left(200));
+    }
+    return r.join("; ");
 }
 
 bool existeRegistro(const QString& ruta, const registro::DescripcionRegistro& d, const QVariant& id) {
@@ -190,7 +246,7 @@ private slots:
             }
             const registro::DescripcionRegistro& d = w->descripcion();
             const QString tecleado = caja->text();
-            const QByteArray tabla = contenidoTabla(r_.bd(), d.tabla, d.columnaClave);
+            const Contenido antes = contenido(r_.bd(), d.tabla);
 
             {
                 SinDestino g;
@@ -234,8 +290,8 @@ private slots:
                 QVERIFY2(w, caso + ": la ventana se ha cerrado al guardar");
                 QVERIFY2(g.preguntasCambios() == 0, caso + ": guardar pregunta por cambios");
             }
-            QVERIFY2(contenidoTabla(r_.bd(), d.tabla, d.columnaClave) == tabla,
-                     caso + ": guardar ha escrito lo descartado");
+            const Contenido despues = contenido(r_.bd(), d.tabla);
+            QVERIFY2(despues == antes, caso + ": guardar ha escrito lo descartado: " + cambiosEntre(antes, despues).toUtf8());
             QVERIFY2(!w->Registro_modificado(), caso + ": guardar deja cambios pendientes");
         }
     }

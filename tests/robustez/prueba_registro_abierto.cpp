@@ -141,13 +141,11 @@ const QList<std::pair<QString, Camino>>& enlaces() {
     return k;
 }
 
-// Every record window, for its own steps.
-const QStringList& ventanas() {
-    static const QStringList k{"Productos", "Menus", "Cartas", "Menus_banquetes", "Fichas_de_Produccion",
-                               "Recetas_Base", "Fichas_de_Produccion_banquetes", "Test_rendimiento", "Proveedores",
-                               "Clientes", "vinos", "Bodega", "Glosario", "Tes_e_infusiones", "Usuarios",
-                               "Control_raciones", "Control_cubiertos"};
-    return k;
+// Every record window (robustez::ventanas(), the registry's), for its own steps.
+QStringList ventanas() {
+    QStringList r;
+    for (const robustez::Ventana& v : robustez::ventanas()) r << v.nombre;
+    return r;
 }
 
 // The window's own steps that show another record.

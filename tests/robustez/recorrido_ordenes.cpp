@@ -39,25 +39,11 @@ using registro::Formulario_registro;
 using robustez::FallosEscritura;
 
 const QList<Ventana>& ventanas() {
-    static const QList<Ventana> k{
-        {"Productos", {}},
-        {"Menus", {}},
-        {"Cartas", {}},
-        {"Menus_banquetes", {}},
-        {"Fichas_de_Produccion", {}},
-        {"Recetas_Base", {}},
-        {"Fichas_de_Produccion_banquetes", {}},
-        {"Test_rendimiento", "DELETE FROM Test_rendimiento WHERE Id = 2"},
-        {"Proveedores", {}},
-        {"Clientes", {}},
-        {"vinos", {}},
-        {"Bodega", {}},
-        {"Glosario", {}},
-        {"Tes_e_infusiones", {}},
-        {"Usuarios", {}},
-        {"Control_raciones", {}},
-        {"Control_cubiertos", {}},
-    };
+    static const QList<Ventana> k = [] {
+        QList<Ventana> r;
+        for (const robustez::Ventana& v : robustez::ventanas()) r.append({v.nombre, v.preparacion});
+        return r;
+    }();
     return k;
 }
 

@@ -30,7 +30,7 @@ struct Ventana {
     QString preparacion;  // SQL run on the test data before the window opens
 };
 
-// Every record window.
+// Every record window (robustez::ventanas(), the registry's).
 const QList<Ventana>& ventanas();
 
 // What the message says when another program holds the database.

@@ -24,7 +24,7 @@ namespace robustez {
 using Fabrica = std::function<registro::Formulario_registro*()>;
 
 struct Ventana {
-    QString nombre;
+    QString nombre;  // the name the window takes, as the main window's registry knows it
     Fabrica crear;
     // SQL run on the test data before the window opens: the first record can be saved (the
     // yield test of a product that is gone cannot) and the last one deleted (every supplier of
@@ -32,6 +32,8 @@ struct Ventana {
     QString preparacion;
 };
 
+// Every record window the program registers with its main window (the test
+// `ventanas_de_prueba_son_las_del_registro` holds the two lists together).
 const QList<Ventana>& ventanas();
 
 // Types into the first data box of `w` that takes it, so that the record counts as changed.
