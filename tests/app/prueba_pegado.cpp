@@ -406,7 +406,8 @@ private slots:
                     }
                     if (l->isReadOnly() || !l->isEnabled()) continue;
                     ++editables;
-                    for (const auto& [f, rechazar] : kFechas) {
+                    for (const auto& [fecha, rechazar] : kFechas) {
+                        const QString& f = fecha;  // a lambda below captures it
                         int avisos = 0;
                         const QString tecleada = enFecha(l, g, &avisos, [&] { QTest::keyClicks(l, f.trimmed()); });
                         const QDate leida = shell::fechaCaja(l);

@@ -312,7 +312,8 @@ private slots:
         QStringList mal, vistas;
         for (const Peticion& p : r.fechas) {
             vistas << p.titulo + " / " + p.texto.section('\n', -1);
-            for (const auto& [fecha, rechazar] : kFechas) {
+            for (const auto& [textoFecha, rechazar] : kFechas) {
+                const QString& fecha = textoFecha;  // the lambdas below capture it
                 QString pegada, soltada, tecleada;
                 bool hecho = false;
                 Conductor c;
