@@ -64,7 +64,9 @@ QLineEdit* teclear(registro::Formulario_registro* w) {
         if (!l || !l->isVisibleTo(w) || !l->isEnabled() || l->isReadOnly()) continue;
         const QString antes = l->text();
         if (l->inputMask().isEmpty()) {
-            l->end(false);
+            // Typed at the start, so a figure keeps its value once the box shows it in its
+            // kind's format (a "7" after the last decimal would be rounded away).
+            l->home(false);
             QTest::keyClicks(l, "7");
         } else {
             // A masked box (a date) is typed over from its start.
