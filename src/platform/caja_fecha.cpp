@@ -119,18 +119,10 @@ private:
         return true;
     }
 
-    // Told once the change is over (the box is in the middle of it here); one message for one
-    // refused change.
     void avisar(const QString& aviso) const {
-        if (avisoPendiente_) return;
-        avisoPendiente_ = true;
-        QMetaObject::invokeMethod(
-            caja_,
-            [this, aviso] {
-                avisoPendiente_ = false;
-                if (avisar_) avisar_(aviso);
-            },
-            Qt::QueuedConnection);
+        aviso_.avisar(aviso, [this](const QString& a) {
+            if (avisar_) avisar_(a);
+        });
     }
 
     QLineEdit* caja_;
@@ -141,10 +133,22 @@ private:
     bool tecleando_ = false;
     mutable bool rechazado_ = false;
     mutable std::optional<QString> llegado_;
-    mutable bool avisoPendiente_ = false;
+    mutable AvisoDiferido aviso_{caja_};
 };
 
 }  // namespace
+
+void AvisoDiferido::avisar(const QString& aviso, std::function<void(const QString&)> decir) {
+    if (pendiente_) return;
+    pendiente_ = true;
+    QMetaObject::invokeMethod(
+        caja_,
+        [this, aviso, decir = std::move(decir)] {
+            pendiente_ = false;
+            decir(aviso);
+        },
+        Qt::QueuedConnection);
+}
 
 void reglaPegadoFecha(QLineEdit* caja, std::function<void(const QString& aviso)> avisar) {
     if (!caja || caja->findChild<QValidator*>("reglaPegadoFecha", Qt::FindDirectChildrenOnly)) return;

@@ -3,6 +3,7 @@
 #include <functional>
 
 class QLineEdit;
+class QObject;
 
 namespace plataforma {
 
@@ -16,5 +17,18 @@ namespace plataforma {
 // spliced in at the place between two digits where the mouse let it go. Typed keys, the program's
 // own texts, an undo and a redo are left as the mask takes them.
 void reglaPegadoFecha(QLineEdit* caja, std::function<void(const QString& aviso)> avisar);
+
+// The message of a refused change to a box, told once the change is over (the box is in the
+// middle of it when it refuses): one message for one refused change, however many steps of the
+// change refuse it.
+class AvisoDiferido {
+public:
+    explicit AvisoDiferido(QObject* caja) : caja_(caja) {}
+    void avisar(const QString& aviso, std::function<void(const QString&)> decir);
+
+private:
+    QObject* caja_;
+    bool pendiente_ = false;
+};
 
 }  // namespace plataforma

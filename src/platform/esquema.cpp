@@ -956,26 +956,33 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
     return r;
 }
 
-void deshacerEscrituraAjena(const QString& ruta) {
-    if (!escrituraAMedias(ruta)) return;
-    // One connection that may write: its first read finds the journal nobody holds, takes the
-    // file's lock and plays the journal back into the file, as the engine does for any program.
+namespace {
+// Runs `sql` on a connection of its own to the file at `ruta` that may write, waiting up to
+// `espera` ms for a lock; the engine's error is thrown.
+void ejecutarEnConexionPropia(const QString& ruta, const char* sql, int espera) {
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(h, esperaBloqueo());
-        sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-        rc = sqlite3_extended_errcode(h);
+        sqlite3_busy_timeout(h, espera);
+        rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        // A file the program may only read is opened for reading only: the engine says it
-        // cannot write it back.
         const ErrorBD e(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)),
                         QString::number(h ? sqlite3_extended_errcode(h) : rc));
         sqlite3_close_v2(h);
         throw e;
     }
     sqlite3_close_v2(h);
+}
+}  // namespace
+
+void deshacerEscrituraAjena(const QString& ruta) {
+    if (!escrituraAMedias(ruta)) return;
+    // One connection that may write: its first read finds the journal nobody holds, takes the
+    // file's lock and plays the journal back into the file, as the engine does for any program.
+    // A file the program may only read is opened for reading only: the engine says it cannot
+    // write it back.
+    ejecutarEnConexionPropia(ruta, "PRAGMA schema_version", esperaBloqueo());
     // A journal played back but left beside the file (its folder cannot be written) would be
     // played back again over whatever the file holds next.
     if (escrituraAMedias(ruta))
@@ -992,19 +999,7 @@ void ponerDiarioDelPrograma(const QString& ruta) {
     }
     // The engine leaves WAL mode only on the file's one connection: the kept ones go first.
     cerrarConexionesLibres();
-    sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(h, 5000);
-        rc = sqlite3_exec(h, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        const ErrorBD e(h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc)),
-                        QString::number(h ? sqlite3_extended_errcode(h) : rc));
-        sqlite3_close_v2(h);
-        throw e;
-    }
-    sqlite3_close_v2(h);
+    ejecutarEnConexionPropia(ruta, "PRAGMA journal_mode = DELETE", 5000);
 }
 
 }  // namespace plataforma

@@ -316,25 +316,17 @@ private:
         return opcionesDeLinea(caja_) & (kNumerico | kSoloDigitos) ? kNumeroNoCabe.arg(largo()) : kTextoNoCabe.arg(largo());
     }
 
-    // Told once the change is over (the box is in the middle of it here); one message for one
-    // refused change.
     void avisar(const QString& aviso) const {
-        if (avisoPendiente_) return;
-        avisoPendiente_ = true;
-        QMetaObject::invokeMethod(
-            caja_,
-            [this, aviso] {
-                avisoPendiente_ = false;
-                plataforma::MsgBox(aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
-            },
-            Qt::QueuedConnection);
+        aviso_.avisar(aviso, [](const QString& a) {
+            plataforma::MsgBox(a, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
+        });
     }
 
     QLineEdit* caja_;
     QString anterior_;
     int inicio_ = -1;
     QPointer<const QValidator> previo_;
-    mutable bool avisoPendiente_ = false;
+    mutable plataforma::AvisoDiferido aviso_{caja_};
     mutable bool cortado_ = false;
     bool tecleo_ = false;
 };

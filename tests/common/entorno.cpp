@@ -37,9 +37,13 @@ EntornoPrueba::EntornoPrueba() {
 
 EntornoPrueba::~EntornoPrueba() = default;
 
-void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql) {
+void EntornoPrueba::ejecutarSql(const QString& ruta, const QString& sql, const char* vfs) {
     sqlite3* db = nullptr;
-    QVERIFY2(sqlite3_open(QFile::encodeName(ruta).constData(), &db) == SQLITE_OK, "no se abre la base de datos");
+    const int abierta = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    if (abierta != SQLITE_OK) sqlite3_close(db);
+    QVERIFY2(abierta == SQLITE_OK, "no se abre la base de datos");
+    sqlite3_busy_timeout(db, 5000);
     char* error = nullptr;
     const int r = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     const QString texto = error ? QString::fromUtf8(error) : QString();

@@ -31,8 +31,9 @@ public:
     // of its last pages: the file still opens and its schema reads (page 1 is left alone), but
     // the engine's integrity check fails.
     static void danarPaginas(const QString& ruta);
-    // Runs SQL on a file, failing the test on error.
-    static void ejecutarSql(const QString& ruta, const QString& sql);
+    // Runs SQL on a file as another program would (a connection of its own, let go at once,
+    // through the engine's VFS `vfs`, the default one when null), failing the test on error.
+    static void ejecutarSql(const QString& ruta, const QString& sql, const char* vfs = nullptr);
     // A case's change of a file (CasoObjetoAjeno::sql): its SQL run on it, or, for
     // kFicheroVacio, the file emptied to 0 bytes.
     static void aplicarCambio(const QString& ruta, const QString& cambio);

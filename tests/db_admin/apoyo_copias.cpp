@@ -119,6 +119,26 @@ OtraConexion::~OtraConexion() {
     sqlite3_close(h);
 }
 
+Aviso enCarpetaDeSoloLectura(const QString& carpeta, const QString& raiz, const std::function<Aviso()>& cuerpo) {
+    Aviso a;
+    const bool cerrada = QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    [&] { QVERIFY(cerrada); }();
+    QFile::setPermissions(raiz, QFile::permissions(raiz) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    comoUsuarioCorriente([&] { a = cuerpo(); });
+    QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+    return a;
+}
+
+const QList<CasoSinEscritura>& casosSinEscritura() {
+    static const QList<CasoSinEscritura> casos{{"carpeta inexistente", "' no existe.", ENOENT},
+                                               {"carpeta de solo lectura", "no tiene permiso para escribir", EACCES},
+                                               {"disco de solo lectura", "el disco es de solo lectura", EROFS},
+                                               {"disco lleno", "el disco está lleno", ENOSPC},
+                                               {"disco casi lleno", "el disco está lleno", ENOSPC}};
+    return casos;
+}
+
 std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo,
                                    bool soloLectura) {
     int tubo[2];

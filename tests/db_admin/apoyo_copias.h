@@ -61,6 +61,19 @@ struct Aviso {
 std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const std::function<Aviso()>& cuerpo,
                                    bool soloLectura = false);
 
+// Runs `cuerpo` as an ordinary user with `carpeta` made read-only to the user (`raiz`, the
+// test's folder that holds it, opened to others for the while) and gives back what it returned.
+Aviso enCarpetaDeSoloLectura(const QString& carpeta, const QString& raiz, const std::function<Aviso()>& cuerpo);
+
+// The ways a new file cannot be written, for each command that writes one: the case, the cause
+// its message names, and the system's error, whose words go to the message's details only.
+struct CasoSinEscritura {
+    const char* caso;
+    const char* causa;
+    int error;
+};
+const QList<CasoSinEscritura>& casosSinEscritura();
+
 // The base of the backup and restore tests: every test starts from a throw-away program folder
 // with the database `datos/Restaurante.mdb` holding three products, named by
 // shell::Ruta_base_datos, with the program's windows registered; a message whose main text holds

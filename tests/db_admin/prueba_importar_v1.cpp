@@ -313,11 +313,8 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("causa");
         QTest::addColumn<int>("error");  // the system's error, whose words go to the details
-        QTest::newRow("carpeta inexistente") << "carpeta inexistente" << "' no existe." << ENOENT;
-        QTest::newRow("carpeta de solo lectura") << "carpeta de solo lectura" << "no tiene permiso para escribir" << EACCES;
-        QTest::newRow("disco de solo lectura") << "disco de solo lectura" << "el disco es de solo lectura" << EROFS;
-        QTest::newRow("disco lleno") << "disco lleno" << "el disco está lleno" << ENOSPC;
-        QTest::newRow("disco casi lleno") << "disco casi lleno" << "el disco está lleno" << ENOSPC;
+        for (const CasoSinEscritura& f : casosSinEscritura())
+            QTest::newRow(f.caso) << QString(f.caso) << QString(f.causa) << f.error;
     }
     void importacion_que_no_se_puede_escribir() {
         QFETCH(QString, caso);
@@ -336,12 +333,7 @@ private slots:
         };
         Aviso a;
         if (caso == "carpeta de solo lectura") {
-            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
-            QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther);
-            comoUsuarioCorriente([&] { a = ejecutar(); });
-            QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+            a = enCarpetaDeSoloLectura(carpeta, e_->carpeta(), ejecutar);
         } else if (caso.startsWith("disco")) {
             // In a child with a disk of its own, the import the window runs (the window paints its
             // progress, which a forked child cannot): the reason it gives, which the window's

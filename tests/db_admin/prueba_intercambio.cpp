@@ -173,18 +173,8 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("causa");
         QTest::addColumn<int>("error");  // the system's error, whose words go to the details
-        struct Fila {
-            const char* caso;
-            const char* causa;
-            int error;
-        };
-        static const Fila kFilas[] = {{"carpeta inexistente", "' no existe.", ENOENT},
-                                      {"carpeta de solo lectura", "no tiene permiso para escribir", EACCES},
-                                      {"disco de solo lectura", "el disco es de solo lectura", EROFS},
-                                      {"disco lleno", "el disco está lleno", ENOSPC},
-                                      {"disco casi lleno", "el disco está lleno", ENOSPC}};
         for (const char* trabajo : {"fichas", "consulta"})
-            for (const Fila& f : kFilas) {
+            for (const CasoSinEscritura& f : casosSinEscritura()) {
                 // The exchange file's rows keep the names they had.
                 const QString fila = QString(trabajo) == "fichas" ? QString(f.caso) : QString("consulta, ") + f.caso;
                 QTest::newRow(qPrintable(fila)) << QString(trabajo) << QString(f.caso) << QString(f.causa) << f.error;
@@ -224,12 +214,7 @@ private slots:
         };
         Aviso a;
         if (caso == "carpeta de solo lectura") {
-            QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
-                                                       QFileDevice::ReadOther | QFileDevice::ExeOther));
-            QFile::setPermissions(e_->carpeta(), QFile::permissions(e_->carpeta()) | QFileDevice::ReadOther |
-                                                     QFileDevice::ExeOther);
-            comoUsuarioCorriente([&] { a = exportar(); });
-            QFile::setPermissions(carpeta, QFile::permissions(carpeta) | QFileDevice::WriteOwner);
+            a = enCarpetaDeSoloLectura(carpeta, e_->carpeta(), exportar);
         } else if (caso.startsWith("disco")) {
             const std::optional<Aviso> r = enDiscoPropio(
                 carpeta, caso == "disco casi lleno" ? 8192 : 0,

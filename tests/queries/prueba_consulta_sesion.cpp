@@ -29,17 +29,7 @@ using namespace plataforma;
 namespace {
 
 // Another program runs `sql` on the file and lets it go.
-void otroPrograma(const QString& ruta, const char* sql) {
-    sqlite3* h = nullptr;
-    const bool abierta = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    sqlite3_busy_timeout(h, 5000);
-    char* msg = nullptr;
-    const int rc = abierta ? sqlite3_exec(h, sql, nullptr, nullptr, &msg) : SQLITE_CANTOPEN;
-    const QString texto = msg ? QString::fromUtf8(msg) : QString();
-    sqlite3_free(msg);
-    sqlite3_close(h);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(texto));
-}
+void otroPrograma(const QString& ruta, const char* sql) { EntornoPrueba::ejecutarSql(ruta, sql); }
 
 // The log-in asked again, cancelled.
 Respuesta cancelarInicio(const Peticion&) {

@@ -8,6 +8,7 @@
 // The windows are shared out between the programs built from this file (PARTE of PARTES), so that
 // none of them runs much over half a minute on two cores.
 #include "arranque_administrador.h"
+#include "camino_widget.h"
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -66,19 +67,9 @@ void instalarEspia() {
     sqlite3_vfs_register(&vfsEspia, 1);
 }
 
-// Another program runs `sql` on the file and lets it go.
-void otroPrograma(const QString& ruta, const char* sql) {
-    sqlite3* h = nullptr;
-    const bool abierta =
-        sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, "unix") == SQLITE_OK;
-    sqlite3_busy_timeout(h, 5000);
-    char* msg = nullptr;
-    const int rc = abierta ? sqlite3_exec(h, sql, nullptr, nullptr, &msg) : SQLITE_CANTOPEN;
-    const QString texto = msg ? QString::fromUtf8(msg) : QString();
-    sqlite3_free(msg);
-    sqlite3_close(h);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(texto));
-}
+// Another program runs `sql` on the file and lets it go (through the engine's own VFS: the
+// spy counts the program's opens only).
+void otroPrograma(const QString& ruta, const char* sql) { EntornoPrueba::ejecutarSql(ruta, sql, "unix"); }
 
 // Answers as a user who goes no further: messages accepted ("No" to a question), every prompt
 // cancelled, the log-in cancelled as its window's "Cancelar" does. Records what was asked.
@@ -107,26 +98,7 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The commands found on a window.
 
-bool sinNombre(const QObject* o) { return o->objectName().isEmpty() || o->objectName().startsWith("qt_"); }
-
-// A widget's place in its window: its named ancestors and its name, or its class and its place
-// among the unnamed widgets of that class.
-QString camino(const QWidget* w, const QWidget* ventana) {
-    QStringList partes;
-    for (const QObject* o = w->parent(); o && o != ventana; o = o->parent())
-        if (!sinNombre(o)) partes.prepend(o->objectName());
-    QString hoja = w->objectName();
-    if (sinNombre(w)) {
-        int n = 0;
-        for (const QWidget* x : ventana->findChildren<QWidget*>()) {
-            if (x == w) break;
-            if (x->metaObject() == w->metaObject() && sinNombre(x)) ++n;
-        }
-        hoja = QString("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(n);
-    }
-    partes << hoja;
-    return partes.join('/');
-}
+using pruebas::camino;
 
 template <class T>
 QList<T*> visibles(QWidget* ventana) {
@@ -173,9 +145,7 @@ QStringList ordenesDe(QWidget* w) {
 
 template <class T>
 T* buscar(QWidget* ventana, const QString& ruta) {
-    for (T* w : ventana->findChildren<T*>())
-        if (camino(w, ventana) == ruta) return w;
-    return nullptr;
+    return pruebas::buscarEn<T>(ventana, ruta);
 }
 
 QAction* accion(const QList<QAction*>& acciones, const QString& nombre) {

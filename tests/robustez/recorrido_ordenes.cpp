@@ -1,5 +1,7 @@
 #include "recorrido_ordenes.h"
 
+#include "camino_widget.h"
+
 #include "arranque_administrador.h"
 #include "platform/bd.h"
 #include "registro/formulario_registro.h"
@@ -112,26 +114,7 @@ QList<Peticion> Contestador::mensajes() const {
 
 namespace {
 
-// A widget's place in its window: the names of its named ancestors and its own name, or, for
-// a widget without a name, its class and its place among the unnamed widgets of that class.
-bool sinNombre(const QObject* o) { return o->objectName().isEmpty() || o->objectName().startsWith("qt_"); }
-
-QString camino(const QWidget* w, const QWidget* ventana) {
-    QStringList partes;
-    for (const QObject* o = w->parent(); o && o != ventana; o = o->parent())
-        if (!sinNombre(o)) partes.prepend(o->objectName());
-    QString hoja = w->objectName();
-    if (sinNombre(w)) {
-        int n = 0;
-        for (const QWidget* x : ventana->findChildren<QWidget*>()) {
-            if (x == w) break;
-            if (x->metaObject() == w->metaObject() && sinNombre(x)) ++n;
-        }
-        hoja = QString("%1#%2").arg(QString::fromLatin1(w->metaObject()->className())).arg(n);
-    }
-    partes << hoja;
-    return partes.join('/');
-}
+using pruebas::camino;
 
 template <class T>
 QList<T*> hijos(QWidget* ventana) {
@@ -143,9 +126,7 @@ QList<T*> hijos(QWidget* ventana) {
 
 template <class T>
 T* buscar(QWidget* ventana, const QString& ruta) {
-    for (T* w : ventana->findChildren<T*>())
-        if (camino(w, ventana) == ruta) return w;
-    return nullptr;
+    return pruebas::buscarEn<T>(ventana, ruta);
 }
 
 QMenu* menuAbierto() {

@@ -1,0 +1,28 @@
+#pragma once
+// A widget's place in its window, as the walks over every command name it: the names of its
+// named ancestors and its own name, or, for a widget without a name, its class and its place
+// among the unnamed widgets of that class ("Toolbar1/QToolButton#2").
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace pruebas {
+
+bool sinNombre(const QObject* o);
+QString camino(const QWidget* w, const QWidget* ventana);
+
+// The widget of class T at `ruta` in `ventana`, or null.
+template <class T>
+T* buscarEn(QWidget* ventana, const QString& ruta);
+
+}  // namespace pruebas
+
+#include <QWidget>
+
+template <class T>
+T* pruebas::buscarEn(QWidget* ventana, const QString& ruta) {
+    for (T* w : ventana->findChildren<T*>())
+        if (camino(w, ventana) == ruta) return w;
+    return nullptr;
+}
