@@ -66,8 +66,7 @@ std::optional<Aviso> GuardadoProducto::comprobarCampos(const FichaProducto& f) {
 std::optional<Aviso> GuardadoProducto::comprobarBase(plataforma::ConexionBD& bd, const FichaProducto& f,
                                                      const QVariant& id, const QVariant& familiaMostrada) {
     const bool nuevo = id.isNull();
-    if (!nuevo && !bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}))
-        return Aviso{kProductoDesaparecido, "Guardar datos"};
+    // A product deleted meanwhile is the record base's question (saved again as a new product).
     // A family deleted meanwhile is named by the write (registro::claveVigente).
     if (renumera(nuevo, f.claveFamilia, familiaMostrada)) {
         const qint64 inicio = inicioFamilia(f.claveFamilia);
@@ -119,9 +118,11 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
         QStringList asignaciones;
         for (const QString& n : nombres) asignaciones << n + " = ?";
         valores << r.id;
+        // Deleted meanwhile (the user chose to save it again): stored as a new product, with a
+        // key of its own and the next number of its family, as "Nuevo" stores one.
         if (bd.ejecutar(QString("UPDATE PRODUCTOS SET %1 WHERE IDPRODUCTO = ?").arg(asignaciones.join(", ")), valores) ==
             0)
-            throw plataforma::ErrorBD(kProductoDesaparecido);
+            return escribir(bd, f, QVariant(), familiaMostrada);
     }
     escribirProveedores(bd, r.id, f.proveedores);
     return r;

@@ -80,8 +80,7 @@ public:
     // The checks that need no database: the four mandatory fields (name, price, unit, family;
     // the message lists those left empty, in that order), then a price that must be a number.
     static std::optional<Aviso> comprobarCampos(const FichaProducto& f);
-    // The checks on the database before writing: a stored product that another copy of the
-    // program deleted meanwhile, and a family whose block of numbers is full. `familiaMostrada`
+    // The check on the database before writing: a family whose block of numbers is full. `familiaMostrada`
     // is the key of the family the product was shown with (Null for a new one, or none).
     static std::optional<Aviso> comprobarBase(plataforma::ConexionBD& bd, const FichaProducto& f,
                                               const QVariant& id, const QVariant& familiaMostrada);
@@ -90,10 +89,10 @@ public:
         qint64 id = 0;
         std::optional<qint64> numero;  // the new NUMPRODUCTO, when it was given
     };
-    // Writes the product (a new one when `id` is null) and rewrites its supplier prices, on
-    // `bd`, inside the caller's transaction, which collects what it names
-    // (registro::FilasSinRegistro). Throws ErrorBD (nothing to commit) when the row is gone,
-    // the family's block is full, or the unit or the family picked was deleted meanwhile
+    // Writes the product (a new one when `id` is null, or when its row was deleted meanwhile)
+    // and rewrites its supplier prices, on `bd`, inside the caller's transaction, which collects
+    // what it names (registro::FilasSinRegistro). Throws ErrorBD (nothing to commit) when the
+    // family's block is full, or the unit or the family picked was deleted meanwhile
     // (registro::nombreVigente, registro::claveVigente: the product cannot be stored without
     // them), as found inside the transaction.
     static Resultado escribir(plataforma::ConexionBD& bd, const FichaProducto& f, const QVariant& id,
@@ -107,9 +106,6 @@ public:
     static void escribirProveedores(plataforma::ConexionBD& bd, qint64 id, const QList<PrecioProveedor>& filas);
 };
 
-inline const QString kProductoDesaparecido =
-    "El producto ya no se encuentra en la base de datos: se ha eliminado desde otro puesto mientras se "
-    "modificaba, por lo que no se puede guardar.";
 inline const QString kPrecioNoValido = "El Precio medio de compra debe ser un número.";
 
 }  // namespace productos

@@ -5,6 +5,7 @@
 #include "platform/bd.h"
 #include "platform/ventanas.h"
 #include "products/productos.h"
+#include "registro/formulario_registro.h"
 #include "registro/refresco_dependientes.h"
 #include "products/tabla_proveedores.h"
 #include "prueba_main.h"
@@ -611,18 +612,52 @@ private slots:
         QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 1").toInt(), 3);
     }
 
-    void producto_borrado_por_otra_copia_no_se_vuelve_a_crear() {
+    // A product another copy deleted after it was shown, then saved: the record base's question.
+    // "Sí" stores the card as a new product (a key of its own, the next number of its family,
+    // its suppliers as on screen); "No" drops the card; "Cancelar" keeps it on screen unsaved.
+    void producto_borrado_por_otra_copia_data() {
+        QTest::addColumn<int>("respuesta");
+        QTest::newRow("Sí") << int(Boton::Si);
+        QTest::newRow("No") << int(Boton::No);
+        QTest::newRow("Cancelar") << int(Boton::Cancelar);
+    }
+    void producto_borrado_por_otra_copia() {
+        QFETCH(int, respuesta);
         auto w = abrir();
-        QVERIFY(w->Localizar_Producto_Id(16));
-        ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 16");
+        // A product with two supplier prices.
+        QVERIFY(w->Localizar_Producto_Id(7));
+        const int numero = valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = 7").toInt();
+        QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = 7").toInt(), 2);
+        ejecutar("DELETE FROM PRODPRO WHERE IDPRODUCTO = 7; DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 7");
         w->nombre()->setText("CHOCOLATE BLANCO");
         Guion g;
-        g.responder("mensaje", Boton::Aceptar);
+        g.responder("mensaje", Boton(respuesta));
+        if (respuesta == int(Boton::Si)) g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
-        QCOMPARE(g.mensajes().first().texto, productos::kProductoDesaparecido);
-        QCOMPARE(productos(), 15);
-        QVERIFY(w->Fallo_al_guardar());
-        QCOMPARE(w->nombre()->text(), QString("CHOCOLATE BLANCO"));
+        QVERIFY(!g.inesperada());
+        QCOMPARE(g.mensajes().first().texto, registro::kBorradoFuera);
+        if (respuesta == int(Boton::Si)) {
+            QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+            QCOMPARE(productos(), 16);
+            const qint64 id = w->Id_registro().toLongLong();
+            QVERIFY2(id > 16, qPrintable(QString::number(id)));
+            QCOMPARE(valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}).toString(),
+                     QString("CHOCOLATE BLANCO"));
+            // Numbered in its family, as a new product of it.
+            const int nuevo = valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}).toInt();
+            QCOMPARE(nuevo / 1000, numero / 1000);
+            QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE NUMPRODUCTO = ?", {nuevo}).toInt(), 1);
+            QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = ?", {id}).toInt(), 2);
+            QVERIFY(!w->Fallo_al_guardar());
+            QVERIFY(!w->Registro_modificado());
+        } else {
+            QCOMPARE(productos(), 15);
+            QCOMPARE(g.mensajes().size(), 1);
+            QVERIFY(w->Fallo_al_guardar());
+            QCOMPARE(w->Registro_modificado(), respuesta == int(Boton::Cancelar));
+            if (respuesta == int(Boton::Cancelar)) QCOMPARE(w->nombre()->text(), QString("CHOCOLATE BLANCO"));
+            else QVERIFY(w->nombre()->text() != "CHOCOLATE BLANCO");
+        }
     }
 
     void la_rejilla_de_proveedores_se_guarda() {

@@ -367,9 +367,6 @@ private slots:
         w->pulsarBoton("Guardar");
         QCoreApplication::processEvents();
         QVERIFY2(!c.pedidas.isEmpty(), "guarda sin preguntar");
-        // The product window refuses instead, naming the deletion (its own tests pin that): a
-        // product comes back only through "Nuevo", numbered in its family again.
-        QEXPECT_FAIL("Productos", "el producto borrado en otra parte no se vuelve a crear", Abort);
         QCOMPARE(c.pedidas.first().texto, registro::kBorradoFuera);
         bool confirmado = false;
         for (const Peticion& p : c.pedidas)
