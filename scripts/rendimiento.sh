@@ -11,6 +11,9 @@
 #                                     80 000 products, 12 000 sheets...), made first when missing
 #   scripts/rendimiento.sh --compilacion DIR   the benchmarks already built in DIR (a build
 #                                     folder such as build/), run as they are: no build step
+#   scripts/rendimiento.sh --salida DIR   keeps the benchmarks' CSV files in DIR (made; one
+#                                     folder per run): several runs' folders then give one table
+#                                     of ranges, awk -v cpu=1 -f bench/tabla.awk r1/*.csv r2/*.csv ...
 #
 # Extra arguments go to every benchmark program (e.g. --benchmark_filter=arranque).
 # Fails when a benchmark program crashes or reports an error; never because of a time.
@@ -19,6 +22,7 @@ cd "$(dirname "$0")/.."
 argumentos=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 grande=0
 compilacion=""
+guardar=""
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -26,6 +30,8 @@ while [ $# -gt 0 ]; do
     --grande) grande=1 ;;
     --compilacion) compilacion="${2:?--compilacion necesita una carpeta}"; shift ;;
     --compilacion=*) compilacion="${1#--compilacion=}" ;;
+    --salida) guardar="${2:?--salida necesita una carpeta}"; shift ;;
+    --salida=*) guardar="${1#--salida=}" ;;
     *) extra+=("$1") ;;
   esac
   shift
@@ -50,8 +56,13 @@ fi
 if [ "$grande" = 1 ]; then
   export RESTAURANTE_MUESTRA="$compilacion/bench/muestra_grande.mdb"
 fi
-salida=$(mktemp -d)
-trap 'rm -rf "$salida"' EXIT
+if [ -n "$guardar" ]; then
+  mkdir -p "$guardar"
+  salida="$(cd "$guardar" && pwd)"
+else
+  salida=$(mktemp -d)
+  trap 'rm -rf "$salida"' EXIT
+fi
 fallo=0
 for programa in "$compilacion"/bench/*_bench; do
   [ -x "$programa" ] || continue

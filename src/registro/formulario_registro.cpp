@@ -1039,6 +1039,14 @@ bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList&
 // Closing
 
 void Formulario_registro::closeEvent(QCloseEvent* e) {
+    if (cargaPendiente_) {
+        // Closed before its first load: nothing is shown yet, so nothing typed is lost (the
+        // load clears the screen anyway).
+        detenerPrimeraCarga();
+        cerrada_ = true;
+        e->accept();
+        return;
+    }
     QAction* guardar = boton("Guardar");
     if (!*modificado_ || (guardar && !guardar->isEnabled())) {
         cerrada_ = true;

@@ -280,6 +280,28 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    // A record window closed before its first load (the user closes it at once, or the program
+    // closes every window) asks nothing: nothing was shown, so nothing typed can be lost.
+    void cerrar_antes_de_la_primera_carga_data() {
+        QTest::addColumn<QString>("ventana");
+        QVERIFY(!ventanasRegistro_.isEmpty());
+        for (const QString& v : ventanasRegistro_) QTest::newRow(qPrintable(v)) << v;
+    }
+    void cerrar_antes_de_la_primera_carga() {
+        QFETCH(QString, ventana);
+        Contestador c;
+        QPointer<Formulario_registro> w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(ventana));
+        QVERIFY2(w, "la ventana no se abre");
+        QCoreApplication::processEvents();
+        auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(marco ? marco->close() : w->close());
+        QCoreApplication::processEvents();
+        QStringList pedidas;
+        for (const Peticion& p : c.pedidas) pedidas << p.titulo + ": " + p.texto.section('\n', 0, 0);
+        QVERIFY2(c.pedidas.isEmpty(), qPrintable(pedidas.join(" | ")));
+        QVERIFY(!w || !w->isVisible());
+    }
+
     // A window handed back after a record opened from it was saved in another window's detail
     // mode (a product for the sheet and yield-test windows, a sheet for the carta and menu
     // windows): "Sí" to its question saves the changes on screen as the toolbar's save does,
