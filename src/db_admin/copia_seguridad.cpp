@@ -405,11 +405,25 @@ bool prepararExtraida(const QString& extraida, const QString& carpeta, Resultado
 }
 
 // Keeps the working database under `anterior` (the one kept before goes): a second name for the
-// same file where the disk allows it, else a copy.
-bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* error) {
+// same file where the disk allows it, else a copy. The copy reads the file through `fuente`,
+// which the caller keeps open until it lets the file go: closing a second descriptor of a file
+// drops every lock the process holds on it (the engine's included).
+bool conservarAnterior(const QString& rutaBD, const QString& anterior, QFile& fuente, QString* error) {
     QFile::remove(anterior);
     if (::link(QFile::encodeName(rutaBD).constData(), QFile::encodeName(anterior).constData()) == 0) return true;
-    if (QFile::copy(rutaBD, anterior)) return true;
+    fuente.setFileName(rutaBD);
+    QFile copia(anterior);
+    // Made with the database's own permissions: the copy is no more readable than it.
+    bool copiada = fuente.open(QIODevice::ReadOnly) &&
+                   copia.open(QIODevice::WriteOnly | QIODevice::NewOnly, fuente.permissions());
+    while (copiada && !fuente.atEnd()) {
+        const QByteArray bloque = fuente.read(1 << 20);
+        copiada = !bloque.isEmpty() && copia.write(bloque) == bloque.size();
+    }
+    copiada = copiada && copia.flush() && copia.error() == QFileDevice::NoError;
+    copia.close();
+    if (copiada) return true;
+    if (copia.exists()) copia.remove();
     if (error) *error = QString("no se ha podido conservar la base de datos sustituida en '%1'.").arg(anterior);
     return false;
 }
@@ -419,6 +433,7 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QString* 
 // once the session's rights are found to be those of this very file, and is kept beside it.
 bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const QString& carpeta,
                           const QString& rutaZip, ResultadoRecuperacion& r) {
+    QFile fuente;  // closed only after the lock below is let go
     std::unique_ptr<BloqueoExclusivo> bloqueo;
     const bool existia = QFileInfo(rutaBD).isFile();
     if (existia) {
@@ -438,7 +453,7 @@ bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const 
             return false;
         }
         r.anterior = rutaAnterior(rutaBD);
-        if (!conservarAnterior(rutaBD, r.anterior, &r.detalle)) {
+        if (!conservarAnterior(rutaBD, r.anterior, fuente, &r.detalle)) {
             r.anterior.clear();
             return false;
         }

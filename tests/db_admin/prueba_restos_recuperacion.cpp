@@ -4,10 +4,57 @@
 #include "prueba_main.h"
 
 #include <QDir>
+#include <cerrno>
 #include <csignal>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+
 using namespace plataforma;
+
+namespace {
+// A disk that makes no second name for a file (hard links refused), while set.
+bool sinEnlaces = false;
+}  // namespace
+
+// The system's link(), refused while `sinEnlaces` is set: the program's own code, linked into
+// this test, calls this one.
+extern "C" int link(const char* desde, const char* hacia) noexcept {
+    if (sinEnlaces) {
+        errno = EPERM;
+        return -1;
+    }
+    using Real = int (*)(const char*, const char*);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "link"));
+    return real(desde, hacia);
+}
+
+namespace {
+// Whether another process finds the file at `ruta` locked by this one: the engine's lock bytes
+// (from its pending byte at 1 GiB, through its shared range) asked of the system with F_GETLK by
+// a child. (A child's own engine would not do: it inherits this process's record of the locks.)
+bool retenidaParaOtroProceso(const QString& ruta) {
+    const QByteArray r = QFile::encodeName(ruta);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        ::alarm(20);
+        const int fd = ::open(r.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) ::_exit(2);
+        struct flock l {};
+        l.l_type = F_WRLCK;
+        l.l_whence = SEEK_SET;
+        l.l_start = 0x40000000;
+        l.l_len = 512;
+        if (::fcntl(fd, F_GETLK, &l) != 0) ::_exit(3);
+        ::_exit(l.l_type == F_UNLCK ? 0 : 1);
+    }
+    int estado = 0;
+    return hijo > 0 && ::waitpid(hijo, &estado, 0) == hijo && WIFEXITED(estado) && WEXITSTATUS(estado) == 1;
+}
+}  // namespace
 
 // What a restore, or any run, killed part-way leaves behind, and how the next start or restore
 // removes it and nothing else.
@@ -59,6 +106,36 @@ private slots:
         QCOMPARE(registrosDeTemporales(), QStringList{});
         QCOMPARE(integridad(bd_), QString("ok"));
         QCOMPARE(contarFilas(bd_, "PRODUCTOS"), alArrancar && !sustituida ? 0 : 3);
+    }
+
+    // While the restore keeps the database it replaces (under a second name, or, on a disk that
+    // makes none, as a copy), it holds the file: another program cannot write it between the
+    // check of the session's rights and the replacement.
+    void la_base_sigue_retenida_mientras_se_conserva_data() {
+        QTest::addColumn<bool>("enlaces");
+        QTest::newRow("segundo nombre") << true;
+        QTest::newRow("copia") << false;
+    }
+    void la_base_sigue_retenida_mientras_se_conserva() {
+        QFETCH(bool, enlaces);
+        const QString zip = copiaActual();
+        cerrarConexionesLibres();
+        QVERIFY(QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const QFileDevice::Permissions permisos = QFile::permissions(bd_);
+        std::optional<bool> retenida;
+        bdadmin::establecerObservadorRecuperacion([&](bdadmin::PasoRecuperacion p) {
+            if (p == bdadmin::PasoRecuperacion::Conservada) retenida = retenidaParaOtroProceso(bd_);
+        });
+        sinEnlaces = !enlaces;
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
+        sinEnlaces = false;
+        bdadmin::establecerObservadorRecuperacion({});
+        QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Correcto);
+        QVERIFY(retenida.has_value());
+        QVERIFY2(*retenida, "otro programa puede escribir la base de datos antes de sustituirla");
+        QCOMPARE(contarFilas(r.anterior, "PRODUCTOS"), 3);
+        QCOMPARE(QFile::permissions(r.anterior), permisos);
+        QCOMPARE(integridad(r.anterior), QString("ok"));
     }
 
     // A run killed while its private folder of the system's temporary folder held a file leaves
