@@ -510,8 +510,11 @@ Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int ma
     QString linea;
     linea.reserve(fin - inicio);
     for (qsizetype i = inicio; i < fin; ++i) {
-        if (!saltoOTabulador(pegado[i])) linea += pegado[i];
-        else if (!saltoOTabulador(pegado[i - 1])) linea += u' ';
+        if (saltoOTabulador(pegado[i])) {
+            if (!saltoOTabulador(pegado[i - 1])) linea += u' ';
+        } else if (pegado[i].category() != QChar::Other_Control) {
+            linea += pegado[i];  // another control character no key types: it goes, as typed
+        }
     }
     Pegado r;
     desde = qBound(0, desde, int(texto.size()));

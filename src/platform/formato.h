@@ -189,7 +189,8 @@ Pegado pegarNumero(const QString& pegado, const QString& texto, int cursor, cons
                    QChar miles);
 // What a text box (not a number box) makes of a pasted or dropped text `pegado` put at `desde`
 // of `texto` (the box's text without the selection the paste replaces): line breaks around it
-// go and those inside become one blank (a one-line box holds one line). A box that takes only
+// go and those inside become one blank (a one-line box holds one line); another control
+// character (one no key types) goes. A box that takes only
 // some characters (`admite`, when given: a prompt's list of allowed characters, a name box that
 // takes no apostrophe) reads the paste as its keys typed: blanks around it go when the box takes
 // no blank, as typing drops them; a character inside that typing would drop would make another

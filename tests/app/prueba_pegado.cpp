@@ -15,6 +15,7 @@
 #include "platform/dialogo.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
+#include "tecleado.h"
 #include "queries/formulario_consulta.h"
 #include "queries/ventana_condiciones.h"
 #include "registro/formulario_registro.h"
@@ -83,12 +84,8 @@ QString nombre(const QWidget* w) { return nombreCampo(w); }
 // A line box's maximum length when it has none of its own (QLineEdit's default).
 constexpr int kSinMaximoQt = 32767;
 
-const QStringList kTabulados{"Rioja\tAlta", "\tRioja\t", "12\t", "Rioja\r\n\tAlta\n"};
-QString comoTecleado(const QString& pegado) {
-    static const QRegularExpression kSaltos("[\t\r\n]+");
-    static const QRegularExpression kBordes("^[\t\r\n]+|[\t\r\n]+$");
-    return QString(pegado).remove(kBordes).replace(kSaltos, " ");
-}
+const QStringList kTabulados{"Rioja\tAlta", "\tRioja\t", "12\t", "Rioja\r\n\tAlta\n", "Rio\x01ja\x7f"};
+using pruebas::comoTecleado;
 
 // The dates pasted, dropped and typed into every date box, and whether typing would drop a key of
 // it (so that the paste is refused whole): a date, its digits, blanks and a line break around it, a

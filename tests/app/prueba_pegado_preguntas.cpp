@@ -15,6 +15,7 @@
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
+#include "tecleado.h"
 #include "registro/formulario_registro.h"
 #include "shell/campos.h"
 #include "shell/comandos.h"
@@ -51,17 +52,12 @@ namespace {
 const QString kLarga(10000, QChar(u'9'));
 // The pastes: a number as a spreadsheet cell gives it (line break and all), numbers that typing
 // would turn into others, a name with letters and an apostrophe no name takes, names and numbers
-// with tabs (cells of a spreadsheet's row), a very long text.
+// with tabs (cells of a spreadsheet's row), a name holding control characters no key types, a
+// very long text.
 const QStringList kPegados{" 7 ",    "12\n",          "1.234",   "1,5",  "-5", "1e3", "Menú de Otoño", "D'Or",
-                           "12\t", "Rioja\tAlta", "\tRioja\t", kLarga};
+                           "12\t", "Rioja\tAlta", "\tRioja\t", "Rio\x01ja\x7f", kLarga};
 
-// The keys that type what a paste holds: Tab would move on and Enter accept, so none around the
-// text; inside it, a blank for each run of them, as a paste reads them.
-QString comoTecleado(const QString& pegado) {
-    static const QRegularExpression kSaltos("[\t\r\n]+");
-    static const QRegularExpression kBordes("^[\t\r\n]+|[\t\r\n]+$");
-    return QString(pegado).remove(kBordes).replace(kSaltos, " ");
-}
+using pruebas::comoTecleado;
 
 // The dates dropped on, and pasted into, each date prompt, and whether typing would drop a key of
 // it (so that both are refused whole): a date, blanks and a line break around it, a date half
