@@ -412,18 +412,11 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QFile& fu
     QFile::remove(anterior);
     if (::link(QFile::encodeName(rutaBD).constData(), QFile::encodeName(anterior).constData()) == 0) return true;
     fuente.setFileName(rutaBD);
-    QFile copia(anterior);
-    // Made with the database's own permissions: the copy is no more readable than it.
-    bool copiada = fuente.open(QIODevice::ReadOnly) &&
-                   copia.open(QIODevice::WriteOnly | QIODevice::NewOnly, fuente.permissions());
-    while (copiada && !fuente.atEnd()) {
-        const QByteArray bloque = fuente.read(1 << 20);
-        copiada = !bloque.isEmpty() && copia.write(bloque) == bloque.size();
+    // Made no more readable than the database, then given its permissions.
+    if (fuente.open(QIODevice::ReadOnly) && plataforma::copiarFicheroNuevo(fuente.handle(), anterior, nullptr)) {
+        QFile::setPermissions(anterior, fuente.permissions());
+        return true;
     }
-    copiada = copiada && copia.flush() && copia.error() == QFileDevice::NoError;
-    copia.close();
-    if (copiada) return true;
-    if (copia.exists()) copia.remove();
     if (error) *error = QString("no se ha podido conservar la base de datos sustituida en '%1'.").arg(anterior);
     return false;
 }

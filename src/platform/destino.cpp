@@ -158,19 +158,24 @@ bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* er
 }
 
 bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error) {
+    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (de < 0) {
+        if (error) *error = explicarErrorSistema(errno, QFileInfo(origen).absolutePath());
+        return false;
+    }
+    const bool copiada = copiarFicheroNuevo(de, destino, error);
+    ::close(de);
+    return copiada;
+}
+
+bool copiarFicheroNuevo(int de, const QString& destino, QString* error) {
     const QString carpeta = QFileInfo(destino).absolutePath();
-    auto fallo = [&](int codigo, const QString& ruta) {
-        if (error) *error = explicarErrorSistema(codigo, ruta);
+    auto fallo = [&](int codigo) {
+        if (error) *error = explicarErrorSistema(codigo, carpeta);
         return false;
     };
-    const int de = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_CLOEXEC);
-    if (de < 0) return fallo(errno, QFileInfo(origen).absolutePath());
     const int a = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (a < 0) {
-        const int codigo = errno;
-        ::close(de);
-        return fallo(codigo, carpeta);
-    }
+    if (a < 0) return fallo(errno);
     QByteArray bloque(1 << 16, Qt::Uninitialized);
     int codigo = 0;
     for (;;) {
@@ -190,10 +195,9 @@ bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* 
     // The data on the disk before the file counts as written (a full disk may tell only here).
     if (codigo == 0 && ::fsync(a) != 0) codigo = errno;
     if (::close(a) != 0 && codigo == 0) codigo = errno;
-    ::close(de);
     if (codigo == 0) return true;
     QFile::remove(destino);
-    return fallo(codigo, carpeta);
+    return fallo(codigo);
 }
 
 }  // namespace plataforma

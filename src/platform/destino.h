@@ -60,5 +60,9 @@ bool ponerNombreNuevo(const QString& origen, const QString& destino, QString* er
 // `error` saying why in Spanish (a full disk, a folder without permission), the system's text as
 // its detail; a copy that failed is removed.
 bool copiarFicheroNuevo(const QString& origen, const QString& destino, QString* error);
+// The same from the descriptor `origen`, read from where it stands and left open: the caller
+// closes it (closing a second descriptor of a file drops every lock the process holds on it, the
+// engine's included, so a file held locked is copied through one kept open until the lock goes).
+bool copiarFicheroNuevo(int origen, const QString& destino, QString* error);
 
 }  // namespace plataforma
