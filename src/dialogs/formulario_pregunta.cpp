@@ -69,8 +69,7 @@ public:
         const plataforma::Pegado p = plataforma::pegarTexto(c.puesto, c.base, c.desde, largo_(), anterior_.size(),
                                                             plataforma::admiteDeLista(permitidos_()));
         if (p.aviso) {
-            QMetaObject::invokeMethod(
-                caja_, [this, aviso = *p.aviso] { avisar_(aviso); }, Qt::QueuedConnection);
+            aviso_.avisar(*p.aviso, avisar_);
             return Invalid;
         }
         if (p.texto == anterior_) return Invalid;  // nothing came of it (blanks, a line break)
@@ -88,6 +87,7 @@ private:
     std::function<void(const QString&)> avisar_;
     QString anterior_;
     int inicio_ = -1;
+    mutable plataforma::AvisoDiferido aviso_{caja_};
 };
 
 // The text of a list value: numbers as the runtime writes them (locale decimal separator, no

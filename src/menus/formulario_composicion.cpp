@@ -50,7 +50,6 @@ using plataforma::px;
 
 const QString kSaltos = "\r\n\r\n";
 const QString kNuevaSiNada = "[Si desea añadir una nueva Ficha de Producción, no seleccione nada]";
-const QString kFechaVacia = "__/__/____";
 
 registro::IndiceRegistros::Lector claves(const QString& tabla, OrdenComposicion orden) {
     return registro::IndiceRegistros::deConsulta(sqlComposicion(tabla, orden, "IdMenu"));
@@ -299,7 +298,7 @@ void Formulario_composicion::Buscar_por_nombre() {
 
 void Formulario_composicion::Buscar_por_fecha() {
     const plataforma::Respuesta r =
-        shell::Preguntar_Fecha(t_.tituloBuscarFecha, t_.preguntaBuscarFecha, "##/##/####", kFechaVacia);
+        shell::Preguntar_Fecha(t_.tituloBuscarFecha, t_.preguntaBuscarFecha, "##/##/####", plataforma::kFechaVaciaMascara);
     if (r.sinRespuesta() || r.texto.isEmpty()) return;
     const QDate f = plataforma::LeerFecha(r.texto.trimmed());
     // A date compares as a date: the stored day, whatever the time part.

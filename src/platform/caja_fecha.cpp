@@ -68,17 +68,9 @@ public:
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (o != caja_) return false;
+        // A key typed goes as the mask takes it.
+        if (const std::optional<bool> t = tecleoTras(e)) tecleando_ = *t;
         switch (e->type()) {
-        case QEvent::KeyPress:
-            // A key typed goes as the mask takes it; Ctrl+V is a paste.
-            tecleando_ = !static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste);
-            break;
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::ContextMenu:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::DragEnter: tecleando_ = false; break;
         case QEvent::MouseButtonRelease:
             tecleando_ = false;
             if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton &&
@@ -86,7 +78,6 @@ public:
                 traer(QGuiApplication::clipboard()->text(QClipboard::Selection));
             break;
         case QEvent::InputMethod:
-            tecleando_ = false;
             if (const QString t = static_cast<QInputMethodEvent*>(e)->commitString(); !t.isEmpty()) traer(t);
             break;
         case QEvent::Drop: return soltar(static_cast<QDropEvent*>(e));
@@ -137,6 +128,20 @@ private:
 };
 
 }  // namespace
+
+std::optional<bool> tecleoTras(const QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress: return !static_cast<const QKeyEvent*>(e)->matches(QKeySequence::Paste);
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::DragEnter:
+    case QEvent::InputMethod: return false;
+    default: return std::nullopt;
+    }
+}
 
 void AvisoDiferido::avisar(const QString& aviso, std::function<void(const QString&)> decir) {
     if (pendiente_) return;

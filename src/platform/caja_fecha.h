@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QEvent;
 class QLineEdit;
 class QObject;
 
@@ -17,6 +19,12 @@ namespace plataforma {
 // spliced in at the place between two digits where the mouse let it go. Typed keys, the program's
 // own texts, an undo and a redo are left as the mask takes them.
 void reglaPegadoFecha(QLineEdit* caja, std::function<void(const QString& aviso)> avisar);
+
+// Whether a key is being typed into a box after the event `e` reached it: true after a key other
+// than Paste went down, false after anything that ends typing (the key's release, a mouse press, a
+// context menu, the focus, a drag, an input method); nothing when the event changes neither. What
+// a key typed brings is the key filters' to judge; anything else is a paste.
+std::optional<bool> tecleoTras(const QEvent* e);
 
 // The message of a refused change to a box, told once the change is over (the box is in the
 // middle of it when it refuses): one message for one refused change, however many steps of the

@@ -40,6 +40,17 @@ QStringList etiquetasObligatorias() {
 // The first number of the block of the family keyed `clave` (its NUMFAMILIA); 0 for none.
 qint64 inicioFamilia(const QVariant& clave) { return clave.isNull() ? 0 : plataforma::CLng(clave.toDouble()); }
 
+
+// The next free number of the family picked, by its key (`familia`: the name shown, by which a
+// family deleted meanwhile is named; `nombre`: as the message of a full block names it). Throws
+// ErrorBD when the family was deleted or its block is full.
+qint64 numeroEnFamilia(plataforma::ConexionBD& bd, const QVariant& clave, const QString& familia,
+                       const QString& nombre) {
+    const qint64 inicio = inicioFamilia(registro::claveVigente(bd, "PRODUCTOS", "NUMPRODUCTO", clave, familia));
+    const std::optional<qint64> n = siguienteNumero(bd, inicio);
+    if (!n) throw plataforma::ErrorBD(mensajeBloqueCompleto(nombre, inicio));
+    return *n;
+}
 }  // namespace
 
 const QStringList& columnasTextoFijas() {
@@ -88,12 +99,8 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
     Resultado r;
     if (renumera(nuevo, f.claveFamilia, familiaMostrada)) {
         // The family picked, by its key: its block numbers the product.
-        const qint64 inicio =
-            inicioFamilia(registro::claveVigente(bd, "PRODUCTOS", "NUMPRODUCTO", f.claveFamilia, f.familia));
-        const std::optional<qint64> n = siguienteNumero(bd, inicio);
-        if (!n) throw plataforma::ErrorBD(mensajeBloqueCompleto(f.familia, inicio));
-        r.numero = *n;
-        columnas << qMakePair(QString("NUMPRODUCTO"), QVariant(*n));
+        r.numero = numeroEnFamilia(bd, f.claveFamilia, f.familia, f.familia);
+        columnas << qMakePair(QString("NUMPRODUCTO"), QVariant(*r.numero));
     }
     for (const QString& c : columnasTextoFijas()) columnas << qMakePair(c, valorTexto(f.textos.value(c)));
     for (const CampoGenerico& g : camposDeCategoria(f.categoria))
@@ -129,17 +136,14 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
 }
 
 GuardadoProducto::Resultado GuardadoProducto::crear(plataforma::ConexionBD& bd, const ProductoNuevo& p) {
-    const qint64 inicio =
-        inicioFamilia(registro::claveVigente(bd, "PRODUCTOS", "NUMPRODUCTO", p.claveFamilia, p.familia));
+    const qint64 numero = numeroEnFamilia(bd, p.claveFamilia, p.familia, p.familia.trimmed().toUpper());
     const QVariant unidad = registro::nombreVigente(bd, "PRODUCTOS", "UNIDADES", p.claveUnidad, p.unidad.trimmed());
-    const std::optional<qint64> numero = siguienteNumero(bd, inicio);
-    if (!numero) throw plataforma::ErrorBD(mensajeBloqueCompleto(p.familia.trimmed().toUpper(), inicio));
     Resultado r;
     r.id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
-    r.numero = *numero;
+    r.numero = numero;
     bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
                 "VALUES (?, ?, ?, ?, ?)",
-                {r.id, *numero, p.nombre.trimmed().toUpper(), unidad, p.precio});
+                {r.id, numero, p.nombre.trimmed().toUpper(), unidad, p.precio});
     return r;
 }
 

@@ -253,7 +253,7 @@ void Control_cubiertos::Buscar_Fecha() {
     const QString titulo = "Búsqueda por Fecha";
     const plataforma::Respuesta r = shell::Preguntar_Fecha(
         titulo, "Introduzca la Fecha del Control de Cubiertos a localizar (en formato DD/MM/AAAA):", "##/##/####",
-        kMascaraVacia);
+        plataforma::kFechaVaciaMascara);
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const QDate d = plataforma::LeerFecha(r.texto.trimmed());
     if (!d.isValid()) {

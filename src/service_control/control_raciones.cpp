@@ -710,7 +710,7 @@ void Control_raciones::Buscar_nombre_carta() {
 void Control_raciones::Buscar_fecha_control() {
     const QString titulo = "Controles de raciones por fecha";
     const plataforma::Respuesta r = shell::Preguntar_Fecha(
-        titulo, "Introduzca la fecha del control de raciones a localizar:", "##/##/####", kMascaraVacia);
+        titulo, "Introduzca la fecha del control de raciones a localizar:", "##/##/####", plataforma::kFechaVaciaMascara);
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const QDate d = plataforma::LeerFecha(r.texto.trimmed());
     if (!d.isValid()) {
@@ -730,7 +730,7 @@ void Control_raciones::Buscar_nombre_carta_fecha_control() {
         QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const plataforma::Respuesta f = shell::Preguntar_Fecha(
-        titulo2, "Introduzca la fecha de los controles de raciones a localizar:", "##/##/####", kMascaraVacia);
+        titulo2, "Introduzca la fecha de los controles de raciones a localizar:", "##/##/####", plataforma::kFechaVaciaMascara);
     if (f.cancelada || f.texto == "|" || f.texto.isEmpty()) return;
     const QDate d = plataforma::LeerFecha(f.texto.trimmed());
     if (!d.isValid()) {

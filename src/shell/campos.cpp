@@ -33,6 +33,11 @@
 namespace shell {
 namespace {
 
+// A paste a box refused, told as the box's message.
+void avisarPegado(const QString& aviso) {
+    plataforma::MsgBox(aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
+}
+
 // The line that takes the typing of a field (the field itself, or an editable combo's line).
 QLineEdit* lineaDe(QWidget* w) {
     if (auto* l = qobject_cast<QLineEdit*>(w)) return l;
@@ -292,17 +297,7 @@ public:
 
     // Whether a key is being typed: what it brings is the key filters' to judge.
     bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::KeyPress: tecleo_ = !static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste); break;
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::ContextMenu:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::DragEnter:
-        case QEvent::InputMethod: tecleo_ = false; break;
-        default: break;
-        }
+        if (const std::optional<bool> t = plataforma::tecleoTras(e)) tecleo_ = *t;
         return false;
     }
 
@@ -316,11 +311,7 @@ private:
         return opcionesDeLinea(caja_) & (kNumerico | kSoloDigitos) ? kNumeroNoCabe.arg(largo()) : kTextoNoCabe.arg(largo());
     }
 
-    void avisar(const QString& aviso) const {
-        aviso_.avisar(aviso, [](const QString& a) {
-            plataforma::MsgBox(a, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
-        });
-    }
+    void avisar(const QString& aviso) const { aviso_.avisar(aviso, avisarPegado); }
 
     QLineEdit* caja_;
     QString anterior_;
@@ -337,7 +328,7 @@ const char* const kPropiedadFecha = "cajaFecha";
 // The box's own ValidadorCampo, installed on first use; none on a date box, whose paste the date's
 // rule judges.
 ValidadorCampo* validadorDe(QLineEdit* caja) {
-    if (caja->property(kPropiedadFecha).toBool()) return nullptr;
+    if (esCajaFecha(caja)) return nullptr;
     if (auto* v = dynamic_cast<ValidadorCampo*>(const_cast<QValidator*>(caja->validator()))) return v;
     auto* v = new ValidadorCampo(caja);
     caja->setValidator(v);
@@ -655,9 +646,7 @@ void cajaFecha(QLineEdit* caja) {
         }
     caja->setProperty(kPropiedadLongitud, QVariant());
     caja->setInputMask(plataforma::kMascaraFecha);
-    plataforma::reglaPegadoFecha(caja, [](const QString& aviso) {
-        plataforma::MsgBox(aviso, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloPegar);
-    });
+    plataforma::reglaPegadoFecha(caja, avisarPegado);
 }
 
 bool esCajaFecha(const QWidget* campo) { return campo && campo->property(kPropiedadFecha).toBool(); }

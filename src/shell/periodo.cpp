@@ -7,7 +7,6 @@
 namespace shell {
 namespace {
 
-const QString kVacia = "__/__/____";
 
 // One date prompt: the date typed, or empty when cancelled or not a valid date.
 std::optional<QPair<QString, QDate>> fecha(const QString& titulo, const QString& pregunta,
@@ -24,11 +23,11 @@ std::optional<QPair<QString, QDate>> fecha(const QString& titulo, const QString&
 
 std::optional<Periodo> Preguntar_periodo(const QString& titulo, bool proponerInicio) {
     const auto inicio =
-        fecha(titulo, "Introduzca la fecha inicial del periodo (inclusive):\n\n[" + kVacia + "] - [" + kVacia + "]");
+        fecha(titulo, "Introduzca la fecha inicial del periodo (inclusive):\n\n[" + plataforma::kFechaVaciaMascara + "] - [" + plataforma::kFechaVaciaMascara + "]");
     if (!inicio) return std::nullopt;
     for (;;) {
         const auto fin = fecha(titulo, "Introduzca la fecha final del periodo (inclusive):\n\n[" + inicio->first +
-                                           "] - [" + kVacia + "]",
+                                           "] - [" + plataforma::kFechaVaciaMascara + "]",
                                proponerInicio ? inicio->first : QString());
         if (!fin) return std::nullopt;
         if (inicio->second <= fin->second) return Periodo{inicio->first, fin->first, inicio->second, fin->second};

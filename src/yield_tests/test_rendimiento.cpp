@@ -55,7 +55,6 @@ namespace {
 
 const QString kTitulo = "Test de rendimiento";
 const QString kTituloCopia = "Guardar Test de rendimiento como ...";
-const QString kVacia = "__/__/____";
 
 const QColor kAzulClaro(192, 192, 255);
 const QColor kAzulOscuro(0, 0, 64);
@@ -856,8 +855,8 @@ void Test_rendimiento::Guardar_como() {
             kTituloCopia,
             "Mediante esta opción, se generará una copia exacta del Test de rendimiento que se está visualizando en "
             "pantalla.\n\nIntroduzca la fecha del Test de rendimiento que se va a generar:",
-            "##/##/####", kVacia, shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0);
-        if (r.cancelada || r.texto == "|" || r.texto == kVacia) return;
+            "##/##/####", plataforma::kFechaVaciaMascara, shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0);
+        if (r.cancelada || r.texto == "|" || r.texto == plataforma::kFechaVaciaMascara) return;
         fecha = plataforma::LeerFecha(r.texto);
         if (!fecha.isValid()) {
             MsgBox("Fecha incorrecta.", Icono::Exclamacion, Botones::Aceptar, kTituloCopia);
