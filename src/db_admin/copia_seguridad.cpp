@@ -102,13 +102,10 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     }
     // Never over the working database, whatever name reaches it (a link, a second name of the
     // file that another copy may be using), nor under a name the engine reads as its own.
-    const QString reservado = plataforma::destinoReservado(rutaZip, {rutaBD}, "la copia de seguridad");
-    if (!reservado.isEmpty()) {
-        r.detalle = reservado + " Elija otro nombre para la copia.";
-        return r;
-    }
     // What the engine left beside the name goes (or the copy is refused) before the long copy.
-    if (!plataforma::despejarDestino(rutaZip, &r.detalle)) return r;
+    r.detalle = plataforma::destinoNoDisponible(rutaZip, {rutaBD}, "la copia de seguridad",
+                                                " Elija otro nombre para la copia.");
+    if (!r.detalle.isEmpty()) return r;
 
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does

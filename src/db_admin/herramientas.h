@@ -65,7 +65,6 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
 // The rule of every file a job writes under a name (plataforma::destinoReservado,
 // despejarDestino and the steps that give a file its name).
 using plataforma::copiarFicheroNuevo;
-using plataforma::ficheroDelMotor;
 using plataforma::ponerNombreNuevo;
 using plataforma::reemplazarFichero;
 using plataforma::rutaSinEnlaces;

@@ -293,10 +293,8 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     }
     // Never a name the engine reads as part of a database of the program; what it left beside the
     // name goes first (or the import is refused, naming it).
-    const QString reservado = plataforma::destinoReservado(destino);
-    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
-    QString causa;
-    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
+    QString causa = plataforma::destinoNoDisponible(destino);
+    if (!causa.isEmpty()) return fallo(causa);
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
     // The template is read with what the engine keeps beside it: another program's half-done write

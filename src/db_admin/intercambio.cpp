@@ -105,10 +105,8 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     if (QFileInfo::exists(destino)) return fallo(QString("El archivo '%1' ya existe.").arg(destino));
     // Never a name the engine reads as part of the database, nor beside what it would read as
     // the new file's own.
-    const QString reservado = plataforma::destinoReservado(destino, {rutaBD});
-    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
-    QString causa;
-    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
+    QString causa = plataforma::destinoNoDisponible(destino, {rutaBD});
+    if (!causa.isEmpty()) return fallo(causa);
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
     // The file is written in a private scratch folder beside its place (one a killed run left goes

@@ -65,11 +65,9 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
-    const QString reservado = plataforma::destinoReservado(destino, {origen});
-    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
     // What the engine left beside the name goes (or the job is refused) before the copy.
-    QString causa;
-    if (!plataforma::despejarDestino(destino, &causa)) return fallo(causa);
+    if (const QString causa = plataforma::destinoNoDisponible(destino, {origen}); !causa.isEmpty())
+        return fallo(causa);
     // The copy is made and cleared in a private scratch folder beside the target (one a killed
     // run left goes at the next start), and takes the target's name only when it is complete.
     plataforma::CarpetaPrivada trabajo(fd.absolutePath());
@@ -107,6 +105,7 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     // The users and their password hashes come along: the database's own permissions.
     QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
+    QString causa;
     if (!ponerNombreNuevo(provisional, fd.absoluteFilePath(), &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }

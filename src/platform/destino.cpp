@@ -56,6 +56,10 @@ QString rutaSinEnlaces(const QString& ruta) {
     return r;
 }
 
+namespace {
+// True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
+// ("-journal", "-wal", "-shm"), links followed (of the folder and of the database), case ignored
+// (a disk that ignores it takes either spelling for the engine's file).
 bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
     if (rutaBD.isEmpty() || ruta.isEmpty()) return false;
     const QFileInfo f(ruta);
@@ -69,6 +73,7 @@ bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
     }
     return false;
 }
+}  // namespace
 
 QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien) {
     QStringList bases = tambien;
@@ -129,6 +134,14 @@ bool despejarDestino(const QString& ruta, QString* error, bool tomado) {
         }
     }
     return true;
+}
+
+QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, const QString& quien,
+                            const QString& cola) {
+    const QString reservado = destinoReservado(ruta, tambien, quien);
+    if (!reservado.isEmpty()) return reservado + cola;
+    QString causa;
+    return despejarDestino(ruta, &causa) ? QString() : causa;
 }
 
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error, bool tomado) {

@@ -28,11 +28,6 @@ void establecerBasesProtegidas(BasesProtegidas f);
 // reached through a link stays shared.
 QString rutaSinEnlaces(const QString& ruta);
 
-// True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
-// ("-journal", "-wal", "-shm"), links followed (of the folder and of the database), case ignored
-// (a disk that ignores it takes either spelling for the engine's file).
-bool ficheroDelMotor(const QString& rutaBD, const QString& ruta);
-
 // Why no job may write a file at `ruta`, or "" when one may: `ruta` is a database of the program
 // (the protected ones and `tambien`) under any name (a link, a second name of the file), which
 // `quien` ("la copia de seguridad") may not replace, or one of the engine's own files beside one of
@@ -46,6 +41,13 @@ QString destinoReservado(const QString& ruta, const QStringList& tambien = {},
 // holds (its shared memory in use, or the file at `ruta` locked) stays. False with `error` (a
 // reason to follow "...: ") naming the file that stays.
 bool despejarDestino(const QString& ruta, QString* error, bool tomado = false);
+
+// Why no job may now write the file the user named `ruta`, or "" when one may: its name is
+// reserved (destinoReservado, followed by `cola`), or something the engine left beside it cannot
+// go (despejarDestino, which removes what can). A reason to follow "...: ".
+QString destinoNoDisponible(const QString& ruta, const QStringList& tambien = {},
+                            const QString& quien = QStringLiteral("el nuevo fichero"),
+                            const QString& cola = QStringLiteral(" Elija otro nombre."));
 
 // Replaces `destino` by `origen` in one step (both in one folder), once despejarDestino has
 // cleared its name; false on failure.

@@ -135,14 +135,13 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
         if (error) *error = texto;
         return false;
     };
-    const QString reservado = destinoReservado(destino, {shell::Ruta_base_datos});
-    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
-    QString causa;
-    if (!despejarDestino(destino, &causa)) return fallo(causa);
+    if (const QString causa = destinoNoDisponible(destino, {shell::Ruta_base_datos}); !causa.isEmpty())
+        return fallo(causa);
     // Made first: a folder that does not exist or takes nothing more is told before the workbook.
     CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
     const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
+    QString causa;
     if (!escribirLibro(escrito, r, h, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
         return fallo(enLinea(causa));
     return true;

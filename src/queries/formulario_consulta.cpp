@@ -141,11 +141,11 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
         t->setIcon(b.icono);
         botones_ << t;
     }
-    connect(botones_[0], &QToolButton::clicked, this, ordenDe([this] { Imprimir(); }));
-    connect(botones_[1], &QToolButton::clicked, this, ordenDe([this] { Exportar_Xls(); }));
-    connect(botones_[2], &QToolButton::clicked, this, ordenDe([this] { Ordenar(true); }));
-    connect(botones_[3], &QToolButton::clicked, this, ordenDe([this] { Ordenar(false); }));
-    connect(botones_[4], &QToolButton::clicked, this, ordenDe([this] { Ayuda(); }));
+    connect(botones_[0], &QToolButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
+    connect(botones_[1], &QToolButton::clicked, this, plataforma::orden([this] { Exportar_Xls(); }));
+    connect(botones_[2], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(true); }));
+    connect(botones_[3], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(false); }));
+    connect(botones_[4], &QToolButton::clicked, this, plataforma::orden([this] { Ayuda(); }));
 
     panel_ = new QLabel(this);
     panel_->setObjectName(m_.nombrePanel);
@@ -168,7 +168,7 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     tabla_->setModel(modelo_);
     tabla_->hide();
     connect(tabla_, &QTableView::doubleClicked, this,
-            [this](const QModelIndex& i) { orden([this, fila = i.row()] { abrirFila(fila); }); });
+            plataforma::orden([this](const QModelIndex& i) { abrirFila(i.row()); }));
 
     espera_ = etiqueta("Label_espera", "Ejecutando la consulta ...", 8.25, true, QColor(192, 0, 0));
     espera_->setAlignment(Qt::AlignCenter);
@@ -185,10 +185,6 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, &Formulario_consulta::Timer1_Timer);
     timer_->start();
-}
-
-void Formulario_consulta::orden(const std::function<void()>& f) {
-    plataforma::ejecutarOrdenDelUsuario(f);
 }
 
 void Formulario_consulta::colocar(QWidget* w, int x, int y, int ancho, int alto) {
@@ -348,7 +344,7 @@ Consulta_predefinida::Consulta_predefinida(const Catalogo& catalogo, QWidget* pa
     ejecutar->setObjectName("Ejecutar");
     ejecutar->setToolTip("Ejecutar consulta");
     ejecutar->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    connect(ejecutar, &QToolButton::clicked, this, ordenDe([this] { Ejecutar(); }));
+    connect(ejecutar, &QToolButton::clicked, this, plataforma::orden([this] { Ejecutar(); }));
     botones_.prepend(ejecutar);
     for (int i = 0; i < botones_.size(); ++i) colocar(botones_[i], k_.xEjecutar + i * 360, 465, 375, 375);
 

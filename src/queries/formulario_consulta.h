@@ -90,16 +90,6 @@ protected:
         return "Para poder imprimir primero debe seleccionar y ejecutar la consulta deseada.";
     }
 
-    // A command of the window's buttons and grid, run as every command is: the session is looked
-    // at first, as the main window's commands and the record windows' buttons do (a database
-    // that changed since the log-in asks for it again and the command does not run; a file
-    // another program turned to WAL mode goes back to the rollback journal).
-    void orden(const std::function<void()>& f);
-    // A slot that runs `f` through orden().
-    auto ordenDe(std::function<void()> f) {
-        return [this, f = std::move(f)] { orden(f); };
-    }
-
     // The waiting label on (repainted at once, before the database is read) or off.
     void mostrarEspera(bool si);
     // A run the engine refused, called from its handler: the waiting label goes, the last

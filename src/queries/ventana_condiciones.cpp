@@ -80,7 +80,7 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
         if (columna == 0) Seleccionar_Fila(fila);
     });
     connect(condiciones_, &QTableWidget::cellDoubleClicked, this,
-            [this](int fila, int) { orden([this, fila] { Modificar_condicion(fila); }); });
+            plataforma::orden([this](int fila, int) { Modificar_condicion(fila); }));
 
     // Buttons: two columns of four.
     QStyle* st = style();
@@ -95,9 +95,9 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     quitar_ = nuevoBoton("Quitar_condicion", "Eliminar condiciones seleccionadas", st->standardIcon(QStyle::SP_TrashIcon));
     ejecutar_ = nuevoBoton("Ejecutar_consulta", "Ejecutar consulta", st->standardIcon(QStyle::SP_MediaPlay));
     quitar_->setEnabled(false);
-    connect(anadir, &QToolButton::clicked, this, ordenDe([this] { Anadir_condicion(); }));
-    connect(quitar_, &QToolButton::clicked, this, ordenDe([this] { Quitar_condicion(); }));
-    connect(ejecutar_, &QToolButton::clicked, this, ordenDe([this] { Ejecutar_consulta(); }));
+    connect(anadir, &QToolButton::clicked, this, plataforma::orden([this] { Anadir_condicion(); }));
+    connect(quitar_, &QToolButton::clicked, this, plataforma::orden([this] { Quitar_condicion(); }));
+    connect(ejecutar_, &QToolButton::clicked, this, plataforma::orden([this] { Ejecutar_consulta(); }));
     const QList<QToolButton*> izquierda{anadir, quitar_, ejecutar_, boton("Imprimir")};
     const QList<QToolButton*> derecha{boton("Exportar_Xls"), boton("Ordenar_Asc"), boton("Ordenar_Desc"),
                                       boton(QString::fromUtf8("Ayuda_añadir_receta_base"))};

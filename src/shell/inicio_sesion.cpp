@@ -191,7 +191,9 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
         if (previa->correcta()) correcto = Usuario_correcto(nombre, contrasena, &enClaro);
     }
     if (correcto) {
-        const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+        // A check just made (and passed) stands: only the users were read since.
+        const plataforma::ComprobacionBD comprobacion =
+            previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
         if (comprobacion.correcta()) {
             if (enClaro) Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
             Usuario_actual = nombre.toUpper();

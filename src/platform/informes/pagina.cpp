@@ -108,10 +108,7 @@ bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
         if (error) *error = texto;
         return false;
     };
-    const QString reservado = plataforma::destinoReservado(ruta);
-    if (!reservado.isEmpty()) return fallo(reservado + " Elija otro nombre.");
-    QString causa;
-    if (!plataforma::despejarDestino(ruta, &causa)) return fallo(causa);
+    if (const QString causa = plataforma::destinoNoDisponible(ruta); !causa.isEmpty()) return fallo(causa);
     const QString carpeta = QFileInfo(ruta).absolutePath();
     plataforma::CarpetaPrivada trabajo(carpeta);
     if (!trabajo.ok()) return fallo(trabajo.error());
@@ -139,6 +136,7 @@ bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
         return fallo(libre >= 0 && libre < 65536 ? plataforma::enLinea(plataforma::explicarErrorSistema(ENOSPC, carpeta))
                                                  : QString("no se ha podido escribir el documento."));
     }
+    QString causa;
     if (!plataforma::reemplazarFichero(escrito, ruta, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
