@@ -84,21 +84,6 @@ qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre) {
     return 0;
 }
 
-namespace {
-
-// The column `nombre` of table `tabla` as the program's schema spells it (every file the program
-// works on holds that schema); empty when the table has no such column.
-QString columnaDelEsquema(const QString& tabla, const QString& nombre) {
-    for (const plataforma::ObjetoEsquema& o : plataforma::esquemaPrograma()) {
-        if (o.nombre.compare(tabla, Qt::CaseInsensitive) != 0) continue;
-        for (const plataforma::ColumnaEsquema& c : o.columnas)
-            if (c.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return c.nombre;
-    }
-    return QString();
-}
-
-}  // namespace
-
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver) {
     // The tables this lookup serves; their columns are those of the program's schema, so a name
@@ -111,7 +96,8 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
     for (const QString& x : kTablas)
         if (x.compare(tabla, Qt::CaseInsensitive) == 0) t = x;
     if (t.isEmpty() || (tipo != "N" && tipo != "T")) return QString();
-    const QString c = columnaDelEsquema(t, campo), d = columnaDelEsquema(t, devolver);
+    // Their columns as the program's schema spells them (every file the program works on holds it).
+    const QString c = plataforma::nombreColumna(t, campo), d = plataforma::nombreColumna(t, devolver);
     if (c.isEmpty() || d.isEmpty()) return QString();
     QVariant buscado;
     QString condicion = plataforma::nombreSql(c);

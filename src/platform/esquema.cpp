@@ -494,12 +494,24 @@ const QList<ObjetoEsquema>& esquemaPrograma() {
     return esquema;
 }
 
-int longitudColumna(const QString& tabla, const QString& columna) {
+namespace {
+const ColumnaEsquema* columnaEsquema(const QString& tabla, const QString& columna) {
     const ObjetoEsquema* o = indice().value(tabla.toUpper());
-    if (!o) return 0;
+    if (!o) return nullptr;
     for (const ColumnaEsquema& c : o->columnas)
-        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) return c.longitud;
-    return 0;
+        if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+}  // namespace
+
+int longitudColumna(const QString& tabla, const QString& columna) {
+    const ColumnaEsquema* c = columnaEsquema(tabla, columna);
+    return c ? c->longitud : 0;
+}
+
+QString nombreColumna(const QString& tabla, const QString& columna) {
+    const ColumnaEsquema* c = columnaEsquema(tabla, columna);
+    return c ? c->nombre : QString();
 }
 
 const QList<ColumnaTabla>& columnasPrecioCompra() {

@@ -29,6 +29,9 @@ const QList<ObjetoEsquema>& esquemaPrograma();
 // The declared size of a text column of a table or view of the schema (names without regard to
 // case); 0 when the column has none or is not in the schema.
 int longitudColumna(const QString& tabla, const QString& columna);
+// The column `columna` of table `tabla` as the program's schema spells it (both names read with
+// case ignored); empty when the schema has no such table or column.
+QString nombreColumna(const QString& tabla, const QString& columna);
 
 // The columns of the schema that hold a purchase price per unit (a product's or a tea's, a
 // supplier's for a product or a wine, a wine's mean purchase price and a cellar movement's):

@@ -141,6 +141,7 @@ GuardadoProducto::Resultado GuardadoProducto::crear(plataforma::ConexionBD& bd, 
     Resultado r;
     r.id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");
     r.numero = numero;
+    r.unidad = unidad;
     bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
                 "VALUES (?, ?, ?, ?, ?)",
                 {r.id, numero, p.nombre.trimmed().toUpper(), unidad, p.precio});

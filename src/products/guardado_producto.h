@@ -88,6 +88,7 @@ public:
     struct Resultado {
         qint64 id = 0;
         std::optional<qint64> numero;  // the new NUMPRODUCTO, when it was given
+        QVariant unidad;               // the UNIDADES written (crear)
     };
     // Writes the product (a new one when `id` is null, or when its row was deleted meanwhile)
     // and rewrites its supplier prices, on `bd`, inside the caller's transaction, which collects

@@ -153,8 +153,9 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         registro::FilasSinRegistro sinRegistro;
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         plataforma::Transaccion t(bd);
-        const qint64 id = productos::GuardadoProducto::crear(bd, nuevo).id;
-        const QString unidadGuardada = bd.valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}).toString();
+        const productos::GuardadoProducto::Resultado r = productos::GuardadoProducto::crear(bd, nuevo);
+        const qint64 id = r.id;
+        const QString unidadGuardada = r.unidad.toString();
         t.confirmar();
         creado.producto = DatosProducto{true, id, nombre, unidadGuardada, nuevo.precio};
         creado.unidad = nuevo.claveUnidad.isNull() ? textoUnidad : unidadGuardada;

@@ -25,11 +25,6 @@ std::optional<qint64> numeroEntero(const QString& texto, bool* conDecimales) {
     return plataforma::CLng(v);
 }
 
-QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QVariant& clave,
-                               const QString& nombre) {
-    return registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clave, nombre, j.clasificaciones);
-}
-
 int escribirCabeceraFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id, bool nueva,
                           const QList<ValorColumna>& columnas) {
     QList<ValorColumna> todas = columnas;

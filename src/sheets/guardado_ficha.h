@@ -34,13 +34,6 @@ struct ValorColumna {
     QVariant valor;
 };
 
-// The classification key a header row of the set is written with: `clave`, the key the window
-// kept for the classification it shows as `nombre`; Null for none. Throws plataforma::ErrorBD
-// naming it when that classification is gone (deleted meanwhile, or a name no classification
-// holds: registro::claveVigente), so that nothing is written.
-QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QVariant& clave,
-                               const QString& nombre);
-
 // Inserts (`nueva`) or updates the header row `id` of the set with the columns given; the
 // set's RB is written on production sheets and base recipes. Returns the rows changed (0 when
 // a row to update no longer exists).

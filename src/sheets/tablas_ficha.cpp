@@ -174,12 +174,15 @@ AltaFicha clavesNuevaFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j
     return r;
 }
 
+QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QVariant& clave,
+                               const QString& nombre) {
+    return registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clave, nombre, j.clasificaciones);
+}
+
 AltaFicha altaFichaBasica(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre,
                           const QVariant& clasificacionElegida, const QVariant& precioVenta,
                           const QString& clasificacion) {
-    const qint64 idClasi =
-        registro::claveVigente(bd, j.cabecera, "idclasi_ficha", clasificacionElegida, clasificacion, j.clasificaciones)
-            .toLongLong();
+    const qint64 idClasi = clasificacionAGuardar(bd, j, clasificacionElegida, clasificacion).toLongLong();
     AltaFicha r = clavesNuevaFicha(bd, j, idClasi);
     if (!r) return r;
     bd.ejecutar(QString("INSERT INTO %1 (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha, %2, Zanet, RB) "

@@ -137,16 +137,23 @@ struct AltaFicha {
     QString error;
     explicit operator bool() const { return error.isEmpty(); }
 };
+// The classification key a header row of the set is written with: `clave`, the key the window
+// kept for the classification it shows as `nombre`; Null for none. Throws plataforma::ErrorBD
+// naming it when that classification is gone (deleted meanwhile, or a name no classification
+// holds: registro::claveVigente), so that nothing is written.
+QVariant clasificacionAGuardar(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QVariant& clave,
+                               const QString& nombre);
+
 // The keys a new sheet of classification idClasi would get, without writing.
 AltaFicha clavesNuevaFicha(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 idClasi);
 // Writes a bare new sheet (the dish that a menu, a carta or a replace-dish command creates by
 // name): NOMBREFICHA, idclasi_ficha, NUMFICHA, the sale price (a null QVariant leaves it
 // empty), Zanet 1 and the set's RB. Inside the caller's write transaction, which collects what
-// it names: the classification is the one keyed `idClasi`, picked as `clasificacion`; one
+// it names: the classification is the one keyed `clasificacionElegida`, picked as `clasificacion`; one
 // deleted meanwhile throws plataforma::ErrorBD naming it (registro::claveVigente), and nothing
 // is written.
 AltaFicha altaFichaBasica(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre,
-                          const QVariant& idClasi, const QVariant& precioVenta = {},
+                          const QVariant& clasificacionElegida, const QVariant& precioVenta = {},
                           const QString& clasificacion = QString());
 
 }  // namespace fichas
