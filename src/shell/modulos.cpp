@@ -168,12 +168,8 @@ void nombrarAplicacion() {
 void Main() {
     // No job writes under the engine's own names of the database in use or of the one the
     // settings name (which another copy of the program may have changed meanwhile).
-    static const bool protegidas = [] {
-        plataforma::establecerBasesProtegidas(
-            [] { return QStringList{Ruta_base_datos, LeerIni("Servidor", "Localizacion")}; });
-        return true;
-    }();
-    Q_UNUSED(protegidas);
+    plataforma::establecerBasesProtegidas(
+        [] { return QStringList{Ruta_base_datos, LeerIni("Servidor", "Localizacion")}; });
     // Run again after another database was chosen: nothing of the last profile lasts on it until
     // somebody logs in to it (or it has no users).
     acceso::Limpiar_perfil();
