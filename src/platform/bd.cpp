@@ -682,6 +682,20 @@ bool escrituraAMedias(const QString& ruta) {
     return rc == SQLITE_READONLY_ROLLBACK;
 }
 
+namespace {
+AvisoEscrituraAMedias& avisoEscrituraAMedias() {
+    static AvisoEscrituraAMedias a;
+    return a;
+}
+
+// A connection refused for another program's half-done write on the file at `ruta`: told.
+void avisarEscrituraAMedias(const QString& ruta) {
+    if (const AvisoEscrituraAMedias& a = avisoEscrituraAMedias()) a(ruta);
+}
+}  // namespace
+
+void establecerAvisoEscrituraAMedias(AvisoEscrituraAMedias aviso) { avisoEscrituraAMedias() = std::move(aviso); }
+
 QString mensajeEscrituraAMedias(const QString& ruta) {
     return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%1-journal') "
                    "sigue junto a ella. El programa no trabaja en ella hasta comprobarla de nuevo, lo que deshace esa "
@@ -698,7 +712,10 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
     absoluta_ = fi.absoluteFilePath();
     // The engine would undo it at this connection's first read, unseen by any check.
-    if (escrituraAMedias(absoluta_)) throw ErrorBD(mensajeEscrituraAMedias(ruta), kCodigoEscrituraAMedias);
+    if (escrituraAMedias(absoluta_)) {
+        avisarEscrituraAMedias(absoluta_);
+        throw ErrorBD(mensajeEscrituraAMedias(ruta), kCodigoEscrituraAMedias);
+    }
     Identidad actual;
     Libre libre;
     if (leerIdentidad(absoluta_, actual) && reserva().tomar(absoluta_, !soloLectura, actual, libre)) {
@@ -921,6 +938,7 @@ QVariant ConsultaPreparada::valor(int columna) const {
 
 ManejadorBD::ManejadorBD(const QString& ruta, int modo) : ruta_(QFileInfo(ruta).absoluteFilePath()) {
     if (escrituraAMedias(ruta_)) {
+        avisarEscrituraAMedias(ruta_);
         error_ = mensajeEscrituraAMedias(ruta);
         return;
     }

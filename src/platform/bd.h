@@ -73,6 +73,11 @@ inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
 bool escrituraAMedias(const QString& ruta);
 // The message of a connection refused for that reason.
 QString mensajeEscrituraAMedias(const QString& ruta);
+// Told the path of every file a connection of the program (ConexionBD, ManejadorBD) is refused
+// for that reason: set by the session, which refuses the database in use from then on until a
+// log-in on it passes the check.
+using AvisoEscrituraAMedias = std::function<void(const QString& ruta)>;
+void establecerAvisoEscrituraAMedias(AvisoEscrituraAMedias aviso);
 
 // A column of a table, by the program's own names.
 struct ColumnaSql {
