@@ -435,12 +435,15 @@ bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const 
             return false;
         }
         // The file is held: the session's rights are those of this very file (no user committed
-        // into it while the file dialog was shown).
-        try {
-            const plataforma::LecturaComprobada lectura(bloqueo->manejador());
-        } catch (const plataforma::ErrorBD& e) {
-            r.detalle = e.texto();
-            return false;
+        // into it while the file dialog was shown). A database the program refused is what the
+        // restore is for: anybody may put a backup in its place.
+        if (!acceso::baseRechazada(rutaBD)) {
+            try {
+                const plataforma::LecturaComprobada lectura(bloqueo->manejador());
+            } catch (const plataforma::ErrorBD& e) {
+                r.detalle = e.texto();
+                return false;
+            }
         }
         r.anterior = rutaAnterior(rutaBD);
         if (!conservarAnterior(rutaBD, r.anterior, fuente, &r.detalle)) {

@@ -578,12 +578,17 @@ void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
 
-LecturaComprobada::LecturaComprobada(ConexionBD& bd) : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) { empezar(); }
+LecturaComprobada::LecturaComprobada(ConexionBD& bd, GuardaLectura guarda)
+    : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) {
+    // A record window's read inside a transaction already open, or without a handle: nothing.
+    if (guarda == GuardaLectura::Omitir && (!h_ || !sqlite3_get_autocommit(h_))) return;
+    empezar(guarda);
+}
 
 LecturaComprobada::LecturaComprobada(ManejadorBD& m, const QString& ruta)
     : h_(m.h()), ruta_(ruta.isEmpty() ? m.ruta() : ruta) {
     if (!h_) throw ErrorBD("No se puede abrir la base de datos.");
-    empezar();
+    empezar(GuardaLectura::Preguntar);
 }
 
 void LecturaComprobada::leer(const char* sql) {
@@ -595,7 +600,7 @@ void LecturaComprobada::leer(const char* sql) {
         throw ErrorBD(QString::fromUtf8(sqlite3_errmsg(h_)), QString::number(sqlite3_extended_errcode(h_)));
 }
 
-void LecturaComprobada::empezar() {
+void LecturaComprobada::empezar(GuardaLectura guarda) {
     if (h_ && sqlite3_get_autocommit(h_)) {
         leer("BEGIN");
         propia_ = true;
@@ -604,7 +609,7 @@ void LecturaComprobada::empezar() {
         // The shared lock (or, in WAL mode, the snapshot) is taken by the first read and kept to
         // the end: the guard reads the state the operation reads after it.
         leer("SELECT count(*) FROM sqlite_master");
-        preguntarGuarda(ruta_, h_);
+        if (guarda == GuardaLectura::Preguntar) preguntarGuarda(ruta_, h_);
     } catch (...) {
         if (propia_) ejecutarCrudo(h_, "ROLLBACK");
         throw;
@@ -677,6 +682,20 @@ bool escrituraAMedias(const QString& ruta) {
     return rc == SQLITE_READONLY_ROLLBACK;
 }
 
+namespace {
+AvisoEscrituraAMedias& avisoEscrituraAMedias() {
+    static AvisoEscrituraAMedias a;
+    return a;
+}
+
+// A connection refused for another program's half-done write on the file at `ruta`: told.
+void avisarEscrituraAMedias(const QString& ruta) {
+    if (const AvisoEscrituraAMedias& a = avisoEscrituraAMedias()) a(ruta);
+}
+}  // namespace
+
+void establecerAvisoEscrituraAMedias(AvisoEscrituraAMedias aviso) { avisoEscrituraAMedias() = std::move(aviso); }
+
 QString mensajeEscrituraAMedias(const QString& ruta) {
     return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%1-journal') "
                    "sigue junto a ella. El programa no trabaja en ella hasta comprobarla de nuevo, lo que deshace esa "
@@ -693,7 +712,10 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
     absoluta_ = fi.absoluteFilePath();
     // The engine would undo it at this connection's first read, unseen by any check.
-    if (escrituraAMedias(absoluta_)) throw ErrorBD(mensajeEscrituraAMedias(ruta), kCodigoEscrituraAMedias);
+    if (escrituraAMedias(absoluta_)) {
+        avisarEscrituraAMedias(absoluta_);
+        throw ErrorBD(mensajeEscrituraAMedias(ruta), kCodigoEscrituraAMedias);
+    }
     Identidad actual;
     Libre libre;
     if (leerIdentidad(absoluta_, actual) && reserva().tomar(absoluta_, !soloLectura, actual, libre)) {
@@ -916,6 +938,7 @@ QVariant ConsultaPreparada::valor(int columna) const {
 
 ManejadorBD::ManejadorBD(const QString& ruta, int modo) : ruta_(QFileInfo(ruta).absoluteFilePath()) {
     if (escrituraAMedias(ruta_)) {
+        avisarEscrituraAMedias(ruta_);
         error_ = mensajeEscrituraAMedias(ruta);
         return;
     }

@@ -73,6 +73,11 @@ inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
 bool escrituraAMedias(const QString& ruta);
 // The message of a connection refused for that reason.
 QString mensajeEscrituraAMedias(const QString& ruta);
+// Told the path of every file a connection of the program (ConexionBD, ManejadorBD) is refused
+// for that reason: set by the session, which refuses the database in use from then on until a
+// log-in on it passes the check.
+using AvisoEscrituraAMedias = std::function<void(const QString& ruta)>;
+void establecerAvisoEscrituraAMedias(AvisoEscrituraAMedias aviso);
 
 // A column of a table, by the program's own names.
 struct ColumnaSql {
@@ -161,10 +166,16 @@ inline const QString kCodigoErrorSesion = "sesion";
 // state of the file the guard found, one state from the first read to the last (another program's
 // commit waits for the end of the reading, or, in WAL mode, is not seen by it). Throws as a
 // refused write does. Inside a transaction already open on `bd` it only asks the guard.
+//
+// A record window's own reads (its lists, its record and its neighbours) take the same read
+// transaction without the guard (GuardaLectura::Omitir): they show what the file holds, one state
+// of it, and nothing of it goes out; inside an open transaction, or on a connection without a
+// handle, that form does nothing.
+enum class GuardaLectura { Preguntar, Omitir };
 class ManejadorBD;
 class LecturaComprobada {
 public:
-    explicit LecturaComprobada(ConexionBD& bd);
+    explicit LecturaComprobada(ConexionBD& bd, GuardaLectura guarda = GuardaLectura::Preguntar);
     // The same on a raw handle of the program (the copy of a whole file, the lock a compaction or a
     // restore holds: inside the transaction that holds the file it only reads and asks), for the
     // path the operation named (the handle's own when empty).
@@ -174,7 +185,7 @@ public:
     LecturaComprobada& operator=(const LecturaComprobada&) = delete;
 
 private:
-    void empezar();
+    void empezar(GuardaLectura guarda);
     // Runs a statement that reads; throws ErrorBD.
     void leer(const char* sql);
     ConexionBD* bd_ = nullptr;  // none on a raw handle

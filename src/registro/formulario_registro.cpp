@@ -244,7 +244,7 @@ void Formulario_registro::Timer1_Timer() {
             // The lists and the first record are read from one state of the file: a database
             // that another program holds fails here, once, before anything else is read.
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            LecturaConsistente lectura(bd);
+            plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
             cargar_listas();
             limpiar_pantalla();
             *modificado_ = false;  // filling the lists and clearing are nothing the user typed
@@ -753,7 +753,7 @@ void Formulario_registro::Borrar_registro() {
 bool Formulario_registro::mostrarTrasPerderRegistro(const QVariant& destino, bool avisarVacia) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         Situacion s;
         if (!destino.isNull()) s = situar(bd, Paso::Actual, destino);
         if (!s.hallada) s = situar(bd, Paso::Primero, QVariant());
@@ -804,7 +804,7 @@ Formulario_registro::Situacion Formulario_registro::situar(plataforma::ConexionB
 Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::ConexionBD& bd, Paso paso,
                                                                      const QVariant& clave, IndiceRegistros& indice,
                                                                      const QString& sqlFila) {
-    LecturaConsistente lectura(bd);
+    plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
     indice.actualizar(bd);
     Situacion s;
     const int total = indice.total();
@@ -845,7 +845,7 @@ void Formulario_registro::mover(Movimiento m) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         // One state of the file from the first read to the last: a database held by another
         // program fails the step before anything on screen changes.
-        LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         Paso paso = Paso::Primero;
         switch (m) {
         case Movimiento::Primero: paso = Paso::Primero; break;
@@ -906,7 +906,7 @@ bool Formulario_registro::mostrarClave(const QVariant& id, const QString& sql, c
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         const Situacion s = situar(bd, Paso::Actual, id);
         if (!s.hallada) return false;
         mostrarRegistro(bd, s);
@@ -937,7 +937,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
             // another program holds fails here, once. Nothing on screen changes before the
             // record is known to be there.
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            LecturaConsistente lectura(bd);
+            plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
             if (!sql.isEmpty()) establecerSQL(sql, valores);
             const Situacion s = situar(bd, Paso::Actual, id);
             if (s.hallada) {
@@ -978,7 +978,7 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
     if (!sql.isEmpty()) establecerSQL(sql);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         Recorrido r(bd, sql_, valores_);
         QList<QVariant> claves;
         {
@@ -1017,7 +1017,7 @@ bool Formulario_registro::mostrarPrimero(const QString& sql, const QVariantList&
     if (!sql.isEmpty()) establecerSQL(sql, valores);
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         const Situacion s = situar(bd, Paso::Primero, QVariant());
         if (s.hallada) {
             mostrarRegistro(bd, s);

@@ -8,23 +8,6 @@
 
 namespace registro {
 
-LecturaConsistente::LecturaConsistente(plataforma::ConexionBD& bd) : bd_(bd) {
-    sqlite3* h = bd_.manejador();
-    if (!h || !sqlite3_get_autocommit(h)) return;  // already inside a transaction
-    bd_.ejecutar("BEGIN");
-    propia_ = true;
-    // The shared lock is taken by the first read, and kept until the end.
-    bd_.valor("SELECT count(*) FROM sqlite_master");
-}
-
-LecturaConsistente::~LecturaConsistente() {
-    if (!propia_) return;
-    try {
-        bd_.ejecutar("COMMIT");
-    } catch (const plataforma::ErrorBD&) {
-    }
-}
-
 namespace {
 
 // The type a column of that declared type reads as (SQLite's affinity rules, as Qt's driver

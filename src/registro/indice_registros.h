@@ -17,22 +17,9 @@ class ConexionBD;
 // this program or any other copy), so it never shows stale rows.
 namespace registro {
 
-// A read that sees one state of the file: a read transaction that holds the engine's shared
-// lock from construction to destruction. Inside an open transaction it does nothing.
-class LecturaConsistente {
-public:
-    explicit LecturaConsistente(plataforma::ConexionBD& bd);
-    ~LecturaConsistente();
-    LecturaConsistente(const LecturaConsistente&) = delete;
-    LecturaConsistente& operator=(const LecturaConsistente&) = delete;
-
-private:
-    plataforma::ConexionBD& bd_;
-    bool propia_ = false;
-};
-
 // The file change counter and page count of the database file, read through the connection's
-// own file handle; empty when they cannot be read. Read it under a LecturaConsistente.
+// own file handle; empty when they cannot be read. Read it inside one read transaction
+// (plataforma::LecturaComprobada with GuardaLectura::Omitir).
 std::optional<quint64> versionFichero(plataforma::ConexionBD& bd);
 
 // The row that `sqlFila` ("SELECT * FROM T WHERE KEY = ?") gives for `clave`, read through the
@@ -50,7 +37,7 @@ public:
     // The keys are the first column of `sql`, in its order.
     static Lector deConsulta(const QString& sql);
 
-    // Brings the list up to date with the file; run it under a LecturaConsistente.
+    // Brings the list up to date with the file; run it inside one read transaction (as above).
     void actualizar(plataforma::ConexionBD& bd);
     // Forgets the list: the next update reads it again.
     void invalidar() { version_.reset(); }

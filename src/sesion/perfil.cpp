@@ -276,6 +276,17 @@ Cambio usuariosSegunVigia(const QString& rutaBD) {
     return c;
 }
 
+// The database refused by a check (rechazarBaseEnUso): the path the program named it by,
+// absolute, and the file it named then, links followed; both empty while none is.
+struct Rechazo {
+    QString absoluta;
+    QString canonica;
+};
+Rechazo& rechazo() {
+    static Rechazo r;
+    return r;
+}
+
 Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
@@ -283,8 +294,12 @@ Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
     if (!(ahora == s.identidad)) return Cambio::Sustituida;
     // Another program's half-done write on it: no connection of the program undoes it, the check
-    // of the start-up does, before it judges the file again.
-    if (!h && plataforma::escrituraAMedias(rutaBD)) return Cambio::EscrituraAMedias;
+    // of the start-up does, before it judges the file again; until a log-in on it passes that
+    // check, the file is refused.
+    if (!h && plataforma::escrituraAMedias(rutaBD)) {
+        rechazarBaseEnUso(rutaBD);
+        return Cambio::EscrituraAMedias;
+    }
     // Outside an operation that holds the file, a file another program turned to WAL mode goes
     // back to the rollback journal.
     if (!h) devolverAlDiario(rutaBD);
@@ -334,8 +349,30 @@ void pedirInicioSesion() {
     });
 }
 
+QString mensajeRechazo(const QString& rutaBD) {
+    return "La base de datos en uso ('" + rutaBD +
+           "') no ha pasado la comprobación del programa: no se escribe en ella ni se imprime o exporta nada de "
+           "ella hasta que se inicie sesión en una base de datos que la pase. Recupere la base de datos de una "
+           "copia de seguridad o elija otra.";
+}
+
+// True when `ruta` names the database in use: the path the shell names it by now (the same
+// path, or the same file), or the file of the session.
+bool nombraLaBaseEnUso(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    const QFileInfo enUso(rutaEnUso());
+    if (!enUso.filePath().isEmpty()) {
+        if (fi.absoluteFilePath() == enUso.absoluteFilePath()) return true;
+        const QString c = fi.canonicalFilePath();
+        if (!c.isEmpty() && c == enUso.canonicalFilePath()) return true;
+    }
+    return !sesion().ruta.isEmpty() && esLaBaseEnUso(ruta);
+}
+
 // The guard of every write and every print or export of the database in use.
 QString guardaSesion(const QString& ruta, sqlite3* h) {
+    // A refused database, whoever logged in to it and whatever its users table holds.
+    if (baseRechazada(ruta)) return mensajeRechazo(ruta);
     const Sesion& s = sesion();
     if (s.ruta.isEmpty() || !esLaBaseEnUso(ruta)) return {};
     const Cambio c = cambioEn(ruta, h);
@@ -346,18 +383,48 @@ QString guardaSesion(const QString& ruta, sqlite3* h) {
 
 bool vigenteEn(const QString& rutaBD) { return cambioEn(rutaBD) == Cambio::Ninguno; }
 
-}  // namespace
-
-void enlazarSesion(EnlaceSesion e) { enlace() = std::move(e); }
-
-void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
+// The session's guard, its check of every command and its ear for the connections refused for a
+// half-done write, installed once.
+void instalarGuarda() {
     static const bool guarda = [] {
         plataforma::establecerGuardaBD(guardaSesion);
         // Every command of the user looks first as well.
         plataforma::establecerComprobacionOrden(comprobarSesion);
+        plataforma::establecerAvisoEscrituraAMedias([](const QString& ruta) {
+            if (nombraLaBaseEnUso(ruta)) rechazarBaseEnUso(rutaEnUso().isEmpty() ? ruta : rutaEnUso());
+        });
         return true;
     }();
     Q_UNUSED(guarda);
+}
+
+}  // namespace
+
+void enlazarSesion(EnlaceSesion e) {
+    enlace() = std::move(e);
+    instalarGuarda();
+}
+
+void rechazarBaseEnUso(const QString& rutaBD) {
+    if (rutaBD.isEmpty()) return;
+    instalarGuarda();
+    const QFileInfo fi(rutaBD);
+    rechazo() = {fi.absoluteFilePath(), fi.canonicalFilePath()};
+}
+
+bool baseRechazada(const QString& rutaBD) {
+    const Rechazo& r = rechazo();
+    if (r.absoluta.isEmpty() || rutaBD.isEmpty()) return false;
+    const QFileInfo fi(rutaBD);
+    if (fi.absoluteFilePath() == r.absoluta) return true;
+    const QString canonica = fi.canonicalFilePath();
+    return !canonica.isEmpty() && canonica == r.canonica;
+}
+
+void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
+    instalarGuarda();
+    // A log-in: whatever was refused before is judged by the check that preceded it.
+    rechazo() = {};
     Sin_usuario = false;
     const bool pedido = sesion().reinicioPedido;
     vigia().cerrar();

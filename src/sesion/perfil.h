@@ -116,6 +116,19 @@ bool sesionVigente();
 bool comprobarSesion();
 // Forgets the database logged in on (the rights stay as they are): the main window is gone.
 void cerrarSesion();
+// The database in use refused by a check of the program: the start-up or a log-in found it not
+// of the program's format (a table missing, another program's trigger, damaged...), or a
+// command's check or a connection of the program found another program's half-done write on it,
+// which only a check may undo. From then on, whatever its users table holds, no write on that
+// file passes the gate and no print, query or export reads it (each refused with a message that
+// says why; the windows still show what it holds), until a log-in on a file that passes the
+// check: a session begun (abrirSesion) ends the refusal, and a start-up or a log-in whose check
+// refused the file refuses it again once its session is open. It is kept by the path the
+// program names the database by (a link stays a link: whatever file it names later stays
+// refused) and outlives the session (Limpiar_perfil, cerrarSesion).
+void rechazarBaseEnUso(const QString& rutaBD);
+// True while the file at `rutaBD` is the refused database.
+bool baseRechazada(const QString& rutaBD);
 // The identity of the file a path names now (device and inode, links followed).
 struct IdentidadFichero {
     quint64 dispositivo = 0;

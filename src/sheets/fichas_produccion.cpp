@@ -217,7 +217,7 @@ void Fichas_de_Produccion::cargar_listas() { leerListas(true); }
 void Fichas_de_Produccion::leerListas(bool escandallo) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        registro::LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         const bool antes = Registro_modificado();
         editor_->cargar_listas(bd, escandallo);
         establecerModificado(antes);
@@ -231,7 +231,7 @@ bool Fichas_de_Produccion::leerAntesDeNuevo() {
     // another program holds is found out first, while the sheet is still on screen.
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        registro::LecturaConsistente lectura(bd);
+        plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
         return true;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);

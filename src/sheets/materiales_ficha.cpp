@@ -244,7 +244,7 @@ void PanelMateriales::vaciarElegidos() {
 
 const QList<MaterialCatalogo>& PanelMateriales::catalogoActual(plataforma::ConexionBD& bd) {
     // Read again only when the file has changed since (any write moves its change counter).
-    registro::LecturaConsistente lectura(bd);
+    plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
     const std::optional<quint64> version = registro::versionFichero(bd);
     if (!version || !versionCatalogo_ || *version != *versionCatalogo_ || rutaCatalogo_ != bd.ruta()) {
         catalogo_ = leerCatalogoMateriales(bd);

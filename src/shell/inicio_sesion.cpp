@@ -166,6 +166,9 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // A file that is not of the program's format is told (its cause named), the log-in closes
     // and the main window shows with the data menus disabled.
     auto formatoIncorrecto = [&cerrarVentana](const plataforma::ComprobacionBD& comprobacion) {
+        // Refused (a file another program holds was not looked at): nothing is written into it,
+        // printed or exported from it until a log-in on it passes the check.
+        if (comprobacion.estado != plataforma::ComprobacionBD::EnUso) rechazarBaseEnUso(shell::Ruta_base_datos);
         shell::avisarBaseNoValida(comprobacion);
         shell::MDI* mdi = shell::MDI::instancia();
         if (!mdi) {
@@ -195,7 +198,6 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
         const plataforma::ComprobacionBD comprobacion =
             previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
         if (comprobacion.correcta()) {
-            if (enClaro) Usuario_correcto(nombre, contrasena);  // a password kept in clear becomes a hash now
             Usuario_actual = nombre.toUpper();
             // The main window is loaded now, while the log-in is still open (with its own
             // access key check at the first start).
@@ -205,6 +207,9 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
                 return Resultado::Terminado;
             }
             Ver_perfiles_usuario(Usuario_actual);
+            // A password kept in clear becomes a hash now, once the session on the file that
+            // passed the check is open (a file refused before is no longer).
+            if (enClaro) Usuario_correcto(nombre, contrasena);
             cerrarVentana();
             mdi->mostrar();
             return Resultado::Usuario;
@@ -235,6 +240,9 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
     abrirSesion(shell::Ruta_base_datos, true);
     if (!comprobacion.correcta()) {
+        // The master log-in too: nothing is written into a refused file, printed or exported
+        // from it, until a log-in on it passes the check.
+        if (comprobacion.estado != plataforma::ComprobacionBD::EnUso) rechazarBaseEnUso(shell::Ruta_base_datos);
         shell::avisarBaseNoValida(comprobacion);
         shell::Deshabilitar_menus();
     }
@@ -265,11 +273,12 @@ void Cambiar_usuario() {
         try {
             leerUsuarios();
         } catch (const plataforma::ErrorBD& e) {
-            // Another program's half-done write on the file: the check undoes it (no connection of
-            // the program does), and the users are read again; the log-in judges the file.
+            // Another program's half-done write on the file, which refuses it: the start-up's check
+            // undoes it (no connection of the program does) and judges the file, then the log-in
+            // is asked when it has users, as after a command of the session that finds one.
             if (e.codigo() != plataforma::kCodigoEscrituraAMedias) throw;
-            plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
-            leerUsuarios();
+            shell::Iniciar_de_nuevo();
+            return;
         }
     } catch (const plataforma::ErrorBD& e) {
         // The working database is now the one Fichero.INI names, which nobody has logged in to:

@@ -240,6 +240,9 @@ void Main() {
         }
     }
     if (hayUsuarios) {
+        // A file the check refused while the users were read stays refused until a log-in on it
+        // passes the log-in's own check.
+        if ((!legible || releida) && !comprobacion.correcta()) acceso::rechazarBaseEnUso(Ruta_base_datos);
         acceso::Mostrar_login();
         return;
     }
@@ -247,8 +250,10 @@ void Main() {
     if (!mdi) return;
     acceso::Perfil_administrador();
     if (!legible || !comprobacion.correcta()) {
-        // The rights last only while the file stays the one found without users.
+        // The rights last only while the file stays the one found without users, and nothing
+        // is written into it, printed or exported from it while it is refused.
         acceso::abrirSesion(Ruta_base_datos, false, true);
+        acceso::rechazarBaseEnUso(Ruta_base_datos);
         // The check names why (damaged, not of the program's format, what it holds of its own);
         // a file whose users cannot be read though it passes is of the wrong format.
         if (comprobacion.correcta())

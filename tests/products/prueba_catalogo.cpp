@@ -239,7 +239,7 @@ private slots:
         registro::IndiceRegistros indice([](ConexionBD& bd) { return clavesPorNumero(bd); });
         {
             ConexionBD bd(bd_);
-            registro::LecturaConsistente l(bd);
+            plataforma::LecturaComprobada l(bd, plataforma::GuardaLectura::Omitir);
             QVERIFY(registro::versionFichero(bd).has_value());
             indice.actualizar(bd);
         }
@@ -248,7 +248,7 @@ private slots:
         QCOMPARE(indice.posicion(13), -1);  // the tea
         {
             ConexionBD bd(bd_);
-            registro::LecturaConsistente l(bd);
+            plataforma::LecturaComprobada l(bd, plataforma::GuardaLectura::Omitir);
             indice.actualizar(bd);
         }
         QCOMPARE(indice.lecturas(), 1);
@@ -256,7 +256,7 @@ private slots:
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (30, 'QUESO AZUL', 1000)");
         {
             ConexionBD bd(bd_);
-            registro::LecturaConsistente l(bd);
+            plataforma::LecturaComprobada l(bd, plataforma::GuardaLectura::Omitir);
             indice.actualizar(bd);
         }
         QCOMPARE(indice.lecturas(), 2);
@@ -270,7 +270,7 @@ private slots:
         registro::IndiceRegistros indice([](ConexionBD& bd) { return clavesPorNumero(bd); });
         for (int i = 0; i < 2; ++i) {
             ConexionBD bd(bd_);
-            registro::LecturaConsistente l(bd);
+            plataforma::LecturaComprobada l(bd, plataforma::GuardaLectura::Omitir);
             QVERIFY(!registro::versionFichero(bd));
             indice.actualizar(bd);
         }

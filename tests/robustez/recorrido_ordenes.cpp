@@ -133,11 +133,32 @@ QMenu* menuAbierto() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// The keys of the window's toolbar: a record window's own, or those of every toolbar of another
+// window.
+QList<QAction*> accionesBarra(QWidget* w) {
+    if (auto* r = qobject_cast<Formulario_registro*>(w)) return r->Toolbar1()->actions();
+    QList<QAction*> acciones;
+    for (QToolBar* b : hijos<QToolBar>(w)) acciones << b->actions();
+    return acciones;
+}
+
+// A key of the toolbar (`menu`: an entry of a key's drop-down menu) by its name.
+QAction* accionBarra(QWidget* w, const QString& nombre, bool menu) {
+    if (auto* r = qobject_cast<Formulario_registro*>(w)) return menu ? r->entradaMenu(nombre) : r->boton(nombre);
+    for (QAction* a : accionesBarra(w)) {
+        if (!menu && !a->menu() && a->objectName() == nombre) return a;
+        if (menu && a->menu())
+            for (QAction* e : a->menu()->actions())
+                if (e->objectName() == nombre) return e;
+    }
+    return nullptr;
+}
+
 // The commands found on a window, by name. A command that opens a pop-up menu adds the menu's
 // entries when it runs.
-QStringList ordenesDe(Formulario_registro* w) {
+QStringList ordenesDe(QWidget* w) {
     QStringList r;
-    for (QAction* a : w->Toolbar1()->actions()) {
+    for (QAction* a : accionesBarra(w)) {
         if (a->objectName().isEmpty() || !a->isEnabled()) continue;
         if (a->menu()) {
             for (QAction* e : a->menu()->actions())
@@ -146,7 +167,8 @@ QStringList ordenesDe(Formulario_registro* w) {
             r << "barra:" + a->objectName();
         }
     }
-    const QList<QWidget*> campos = w->camposDatos();
+    auto* registro = qobject_cast<Formulario_registro*>(w);
+    const QList<QWidget*> campos = registro ? registro->camposDatos() : QList<QWidget*>();
     for (QAbstractButton* b : hijos<QAbstractButton>(w)) {
         if (qobject_cast<QToolBar*>(b->parentWidget()) || !b->isEnabled()) continue;
         if (qobject_cast<QCheckBox*>(b) && campos.contains(b)) continue;  // a tick of the record
@@ -245,7 +267,7 @@ QString diferencias(const QStringList& a, const QStringList& b) {
 
 // The commands of every tab of the window: those on a tab not shown carry the tab they need
 // ("en:<tabs>:<i>|<command>"), which is chosen before the command runs.
-QStringList ordenesConSolapas(Formulario_registro* w) {
+QStringList ordenesConSolapas(QWidget* w) {
     QStringList r = ordenesDe(w);
     for (QTabWidget* s : hijos<QTabWidget>(w)) {
         const int actual = s->currentIndex();
@@ -265,7 +287,7 @@ QStringList ordenesConSolapas(Formulario_registro* w) {
 }
 
 // Chooses the tab a command needs (outside the lock) and gives the command itself.
-QString elegirSolapa(Formulario_registro* w, const QString& id) {
+QString elegirSolapa(QWidget* w, const QString& id) {
     if (!id.startsWith("en:")) return id;
     const int barra = int(id.indexOf('|'));
     const QStringList p = id.left(barra).split(':');
@@ -282,17 +304,17 @@ void cerrarMenus() {
 
 // Runs the command `id` on the window; pop-up entries it opens are added to `mas`. False when
 // the command is not there (any more) on this window.
-bool ejecutar(Formulario_registro* w, const QString& id, QStringList* mas) {
+bool ejecutar(QWidget* w, const QString& id, QStringList* mas) {
     const QStringList p = id.split(':');
     const QString tipo = p.value(0);
     if (tipo == "barra") {
-        QAction* a = w->boton(p.value(1));
+        QAction* a = accionBarra(w, p.value(1), false);
         if (!a || !a->isEnabled()) return false;
         a->trigger();
         return true;
     }
     if (tipo == "menu") {
-        QAction* a = w->entradaMenu(p.value(1));
+        QAction* a = accionBarra(w, p.value(1), true);
         if (!a) return false;
         a->trigger();
         return true;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
 namespace registro {
 class Formulario_registro;
 }
@@ -85,13 +86,14 @@ QStringList foto(registro::Formulario_registro* w);
 QString diferencias(const QStringList& a, const QStringList& b);
 
 // The commands of every tab of the window, by name: those on a tab not shown carry the tab they
-// need ("en:<tabs>:<i>|<command>"), which `elegirSolapa` chooses before the command runs.
-QStringList ordenesConSolapas(registro::Formulario_registro* w);
+// need ("en:<tabs>:<i>|<command>"), which `elegirSolapa` chooses before the command runs. A
+// window that is not a record window gives the keys of its toolbars, named, with the rest.
+QStringList ordenesConSolapas(QWidget* w);
 // Chooses the tab a command needs (outside the lock) and gives the command itself.
-QString elegirSolapa(registro::Formulario_registro* w, const QString& id);
+QString elegirSolapa(QWidget* w, const QString& id);
 // Runs the command `id` on the window; pop-up entries it opens are added to `mas`. False when
 // the command is not there (any more) on this window.
-bool ejecutar(registro::Formulario_registro* w, const QString& id, QStringList* mas);
+bool ejecutar(QWidget* w, const QString& id, QStringList* mas);
 // The entries of the pop-up menus a command opened, added to the commands still to run, on the
 // same tab as the command.
 void anadirEmergentes(QStringList& ordenes, const QString& id, const QStringList& emergentes);
