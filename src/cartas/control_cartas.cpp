@@ -138,7 +138,7 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     timer_->setSingleShot(true);
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, [this] {
-        plataforma::ejecutarOrden([this] {
+        plataforma::ejecutarAvisandoErrores([this] {
             Preparar_tabla_fichas();
             Visualizar_composicion_Carta();
         });

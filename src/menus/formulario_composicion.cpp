@@ -134,10 +134,6 @@ registro::Formulario_registro::Situacion Formulario_composicion::situar(platafor
     return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM " + t_.tabla + " WHERE IdMenu = ?");
 }
 
-void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
-    plataforma::ejecutarOrdenDelUsuario(orden);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -165,7 +161,8 @@ void Formulario_composicion::conectarControles() {
         {bajar_, &Formulario_composicion::Bajar_ficha_Click},
         {quitarFichas_, &Formulario_composicion::Quitar_fichas_Click}};
     for (const auto& [b, orden] : botones)
-        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, o = orden] { plataforma::ejecutarOrdenDelUsuario([this, o] { (this->*o)(); }); });
     connect(fichas_, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
     connect(fichas_, &RejillaMenu::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
     connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
@@ -267,7 +264,7 @@ bool Formulario_composicion::puedeImprimir(bool deFichas) {
 }
 
 void Formulario_composicion::botonPropio(const QString& clave) {
-    ejecutarOrden([this, &clave] {
+    plataforma::ejecutarOrdenDelUsuario([this, &clave] {
         if (clave != "Guardar_como") return botonComposicion(clave);
         avisoCambiosSinPermiso();
         if (!Preguntar_guardar_cambios(false)) return;
@@ -280,7 +277,7 @@ void Formulario_composicion::botonPropio(const QString& clave) {
 }
 
 void Formulario_composicion::menuPropio(const QString& clave) {
-    ejecutarOrden([this, &clave] {
+    plataforma::ejecutarOrdenDelUsuario([this, &clave] {
         if (clave == t_.claveBuscarNombre) Buscar_por_nombre();
         else if (clave == t_.claveBuscarFecha) Buscar_por_fecha();
         else menuComposicion(clave);

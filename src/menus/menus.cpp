@@ -296,7 +296,8 @@ void Menus::construir() {
         {verCliente_, &Menus::Command1_Click}, {anadirVino_, &Menus::Anadir_vino_Click},
         {quitarVino_, &Menus::Quitar_vino_Click}};
     for (const auto& [b, orden] : botones)
-        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
+        connect(b, &QToolButton::clicked, this,
+                [this, o = orden] { plataforma::ejecutarOrdenDelUsuario([this, o] { (this->*o)(); }); });
 
     // Cost and what-if price.
     shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);

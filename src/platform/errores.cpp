@@ -414,11 +414,11 @@ void despuesDeLaOrden(std::function<void()> accion) {
     if (primera && ordenesEnCurso() == 0) hacerPendientesLuego();
 }
 
-bool ejecutarOrden(const std::function<void()>& orden) {
+bool ejecutarAvisandoErrores(const std::function<void()>& paso) {
     bool hecha = false;
     ++ordenesEnCurso();
     try {
-        orden();
+        paso();
         hecha = true;
     } catch (const std::exception& e) {
         avisarError(e);
@@ -441,9 +441,9 @@ void establecerComprobacionOrden(ComprobacionOrden comprobacion) { comprobacionO
 
 bool ejecutarOrdenDelUsuario(const std::function<void()>& orden) {
     // Inside a command the check was made when that command began.
-    if (ordenesEnCurso() > 0 || !comprobacionOrden()) return ejecutarOrden(orden);
+    if (ordenesEnCurso() > 0 || !comprobacionOrden()) return ejecutarAvisandoErrores(orden);
     bool vigente = false;
-    const bool hecha = ejecutarOrden([&] {
+    const bool hecha = ejecutarAvisandoErrores([&] {
         vigente = comprobacionOrden()();
         if (vigente) orden();
     });

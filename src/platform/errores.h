@@ -93,10 +93,12 @@ void avisarError(const std::exception& e);
 // as it was when the step told an error.
 int erroresAvisados();
 
-// Runs one command of the user. A database, file, report or memory error it lets out is told
-// (avisarError) and the command ends there: nothing of it reaches the event loop. False when
-// the command ended on an error.
-bool ejecutarOrden(const std::function<void()>& orden);
+// Runs `paso` telling the errors it lets out: a database, file, report or memory error is told
+// (avisarError) and the step ends there; nothing of it reaches the event loop. No check is asked:
+// a step of the program (a window's first load, giving up declined changes) or of the log-in,
+// and every command of the user inside ejecutarOrdenDelUsuario. While it runs, a command of the
+// user it starts belongs to it and is not checked again. False when it ended on an error.
+bool ejecutarAvisandoErrores(const std::function<void()>& paso);
 
 // The check every command of the user passes before it runs, set by the session: false when the
 // command may not run (the file logged in on changed; the log-in has been asked again).
@@ -104,14 +106,14 @@ using ComprobacionOrden = std::function<bool()>;
 void establecerComprobacionOrden(ComprobacionOrden comprobacion);
 // The seam of every command of the user, whatever window and control it comes from (a menu entry,
 // a toolbar key, a button, a grid's click, a list): the check above first, then the command as
-// ejecutarOrden runs it. A command run inside another (a step of the command that opened a
-// window, a signal a command sent) belongs to that one, checked once. False when the check
-// refused it or it ended on an error.
+// ejecutarAvisandoErrores runs it. A command run inside another (a step of the command that
+// opened a window, a signal a command sent) belongs to that one, checked once. False when the
+// check refused it or it ended on an error.
 bool ejecutarOrdenDelUsuario(const std::function<void()>& orden);
 
 // An action left for the end of the command now running (at the end of the innermost
-// ejecutarOrden, after its messages), or, asked outside any command, run from the event loop
-// once no modal window waits for an answer. Only from the application's thread.
+// ejecutarAvisandoErrores, after its messages), or, asked outside any command, run from the event
+// loop once no modal window waits for an answer. Only from the application's thread.
 void despuesDeLaOrden(std::function<void()> accion);
 
 // A slot that runs `f` as a command of the user (ejecutarOrdenDelUsuario) with as many of the

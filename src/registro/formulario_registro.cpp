@@ -239,7 +239,7 @@ void Formulario_registro::Timer1_Timer() {
     cargaPendiente_ = false;
     QApplication::restoreOverrideCursor();  // the hourglass of the load
     plataforma::RelojArena espera;
-    const bool cargada = plataforma::ejecutarOrden([&] {
+    const bool cargada = plataforma::ejecutarAvisandoErrores([&] {
         {
             // The lists and the first record are read from one state of the file: a database
             // that another program holds fails here, once, before anything else is read.
@@ -260,7 +260,7 @@ void Formulario_registro::Timer1_Timer() {
     });
     if (!cargada) {
         // Nothing half shown stays, and closing the window asks nothing about it.
-        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        plataforma::ejecutarAvisandoErrores([this] { limpiar_pantalla(); });
         *modificado_ = false;
     }
 }
@@ -383,7 +383,7 @@ Formulario_registro::EnOrden::EnOrden(Formulario_registro& f) : f_(f) {
 Formulario_registro::EnOrden::~EnOrden() {
     if (--f_.ordenes_ != 0) return;
     // The command is over: what the user chose not to keep and no step replaced goes now.
-    if (f_.descartePendiente_ && !f_.cerrada_) plataforma::ejecutarOrden([this] { f_.descartarCambios(); });
+    if (f_.descartePendiente_ && !f_.cerrada_) plataforma::ejecutarAvisandoErrores([this] { f_.descartarCambios(); });
     f_.cedido_ = false;
 }
 
@@ -958,7 +958,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     // it never had.
     establecerSQL(sqlAntes, valoresAntes);
     if (nueva) {
-        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        plataforma::ejecutarAvisandoErrores([this] { limpiar_pantalla(); });
         *modificado_ = false;
         cerrarMarco();
     } else if (mostrado) {

@@ -176,8 +176,8 @@ void EditorFicha::construir() {
     auto* pvj = qobject_cast<QLineEdit*>(campo("PVP_jugar"));
     // Figures worked out as each key is typed: no command of the user, so no session check (a
     // look at the file) per key; an error still reaches the user as a command's does.
-    connect(pj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarOrden([this] { jugar(false); }); });
-    connect(pvj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarOrden([this] { jugar(true); }); });
+    connect(pj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarAvisandoErrores([this] { jugar(false); }); });
+    connect(pvj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarAvisandoErrores([this] { jugar(true); }); });
 
     connect(productos_, &VistaComposicion::editado, this, [this] { marcar(); });
     connect(productos_, &VistaComposicion::lineasCambiadas, this, [this] { Calcular_coste_de_la_ficha(); });

@@ -63,13 +63,13 @@ private slots:
         QCOMPARE(g.mensajes()[0].detalle, QString("sin memoria de prueba"));
     }
 
-    // A command run through ejecutarOrden tells its own error and the caller goes on.
+    // A command run through ejecutarAvisandoErrores tells its own error and the caller goes on.
     void orden_que_falla() {
         Guion g;
         g.aceptarMensajesSinGuion(true);
         const int antes = erroresAvisados();
-        QVERIFY(!ejecutarOrden([] { throw ErrorBD("attempt to write a readonly database", "8"); }));
-        QVERIFY(ejecutarOrden([] {}));
+        QVERIFY(!ejecutarAvisandoErrores([] { throw ErrorBD("attempt to write a readonly database", "8"); }));
+        QVERIFY(ejecutarAvisandoErrores([] {}));
         QCOMPARE(erroresAvisados(), antes + 1);
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes()[0].titulo, QString("Error Nº 8"));
