@@ -435,13 +435,24 @@ ComprobacionOrden& comprobacionOrden() {
     static ComprobacionOrden c;
     return c;
 }
+
+ObservadorOrdenes& observadorOrdenes() {
+    static ObservadorOrdenes o;
+    return o;
+}
 }  // namespace
 
 void establecerComprobacionOrden(ComprobacionOrden comprobacion) { comprobacionOrden() = std::move(comprobacion); }
 
-bool ejecutarOrdenDelUsuario(const std::function<void()>& orden) {
+ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador) {
+    return std::exchange(observadorOrdenes(), std::move(observador));
+}
+
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada) {
     // Inside a command the check was made when that command began.
-    if (ordenesEnCurso() > 0 || !comprobacionOrden()) return ejecutarAvisandoErrores(orden);
+    if (ordenesEnCurso() > 0) return ejecutarAvisandoErrores(orden);
+    if (observadorOrdenes()) observadorOrdenes()(declarada);
+    if (!comprobacionOrden()) return ejecutarAvisandoErrores(orden);
     bool vigente = false;
     const bool hecha = ejecutarAvisandoErrores([&] {
         vigente = comprobacionOrden()();

@@ -17,12 +17,12 @@ class QEvent;
 // what the user can do, and keeps the library's text in the message box's details. This file is the one place
 // that turns those texts into Spanish.
 //
-// Every command of a window runs through `ejecutarOrdenDelUsuario` (or a slot made by `orden`):
-// the command check comes first (the session's), then a database or file error it lets out is
-// told in a message and the command ends there.
+// Every command of a window runs through `ejecutarOrdenDelUsuario`, declared with the gesture
+// that reaches it (conectarOrden and ordenAlEvento in ordenes.h): the command check comes first
+// (the session's), then a database or file error it lets out is told in a message and the
+// command ends there.
 //
-//     connect(boton, &QPushButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
-//     plataforma::ejecutarOrdenDelUsuario([&] { ... });
+//     plataforma::conectarOrden(boton, &QPushButton::clicked, this, [this] { Imprimir(); });
 namespace plataforma {
 
 class ErrorBD;
@@ -107,9 +107,16 @@ void establecerComprobacionOrden(ComprobacionOrden comprobacion);
 // The seam of every command of the user, whatever window and control it comes from (a menu entry,
 // a toolbar key, a button, a grid's click, a list): the check above first, then the command as
 // ejecutarAvisandoErrores runs it. A command run inside another (a step of the command that
-// opened a window, a signal a command sent) belongs to that one, checked once. False when the
-// check refused it or it ended on an error.
-bool ejecutarOrdenDelUsuario(const std::function<void()>& orden);
+// opened a window, a signal a command sent) belongs to that one, checked once. `declarada` is
+// the name the command was declared under (ordenes.h; the main window's command table names its
+// own). False when the check refused it or it ended on an error.
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada = QString());
+
+// Told, as each outermost command of the user begins (before its check), the name it was
+// declared under, empty for one run without a declaration. For the tests; returns the observer
+// it replaces.
+using ObservadorOrdenes = std::function<void(const QString& declarada)>;
+ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador);
 
 // An action left for the end of the command now running (at the end of the innermost
 // ejecutarAvisandoErrores, after its messages), or, asked outside any command, run from the event
