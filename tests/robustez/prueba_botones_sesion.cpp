@@ -39,7 +39,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -368,6 +367,18 @@ void cerrarMenus() {
     while (QWidget* p = QApplication::activePopupWidget()) p->close();
 }
 
+// A click of the mouse at `p` on `x`, or a double click: the events a real one sends (the
+// second press comes with the double click), to the widget's event filters and its own handlers.
+void pulsar(QWidget* x, QPoint p, bool doble) {
+    const QPointer<QWidget> vivo(x);  // a step may close the window
+    using Paso = void (*)(QWidget*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint, int);
+    const QList<Paso> pasos = doble ? QList<Paso>{QTest::mousePress, QTest::mouseRelease, QTest::mousePress,
+                                                   QTest::mouseDClick, QTest::mouseRelease}
+                                    : QList<Paso>{QTest::mousePress, QTest::mouseRelease};
+    for (Paso paso : pasos)
+        if (vivo) paso(x, Qt::LeftButton, Qt::NoModifier, p, -1);
+}
+
 // Produces the gesture `id` on the window; false when it is not there (any more).
 bool ejecutar(QWidget* w, const QString& id) {
     const int dosPuntos = int(id.indexOf(':'));
@@ -406,16 +417,10 @@ bool ejecutar(QWidget* w, const QString& id) {
         const QModelIndex i = v && v->model() ? v->model()->index(p.value(1).toInt(), p.value(2).toInt(), v->rootIndex())
                                               : QModelIndex();
         if (!i.isValid()) return false;
-        // As the mouse does: the cell becomes the current one, then the view's signals (a grid
-        // or list of items tells its own from these).
-        v->setCurrentIndex(i);
-        if (tipo == "clic") {
-            emit v->pressed(i);
-            emit v->clicked(i);
-        } else {
-            emit v->doubleClicked(i);
-            emit v->activated(i);
-        }
+        v->scrollTo(i);
+        const QRect r = v->visualRect(i);
+        if (r.isEmpty() || !v->viewport()->rect().contains(r.center())) return false;
+        pulsar(v->viewport(), r.center(), tipo == "doble");
         return true;
     }
     if (tipo == "marca") {
@@ -452,10 +457,7 @@ bool ejecutar(QWidget* w, const QString& id) {
     if (tipo == "doble-clic") {
         QWidget* x = buscar<QWidget>(w, resto);
         if (!x || !x->isVisibleTo(w)) return false;
-        const QPointF centro = QRectF(x->rect()).center();
-        QMouseEvent e(QEvent::MouseButtonDblClick, centro, x->mapToGlobal(centro), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(x, &e);
+        pulsar(x, x->rect().center(), true);
         return true;
     }
     return false;
