@@ -7,6 +7,7 @@
 #include "platform/formato.h"
 #include "platform/informes/trabajo.h"
 #include "platform/orden_textos.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "registro/filas_enlazadas.h"
@@ -161,11 +162,10 @@ void Formulario_composicion::conectarControles() {
         {bajar_, &Formulario_composicion::Bajar_ficha_Click},
         {quitarFichas_, &Formulario_composicion::Quitar_fichas_Click}};
     for (const auto& [b, orden] : botones)
-        connect(b, &QToolButton::clicked, this,
-                [this, o = orden] { plataforma::ejecutarOrdenDelUsuario([this, o] { (this->*o)(); }); });
+        plataforma::conectarOrden(b, &QToolButton::clicked, this, [this, o = orden] { (this->*o)(); });
     connect(fichas_, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
     connect(fichas_, &RejillaMenu::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
-    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+    plataforma::conectarOrden(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
         if (!columnasCargadas_) return;
         if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
             MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sqlite3.h>
 
 namespace plataforma {

@@ -1,9 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
-#include <type_traits>
 #include <stdexcept>
-#include <utility>
 
 class QObject;
 class QEvent;
@@ -122,22 +120,6 @@ ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador);
 // ejecutarAvisandoErrores, after its messages), or, asked outside any command, run from the event
 // loop once no modal window waits for an answer. Only from the application's thread.
 void despuesDeLaOrden(std::function<void()> accion);
-
-// A slot that runs `f` as a command of the user (ejecutarOrdenDelUsuario) with as many of the
-// signal's arguments as `f` takes.
-template <class F>
-auto orden(F f) {
-    return [g = std::move(f)](auto&&... a)
-               -> decltype(std::declval<const F&>()(std::forward<decltype(a)>(a)...), void()) {
-        ejecutarOrdenDelUsuario([&] { g(std::forward<decltype(a)>(a)...); });
-    };
-}
-
-// The same for a member function of `objeto`: the slot takes the function's own parameters.
-template <class O, class C, class R, class... A>
-auto orden(O* objeto, R (C::*metodo)(A...)) {
-    return [objeto, metodo](A... a) { ejecutarOrdenDelUsuario([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
-}
 
 // A rule of the program that its own code broke (a step reached without what it requires, such
 // as a record window showing another record before the changes on screen were settled). It is

@@ -10,6 +10,7 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
@@ -144,7 +145,7 @@ void Formulario_registro::construirBarra() {
             acciones_.insert(b.clave, a);
             ordenBotones_.append(a);
             const QString clave = b.clave;
-            connect(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
+            plataforma::conectarOrden(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
             if (b.tipo == TipoBoton::Desplegable) {
                 auto* menu = new QMenu(this);
                 for (const EntradaMenu& e : b.entradas) {
@@ -156,7 +157,7 @@ void Formulario_registro::construirBarra() {
                     sub->setObjectName(e.clave);
                     entradas_.insert(e.clave, sub);
                     const QString k = e.clave;
-                    connect(sub, &QAction::triggered, this, [this, k] { pulsarMenu(k); });
+                    plataforma::conectarOrden(sub, &QAction::triggered, this, [this, k] { pulsarMenu(k); });
                 }
                 a->setMenu(menu);
             }

@@ -3,10 +3,12 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "shell/aplicacion.h"
 
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -74,11 +76,13 @@ private slots:
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes()[0].titulo, QString("Error Nº 8"));
         QVERIFY(g.mensajes()[0].texto.startsWith("La base de datos es de solo lectura"));
-        // As a slot: the signal's arguments reach the command.
+        // Connected as a command: the signal's arguments reach it, and it is declared.
         int recibido = 0;
-        auto slot = orden([&recibido](int n) { recibido = n; });
-        slot(7);
+        QSpinBox caja;
+        conectarOrden(&caja, &QSpinBox::valueChanged, &caja, [&recibido](int n) { recibido = n; });
+        caja.setValue(7);
         QCOMPARE(recibido, 7);
+        QCOMPARE(ordenesDeclaradas(&caja).size(), 1);
     }
 };
 
