@@ -125,8 +125,8 @@ Login::Login(QWidget* padre) : QDialog(padre) {
     todo->setSizeConstraint(QLayout::SetFixedSize);
 
     // The log-in is what a changed session asks for: its own keys are not checked first.
-    connect(aceptar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarOrden([this] { cmdOK_Click(); }); });
-    connect(cancelar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarOrden([this] { cmdCancel_Click(); }); });
+    connect(aceptar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarAvisandoErrores([this] { cmdOK_Click(); }); });
+    connect(cancelar_, &QPushButton::clicked, this, [this] { plataforma::ejecutarAvisandoErrores([this] { cmdCancel_Click(); }); });
     usuario_->installEventFilter(this);
     contrasena_->installEventFilter(this);
     usuario_->setFocus();

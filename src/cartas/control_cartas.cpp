@@ -7,6 +7,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
@@ -130,15 +131,15 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     imprimir_ = shell::botonImagen(this, "Imprimir", "Imprimir Control de la carta", QStyle::SP_DialogSaveButton,
                                    12870, 6180);
     // Each a command of the user, through the seam every window's commands pass.
-    connect(rellenar_, &QToolButton::clicked, this, plataforma::orden(this, &Control_cartas::Rellenar_num_raciones_Click));
-    connect(imprimir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_cartas::Imprimir_Click));
-    connect(fichas_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &Control_cartas::dobleClic));
+    plataforma::conectarOrden(rellenar_, &QToolButton::clicked, this, &Control_cartas::Rellenar_num_raciones_Click);
+    plataforma::conectarOrden(imprimir_, &QToolButton::clicked, this, &Control_cartas::Imprimir_Click);
+    plataforma::conectarOrden(fichas_, &QTableWidget::cellDoubleClicked, this, &Control_cartas::dobleClic);
     Preparar_tabla_fichas();
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, [this] {
-        plataforma::ejecutarOrden([this] {
+        plataforma::ejecutarAvisandoErrores([this] {
             Preparar_tabla_fichas();
             Visualizar_composicion_Carta();
         });

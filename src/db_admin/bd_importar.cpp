@@ -8,6 +8,7 @@
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
 #include "platform/ini.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -182,9 +183,9 @@ BD_Importar::BD_Importar(QWidget* padre) : QWidget(padre) {
     parcial_->setGeometry(twipsAPixeles(120), twipsAPixeles(1080), twipsAPixeles(7095), twipsAPixeles(300));
     frame1_->hide();
 
-    connect(cambiar_, &QPushButton::clicked, this, plataforma::orden([this] { Cambiar_ubicacion_BD_Click(); }));
-    connect(importar_, &QPushButton::clicked, this, plataforma::orden([this] { Importar_informacion_Click(); }));
-    connect(ayuda_, &QToolButton::clicked, this, plataforma::orden([this] { Ayuda_Click(); }));
+    plataforma::conectarOrden(cambiar_, &QPushButton::clicked, this, [this] { Cambiar_ubicacion_BD_Click(); });
+    plataforma::conectarOrden(importar_, &QPushButton::clicked, this, [this] { Importar_informacion_Click(); });
+    plataforma::conectarOrden(ayuda_, &QToolButton::clicked, this, [this] { Ayuda_Click(); });
 
     // Load: the old database named by the edition-1 settings file, when there is one.
     const QString v1 = baseDatosV1();

@@ -9,6 +9,7 @@
 #include "platform/esquema.h"
 #include "platform/errores.h"
 #include "platform/ini.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -164,8 +165,8 @@ BD_Red::BD_Red(QWidget* padre) : QWidget(padre) {
     ayuda->move(8, 0);
     ayuda->raise();
 
-    connect(command1_, &QPushButton::clicked, this, plataforma::orden(this, &BD_Red::Command1_Click));
-    connect(ayuda, &QToolButton::clicked, this, plataforma::orden(this, &BD_Red::Ayuda_Click));
+    plataforma::conectarOrden(command1_, &QPushButton::clicked, this, &BD_Red::Command1_Click);
+    plataforma::conectarOrden(ayuda, &QToolButton::clicked, this, &BD_Red::Ayuda_Click);
     setFixedSize(plataforma::twipsAPixeles(9030), plataforma::twipsAPixeles(5130));
     ayuda->setFixedSize(ayuda->sizeHint());
     ayuda->move(12, height() - ayuda->height() - 12);

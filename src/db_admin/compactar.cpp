@@ -8,6 +8,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/esquema.h"
 #include "platform/reloj_arena.h"
@@ -258,9 +259,9 @@ CompactarBD::CompactarBD(const QString& rutaBD, QWidget* padre)
         botones->addWidget(b);
     }
     principal->addLayout(botones);
-    connect(command1_, &QPushButton::clicked, this, plataforma::orden(this, &CompactarBD::Command1_Click));
-    connect(command2_, &QPushButton::clicked, this, plataforma::orden(this, &CompactarBD::Command2_Click));
-    connect(command3_, &QPushButton::clicked, this, plataforma::orden(this, &CompactarBD::Command3_Click));
+    plataforma::conectarOrden(command1_, &QPushButton::clicked, this, &CompactarBD::Command1_Click);
+    plataforma::conectarOrden(command2_, &QPushButton::clicked, this, &CompactarBD::Command2_Click);
+    plataforma::conectarOrden(command3_, &QPushButton::clicked, this, &CompactarBD::Command3_Click);
 
     setFixedSize(plataforma::twipsAPixeles(7335), plataforma::twipsAPixeles(2730));
     const QSize pantalla = plataforma::tamanoPantalla();

@@ -7,6 +7,7 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/orden_textos.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
@@ -87,7 +88,7 @@ QAction* Modif_tabla::anadirBoton(const QString& clave, const QString& ayuda) {
     a->setObjectName(clave);
     a->setToolTip(ayuda);
     botones_.insert(clave, a);
-    connect(a, &QAction::triggered, this, plataforma::orden([this, clave] { pulsarBoton(clave); }));
+    plataforma::conectarOrden(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
     return a;
 }
 
@@ -113,7 +114,7 @@ void Modif_tabla::construir(const QString& titulo) {
         const QString k2 = QString::fromUtf8(k);
         e->setObjectName(k2);
         entradas_.insert(k2, e);
-        connect(e, &QAction::triggered, this, plataforma::orden([this, k2] { pulsarMenu(k2); }));
+        plataforma::conectarOrden(e, &QAction::triggered, this, [this, k2] { pulsarMenu(k2); });
     }
     imprimir->setMenu(menuImprimir);
     barra_->addSeparator();
@@ -173,7 +174,7 @@ void Modif_tabla::construir(const QString& titulo) {
     p.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
     tabla_->setPalette(p);
     tabla_->hide();
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, plataforma::orden([this] { Tabla_DblClick(); }));
+    plataforma::conectarOrden(tabla_, &QTableWidget::cellDoubleClicked, this, [this] { Tabla_DblClick(); });
     connect(tabla_, &QTableWidget::currentCellChanged, this, [this](int, int c) {
         if (c >= 0) columnaOrden_ = c;
     });

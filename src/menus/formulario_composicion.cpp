@@ -7,6 +7,7 @@
 #include "platform/formato.h"
 #include "platform/informes/trabajo.h"
 #include "platform/orden_textos.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "registro/filas_enlazadas.h"
@@ -134,10 +135,6 @@ registro::Formulario_registro::Situacion Formulario_composicion::situar(platafor
     return situarPorIndice(bd, paso, clave, indice, "SELECT * FROM " + t_.tabla + " WHERE IdMenu = ?");
 }
 
-void Formulario_composicion::ejecutarOrden(const std::function<void()>& orden) {
-    plataforma::ejecutarOrdenDelUsuario(orden);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Controls
 
@@ -165,10 +162,10 @@ void Formulario_composicion::conectarControles() {
         {bajar_, &Formulario_composicion::Bajar_ficha_Click},
         {quitarFichas_, &Formulario_composicion::Quitar_fichas_Click}};
     for (const auto& [b, orden] : botones)
-        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
+        plataforma::conectarOrden(b, &QToolButton::clicked, this, [this, o = orden] { (this->*o)(); });
     connect(fichas_, &RejillaMenu::editado, this, [this] { establecerModificado(true); });
     connect(fichas_, &RejillaMenu::marcasCambiadas, this, [this] { Activar_y_desactivar_botones(); });
-    connect(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
+    plataforma::conectarOrden(columnas_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
         if (!columnasCargadas_) return;
         if (columnas_->row(it) == 0 && it->checkState() != Qt::Checked) {
             MsgBox("Esta columna es obligatoria", Icono::Informacion, Botones::Aceptar, "Columnas visibles");
@@ -267,7 +264,7 @@ bool Formulario_composicion::puedeImprimir(bool deFichas) {
 }
 
 void Formulario_composicion::botonPropio(const QString& clave) {
-    ejecutarOrden([this, &clave] {
+    plataforma::ejecutarOrdenDelUsuario([this, &clave] {
         if (clave != "Guardar_como") return botonComposicion(clave);
         avisoCambiosSinPermiso();
         if (!Preguntar_guardar_cambios(false)) return;
@@ -280,7 +277,7 @@ void Formulario_composicion::botonPropio(const QString& clave) {
 }
 
 void Formulario_composicion::menuPropio(const QString& clave) {
-    ejecutarOrden([this, &clave] {
+    plataforma::ejecutarOrdenDelUsuario([this, &clave] {
         if (clave == t_.claveBuscarNombre) Buscar_por_nombre();
         else if (clave == t_.claveBuscarFecha) Buscar_por_fecha();
         else menuComposicion(clave);

@@ -1,5 +1,6 @@
 #pragma once
 #include "rejillas_menu.h"
+#include "platform/errores.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 
@@ -101,11 +102,6 @@ public:
     QString sqlPorNombre() const;
     QString sqlPorFechaAscendente() const;
 
-    // Runs one command of the window: a database error (or a report's) is told in Spanish
-    // through the usual message and ends the command, the window as it was. Every button,
-    // toolbar entry and pop-up command of these windows runs through it.
-    void ejecutarOrden(const std::function<void()>& orden);
-
     // The dish wizard: sheets added one per pass under the classification of the combo, or a new
     // bare sheet created on the way.
     void Anadir_fichas_Click();
@@ -145,7 +141,7 @@ protected:
     // (trimmed, in capitals) in one transaction: its key, or 0 when that name is taken.
     virtual bool comprobarGuardarComo() = 0;
     virtual qint64 escribirCopia(const QString& nombre) = 0;
-    // The window's own toolbar keys and entries, run through `ejecutarOrden`.
+    // The window's own toolbar keys and entries, each a command of the user.
     virtual void botonComposicion(const QString&) {}
     virtual void menuComposicion(const QString&) {}
 
@@ -183,7 +179,7 @@ protected:
     // The main window's pop-up menu `control` at the mouse, its commands acting on this window.
     void mostrarEmergente(const QString& control);
     // The main window's pop-up commands of window class `V`: each acts on the window of that
-    // class whose grid showed a pop-up last, through `ejecutarOrden`.
+    // class whose grid showed a pop-up last, as a command of the user.
     template <class V>
     void registrarEmergentes(V* ventana, std::initializer_list<std::pair<const char*, void (V::*)()>> ordenes);
 
@@ -227,7 +223,7 @@ void Formulario_composicion::registrarEmergentes(V* ventana,
         registrarOrden(control, [esta, o = orden](Formulario_composicion* ultima) {
             V* w = qobject_cast<V*>(ultima);
             if (!w) w = esta.data();
-            if (w) w->ejecutarOrden([w, o] { (w->*o)(); });
+            if (w) plataforma::ejecutarOrdenDelUsuario([w, o] { (w->*o)(); });
         });
 }
 

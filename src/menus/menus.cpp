@@ -9,6 +9,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
@@ -296,7 +297,7 @@ void Menus::construir() {
         {verCliente_, &Menus::Command1_Click}, {anadirVino_, &Menus::Anadir_vino_Click},
         {quitarVino_, &Menus::Quitar_vino_Click}};
     for (const auto& [b, orden] : botones)
-        connect(b, &QToolButton::clicked, this, [this, o = orden] { ejecutarOrden([this, o] { (this->*o)(); }); });
+        plataforma::conectarOrden(b, &QToolButton::clicked, this, [this, o = orden] { (this->*o)(); });
 
     // Cost and what-if price.
     shell::seccion(this, "Coste del Menú", 10680, 5760, 4020, kRojo);

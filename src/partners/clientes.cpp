@@ -12,6 +12,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/ventanas.h"
@@ -234,15 +235,14 @@ void Clientes::construirPanel() {
         x += QString(b.nombre) == "Menu_fin" ? 420 : 330;
         botonesMenu_ << t;
     }
-    connect(botonesMenu_[0], &QToolButton::clicked, this,
-        plataforma::orden([this] { caminarMenus(PasoMenu::Primero); }));
-    connect(botonesMenu_[1], &QToolButton::clicked, this,
-        plataforma::orden([this] { caminarMenus(PasoMenu::Anterior); }));
-    connect(botonesMenu_[2], &QToolButton::clicked, this,
-        plataforma::orden([this] { caminarMenus(PasoMenu::Siguiente); }));
-    connect(botonesMenu_[3], &QToolButton::clicked, this,
-        plataforma::orden([this] { caminarMenus(PasoMenu::Ultimo); }));
-    connect(botonesMenu_[4], &QToolButton::clicked, this, plataforma::orden(this, &Clientes::Ver_menu_Click));
+    plataforma::conectarOrden(botonesMenu_[0], &QToolButton::clicked, this,
+        [this] { caminarMenus(PasoMenu::Primero); });
+    plataforma::conectarOrden(botonesMenu_[1], &QToolButton::clicked, this,
+        [this] { caminarMenus(PasoMenu::Anterior); });
+    plataforma::conectarOrden(botonesMenu_[2], &QToolButton::clicked, this,
+        [this] { caminarMenus(PasoMenu::Siguiente); });
+    plataforma::conectarOrden(botonesMenu_[3], &QToolButton::clicked, this, [this] { caminarMenus(PasoMenu::Ultimo); });
+    plataforma::conectarOrden(botonesMenu_[4], &QToolButton::clicked, this, &Clientes::Ver_menu_Click);
 
     nombreMenu_ = etiqueta(this, "-");
     nombreMenu_->setParent(this);
@@ -265,8 +265,8 @@ void Clientes::construirPanel() {
     vinos_->setColumnHidden(0, true);
     vinos_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     colocar(vinos_, 8640, 5100, 5640, 2070);
-    connect(vinos_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden([this](int fila, int) { dobleClicVino(fila); }));
+    plataforma::conectarOrden(vinos_, &QTableWidget::cellDoubleClicked, this,
+        [this](int fila, int) { dobleClicVino(fila); });
     vaciarPanel();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "products/proveedores_ficha.h"
@@ -230,14 +231,13 @@ void Proveedores::construir() {
     connect(vinos_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == TablaPrecios::kMarca) Seleccionar_Fila_vinos(f);
     });
-    connect(productos_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden(this, &Proveedores::dobleClicProductos));
-    connect(vinos_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &Proveedores::dobleClicVinos));
-    connect(anadirProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_producto_Click));
-    connect(quitarProducto_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_producto_Click));
-    connect(repreciar_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Command1_Click));
-    connect(anadirVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Anadir_vino_Click));
-    connect(quitarVino_, &QToolButton::clicked, this, plataforma::orden(this, &Proveedores::Quitar_vino_Click));
+    plataforma::conectarOrden(productos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicProductos);
+    plataforma::conectarOrden(vinos_, &QTableWidget::cellDoubleClicked, this, &Proveedores::dobleClicVinos);
+    plataforma::conectarOrden(anadirProducto_, &QToolButton::clicked, this, &Proveedores::Anadir_producto_Click);
+    plataforma::conectarOrden(quitarProducto_, &QToolButton::clicked, this, &Proveedores::Quitar_producto_Click);
+    plataforma::conectarOrden(repreciar_, &QToolButton::clicked, this, &Proveedores::Command1_Click);
+    plataforma::conectarOrden(anadirVino_, &QToolButton::clicked, this, &Proveedores::Anadir_vino_Click);
+    plataforma::conectarOrden(quitarVino_, &QToolButton::clicked, this, &Proveedores::Quitar_vino_Click);
     Mostrar_Productos_Vinos();
     actualizarBotones();
 }

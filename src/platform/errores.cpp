@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <sqlite3.h>
 
 namespace plataforma {
@@ -414,11 +415,11 @@ void despuesDeLaOrden(std::function<void()> accion) {
     if (primera && ordenesEnCurso() == 0) hacerPendientesLuego();
 }
 
-bool ejecutarOrden(const std::function<void()>& orden) {
+bool ejecutarAvisandoErrores(const std::function<void()>& paso) {
     bool hecha = false;
     ++ordenesEnCurso();
     try {
-        orden();
+        paso();
         hecha = true;
     } catch (const std::exception& e) {
         avisarError(e);
@@ -435,15 +436,26 @@ ComprobacionOrden& comprobacionOrden() {
     static ComprobacionOrden c;
     return c;
 }
+
+ObservadorOrdenes& observadorOrdenes() {
+    static ObservadorOrdenes o;
+    return o;
+}
 }  // namespace
 
 void establecerComprobacionOrden(ComprobacionOrden comprobacion) { comprobacionOrden() = std::move(comprobacion); }
 
-bool ejecutarOrdenDelUsuario(const std::function<void()>& orden) {
+ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador) {
+    return std::exchange(observadorOrdenes(), std::move(observador));
+}
+
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada) {
     // Inside a command the check was made when that command began.
-    if (ordenesEnCurso() > 0 || !comprobacionOrden()) return ejecutarOrden(orden);
+    if (ordenesEnCurso() > 0) return ejecutarAvisandoErrores(orden);
+    if (observadorOrdenes()) observadorOrdenes()(declarada);
+    if (!comprobacionOrden()) return ejecutarAvisandoErrores(orden);
     bool vigente = false;
-    const bool hecha = ejecutarOrden([&] {
+    const bool hecha = ejecutarAvisandoErrores([&] {
         vigente = comprobacionOrden()();
         if (vigente) orden();
     });

@@ -1,9 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
-#include <type_traits>
 #include <stdexcept>
-#include <utility>
 
 class QObject;
 class QEvent;
@@ -17,12 +15,12 @@ class QEvent;
 // what the user can do, and keeps the library's text in the message box's details. This file is the one place
 // that turns those texts into Spanish.
 //
-// Every command of a window runs through `ejecutarOrdenDelUsuario` (or a slot made by `orden`):
-// the command check comes first (the session's), then a database or file error it lets out is
-// told in a message and the command ends there.
+// Every command of a window runs through `ejecutarOrdenDelUsuario`, declared with the gesture
+// that reaches it (conectarOrden and ordenAlEvento in ordenes.h): the command check comes first
+// (the session's), then a database or file error it lets out is told in a message and the
+// command ends there.
 //
-//     connect(boton, &QPushButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
-//     plataforma::ejecutarOrdenDelUsuario([&] { ... });
+//     plataforma::conectarOrden(boton, &QPushButton::clicked, this, [this] { Imprimir(); });
 namespace plataforma {
 
 class ErrorBD;
@@ -93,10 +91,12 @@ void avisarError(const std::exception& e);
 // as it was when the step told an error.
 int erroresAvisados();
 
-// Runs one command of the user. A database, file, report or memory error it lets out is told
-// (avisarError) and the command ends there: nothing of it reaches the event loop. False when
-// the command ended on an error.
-bool ejecutarOrden(const std::function<void()>& orden);
+// Runs `paso` telling the errors it lets out: a database, file, report or memory error is told
+// (avisarError) and the step ends there; nothing of it reaches the event loop. No check is asked:
+// a step of the program (a window's first load, giving up declined changes) or of the log-in,
+// and every command of the user inside ejecutarOrdenDelUsuario. While it runs, a command of the
+// user it starts belongs to it and is not checked again. False when it ended on an error.
+bool ejecutarAvisandoErrores(const std::function<void()>& paso);
 
 // The check every command of the user passes before it runs, set by the session: false when the
 // command may not run (the file logged in on changed; the log-in has been asked again).
@@ -104,31 +104,22 @@ using ComprobacionOrden = std::function<bool()>;
 void establecerComprobacionOrden(ComprobacionOrden comprobacion);
 // The seam of every command of the user, whatever window and control it comes from (a menu entry,
 // a toolbar key, a button, a grid's click, a list): the check above first, then the command as
-// ejecutarOrden runs it. A command run inside another (a step of the command that opened a
-// window, a signal a command sent) belongs to that one, checked once. False when the check
-// refused it or it ended on an error.
-bool ejecutarOrdenDelUsuario(const std::function<void()>& orden);
+// ejecutarAvisandoErrores runs it. A command run inside another (a step of the command that
+// opened a window, a signal a command sent) belongs to that one, checked once. `declarada` is
+// the name the command was declared under (ordenes.h; the main window's command table names its
+// own). False when the check refused it or it ended on an error.
+bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada = QString());
+
+// Told, as each outermost command of the user begins (before its check), the name it was
+// declared under, empty for one run without a declaration. For the tests; returns the observer
+// it replaces.
+using ObservadorOrdenes = std::function<void(const QString& declarada)>;
+ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador);
 
 // An action left for the end of the command now running (at the end of the innermost
-// ejecutarOrden, after its messages), or, asked outside any command, run from the event loop
-// once no modal window waits for an answer. Only from the application's thread.
+// ejecutarAvisandoErrores, after its messages), or, asked outside any command, run from the event
+// loop once no modal window waits for an answer. Only from the application's thread.
 void despuesDeLaOrden(std::function<void()> accion);
-
-// A slot that runs `f` as a command of the user (ejecutarOrdenDelUsuario) with as many of the
-// signal's arguments as `f` takes.
-template <class F>
-auto orden(F f) {
-    return [g = std::move(f)](auto&&... a)
-               -> decltype(std::declval<const F&>()(std::forward<decltype(a)>(a)...), void()) {
-        ejecutarOrdenDelUsuario([&] { g(std::forward<decltype(a)>(a)...); });
-    };
-}
-
-// The same for a member function of `objeto`: the slot takes the function's own parameters.
-template <class O, class C, class R, class... A>
-auto orden(O* objeto, R (C::*metodo)(A...)) {
-    return [objeto, metodo](A... a) { ejecutarOrdenDelUsuario([&] { (static_cast<C*>(objeto)->*metodo)(a...); }); };
-}
 
 // A rule of the program that its own code broke (a step reached without what it requires, such
 // as a record window showing another record before the changes on screen were settled). It is

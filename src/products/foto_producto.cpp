@@ -1,6 +1,7 @@
 #include "foto_producto.h"
 
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/reloj_arena.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -62,9 +63,9 @@ FotoFicha::FotoFicha(QLabel* ruta, QLabel* foto, QLabel* imageNo, QBoxLayout* bo
     if (botones) {
         for (QPushButton* b : {buscar_, eliminar_, mostrar_}) botones->addWidget(b);
     }
-    connect(buscar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Buscar_foto_Click));
-    connect(eliminar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Eliminar_foto_Click));
-    connect(mostrar_, &QPushButton::clicked, this, plataforma::orden(this, &FotoFicha::Mostrar_imagen_Click));
+    plataforma::conectarOrden(buscar_, &QPushButton::clicked, this, &FotoFicha::Buscar_foto_Click);
+    plataforma::conectarOrden(eliminar_, &QPushButton::clicked, this, &FotoFicha::Eliminar_foto_Click);
+    plataforma::conectarOrden(mostrar_, &QPushButton::clicked, this, &FotoFicha::Mostrar_imagen_Click);
     ponerEstado(EstadoFoto::Ninguna);
 }
 

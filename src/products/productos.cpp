@@ -1,6 +1,7 @@
 #include "productos.h"
 
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/reloj_arena.h"
 #include "enlaces_producto.h"
 #include "foto_producto.h"
@@ -310,14 +311,14 @@ void Productos::construir() {
     v->addWidget(solapas_, 1);
 
     // A click on a category tab puts the focus on its description.
-    connect(solapas_, &QTabWidget::tabBarClicked, this, plataforma::orden([this](int i) {
+    plataforma::conectarOrden(solapas_, &QTabWidget::tabBarClicked, this, [this](int i) {
         static const char* const kDescripcion[5] = {nullptr, "General_descripcion", "Quesos_descripcion",
                                                     "Setas_descripcion", "Pescados_descripcion"};
         if (i >= 1 && i <= 4)
             QTimer::singleShot(0, this, [this, i] {
                 if (QWidget* w = campo(kDescripcion[i])) w->setFocus();
             });
-    }));
+    });
 
     for (int i = 1; i < ordenTab_.size(); ++i) setTabOrder(ordenTab_[i - 1], ordenTab_[i]);
 }
@@ -345,7 +346,7 @@ QWidget* Productos::construirCabecera() {
         c->addItem(" ");
         ordenTab_ << c;
     }
-    connect(familia_, &QComboBox::activated, this, plataforma::orden([this] { Familia_Click(); }));
+    plataforma::conectarOrden(familia_, &QComboBox::activated, this, [this] { Familia_Click(); });
     // One line, each caption beside its box.
     const QString titulos[4] = {"Nombre", "Precio unit.", "Unidad", "Familia"};
     QWidget* campos[4] = {nombre_, precio_, unidad_, familia_};

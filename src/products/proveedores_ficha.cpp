@@ -7,6 +7,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -83,13 +84,13 @@ ProveedoresFicha::ProveedoresFicha(TablaProveedores* tabla, QBoxLayout* botones,
         botones->addLayout(columna, 1);
     }
 
-    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden(this, &ProveedoresFicha::pulsarTabla));
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &ProveedoresFicha::dobleClicTabla));
+    plataforma::conectarOrden(tabla_, &QTableWidget::cellClicked, this, &ProveedoresFicha::pulsarTabla);
+    plataforma::conectarOrden(tabla_, &QTableWidget::cellDoubleClicked, this, &ProveedoresFicha::dobleClicTabla);
     tabla_->viewport()->installEventFilter(this);
-    connect(anadir_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Anadir_proveedor_Click));
-    connect(quitar_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Quitar_proveedor_Click));
-    connect(calcular_, &QPushButton::clicked, this, plataforma::orden(this, &ProveedoresFicha::Calcular_precio_Click));
-    connect(ayuda_, &QPushButton::clicked, this, plataforma::orden([] { Ayuda_precio_unitario(); }));
+    plataforma::conectarOrden(anadir_, &QPushButton::clicked, this, &ProveedoresFicha::Anadir_proveedor_Click);
+    plataforma::conectarOrden(quitar_, &QPushButton::clicked, this, &ProveedoresFicha::Quitar_proveedor_Click);
+    plataforma::conectarOrden(calcular_, &QPushButton::clicked, this, &ProveedoresFicha::Calcular_precio_Click);
+    plataforma::conectarOrden(ayuda_, &QPushButton::clicked, this, [] { Ayuda_precio_unitario(); });
     // Whoever fills or empties the grid (the card's show and clear steps), the buttons follow.
     QAbstractItemModel* m = tabla_->model();
     connect(m, &QAbstractItemModel::rowsInserted, this, &ProveedoresFicha::actualizarBotones);

@@ -7,6 +7,7 @@
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/iconos.h"
@@ -141,11 +142,11 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
         t->setIcon(b.icono);
         botones_ << t;
     }
-    connect(botones_[0], &QToolButton::clicked, this, plataforma::orden([this] { Imprimir(); }));
-    connect(botones_[1], &QToolButton::clicked, this, plataforma::orden([this] { Exportar_Xls(); }));
-    connect(botones_[2], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(true); }));
-    connect(botones_[3], &QToolButton::clicked, this, plataforma::orden([this] { Ordenar(false); }));
-    connect(botones_[4], &QToolButton::clicked, this, plataforma::orden([this] { Ayuda(); }));
+    plataforma::conectarOrden(botones_[0], &QToolButton::clicked, this, [this] { Imprimir(); });
+    plataforma::conectarOrden(botones_[1], &QToolButton::clicked, this, [this] { Exportar_Xls(); });
+    plataforma::conectarOrden(botones_[2], &QToolButton::clicked, this, [this] { Ordenar(true); });
+    plataforma::conectarOrden(botones_[3], &QToolButton::clicked, this, [this] { Ordenar(false); });
+    plataforma::conectarOrden(botones_[4], &QToolButton::clicked, this, [this] { Ayuda(); });
 
     panel_ = new QLabel(this);
     panel_->setObjectName(m_.nombrePanel);
@@ -167,8 +168,8 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     modelo_ = new ModeloResultado(tabla_);
     tabla_->setModel(modelo_);
     tabla_->hide();
-    connect(tabla_, &QTableView::doubleClicked, this,
-            plataforma::orden([this](const QModelIndex& i) { abrirFila(i.row()); }));
+    plataforma::conectarOrden(tabla_, &QTableView::doubleClicked, this,
+        [this](const QModelIndex& i) { abrirFila(i.row()); });
 
     espera_ = etiqueta("Label_espera", "Ejecutando la consulta ...", 8.25, true, QColor(192, 0, 0));
     espera_->setAlignment(Qt::AlignCenter);
@@ -344,7 +345,7 @@ Consulta_predefinida::Consulta_predefinida(const Catalogo& catalogo, QWidget* pa
     ejecutar->setObjectName("Ejecutar");
     ejecutar->setToolTip("Ejecutar consulta");
     ejecutar->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    connect(ejecutar, &QToolButton::clicked, this, plataforma::orden([this] { Ejecutar(); }));
+    plataforma::conectarOrden(ejecutar, &QToolButton::clicked, this, [this] { Ejecutar(); });
     botones_.prepend(ejecutar);
     for (int i = 0; i < botones_.size(); ++i) colocar(botones_[i], k_.xEjecutar + i * 360, 465, 375, 375);
 

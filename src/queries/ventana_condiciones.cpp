@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -79,8 +80,8 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     connect(condiciones_, &QTableWidget::cellClicked, this, [this](int fila, int columna) {
         if (columna == 0) Seleccionar_Fila(fila);
     });
-    connect(condiciones_, &QTableWidget::cellDoubleClicked, this,
-            plataforma::orden([this](int fila, int) { Modificar_condicion(fila); }));
+    plataforma::conectarOrden(condiciones_, &QTableWidget::cellDoubleClicked, this,
+        [this](int fila, int) { Modificar_condicion(fila); });
 
     // Buttons: two columns of four.
     QStyle* st = style();
@@ -95,9 +96,9 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     quitar_ = nuevoBoton("Quitar_condicion", "Eliminar condiciones seleccionadas", st->standardIcon(QStyle::SP_TrashIcon));
     ejecutar_ = nuevoBoton("Ejecutar_consulta", "Ejecutar consulta", st->standardIcon(QStyle::SP_MediaPlay));
     quitar_->setEnabled(false);
-    connect(anadir, &QToolButton::clicked, this, plataforma::orden([this] { Anadir_condicion(); }));
-    connect(quitar_, &QToolButton::clicked, this, plataforma::orden([this] { Quitar_condicion(); }));
-    connect(ejecutar_, &QToolButton::clicked, this, plataforma::orden([this] { Ejecutar_consulta(); }));
+    plataforma::conectarOrden(anadir, &QToolButton::clicked, this, [this] { Anadir_condicion(); });
+    plataforma::conectarOrden(quitar_, &QToolButton::clicked, this, [this] { Quitar_condicion(); });
+    plataforma::conectarOrden(ejecutar_, &QToolButton::clicked, this, [this] { Ejecutar_consulta(); });
     const QList<QToolButton*> izquierda{anadir, quitar_, ejecutar_, boton("Imprimir")};
     const QList<QToolButton*> derecha{boton("Exportar_Xls"), boton("Ordenar_Asc"), boton("Ordenar_Desc"),
                                       boton(QString::fromUtf8("Ayuda_añadir_receta_base"))};
@@ -115,10 +116,10 @@ Ventana_condiciones::Ventana_condiciones(const VarianteCondiciones& v, QWidget* 
     pc.setColor(QPalette::Base, pc.color(QPalette::Button));
     campos_->setPalette(pc);
     colocar(campos_, 11280, 480, 3495, 1410);
-    connect(campos_, &QListWidget::itemChanged, this, plataforma::orden([this](QListWidgetItem* it) {
+    plataforma::conectarOrden(campos_, &QListWidget::itemChanged, this, [this](QListWidgetItem* it) {
         // The name column is always shown.
         if (campos_->row(it) == 0 && it->checkState() != Qt::Checked) it->setCheckState(Qt::Checked);
-    }));
+    });
 
     const QColor gris(0x40, 0x40, 0x40);
     opcionY_ = new QRadioButton("Los resultados deben cumplir la condición 1   Y   la condición 2   Y   ...", this);

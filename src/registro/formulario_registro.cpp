@@ -10,6 +10,7 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
@@ -144,7 +145,7 @@ void Formulario_registro::construirBarra() {
             acciones_.insert(b.clave, a);
             ordenBotones_.append(a);
             const QString clave = b.clave;
-            connect(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
+            plataforma::conectarOrden(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
             if (b.tipo == TipoBoton::Desplegable) {
                 auto* menu = new QMenu(this);
                 for (const EntradaMenu& e : b.entradas) {
@@ -156,7 +157,7 @@ void Formulario_registro::construirBarra() {
                     sub->setObjectName(e.clave);
                     entradas_.insert(e.clave, sub);
                     const QString k = e.clave;
-                    connect(sub, &QAction::triggered, this, [this, k] { pulsarMenu(k); });
+                    plataforma::conectarOrden(sub, &QAction::triggered, this, [this, k] { pulsarMenu(k); });
                 }
                 a->setMenu(menu);
             }
@@ -239,7 +240,7 @@ void Formulario_registro::Timer1_Timer() {
     cargaPendiente_ = false;
     QApplication::restoreOverrideCursor();  // the hourglass of the load
     plataforma::RelojArena espera;
-    const bool cargada = plataforma::ejecutarOrden([&] {
+    const bool cargada = plataforma::ejecutarAvisandoErrores([&] {
         {
             // The lists and the first record are read from one state of the file: a database
             // that another program holds fails here, once, before anything else is read.
@@ -260,7 +261,7 @@ void Formulario_registro::Timer1_Timer() {
     });
     if (!cargada) {
         // Nothing half shown stays, and closing the window asks nothing about it.
-        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        plataforma::ejecutarAvisandoErrores([this] { limpiar_pantalla(); });
         *modificado_ = false;
     }
 }
@@ -383,7 +384,7 @@ Formulario_registro::EnOrden::EnOrden(Formulario_registro& f) : f_(f) {
 Formulario_registro::EnOrden::~EnOrden() {
     if (--f_.ordenes_ != 0) return;
     // The command is over: what the user chose not to keep and no step replaced goes now.
-    if (f_.descartePendiente_ && !f_.cerrada_) plataforma::ejecutarOrden([this] { f_.descartarCambios(); });
+    if (f_.descartePendiente_ && !f_.cerrada_) plataforma::ejecutarAvisandoErrores([this] { f_.descartarCambios(); });
     f_.cedido_ = false;
 }
 
@@ -958,7 +959,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     // it never had.
     establecerSQL(sqlAntes, valoresAntes);
     if (nueva) {
-        plataforma::ejecutarOrden([this] { limpiar_pantalla(); });
+        plataforma::ejecutarAvisandoErrores([this] { limpiar_pantalla(); });
         *modificado_ = false;
         cerrarMarco();
     } else if (mostrado) {

@@ -9,6 +9,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
 #include "shell/campos.h"
@@ -126,7 +127,8 @@ Control_cubiertos::Control_cubiertos(QWidget* padre) : registro::Formulario_regi
         nombre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         nombre->setAutoFillBackground(true);
         nombre->setStyleSheet("background: rgb(224, 224, 224);");
-        nombre->installEventFilter(this);
+        // A double click on the name renames the typology: a command of the user.
+        plataforma::ordenAlEvento(nombre, QEvent::MouseButtonDblClick, [this, n] { Renombrar_tipologia(n); });
         colocar(nombre, 480, y, 4215, 240);
         nombres_[size_t(n - 1)] = nombre;
         for (int s = 0; s < 2; ++s) {
@@ -351,12 +353,6 @@ void Control_cubiertos::menuPropio(const QString& clave) {
 }
 
 bool Control_cubiertos::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick)
-        for (int n = 0; n < 6; ++n)
-            if (o == nombres_[size_t(n)]) {
-                Renombrar_tipologia(n + 1);
-                return true;
-            }
     if (e->type() == QEvent::FocusOut)
         for (QLineEdit* c : celdas_)
             if (o == c) Sumar();

@@ -11,6 +11,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
@@ -139,16 +140,15 @@ Control_raciones::Control_raciones(QWidget* padre)
     // A carta chosen marks the control as changed once its dishes have been read
     // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
     disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(carta_, &QComboBox::activated, this, plataforma::orden([this](int) { cartaElegida(); }));
+    plataforma::conectarOrden(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
     colocar(verCarta_, 10560, 1080, 375, 345);
-    connect(verCarta_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Command1_Click));
+    plataforma::conectarOrden(verCarta_, &QToolButton::clicked, this, &Control_raciones::Command1_Click);
     rellenar_ = botonDibujo(this, "Rellenar_num_raciones", "Introducir Nº de raciones de forma rápida",
                             QStyle::SP_FileDialogListView);
     colocar(rellenar_, 10980, 1080, 375, 345);
-    connect(rellenar_, &QToolButton::clicked, this,
-        plataforma::orden(this, &Control_raciones::Rellenar_num_raciones_Click));
+    plataforma::conectarOrden(rellenar_, &QToolButton::clicked, this, &Control_raciones::Rellenar_num_raciones_Click);
 
     pax_ = new QLineEdit(this);
     pax_->setObjectName("pax");
@@ -169,22 +169,21 @@ Control_raciones::Control_raciones(QWidget* padre)
 
     anadir_ = botonDibujo(this, "Añadir_plato_dia", "Añadir nuevo Plato del día", QStyle::SP_FileDialogNewFolder);
     colocar(anadir_, 12360, 1920, 375, 375);
-    connect(anadir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Anadir_plato_dia_Click));
+    plataforma::conectarOrden(anadir_, &QToolButton::clicked, this, &Control_raciones::Anadir_plato_dia_Click);
     quitar_ = botonDibujo(this, "Quitar_plato_del_dia", "Quitar Platos del día", QStyle::SP_TrashIcon);
     colocar(quitar_, 12360, 2400, 375, 375);
     quitar_->setEnabled(false);
-    connect(quitar_, &QToolButton::clicked, this,
-        plataforma::orden(this, &Control_raciones::Quitar_plato_del_dia_Click));
+    plataforma::conectarOrden(quitar_, &QToolButton::clicked, this, &Control_raciones::Quitar_plato_del_dia_Click);
     sumar_ = botonDibujo(this, "Sumar_valores", "Las nuevas cantidades se sumarán a las ya existentes",
                          QStyle::SP_ArrowUp);
     sumar_->setCheckable(true);
     colocar(sumar_, 12360, 2880, 375, 375);
-    connect(sumar_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Sumar_valores_Click));
+    plataforma::conectarOrden(sumar_, &QToolButton::clicked, this, &Control_raciones::Sumar_valores_Click);
     sustituir_ = botonDibujo(this, "Sustituir_valores",
                              "Las cantidades existentes se sustituirán por las nuevas cantidades", QStyle::SP_BrowserReload);
     sustituir_->setCheckable(true);
     colocar(sustituir_, 12360, 3360, 375, 375);
-    connect(sustituir_, &QToolButton::clicked, this, plataforma::orden(this, &Control_raciones::Sustituir_valores_Click));
+    plataforma::conectarOrden(sustituir_, &QToolButton::clicked, this, &Control_raciones::Sustituir_valores_Click);
     ponerModo(false);
 
     etiqueta("Observaciones", 120, 7110, 3000);
@@ -216,9 +215,9 @@ void Control_raciones::construirRejilla() {
         if (anchos[c] == 0) fichas_->setColumnHidden(c, true);
         else fichas_->setColumnWidth(c, plataforma::twipsAPixeles(anchos[c]));
     }
-    connect(fichas_, &QTableWidget::cellDoubleClicked, this, plataforma::orden([this](int fila, int col) {
+    plataforma::conectarOrden(fichas_, &QTableWidget::cellDoubleClicked, this, [this](int fila, int col) {
         if (fila >= 2) entrarRaciones(fila - 2, col);
-    }));
+    });
     connect(fichas_, &QTableWidget::cellClicked, this, [this](int fila, int col) {
         if (fila >= 2 && col == Col_marca) Seleccionar_Fila(fila - 2);
     });

@@ -8,6 +8,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "products/foto_producto.h"
 #include "registro/filas_enlazadas.h"
@@ -154,7 +155,7 @@ void EditorFicha::construir() {
         solapas_->addTab(paginaVacio_ = construirVacio(), "Envasado al vacio");
     }
     solapas_->setTabVisible(4, false);
-    connect(solapas_, &QTabWidget::currentChanged, this, plataforma::orden(this, &EditorFicha::Solapas_Click));
+    plataforma::conectarOrden(solapas_, &QTabWidget::currentChanged, this, &EditorFicha::Solapas_Click);
 
     auto* h = new QHBoxLayout;
     h->setSpacing(8);
@@ -164,7 +165,7 @@ void EditorFicha::construir() {
 
     // Numbers that steer the costing.
     auto* raciones = qobject_cast<QLineEdit*>(campo("num_raciones"));
-    connect(raciones, &QLineEdit::editingFinished, this, plataforma::orden(this, &EditorFicha::num_raciones_LostFocus));
+    plataforma::conectarOrden(raciones, &QLineEdit::editingFinished, this, &EditorFicha::num_raciones_LostFocus);
     // The sale price is part of the record; the portions to make only scale the costs shown.
     connect(qobject_cast<QLineEdit*>(campo("precioventa")), &QLineEdit::textEdited, this, [this] {
         Calcular_coste_de_la_ficha();
@@ -176,8 +177,8 @@ void EditorFicha::construir() {
     auto* pvj = qobject_cast<QLineEdit*>(campo("PVP_jugar"));
     // Figures worked out as each key is typed: no command of the user, so no session check (a
     // look at the file) per key; an error still reaches the user as a command's does.
-    connect(pj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarOrden([this] { jugar(false); }); });
-    connect(pvj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarOrden([this] { jugar(true); }); });
+    connect(pj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarAvisandoErrores([this] { jugar(false); }); });
+    connect(pvj, &QLineEdit::textEdited, this, [this] { plataforma::ejecutarAvisandoErrores([this] { jugar(true); }); });
 
     connect(productos_, &VistaComposicion::editado, this, [this] { marcar(); });
     connect(productos_, &VistaComposicion::lineasCambiadas, this, [this] { Calcular_coste_de_la_ficha(); });
@@ -213,7 +214,7 @@ QWidget* EditorFicha::construirCabecera() {
     aleman->hide();  // no entry of the language list shows it
     QComboBox* idiomas = lista("Idiomas", kIdiomas, false, 0, shell::kTeclasNormales);
     idiomas->setFixedWidth(100);
-    connect(idiomas, &QComboBox::activated, this, plataforma::orden([this] { Idiomas_Click(); }));
+    plataforma::conectarOrden(idiomas, &QComboBox::activated, this, [this] { Idiomas_Click(); });
 
     auto* filaNombre = new QWidget;
     auto* hn = new QHBoxLayout(filaNombre);
@@ -304,10 +305,10 @@ QWidget* EditorFicha::construirComposicion() {
     QPushButton* formulas = botonHerramienta("Mostrar_formulas", QString(), "Mostrar fórmulas utilizadas");
     formulas->setIcon(plataforma::icono("Ayuda"));
     formulas->setFixedWidth(28);
-    connect(formulas, &QPushButton::clicked, this, plataforma::orden([this] {
+    plataforma::conectarOrden(formulas, &QPushButton::clicked, this, [this] {
         MsgBox(CosteFicha::textoFormulas(), Icono::Informacion, Botones::Aceptar,
                CosteFicha::tituloFormulas(textos_.registro));
-    }));
+    });
     hc->addWidget(formulas);
     marcoCostes_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(marcoCostes_);
@@ -338,8 +339,8 @@ QWidget* EditorFicha::construirElaboraciones() {
     auto* b = new QVBoxLayout;
     QPushButton* anadir = botonHerramienta("Añadir_elaboración", "Añadir", "Añadir nuevo 'para' en Elaboraciones");
     QPushButton* quitar = botonHerramienta("Quitar_elaboraciones", "Quitar", "Quitar las Elaboraciones seleccionadas");
-    connect(anadir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_elaboracion_Click));
-    connect(quitar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Quitar_elaboraciones_Click));
+    plataforma::conectarOrden(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_elaboracion_Click);
+    plataforma::conectarOrden(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_elaboraciones_Click);
     b->addWidget(anadir);
     b->addWidget(quitar);
     b->addStretch(1);
@@ -564,7 +565,7 @@ QWidget* EditorFicha::construirHerramientas() {
     QPushButton* ayudaReceta = botonHerramienta("Ayuda_añadir_receta_base", QString(), "Ayuda");
     ayudaReceta->setIcon(plataforma::icono("Ayuda"));
     ayudaReceta->setFixedWidth(28);
-    connect(ayudaReceta, &QPushButton::clicked, this, plataforma::orden([this] {
+    plataforma::conectarOrden(ayudaReceta, &QPushButton::clicked, this, [this] {
         MsgBox("Al añadir una receta base a una " + textos_.registro +
                    ", se añadirá a la composición, elaboración y materiales a emplear actuales la composición, "
                    "elaboración y materiales a emplear de la receta base. En caso de que en la composición o "
@@ -573,7 +574,7 @@ QWidget* EditorFicha::construirHerramientas() {
                    "de producción, los cambios que se efectuen posteriormente en la receta base no se verán "
                    "reflejados en la ficha de producción.",
                Icono::Informacion, Botones::Aceptar, "Añadir receta base a la " + textos_.registro);
-    }));
+    });
     v->addWidget(anadir);
     auto* hr = new QHBoxLayout;
     hr->addWidget(receta, 1);
@@ -588,11 +589,11 @@ QWidget* EditorFicha::construirHerramientas() {
     hm->addWidget(subir);
     hm->addWidget(bajar);
     v->addLayout(hm);
-    connect(quitar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Quitar_productos_Click));
-    connect(subir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Subir_producto_Click));
-    connect(bajar, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Bajar_producto_Click));
-    connect(anadir, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_producto_Click));
-    connect(receta, &QPushButton::clicked, this, plataforma::orden(this, &EditorFicha::Anadir_receta_base_Click));
+    plataforma::conectarOrden(quitar, &QPushButton::clicked, this, &EditorFicha::Quitar_productos_Click);
+    plataforma::conectarOrden(subir, &QPushButton::clicked, this, &EditorFicha::Subir_producto_Click);
+    plataforma::conectarOrden(bajar, &QPushButton::clicked, this, &EditorFicha::Bajar_producto_Click);
+    plataforma::conectarOrden(anadir, &QPushButton::clicked, this, &EditorFicha::Anadir_producto_Click);
+    plataforma::conectarOrden(receta, &QPushButton::clicked, this, &EditorFicha::Anadir_receta_base_Click);
     // Ordering the paras comes later.
 
     grupoOrdenar_ = botonHerramienta("Ordenar_paras", "Ordenar Paras", "Ordenar los Paras de la Composición");
@@ -601,8 +602,8 @@ QWidget* EditorFicha::construirHerramientas() {
     columnas_ = new QListWidget;
     columnas_->setObjectName("Columnas_visibles");
     columnas_->setMaximumHeight(7 * 18 + 6);
-    connect(columnas_, &QListWidget::itemChanged, this,
-            plataforma::orden([this](QListWidgetItem* it) { Columnas_visibles_ItemCheck(columnas_->row(it)); }));
+    plataforma::conectarOrden(columnas_, &QListWidget::itemChanged, this,
+        [this](QListWidgetItem* it) { Columnas_visibles_ItemCheck(columnas_->row(it)); });
     v->addWidget(conEtiqueta("Columnas a visualizar", columnas_));
     auto* nota1 = new QLabel("* Para seleccionar un Ingrediente, pulsar sobre la casilla de selección situada a su "
                              "izquierda");

@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "etiquetas_ficha.h"
 #include "impresion_fichas.h"
@@ -186,8 +187,8 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
         }
     });
 
-    connect(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this,
-        plataforma::orden([this] { Ordenar_paras_Click(); }));
+    plataforma::conectarOrden(editor_->boton("Ordenar_paras"), &QPushButton::clicked, this,
+        [this] { Ordenar_paras_Click(); });
 
     // After a save the stored sheet is shown again, as it was written.
     connect(this, &registro::Formulario_registro::registroGuardado, this, [this] { mostrarGuardada(); });

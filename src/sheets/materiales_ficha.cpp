@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
 #include "shell/dialogos.h"
@@ -168,19 +169,19 @@ QWidget* PanelMateriales::construirMarco(Uso u) {
     QPushButton* subir = boton("Subir_material_" + sufijo, "↑", "Descartar los materiales seleccionados");
     rejilla->addWidget(subir, 3, 2, Qt::AlignTop);
 
-    connect(nuevo, &QPushButton::clicked, this, plataforma::orden([this, u] { Nuevo_material(u); }));
-    connect(eliminar, &QPushButton::clicked, this, plataforma::orden([this, u] { Eliminar_material(u); }));
-    connect(modificar, &QPushButton::clicked, this, plataforma::orden([this, u] { Modificar_material(u); }));
-    connect(bajar, &QPushButton::clicked, this, plataforma::orden([this, u] {
+    plataforma::conectarOrden(nuevo, &QPushButton::clicked, this, [this, u] { Nuevo_material(u); });
+    plataforma::conectarOrden(eliminar, &QPushButton::clicked, this, [this, u] { Eliminar_material(u); });
+    plataforma::conectarOrden(modificar, &QPushButton::clicked, this, [this, u] { Modificar_material(u); });
+    plataforma::conectarOrden(bajar, &QPushButton::clicked, this, [this, u] {
         Pasar_Materiales(u);
         Activar_y_desactivar_botones(u);
         emit modificado();
-    }));
-    connect(subir, &QPushButton::clicked, this, plataforma::orden([this, u] {
+    });
+    plataforma::conectarOrden(subir, &QPushButton::clicked, this, [this, u] {
         Descartar(u);
         Activar_y_desactivar_botones(u);
         emit modificado();
-    }));
+    });
     Activar_y_desactivar_botones(u);
     return g;
 }

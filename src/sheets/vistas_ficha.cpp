@@ -2,6 +2,7 @@
 
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/tipografia.h"
 #include "shell/campos.h"
@@ -55,7 +56,7 @@ VistaComposicion::VistaComposicion(ModeloComposicion& modelo, QWidget* padre) : 
     editor_->installEventFilter(this);
     // A quantity is typed as its kind takes it; a note as text.
     shell::columnaNumerica(this, kColCantidad, plataforma::TipoValor::Cantidad);
-    connect(this, &QTableWidget::cellClicked, this, plataforma::orden(this, &VistaComposicion::clicCelda));
+    plataforma::conectarOrden(this, &QTableWidget::cellClicked, this, &VistaComposicion::clicCelda);
     escribirTitulos(shell::Simbolo_moneda);
 }
 
@@ -232,8 +233,8 @@ VistaElaboraciones::VistaElaboraciones(ModeloElaboraciones& modelo, QWidget* pad
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor_->hide();
     editor_->installEventFilter(this);
-    connect(this, &QTableWidget::cellClicked, this, plataforma::orden(this, &VistaElaboraciones::clicCelda));
-    connect(this, &QTableWidget::cellDoubleClicked, this, plataforma::orden(this, &VistaElaboraciones::dobleClicCelda));
+    plataforma::conectarOrden(this, &QTableWidget::cellClicked, this, &VistaElaboraciones::clicCelda);
+    plataforma::conectarOrden(this, &QTableWidget::cellDoubleClicked, this, &VistaElaboraciones::dobleClicCelda);
 }
 
 void VistaElaboraciones::mostrar() {

@@ -11,6 +11,7 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/ini.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 
 #include <QAction>
@@ -162,7 +163,7 @@ Configuracion::Configuracion(QWidget* padre) : QWidget(padre) {
         QAction* a = barra_->addAction(icono, ayuda);
         a->setObjectName(clave);
         a->setToolTip(ayuda);
-        connect(a, &QAction::triggered, this, plataforma::orden([this, clave] { pulsarBoton(clave); }));
+        plataforma::conectarOrden(a, &QAction::triggered, this, [this, clave] { pulsarBoton(clave); });
     };
     boton("Guardar", "Guardar configuración", style()->standardIcon(QStyle::SP_DialogSaveButton));
     barra_->addSeparator();
@@ -227,8 +228,8 @@ Configuracion::Configuracion(QWidget* padre) : QWidget(padre) {
     mostrar->setToolTip("Editar imagen");
     forma->addRow(etiqueta(grupo, "Imagen de fondo", kAzulOscuro), fila({fondo_, buscar, mostrar}, false));
     colocar(grupo, 120, 960, 5460, 2000);
-    connect(buscar, &QToolButton::clicked, this, plataforma::orden([this] { Buscar_foto(); }));
-    connect(mostrar, &QToolButton::clicked, this, plataforma::orden([this] { Mostrar_imagen(); }));
+    plataforma::conectarOrden(buscar, &QToolButton::clicked, this, [this] { Buscar_foto(); });
+    plataforma::conectarOrden(mostrar, &QToolButton::clicked, this, [this] { Mostrar_imagen(); });
 
     auto* vertical = new QFrame(this);
     vertical->setFrameShape(QFrame::VLine);

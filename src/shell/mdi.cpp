@@ -698,9 +698,10 @@ void MDI::ejecutarComando(const QString& control) {
     if (it != comandos_.constEnd() && *it) {
         // A copy: the command may register commands again (a window opened by it). The rights
         // belong to the file logged in on: when it is no longer that file (another copy restored
-        // over it, a link was pointed elsewhere) the command seam asks for the log-in first.
+        // over it, a link was pointed elsewhere) the command seam asks for the log-in first. The
+        // main window's command table declares it under its control's name.
         const std::function<void()> comando = *it;
-        plataforma::ejecutarOrdenDelUsuario(comando);
+        plataforma::ejecutarOrdenDelUsuario(comando, control);
         return;
     }
     if (control == "fin" || control == "Toolbar1:End") {

@@ -10,6 +10,7 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/reloj_arena.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -103,8 +104,8 @@ void Bodegas::construir() {
     url_ = boton("Ver_url", "Ver URL", "Web");
     colocar(email_, 2700, 2860, 315, 300);
     colocar(url_, 6780, 2860, 315, 300);
-    connect(email_, &QToolButton::clicked, this, plataforma::orden(this, &Bodegas::Escribir_email_Click));
-    connect(url_, &QToolButton::clicked, this, plataforma::orden(this, &Bodegas::Ver_url_Click));
+    plataforma::conectarOrden(email_, &QToolButton::clicked, this, &Bodegas::Escribir_email_Click);
+    plataforma::conectarOrden(url_, &QToolButton::clicked, this, &Bodegas::Ver_url_Click);
 }
 
 QString Bodegas::texto(const QString& control) const {

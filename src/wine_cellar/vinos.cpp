@@ -12,6 +12,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "products/proveedores_ficha.h"
@@ -346,7 +347,7 @@ void vinos::construir() {
     command1_->setToolTip("Ver datos de la Bodega");
     command1_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     colocar(command1_, 8220, 2385, 315, 330);
-    connect(command1_, &QToolButton::clicked, this, plataforma::orden(this, &vinos::Command1_Click));
+    plataforma::conectarOrden(command1_, &QToolButton::clicked, this, &vinos::Command1_Click);
 }
 
 QToolButton* vinos::botonLista(const QString& nombre) const { return botones_.value(nombre); }
@@ -410,33 +411,32 @@ void vinos::construirRejillas() {
     boton("Añadir_distribuidor", "Añadir distribuidor del Vino", true, 8580, 6660);
     boton("Eliminar_distribuidor", "Eliminar distribuidor del Vino", false, 8580, 7020);
 
-    connect(botones_["Añadir_variedad"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Anadir_variedad_Click));
-    connect(botones_["Eliminar_variedad"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Eliminar_variedad_Click));
-    connect(botones_["Añadir_movimiento"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Anadir_movimiento_Click));
-    connect(botones_["Eliminar_movimiento"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Eliminar_movimiento_Click));
-    connect(botones_["Añadir_distribuidor"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Anadir_distribuidor_Click));
-    connect(botones_["Eliminar_distribuidor"], &QToolButton::clicked, this,
-        plataforma::orden(this, &vinos::Eliminar_distribuidor_Click));
+    plataforma::conectarOrden(botones_["Añadir_variedad"], &QToolButton::clicked, this, &vinos::Anadir_variedad_Click);
+    plataforma::conectarOrden(botones_["Eliminar_variedad"], &QToolButton::clicked, this,
+        &vinos::Eliminar_variedad_Click);
+    plataforma::conectarOrden(botones_["Añadir_movimiento"], &QToolButton::clicked, this,
+        &vinos::Anadir_movimiento_Click);
+    plataforma::conectarOrden(botones_["Eliminar_movimiento"], &QToolButton::clicked, this,
+        &vinos::Eliminar_movimiento_Click);
+    plataforma::conectarOrden(botones_["Añadir_distribuidor"], &QToolButton::clicked, this,
+        &vinos::Anadir_distribuidor_Click);
+    plataforma::conectarOrden(botones_["Eliminar_distribuidor"], &QToolButton::clicked, this,
+        &vinos::Eliminar_distribuidor_Click);
     connect(tablaAlmacen_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == kAMarca) Seleccionar_Fila_Almacen(f);
     });
-    connect(tablaAlmacen_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden([this](int f, int) { modificarMovimiento(f); }));
+    plataforma::conectarOrden(tablaAlmacen_, &QTableWidget::cellDoubleClicked, this,
+        [this](int f, int) { modificarMovimiento(f); });
     connect(tablaVariedades_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == kVMarca) Seleccionar_Fila_Uva(f);
     });
-    connect(tablaVariedades_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden([this](int f, int) { modificarVariedad(f); }));
+    plataforma::conectarOrden(tablaVariedades_, &QTableWidget::cellDoubleClicked, this,
+        [this](int f, int) { modificarVariedad(f); });
     connect(tablaDistribuidores_, &QTableWidget::cellClicked, this, [this](int f, int c) {
         if (c == kDMarca) Seleccionar_Fila(f);
     });
-    connect(tablaDistribuidores_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden(this, &vinos::dobleClicDistribuidores));
+    plataforma::conectarOrden(tablaDistribuidores_, &QTableWidget::cellDoubleClicked, this,
+        &vinos::dobleClicDistribuidores);
     // The lookup-table editor, wherever it is opened from, reloads nothing here: the grids keep
     // the names they read; the type list of the movement prompt is read at each prompt.
     shell::registrarRecargaLista("variedaduva", this, [] {});

@@ -12,6 +12,7 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/iconos.h"
+#include "platform/ordenes.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
 #include "products/enlaces_producto.h"
@@ -201,13 +202,13 @@ void Test_rendimiento::construirDatosGenerales() {
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(producto_, &QComboBox::activated, this,
-        plataforma::orden([this] { elegirProducto(producto_->currentText()); }));
+    plataforma::conectarOrden(producto_, &QComboBox::activated, this,
+        [this] { elegirProducto(producto_->currentText()); });
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);
     ver->setGeometry(px(6675), px(1080), px(345), px(345));
-    connect(ver, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Ver_producto_Click));
+    plataforma::conectarOrden(ver, &QToolButton::clicked, this, &Test_rendimiento::Ver_producto_Click);
 
     cantidad_ = new QLineEdit(this);
     cantidad_->setObjectName("Cantidad");
@@ -274,9 +275,9 @@ void Test_rendimiento::construirRejilla() {
     for (int c = 0; c < kColumnas; ++c) tabla_->setColumnWidth(c, px(kAnchos[c]));
     tabla_->setColumnHidden(0, true);
     shell::cifrasEnteras(tabla_);
-    connect(tabla_, &QTableWidget::cellClicked, this, plataforma::orden([this](int f, int c) { pulsarCelda(f, c); }));
-    connect(tabla_, &QTableWidget::cellDoubleClicked, this,
-        plataforma::orden([this](int f, int) { dobleClicCelda(f); }));
+    plataforma::conectarOrden(tabla_, &QTableWidget::cellClicked, this, [this](int f, int c) { pulsarCelda(f, c); });
+    plataforma::conectarOrden(tabla_, &QTableWidget::cellDoubleClicked, this,
+        [this](int f, int) { dobleClicCelda(f); });
 
     auto* anadir = botonImagen(this, "Añadir_uso_producto", "Añadir nueva Aplicación del Producto",
                                QStyle::SP_FileDialogNewFolder, 11640, 2070);
@@ -289,12 +290,11 @@ void Test_rendimiento::construirRejilla() {
                                     QStyle::SP_MessageBoxQuestion, 11640, 4020);
     auto* interpretacion = botonImagen(this, "Interpretacion", "Mostrar explicación de resultados",
                                        plataforma::icono("Calculadora"), 11640, 4530);
-    connect(anadir, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Anadir_uso_producto_Click));
-    connect(quitar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Quitar_uso_producto_Click));
-    connect(alza, &QToolButton::clicked, this, plataforma::orden([] { explicarAjusteSobrantes(); }));
-    connect(interpretar, &QToolButton::clicked, this, plataforma::orden(this, &Test_rendimiento::Interpretar_Click));
-    connect(interpretacion, &QToolButton::clicked, this,
-        plataforma::orden(this, &Test_rendimiento::Interpretacion_Click));
+    plataforma::conectarOrden(anadir, &QToolButton::clicked, this, &Test_rendimiento::Anadir_uso_producto_Click);
+    plataforma::conectarOrden(quitar, &QToolButton::clicked, this, &Test_rendimiento::Quitar_uso_producto_Click);
+    plataforma::conectarOrden(alza, &QToolButton::clicked, this, [] { explicarAjusteSobrantes(); });
+    plataforma::conectarOrden(interpretar, &QToolButton::clicked, this, &Test_rendimiento::Interpretar_Click);
+    plataforma::conectarOrden(interpretacion, &QToolButton::clicked, this, &Test_rendimiento::Interpretacion_Click);
 
     auto* pista = new QLabel("Para modificar las cantidades o porcentajes de las mermas o de las aplicaciones, haga "
                              "doble click sobre la fila correspondiente",

@@ -277,7 +277,7 @@ struct Paseo {
         if (ficha) ficha->parentWidget()->close();
         // The lookup-table editor runs inside the command that opened it (a window's
         // "Desplegables" entry), which checked the session when it began.
-        else if (editor) plataforma::ejecutarOrden([&] { editor->boton("Nuevo")->trigger(); });
+        else if (editor) plataforma::ejecutarAvisandoErrores([&] { editor->boton("Nuevo")->trigger(); });
         else consulta->boton("Exportar_Xls")->click();
         QCoreApplication::processEvents();
         QCOMPARE(g->pendientes(), 0);

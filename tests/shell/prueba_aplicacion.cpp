@@ -3,10 +3,12 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "shell/aplicacion.h"
 
 #include <QLocale>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <stdexcept>
@@ -63,22 +65,24 @@ private slots:
         QCOMPARE(g.mensajes()[0].detalle, QString("sin memoria de prueba"));
     }
 
-    // A command run through ejecutarOrden tells its own error and the caller goes on.
+    // A command run through ejecutarAvisandoErrores tells its own error and the caller goes on.
     void orden_que_falla() {
         Guion g;
         g.aceptarMensajesSinGuion(true);
         const int antes = erroresAvisados();
-        QVERIFY(!ejecutarOrden([] { throw ErrorBD("attempt to write a readonly database", "8"); }));
-        QVERIFY(ejecutarOrden([] {}));
+        QVERIFY(!ejecutarAvisandoErrores([] { throw ErrorBD("attempt to write a readonly database", "8"); }));
+        QVERIFY(ejecutarAvisandoErrores([] {}));
         QCOMPARE(erroresAvisados(), antes + 1);
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes()[0].titulo, QString("Error Nº 8"));
         QVERIFY(g.mensajes()[0].texto.startsWith("La base de datos es de solo lectura"));
-        // As a slot: the signal's arguments reach the command.
+        // Connected as a command: the signal's arguments reach it, and it is declared.
         int recibido = 0;
-        auto slot = orden([&recibido](int n) { recibido = n; });
-        slot(7);
+        QSpinBox caja;
+        conectarOrden(&caja, &QSpinBox::valueChanged, &caja, [&recibido](int n) { recibido = n; });
+        caja.setValue(7);
         QCOMPARE(recibido, 7);
+        QCOMPARE(ordenesDeclaradas(&caja).size(), 1);
     }
 };
 

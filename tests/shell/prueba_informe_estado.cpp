@@ -225,7 +225,7 @@ private slots:
         responderPreguntas(trabajo, g);
         g.responderCon("Login", cancelarInicio);
         QStringList siguiente;
-        ejecutarOrden([&] { siguiente = ejecutar(trabajo); });
+        ejecutarAvisandoErrores([&] { siguiente = ejecutar(trabajo); });
         QCoreApplication::processEvents();
         QCOMPARE(g.pendientes(), 0);
         QVERIFY2(!siguiente.join(" ").contains("(otro)"), qPrintable(siguiente.join(" | ")));

@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(activos(), kFilas);
         QCOMPARE(avisos, 0);
         establecerMostradorProgreso({});
-        QVERIFY(!plataforma::ejecutarOrden([] {
+        QVERIFY(!plataforma::ejecutarAvisandoErrores([] {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             bd.valor("SELECT SUM(length(PRODUCTO)) FROM PRODUCTOS");
         }));
