@@ -52,6 +52,13 @@ namespace {
 const QString kEnUso = "la base de datos está en uso por otro programa, que la tiene bloqueada; vuelva a intentarlo "
                        "cuando quede libre.";
 
+// A damaged page, wherever the compaction meets it: told as every step that meets one tells it
+// (plataforma::textoBaseDanada), after "...: ". The compaction cannot mend it.
+QString paginaDanada(ResultadoCompactacion& r) {
+    r.danada = true;
+    return plataforma::enLinea(plataforma::textoBaseDanada());
+}
+
 // The file as its check finds it (another program's half-done write undone first): one that
 // cannot be read as a database is named as the check names it; what it holds of its own is
 // named by the check of the copy. Then the file in the program's journal mode: one in WAL mode
@@ -64,8 +71,7 @@ bool comprobarAntes(const QFileInfo& fi, ResultadoCompactacion& r) {
         switch (c.estado) {
         case ComprobacionBD::EnUso: causa = kEnUso; break;
         case ComprobacionBD::Danada:
-            causa = "la base de datos está dañada: la comprobación de sus páginas ha encontrado errores. Recupérela de "
-                    "una copia de seguridad.";
+            causa = paginaDanada(r);
             break;
         case ComprobacionBD::NoEsBD: causa = "el fichero no es una base de datos."; break;
         case ComprobacionBD::EscrituraAMedias:
@@ -126,8 +132,13 @@ bool escribirCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoComp
         rc = sqlite3_step(s);
     }
     if (rc != SQLITE_DONE) {
-        r.detalle = plataforma::explicarFallo("la copia compactada no se ha podido escribir.",
-                                              QString::fromUtf8(sqlite3_errmsg(lector.h())), fi.absolutePath());
+        const QString motor = QString::fromUtf8(sqlite3_errmsg(lector.h()));
+        // A page the rewrite could not read.
+        if ((sqlite3_errcode(lector.h()) & 0xFF) == SQLITE_CORRUPT)
+            r.detalle = plataforma::conDetalle(paginaDanada(r), motor);
+        else
+            r.detalle = plataforma::explicarFallo("la copia compactada no se ha podido escribir.", motor,
+                                                  fi.absolutePath());
     }
     sqlite3_finalize(s);
     if (rc == SQLITE_DONE) return true;
@@ -138,6 +149,9 @@ bool escribirCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoComp
         r.detalle = "la copia compactada no se ha podido escribir: la base de datos " + c.motivo();
     else if (!c.faltas.isEmpty())
         r.detalle = "la copia compactada no se ha podido escribir: a la base de datos " + c.motivo();
+    else
+        return false;
+    r.danada = false;  // told by what the file holds of its own
     return false;
 }
 
@@ -147,6 +161,11 @@ bool comprobarCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoCom
     {
         const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nuevo, plataforma::Lectura::Entera);
         plataforma::cerrarConexionesLibres();
+        if (c.estado == plataforma::ComprobacionBD::Danada) {
+            // What the rewrite could not read well came into the copy.
+            r.detalle = plataforma::conDetalle(paginaDanada(r), c.detalle);
+            return false;
+        }
         if (!c.correcta()) {
             r.detalle = "la copia compactada no es válida: " + c.motivo();
             return false;
@@ -343,9 +362,14 @@ void CompactarBD::Command1_Click() {
         command1_->setEnabled(true);
         command2_->setEnabled(true);
         reloj.liberar();
-        MsgBox((r.rechazoSesion ? r.detalle : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
-                   "\n\nLa base de datos no se ha modificado.",
-               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+        if (r.danada)  // as every step that finds a damaged page tells it
+            MsgBox(r.detalle.left(1).toUpper() + r.detalle.mid(1), Icono::Exclamacion, Botones::Aceptar,
+                   kTituloBaseDanada);
+        else
+            MsgBox((r.rechazoSesion ? r.detalle
+                                    : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
+                       "\n\nLa base de datos no se ha modificado.",
+                   Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;
     }
     // The same data in a new file: the session goes on on it.
