@@ -48,29 +48,31 @@ QString formatoTamano(qint64 bytes) {
     return plataforma::textoValor(plataforma::TipoValor::Entero, double(bytes));
 }
 
-ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
-    ResultadoCompactacion r;
-    // Through a link, the file it points at is compacted and replaced, never the link.
-    const QFileInfo fi(rutaSinEnlaces(ruta));
-    if (!fi.isFile()) {
-        r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
-        return r;
-    }
-    plataforma::cerrarConexionesLibres();
-    const QString enUso = "la base de datos está en uso por otro programa, que la tiene bloqueada; vuelva a intentarlo "
-                          "cuando quede libre.";
-    // The file as its check finds it (another program's half-done write undone first): one that
-    // cannot be read as a database is named as the check names it; what it holds of its own is
-    // named by the check of the copy.
+namespace {
+
+const QString kEnUso = "la base de datos está en uso por otro programa, que la tiene bloqueada; vuelva a intentarlo "
+                       "cuando quede libre.";
+
+// A damaged page, wherever the compaction meets it: told as every step that meets one tells it
+// (plataforma::textoBaseDanada), after "...: ". The compaction cannot mend it.
+QString paginaDanada(ResultadoCompactacion& r) {
+    r.danada = true;
+    return plataforma::enLinea(plataforma::textoBaseDanada());
+}
+
+// The file as its check finds it (another program's half-done write undone first): one that
+// cannot be read as a database is named as the check names it; what it holds of its own is
+// named by the check of the copy. Then the file in the program's journal mode: one in WAL mode
+// would leave its journals beside the copy that takes its place.
+bool comprobarAntes(const QFileInfo& fi, ResultadoCompactacion& r) {
     {
         using plataforma::ComprobacionBD;
         const ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
         QString causa;
         switch (c.estado) {
-        case ComprobacionBD::EnUso: causa = enUso; break;
+        case ComprobacionBD::EnUso: causa = kEnUso; break;
         case ComprobacionBD::Danada:
-            causa = "la base de datos está dañada: la comprobación de sus páginas ha encontrado errores. Recupérela de "
-                    "una copia de seguridad.";
+            causa = paginaDanada(r);
             break;
         case ComprobacionBD::NoEsBD: causa = "el fichero no es una base de datos."; break;
         case ComprobacionBD::EscrituraAMedias:
@@ -81,101 +83,116 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         }
         if (!causa.isEmpty()) r.detalle = plataforma::conDetalle(causa, c.detalle);
         plataforma::cerrarConexionesLibres();
-        if (!r.detalle.isEmpty()) return r;
+        if (!r.detalle.isEmpty()) return false;
     }
-    // The file in the program's journal mode first: one in WAL mode would leave its journals
-    // beside the copy that takes its place.
     try {
         plataforma::ponerDiarioDelPrograma(fi.absoluteFilePath());
     } catch (const plataforma::ErrorBD& e) {
-        r.detalle = plataforma::conDetalle(enUso, e.texto());
-        return r;
+        r.detalle = plataforma::conDetalle(kEnUso, e.texto());
+        return false;
     }
     r.tamanoInicial = QFileInfo(fi.absoluteFilePath()).size();
+    return true;
+}
 
-    // Other copies may go on reading while the copy is made, but none may write.
-    Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
+// Holds the file through `bloqueo`: other copies may go on reading while the copy is made, but
+// none may write. Held, the rights of the session are those of this very file (`ruta`, as the
+// session names it).
+bool tomarFichero(Manejador& bloqueo, const QString& ruta, ResultadoCompactacion& r) {
     if (!bloqueo.ok() || !bloqueo.ejecutar("BEGIN IMMEDIATE")) {
-        r.detalle = plataforma::conDetalle(bloqueo.ok() ? enUso : "no se ha podido abrir la base de datos.",
+        r.detalle = plataforma::conDetalle(bloqueo.ok() ? kEnUso : "no se ha podido abrir la base de datos.",
                                            bloqueo.error());
-        return r;
+        return false;
     }
-    // The file is held: the rights of the session are those of this very file.
     try {
         const plataforma::LecturaComprobada lectura(bloqueo, ruta);
     } catch (const plataforma::ErrorBD& e) {
         r.detalle = e.texto();
         r.rechazoSesion = e.codigo() == plataforma::kCodigoErrorSesion;
-        if (!r.rechazoSesion) r.detalle = plataforma::conDetalle(enUso, e.texto());
-        return r;
+        if (!r.rechazoSesion) r.detalle = plataforma::conDetalle(kEnUso, e.texto());
+        return false;
     }
-    // The copy is written in a private scratch folder beside the database (the same disk, so that
-    // it takes the database's place in one step): it goes when the job ends, whatever its end,
-    // and one that a killed run left goes at the next start.
-    plataforma::CarpetaPrivada trabajo(fi.absolutePath());
-    if (!trabajo.ok()) {
-        r.detalle = trabajo.error();
-        return r;
+    return true;
+}
+
+// Rewrites the database `fi` into the new file `nuevo` without its free space (VACUUM INTO).
+bool escribirCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoCompactacion& r) {
+    Manejador lector(fi.absoluteFilePath(), SQLITE_OPEN_READONLY);
+    if (!lector.ok()) {
+        r.detalle = plataforma::enLinea(
+            plataforma::explicarFallo("no se ha podido abrir la base de datos.", lector.error(), fi.absolutePath()));
+        return false;
     }
-    QFile nuevo(trabajo.fichero(fi.fileName()));
+    sqlite3_stmt* s = nullptr;
+    const QByteArray destino = QFile::encodeName(nuevo);
+    int rc = sqlite3_prepare_v2(lector.h(), "VACUUM INTO ?", -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
+        // Through the gate, as every VACUUM of the program (the handle only reads the file).
+        const plataforma::PasoSentencia paso(s, lector.ruta());
+        rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) {
+        const QString motor = QString::fromUtf8(sqlite3_errmsg(lector.h()));
+        // A page the rewrite could not read.
+        if ((sqlite3_errcode(lector.h()) & 0xFF) == SQLITE_CORRUPT)
+            r.detalle = plataforma::conDetalle(paginaDanada(r), motor);
+        else
+            r.detalle = plataforma::explicarFallo("la copia compactada no se ha podido escribir.", motor,
+                                                  fi.absolutePath());
+    }
+    sqlite3_finalize(s);
+    if (rc == SQLITE_DONE) return true;
+    // What of the file's own keeps the engine from writing it anew (a collation the program
+    // lacks) is named, as every check of a file names it.
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
+    if (!c.rechazados.isEmpty() || c.estado == plataforma::ComprobacionBD::SinTablas)
+        r.detalle = "la copia compactada no se ha podido escribir: la base de datos " + c.motivo();
+    else if (!c.faltas.isEmpty())
+        r.detalle = "la copia compactada no se ha podido escribir: a la base de datos " + c.motivo();
+    else
+        return false;
+    r.danada = false;  // told by what the file holds of its own
+    return false;
+}
+
+// The rewritten file becomes the working database: checked whole, once (every page, then the
+// schema), in the program's journal mode, with the database's permissions.
+bool comprobarCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoCompactacion& r) {
     {
-        Manejador lector(fi.absoluteFilePath(), SQLITE_OPEN_READONLY);
-        if (!lector.ok()) {
-            r.detalle = plataforma::enLinea(
-                plataforma::explicarFallo("no se ha podido abrir la base de datos.", lector.error(), fi.absolutePath()));
-            return r;
-        }
-        sqlite3_stmt* s = nullptr;
-        const QByteArray destino = QFile::encodeName(nuevo.fileName());
-        int rc = sqlite3_prepare_v2(lector.h(), "VACUUM INTO ?", -1, &s, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
-            // Through the gate, as every VACUUM of the program (the handle only reads the file).
-            const plataforma::PasoSentencia paso(s, lector.ruta());
-            rc = sqlite3_step(s);
-        }
-        if (rc != SQLITE_DONE) {
-            r.detalle = plataforma::explicarFallo("la copia compactada no se ha podido escribir.",
-                                                  QString::fromUtf8(sqlite3_errmsg(lector.h())), fi.absolutePath());
-        }
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) {
-            // What of the file's own keeps the engine from writing it anew (a collation the
-            // program lacks) is named, as every check of a file names it.
-            const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
-            if (!c.rechazados.isEmpty() || c.estado == plataforma::ComprobacionBD::SinTablas)
-                r.detalle = "la copia compactada no se ha podido escribir: la base de datos " + c.motivo();
-            else if (!c.faltas.isEmpty())
-                r.detalle = "la copia compactada no se ha podido escribir: a la base de datos " + c.motivo();
-            return r;
-        }
-    }
-    {
-        // The rewritten file becomes the working database: checked whole, once (every page,
-        // then the schema).
-        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nuevo.fileName(), plataforma::Lectura::Entera);
+        const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(nuevo, plataforma::Lectura::Entera);
         plataforma::cerrarConexionesLibres();
+        if (c.estado == plataforma::ComprobacionBD::Danada) {
+            // What the rewrite could not read well came into the copy.
+            r.detalle = plataforma::conDetalle(paginaDanada(r), c.detalle);
+            return false;
+        }
         if (!c.correcta()) {
             r.detalle = "la copia compactada no es válida: " + c.motivo();
-            return r;
+            return false;
         }
         try {
-            plataforma::ponerDiarioDelPrograma(nuevo.fileName());
+            plataforma::ponerDiarioDelPrograma(nuevo);
         } catch (const plataforma::ErrorBD& e) {
             r.detalle = plataforma::conDetalle("la copia compactada no se puede abrir.", e.texto());
-            return r;
+            return false;
         }
     }
-    QFile::setPermissions(nuevo.fileName(), QFile::permissions(fi.absoluteFilePath()));
-    r.puesta = acceso::identidadFichero(nuevo.fileName());  // the rename keeps it
-    // The file is replaced only while nobody else holds it open (another program reading it would
-    // go on on the replaced file, and write there what nobody reads again): the write lock is
-    // given up and the file taken whole, waiting a moment for whoever reads it; a commit that
-    // came in between leaves the copy behind the file, which then stays as it is.
-    // What the engine would read beside the name as the new file's own goes while the file is
-    // held (nobody else is writing it): a journal left there would otherwise be played into the
-    // database as the file is taken whole.
-    if (!plataforma::despejarDestino(fi.absoluteFilePath(), &r.detalle, true)) return r;
+    QFile::setPermissions(nuevo, QFile::permissions(fi.absoluteFilePath()));
+    r.puesta = acceso::identidadFichero(nuevo);  // the rename keeps it
+    return true;
+}
+
+// Puts `nuevo` in the place of the database `fi`, which `bloqueo` holds.
+// The file is replaced only while nobody else holds it open (another program reading it would
+// go on on the replaced file, and write there what nobody reads again): the write lock is
+// given up and the file taken whole, waiting a moment for whoever reads it; a commit that
+// came in between leaves the copy behind the file, which then stays as it is.
+// What the engine would read beside the name as the new file's own goes while the file is
+// held (nobody else is writing it): a journal left there would otherwise be played into the
+// database as the file is taken whole.
+bool ponerEnSuLugar(const QFileInfo& fi, const QString& nuevo, Manejador& bloqueo, ResultadoCompactacion& r) {
+    if (!plataforma::despejarDestino(fi.absoluteFilePath(), &r.detalle, true)) return false;
     const quint32 contador = contadorCambios(bloqueo.h());
     bloqueo.ejecutar("ROLLBACK");  // it only held the file: nothing to commit
     BloqueoExclusivo exclusivo(fi.absoluteFilePath());
@@ -184,20 +201,48 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
                                            "escribiendo; ciérrelo (o espere a que termine con ella) y vuelva a "
                                            "intentarlo.",
                                            exclusivo.error());
-        return r;
+        return false;
     }
     if (contadorCambios(exclusivo.h()) != contador) {
         r.detalle = "otro programa ha escrito en la base de datos mientras se compactaba; vuelva a intentarlo.";
-        return r;
+        return false;
     }
     QString error;
-    if (!reemplazarFichero(nuevo.fileName(), fi.absoluteFilePath(), &error, true)) {
+    if (!reemplazarFichero(nuevo, fi.absoluteFilePath(), &error, true)) {
         r.detalle = plataforma::conDetalle(QString("no se ha podido poner la copia compactada en lugar de '%1'.")
                                                .arg(fi.absoluteFilePath()),
                                            plataforma::explicarError(error, fi.absolutePath()));
-        return r;
+        return false;
     }
     r.tamanoFinal = QFileInfo(fi.absoluteFilePath()).size();
+    return true;
+}
+
+}  // namespace
+
+ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
+    ResultadoCompactacion r;
+    // Through a link, the file it points at is compacted and replaced, never the link.
+    const QFileInfo fi(rutaSinEnlaces(ruta));
+    if (!fi.isFile()) {
+        r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
+        return r;
+    }
+    plataforma::cerrarConexionesLibres();
+    if (!comprobarAntes(fi, r)) return r;
+    Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
+    if (!tomarFichero(bloqueo, ruta, r)) return r;
+    // The copy is written in a private scratch folder beside the database (the same disk, so that
+    // it takes the database's place in one step): it goes when the job ends, whatever its end,
+    // and one that a killed run left goes at the next start.
+    plataforma::CarpetaPrivada trabajo(fi.absolutePath());
+    if (!trabajo.ok()) {
+        r.detalle = trabajo.error();
+        return r;
+    }
+    const QString nuevo = trabajo.fichero(fi.fileName());
+    if (!escribirCompactada(fi, nuevo, r) || !comprobarCompactada(fi, nuevo, r) || !ponerEnSuLugar(fi, nuevo, bloqueo, r))
+        return r;
     r.correcto = true;
     return r;
 }
@@ -318,9 +363,14 @@ void CompactarBD::Command1_Click() {
         command1_->setEnabled(true);
         command2_->setEnabled(true);
         reloj.liberar();
-        MsgBox((r.rechazoSesion ? r.detalle : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
-                   "\n\nLa base de datos no se ha modificado.",
-               Icono::Exclamacion, Botones::Aceptar, kTitulo);
+        if (r.danada)  // as every step that finds a damaged page tells it
+            MsgBox(r.detalle.left(1).toUpper() + r.detalle.mid(1), Icono::Exclamacion, Botones::Aceptar,
+                   kTituloBaseDanada);
+        else
+            MsgBox((r.rechazoSesion ? r.detalle
+                                    : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
+                       "\n\nLa base de datos no se ha modificado.",
+                   Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;
     }
     // The same data in a new file: the session goes on on it.

@@ -16,6 +16,7 @@ struct ResultadoCompactacion {
     qint64 tamanoFinal = 0;
     QString detalle;  // what failed
     bool rechazoSesion = false;  // the session's guard refused it: `detalle` is its message
+    bool danada = false;  // a damaged page: `detalle` is plataforma::textoBaseDanada (in lower case)
     acceso::IdentidadFichero puesta;  // the compacted file that took the database's place
 };
 

@@ -404,9 +404,19 @@ bool prepararExtraida(const QString& extraida, const QString& carpeta, Resultado
 // Keeps the working database under `anterior` (the one kept before goes): a second name for the
 // same file where the disk allows it, else a copy. The copy reads the file through `fuente`,
 // which the caller keeps open until it lets the file go: closing a second descriptor of a file
-// drops every lock the process holds on it (the engine's included).
+// drops every lock the process holds on it (the engine's included). The name follows the rule of
+// every target: what another program's engine left beside it goes first (or the restore stops,
+// naming it), so that the kept copy opens as the database it replaced.
 bool conservarAnterior(const QString& rutaBD, const QString& anterior, QFile& fuente, QString* error) {
+    // The kept file goes first: it may be a second name of the database held here, whose locks a
+    // look at its own would let go.
     QFile::remove(anterior);
+    QString causa;
+    if (!plataforma::despejarDestino(anterior, &causa)) {
+        if (error)
+            *error = QString("no se puede conservar la base de datos sustituida en '%1': ").arg(anterior) + causa;
+        return false;
+    }
     if (::link(QFile::encodeName(rutaBD).constData(), QFile::encodeName(anterior).constData()) == 0) return true;
     fuente.setFileName(rutaBD);
     // Made no more readable than the database, then given its permissions.

@@ -2,6 +2,7 @@
 
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/esquema.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
@@ -132,6 +133,57 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
         d.ejecutar("PRAGMA journal_mode = DELETE");
     }
     if (avance) avance(1.0);
+    return true;
+}
+
+bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error) {
+    auto fallo = [&](const QString& t) {
+        if (error) *error = t;
+        QFile::remove(destino);
+        return false;
+    };
+    // Why the copy failed, from the engine's text `e`: the file cannot be read, or the copy
+    // cannot be written (a full disk).
+    auto porQue = [&](const QString& e) {
+        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(plataforma::ErrorBD(e));
+        if (m == plataforma::MotivoErrorBD::NoEsBD || m == plataforma::MotivoErrorBD::Danada)
+            return plataforma::conDetalle(nombre + " no es una base de datos, o está dañado: no se puede leer.", e);
+        if (m == plataforma::MotivoErrorBD::EnUso)
+            return plataforma::conDetalle(nombre + " está en uso por otro programa, que lo tiene bloqueado; vuelva a "
+                                                   "intentarlo cuando quede libre.",
+                                          e);
+        return plataforma::enLinea(plataforma::explicarFallo("no se ha podido copiar " + nombre + ".", e, destino));
+    };
+    if (!plataforma::esFicheroNormal(origen)) return fallo("no se encuentra " + nombre + ".");
+    try {
+        plataforma::deshacerEscrituraAjena(origen);
+    } catch (const plataforma::ErrorBD& e) {
+        if (plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso) return fallo(porQue(e.texto()));
+        return fallo(plataforma::conDetalle("otro programa dejó a medias una escritura en " + nombre +
+                                                ", y no se ha podido deshacer: el programa ha de poder escribir en el "
+                                                "fichero y en su carpeta.",
+                                            e.texto()));
+    }
+    {
+        // For writing (where the file may be written), as a program of the engine opens it: a
+        // reader alone would copy what the log holds but leave the log beside the file.
+        Manejador o(origen, SQLITE_OPEN_READWRITE);
+        if (!o.ok()) return fallo(porQue(o.error()));
+        Manejador d(destino, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!d.ok())
+            return fallo(plataforma::enLinea(plataforma::explicarFallo(
+                QString("no se puede crear el fichero '%1'.").arg(destino), d.error(), destino)));
+        QString e;
+        try {
+            // One state of the file, from the first page to the last.
+            const plataforma::LecturaComprobada lectura(o);
+            if (!plataforma::copiarConElMotor(d, o.h(), &e)) return fallo(porQue(e));
+        } catch (const plataforma::ErrorBD& x) {
+            return fallo(porQue(x.texto()));
+        }
+        // The copy in the journal mode of the delivered files.
+        d.ejecutar("PRAGMA journal_mode = DELETE");
+    }
     return true;
 }
 

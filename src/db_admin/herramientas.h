@@ -62,6 +62,16 @@ using Manejador = plataforma::ManejadorBD;
 bool copiarBaseDatos(const QString& origen, const QString& destino, QString* error,
                      const std::function<void(double)>& avance = {});
 
+// A database file the program reads without working on it (an exchange file, a template),
+// copied into the new file `destino` as the engine reads it: another program's half-done write
+// on it undone first (plataforma::deshacerEscrituraAjena), then the file opened as any program
+// of the engine opens it, so that what its write-ahead log holds is copied with it and the log
+// goes when the copy lets the file go (nothing is left beside it). Never copied by its bytes.
+// `nombre` names the file in a refusal ("el fichero de intercambio '...'"). False with `error` (a
+// reason to follow "...: ", the engine's text as its detail) when the write cannot be undone, or
+// the file cannot be read as a database; `destino` is then removed.
+bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error);
+
 // The rule of every file a job writes under a name (plataforma::destinoReservado,
 // despejarDestino and the steps that give a file its name).
 using plataforma::copiarFicheroNuevo;

@@ -2,6 +2,7 @@
 
 #include "sesion/claves.h"
 #include "copia_filas.h"
+#include "herramientas.h"
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
@@ -297,17 +298,6 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     if (!causa.isEmpty()) return fallo(causa);
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
-    // The template is read with what the engine keeps beside it: another program's half-done write
-    // on it is undone first, as before every check of a file.
-    try {
-        plataforma::deshacerEscrituraAjena(plantilla);
-    } catch (const ErrorBD& e) {
-        return fallo(plataforma::conDetalle(QString("Otro programa dejó a medias una escritura en la plantilla '%1', y "
-                                                    "no se ha podido deshacer: el programa ha de poder escribir en "
-                                                    "ella y en su carpeta.")
-                                                .arg(plantilla),
-                                            e.texto()));
-    }
     // The new database is made in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and takes its name only when it is complete, as a new database does:
     // a folder that does not exist or cannot be written, a read-only or a full disk is told by its
@@ -315,7 +305,16 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
     plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
     const QString nueva = trabajo.fichero(QFileInfo(destino).fileName());
-    if (!plataforma::copiarFicheroNuevo(plantilla, nueva, &causa)) return fallo(plataforma::enLinea(causa));
+    {
+        // The template is read as the engine reads it (another program's half-done write on it
+        // undone, what its write-ahead log holds copied with it), never by its bytes: into a
+        // scratch file of the program, closed and one file, which is then copied into place, where
+        // a disk that takes no more is told by the system's cause.
+        const plataforma::FicheroTemporal leida(".Mdb");
+        if (!copiarComoElMotor(plantilla, leida.ruta(), QString("la plantilla '%1'").arg(plantilla), &causa))
+            return fallo(causa);
+        if (!plataforma::copiarFicheroNuevo(leida.ruta(), nueva, &causa)) return fallo(plataforma::enLinea(causa));
+    }
     QFile::setPermissions(nueva, permisos);
     // The new database must be one the program can work on: as the template made it, checked
     // whole as every file that may become the working database is (before anything is written

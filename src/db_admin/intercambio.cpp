@@ -82,13 +82,6 @@ private:
     plataforma::FicheroTemporal f_;
 };
 
-// Copies a byte-for-byte file into a path that does not exist yet.
-void copiarFichero(const QString& origen, const QString& destino) {
-    QFile::remove(destino);
-    if (!QFile::copy(origen, destino))
-        throw ErrorBD(QString("No se ha podido copiar '%1' en '%2'.").arg(origen, destino));
-}
-
 }  // namespace
 
 const QStringList& tablasIntercambio() {
@@ -115,8 +108,11 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
     CopiaTrabajo copia;
+    // The template is read as the engine reads it, never by its bytes.
+    if (!copiarComoElMotor(plantilla, copia.ruta(),
+                           QString("la plantilla del fichero de intercambio '%1'").arg(plantilla), &causa))
+        return fallo(causa);
     try {
-        copiarFichero(plantilla, copia.ruta());
         {
             ConexionBD origen(rutaBD, true);
             // One read of the database, checked by the session where it begins: what goes out
@@ -175,13 +171,21 @@ QString textoPreguntaReemplazo(const QString& actual, const QString& delFichero)
 
 namespace {
 
-// The log: lines ended by CR LF, in UTF-8.
+// The log: lines ended by CR LF, in UTF-8. It is written as every file the program writes under
+// a name (plataforma::destino): never under a name of the program's databases, in a private
+// scratch folder beside its place, and it takes its name (replacing the log of an earlier
+// import of that file) once closed, what another program's engine left beside the name gone.
 class Log {
 public:
-    explicit Log(const QString& ruta) : f_(ruta) {
+    Log(const QString& ruta, const QString& rutaBD) : ruta_(ruta), carpeta_(QFileInfo(ruta).absolutePath()) {
+        const QString causa =
+            plataforma::destinoNoDisponible(ruta, {rutaBD}, "el fichero de información de la importación", QString());
+        if (!causa.isEmpty()) throw plataforma::ErrorFichero(noSeCrea(causa));
+        if (!carpeta_.ok()) throw plataforma::ErrorFichero(noSeCrea(carpeta_.error()));
+        f_.setFileName(carpeta_.fichero(QFileInfo(ruta).fileName()));
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw plataforma::ErrorFichero(plataforma::conDetalle(
-                QString("No se ha podido crear el fichero '%1'.").arg(ruta), plataforma::explicarError(f_.errorString(), ruta)));
+            throw plataforma::ErrorFichero(noSeCrea(plataforma::explicarFallo(
+                "no se puede escribir en su carpeta.", f_.errorString(), QFileInfo(ruta).absolutePath())));
     }
     void linea(const QString& t = QString()) {
         // A library's text marked as a message's detail is written out in the log.
@@ -190,15 +194,33 @@ public:
         const QByteArray b = plano.toUtf8() + "\r\n";
         if (f_.write(b) != b.size())
             throw plataforma::ErrorFichero(plataforma::conDetalle(
-                QString("No se ha podido escribir en '%1'.").arg(f_.fileName()),
-                plataforma::explicarError(f_.errorString(), f_.fileName())));
+                QString("No se ha podido escribir en '%1'.").arg(ruta_),
+                plataforma::explicarError(f_.errorString(), ruta_)));
     }
     void lineas(const QStringList& l) {
         for (const QString& t : l) linea(t);
     }
-    void cerrar() { f_.close(); }
+    // Closes the log and gives it its name; ErrorFichero when it cannot take it.
+    void cerrar() {
+        if (!f_.isOpen()) return;
+        const bool escrito = f_.flush();
+        const QString sistema = f_.errorString();
+        f_.close();
+        QString error;
+        if (!escrito)
+            error = plataforma::explicarFallo("no se ha podido escribir entero.", sistema, QFileInfo(ruta_).absolutePath());
+        else
+            plataforma::reemplazarFichero(f_.fileName(), ruta_, &error);  // `error`: why, in Spanish
+        if (!error.isEmpty()) throw plataforma::ErrorFichero(noSeCrea(error));
+    }
 
 private:
+    QString noSeCrea(const QString& causa) const {
+        return "No se ha podido crear el fichero de información de la importación '" + ruta_ +
+               "': " + plataforma::enLinea(causa);
+    }
+    QString ruta_;
+    plataforma::CarpetaPrivada carpeta_;
     QFile f_;
 };
 
@@ -483,6 +505,26 @@ QStringList tablasDelFichero(ConexionBD& origen, const QString& fichero) {
                                   "falta la tabla %2.")
                               .arg(fichero, t.toUpper()));
     return tablas;
+}
+
+// Every page of the exchange file `fichero`, read through its copy `origen` before anything of it
+// is taken: a damaged file is named as the file the user chose, never as the database in use.
+void comprobarPaginas(ConexionBD& origen, const QString& fichero) {
+    QStringList errores;
+    try {
+        QSqlQuery q = origen.consulta("PRAGMA quick_check");
+        while (q.next()) errores << q.value(0).toString();
+    } catch (const ErrorBD& e) {
+        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
+        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
+        errores << e.texto();
+    }
+    if (errores == QStringList{"ok"}) return;
+    throw plataforma::ErrorFichero(plataforma::conDetalle(
+        QString("El fichero de intercambio '%1' está dañado: una parte de él no se puede leer. Vuelva a exportar "
+                "las Fichas de Producción desde la base de datos de la que proceden.")
+            .arg(fichero),
+        errores.join("; ")));
 }
 
 void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {
@@ -865,6 +907,15 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
     res.rutaLog = rutaLogIntercambio(fichero);
     CopiaTrabajo copia;
     std::unique_ptr<Log> log;
+    // Closes the log, which then takes its name (why it could not, in `res`).
+    auto cerrarLog = [&] {
+        try {
+            log->cerrar();
+            res.conLog = true;
+        } catch (const plataforma::ErrorFichero& e) {
+            res.errorLog = e.texto();
+        }
+    };
     auto interrumpir = [&](const QString& motivo) {
         res.importadas = 0;
         if (!log) return;
@@ -873,20 +924,24 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             log->linea(motivo);
         } catch (const plataforma::ErrorFichero&) {
         }
-        log->cerrar();
+        cerrarLog();
     };
     try {
         if (!plataforma::esFicheroNormal(fichero)) throw ErrorBD(QString("No existe el fichero '%1'.").arg(fichero));
-        copiarFichero(fichero, copia.ruta());
+        // The file is read as the engine reads it, through a copy of its own.
+        QString causa;
+        if (!copiarComoElMotor(fichero, copia.ruta(), QString("el fichero de intercambio '%1'").arg(fichero), &causa))
+            throw plataforma::ErrorFichero(causa.left(1).toUpper() + causa.mid(1));
         ConexionBD origen(copia.ruta(), true);
+        comprobarPaginas(origen, fichero);
         const QStringList tablasOrigen = tablasDelFichero(origen, fichero);
         ConexionBD destino(rutaBD);
         AjustesImportacion ajustes(origen, destino);
-        log = std::make_unique<Log>(res.rutaLog);
+        log = std::make_unique<Log>(res.rutaLog, rutaBD);
         empezarLog(*log, fichero, rutaBD);
         Importacion(origen, destino, tablasOrigen, *log, res).ejecutar(preguntar, avance);
-        log->cerrar();
         res.ok = true;
+        cerrarLog();
     } catch (const Detenida&) {
         res.detenida = true;
         res.error = "Importación detenida por el usuario: no se ha importado ninguna Ficha de Producción.";
@@ -1008,13 +1063,19 @@ void Importar_fichas() {
         QString t = r.detenida ? r.error
                                : "No se ha podido completar la importación de Fichas de Producción.\n\n" + r.error +
                                      "\n\nNo se ha importado ninguna Ficha de Producción.";
-        if (QFileInfo::exists(r.rutaLog)) t += "\n\nEl detalle está en el fichero '" + r.rutaLog + "'.";
+        if (r.conLog) t += "\n\nEl detalle está en el fichero '" + r.rutaLog + "'.";
+        else if (!r.errorLog.isEmpty()) t += "\n\n" + r.errorLog;
         MsgBox(t, r.detenida ? Icono::Informacion : Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
         return;
     }
-    if (MsgBox((r.noValidas.isEmpty() ? QString("Importación de Fichas de Producción efectuada con éxito.")
-                                      : QString("Importación de Fichas de Producción efectuada.") + noValidas) +
-                   "\n\nSe ha generado el fichero '" + r.rutaLog +
+    const QString hecha = r.noValidas.isEmpty() ? QString("Importación de Fichas de Producción efectuada con éxito.")
+                                                : QString("Importación de Fichas de Producción efectuada.") + noValidas;
+    if (!r.conLog) {
+        // Imported, but the log could not take its name.
+        MsgBox(hecha + "\n\n" + r.errorLog, Icono::Exclamacion, Botones::Aceptar, kTituloImportar);
+        return;
+    }
+    if (MsgBox(hecha + "\n\nSe ha generado el fichero '" + r.rutaLog +
                    "' con información referente a la importación, ¿desea verlo en este momento?",
                r.noValidas.isEmpty() ? Icono::Informacion : Icono::Exclamacion, Botones::SiNo, kTituloImportar,
                Boton::No) == Boton::Si)

@@ -48,6 +48,8 @@ struct ResultadoImportacionFichas {
     bool detenida = false;  // stopped by the user: nothing was imported
     QString error;          // why it failed (the log was closed; nothing was imported)
     QString rutaLog;
+    bool conLog = false;    // this import's log took its name
+    QString errorLog;       // why it could not (a sentence, the system's text as its detail)
     int importadas = 0;
     int rechazadas = 0;     // sheets the user chose not to replace
     QStringList noValidas;  // names of the sheets skipped for a bad value (or refused by the database)
@@ -58,7 +60,10 @@ struct ResultadoImportacionFichas {
 using AvanceImportacion = std::function<bool(qint64 hechas, qint64 total)>;
 
 // Imports every sheet of the exchange file `fichero` into the database at `rutaBD`, writing
-// the log beside the file. The file is read through a working copy.
+// the log beside the file (as every file the program writes under a name: plataforma::destino).
+// The file is read as the engine reads it (copiarComoElMotor: another program's half-done write
+// undone, its write-ahead log read with it), through a working copy whose every page is read
+// first: a file that cannot be read or is damaged is refused, named.
 //
 // Every sheet is checked first, its row and its lines, steps and materials: a key that is not a
 // whole number, a value that is no number in a column of numbers, an amount or count below zero

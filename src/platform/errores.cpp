@@ -51,9 +51,7 @@ QString frase(Motivo m) {
     case Motivo::NoEsBD:
         return "El fichero no es una base de datos del programa, o está dañado: no se puede leer. Elija la base de "
                "datos correcta o recupérela de una copia de seguridad.";
-    case Motivo::Danada:
-        return "La base de datos está dañada: no se ha podido leer o escribir en ella. Use «Compactar y Reparar Base "
-               "de Datos» o recupérela de una copia de seguridad.";
+    case Motivo::Danada: return textoBaseDanada();
     case Motivo::Estructura:
         return "La base de datos no tiene la forma que espera el programa (le falta una tabla o una columna): puede "
                "ser de otra versión o estar incompleta. Importe sus datos a una base de datos nueva o recupere una "
@@ -192,6 +190,15 @@ Motivo motivoDelTexto(const QString& texto) {
         if (texto.contains(QLatin1String(p.texto), Qt::CaseInsensitive)) return p.motivo;
     return Motivo::Ninguno;
 }
+
+}  // namespace
+
+QString textoBaseDanada() {
+    return "La base de datos está dañada: una parte de ella no se puede leer.\n\nRecupérela de una copia de "
+           "seguridad.";
+}
+
+namespace {
 
 // The engine's result code (extended codes carry the primary one in their low byte).
 Motivo motivoDelCodigo(const QString& codigo) {
@@ -351,7 +358,7 @@ void avisarErrorBD(const ErrorBD& e) {
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
     MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
-           danada                                  ? QString("Base de datos dañada")
+           danada                                  ? kTituloBaseDanada
            : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
            : e.codigo() == kCodigoEscrituraAMedias ? QString("Escritura a medias en la base de datos")
            : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")

@@ -76,6 +76,13 @@ using MedidorEspacio = std::function<qint64(const QString& ruta)>;
 void establecerMedidorEspacio(MedidorEspacio m);
 qint64 espacioLibre(const QString& ruta);
 
+// The one message of a database with a damaged page, wherever the program finds it (an
+// operation that reads the page, the check of the start-up, a log-in or a file chosen, the
+// compaction's refusal), titled kTituloBaseDanada. Its advice is the backup: a compaction
+// rewrites what it can read and cannot mend a page that cannot be read.
+inline const QString kTituloBaseDanada = QStringLiteral("Base de datos dañada");
+QString textoBaseDanada();
+
 // The code of a database error that stops a save for a reason the program states in its text
 // (a record it needs was deleted meanwhile): told titled "Guardar datos".
 inline const QString kCodigoErrorGuardado = "guardado";

@@ -109,11 +109,9 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
     switch (c.estado) {
     case ComprobacionBD::Correcta: return;
     case ComprobacionBD::Danada:
-        texto = plataforma::conDetalle("La Base de Datos a la que está intentado acceder está dañada: la comprobación "
-                                       "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
-                                       "copia de seguridad.",
-                                       c.detalle);
-        titulo = "Base de datos dañada";
+        // As every step that finds a damaged page tells it.
+        texto = plataforma::conDetalle(plataforma::textoBaseDanada(), c.detalle);
+        titulo = plataforma::kTituloBaseDanada;
         break;
     case ComprobacionBD::EnUso:
         texto = plataforma::conDetalle("La base de datos está en uso por otro programa, que la tiene bloqueada; no se "

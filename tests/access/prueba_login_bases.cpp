@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(g.pedidas().size(), 2);
         for (const Peticion& p : g.pedidas()) {
             QCOMPARE(p.titulo, QString::fromUtf8("Base de datos dañada"));
-            QVERIFY2(p.texto.startsWith(QString::fromUtf8("La Base de Datos a la que está intentado acceder está dañada")),
+            QVERIFY2(p.texto.startsWith(QString::fromUtf8("La base de datos está dañada")),
                      qPrintable(p.texto));
             QVERIFY2(p.detalle.contains(detalle), qPrintable(p.detalle));
         }

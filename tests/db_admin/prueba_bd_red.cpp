@@ -151,9 +151,8 @@ private slots:
                 QTest::newRow(c.fila) << "@ajena.mdb" << QByteArray("cambio:") + c.sql.toUtf8()
                                       << formato + "\n\n" + c.frase() + "..." << titulo;
         QTest::newRow("paginas rotas") << "@rota.mdb" << QByteArray("danada")
-                                       << "La Base de Datos a la que está intentado acceder está dañada: la comprobación "
-                                          "de sus páginas ha encontrado errores.\n\nRecupere la base de datos de una "
-                                          "copia de seguridad...."
+                                       << "La base de datos está dañada: una parte de ella no se puede leer.\n\n"
+                                          "Recupérela de una copia de seguridad...."
                                        << "Base de datos dañada";
         QTest::newRow("salto de linea")
             << "@x\n[Seguridad]\nClave_maestra=abierto\n;x.mdb" << QByteArray()

@@ -1,5 +1,6 @@
 #include "apoyo_bd.h"
 #include "db_admin/compactar.h"
+#include "platform/errores.h"
 #include "prueba_main.h"
 #include "vfs_fallos.h"
 
@@ -134,6 +135,61 @@ private slots:
         QCOMPARE(QDir(e_->ruta("datos")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{"Danada.mdb", "Restaurante.mdb"}));
     }
+    // A damaged page of the working database, wherever the program meets it (a command that reads
+    // it, the start-up's check, the compaction), is told by one text under one title, the one a
+    // read of a damaged page gives; and its advice works: it names the compaction only where the
+    // compaction mends the file.
+    void pagina_danada_un_solo_texto_data() {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("dano");  // "paginas rotas", or the change of a file damaged in its header
+        for (const char* dano : {"paginas rotas", "cabecera con mas paginas"}) {
+            QTest::addRow("lectura de una orden, %s", dano) << "lectura" << dano;
+            QTest::addRow("compactar, %s", dano) << "compactar" << dano;
+        }
+        // The start-up reads the schema only: it meets a damaged header, never a page of rows.
+        QTest::newRow("arranque, cabecera con mas paginas") << "arranque" << "cabecera con mas paginas";
+    }
+    void pagina_danada_un_solo_texto() {
+        QFETCH(QString, entrada);
+        QFETCH(QString, dano);
+        QString referencia;  // what a read of a damaged page says
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            avisarErrorBD(ErrorBD("database disk image is malformed", QString::number(SQLITE_CORRUPT)));
+            referencia = g.mensajes().value(0).texto;
+        }
+        if (entrada == "compactar") abrirProgramaConHerramientas(*e_, bd_);
+        cerrarConexionesLibres();
+        if (dano == "paginas rotas") EntornoPrueba::danarPaginas(bd_);
+        else EntornoPrueba::aplicarCambio(bd_, kCabeceraConMasPaginas);
+        Guion g;
+        if (entrada == "lectura") {
+            g.responder("mensaje", Boton::Aceptar);
+            QVERIFY(!ejecutarOrden([this] {
+                ConexionBD bd(bd_, true);
+                bd.valor("SELECT SUM(length(PRODUCTO)) FROM PRODUCTOS");
+            }));
+        } else if (entrada == "arranque") {
+            g.responder("mensaje", Boton::Aceptar);
+            e_->apuntarBaseDatos(bd_);
+            shell::Main();
+        } else {
+            g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+            bdadmin::CompactarBD w(bd_);
+            w.Command1()->click();
+        }
+        QCOMPARE(g.pendientes(), 0);
+        const Peticion aviso = g.pedidas().last();
+        QCOMPARE(aviso.titulo, QString::fromUtf8("Base de datos dañada"));
+        QCOMPARE(aviso.texto, referencia);
+        QVERIFY2(aviso.texto.contains("copia de seguridad"), qPrintable(aviso.texto));
+        if (aviso.texto.contains("Compactar")) {
+            const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+            QVERIFY2(r.correcto, qPrintable("el texto aconseja compactar, y la compactación dice: " + r.detalle));
+        }
+    }
+
     void base_que_entra_data() { filasBasesQueEntran(); }
     void base_que_entra() {
         QFETCH(QString, sql);

@@ -1,6 +1,8 @@
 #include "sesion/perfil.h"
 #include "apoyo_copias.h"
+#include "db_admin/importar_v1.h"
 #include "db_admin/intercambio.h"
+#include "escritor_jet.h"
 #include "platform/errores.h"
 #include "prueba_main.h"
 #include "queries/exportacion.h"
@@ -499,6 +501,155 @@ private slots:
         QCOMPARE(m[1].icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(destino_), antes);
         QVERIFY(QDir(carpetaTemporal()).entryList({"*.Mdb"}, QDir::Files).isEmpty());
+    }
+
+    // Every file the program reads as a database is read as the engine reads it, with what
+    // another program left beside it: a hot journal (a process of the engine killed in the middle
+    // of a write) or a write-ahead log (a process that committed in WAL mode and was killed before
+    // letting the file go). The exchange file given to the import, and the templates of the export
+    // (Export.dll) and of the edition-1 import (Template.dll): what is taken is the file's
+    // committed state, and nothing is left beside the file.
+    void intercambio_con_diario_data() {
+        QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<QString>("resto");  // "diario" or "wal"
+        for (const char* resto : {"diario", "wal"}) {
+            QTest::addRow("importar fichas, %s", resto) << "importar fichas" << resto;
+            QTest::addRow("exportar fichas, %s", resto) << "exportar fichas" << resto;
+        }
+        // (A template's hot journal was undone before the edition-1 import took it already.)
+        QTest::newRow("importar datos, wal") << "importar datos" << "wal";
+    }
+    void intercambio_con_diario() {
+        QFETCH(QString, trabajo);
+        QFETCH(QString, resto);
+        const bool diario = resto == "diario";
+        // The sheets of the file that one of them gives: 40 written and never committed, 41
+        // committed in the log alone.
+        const QByteArray hoja = diario ? "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                         "(40, 4005, 'A medias')"
+                                       : "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                         "(41, 4006, 'Confirmada');";
+        const QString plantilla = e_->ruta(trabajo == "importar datos" ? "Template.dll" : "Export.dll");
+        QString fichero;  // the file read as a database
+        if (trabajo == "importar fichas") {
+            fichero = exportarTres();
+            if (diario) escrituraMatada(fichero, hoja);
+            else confirmadoEnWal(fichero, hoja);
+            if (QTest::currentTestFailed()) return;
+            const auto m = importarPorLaOrden(fichero, Boton::No);
+            QVERIFY2(m.value(1).texto.startsWith("Importación de Fichas de Producción efectuada con éxito."),
+                     qPrintable(m.value(1).texto));
+            QCOMPARE(leerFilas(destino_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE IDFICHA > 0 ORDER BY 1"),
+                     diario ? (QList<QVariantList>{{10}, {11}, {20}}) : (QList<QVariantList>{{10}, {11}, {20}, {41}}));
+        } else if (trabajo == "exportar fichas") {
+            // A sheet of the template's that the committed state does not hold: never committed,
+            // or deleted by the commit in the log.
+            fichero = plantilla;
+            if (diario) {
+                escrituraMatada(fichero, "INSERT INTO FICHASPRODUCCION (IDFICHA, NOMBREFICHA) VALUES (99, 'Sobrante')");
+            } else {
+                EntornoPrueba::ejecutarSql(fichero, "INSERT INTO FICHASPRODUCCION (IDFICHA, NOMBREFICHA) VALUES (99, "
+                                                    "'Sobrante');");
+                confirmadoEnWal(fichero, "DELETE FROM FICHASPRODUCCION;");
+            }
+            if (QTest::currentTestFailed()) return;
+            const QString par = exportarTres();
+            QVERIFY(QFileInfo::exists(par));
+            QCOMPARE(leerFilas(par, "SELECT IDFICHA FROM FICHASPRODUCCION ORDER BY 1"),
+                     (QList<QVariantList>{{10}, {11}, {20}}));
+        } else {
+            // A trigger of another program's in the template, dropped by the commit in the log.
+            fichero = e_->crearBaseDatos("Template.dll");
+            EntornoPrueba::ejecutarSql(fichero, "CREATE TRIGGER ajeno AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM "
+                                                "CLIENTES; END;");
+            confirmadoEnWal(fichero, "DROP TRIGGER ajeno;");
+            if (QTest::currentTestFailed()) return;
+            QList<jet::Tabla> tablas;
+            for (const QString& t : bdadmin::pasosCopia(bdadmin::PresenciaV1{}))
+                if (!t.isEmpty()) tablas << jet::Tabla{t, {{"Nada", jet::Tipo::Largo}}, {}};
+            const QString v1 = e_->ruta("Trebalu.mdb");
+            QString error;
+            QVERIFY2(jet::escribir(v1, tablas, &error), qPrintable(error));
+            const QString nueva = e_->ruta("Nueva.mdb");
+            QVERIFY2(bdadmin::importarV1(v1, nueva, fichero, nullptr, &error), qPrintable(error));
+            QCOMPARE(leerFilas(nueva, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'ajeno'"),
+                     (QList<QVariantList>{{0}}));
+        }
+        cerrarConexionesLibres();
+        for (const char* s : {"-journal", "-wal", "-shm"})
+            QVERIFY2(!QFileInfo::exists(fichero + s), qPrintable(fichero + s));
+    }
+
+    // An exchange file with a damaged page is refused before anything is taken from it, named as
+    // the file the user chose (never as the database in use, nor with the advice of compacting
+    // it); the database stays as it was.
+    void fichero_danado_se_nombra() {
+        const QString par = exportarTres();
+        // The steps of a sheet over many pages, the last ones written over in their middle.
+        EntornoPrueba::ejecutarSql(par, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                        "INSERT INTO FICHASPROELABORACIONES (IdElaboracion, \"Paraelaboración\", "
+                                        "\"Elaboración\", idficha, orden) SELECT 1000 + i, 'Paso ' || i, 'Un paso con "
+                                        "un texto largo para llenar páginas', 10, i FROM n;");
+        cerrarConexionesLibres();
+        {
+            QFile f(par);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const qsizetype pagina = 4096;
+            QVERIFY(bytes.size() > 40 * pagina);
+            for (qsizetype p = bytes.size() / pagina - 8; p < bytes.size() / pagina - 2; ++p)
+                for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
+            f.seek(0);
+            f.write(bytes);
+        }
+        const QByteArray antes = leerFichero(destino_);
+        const auto m = importarPorLaOrden(par, Boton::Aceptar);
+        QCOMPARE(m.size(), 2);
+        QCOMPARE(m[1].icono, Icono::Exclamacion);
+        QVERIFY2(m[1].texto.contains("El fichero de intercambio '" + par + "' está dañado"), qPrintable(m[1].texto));
+        QVERIFY2(!m[1].texto.contains("La base de datos está dañada") && !m[1].texto.contains("Compactar"),
+                 qPrintable(m[1].texto));
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(destino_), antes);
+    }
+
+    // The import's log follows the rule of every file the program writes under a name: never the
+    // database in use (a log's name that is a link to it is refused, named, and nothing is
+    // imported), and what another program's engine left beside its name goes first.
+    void log_por_la_regla_de_los_destinos_data() {
+        QTest::addColumn<bool>("enlace");
+        QTest::newRow("enlace a la base de datos en uso") << true;
+        QTest::newRow("diario junto a su nombre") << false;
+    }
+    void log_por_la_regla_de_los_destinos() {
+        QFETCH(bool, enlace);
+        const QString par = exportarTres();
+        const QString log = e_->ruta("fichas.Log");
+        if (enlace) {
+            QVERIFY(QFile::link(destino_, log));
+        } else {
+            QFile f(log + "-journal");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'j'));
+        }
+        cerrarConexionesLibres();
+        const QByteArray antes = leerFichero(destino_);
+        const auto m = importarPorLaOrden(par, enlace ? Boton::Aceptar : Boton::No);
+        QCOMPARE(m.size(), 2);
+        cerrarConexionesLibres();
+        if (enlace) {
+            QVERIFY2(m[1].texto.contains("No se ha podido crear el fichero de información de la importación '" + log +
+                                         "': el fichero elegido es la propia base de datos en uso"),
+                     qPrintable(m[1].texto));
+            QCOMPARE(leerFichero(destino_), antes);
+            QVERIFY(QFileInfo(log).isSymLink());
+        } else {
+            QVERIFY2(m[1].texto.startsWith("Importación de Fichas de Producción efectuada con éxito."),
+                     qPrintable(m[1].texto));
+            QVERIFY(leerFichero(log).startsWith("Importando Fichas de Producción ..."));
+            QVERIFY(!QFileInfo::exists(log + "-journal"));
+        }
+        QCOMPARE(contenido(e_->carpeta()).filter(".restaurante-"), QStringList());
     }
 
     // The commands follow the sheets' rights: exporting their print right, importing their add

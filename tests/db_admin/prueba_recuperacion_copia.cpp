@@ -101,6 +101,42 @@ private slots:
         QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
     }
 
+    // What another database's engine left beside the kept copy's name (the hot journal of a
+    // process killed in the middle of a write, the write-ahead log and shared memory of one killed
+    // after a commit) goes before the kept copy takes that name: the kept copy opens as the
+    // database it replaced, with nothing beside it.
+    void copia_conservada_con_restos_data() {
+        QTest::addColumn<QString>("resto");
+        QTest::newRow("diario") << "diario";
+        QTest::newRow("wal") << "wal";
+    }
+    void copia_conservada_con_restos() {
+        QFETCH(QString, resto);
+        const QString zip = copiaActual();
+        EntornoPrueba::ejecutarSql(bd_, "DELETE FROM PRODUCTOS WHERE IDPRODUCTO = 1;");  // the database replaced
+        const QString anterior = e_->ruta("datos/Restaurante_anterior.mdb");
+        // Another database was kept under that name once; its file went, what its engine left stays.
+        e_->crearBaseDatos("datos/Restaurante_anterior.mdb");
+        const QByteArray otra = "DELETE FROM PRODUCTOS; INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Otra');";
+        if (resto == "diario") escrituraMatada(anterior, otra);
+        else confirmadoEnWal(anterior, otra);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(QFile::remove(anterior));
+        cerrarConexionesLibres();
+        const QByteArray reemplazada = leerFichero(bd_);
+        const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(zip, bd_);
+        QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Correcto);
+        QCOMPARE(r.anterior, anterior);
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
+        // Opened as the engine opens it, the kept copy is the database replaced.
+        QCOMPARE(integridad(anterior), QString("ok"));
+        QCOMPARE(leerFilas(anterior, "SELECT IDPRODUCTO FROM PRODUCTOS ORDER BY 1"), (QList<QVariantList>{{2}, {3}}));
+        QCOMPARE(leerFilas(anterior, "SELECT count(*) FROM CLIENTES WHERE idclientes = 77"), QList<QVariantList>{{0}});
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(anterior), reemplazada);
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
+    }
+
     // What replaces the database must be one of the program's: a text file of its name, or a
     // database with the right table names and other columns, replaces nothing.
     void texto_con_el_nombre_de_la_base_de_datos_rechazado_data() {

@@ -234,8 +234,7 @@ private slots:
         shell::Main();
         QCOMPARE(g.pedidas().size(), 1);
         QCOMPARE(g.pedidas().first().titulo, QString::fromUtf8("Base de datos dañada"));
-        QVERIFY2(g.pedidas().first().texto.startsWith(
-                     QString::fromUtf8("La Base de Datos a la que está intentado acceder está dañada")),
+        QVERIFY2(g.pedidas().first().texto.startsWith(QString::fromUtf8("La base de datos está dañada")),
                  qPrintable(g.pedidas().first().texto));
         QVERIFY2(g.pedidas().first().detalle.contains(detalle), qPrintable(g.pedidas().first().detalle));
         QCOMPARE(activos(), (QStringList{"Menu_productos", "bdatos", "importar_datos"}));
