@@ -1,10 +1,10 @@
 #include "test_rendimiento.h"
 
-#include "almacen_test.h"
-#include "asistentes_test.h"
-#include "explicaciones_test.h"
-#include "impresion_test.h"
-#include "lecturas_test.h"
+#include "almacen_rendimiento.h"
+#include "asistentes_rendimiento.h"
+#include "explicaciones_rendimiento.h"
+#include "impresion_rendimiento.h"
+#include "lecturas_rendimiento.h"
 
 #include "sesion/perfil.h"
 #include "platform/bd.h"

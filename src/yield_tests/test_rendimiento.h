@@ -1,6 +1,6 @@
 #pragma once
-#include "almacen_test.h"
-#include "costeo_test.h"
+#include "almacen_rendimiento.h"
+#include "costeo_rendimiento.h"
 #include "platform/informes/trabajo.h"
 #include "registro/formulario_registro.h"
 

@@ -25,7 +25,7 @@
 #include "wine_cellar/bodegas.h"
 #include "wine_cellar/datos_vino.h"
 #include "wine_cellar/vinos.h"
-#include "yield_tests/almacen_test.h"
+#include "yield_tests/almacen_rendimiento.h"
 
 #include <QComboBox>
 #include <QHash>

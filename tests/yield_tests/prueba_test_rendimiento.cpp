@@ -18,7 +18,7 @@
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
-#include "yield_tests/explicaciones_test.h"
+#include "yield_tests/explicaciones_rendimiento.h"
 #include "yield_tests/test_rendimiento.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "almacen_test.h"
+#include "almacen_rendimiento.h"
 
 #include "platform/bd.h"
 #include "platform/formato.h"
