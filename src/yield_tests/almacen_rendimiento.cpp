@@ -118,8 +118,6 @@ Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const
                         "Ruta_producto_terminado = ? WHERE Id = ?",
                         v) > 0)
             g.id = *id;
-        else
-            g.recreado = true;
     }
     if (g.id == 0) {
         g.id = bd.siguienteId("Test_rendimiento", "Id");

@@ -60,11 +60,10 @@ struct CabeceraTest {
 
 struct Guardado {
     qint64 id = 0;
-    bool recreado = false;  // the stored test was gone (deleted from another copy): saved as new
 };
 
 // Writes the test on screen: the row with key `id` (a new row when `id` is empty or no longer
-// there, keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid. A
+// there, deleted by another copy: keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid. A
 // product deleted meanwhile stops the save, naming it (registro::claveVigente).
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
                      const CosteoTest& m);

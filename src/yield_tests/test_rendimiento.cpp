@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -153,13 +154,6 @@ Test_rendimiento::Test_rendimiento(QWidget* padre)
     : registro::Formulario_registro(descripcionTest(), padre), m_(shell::Simbolo_moneda) {
     construir();
     limpiar_pantalla();
-    connect(this, &Formulario_registro::registroGuardado, this, [this] {
-        if (!recreado_) return;
-        recreado_ = false;
-        MsgBox("El Test de rendimiento había sido eliminado desde otro puesto mientras se modificaba; se ha guardado "
-               "como un Test de rendimiento nuevo.",
-               Icono::Informacion, Botones::Aceptar, "Guardar datos");
-    });
     QPointer<Test_rendimiento> yo(this);
     productos::registrarDependiente(
         productos::Dependiente::TestRendimiento,
@@ -809,9 +803,21 @@ QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QV
     std::optional<qint64> clave;
     if (!copiando_ && !id.isNull()) clave = id.toLongLong();
     const Guardado g = guardarTest(bd, clave, c, m_);
-    recreado_ = g.recreado;
     escrito_ = m_;
     return g.id;
+}
+
+QString Test_rendimiento::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) {
+    // A test is known by its product, its gross quantity and its date.
+    QSqlQuery q = bd.consulta("SELECT PRODUCTO, Peso_bruto_cant, UNIDADES, Fecha FROM Test_rendimiento_productos "
+                              "WHERE Id = ?",
+                              {id});
+    if (!q.next()) return QString();
+    QStringList datos{q.value(0).toString().trimmed()};
+    if (!q.value(1).isNull()) datos << (textoCantidad(q.value(1).toDouble()) + " " + q.value(2).toString()).trimmed();
+    const QDate fecha = plataforma::FechaDesdeBD(q.value(3));
+    if (fecha.isValid()) datos << "del " + plataforma::FormatoFecha(fecha);
+    return "Se ha guardado como un nuevo Test de rendimiento: " + datos.join(", ") + ".";
 }
 
 void Test_rendimiento::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarTest(bd, id.toLongLong()); }

@@ -94,6 +94,7 @@ protected:
     void prepararNuevo() override;
     bool validarGuardado() override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    QString mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) override;
     void mostrarGuardado() override;
     bool escribeSobreElRegistro() const override { return !copiando_; }
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
@@ -122,7 +123,6 @@ private:
     QString productoMostrado_;  // the product of the card, as the list names it
     std::optional<std::pair<int, ProductoTest>> productoNuevo_;  // the default product of a new test, read
     bool volcando_ = false;
-    bool recreado_ = false;
     // The copy: the date it is stored under while the save runs.
     bool copiando_ = false;
     // The test as the save wrote it, shown once the save is over (mostrarGuardado).
