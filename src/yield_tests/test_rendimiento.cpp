@@ -17,6 +17,8 @@
 #include "products/enlaces_producto.h"
 #include "products/foto_producto.h"
 #include "products/productos.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/rotulos.h"
@@ -195,8 +197,7 @@ void Test_rendimiento::construirDatosGenerales() {
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
-    connect(producto_, &QComboBox::activated, this,
-        plataforma::orden([this] { elegirProducto(producto_->currentText()); }));
+    connect(producto_, &QComboBox::activated, this, plataforma::orden([this] { elegirProducto(); }));
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);
@@ -505,34 +506,38 @@ void Test_rendimiento::mostrarRejilla() {
 // Lists, clearing, showing
 
 void Test_rendimiento::cargar_listas() {
-    QStringList nombres;
+    // Every named product (teas included), each entry with its key: the product shown stays by
+    // its key, under its name now.
+    QList<registro::EntradaLista> productos;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresProductos(bd);
+        productos = registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
     const bool antes = volcando_;
     volcando_ = true;
-    const QString actual = producto_->currentText();
-    QSignalBlocker b(producto_);
-    producto_->clear();
-    producto_->addItems(nombres);
-    const int i = producto_->findText(actual, Qt::MatchExactly);
-    producto_->setCurrentIndex(i < 0 ? 0 : i);
-    productoMostrado_ = producto_->currentText();
+    registro::llenarLista(producto_, productos);
+    recordarProducto();
     volcando_ = antes;
+}
+
+void Test_rendimiento::recordarProducto() {
+    claveMostrada_ = registro::claveEnLista(producto_);
+    productoMostrado_ = producto_->currentText();
+}
+
+void Test_rendimiento::volverAlProducto() {
+    QSignalBlocker b(producto_);
+    registro::elegirEnLista(producto_, claveMostrada_, productoMostrado_);
 }
 
 void Test_rendimiento::limpiar_pantalla() {
     const bool modificado = Registro_modificado();
     volcando_ = true;
-    {
-        QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(producto_->count() > 0 ? 0 : -1);
-        productoMostrado_ = producto_->currentText();
-    }
+    registro::vaciarLista(producto_);
+    recordarProducto();
     m_ = CosteoTest(shell::Simbolo_moneda);
     cantidad_->clear();
     unidad_->clear();
@@ -554,11 +559,12 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     const QVariant id = fila.value("Id_producto");
     const ProductoTest p = mostrarTestGuardado(bd, fila, m_);
     {
+        // The test's product by its key, under the name it has now (renamed meanwhile, in
+        // "Productos" or by another copy, it is the same product); one gone shows blank.
         QSignalBlocker b(producto_);
         if (!id.isNull()) idProducto_ = id.toLongLong();
-        const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
-        producto_->setCurrentIndex(i < 0 ? 0 : i);
-        productoMostrado_ = producto_->currentText();
+        registro::elegirEnLista(producto_, p.id ? QVariant(p.id) : QVariant(), p.id ? p.nombre : QString(" "));
+        recordarProducto();
     }
     shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));
     foto_->establecerRuta(fila.value("Ruta_producto").toString());
@@ -577,13 +583,14 @@ QWidget* Test_rendimiento::primerCampo() const {
 
 bool Test_rendimiento::leerAntesDeNuevo() {
     // The default product of the settings is read before the card is cleared.
+    // The product window names it: its key is read once, here.
     productoNuevo_.reset();
     const QString defecto = Producto_por_defecto.trimmed();
-    const int i = defecto.isEmpty() ? -1 : producto_->findText(defecto, Qt::MatchFixedString);
-    if (i < 0) return true;
+    if (defecto.isEmpty()) return true;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        productoNuevo_ = std::make_pair(i, productoPorNombre(bd, producto_->itemText(i)));
+        const ProductoTest p = productoPorNombre(bd, defecto);
+        if (p.id) productoNuevo_ = p;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return false;
@@ -596,39 +603,41 @@ void Test_rendimiento::prepararNuevo() {
     if (!productoNuevo_) return;
     {
         QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(productoNuevo_->first);
+        registro::elegirEnLista(producto_, productoNuevo_->id, productoNuevo_->nombre);
     }
-    aplicarProducto(producto_->currentText(), productoNuevo_->second);
-    productoNuevo_.reset();
+    aplicarProducto(*std::exchange(productoNuevo_, std::nullopt));
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the user does on the card
 
-void Test_rendimiento::elegirProducto(const QString& nombre) {
+void Test_rendimiento::elegirProducto() {
+    // The product of the entry picked, by its key: a product renamed since the list was filled
+    // is the same product (the entry takes its name now).
+    const QVariant clave = registro::claveEnLista(producto_);
     ProductoTest p;
-    if (!nombre.trimmed().isEmpty()) {
+    if (!producto_->currentText().trimmed().isEmpty() && !clave.isNull()) {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            p = productoPorNombre(bd, nombre);
+            p = productoPorId(bd, clave.toLongLong());
         } catch (const plataforma::ErrorBD& e) {
             // The product cannot be read: the list goes back to the product of the card.
-            {
-                QSignalBlocker b(producto_);
-                const int i = producto_->findText(productoMostrado_, Qt::MatchExactly);
-                producto_->setCurrentIndex(i < 0 ? 0 : i);
-            }
+            volverAlProducto();
             avisarErrorBD(e);
             return;
         }
     }
-    aplicarProducto(nombre, p);
+    aplicarProducto(p);
 }
 
-void Test_rendimiento::aplicarProducto(const QString& nombre, const ProductoTest& p) {
+void Test_rendimiento::aplicarProducto(const ProductoTest& p) {
     marcarModificado();
-    productoMostrado_ = nombre;
-    if (nombre.trimmed().isEmpty()) return;
+    if (p.id) {
+        QSignalBlocker b(producto_);
+        registro::elegirEnLista(producto_, p.id, p.nombre);
+    }
+    recordarProducto();
+    if (producto_->currentText().trimmed().isEmpty()) return;
     idProducto_ = p.id;
     m_.elegirProducto(p.unidad, p.precio);
     mostrarCampos();
@@ -746,7 +755,7 @@ bool Test_rendimiento::productoTestable() {
     bool te = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        te = esTeOInfusion(bd, nombre);
+        te = esTeOInfusion(bd, registro::claveEnLista(producto_));
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return false;
@@ -934,7 +943,13 @@ void Test_rendimiento::Localizar_test_id(qint64) {
         return;
     }
     if (p.id == 0) return;
-    // Only the price and the costs that follow it; the flag stays as it was.
+    // Only the product's name as it is now (renamed there, the same product), its price and the
+    // costs that follow it; the flag stays as it was.
+    if (const QVariant c = registro::claveEnLista(producto_); !c.isNull() && c.toLongLong() == p.id) {
+        QSignalBlocker b(producto_);
+        registro::elegirEnLista(producto_, p.id, p.nombre);
+        recordarProducto();
+    }
     m_.ponerPrecio(p.precio);
     m_.actualizarPrecios();
     mostrarCampos();
