@@ -350,8 +350,14 @@ constexpr int kFilasExportadas = 20000;
 // The first 20 000 rows of "Todos los Productos" as the window holds them.
 const consultas::ResultadoConsulta& resultadoExportado() {
     static const consultas::ResultadoConsulta r = [] {
-        consultas::ResultadoConsulta x = ejecutar(kCasosFijos[0]).resultado;
-        while (x.numFilas() > kFilasExportadas) x.quitarUltimaFila();
+        const consultas::ResultadoConsulta todo = ejecutar(kCasosFijos[0]).resultado;
+        consultas::ResultadoConsulta x;
+        x.disponer(todo.columnas);
+        for (int f = 0; f < todo.numFilas() && f < kFilasExportadas; ++f) {
+            QStringList celdas;
+            for (int c = 0; c < todo.numColumnas(); ++c) celdas << todo.celda(f, c);
+            x.anadirFila(celdas);
+        }
         return x;
     }();
     return r;

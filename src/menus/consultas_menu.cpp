@@ -75,15 +75,6 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     return r;
 }
 
-qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre) {
-    QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0 "
-                              "ORDER BY rowid");
-    while (q.next())
-        if (nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == nombre)
-            return q.value(0).toLongLong();
-    return 0;
-}
-
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver) {
     // The tables this lookup serves; their columns are those of the program's schema, so a name

@@ -33,9 +33,6 @@ QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id);
 // The clients a menu may name (client 0 never), as (key, display name), in Spanish order of the
 // names; two clients of one name stay apart by their keys.
 QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd);
-// The key of the first client, in table order, whose display name is exactly `nombre`; 0 when
-// none is (" " included).
-qint64 Id_Cliente(plataforma::ConexionBD& bd, const QString& nombre);
 
 // One value of a table: column `devolver` of the first row, in key order of `campo`, whose
 // column `campo` equals `valor` — as a number when `tipo` is "N", as trimmed text without regard

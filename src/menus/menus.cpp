@@ -15,6 +15,7 @@
 #include "platform/tipografia.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/fichas_produccion.h"
+#include "registro/lista_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
@@ -190,7 +191,7 @@ Menus::Menus(const DescripcionMenus& descripcion, QWidget* padre)
     construir();
     connect(this, &Formulario_registro::registroGuardado, this, [this] {
         *dm_.idActual = Id_registro().toLongLong();
-        idClienteMenu_ = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
+        idClienteMenu_ = clienteElegido();
         recargarRejillas();
     });
 
@@ -353,32 +354,16 @@ void Menus::aplicarColumnas() {
 // Lists
 
 void Menus::llenarClientes(plataforma::ConexionBD& bd) {
-    QSignalBlocker b(cliente_);
-    cliente_->clear();
-    cliente_->addItem(" ", qint64(0));
-    posicionesClientes_.clear();
-    for (const auto& c : clientesMenu(bd)) {
-        posicionesClientes_.insert(c.first, cliente_->count());  // a key is listed once
-        cliente_->addItem(c.second, c.first);
-    }
-}
-
-int Menus::posicionCliente(qint64 id) const {
-    // The place kept when the list was filled, checked against the entry (a search otherwise):
-    // a step through the menus does not walk the whole client list.
-    const int i = posicionesClientes_.value(id, -1);
-    if (i >= 0 && i < cliente_->count() && cliente_->itemData(i).toLongLong() == id) return i;
-    return cliente_->findData(id);
+    QList<registro::EntradaLista> clientes;
+    for (const auto& [id, nombre] : clientesMenu(bd)) clientes << registro::EntradaLista{id, nombre};
+    registro::llenarLista(cliente_, clientes);
 }
 
 void Menus::elegirCliente(plataforma::ConexionBD& bd, qint64 id) {
-    int i = posicionCliente(id);
-    if (i < 0 && id != 0 && Nombre_Cliente(bd, id) != " ") {
-        llenarClientes(bd);
-        i = posicionCliente(id);
-    }
-    cliente_->setCurrentIndex(i < 0 ? 0 : i);
+    registro::elegirEnLista(cliente_, id != 0 ? QVariant(id) : QVariant(), Nombre_Cliente(bd, id));
 }
+
+qint64 Menus::clienteElegido() const { return registro::claveEnLista(cliente_).toLongLong(); }
 
 void Menus::cargar_listas() {
     const bool antes = Registro_modificado();
@@ -395,33 +380,16 @@ void Menus::cargar_listas() {
 }
 
 void Menus::Cargar_clientes() {
-    // The client on screen stays chosen while it still exists: its key rides with its entry.
+    // The client on screen (or the blank entry) stays chosen by its key: under its name now when
+    // renamed, and as it was when deleted meanwhile (in "Clientes" or by another copy), so that
+    // the save names it (registro::claveVigente) instead of dropping it without a word.
     const bool antes = Registro_modificado();
-    const qint64 elegido = cliente_->currentData().toLongLong();
-    const QString texto = cliente_->currentText();
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         llenarClientes(bd);
     } catch (const plataforma::ErrorBD&) {
         return;
     }
-    QSignalBlocker b(cliente_);
-    // The blank entry chosen stays chosen.
-    if (cliente_->count() > 0 && texto == " " && elegido == 0) {
-        cliente_->setCurrentIndex(0);
-        establecerModificado(antes);
-        return;
-    }
-    int i = elegido ? posicionCliente(elegido) : -1;
-    // A client deleted meanwhile (in "Clientes" or by another copy) stays shown with its key, so
-    // that the save names it (registro::claveVigente) instead of dropping it without a word.
-    if (i < 0 && elegido) {
-        cliente_->addItem(texto, elegido);
-        i = cliente_->count() - 1;
-    }
-    if (i < 0 && !texto.trimmed().isEmpty()) i = cliente_->findText(texto, Qt::MatchFixedString);
-    if (i < 0) i = std::max(0, posicionCliente(idClienteMenu_));
-    cliente_->setCurrentIndex(i);
     establecerModificado(antes);
 }
 
@@ -442,7 +410,7 @@ void Menus::limpiar_pantalla() {
         QSignalBlocker b5(precio_);
         precio_->clear();
     }
-    cliente_->setCurrentIndex(0);
+    registro::vaciarLista(cliente_);
     clasificaciones_->clear();
     fichas_->vaciar();
     bodega_->vaciar();
@@ -577,7 +545,7 @@ Menu Menus::menuEnPantalla() const {
     m.cabecera.precio = precio_->text();
     m.cabecera.valorPrecio = shell::valorCaja(precio_);
     m.cabecera.pax = pax_->text();
-    m.cabecera.idCliente = cliente_->currentText().trimmed().isEmpty() ? 0 : cliente_->currentData().toLongLong();
+    m.cabecera.idCliente = clienteElegido();
     m.cabecera.cliente = cliente_->currentText();
     m.composicion = fichas_->composicion();
     m.vinos = bodega_->vinos();

@@ -97,12 +97,13 @@ private:
     void Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void Visualizar_vinos_menu(plataforma::ConexionBD& bd, qint64 idMenu);
     void recargarRejillas();
+    // The client list: each client's entry carries its key (registro/lista_registros.h).
     void llenarClientes(plataforma::ConexionBD& bd);
-    // Shows the client with key `id` (" " for none, or one that no longer exists); one that
-    // another copy added since the list was filled is listed first.
+    // Shows the client with key `id` under its name now (" " for none, or one that no longer
+    // exists); one that another copy added since the list was filled is shown as well.
     void elegirCliente(plataforma::ConexionBD& bd, qint64 id);
-    // The client list's entry of a key, or -1.
-    int posicionCliente(qint64 id) const;
+    // The key of the client shown; 0 for none.
+    qint64 clienteElegido() const;
     void cambioPvpJugar();
     void cambioPorcentajeJugar();
     // The wine and volume prompts of Añadir_vino and Cambiar_vino, and the wine's cost; nullopt
@@ -115,7 +116,6 @@ private:
     QLineEdit* precio_ = nullptr;
     QLineEdit* pax_ = nullptr;
     QComboBox* cliente_ = nullptr;
-    QHash<qint64, int> posicionesClientes_;  // each client's entry, as the list was filled
     QToolButton* verCliente_ = nullptr;
     RejillaVinos* bodega_ = nullptr;
     QToolButton* anadirVino_ = nullptr;

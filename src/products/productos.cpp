@@ -882,6 +882,12 @@ QVariant Productos::escribirRegistro(plataforma::ConexionBD& bd, const QVariant&
     return GuardadoProducto::escribir(bd, ficha(), id, claveFamiliaMostrada_).id;
 }
 
+QString Productos::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) {
+    // Stored as a new product: a key of its own and the next number of its family.
+    const QVariant n = bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id});
+    return "Se ha guardado como un nuevo producto, con el número " + QString::number(n.toLongLong()) + ".";
+}
+
 bool Productos::guardiasBorrado(plataforma::ConexionBD& bd) {
     if (const auto motivo = motivoNoBorrable(bd, Id_registro().toLongLong())) {
         MsgBox(*motivo, Icono::Exclamacion, Botones::Aceptar, "Eliminar registro");

@@ -41,12 +41,6 @@ void ResultadoConsulta::escribir(int fila, int columna, const QString& texto) {
     celdas_[qsizetype(fila) * columnas.size() + columna] = texto;
 }
 
-void ResultadoConsulta::quitarUltimaFila() {
-    if (filas_ == 0) return;
-    celdas_.resize(celdas_.size() - columnas.size());
-    --filas_;
-}
-
 void ResultadoConsulta::ordenar(bool ascendente) {
     if (columnas.size() < 2) return;
     // Each cell read as a number once, not at every comparison.

@@ -40,7 +40,6 @@ struct ResultadoConsulta {
     // Appends a row of these cells (missing ones empty, extra ones left out) and returns its index.
     int anadirFila(QStringList celdas);
     void escribir(int fila, int columna, const QString& texto);
-    void quitarUltimaFila();
 
     // Sorts the rows by column 1 (stable) in the generic order of the grids
     // (plataforma::compararGenerico), keys and other columns moving with their rows.

@@ -108,7 +108,7 @@ const QList<Enlace>& punteros() {
         // Mandatory: the save stops until another is chosen.
         {"Control_raciones", "Id_Carta", "Carta", "IdMenu", "Carta", "del control de raciones", false, true},
         {"Test_rendimiento", "Id_producto", "PRODUCTOS", "IDPRODUCTO", "Producto", "del test de rendimiento", false,
-         true},
+         true, F::Clave, "PRODUCTO"},
         {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION", "NUMCLASI", "Clasificación", "de la ficha", false,
          true, F::Clave, "CLASIFICACION"},
         {"FICHASPRODUCCION", "idclasi_ficha", "CLASIFICACION_RB", "NUMCLASI", "Clasificación", "de la receta base",

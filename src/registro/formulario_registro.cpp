@@ -603,6 +603,9 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     QByteArray guardado;
     // The rows the write leaves out because the record they name was deleted meanwhile.
     FilasSinRegistro sinRegistro;
+    // The record was deleted elsewhere and the user chose to store it again: what is said of it.
+    bool deNuevo = false;
+    QString guardadoDeNuevo;
     for (;;) {
         enum class Resultado { Escrito, Duplicado, CambiadoFuera } resultado = Resultado::Escrito;
         QByteArray actual;
@@ -617,6 +620,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
                 sinRegistro.vaciar();
                 id = escribirRegistro(bd, nuevo ? QVariant() : id_);
                 guardado = leerEstadoGuardado(bd, id);
+                guardadoDeNuevo = deNuevo ? mensajeGuardadoDeNuevo(bd, id) : QString();
                 t.confirmar();
             }
         } catch (const plataforma::ErrorBD& e) {
@@ -637,6 +641,7 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         if (r == Boton::Si) {
             esperado = actual;  // what the user chose to overwrite; a further change asks again
+            deNuevo = actual.isEmpty();
             fallo_ = false;
             continue;
         }
@@ -678,7 +683,11 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     }
     if (num_ == 0) num_ = 1;
     setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(posicion + 1).arg(num_));
-    if (*modificado_ && !silencioso) MsgBox(mensajeGuardado(), Icono::Informacion, Botones::Aceptar, "Guardar datos");
+    if (*modificado_ && !silencioso)
+        MsgBox(guardadoDeNuevo.isEmpty() ? mensajeGuardado() : mensajeGuardado() + "\n\n" + guardadoDeNuevo,
+               Icono::Informacion, Botones::Aceptar, "Guardar datos");
+    else if (!guardadoDeNuevo.isEmpty())
+        MsgBox(guardadoDeNuevo, Icono::Informacion, Botones::Aceptar, "Guardar datos");
     const bool detalle = estado_ == Estado::DetalleEdicion;
     if (!detalle) aplicarEstado(Estado::Navegar);
     *modificado_ = false;

@@ -267,6 +267,12 @@ protected:
     virtual void mostrarGuardado() {}
     // The confirmation after a save with changes.
     virtual QString mensajeGuardado() const { return "Información guardada correctamente."; }
+    // A record deleted elsewhere that the user chose to store again (kBorradoFuera, "Sí") and
+    // that the write stored as a new one (`id` its new key): what the user is told of the record
+    // stored, where they know it by a number or by what it holds ("... con el número 1003"),
+    // read inside the save's transaction; the confirmation says it after its own text. Empty
+    // (the default) where the record keeps what the user knows it by.
+    virtual QString mensajeGuardadoDeNuevo(plataforma::ConexionBD&, const QVariant&) { return QString(); }
     // The delete guards, after the confirmation: false stops the delete (the guard tells why).
     virtual bool guardiasBorrado(plataforma::ConexionBD&) { return true; }
     virtual void borrarFila(plataforma::ConexionBD& bd, const QVariant& id);

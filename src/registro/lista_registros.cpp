@@ -15,7 +15,11 @@ namespace {
 
 constexpr int kRolClave = Qt::UserRole;
 // An entry of elegirEnLista: a record or value the table does not offer, shown for one record.
+// Such entries always stand after those of llenarLista, at the end of the list.
 constexpr int kRolPropia = Qt::UserRole + 1;
+// Where llenarLista put each record's entry, by its key: a record shown is found without
+// walking a list of thousands (the clients of the menus). Checked against the entry.
+constexpr const char* kPosiciones = "registro_posiciones";
 
 QVariant claveDe(const QComboBox* lista, int i) { return i < 0 ? QVariant() : lista->itemData(i, kRolClave); }
 bool propia(const QComboBox* lista, int i) { return i >= 0 && lista->itemData(i, kRolPropia).toBool(); }
@@ -27,14 +31,15 @@ bool mismaClave(const QVariant& a, const QVariant& b) {
 }
 
 int buscarClave(const QComboBox* lista, const QVariant& clave) {
+    const int j = lista->property(kPosiciones).toHash().value(clave.toString(), -1).toInt();
+    if (j >= 1 && j < lista->count() && mismaClave(claveDe(lista, j), clave)) return j;
     for (int i = 1; i < lista->count(); ++i)
         if (!claveDe(lista, i).isNull() && mismaClave(claveDe(lista, i), clave)) return i;
     return -1;
 }
 
 void quitarPropias(QComboBox* lista) {
-    for (int i = lista->count() - 1; i >= 1; --i)
-        if (propia(lista, i)) lista->removeItem(i);
+    for (int i = lista->count() - 1; i >= 1 && propia(lista, i); --i) lista->removeItem(i);
 }
 
 int anadirPropia(QComboBox* lista, const QVariant& clave, const QString& nombre) {
@@ -88,10 +93,14 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     const QSignalBlocker bloqueo(lista);
     lista->clear();
     lista->addItem(" ");
+    QVariantHash posiciones;
     for (const EntradaLista& e : entradas) {
         lista->addItem(e.nombre);
-        lista->setItemData(lista->count() - 1, e.clave, kRolClave);
+        const int i = lista->count() - 1;
+        lista->setItemData(i, e.clave, kRolClave);
+        if (!e.clave.isNull() && !posiciones.contains(e.clave.toString())) posiciones.insert(e.clave.toString(), i);
     }
+    lista->setProperty(kPosiciones, posiciones);
     // A value no record holds stays as it was; a record, under its name now or, gone, as shown.
     if (suya && clave.isNull()) lista->setCurrentIndex(anadirPropia(lista, QVariant(), nombre));
     else lista->setCurrentIndex(entradaPara(lista, clave, nombre));
@@ -107,6 +116,9 @@ void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombr
         quitarPropias(lista);
         lista->setCurrentIndex(-1);
         i = entradaPara(lista, clave, nombre);
+        // A record renamed since the list was filled: its entry takes the name it has now.
+        if (i > 0 && !clave.isNull() && !propia(lista, i) && !nombre.trimmed().isEmpty() && lista->itemText(i) != nombre)
+            lista->setItemText(i, nombre);
         // Shown as before: nothing changed, nothing to tell.
         if (mismaClave(claveDe(lista, i), claveAntes) && lista->itemText(i) == nombreAntes) {
             lista->setCurrentIndex(i);

@@ -11,7 +11,8 @@ class ConexionBD;
 
 // The drop-down list through which a record window shows and picks the record that a pointer
 // of its own row names (registro::punteros(): a wine's winery, a sheet's classification, a
-// product's unit and family, a supplier's family). Each entry carries its record's key, and
+// product's unit and family, a supplier's family, a yield test's product, a menu's client, a
+// portion control's carta). Each entry carries its record's key, and
 // the window's save passes the key of the entry shown (claveEnLista) to claveVigente or
 // nombreVigente: a record is never looked up again from the name the list shows, so two
 // records of one name stay two and a record renamed meanwhile keeps its pointer. Filled again
@@ -46,11 +47,13 @@ QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString
 // the entry it showed before (above). The list's signals are blocked meanwhile.
 void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
 
-// Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. A record
-// or name the list does not offer (a record deleted meanwhile, a value stored that the table
-// does not list) is shown by `nombre` with `clave` in an entry of its own, which the next
-// showing or filling drops unless it is still shown; a blank `nombre` with a key the list does
-// not offer shows the blank entry.
+// Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. With a
+// key, `nombre` is the name the record has now: its entry, filled under an older name (the
+// record renamed since, in its window or by another copy), takes it. A record or name the list
+// does not offer (a record deleted meanwhile, a value stored that the table does not list) is
+// shown by `nombre` with `clave` in an entry of its own, which the next showing or filling
+// drops unless it is still shown; a blank `nombre` with a key the list does not offer shows the
+// blank entry.
 void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre);
 
 // The key of the entry shown: null for the blank entry and for a value no record holds.

@@ -16,6 +16,7 @@
 #include "platform/reloj_arena.h"
 #include "platform/tipografia.h"
 #include "registro/enlace_control_raciones.h"
+#include "registro/lista_registros.h"
 #include "shell/campos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -298,8 +299,7 @@ bool Control_raciones::Mostrar_carta() {
 
 void Control_raciones::cartaElegida() {
     if (!Mostrar_carta()) {
-        const QSignalBlocker b(carta_);
-        carta_->setCurrentIndex(itemDeCarta(idCarta_));
+        mostrarCarta(idCarta_);
         return;
     }
     Calcular_porcentajes();
@@ -316,26 +316,22 @@ void Control_raciones::elegirCarta(const QString& nombre) {
 }
 
 void Control_raciones::elegirCartaId(qint64 idCarta) {
-    {
-        QSignalBlocker b(carta_);
-        carta_->setCurrentIndex(itemDeCarta(idCarta));
-    }
+    mostrarCarta(idCarta);
     cartaElegida();
 }
 
-int Control_raciones::itemDeCarta(qint64 id) const {
-    if (id == 0) return carta_->count() > 0 ? 0 : -1;
-    return std::max(0, carta_->findData(id));
+void Control_raciones::mostrarCarta(qint64 id) {
+    // By its key alone: the list's names carry the number of cartas of one name.
+    const QSignalBlocker b(carta_);
+    registro::elegirEnLista(carta_, id != 0 ? QVariant(id) : QVariant(), QString());
 }
 
-qint64 Control_raciones::cartaElegidaId() const {
-    return carta_->currentIndex() < 0 ? 0 : carta_->currentData().toLongLong();
-}
+qint64 Control_raciones::cartaElegidaId() const { return registro::claveEnLista(carta_).toLongLong(); }
 
 void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
-    carta_->clear();
-    carta_->addItem(" ", qint64(0));
-    for (const CartaDeLista& c : cartas) carta_->addItem(c.nombre, c.id);
+    QList<registro::EntradaLista> entradas;
+    for (const CartaDeLista& c : cartas) entradas << registro::EntradaLista{c.id, c.nombre};
+    registro::llenarLista(carta_, entradas);
 }
 
 bool Control_raciones::Calcular_porcentajes() {
@@ -536,7 +532,7 @@ registro::Formulario_registro::Situacion Control_raciones::situar(plataforma::Co
 void Control_raciones::limpiar_pantalla() {
     QSignalBlocker b1(fecha_), b2(carta_), b3(pax_), b4(observaciones_);
     fecha_->clear();
-    carta_->setCurrentIndex(carta_->count() > 0 ? 0 : -1);
+    registro::vaciarLista(carta_);
     pax_->clear();
     observaciones_->clear();
     idCarta_ = 0;
@@ -554,7 +550,7 @@ void Control_raciones::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
         observaciones_->setPlainText(fila.value("Observaciones").toString());
         // The control's carta by its key: two cartas of one name stay apart.
         idCartaDelControl_ = fila.value("Id_Carta").isNull() ? 0 : fila.value("Id_Carta").toLongLong();
-        carta_->setCurrentIndex(itemDeCarta(idCartaDelControl_));
+        mostrarCarta(idCartaDelControl_);
     }
     const qint64 id = fila.value("Id").toLongLong();
     idCarta_ = cartaElegidaId();
@@ -620,16 +616,15 @@ void Control_raciones::cargar_listas() {
         avisarErrorBD(e);
         return;
     }
-    QSignalBlocker b(carta_);
     llenarListaCartas(lista);
-    carta_->setCurrentIndex(0);
+    mostrarCarta(0);
 }
 
 void Control_raciones::Cargar_Cartas() {
     // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
-    // grid and the unsaved-changes flag stay as they are.
-    // The carta chosen stays chosen by its key, renamed or not.
-    const qint64 actual = cartaElegidaId();
+    // grid and the unsaved-changes flag stay as they are. The carta chosen stays chosen by its
+    // key: under its name now when renamed, and as it was when deleted meanwhile, so that the
+    // save names it.
     QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
@@ -637,9 +632,7 @@ void Control_raciones::Cargar_Cartas() {
     } catch (const plataforma::ErrorBD&) {
         return;
     }
-    QSignalBlocker b(carta_);
     llenarListaCartas(lista);
-    carta_->setCurrentIndex(itemDeCarta(actual));
 }
 
 void Control_raciones::Localizar_Carta(const QString& nombre) {

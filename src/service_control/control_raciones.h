@@ -113,10 +113,11 @@ private:
     bool preguntarRaciones(int fila, int columna);
 
     QLineEdit* fecha_ = nullptr;
+    // The carta list: each carta's entry carries its key (registro/lista_registros.h).
     QComboBox* carta_ = nullptr;
-    // The list's item of carta `id` (its key is the item's data); 0, the blank item, when none.
-    int itemDeCarta(qint64 id) const;
-    // The key of the carta chosen in the list (0 for the blank item).
+    // Shows carta `id` (the blank entry for 0, or for one the list does not offer).
+    void mostrarCarta(qint64 id);
+    // The key of the carta chosen in the list (0 for the blank entry).
     qint64 cartaElegidaId() const;
     void llenarListaCartas(const QList<CartaDeLista>& cartas);
     QLineEdit* pax_ = nullptr;

@@ -335,6 +335,13 @@ QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD& bd, cons
     return escribirFicha(bd, nueva ? 0 : id.toLongLong(), nueva, cambiaClasificacion(), QString());
 }
 
+QString Fichas_de_Produccion::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) {
+    // Stored as a new sheet (escribirFicha): a key of its own and a number of its classification.
+    const QVariant n = bd.valor(desdeCabecera(*v_.juego, "NUMFICHA") + " WHERE IDFICHA = ?", {id});
+    return "Se ha guardado como una nueva " + v_.textosEditor.registro + ", con el número " +
+           QString::number(n.toLongLong()) + ".";
+}
+
 void Fichas_de_Produccion::mostrarGuardada() {
     // The record was just saved: nothing is left to ask about.
     localizarId(Id_registro());

@@ -131,6 +131,7 @@ protected:
     bool validarGuardado() override;
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    QString mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) override;
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void guardadoEnDetalle() override;

@@ -1,10 +1,10 @@
 #include "test_rendimiento.h"
 
-#include "almacen_test.h"
-#include "asistentes_test.h"
-#include "explicaciones_test.h"
-#include "impresion_test.h"
-#include "lecturas_test.h"
+#include "almacen_rendimiento.h"
+#include "asistentes_rendimiento.h"
+#include "explicaciones_rendimiento.h"
+#include "impresion_rendimiento.h"
+#include "lecturas_rendimiento.h"
 
 #include "sesion/perfil.h"
 #include "platform/bd.h"
@@ -18,6 +18,8 @@
 #include "products/enlaces_producto.h"
 #include "products/foto_producto.h"
 #include "products/productos.h"
+#include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "registro/refresco_dependientes.h"
 #include "shell/campos.h"
 #include "shell/rotulos.h"
@@ -40,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlQuery>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -154,13 +157,6 @@ Test_rendimiento::Test_rendimiento(QWidget* padre)
     : registro::Formulario_registro(descripcionTest(), padre), m_(shell::Simbolo_moneda) {
     construir();
     limpiar_pantalla();
-    connect(this, &Formulario_registro::registroGuardado, this, [this] {
-        if (!recreado_) return;
-        recreado_ = false;
-        MsgBox("El Test de rendimiento había sido eliminado desde otro puesto mientras se modificaba; se ha guardado "
-               "como un Test de rendimiento nuevo.",
-               Icono::Informacion, Botones::Aceptar, "Guardar datos");
-    });
     QPointer<Test_rendimiento> yo(this);
     productos::registrarDependiente(
         productos::Dependiente::TestRendimiento,
@@ -202,8 +198,7 @@ void Test_rendimiento::construirDatosGenerales() {
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
-    plataforma::conectarOrden(producto_, &QComboBox::activated, this,
-        [this] { elegirProducto(producto_->currentText()); });
+    plataforma::conectarOrden(producto_, &QComboBox::activated, this, [this] { elegirProducto(); });
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);
@@ -511,34 +506,38 @@ void Test_rendimiento::mostrarRejilla() {
 // Lists, clearing, showing
 
 void Test_rendimiento::cargar_listas() {
-    QStringList nombres;
+    // Every named product (teas included), each entry with its key: the product shown stays by
+    // its key, under its name now.
+    QList<registro::EntradaLista> productos;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        nombres = nombresProductos(bd);
+        productos = registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
     const bool antes = volcando_;
     volcando_ = true;
-    const QString actual = producto_->currentText();
-    QSignalBlocker b(producto_);
-    producto_->clear();
-    producto_->addItems(nombres);
-    const int i = producto_->findText(actual, Qt::MatchExactly);
-    producto_->setCurrentIndex(i < 0 ? 0 : i);
-    productoMostrado_ = producto_->currentText();
+    registro::llenarLista(producto_, productos);
+    recordarProducto();
     volcando_ = antes;
+}
+
+void Test_rendimiento::recordarProducto() {
+    claveMostrada_ = registro::claveEnLista(producto_);
+    productoMostrado_ = producto_->currentText();
+}
+
+void Test_rendimiento::volverAlProducto() {
+    QSignalBlocker b(producto_);
+    registro::elegirEnLista(producto_, claveMostrada_, productoMostrado_);
 }
 
 void Test_rendimiento::limpiar_pantalla() {
     const bool modificado = Registro_modificado();
     volcando_ = true;
-    {
-        QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(producto_->count() > 0 ? 0 : -1);
-        productoMostrado_ = producto_->currentText();
-    }
+    registro::vaciarLista(producto_);
+    recordarProducto();
     m_ = CosteoTest(shell::Simbolo_moneda);
     cantidad_->clear();
     unidad_->clear();
@@ -560,11 +559,12 @@ void Test_rendimiento::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecor
     const QVariant id = fila.value("Id_producto");
     const ProductoTest p = mostrarTestGuardado(bd, fila, m_);
     {
+        // The test's product by its key, under the name it has now (renamed meanwhile, in
+        // "Productos" or by another copy, it is the same product); one gone shows blank.
         QSignalBlocker b(producto_);
         if (!id.isNull()) idProducto_ = id.toLongLong();
-        const int i = p.id ? producto_->findText(p.nombre, Qt::MatchExactly) : -1;
-        producto_->setCurrentIndex(i < 0 ? 0 : i);
-        productoMostrado_ = producto_->currentText();
+        registro::elegirEnLista(producto_, p.id ? QVariant(p.id) : QVariant(), p.id ? p.nombre : QString(" "));
+        recordarProducto();
     }
     shell::mostrarFecha(fecha_, plataforma::FechaDesdeBD(fila.value("Fecha")));
     foto_->establecerRuta(fila.value("Ruta_producto").toString());
@@ -583,13 +583,14 @@ QWidget* Test_rendimiento::primerCampo() const {
 
 bool Test_rendimiento::leerAntesDeNuevo() {
     // The default product of the settings is read before the card is cleared.
+    // The product window names it: its key is read once, here.
     productoNuevo_.reset();
     const QString defecto = Producto_por_defecto.trimmed();
-    const int i = defecto.isEmpty() ? -1 : producto_->findText(defecto, Qt::MatchFixedString);
-    if (i < 0) return true;
+    if (defecto.isEmpty()) return true;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        productoNuevo_ = std::make_pair(i, productoPorNombre(bd, producto_->itemText(i)));
+        const ProductoTest p = productoPorNombre(bd, defecto);
+        if (p.id) productoNuevo_ = p;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return false;
@@ -602,39 +603,41 @@ void Test_rendimiento::prepararNuevo() {
     if (!productoNuevo_) return;
     {
         QSignalBlocker b(producto_);
-        producto_->setCurrentIndex(productoNuevo_->first);
+        registro::elegirEnLista(producto_, productoNuevo_->id, productoNuevo_->nombre);
     }
-    aplicarProducto(producto_->currentText(), productoNuevo_->second);
-    productoNuevo_.reset();
+    aplicarProducto(*std::exchange(productoNuevo_, std::nullopt));
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the user does on the card
 
-void Test_rendimiento::elegirProducto(const QString& nombre) {
+void Test_rendimiento::elegirProducto() {
+    // The product of the entry picked, by its key: a product renamed since the list was filled
+    // is the same product (the entry takes its name now).
+    const QVariant clave = registro::claveEnLista(producto_);
     ProductoTest p;
-    if (!nombre.trimmed().isEmpty()) {
+    if (!producto_->currentText().trimmed().isEmpty() && !clave.isNull()) {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            p = productoPorNombre(bd, nombre);
+            p = productoPorId(bd, clave.toLongLong());
         } catch (const plataforma::ErrorBD& e) {
             // The product cannot be read: the list goes back to the product of the card.
-            {
-                QSignalBlocker b(producto_);
-                const int i = producto_->findText(productoMostrado_, Qt::MatchExactly);
-                producto_->setCurrentIndex(i < 0 ? 0 : i);
-            }
+            volverAlProducto();
             avisarErrorBD(e);
             return;
         }
     }
-    aplicarProducto(nombre, p);
+    aplicarProducto(p);
 }
 
-void Test_rendimiento::aplicarProducto(const QString& nombre, const ProductoTest& p) {
+void Test_rendimiento::aplicarProducto(const ProductoTest& p) {
     marcarModificado();
-    productoMostrado_ = nombre;
-    if (nombre.trimmed().isEmpty()) return;
+    if (p.id) {
+        QSignalBlocker b(producto_);
+        registro::elegirEnLista(producto_, p.id, p.nombre);
+    }
+    recordarProducto();
+    if (producto_->currentText().trimmed().isEmpty()) return;
     idProducto_ = p.id;
     m_.elegirProducto(p.unidad, p.precio);
     mostrarCampos();
@@ -752,7 +755,7 @@ bool Test_rendimiento::productoTestable() {
     bool te = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        te = esTeOInfusion(bd, nombre);
+        te = esTeOInfusion(bd, registro::claveEnLista(producto_));
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return false;
@@ -809,9 +812,21 @@ QVariant Test_rendimiento::escribirRegistro(plataforma::ConexionBD& bd, const QV
     std::optional<qint64> clave;
     if (!copiando_ && !id.isNull()) clave = id.toLongLong();
     const Guardado g = guardarTest(bd, clave, c, m_);
-    recreado_ = g.recreado;
     escrito_ = m_;
     return g.id;
+}
+
+QString Test_rendimiento::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) {
+    // A test is known by its product, its gross quantity and its date.
+    QSqlQuery q = bd.consulta("SELECT PRODUCTO, Peso_bruto_cant, UNIDADES, Fecha FROM Test_rendimiento_productos "
+                              "WHERE Id = ?",
+                              {id});
+    if (!q.next()) return QString();
+    QStringList datos{q.value(0).toString().trimmed()};
+    if (!q.value(1).isNull()) datos << (textoCantidad(q.value(1).toDouble()) + " " + q.value(2).toString()).trimmed();
+    const QDate fecha = plataforma::FechaDesdeBD(q.value(3));
+    if (fecha.isValid()) datos << "del " + plataforma::FormatoFecha(fecha);
+    return "Se ha guardado como un nuevo Test de rendimiento: " + datos.join(", ") + ".";
 }
 
 void Test_rendimiento::borrarFila(plataforma::ConexionBD& bd, const QVariant& id) { borrarTest(bd, id.toLongLong()); }
@@ -928,7 +943,13 @@ void Test_rendimiento::Localizar_test_id(qint64) {
         return;
     }
     if (p.id == 0) return;
-    // Only the price and the costs that follow it; the flag stays as it was.
+    // Only the product's name as it is now (renamed there, the same product), its price and the
+    // costs that follow it; the flag stays as it was.
+    if (const QVariant c = registro::claveEnLista(producto_); !c.isNull() && c.toLongLong() == p.id) {
+        QSignalBlocker b(producto_);
+        registro::elegirEnLista(producto_, p.id, p.nombre);
+        recordarProducto();
+    }
     m_.ponerPrecio(p.precio);
     m_.actualizarPrecios();
     mostrarCampos();

@@ -1,6 +1,6 @@
 #pragma once
-#include "almacen_test.h"
-#include "costeo_test.h"
+#include "almacen_rendimiento.h"
+#include "costeo_rendimiento.h"
 #include "platform/informes/trabajo.h"
 #include "registro/formulario_registro.h"
 
@@ -65,8 +65,8 @@ public:
     QString Producto_por_defecto;
 
     // The user's actions, as the controls run them.
-    void elegirProducto(const QString& nombre);        // a product picked in the list
-    void aplicarProducto(const QString& nombre, const ProductoTest& p);
+    void elegirProducto();                             // a product picked in the list, by its key
+    void aplicarProducto(const ProductoTest& p);       // the product of the entry shown
     void teclearCantidad(const QString& texto);        // the gross box's text changed
     void salirDeCantidad();                            // the gross box lost the focus
     bool comprobarFecha();                             // the date box lost the focus
@@ -94,6 +94,7 @@ protected:
     void prepararNuevo() override;
     bool validarGuardado() override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
+    QString mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) override;
     void mostrarGuardado() override;
     bool escribeSobreElRegistro() const override { return !copiando_; }
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
@@ -117,12 +118,16 @@ private:
     // The product on screen is one the look-ups take (not a tea); otherwise says why: false.
     bool productoTestable();
 
+    // The entry the list shows for the card (its key and name), to go back to.
+    void recordarProducto();
+    void volverAlProducto();
+
     CosteoTest m_;
     qint64 idProducto_ = 0;
-    QString productoMostrado_;  // the product of the card, as the list names it
-    std::optional<std::pair<int, ProductoTest>> productoNuevo_;  // the default product of a new test, read
+    QVariant claveMostrada_;    // the product of the card: the key of the list's entry
+    QString productoMostrado_;  // and its name
+    std::optional<ProductoTest> productoNuevo_;  // the default product of a new test, read
     bool volcando_ = false;
-    bool recreado_ = false;
     // The copy: the date it is stored under while the save runs.
     bool copiando_ = false;
     // The test as the save wrote it, shown once the save is over (mostrarGuardado).

@@ -166,7 +166,7 @@ private slots:
         Guion g;
         if (entrada == "lectura") {
             g.responder("mensaje", Boton::Aceptar);
-            QVERIFY(!ejecutarOrden([this] {
+            QVERIFY(!ejecutarAvisandoErrores([this] {
                 ConexionBD bd(bd_, true);
                 bd.valor("SELECT SUM(length(PRODUCTO)) FROM PRODUCTOS");
             }));

@@ -214,9 +214,6 @@ private slots:
         caso("solo apellido", Nombre_Cliente(bd, 2), "Ruiz");
         caso("cliente 0", Nombre_Cliente(bd, 0), " ");
         caso("cliente que falta", Nombre_Cliente(bd, 77), " ");
-        caso("Id_Cliente exacto", QString::number(Id_Cliente(bd, "Ana Gil")), "3");
-        caso("Id_Cliente otra caja", QString::number(Id_Cliente(bd, "ana gil")), "4");
-        caso("Id_Cliente blanco", QString::number(Id_Cliente(bd, " ")), "0");
         caso("Valor_tabla N", Valor_tabla(bd, "Vinos", "Idvino", "N", "5", "volbotellas"), "75 cl");
         caso("Valor_tabla T", Valor_tabla(bd, "vinos", "nombre", "T", "  RIOJA ", "Idvino"), "5");
         caso("Valor_tabla nulo", Valor_tabla(bd, "Vinos", "Idvino", "N", "8", "preciocosto"), "");

@@ -614,7 +614,8 @@ private slots:
 
     // A product another copy deleted after it was shown, then saved: the record base's question.
     // "Sí" stores the card as a new product (a key of its own, the next number of its family,
-    // its suppliers as on screen); "No" drops the card; "Cancelar" keeps it on screen unsaved.
+    // its suppliers as on screen) and says its new number; "No" drops the card; "Cancelar"
+    // keeps it on screen unsaved.
     void producto_borrado_por_otra_copia_data() {
         QTest::addColumn<int>("respuesta");
         QTest::newRow("Sí") << int(Boton::Si);
@@ -637,7 +638,7 @@ private slots:
         QVERIFY(!g.inesperada());
         QCOMPARE(g.mensajes().first().texto, registro::kBorradoFuera);
         if (respuesta == int(Boton::Si)) {
-            QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
+            QCOMPARE(g.mensajes().size(), 2);
             QCOMPARE(productos(), 16);
             const qint64 id = w->Id_registro().toLongLong();
             QVERIFY2(id > 16, qPrintable(QString::number(id)));
@@ -647,6 +648,8 @@ private slots:
             const int nuevo = valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {id}).toInt();
             QCOMPARE(nuevo / 1000, numero / 1000);
             QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE NUMPRODUCTO = ?", {nuevo}).toInt(), 1);
+            QCOMPARE(g.mensajes().last().texto, "Información guardada correctamente.\n\nSe ha guardado como un nuevo "
+                                                "producto, con el número " + QString::number(nuevo) + ".");
             QCOMPARE(valor("SELECT count(*) FROM PRODPRO WHERE IDPRODUCTO = ?", {id}).toInt(), 2);
             QVERIFY(!w->Fallo_al_guardar());
             QVERIFY(!w->Registro_modificado());

@@ -25,7 +25,8 @@
 #include "wine_cellar/bodegas.h"
 #include "wine_cellar/datos_vino.h"
 #include "wine_cellar/vinos.h"
-#include "yield_tests/almacen_test.h"
+#include "yield_tests/almacen_rendimiento.h"
+#include "yield_tests/test_rendimiento.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -663,6 +664,57 @@ private slots:
         QCOMPARE(valor("SELECT nombre FROM Menus WHERE IdMenu = 1").toString(), QString("MENÚ OTOÑO 2"));
         QCOMPARE(cliente->currentText(), QString(" "));
         QVERIFY(!w.Registro_modificado());
+    }
+
+    // A yield test's product renamed while the test window is open, in "Productos" or by another
+    // copy: the next visit shows its new name and the test saves with it; the list's entry of a
+    // product renamed since it was filled picks that product.
+    void producto_del_test_renombrado_data() {
+        QTest::addColumn<bool>("enProductos");
+        QTest::newRow("en Productos") << true;
+        QTest::newRow("en otro puesto") << false;
+    }
+    void producto_del_test_renombrado() {
+        QFETCH(bool, enProductos);
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+                 "(1, 'POLLO', 'kg', 5, 1001), (2, 'PAVO', 'kg', 7, 1002);"
+                 "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES "
+                 "(1, 1, '2026-01-05', 2), (2, 2, '2026-01-06', 3)");
+        auto t = abrir<rendimiento::Test_rendimiento>();
+        QComboBox* lista = t->Producto();
+        if (enProductos) {
+            auto p = abrir<productos::Productos>();
+            QCOMPARE(p->Id_registro().toInt(), 1);
+            p->escribir("nombre", "POLLO DE CORRAL");
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            QCOMPARE(guardar(*p, g), QStringList{"Información guardada correctamente."});
+        } else {
+            ejecutar("UPDATE PRODUCTOS SET PRODUCTO = 'POLLO DE CORRAL' WHERE IDPRODUCTO = 1");
+        }
+        QCOMPARE(lista->currentText(), QString("PAVO"));
+        t->pulsarBoton("Posterior");
+        QCOMPARE(t->Id_registro().toInt(), 1);
+        QCOMPARE(lista->currentText(), QString("POLLO DE CORRAL"));
+        QCOMPARE(lista->findText("POLLO"), -1);
+        t->Cantidad()->setText("4");
+        const QString test1 =
+            "SELECT Id_producto || '|' || printf('%g', Peso_bruto_cant) FROM Test_rendimiento WHERE Id = 1";
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            QCOMPARE(guardar(*t, g), QStringList{"Información guardada correctamente."});
+        }
+        QCOMPARE(valor(test1).toString(), QString("1|4"));
+        ejecutar("UPDATE PRODUCTOS SET PRODUCTO = 'PAVO REAL' WHERE IDPRODUCTO = 2");
+        lista->setCurrentIndex(lista->findText("PAVO"));  // picked, as the user picks it
+        emit lista->activated(lista->currentIndex());
+        QCOMPARE(lista->currentText(), QString("PAVO REAL"));
+        QCOMPARE(t->Unidad()->text(), QString("kg"));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(guardar(*t, g), QStringList{"Información guardada correctamente."});
+        QCOMPARE(valor(test1).toString(), QString("2|4"));
     }
 
     // A writer of rows that name another record, asked while no save collects what it leaves

@@ -10,7 +10,7 @@
 #include "service_control/datos_raciones.h"
 #include "sheets/guardado_ficha.h"
 #include "wine_cellar/datos_vino.h"
-#include "yield_tests/almacen_test.h"
+#include "yield_tests/almacen_rendimiento.h"
 
 #include <QSqlQuery>
 #include <functional>

@@ -542,7 +542,8 @@ private slots:
 
     // A sheet deleted elsewhere (its row only: the lines left under its key) and then saved: the
     // record base's question; "No" drops the screen, "Sí" stores it as a new sheet, under a key
-    // never given, numbered anew, with its lines, and what was left under the old key goes.
+    // never given, numbered anew (and says its number), with its lines, and what was left under
+    // the old key goes.
     void guardar_borrada_en_otro_puesto() {
         auto w = abrir();
         w->editor()->escribir("Partida", "Fría");
@@ -555,7 +556,9 @@ private slots:
         g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
         QVERIFY(w->guardarConPermiso());
         QCOMPARE(g.mensajes().value(1).texto, registro::kBorradoFuera);
-        QCOMPARE(g.mensajes().value(2).texto, QString("Información guardada correctamente."));
+        // The confirmation says the new number.
+        QCOMPARE(g.mensajes().value(2).texto, QString("Información guardada correctamente.\n\nSe ha guardado como una nueva "
+                                                      "Ficha de Producción, con el número 1002."));
         const qint64 id = w->Id_registro().toLongLong();
         QVERIFY(id > 7);
         QCOMPARE(w->Id_ficha_actual(), id);

@@ -7,7 +7,7 @@
 #include "prueba_main.h"
 #include "sheets/impresion_fichas.h"
 #include "sheets/lectura_ficha.h"
-#include "yield_tests/impresion_test.h"
+#include "yield_tests/impresion_rendimiento.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 

@@ -8,7 +8,7 @@
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "sheets/impresion_fichas.h"
-#include "yield_tests/impresion_test.h"
+#include "yield_tests/impresion_rendimiento.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"

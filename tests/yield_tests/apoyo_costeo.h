@@ -1,5 +1,5 @@
 #pragma once
-#include "yield_tests/costeo_test.h"
+#include "yield_tests/costeo_rendimiento.h"
 
 #include <QStringList>
 

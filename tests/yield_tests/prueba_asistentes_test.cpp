@@ -1,7 +1,7 @@
 #include "apoyo_costeo.h"
 #include "guion.h"
 #include "prueba_main.h"
-#include "yield_tests/asistentes_test.h"
+#include "yield_tests/asistentes_rendimiento.h"
 
 using namespace plataforma;
 using namespace rendimiento;

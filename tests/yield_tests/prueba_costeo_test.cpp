@@ -1,7 +1,7 @@
 #include "apoyo_costeo.h"
 #include "prueba_main.h"
-#include "yield_tests/almacen_test.h"
-#include "yield_tests/costeo_test.h"
+#include "yield_tests/almacen_rendimiento.h"
+#include "yield_tests/costeo_rendimiento.h"
 
 using namespace rendimiento;
 using apoyo::conProducto;

@@ -1,6 +1,6 @@
 #include "apoyo_costeo.h"
 #include "prueba_main.h"
-#include "yield_tests/lecturas_test.h"
+#include "yield_tests/lecturas_rendimiento.h"
 
 using namespace rendimiento;
 

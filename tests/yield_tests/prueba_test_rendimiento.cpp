@@ -18,7 +18,7 @@
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
-#include "yield_tests/explicaciones_test.h"
+#include "yield_tests/explicaciones_rendimiento.h"
 #include "yield_tests/test_rendimiento.h"
 
 #include <QApplication>
@@ -53,7 +53,7 @@ void elegir(Test_rendimiento& w, const QString& nombre) {
     const int i = w.Producto()->findText(nombre);
     QVERIFY2(i >= 0, qPrintable(nombre));
     w.Producto()->setCurrentIndex(i);
-    w.elegirProducto(w.Producto()->currentText());
+    emit w.Producto()->activated(i);
 }
 
 QString celda(const Test_rendimiento& w, int f, int c) { return w.costeo().celda(f, c); }
@@ -626,11 +626,14 @@ private slots:
         w->Cantidad()->setText("6");
         ejecutar("DELETE FROM Test_rendimiento_aplicacion WHERE Id_test = 1; DELETE FROM Test_rendimiento WHERE Id = 1;");
         Guion g;
-        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.mensajes().size(), 2);
         QCOMPARE(g.mensajes().value(0).texto, registro::kBorradoFuera);
-        QCOMPARE(g.mensajes().value(1).texto, QString("Información guardada correctamente."));
-        QVERIFY(g.mensajes().value(2).texto.contains("se ha guardado como un Test de rendimiento nuevo"));
+        // The confirmation says which test was stored.
+        QCOMPARE(g.mensajes().value(1).texto, QString("Información guardada correctamente.\n\nSe ha guardado como un nuevo "
+                                                      "Test de rendimiento: MERLUZA, 6,000 kg, del 01/03/2024."));
         QCOMPARE(w->Id_registro().toLongLong(), qint64(4));
         QCOMPARE(valor("SELECT Peso_bruto_cant FROM Test_rendimiento WHERE Id = 4").toDouble(), 6.0);
         QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento_aplicacion WHERE Id_test = 4").toInt(), 3);

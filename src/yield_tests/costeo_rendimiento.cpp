@@ -1,4 +1,4 @@
-#include "costeo_test.h"
+#include "costeo_rendimiento.h"
 
 #include "platform/formato.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "lecturas_test.h"
+#include "lecturas_rendimiento.h"
 
 #include <QDialog>
 

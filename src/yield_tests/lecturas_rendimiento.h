@@ -1,5 +1,5 @@
 #pragma once
-#include "costeo_test.h"
+#include "costeo_rendimiento.h"
 
 #include <QStringList>
 

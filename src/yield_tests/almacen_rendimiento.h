@@ -1,5 +1,5 @@
 #pragma once
-#include "costeo_test.h"
+#include "costeo_rendimiento.h"
 
 #include <QDate>
 #include <QSqlRecord>
@@ -27,15 +27,13 @@ struct ProductoTest {
     double precio = 0;
 };
 
-// The product whose name matches, case and surrounding blanks ignored.
+// The product whose name matches, case and surrounding blanks ignored (the product window
+// names the product it opens a new test for).
 ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre);
 ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id);
-// The product list of the window: a single blank first, then every named product (teas
-// included) in the program's text order.
-QStringList nombresProductos(plataforma::ConexionBD& bd);
-// Whether `nombre` (case and surrounding blanks ignored) names a tea or infusion (NUMPRODUCTO
-// 0): the list offers teas, but a tea cannot be tested.
-bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre);
+// Whether the product keyed `clave` is a tea or infusion (NUMPRODUCTO 0): the window's list
+// offers teas (registro::registrosDe), but a tea cannot be tested.
+bool esTeOInfusion(plataforma::ConexionBD& bd, const QVariant& clave);
 
 // Shows the stored test `fila` (a row of Test_rendimiento_productos) on the model, whose
 // product (unit and price) has already been chosen: the gross quantity (as its kind shows a
@@ -60,11 +58,10 @@ struct CabeceraTest {
 
 struct Guardado {
     qint64 id = 0;
-    bool recreado = false;  // the stored test was gone (deleted from another copy): saved as new
 };
 
 // Writes the test on screen: the row with key `id` (a new row when `id` is empty or no longer
-// there, keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid. A
+// there, deleted by another copy: keyed by ConexionBD::siguienteId) and its applications, rewritten from the grid. A
 // product deleted meanwhile stops the save, naming it (registro::claveVigente).
 Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const CabeceraTest& c,
                      const CosteoTest& m);

@@ -1,5 +1,5 @@
 #pragma once
-#include "costeo_test.h"
+#include "costeo_rendimiento.h"
 
 // The prompts of a yield test, asked through the program's dialog seam: the two-step waste
 // edit and the five-step application wizard (add and edit) with its leftover question. They

@@ -1,4 +1,4 @@
-#include "explicaciones_test.h"
+#include "explicaciones_rendimiento.h"
 
 #include "platform/dialogo.h"
 #include "platform/programa.h"
@@ -129,4 +129,4 @@ Tecnicas::Tecnicas(QWidget* padre) : QDialog(padre) {
 
 }  // namespace rendimiento
 
-#include "moc_explicaciones_test.cpp"
+#include "moc_explicaciones_rendimiento.cpp"

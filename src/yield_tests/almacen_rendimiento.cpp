@@ -1,4 +1,4 @@
-#include "almacen_test.h"
+#include "almacen_rendimiento.h"
 
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -33,18 +33,8 @@ ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre
 
 ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id) { return producto(bd, "IDPRODUCTO = ?", id); }
 
-QStringList nombresProductos(plataforma::ConexionBD& bd) {
-    QStringList nombres;
-    QSqlQuery q = bd.consulta("SELECT PRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> ''");
-    while (q.next()) nombres << q.value(0).toString();
-    plataforma::ordenarTextos(nombres);
-    nombres.prepend(" ");
-    return nombres;
-}
-
-bool esTeOInfusion(plataforma::ConexionBD& bd, const QString& nombre) {
-    return bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND upper(trim(PRODUCTO)) = upper(trim(?)) LIMIT 1",
-                       {nombre});
+bool esTeOInfusion(plataforma::ConexionBD& bd, const QVariant& clave) {
+    return !clave.isNull() && bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND IDPRODUCTO = ?", {clave});
 }
 
 QList<qint64> mostrarTest(plataforma::ConexionBD& bd, const QSqlRecord& fila, CosteoTest& m) {
@@ -118,8 +108,6 @@ Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const
                         "Ruta_producto_terminado = ? WHERE Id = ?",
                         v) > 0)
             g.id = *id;
-        else
-            g.recreado = true;
     }
     if (g.id == 0) {
         g.id = bd.siguienteId("Test_rendimiento", "Id");

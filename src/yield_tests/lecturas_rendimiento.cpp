@@ -1,4 +1,4 @@
-#include "lecturas_test.h"
+#include "lecturas_rendimiento.h"
 
 namespace rendimiento {
 

@@ -1,4 +1,4 @@
-#include "asistentes_test.h"
+#include "asistentes_rendimiento.h"
 
 #include "platform/dialogo.h"
 #include "platform/formato.h"

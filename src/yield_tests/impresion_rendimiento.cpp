@@ -1,6 +1,6 @@
-#include "impresion_test.h"
+#include "impresion_rendimiento.h"
 
-#include "almacen_test.h"
+#include "almacen_rendimiento.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "shell/globales.h"
