@@ -2,8 +2,10 @@
 // shared memory) and the jobs that write a file under a name: every job that writes a file the
 // user names (and the restore and the compaction, which write the working database's), run as the
 // user runs it, with what another database's engine left beside that name, and with the engine's
-// own names of the program's databases as the name.
+// own names of the program's databases as the name. The jobs are found by running every command
+// of the main window, of every window it registers and of every print preview they open.
 #include "apoyo_copias.h"
+#include "camino_widget.h"
 #include "db_admin/bd_importar.h"
 #include "db_admin/comandos_bd.h"
 #include "db_admin/compactar.h"
@@ -21,14 +23,27 @@
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "ventanas_programa.h"
+#include "yield_tests/test_rendimiento.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QDialog>
+#include <QCheckBox>
 #include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <csignal>
 #include <optional>
 #include <sqlite3.h>
@@ -201,46 +216,60 @@ QString crearV1(const QString& ruta) {
     return ruta;
 }
 
-// Every job that writes a file under a name: the user's (the commands of the main window found by
-// running them, and the windows' own: a query's export, a report's PDF, the edition-1 import) and
-// the working database's (the restore, the compaction).
+// Every job that writes a file under a name: the user's (the commands of the main window, of the
+// windows it registers and of the print previews, found by running them: a query's export, a
+// report's PDF, its print to a file, the edition-1 import) and the working database's (the
+// restore, the compaction).
 struct Trabajo {
     const char* nombre;
     const char* orden;    // the command of the main window that runs it ("" for a window's own)
     const char* fichero;  // the file it writes, in the folder "salida"; empty: the working database
     const char* tabla;    // a database it writes: the table whose rows say what it holds (else "")
     int filas = 0;        // its rows
+    const char* dialogos = "";  // a window's own: the titles of the dialogs its commands ask ("a|b")
 };
 const QList<Trabajo>& trabajos() {
     static const QList<Trabajo> t{
         {"copia de seguridad", "hac_seg", "copia.zip", "", 0},
         {"nueva base de datos", "crear_BD", "Nueva.mdb", "PRODUCTOS", 3},
         {"exportar fichas", "Exportar_fichas", "fichas.par", "FICHASPRODUCCION", 1},
-        {"exportar consulta", "", "clientes.xlsx", "", 0},
-        {"exportar pdf", "", "informe.pdf", "", 0},
-        {"importar datos", "", "Importada.mdb", "PRODUCTOS", 1},
+        {"exportar consulta", "", "clientes.xlsx", "", 0, "Exportar resultados de la consulta"},
+        {"exportar pdf", "", "informe.pdf", "", 0, "Exportar a PDF"},
+        {"imprimir en fichero", "", "impreso.pdf", "", 0, "Imprimir"},
+        {"impresora en fichero", "cambimp", "impresora.pdf", "", 0},
+        {"importar datos", "", "Importada.mdb", "PRODUCTOS", 1,
+         "Indicar la ubicación de la Base de Datos a importar|Indicar Base de Datos de destino"},
         {"recuperar copia", "rec_seg", "", "PRODUCTOS", 3},
         {"compactar", "compact", "", "PRODUCTOS", 3},
     };
     return t;
 }
 
+// The dialogs that name a file no job writes under that name: "Base de Datos en red" names the
+// database the program works on, which it only opens (a name that is not one, ".mdb-journal"
+// among them, is refused for its extension).
+const QStringList kSinEscritura{"Indicar la ubicación de la Base de Datos"};
+
 // A user who goes ahead with every command: each message answered with its default (Sí,
-// Aceptar), a pick list with its first item ticked, a file to write noted by the title of its
-// dialog and cancelled, the log-in and every other question cancelled.
+// Aceptar), a pick list with its first item ticked, a dialog that can name a file to write (a
+// file dialog, the print dialog, the printer's set-up) noted by its title and cancelled, the
+// log-in and every other question cancelled. While windows are closed (`cerrando`), a question
+// is answered No: nothing typed is saved.
 class UsuarioQueSigue : public Interlocutor {
 public:
     UsuarioQueSigue() : anterior_(instalarInterlocutor(this)) {}
     ~UsuarioQueSigue() override { instalarInterlocutor(anterior_); }
     Respuesta atender(const Peticion& p) override {
-        if (p.tipo == "guardar_fichero" || p.tipo == "ubicacion_fichero") {
+        if (p.tipo == "guardar_fichero" || p.tipo == "ubicacion_fichero" || p.tipo == "imprimir" ||
+            p.tipo == "impresora") {
             ficheros << p.titulo;
             return Respuesta::cancelar();
         }
-        if (p.tipo == "mensaje")
-            return Respuesta::boton_(p.defecto != Boton::Ninguno ? p.defecto
-                                     : p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::Si
-                                                                                                         : Boton::Aceptar);
+        if (p.tipo == "mensaje") {
+            const bool pregunta = p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar;
+            if (cerrando && pregunta) return Respuesta::boton_(Boton::No);
+            return Respuesta::boton_(p.defecto != Boton::Ninguno ? p.defecto : pregunta ? Boton::Si : Boton::Aceptar);
+        }
         if (p.tipo == "Preguntar_item_check" && !p.lista.isEmpty()) {
             Respuesta r;
             r.valor = QVariantList{0};
@@ -250,10 +279,110 @@ public:
         return Respuesta::cancelar();
     }
     QStringList ficheros;  // the titles of the dialogs that asked for a file to write
+    bool cerrando = false;
 
 private:
     Interlocutor* anterior_;
 };
+
+// ---- The commands of a window, found on it as the user finds them: its toolbar keys and the
+// entries of their drop-down menus, the entries of a button's menu, its buttons (not the ticks of
+// the data) and the double clicks on the first rows of its grids. Each is named by where it lies,
+// so that it is found again on the window opened anew: "accion:<toolbar>|<key>",
+// "entrada:<toolbar>|<key>|<entry>", "menu:<button>|<entry>", "boton:<button>",
+// "doble:<grid>:<row>:<column>".
+
+QString nombreAccion(const QAction* a) { return a->objectName().isEmpty() ? a->text() : a->objectName(); }
+
+QAction* accionDe(const QList<QAction*>& acciones, const QString& nombre) {
+    for (QAction* a : acciones)
+        if (!a->isSeparator() && nombreAccion(a) == nombre) return a;
+    return nullptr;
+}
+
+QStringList ordenesDe(QWidget* w) {
+    QStringList r;
+    auto entradas = [&r](const QMenu* m, const QString& id) {
+        for (QAction* e : m->actions())
+            if (!e->isSeparator() && !e->menu()) r << id + "|" + nombreAccion(e);
+    };
+    for (QToolBar* barra : w->findChildren<QToolBar*>()) {
+        if (!barra->isVisibleTo(w)) continue;
+        for (QAction* a : barra->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            const QString id = pruebas::camino(barra, w) + "|" + nombreAccion(a);
+            if (a->menu()) entradas(a->menu(), "entrada:" + id);
+            else r << "accion:" + id;
+        }
+    }
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(w) || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) continue;
+        if (qobject_cast<QToolBar*>(b->parentWidget()) || qobject_cast<QTabBar*>(b->parentWidget())) continue;
+        auto* t = qobject_cast<QToolButton*>(b);
+        if (t && t->menu()) entradas(t->menu(), "menu:" + pruebas::camino(b, w));
+        else r << "boton:" + pruebas::camino(b, w);
+    }
+    for (QTableWidget* g : w->findChildren<QTableWidget*>()) {
+        if (!g->isVisibleTo(w)) continue;
+        for (int f = 0; f < std::min(g->rowCount(), 3); ++f)
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (!g->isColumnHidden(c) && !g->isRowHidden(f))
+                    r << QString("doble:%1:%2:%3").arg(pruebas::camino(g, w)).arg(f).arg(c);
+    }
+    return r;
+}
+
+// Runs the command `id` on the window: Hecha, or why not (disabled now, or no longer there).
+enum class Ejecucion { Hecha, Inactiva, Ausente };
+Ejecucion ejecutarOrden(QWidget* w, const QString& id) {
+    const QString tipo = id.section(':', 0, 0), resto = id.section(':', 1);
+    if (tipo == "accion" || tipo == "entrada" || tipo == "menu") {
+        const QStringList p = resto.split('|');
+        QAction* a = nullptr;
+        if (tipo == "menu") {
+            auto* b = pruebas::buscarEn<QToolButton>(w, p.value(0));
+            if (!b || !b->menu()) return Ejecucion::Ausente;
+            if (!b->isEnabled() || !b->isVisibleTo(w)) return Ejecucion::Inactiva;
+            a = accionDe(b->menu()->actions(), p.value(1));
+        } else if (auto* barra = pruebas::buscarEn<QToolBar>(w, p.value(0))) {
+            a = accionDe(barra->actions(), p.value(1));
+            if (a && tipo == "entrada") {
+                if (!a->isEnabled()) return Ejecucion::Inactiva;
+                a = a->menu() ? accionDe(a->menu()->actions(), p.value(2)) : nullptr;
+            }
+        }
+        if (!a) return Ejecucion::Ausente;
+        if (!a->isEnabled() || !a->isVisible()) return Ejecucion::Inactiva;
+        a->trigger();
+        return Ejecucion::Hecha;
+    }
+    if (tipo == "boton") {
+        QAbstractButton* b = pruebas::buscarEn<QAbstractButton>(w, resto);
+        if (!b) return Ejecucion::Ausente;
+        if (!b->isEnabled() || !b->isVisibleTo(w)) return Ejecucion::Inactiva;
+        b->click();
+        return Ejecucion::Hecha;
+    }
+    if (tipo == "doble") {
+        const QStringList p = resto.split(':');
+        QTableWidget* g = pruebas::buscarEn<QTableWidget>(w, p.value(0));
+        const int f = p.value(1).toInt(), c = p.value(2).toInt();
+        if (!g || f >= g->rowCount() || c >= g->columnCount()) return Ejecucion::Ausente;
+        if (!g->isEnabled() || !g->isVisibleTo(w)) return Ejecucion::Inactiva;
+        g->setCurrentCell(f, c);
+        emit g->cellDoubleClicked(f, c);
+        return Ejecucion::Hecha;
+    }
+    return Ejecucion::Ausente;
+}
+
+// What a walk over commands found: for each command that asked for a file to write (where it
+// lies), the titles of the dialogs it asked; and how many commands it ran, and passed over.
+struct Recorrido {
+    QMap<QString, QStringList> preguntan;
+    int hechas = 0, inactivas = 0, ausentes = 0, vistas = 0;
+};
+
 const Trabajo* trabajo(const QString& nombre) {
     for (const Trabajo& t : trabajos())
         if (nombre == t.nombre) return &t;
@@ -285,7 +414,7 @@ class PruebaDiarioSobrante : public PruebaCopias {
     }
 
     // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
-    // runs while it works (the compaction's check of its new file).
+    // runs while it works (the compaction's check of its new file; a print, before its dialog).
     QList<Peticion> ejecutar(const Trabajo& t, const QString& destino, const std::function<void()>& durante = {}) {
         const QString nombre = t.nombre;
         MDI* mdi = MDI::existente();
@@ -325,6 +454,39 @@ class PruebaDiarioSobrante : public PruebaCopias {
             v.mostrar(d);
             g.responderTexto("guardar_fichero", destino);
             v.exportarPdf();
+        } else if (nombre == "imprimir en fichero" || nombre == "impresora en fichero") {
+            // A query's result printed from its preview: the print dialog names the file (its
+            // "print to file"), or the program's printer was set to print to it beforehand.
+            ponerInformes();
+            auto aFichero = [destino](QPrinter* impresora) {
+                impresora->setOutputFormat(QPrinter::PdfFormat);
+                impresora->setOutputFileName(destino);
+            };
+            if (nombre == "impresora en fichero") {
+                g.responderCon("impresora", [&](const Peticion&) {
+                    aFichero(&shell::impresoraPrograma());
+                    return Respuesta::boton_(Boton::Aceptar);
+                });
+                mdi->ejecutarComando("cambimp");
+            }
+            mdi->ejecutarComando("consulta_clientes");
+            auto* w = qobject_cast<consultas::Consulta_predefinida*>(cargar(mdi->primeraVentanaHija()));
+            [&] { QVERIFY(w); }();
+            if (!w) return {};
+            w->Consulta()->setCurrentText("Todos los Clientes");
+            w->Ejecutar();
+            w->Imprimir();
+            auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
+            [&] { QVERIFY2(v, qPrintable(textos(g.mensajes()))); }();
+            if (!v) return {};
+            g.responderCon("imprimir", [&](const Peticion& p) {
+                if (nombre == "imprimir en fichero")
+                    aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
+                return Respuesta::boton_(Boton::Aceptar);
+            });
+            if (durante) durante();  // the query's print wrote its rows: the print itself follows
+            v->imprimir();
+            shell::impresoraPrograma().setOutputFileName({});  // the next print goes to the printer again
         } else if (nombre == "importar datos") {
             mdi->ejecutarComando("importar_datos");
             auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
@@ -364,6 +526,96 @@ class PruebaDiarioSobrante : public PruebaCopias {
         return g.mensajes();
     }
 
+    // The program's report definitions in its folder: the prints read them.
+    void ponerInformes() {
+        QDir(e_->carpeta()).mkpath("informes");
+        for (const QString& f : QDir(RESTAURANTE_INFORMES).entryList({"*.json"}, QDir::Files))
+            QFile::copy(QDir(RESTAURANTE_INFORMES).filePath(f), e_->ruta("informes/" + f));
+    }
+
+    // Closes every window the commands left open but `queda`: the main window's child windows and
+    // the dialogs and previews outside it; nothing typed is saved.
+    static void cerrarVentanas(QWidget* queda = nullptr) {
+        UsuarioQueSigue u;
+        u.cerrando = true;
+        MDI* mdi = MDI::existente();
+        while (QWidget* p = QApplication::activePopupWidget()) p->close();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != mdi && w->isVisible() && (!queda || w != queda->window())) w->close();
+        if (mdi)
+            for (QMdiSubWindow* s : mdi->area()->subWindowList())
+                if (!queda || s->widget() != queda) s->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cerrarConexionesLibres();
+    }
+
+    // The first load of the window `w` at once, not 200 ms after it opened.
+    static QWidget* cargar(QWidget* w) {
+        if (w)
+            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+                if (t->isActive() && t->isSingleShot()) {
+                    t->stop();
+                    QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection);
+                }
+        QCoreApplication::processEvents();
+        return w;
+    }
+
+    // The registered window `nombre`, opened from the main window and loaded.
+    static QWidget* abrirVentana(const QString& nombre) {
+        UsuarioQueSigue u;
+        return cargar(MDI::existente()->abrirVentana(nombre));
+    }
+
+    // Every command of the window `w`, one after the other on the window as the commands before
+    // left it (opened anew by `abrir` once a command closed it; a print preview is walked as it
+    // is): the dialogs each asked, counted in `r`, named "<donde> <command>". With `vistas`, the
+    // commands of every print preview a command opened are walked too, and whatever else it
+    // opened is closed.
+    static void recorrerOrdenes(QWidget* w, const QString& donde, Recorrido& r, const std::function<QWidget*()>& abrir,
+                                bool vistas) {
+        QPointer<QWidget> v = w;
+        for (const QString& id : ordenesDe(w)) {
+            if (!v && abrir) {
+                cerrarVentanas();
+                v = abrir();
+            }
+            if (!v) {
+                ++r.ausentes;
+                continue;
+            }
+            QStringList ficheros;
+            Ejecucion e;
+            {
+                UsuarioQueSigue u;
+                e = ejecutarOrden(v, id);
+                QCoreApplication::processEvents();
+                while (QWidget* p = QApplication::activePopupWidget()) p->close();
+                ficheros = u.ficheros;
+            }
+            if (!ficheros.isEmpty()) r.preguntan[donde + " " + id] = ficheros;
+            if (e == Ejecucion::Hecha) ++r.hechas;
+            else if (e == Ejecucion::Inactiva) ++r.inactivas;
+            else ++r.ausentes;
+            if (e != Ejecucion::Hecha || !vistas) continue;
+            recorrerVistas(donde + " " + id, r);
+            cerrarVentanas(v);
+        }
+    }
+
+    // Every command of the print previews on screen.
+    static void recorrerVistas(const QString& donde, Recorrido& r) {
+        QList<QPointer<informes::VistaPrevia>> abiertas;
+        for (QWidget* x : QApplication::allWidgets())
+            if (auto* v = qobject_cast<informes::VistaPrevia*>(x); v && v->isVisible()) abiertas << v;
+        for (const QPointer<informes::VistaPrevia>& v : abiertas) {
+            if (!v) continue;
+            ++r.vistas;
+            recorrerOrdenes(v, donde + " › vista previa", r, {}, false);
+        }
+    }
+
     static QString textos(const QList<Peticion>& mensajes) {
         QStringList t;
         for (const Peticion& m : mensajes) t << m.texto;
@@ -371,41 +623,73 @@ class PruebaDiarioSobrante : public PruebaCopias {
     }
 
 private slots:
-    // The jobs of the test are those of the program: every command of the main window, run by a
-    // user who goes ahead, that asks for a file to write is one of their commands (or another
-    // command that asks the same, the toolbar's), and each of their commands asks. (The end of
-    // the program is left out; the windows' own jobs, a query's export, a report's PDF and the
-    // edition-1 import, are named in the table.)
+    // The jobs of the test are those of the program: every command, run by a user who goes ahead,
+    // that asks for a file to write (a file dialog, the print dialog, the printer's set-up) asks
+    // what one of the jobs asks, and each job is asked for. The commands are those of the main
+    // window (but the end of the program), those found on each window it registers (run one after
+    // the other on the window, opened anew when one closed it) and those of every print preview
+    // any of them opened. `RESTAURANTE_LISTAR=1` lists the commands that asked, and what.
     void los_trabajos_son_los_del_programa() {
         preparar(trabajos().first());
+        ponerInformes();
+        programa::registrarVentanas();  // the query windows themselves, not the tools' stand-in
+        rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};  // its help windows, not shown
         establecerAbridor([](const QUrl&) { return true; });
         shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
         MDI* mdi = MDI::existente();
-        QMap<QString, QStringList> preguntan;  // command: the titles of the files it asked for
+        Recorrido r;
         for (const QString& orden : mdi->comandos()) {
             if (orden == "fin") continue;
-            UsuarioQueSigue u;
-            mdi->ejecutarComando(orden);
-            QCoreApplication::processEvents();
-            if (!u.ficheros.isEmpty()) preguntan[orden] = u.ficheros;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w != mdi && w->isVisible() && qobject_cast<QDialog*>(w)) w->close();
-            if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
-            QCoreApplication::processEvents();
-            cerrarConexionesLibres();
+            {
+                UsuarioQueSigue u;
+                mdi->ejecutarComando(orden);
+                QCoreApplication::processEvents();
+                if (!u.ficheros.isEmpty()) r.preguntan[orden] = u.ficheros;
+            }
+            ++r.hechas;
+            recorrerVistas(orden, r);
+            cerrarVentanas();
             QVERIFY2(MDI::existente(), qPrintable(orden));
         }
-        QStringList titulos, sinTrabajo;
-        for (const Trabajo& t : trabajos())
-            if (preguntan.contains(t.orden)) titulos << preguntan[t.orden];
-        for (auto it = preguntan.cbegin(); it != preguntan.cend(); ++it)
-            for (const QString& titulo : it.value())
-                if (!titulos.contains(titulo)) sinTrabajo << it.key() + " (" + titulo + ")";
-        QVERIFY2(sinTrabajo.isEmpty(), qPrintable("Órdenes que escriben un fichero sin su fila: " + sinTrabajo.join(", ")));
-        for (const Trabajo& t : trabajos())
+        const int principal = r.hechas;
+        QStringList sinAbrir;
+        const QStringList ventanas = MDI::ventanasRegistradas();
+        for (const QString& nombre : ventanas) {
+            const auto abrir = [nombre] { return abrirVentana(nombre); };
+            QWidget* w = abrir();
+            if (!w) sinAbrir << nombre;
+            else recorrerOrdenes(w, nombre, r, abrir, true);
+            cerrarVentanas();
+            QVERIFY2(MDI::existente(), qPrintable(nombre));
+        }
+        qInfo("%d órdenes de la ventana principal; %d ventanas registradas, %d órdenes hechas en ellas y en %d vistas "
+              "previas, %d inactivas, %d que ya no estaban",
+              principal, int(ventanas.size()), r.hechas - principal, r.vistas, r.inactivas, r.ausentes);
+        if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
+            for (auto it = r.preguntan.cbegin(); it != r.preguntan.cend(); ++it)
+                qInfo("%s: %s", qPrintable(it.key()), qPrintable(it.value().join(", ")));
+        QVERIFY2(sinAbrir.isEmpty(), qPrintable("Ventanas que no se abren: " + sinAbrir.join(", ")));
+        QVERIFY(r.vistas > 0);
+
+        QStringList titulos = kSinEscritura, pedidos, sinTrabajo;
+        for (const Trabajo& t : trabajos()) {
+            titulos << r.preguntan.value(t.orden) << QString(t.dialogos).split('|', Qt::SkipEmptyParts);
             if (*t.orden && *t.fichero)
-                QVERIFY2(preguntan.contains(t.orden), qPrintable(QString(t.orden) + " no ha pedido fichero: " +
-                                                                  QStringList(preguntan.keys()).join(", ")));
+                QVERIFY2(r.preguntan.contains(t.orden), qPrintable(QString(t.orden) + " no ha pedido fichero: " +
+                                                                    QStringList(r.preguntan.keys()).join(", ")));
+        }
+        for (auto it = r.preguntan.cbegin(); it != r.preguntan.cend(); ++it)
+            for (const QString& titulo : it.value()) {
+                pedidos << titulo;
+                if (!titulos.contains(titulo)) sinTrabajo << it.key() + " (" + titulo + ")";
+            }
+        QVERIFY2(sinTrabajo.isEmpty(), qPrintable("Órdenes que escriben un fichero sin su fila: " + sinTrabajo.join(", ")));
+        QStringList sinOrden;
+        for (const Trabajo& t : trabajos())
+            if (*t.dialogos && !pedidos.contains(QString(t.dialogos).section('|', 0, 0))) sinOrden << t.nombre;
+        for (const QString& titulo : kSinEscritura)
+            if (!pedidos.contains(titulo)) sinOrden << titulo;
+        QVERIFY2(sinOrden.isEmpty(), qPrintable("Ninguna orden pide el fichero de: " + sinOrden.join(", ")));
     }
 
     // Each job, with what another database's engine left beside the name its file takes (a hot
@@ -415,7 +699,8 @@ private slots:
     // holds them open, the job refuses and names the file. And each job that writes a file the user
     // names refuses the engine's own names of the program's databases: the database in use's
     // journal, its write-ahead log reached through a link to its folder, and the shared memory of
-    // the database the settings name.
+    // the database the settings name; a print to a file refuses the database in use itself. The
+    // database is as it was before the job wrote (a query's print writes its rows first).
     void diario_sobrante_en_destino_data() {
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
@@ -434,6 +719,10 @@ private slots:
             for (const char* nombre : {"diario de la base en uso", "wal por un enlace a su carpeta",
                                        "memoria de la base de la configuracion"})
                 QTest::addRow("%s, nombre del motor: %s", t.nombre, nombre) << t.nombre << nombre;
+            // And the working database's own name for a print to a file, whose dialog asks only
+            // whether to replace the file there.
+            if (QString(t.nombre).startsWith("imprimir") || QString(t.nombre).startsWith("impresora"))
+                QTest::addRow("%s, la base en uso", t.nombre) << t.nombre << "la base en uso";
         }
     }
     void diario_sobrante_en_destino() {
@@ -444,7 +733,8 @@ private slots:
         preparar(*t);
         if (QTest::currentTestFailed()) return;
         const QString destino = QString(t->fichero).isEmpty() ? bd_ : e_->ruta(QString("salida/") + t->fichero);
-        const QByteArray antes = leerFichero(bd_);
+        QByteArray antes = leerFichero(bd_);
+        const auto antesDeEscribir = [&] { antes = leerFichero(bd_); };
 
         if (caso.startsWith("diario de") || caso.startsWith("wal por") || caso.startsWith("memoria de")) {
             QString nombre = bd_ + "-journal";
@@ -458,10 +748,16 @@ private slots:
                 EscribirEnIni("Servidor", "Localizacion", otra, shell::rutaFicheroIni());
                 nombre = otra + "-shm";
             }
-            const QList<Peticion> m = ejecutar(*t, nombre);
+            const QList<Peticion> m = ejecutar(*t, nombre, antesDeEscribir);
             QVERIFY2(textos(m).contains("es el que el motor de la base de datos da a sus propios ficheros"),
                      qPrintable(textos(m)));
             QVERIFY(!QFileInfo::exists(nombre));
+            QCOMPARE(leerFichero(bd_), antes);
+            return;
+        }
+        if (caso == "la base en uso") {
+            const QList<Peticion> m = ejecutar(*t, bd_, antesDeEscribir);
+            QVERIFY2(textos(m).contains("es la propia base de datos en uso"), qPrintable(textos(m)));
             QCOMPARE(leerFichero(bd_), antes);
             return;
         }
@@ -506,7 +802,7 @@ private slots:
         if (QString(t->tabla).isEmpty()) {
             // A file that is no database: the job's own, whole.
             const QByteArray cabecera = leerFichero(destino).left(4);
-            QVERIFY2(cabecera == (trabajo == "exportar pdf" ? QByteArray("%PDF") : QByteArray("PK\x03\x04")),
+            QVERIFY2(cabecera == (QString(t->fichero).endsWith(".pdf") ? QByteArray("%PDF") : QByteArray("PK\x03\x04")),
                      qPrintable(cabecera.toHex()));
             return;
         }

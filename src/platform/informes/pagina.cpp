@@ -12,6 +12,7 @@
 #include <QPrinter>
 
 #include <cerrno>
+#include <functional>
 
 namespace informes {
 
@@ -101,9 +102,10 @@ QPageLayout disposicion(const Documento& d) {
     return QPageLayout(tam, d.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-}  // namespace
-
-bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
+// Writes the file `ruta` the user named as every job writes one (plataforma::destinoNoDisponible):
+// `escribir` writes it at the path it is given, in a private scratch folder beside `ruta`, and the
+// file takes the name when whole. False with `error` (a reason to follow "...: ") when it cannot.
+bool escribirFicheroElegido(const QString& ruta, QString* error, const std::function<bool(const QString&)>& escribir) {
     auto fallo = [&](const QString& texto) {
         if (error) *error = texto;
         return false;
@@ -113,25 +115,8 @@ bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
     plataforma::CarpetaPrivada trabajo(carpeta);
     if (!trabajo.ok()) return fallo(trabajo.error());
     const QString escrito = trabajo.fichero(QFileInfo(ruta).fileName());
-    bool escrita = false;
-    {
-        QPdfWriter pdf(escrito);
-        pdf.setTitle(d.titulo);
-        pdf.setCreator("Restaurante");
-        pdf.setResolution(1440);  // one device unit per twip
-        pdf.setPageLayout(disposicion(d));
-        QPainter p;
-        if (p.begin(&pdf)) {
-            for (int i = 0; i < d.paginas.size(); ++i) {
-                if (i > 0) pdf.newPage();
-                pintarPagina(p, d.paginas[i]);
-            }
-            if (d.paginas.isEmpty()) p.drawText(QPointF(0, 0), QString());
-            escrita = p.end();
-        }
-    }
-    if (!escrita) {
-        // The writer tells no reason: a disk without room left is the one it can have here.
+    if (!escribir(escrito)) {
+        // The writers tell no reason: a disk without room left is the one it can have here.
         const qint64 libre = plataforma::espacioLibre(carpeta);
         return fallo(libre >= 0 && libre < 65536 ? plataforma::enLinea(plataforma::explicarErrorSistema(ENOSPC, carpeta))
                                                  : QString("no se ha podido escribir el documento."));
@@ -141,12 +126,13 @@ bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
     return true;
 }
 
-void imprimirDocumento(const Documento& d, QPrinter& impresora) {
+// Paints the pages the printer's range asks for; false when the printer took nothing.
+bool pintarEnImpresora(const Documento& d, QPrinter& impresora) {
     impresora.setFullPage(true);
     impresora.setPageLayout(disposicion(d));
     impresora.setDocName(d.titulo);
     QPainter p;
-    if (!p.begin(&impresora)) return;
+    if (!p.begin(&impresora)) return false;
     const double escala = impresora.resolution() / 1440.0;
     int desde = 1, hasta = d.numPaginas();
     if (impresora.printRange() == QPrinter::PageRange && impresora.fromPage() > 0) {
@@ -162,7 +148,44 @@ void imprimirDocumento(const Documento& d, QPrinter& impresora) {
         pintarPagina(p, d.paginas[i - 1]);
         p.restore();
     }
-    p.end();
+    return p.end();
+}
+
+}  // namespace
+
+bool exportarPdf(const Documento& d, const QString& ruta, QString* error) {
+    return escribirFicheroElegido(ruta, error, [&d](const QString& escrito) {
+        QPdfWriter pdf(escrito);
+        pdf.setTitle(d.titulo);
+        pdf.setCreator("Restaurante");
+        pdf.setResolution(1440);  // one device unit per twip
+        pdf.setPageLayout(disposicion(d));
+        QPainter p;
+        if (!p.begin(&pdf)) return false;
+        for (int i = 0; i < d.paginas.size(); ++i) {
+            if (i > 0) pdf.newPage();
+            pintarPagina(p, d.paginas[i]);
+        }
+        if (d.paginas.isEmpty()) p.drawText(QPointF(0, 0), QString());
+        return p.end();
+    });
+}
+
+bool imprimirDocumento(const Documento& d, QPrinter& impresora, QString* error) {
+    const QString fichero = impresora.outputFileName();
+    if (fichero.isEmpty()) {
+        if (pintarEnImpresora(d, impresora)) return true;
+        if (error) *error = "la impresora no ha aceptado el trabajo.";
+        return false;
+    }
+    // The printer's output to a file is a file under a name the user chose: the printer writes it
+    // in the scratch folder, and keeps the name it was given for the next print.
+    return escribirFicheroElegido(QFileInfo(fichero).absoluteFilePath(), error, [&](const QString& escrito) {
+        impresora.setOutputFileName(escrito);
+        const bool impreso = pintarEnImpresora(d, impresora);
+        impresora.setOutputFileName(fichero);
+        return impreso;
+    });
 }
 
 QImage imagenPagina(const Documento& d, int pagina, double ppp) {

@@ -61,8 +61,11 @@ void pintarPagina(QPainter& p, const Pagina& pagina);
 // folder beside it, given the name when whole. False when it cannot be written, with `error` (a
 // reason to follow "...: ") naming the cause.
 bool exportarPdf(const Documento& d, const QString& ruta, QString* error = nullptr);
-// Prints on a printer already set up (its page range, copies...).
-void imprimirDocumento(const Documento& d, QPrinter& impresora);
+// Prints on a printer already set up (its page range, copies...). A printer set to print to a file
+// (the print dialog's "print to file", or the program's printer chosen so) writes it as exportarPdf
+// writes its file: under the rule of every name the user chose, given the name when whole. False
+// when nothing was printed, with `error` (a reason to follow "...: ").
+bool imprimirDocumento(const Documento& d, QPrinter& impresora, QString* error = nullptr);
 // A page as a picture, at `ppp` dots per inch (the preview's page view).
 QImage imagenPagina(const Documento& d, int pagina, double ppp);
 

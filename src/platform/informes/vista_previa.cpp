@@ -256,7 +256,15 @@ bool VistaPrevia::imprimir() {
     p.datos.insert("paginas", doc_.numPaginas());
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.boton != plataforma::Boton::Aceptar) return false;
-    imprimirDocumento(doc_, impresora);
+    QString error;
+    if (!imprimirDocumento(doc_, impresora, &error)) {
+        // A printer's own refusal is told by the system's print queue; a file is the program's.
+        if (impresora.outputFileName().isEmpty()) return false;
+        plataforma::MsgBox(QString("No se ha podido imprimir el informe en el fichero «%1»: ").arg(impresora.outputFileName()) +
+                               error,
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Imprimir");
+        return false;
+    }
     return true;
 }
 

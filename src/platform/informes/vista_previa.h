@@ -40,7 +40,8 @@ public:
 
     // Asks for a file name and writes the PDF there; false when cancelled or not written.
     bool exportarPdf();
-    // Asks for the printer and prints; false when cancelled.
+    // Asks for the printer and prints; false when cancelled or not printed. A print to a file
+    // follows the rule of every file the user names (imprimirDocumento): a name refused is told.
     bool imprimir();
 
     QToolBar* barra() const { return barra_; }
