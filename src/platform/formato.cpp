@@ -649,7 +649,8 @@ namespace {
 QStringList noAdmitidos(const QString& texto, const std::function<bool(QChar)>& admite) {
     QStringList fuera;
     QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
-    for (qsizetype desde = 0, hasta = limites.toNextBoundary(); hasta > desde; desde = hasta, hasta = limites.toNextBoundary()) {
+    qsizetype desde = 0;
+    for (qsizetype hasta = limites.toNextBoundary(); hasta > desde; desde = hasta, hasta = limites.toNextBoundary()) {
         const QString caracter = texto.mid(desde, hasta - desde);
         if (!fuera.contains(caracter) && !std::all_of(caracter.cbegin(), caracter.cend(), admite)) fuera << caracter;
     }
@@ -683,7 +684,8 @@ QStringList nombresDe(const QString& caracter) {
     if (caracter == u' ') return {QStringLiteral("el espacio")};
     if (caracter == u'\t') return {QStringLiteral("el tabulador")};
     const QList<uint> codigos = caracter.toUcs4();
-    if (std::any_of(codigos.cbegin(), codigos.cend(), [](uint c) { return !invisible(char32_t(c)); })) return {caracter};
+    if (std::any_of(codigos.cbegin(), codigos.cend(), [](uint c) { return !invisible(char32_t(c)); }))
+        return {caracter};
     QStringList r;
     for (uint c : codigos) r << QStringLiteral("U+%1").arg(c, 4, 16, QChar(u'0')).toUpper();
     return r;

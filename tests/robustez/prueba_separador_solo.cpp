@@ -188,7 +188,8 @@ QStringList columnasCon(const QHash<QString, int>& antes, const QHash<QString, i
     for (auto v = despues.cbegin(); v != despues.cend(); ++v) {
         const qsizetype igual = v.key().indexOf(u'=');
         bool ok = false;
-        if (v.value() > antes.value(v.key()) && v.key().mid(igual + 1).toDouble(&ok) == n && ok) r << v.key().left(igual);
+        if (v.value() > antes.value(v.key()) && v.key().mid(igual + 1).toDouble(&ok) == n && ok)
+            r << v.key().left(igual);
     }
     return r;
 }
@@ -319,7 +320,8 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
             if (const QStringList c = columnasCon(antes, valoresDelFichero(), *miles); !c.isEmpty())
                 mal << QString("%1 se guarda como %2 en %3").arg(fila).arg(*miles).arg(c.join(", "));
         // Refused: the entry or the save said why (not the save's word that all went well).
-        const auto aviso = std::find_if(avisos.cbegin(), avisos.cend(), [](const Peticion& m) { return m.icono != Icono::Informacion; });
+        const auto aviso =
+            std::find_if(avisos.cbegin(), avisos.cend(), [](const Peticion& m) { return m.icono != Icono::Informacion; });
         if (aviso != avisos.cend()) {
             ++n.rechazados;
             if (!n.avisos.contains(aviso->texto)) n.avisos << aviso->texto;
