@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,9 +16,14 @@ namespace {
 // The length of a number's text as a box of numbers counts it: blanks around it and its group
 // separators aside.
 qsizetype largoNumero(const QString& texto);
+// The characters of `texto` that `admite` does not take, once each, in the order they come: each
+// character as a reader sees it (a letter with its accents, an emoji with its joiners), which is
+// refused when one of its units is.
+QStringList noAdmitidos(const QString& texto, const std::function<bool(QChar)>& admite);
 // What a box with a list of allowed characters (or a name box, which takes no apostrophe) says
-// of a paste holding a character it does not take, naming those characters once each.
-QString caracteresNoAdmitidos(const QString& caracteres);
+// of a paste holding characters it does not take (`caracteres`, as noAdmitidos gives them),
+// naming each whole, and one that shows nothing by its code (U+200F).
+QString caracteresNoAdmitidos(const QStringList& caracteres);
 // A text as a message quotes it: whole when short, else its start and an ellipsis, so that a paste
 // of ten thousand characters never runs off the message box.
 QString citar(const QString& texto);
@@ -426,9 +432,10 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const bool lleno = maximo > 0 && texto.size() - texto.count(milesC) + 1 > maximo;
     if (enteros) {
         if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
-        // A separator stays as typed, so that no digits join; where the number is taken it is
-        // refused as no whole number.
-        if (esDecimal || esMiles) return Tecleo{-1, tecla, true};
+        // Either separator key types the decimal separator, so that no digits join and none is
+        // ever a group separator ("1.500" shows "1,500", never 1 500); where the number is taken
+        // it is refused as no whole number.
+        if (esDecimal || esMiles) return Tecleo{-1, decimal, true};
         return std::nullopt;
     }
     const qsizetype posDecimal = texto.indexOf(decimalC);
@@ -523,10 +530,7 @@ Pegado pegarTexto(const QString& pegado, const QString& texto, int desde, int ma
     if (admite) {
         // Typed, a blank the box does not take is dropped: around the paste, that loses nothing.
         if (!admite(u' ')) linea = linea.trimmed();
-        QString fuera;
-        for (QChar c : linea)
-            if (!admite(c) && !fuera.contains(c)) fuera += c;
-        if (!fuera.isEmpty()) {
+        if (const QStringList fuera = noAdmitidos(linea, admite); !fuera.isEmpty()) {
             r.aviso = caracteresNoAdmitidos(fuera);
             return r;
         }
@@ -579,10 +583,8 @@ Pegado pegarFecha(const QString& pegado, const QString& texto, int cursor) {
     r.texto = textoDeMascara(texto);
     r.cursor = qBound(0, cursor, kLargoFecha);
     const QString limpio = pegado.trimmed();
-    QString fuera;
-    for (QChar c : limpio)
-        if (!cifraFecha(c) && c != u'/' && !fuera.contains(c)) fuera += c;
-    if (!fuera.isEmpty()) {
+    if (const QStringList fuera = noAdmitidos(limpio, [](QChar c) { return cifraFecha(c) || c == u'/'; });
+        !fuera.isEmpty()) {
         r.aviso = caracteresNoAdmitidos(fuera);
         r.texto = textoDeMascara(texto);
         return r;
@@ -593,7 +595,7 @@ Pegado pegarFecha(const QString& pegado, const QString& texto, int cursor) {
         const std::optional<int> siguiente = teclaFecha(c, t, i);
         if (!siguiente) {
             // A digit past the last place, or a slash with none left to move past.
-            r.aviso = cifraFecha(c) ? kTextoNoCabe.arg(kLargoFecha) : caracteresNoAdmitidos(QString(c));
+            r.aviso = cifraFecha(c) ? kTextoNoCabe.arg(kLargoFecha) : caracteresNoAdmitidos({QString(c)});
             return r;
         }
         i = *siguiente;
@@ -644,18 +646,61 @@ std::function<bool(QChar)> admiteDeLista(const QString& permitidos) {
 }
 
 namespace {
-QString caracteresNoAdmitidos(const QString& caracteres) {
+QStringList noAdmitidos(const QString& texto, const std::function<bool(QChar)>& admite) {
+    QStringList fuera;
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Grapheme, texto);
+    qsizetype desde = 0;
+    for (qsizetype hasta = limites.toNextBoundary(); hasta > desde; desde = hasta, hasta = limites.toNextBoundary()) {
+        const QString caracter = texto.mid(desde, hasta - desde);
+        if (!fuera.contains(caracter) && !std::all_of(caracter.cbegin(), caracter.cend(), admite)) fuera << caracter;
+    }
+    return fuera;
+}
+
+// Whether a code point shows nothing of its own: a control or format character (a direction
+// mark, a joiner), a blank other than the space, a mark with nothing to sit on, a lone half of a
+// pair, one of private use or of no character.
+bool invisible(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return true;
+    default: return false;
+    }
+}
+
+// How a message names a character: itself when it shows (a letter with its accents, an emoji
+// whole), the space and the tab by name, anything else by the code of each of its parts
+// ("U+200F").
+QStringList nombresDe(const QString& caracter) {
+    if (caracter == u' ') return {QStringLiteral("el espacio")};
+    if (caracter == u'\t') return {QStringLiteral("el tabulador")};
+    const QList<uint> codigos = caracter.toUcs4();
+    if (std::any_of(codigos.cbegin(), codigos.cend(), [](uint c) { return !invisible(char32_t(c)); }))
+        return {caracter};
+    QStringList r;
+    for (uint c : codigos) r << QStringLiteral("U+%1").arg(c, 4, 16, QChar(u'0')).toUpper();
+    return r;
+}
+
+QString caracteresNoAdmitidos(const QStringList& caracteres) {
     // At most a handful named: a long paste of letters names what stands in the way, not all.
     constexpr int kNombrados = 8;
     QStringList nombres;
-    for (QChar c : caracteres) {
-        if (nombres.size() == kNombrados) {
-            nombres << QStringLiteral("…");
-            break;
-        }
-        nombres << (c == u' ' ? QStringLiteral("el espacio") : c == u'\t' ? QStringLiteral("el tabulador") : QString(c));
+    for (const QString& c : caracteres) nombres << nombresDe(c);
+    const bool uno = nombres.size() == 1;
+    if (nombres.size() > kNombrados) {
+        nombres.resize(kNombrados);
+        nombres << QStringLiteral("…");
     }
-    const bool uno = caracteres.size() == 1;
     return QString("El texto pegado lleva %1 que este campo no admite (%2); no se ha pegado nada.")
         .arg(uno ? QStringLiteral("un carácter") : QStringLiteral("caracteres"), nombres.join(u' '));
 }
@@ -665,7 +710,10 @@ namespace {
 QString citar(const QString& texto) {
     constexpr qsizetype kLargo = 40;
     if (texto.size() <= kLargo) return texto;
-    return texto.left(kLargo - 10) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
+    // Never half of a character written in two units (an emoji).
+    qsizetype corte = kLargo - 10;
+    if (texto[corte - 1].isHighSurrogate()) --corte;
+    return texto.left(corte) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
 }
 }  // namespace
 

@@ -146,9 +146,9 @@ std::optional<double> LeerNumeroEstricto(const QString& texto);
 //    exactly three digits at the end, which was a group separator: "12.345,678" gives
 //    "12.345,678" and "1.500.000" gives "1.500.000", never "12,3456" or "1,500000". Then the
 //    full stop types further group separators.
-//  - A whole number (`enteros`): digits; a separator is typed as it is and `soloEnteros` asks
-//    the box to say that it takes whole numbers ("2,5" stays "2,5" and is refused where it is
-//    taken, never read as 25).
+//  - A whole number (`enteros`): digits; either separator key types the decimal separator and
+//    `soloEnteros` asks the box to say that it takes whole numbers ("2.5" and "2,5" give "2,5",
+//    "1.500" gives "1,500": refused where it is taken, never read as 25 or 1 500).
 // `maximo` (0: none) is the box's length counted without its group separators.
 struct Tecleo {
     int convertir = -1;

@@ -54,8 +54,9 @@ enum OpcionTeclas : int {
     // A number: digits, the decimal separator once (either separator key types it) and Backspace;
     // Enter moves on and types nothing. See teclaNumerica.
     kNumerico = 4,
-    // A whole number: digits and Backspace; a separator stays as typed and the box says that it
-    // takes whole numbers (the number is refused where it is taken). Enter moves on.
+    // A whole number: digits and Backspace; either separator key types the decimal separator and
+    // the box says that it takes whole numbers (the number is refused where it is taken, never
+    // read with a group separator). Enter moves on.
     kSoloDigitos = 8,
     kMayusculas = 16,   // every typed or pasted character is written in capitals (ñ gives Ñ)
     // With kSoloDigitos: a separator key is dropped like any other key that is no digit. With
@@ -104,9 +105,9 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 //    exactly three digits at the end, which was a group separator: "12.345,678" gives
 //    "12.345,678" and "1.500.000" gives "1.500.000", never "12,3456" or "1,500000". Then the
 //    full stop types further group separators.
-//  - kSoloDigitos: digits; a separator is typed as it is and `soloEnteros` asks the box to say
-//    that it takes whole numbers ("2,5" stays "2,5" and is refused where it is taken, never
-//    read as 25).
+//  - kSoloDigitos: digits; either separator key types the decimal separator and `soloEnteros`
+//    asks the box to say that it takes whole numbers ("2.5" gives "2,5", "1.500" gives "1,500":
+//    refused where it is taken, never read as 25 or 1 500).
 // `maximo` (0: none) is the box's length (limitarLongitud), which a number box counts without
 // its group separators (longitudContada): a price box of 10 takes "1.500.000,00".
 using plataforma::Tecleo;

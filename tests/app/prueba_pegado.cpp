@@ -87,13 +87,23 @@ constexpr int kSinMaximoQt = 32767;
 const QStringList kTabulados{"Rioja\tAlta", "\tRioja\t", "12\t", "Rioja\r\n\tAlta\n", "Rio\x01ja\x7f"};
 using pruebas::comoTecleado;
 
-// The dates pasted, dropped and typed into every date box, and whether typing would drop a key of
-// it (so that the paste is refused whole): a date, its digits, blanks and a line break around it, a
-// date half typed, an impossible one; other separators, letters and one digit too many.
-const QList<std::pair<QString, bool>> kFechas{
-    {"12/03/2025", false}, {"12032025", false},   {" 12/03/2025\n", false}, {"1/3/2025", false},
-    {"31/02/2025", false}, {"12.03.2025", true}, {"12-03-2025", true},     {"ab", true},
-    {"12/03/20251", true}};
+// The dates pasted, dropped and typed into every date box, whether typing would drop a key of it
+// (so that the paste is refused whole) and, where given, the message that refuses it: a date, its
+// digits, blanks and a line break around it, a date half typed, an impossible one; other
+// separators, letters and one digit too many; a right-to-left mark before a date (named by its
+// code) and an emoji after it (named whole, one character).
+struct Fecha {
+    QString texto;
+    bool rechazar;
+    QString aviso;
+};
+const QString kAvisoUnCaracter = "El texto pegado lleva un carácter que este campo no admite (%1); no se ha pegado nada.";
+const QList<Fecha> kFechas{
+    {"12/03/2025", false, {}}, {"12032025", false, {}},   {" 12/03/2025\n", false, {}}, {"1/3/2025", false, {}},
+    {"31/02/2025", false, {}}, {"12.03.2025", true, {}}, {"12-03-2025", true, {}},     {"ab", true, {}},
+    {"12/03/20251", true, {}},
+    {QStringLiteral("\u200F12/03/2025"), true, kAvisoUnCaracter.arg("U+200F")},
+    {QStringLiteral("12/03/2025\U0001F600"), true, kAvisoUnCaracter.arg(QStringLiteral("\U0001F600"))}};
 
 // What a date box shows after `accion`, the box emptied first, and how many messages it gave.
 QString enFecha(QLineEdit* l, const Guion& g, int* avisos, const std::function<void()>& accion) {
@@ -380,7 +390,8 @@ private slots:
     // widgets, is made by the maker (shell::cajaFecha). In each, every date of the table pasted by
     // Ctrl+V, by the context menu's paste and dropped on its middle ends as the same keys typed into
     // the empty box end, or, when typing would drop one of its keys, is refused whole with one
-    // message titled "Pegar"; and the box's reader reads the date the typed keys give.
+    // message titled "Pegar" (the table's, where it gives one: a character that shows nothing named
+    // by its code, an emoji whole); and the box's reader reads the date the typed keys give.
     void cajas_de_fecha_del_fabricante() {
         QStringList mal, vistas;
         int editables = 0, casos = 0;
@@ -403,10 +414,10 @@ private slots:
                     }
                     if (l->isReadOnly() || !l->isEnabled()) continue;
                     ++editables;
-                    for (const auto& [fecha, rechazar] : kFechas) {
+                    for (const auto& [fecha, rechazar, aviso] : kFechas) {
                         const QString& f = fecha;  // a lambda below captures it
                         int avisos = 0;
-                        const QString tecleada = enFecha(l, g, &avisos, [&] { QTest::keyClicks(l, f.trimmed()); });
+                        const QString tecleada = enFecha(l, g, &avisos, [&] { ::teclear(l, f.trimmed()); });
                         const QDate leida = shell::fechaCaja(l);
                         if (avisos != 0) mal << QString("%1: %2 tecleado da %3 mensajes").arg(donde, visible(f)).arg(avisos);
                         const std::pair<QString, std::function<void()>> formas[] = {
@@ -425,12 +436,13 @@ private slots:
                             const QString queda = enFecha(l, g, &avisos, accion);
                             const bool comoTecleada = avisos == 0 && queda == tecleada;
                             const bool rechazada = avisos == 1 && queda == kFechaVaciaMascara &&
-                                                   g.mensajes().value(antes).titulo == kTituloPegar;
+                                                   g.mensajes().value(antes).titulo == kTituloPegar &&
+                                                   (aviso.isEmpty() || g.mensajes().value(antes).texto == aviso);
                             if (rechazar ? !rechazada : !comoTecleada)
-                                mal << QString("%1: %2 (%3) da %4 con %5 mensajes; tecleado, %6")
+                                mal << QString("%1: %2 (%3) da %4 con %5 mensajes (%6); tecleado, %7")
                                            .arg(donde, visible(f), forma, visible(queda))
                                            .arg(avisos)
-                                           .arg(visible(tecleada));
+                                           .arg(avisos > 0 ? g.mensajes().value(antes).texto : QString(), visible(tecleada));
                             else if (comoTecleada && shell::fechaCaja(l) != leida)
                                 mal << QString("%1: %2 (%3) se lee %4; tecleado, %5")
                                            .arg(donde, visible(f), forma, shell::fechaCaja(l).toString(), leida.toString());

@@ -59,12 +59,26 @@ const QStringList kPegados{" 7 ",    "12\n",          "1.234",   "1,5",  "-5", "
 
 using pruebas::comoTecleado;
 
-// The dates dropped on, and pasted into, each date prompt, and whether typing would drop a key of
-// it (so that both are refused whole): a date, blanks and a line break around it, a date half
-// typed; other separators, letters, one digit too many.
-const QList<std::pair<QString, bool>> kFechas{{"12/03/2025", false}, {" 12/03/2025\n", false},
-                                              {"1/3/2025", false},   {"12.03.2025", true},
-                                              {"ab", true},          {"12/03/20251", true}};
+// What a box with a list of allowed characters says of a paste holding one it does not take.
+const QString kAvisoUnCaracter = "El texto pegado lleva un carácter que este campo no admite (%1); no se ha pegado nada.";
+// A character that shows nothing (a right-to-left mark) and one written in two units (an emoji),
+// and how a refusal names each: by its code, and whole.
+const QList<std::pair<QString, QString>> kInvisibles{{QStringLiteral("\u200F"), "U+200F"},
+                                                     {QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")}};
+
+// The dates dropped on, and pasted into, each date prompt, whether typing would drop a key of it
+// (so that both are refused whole) and, where given, the message that refuses it: a date, blanks
+// and a line break around it, a date half typed; other separators, letters, one digit too many;
+// a right-to-left mark before a date and an emoji after it.
+struct Fecha {
+    QString texto;
+    bool rechazar;
+    QString aviso;
+};
+const QList<Fecha> kFechas{{"12/03/2025", false, {}},  {" 12/03/2025\n", false, {}}, {"1/3/2025", false, {}},
+                           {"12.03.2025", true, {}},   {"ab", true, {}},              {"12/03/20251", true, {}},
+                           {kInvisibles[0].first + "12/03/2025", true, kAvisoUnCaracter.arg(kInvisibles[0].second)},
+                           {"12/03/2025" + kInvisibles[1].first, true, kAvisoUnCaracter.arg(kInvisibles[1].second)}};
 
 // The toolbar keys the record base answers itself.
 const QStringList kTeclasDeLaBase{"Nuevo", "Guardar", "Borrar", "Primero", "Anterior", "Posterior", "Ultimo", "Ayuda"};
@@ -206,7 +220,8 @@ private slots:
     // allowed characters, and the program's input box), shown for real: each paste of the table,
     // over what the prompt offers, ends as the same keys typed into the empty box end (Enter, which
     // would accept, and Tab, which would move on, aside: comoTecleado), or is refused whole with one
-    // message, titled "Pegar", the box keeping what it held.
+    // message, titled "Pegar", the box keeping what it held. A right-to-left mark and an emoji that
+    // a prompt's list of allowed characters leaves out are named in it by their code and whole.
     void pegado_en_preguntas_con_caracteres_permitidos() {
         const Recorrido& r = recorrido();
         QVERIFY2(std::any_of(r.textos.cbegin(), r.textos.cend(),
@@ -220,7 +235,18 @@ private slots:
             const QString permitidos = p.datos.value("Caracteres_permitidos").toString();
             const QString defecto = p.datos.value(entrada ? "defecto" : "Default").toString();
             vistas << p.tipo + ": " + p.titulo + " / " + p.texto.section('\n', -1);
-            for (const QString& pegado : kPegados) {
+            // The table, then a right-to-left mark before, and an emoji after, a character the
+            // prompt takes: a prompt with a list of allowed characters refuses each, its message
+            // naming that character alone.
+            QList<std::pair<QString, QString>> pegados;
+            for (const QString& t : kPegados) pegados.append({t, QString()});
+            const QString admitida = permitidos.isEmpty() ? QString("1") : permitidos.left(1);
+            for (const auto& [caracter, nombre] : kInvisibles)
+                pegados.append({caracter == kInvisibles[0].first ? caracter + admitida : admitida + caracter,
+                                permitidos.isEmpty() ? QString() : kAvisoUnCaracter.arg(nombre)});
+            for (const auto& fila : pegados) {
+                const QString& pegado = fila.first;
+                const QString& aviso = fila.second;
                 // Ten thousand keys typed into a box of no length would prove nothing more.
                 if (pegado == kLarga && largo <= 0) continue;
                 ++casos;
@@ -241,7 +267,7 @@ private slots:
                     tecleado = caja->text();
                 };
                 int avisos = 0;
-                QString titulo;
+                QString titulo, texto;
                 if (entrada) {
                     // The program's own input box, shown for real; its messages pass the seam.
                     Guion g;
@@ -265,6 +291,7 @@ private slots:
                     interlocutorReal()->atender(p);
                     avisos = int(g.mensajes().size());
                     titulo = g.mensajes().value(0).titulo;
+                    texto = g.mensajes().value(0).texto;
                 } else {
                     Conductor c;
                     c.luego([&](QWidget* w) {
@@ -276,6 +303,7 @@ private slots:
                                                         0, 0);
                     avisos = int(c.mensajes().size()) + (c.fallo() ? 1 : 0);
                     titulo = c.mensajes().value(0).titulo;
+                    texto = c.mensajes().value(0).texto;
                 }
                 const QString donde = QString("%1 %2 (%3, %4)").arg(p.tipo, p.titulo).arg(largo).arg(visible(permitidos));
                 if (!hecho)
@@ -287,6 +315,8 @@ private slots:
                     mal << QString("%1: %2 rechazado deja %3").arg(donde, visible(pegado), visible(enCaja));
                 else if (avisos == 1 && titulo != kTituloPegar)
                     mal << QString("%1: %2 rechazado con el título %3").arg(donde, visible(pegado), titulo);
+                else if (avisos == 1 && !aviso.isEmpty() && texto != aviso)
+                    mal << QString("%1: %2 rechazado con el mensaje '%3'").arg(donde, visible(pegado), texto);
                 else if (avisos > 1)
                     mal << QString("%1: %2 pegado da más de un mensaje").arg(donde, visible(pegado));
             }
@@ -301,14 +331,14 @@ private slots:
     // Each date prompt that a command raises, shown for real: a text dropped on its box (where the
     // mouse lets it go, in the middle) ends as the same text pasted into it, over what it offers:
     // as the keys typed, or, when typing would drop one of its keys, refused whole with one message
-    // titled "Pegar".
+    // titled "Pegar" (the table's, where it gives one).
     void fecha_soltada_como_pegada() {
         const Recorrido& r = recorrido();
         QVERIFY2(!r.fechas.isEmpty(), "ninguna orden pregunta una fecha");
         QStringList mal, vistas;
         for (const Peticion& p : r.fechas) {
             vistas << p.titulo + " / " + p.texto.section('\n', -1);
-            for (const auto& [textoFecha, rechazar] : kFechas) {
+            for (const auto& [textoFecha, rechazar, aviso] : kFechas) {
                 const QString& fecha = textoFecha;  // the lambdas below capture it
                 QString pegada, soltada, tecleada;
                 bool hecho = false;
@@ -343,12 +373,18 @@ private slots:
                                                     p.datos.value("Default").toString(), 0, 0, 0, 0);
                 const int avisos = int(c.mensajes().size());
                 const bool rechazadas = avisos == 2 && pegada == kFechaVaciaMascara && soltada == pegada &&
-                                        c.mensajes()[0].titulo == kTituloPegar && c.mensajes()[1].titulo == kTituloPegar;
+                                        c.mensajes()[0].titulo == kTituloPegar && c.mensajes()[1].titulo == kTituloPegar &&
+                                        (aviso.isEmpty() || (c.mensajes()[0].texto == aviso && c.mensajes()[1].texto == aviso));
                 const bool comoTecleadas = c.pendientes() == 2 && pegada == tecleada && soltada == tecleada;
                 if (!hecho || c.fallo() || (rechazar ? !rechazadas : !comoTecleadas))
-                    mal << QString("%1: %2 tecleado da %3, pegado %4, soltado %5 (%6 mensajes)")
+                    mal << QString("%1: %2 tecleado da %3, pegado %4, soltado %5 (%6 mensajes: %7)")
                                .arg(p.titulo, visible(fecha), visible(tecleada), visible(pegada), visible(soltada))
-                               .arg(avisos);
+                               .arg(avisos)
+                               .arg([&c] {
+                                   QStringList t;
+                                   for (const MensajeVisto& m : c.mensajes()) t << m.texto;
+                                   return t.join(" / ");
+                               }());
             }
         }
         qInfo().noquote() << "Preguntas de fecha:\n  " + vistas.join("\n  ");

@@ -112,14 +112,19 @@ T* hijo(QWidget* w, const char* nombre) {
     return w->findChild<T*>(QString::fromLatin1(nombre));
 }
 inline void pulsar(QWidget* w, const char* boton) { hijo<QPushButton>(w, boton)->click(); }
-// Types a text key by key (also letters beyond ASCII, such as ñ).
+// Types a text key by key (also letters beyond ASCII, such as ñ, and characters written in two
+// units, such as an emoji, each one key).
 inline void teclear(QWidget* destino, const QString& texto) {
-    for (QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto[i];
         if (c.unicode() < 0x80) {
             QTest::keyClick(destino, c.toLatin1());
         } else {
-            QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            const qsizetype n = c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2 : 1;
+            const QString tecla = texto.mid(i, n);
+            i += n - 1;
+            QKeyEvent pulsada(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, tecla);
+            QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, tecla);
             QApplication::sendEvent(destino, &pulsada);
             QApplication::sendEvent(destino, &soltada);
         }

@@ -91,6 +91,8 @@ class PruebaQuorvel : public QObject {
                 QCoreApplication::processEvents();  // a paste refused is told once it is over
             }
             pulsar(w, "Btn_Aceptar");
+            // Still open after its message: the answer was refused.
+            if (w->isVisible()) pulsar(w, "Btn_Cancelar");
         };
     }
     Conductor::Paso leerY(const char* boton, Vista* vista) {
@@ -233,7 +235,7 @@ private slots:
         // separator was a group separator.
         QTest::newRow("grupos y coma") << "1.234,5" << "#,##0.00" << "1.234,5" << "1.234,50";
         QTest::newRow("millones") << "1.500.000" << "#,##0.00" << "1.500.000" << "1.500.000,00";
-        QTest::newRow("entero agrupado") << "1.500" << "#,##" << "1.500" << "1.500";
+        QTest::newRow("entero") << "1500" << "#,##" << "1500" << "1.500";
         // Rounded to the format, halves away from zero: a format too narrow loses digits.
         QTest::newRow("milésimas a céntimos") << "0,004" << "#,##0.00" << "0,004" << "0,00";
         QTest::newRow("medio céntimo") << "0,005" << "#,##0.00" << "0,005" << "0,01";
@@ -278,7 +280,7 @@ private slots:
         QTest::newRow("punto, sin la regla") << "." << "" << "#,##0.00" << false << "|"
                                              << "',' no es un número válido.";
         QTest::newRow("punto, entero sin la regla") << "." << "" << "#,##" << false << "|"
-                                                    << "'.' no es un número válido.";
+                                                    << "',' no es un número válido.";
         // Only one separator alone: a number with a separator is read as it always is.
         QTest::newRow("coma y cifra") << ",5" << "" << "#,##0.00" << true << "0,50" << "";
     }
@@ -356,7 +358,9 @@ private slots:
         QTest::newRow("negativo") << "-3" << "#,##0.00" << "" << "" << plataforma::kPegadoNoValido.arg("-3");
         QTest::newRow("entero con decimales") << "2,5" << "#,##" << "2,5" << ""
                                               << "'2,5' no es un número entero. Este campo sólo admite números enteros.";
-        QTest::newRow("entero agrupado") << "1.234" << "#,##" << "1.234" << "1.234" << "";
+        // In a whole number either separator key is the decimal one: never a thousands point.
+        QTest::newRow("entero agrupado") << "1.234" << "#,##" << "1,234" << ""
+                                         << "'1,234' no es un número entero. Este campo sólo admite números enteros.";
         QTest::newRow("veinte cifras") << "12345678901234567890" << "#,##" << "12345678901234567890" << ""
                                        << "'12345678901234567890' tiene demasiadas cifras: un número admite 15 como máximo.";
     }
@@ -411,8 +415,11 @@ private slots:
         QTest::addColumn<QString>("aviso");
         const QString cifras(10000, u'9');
         QTest::newRow("tecleado de más") << "" << "12345678901" << "" << "123.456.789" << "";
-        QTest::newRow("agrupado") << "" << "123.456.789" << "" << "123.456.789" << "";
-        QTest::newRow("pegado que cabe") << "" << "" << "123.456.789" << "123.456.789" << "";
+        // A separator typed into a whole number is the decimal one, never a group separator: the
+        // prompt says so and stays open.
+        QTest::newRow("punto tecleado") << "" << "1.234" << "" << "|"
+                                        << "'1,234' no es un número entero. Este campo sólo admite números enteros.";
+        QTest::newRow("pegado que cabe") << "" << "" << "123456789" << "123.456.789" << "";
         QTest::newRow("10 000 cifras pegadas") << "" << "" << cifras << "" << plataforma::kNumeroNoCabe.arg(9);
         QTest::newRow("valor dado más largo") << "1234567890" << "" << "" << "1.234.567.890" << "";
         QTest::newRow("valor dado más largo, una cifra más") << "1234567890" << "1" << "" << "1.234.567.890" << "";

@@ -60,7 +60,8 @@ constexpr double C = -2;
 // What each kind of field makes of each input, typed and pasted, in the order of kEntradas.
 // Typed, the keys follow the number boxes' rule: either separator key types the decimal
 // separator first, a separator after it and three digits turns it into a group separator, a
-// whole-number box keeps a separator as typed (and refuses it when taken), and other keys
+// whole-number box types either separator key as the decimal separator (and refuses it when
+// taken: "1.234" there is never 1 234), and other keys
 // (the minus sign, letters) are dropped as they are typed. Pasted, the text stays as it came
 // and is read strictly; Ctrl+V pastes as the context menu does.
 struct Esperado {
@@ -71,8 +72,8 @@ struct Esperado {
 const QList<Esperado> kEsperado{
     {Tipo::Numero, Via::Tecleado, {1234.5, 1.234, 1.5, 2.5, 3, 12, 15, C, 7, 7, 2019, C}},
     {Tipo::Numero, Via::Pegado, {1234.5, 1.234, 1.5, 2.5, R, R, R, C, 7, 7, 2019, C}},
-    {Tipo::Entero, Via::Tecleado, {R, 1234, R, R, 3, 12, 15, C, 7, 7, 2019, C}},
-    {Tipo::Entero, Via::Pegado, {R, 1234, R, R, R, R, R, C, 7, 7, 2019, C}},
+    {Tipo::Entero, Via::Tecleado, {R, R, R, R, 3, 12, 15, C, 7, 7, 2019, C}},
+    {Tipo::Entero, Via::Pegado, {R, R, R, R, R, R, R, C, 7, 7, 2019, C}},
     {Tipo::Margen, Via::Tecleado, {R, R, 1.5, 2.5, 3, 12, 15, R, 7, 7, R, R}},
     {Tipo::Margen, Via::Pegado, {R, R, 1.5, 2.5, R, R, R, R, 7, 7, R, R}},
     {Tipo::Anio, Via::Tecleado, {R, R, R, R, R, R, R, C, R, R, 2019, C}},

@@ -2,25 +2,41 @@
 // of a record window raises: the prompts whose windows count it as 0 answer it as they answer 0,
 // through the library's real window and through a scripted answer alike; every other amount
 // prompt says that it is no number and asks again.
+//
+// A separator typed into a whole number ("1.500", "1.5", "1,") in every whole-number box, editable
+// cell and amount prompt of a record window (found by the kind and key rule of each): either key
+// types the decimal separator, so the value is refused with the box's message (or rounded), never
+// read with a thousands point (1 500).
 #include "../dialogs/conductor.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
 #include "recorrido_ordenes.h"
 #include "registro/formulario_registro.h"
+#include "shell/campos.h"
 #include "shell/dialogos.h"
+#include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/rejilla.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 using namespace plataforma;
 using namespace recorrido;
@@ -107,6 +123,96 @@ public:
 // What a prompt answers to 0: the answer every prompt that counts a lone separator as 0 must give.
 QString ceroDe(const Peticion& p) { return respuestaImporte("0", p.datos.value("Formato").toString()).value_or("?"); }
 
+// The keys typed into every whole-number entry: a separator by either key, before three digits, one
+// or none.
+const QStringList kTecleos{"1.500", "2.000", "1.5", "1,", "1."};
+
+// The number the keys `teclas` give when their separator is read as a thousands point (their
+// digits joined: 1 500 for "1.500"); nothing when that is a number the separator read as the
+// decimal one rounds to ("1," is 1 either way).
+std::optional<double> comoMiles(const QString& teclas) {
+    QString cifras = teclas, decimal = teclas;
+    cifras.remove(QRegularExpression("[^0-9]"));
+    decimal.replace(separadorMiles(), separadorDecimal());
+    const double unido = cifras.toDouble(), leido = LeerNumero(decimal);
+    if (unido == std::floor(leido) || unido == std::ceil(leido)) return std::nullopt;
+    return unido;
+}
+
+// The key options of a box (or of the editable list it types for).
+int opcionesDe(QWidget* campo) {
+    auto* c = qobject_cast<QComboBox*>(campo);
+    return shell::opcionesTeclas(campo) | (c && c->lineEdit() ? shell::opcionesTeclas(c->lineEdit()) : 0);
+}
+QLineEdit* lineaDe(QWidget* campo) {
+    if (auto* c = qobject_cast<QComboBox*>(campo)) return c->lineEdit();
+    return qobject_cast<QLineEdit*>(campo);
+}
+// A whole-number entry: the whole-number key rule (as a box of the whole-number kind has it).
+bool deEnteros(QWidget* campo) { return opcionesDe(campo) & shell::kSoloDigitos; }
+// Whether its key rule types a separator at all (a box of digits only drops it as any other key).
+bool tomaSeparador(QWidget* campo) {
+    return shell::teclaNumerica(QString(separadorMiles()), "1", 1, opcionesDe(campo)).has_value();
+}
+
+// Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
+// page of a tab whose tab is shown.
+bool alAlcance(const QWidget* w, const QWidget* ventana) {
+    for (; w && w != ventana; w = w->parentWidget()) {
+        if (!w->isHidden()) continue;
+        const auto* paginas = qobject_cast<const QStackedWidget*>(w->parentWidget());
+        const auto* solapas = paginas ? qobject_cast<const QTabWidget*>(paginas->parentWidget()) : nullptr;
+        if (!solapas || !solapas->isTabVisible(solapas->indexOf(const_cast<QWidget*>(w)))) return false;
+    }
+    return w == ventana;
+}
+
+// The whole file: every value of every column of every table, as text, with how often it comes.
+QHash<QString, int> valoresDelFichero() {
+    QHash<QString, int> r;
+    ConexionBD bd(shell::Ruta_base_datos, true);
+    QStringList tablas;
+    QSqlQuery t = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    while (t.next()) tablas << t.value(0).toString();
+    for (const QString& tabla : tablas) {
+        QSqlQuery q = bd.consulta("SELECT * FROM \"" + tabla + "\"");
+        while (q.next())
+            for (int c = 0; c < q.record().count(); ++c)
+                if (!q.value(c).isNull()) ++r[tabla + "." + q.record().fieldName(c) + "=" + q.value(c).toString()];
+    }
+    return r;
+}
+// The columns that hold the number `n` more often than they did (`antes`).
+QStringList columnasCon(const QHash<QString, int>& antes, const QHash<QString, int>& despues, double n) {
+    QStringList r;
+    for (auto v = despues.cbegin(); v != despues.cend(); ++v) {
+        const qsizetype igual = v.key().indexOf(u'=');
+        bool ok = false;
+        if (v.value() > antes.value(v.key()) && v.key().mid(igual + 1).toDouble(&ok) == n && ok)
+            r << v.key().left(igual);
+    }
+    return r;
+}
+
+// What the keys typed into the whole-number entries of one window ended in.
+struct CuentaEnteros {
+    int rechazados = 0;   // refused with a message (the box's, the cell's or the prompt's)
+    int tomados = 0;      // taken as a number the separator read as the decimal one gives
+    int sinSeparador = 0; // entries whose keys drop a separator as any other key (digits only)
+    int fuera = 0;        // boxes out of reach (disabled, read-only, on a hidden tab or frame)
+    int sinGuardar = 0;   // boxes of a figure no save writes
+    QStringList avisos;
+    QString texto() const {
+        return QString("%1 rechazados con su mensaje, %2 tomados sin leer miles; pasados por alto: %3 que no "
+                       "escriben separadores, %4 fuera de alcance, %5 que no se guardan")
+            .arg(rechazados)
+            .arg(tomados)
+            .arg(sinSeparador)
+            .arg(fuera)
+            .arg(sinGuardar);
+    }
+};
+
 }  // namespace
 
 class PruebaSeparadorSolo : public PruebaOrdenes {
@@ -115,10 +221,11 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
     // Every command of record window `v`, found on the window (the rows of a grid after the
     // walk's first ones too, where a double click on that column asked an amount): the amount
     // prompts met, once per title.
-    QList<Peticion> recorrer(const Ventana& v) {
+    // `preparada`: the window's own test data is in the file already.
+    QList<Peticion> recorrer(const Ventana& v, bool preparada) {
         QList<Peticion> r;
         ContestadorImportes c;
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        if (!preparada && !v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
         for (const Preparacion& p : kPreparaciones) {
             if (p.ventana != v.nombre) continue;
             EntornoPrueba::ejecutarSql(bd_, p.sql);
@@ -176,6 +283,133 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         return r;
     }
 
+    // The amount prompts of window `v` (recorrer), walked once in a run of the test program: the
+    // first test function that needs them walks the window.
+    QList<Peticion> preguntasDe(const Ventana& v, bool preparada = false) {
+        static QHash<QString, QList<Peticion>> vistas;
+        if (!vistas.contains(v.nombre)) vistas.insert(v.nombre, recorrer(v, preparada));
+        return vistas.value(v.nombre);
+    }
+
+    // The typed work given up: the record shown again as stored.
+    static void descartar(Formulario_registro* r) {
+        r->establecerModificado(false);
+        r->localizarId(r->Id_registro());
+    }
+
+    // `teclas` typed key by key into a whole-number entry by `teclear` (a box, or a cell's editor
+    // it opens; false when it cannot), which leaves it, then the record saved: refused with a
+    // message (by the entry as it is left, or by the save), or taken; never stored as the number
+    // the keys give read with a thousands point.
+    static void probarEntero(Formulario_registro* r, const QString& donde, const QString& teclas,
+                             const std::function<bool(const QString&)>& teclear, CuentaEnteros& n, QStringList& mal) {
+        const QHash<QString, int> antes = valoresDelFichero();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        if (!teclear(teclas)) {
+            mal << donde + ": no se pudo teclear";
+            descartar(r);
+            return;
+        }
+        r->pulsarBoton("Guardar");
+        const bool guardado = !r->Fallo_al_guardar();
+        const QList<Peticion> avisos = g.mensajes();
+        const QString fila = QString("%1: '%2' tecleado").arg(donde, teclas);
+        if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
+        if (const std::optional<double> miles = comoMiles(teclas))
+            if (const QStringList c = columnasCon(antes, valoresDelFichero(), *miles); !c.isEmpty())
+                mal << QString("%1 se guarda como %2 en %3").arg(fila).arg(*miles).arg(c.join(", "));
+        // Refused: the entry or the save said why (not the save's word that all went well).
+        const auto aviso =
+            std::find_if(avisos.cbegin(), avisos.cend(), [](const Peticion& m) { return m.icono != Icono::Informacion; });
+        if (aviso != avisos.cend()) {
+            ++n.rechazados;
+            if (!n.avisos.contains(aviso->texto)) n.avisos << aviso->texto;
+        } else if (guardado) {
+            ++n.tomados;
+        } else {
+            mal << fila + ": el guardado no se hizo y no dijo por qué";
+        }
+        descartar(r);
+    }
+
+    // The whole-number boxes of the window's record (line boxes and editable lists, outside the
+    // grids), each with every value of kTecleos.
+    static void probarCajas(Formulario_registro* r, const QString& ventana, CuentaEnteros& n, QStringList& mal) {
+        QList<QWidget*> cajas;
+        for (QLineEdit* l : r->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(l->parentWidget()) &&
+                !qobject_cast<QAbstractItemView*>(l->parentWidget()->parentWidget()) && deEnteros(l))
+                cajas << l;
+        for (QComboBox* c : r->findChildren<QComboBox*>())
+            if (c->isEditable() && c->lineEdit() && deEnteros(c)) cajas << c;
+        for (QWidget* campo : cajas) {
+            if (!alAlcance(campo, r) || !campo->isEnabled() || lineaDe(campo)->isReadOnly()) {
+                ++n.fuera;
+                continue;
+            }
+            if (!tomaSeparador(campo)) {
+                ++n.sinSeparador;
+                continue;
+            }
+            if (opcionesDe(campo) & shell::kSinGuardar) {
+                ++n.sinGuardar;
+                continue;
+            }
+            for (const QString& teclas : kTecleos)
+                probarEntero(r, ventana + "/" + campo->objectName(), teclas, [campo](const QString& t) {
+                    QLineEdit* l = lineaDe(campo);
+                    l->clear();
+                    QTest::keyClicks(campo, t);
+                    QFocusEvent fuera(QEvent::FocusOut);
+                    QCoreApplication::sendEvent(l, &fuera);
+                    return true;
+                }, n, mal);
+        }
+    }
+
+    // The editor of column `columna` of grid `t`, opened by a click on its first row that opens
+    // one; nothing when no row does.
+    static QLineEdit* abrirEditor(QTableWidget* t, int columna) {
+        for (int fila = 1; fila < t->rowCount(); ++fila) {
+            emit t->cellClicked(fila, columna);
+            for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
+                if (!e->isHidden() && shell::tipoDeCaja(e)) return e;
+        }
+        return nullptr;
+    }
+
+    // The editable whole-number columns of the window's grids (as each grid names them), each in
+    // the first row that opens its editor, with every value of kTecleos.
+    static void probarCeldas(Formulario_registro* r, const QString& ventana, CuentaEnteros& n, QStringList& mal) {
+        for (QTableWidget* t : r->findChildren<QTableWidget*>()) {
+            for (int columna : shell::columnasNumericas(t)) {
+                QLineEdit editor;
+                shell::editorDeColumna(&editor, t, columna);
+                if (!deEnteros(&editor)) continue;
+                if (!alAlcance(t, r)) {
+                    ++n.fuera;
+                    continue;
+                }
+                if (!tomaSeparador(&editor)) {
+                    ++n.sinSeparador;
+                    continue;
+                }
+                const QString donde = QString("%1/%2[%3]").arg(ventana, t->objectName()).arg(columna);
+                for (const QString& teclas : kTecleos)
+                    probarEntero(r, donde, teclas, [t, columna](const QString& v) {
+                        QLineEdit* e = abrirEditor(t, columna);
+                        if (!e) return false;
+                        e->clear();
+                        QTest::keyClicks(e, v);
+                        QFocusEvent fuera(QEvent::FocusOut);
+                        QCoreApplication::sendEvent(e, &fuera);
+                        return true;
+                    }, n, mal);
+            }
+        }
+    }
+
     // `p` answered `respuesta` through the seam by a script: what the program is given, and the
     // messages the seam raised (the prompt then asked again, and was cancelled).
     static Respuesta porGuion(const Peticion& p, const QString& respuesta, QStringList* avisos) {
@@ -199,7 +433,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
              teclear(caja, teclas);
              if (const QString capturas = qEnvironmentVariable("RESTAURANTE_CAPTURAS"); !capturas.isEmpty()) {
                  QDir().mkpath(capturas);
-                 QString nombre = p.titulo + " " + (teclas == "," ? "coma" : "punto");
+                 QString nombre = p.titulo + " " + (teclas == "," ? "coma" : teclas == "." ? "punto" : teclas);
                  nombre.replace(QRegularExpression("[^\\w -]", QRegularExpression::UseUnicodePropertiesOption), "_");
                  w->grab().save(QDir(capturas).filePath(nombre + ".png"));
              }
@@ -224,7 +458,7 @@ private slots:
         const Ventana& v = ventanas()[fila];
         QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
         shell::instalarDialogos();
-        const QList<Peticion> encontradas = recorrer(v);
+        const QList<Peticion> encontradas = preguntasDe(v);
         // The library's window is the one the program registered: the library loaded here, whose
         // windows the conductor drives.
         GuardarAjuste(quorvel::kAjustesAplicacion, quorvel::kAjustesSeccion, quorvel::kAjustesRuta,
@@ -255,6 +489,70 @@ private slots:
                 std::none_of(encontradas.cbegin(), encontradas.cend(), [&c](const Peticion& p) { return p.titulo == c.titulo; }))
                 mal << "ninguna orden pregunta '" + c.titulo + "'";
         qInfo().noquote() << v.nombre + ", preguntas de importe:" + (vistas.isEmpty() ? " ninguna" : "\n  " + vistas.join("\n  "));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // Every whole-number box, editable cell and amount prompt of the window (a box or cell by its
+    // key rule, which its kind gives it; a prompt by its format, found by running every command of
+    // the window), each with a separator typed key by key among digits: refused with its message,
+    // or taken as the separator read as the decimal one gives, never as a thousands point ("1.500"
+    // is never 1 500). The prompts are typed into the library's real window. Entries whose keys drop
+    // a separator as any other key (digits only), and those out of the user's reach, are counted.
+    void separador_en_caja_de_enteros_data() { filasVentanas(); }
+    void separador_en_caja_de_enteros() {
+        QFETCH(int, fila);
+        const Ventana& v = ventanas()[fila];
+        QVERIFY2(bibliotecaQuorvel().load(), qPrintable(bibliotecaQuorvel().errorString()));
+        shell::instalarDialogos();
+        QStringList mal;
+        CuentaEnteros cajas, celdas, preguntas;
+        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        Contestador c;
+        if (QPointer<Formulario_registro> r = abrir(v.nombre); r && !r->esNuevo()) {
+            // The first record whose save goes through as it stands.
+            bool guardable = false;
+            for (int i = 0; i < 5 && !guardable; ++i) {
+                Guion g;
+                g.aceptarMensajesSinGuion(true);
+                r->pulsarBoton("Guardar");
+                guardable = !r->Fallo_al_guardar();
+                r->establecerModificado(false);
+                if (!guardable) r->Ir_registro_siguiente();
+            }
+            QVERIFY2(guardable, qPrintable(v.nombre + ": ningún registro se guarda tal como se muestra"));
+            probarCajas(r, v.nombre, cajas, mal);
+            probarCeldas(r, v.nombre, celdas, mal);
+        }
+        cerrarVentanas(c);
+        const QList<Peticion> encontradas = preguntasDe(v, true);
+        GuardarAjuste(quorvel::kAjustesAplicacion, quorvel::kAjustesSeccion, quorvel::kAjustesRuta,
+                      QFileInfo(RUTA_QUORVEL).absoluteFilePath());
+        shell::Dialogos.reiniciar();
+        for (const Peticion& p : encontradas) {
+            if (!patronEntero(p.datos.value("Formato").toString())) continue;
+            for (const QString& teclas : kTecleos) {
+                QStringList avisos;
+                bool fallo = false;
+                const Respuesta r = porVentana(p, teclas, &avisos, &fallo);
+                const QString fila = QString("%1: '%2' tecleado").arg(p.titulo, teclas);
+                if (fallo) mal << fila + ": la ventana de la biblioteca no se comporta como se esperaba";
+                const std::optional<double> miles = comoMiles(teclas);
+                if (!r.cancelada && miles && LeerNumero(r.texto) == *miles)
+                    mal << QString("%1 se responde '%2'").arg(fila, r.texto);
+                if (!avisos.isEmpty()) {
+                    ++preguntas.rechazados;
+                    if (!preguntas.avisos.contains(avisos.first())) preguntas.avisos << avisos.first();
+                } else if (!r.cancelada) {
+                    ++preguntas.tomados;
+                } else {
+                    mal << fila + ": la pregunta se cancela sin decir por qué";
+                }
+            }
+        }
+        qInfo().noquote() << QString("%1:\n  cajas: %2\n  celdas: %3\n  preguntas: %4")
+                                 .arg(v.nombre, cajas.texto(), celdas.texto(), preguntas.texto());
+        for (const QString& a : cajas.avisos + celdas.avisos + preguntas.avisos)
+            qInfo().noquote() << "   rechazado:" << QString(a).replace('\n', ' ');
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }
 

@@ -61,12 +61,14 @@ private slots:
         QTest::addColumn<bool>("aviso");
         QTest::newRow("cifras") << "30" << "30" << false;
         QTest::newRow("coma") << "30,5" << "30,5" << true;
-        QTest::newRow("punto") << "2.5" << "2.5" << true;
+        QTest::newRow("punto") << "2.5" << "2,5" << true;
+        QTest::newRow("punto ante cifras") << "1.50" << "1,50" << true;
         QTest::newRow("letras y signos") << "a-1" << "1" << false;
         QTest::newRow("largo") << "12345" << "1234" << false;
     }
-    // A separator in a box of whole numbers stays where it was typed and the box says that it
-    // takes whole numbers: the digits never join ("2,5" is never 25).
+    // A separator in a box of whole numbers, by either key, is the decimal one where it was typed
+    // and the box says that it takes whole numbers: the digits never join ("2,5" is never 25) and
+    // none is a thousands point ("1.500" is never 1 500).
     void enteros() {
         QFETCH(QString, teclas);
         QFETCH(QString, queda);
@@ -142,7 +144,7 @@ private slots:
         QTest::newRow("blanco dentro") << n << "1 5" << "";
         QTest::newRow("sin miles: decimal") << sm << "2.5" << "2,5";
         QTest::newRow("sin miles: miles") << sm << "1.234,5" << "";
-        QTest::newRow("entero con miles") << e << "1.234" << "1.234";
+        QTest::newRow("entero con miles") << e << "1.234" << "1,234";
         QTest::newRow("cubiertos") << c << " 7 " << "7";
         QTest::newRow("cubiertos con punto") << c << "1.234" << "";
         QTest::newRow("cubiertos negativos") << c << "-5" << "";
