@@ -93,12 +93,12 @@ struct Pieza {
     Clase clase;
     bool visible = true;
     bool cambia = false;      // the content differs between two records
-    QStringList elementos;    // combos: the items
+    QStringList elementos{};  // combos: the items
     int columnas = 0;         // grids
-    QList<int> ocultas;       // grids: hidden columns
-    QString nombre;           // for the census listing
-    QString texto;            // labels: the caption
-    QString valor;            // the content shown, to tell whether a step changes it
+    QList<int> ocultas{};     // grids: hidden columns
+    QString nombre{};         // for the census listing
+    QString texto{};          // labels: the caption
+    QString valor{};          // the content shown, to tell whether a step changes it
 };
 
 struct Censo {

@@ -168,8 +168,8 @@ Usuarios::Usuarios(QWidget* padre) : registro::Formulario_registro(descripcionUs
         "* Para activar o desactivar un permiso, pulse sobre la celda correspondiente.",
         "* Para activar o desactivar todos los permisos de un módulo, haga doble click sobre el nombre del módulo",
         "* Para activar o desactivar todos los permisos de un mismo tipo, haga doble click sobre el nombre del permiso",
-        "* Para activar o desactivar todos los permisos, haga doble click sobre la celda situada en la parte superior "
-        "derecha"};
+        ("* Para activar o desactivar todos los permisos, haga doble click sobre la celda situada en la parte superior "
+         "derecha")};
     for (int i = 0; i < 4; ++i) {
         QLabel* l = etiqueta(this, QString::fromUtf8(pistas[i]), kAzulMarino, 6.75, false);
         l->setObjectName(QString("Label%1").arg(i + 4));

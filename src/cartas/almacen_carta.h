@@ -20,10 +20,10 @@ struct LineaCarta {
     bool cabecera = false;
     QString texto;       // the classification of a heading
     qint64 idFicha = 0;
-    QString factor;      // as shown ("1,5")
-    QString porcentaje;  // the % M.P. as shown ("40,000"); empty stores 0
+    QString factor{};    // as shown ("1,5")
+    QString porcentaje{};  // the % M.P. as shown ("40,000"); empty stores 0
     bool quitada = false;
-    QString nombre;      // the dish's name as shown, for the message when its sheet is gone
+    QString nombre{};    // the dish's name as shown, for the message when its sheet is gone
 };
 
 struct CartaEnPantalla {

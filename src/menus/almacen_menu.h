@@ -23,8 +23,8 @@ struct CabeceraMenu {
     QString precio;  // the sale price (PVP) as typed or shown ("1.234,50")
     QString pax;     // persons; "" stores Null
     qint64 idCliente = 0;  // 0 stores Null
-    QString cliente;       // the client's name as shown, for the message when the client is gone
-    QVariant valorPrecio;  // the amount `precio` stands for (shell::valorCaja); invalid: `precio` read
+    QString cliente{};     // the client's name as shown, for the message when the client is gone
+    QVariant valorPrecio{};  // the amount `precio` stands for (shell::valorCaja); invalid: `precio` read
 };
 
 // One row of the dishes grid, top-down: a classification heading or a dish. A removed dish
@@ -33,16 +33,16 @@ struct FilaComposicion {
     bool cabecera = false;
     QString texto;  // the classification of a heading
     qint64 idFicha = 0;
-    QString factor;  // the factor as shown ("1,5")
+    QString factor{};  // the factor as shown ("1,5")
     bool quitada = false;
-    QString nombre;  // the dish's name as shown, for the message when its sheet is gone
+    QString nombre{};  // the dish's name as shown, for the message when its sheet is gone
 };
 
 struct VinoMenu {
     qint64 idVino = 0;
     QString coeficiente;  // a whole number as shown
     bool quitada = false;
-    QString nombre;  // the wine's name as shown, for the message when it is gone
+    QString nombre{};  // the wine's name as shown, for the message when it is gone
 };
 
 struct Menu {

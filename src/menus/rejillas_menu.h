@@ -100,8 +100,8 @@ struct PlatoEnRejilla {
     QString factor;
     double costeRacion = 0;
     // The carta's price cells (% M.P. and PVP), as shown; unused by the menus.
-    QString porcentaje;
-    QString pvp;
+    QString porcentaje{};
+    QString pvp{};
 };
 
 class RejillaPlatos : public RejillaMenu {

@@ -26,9 +26,9 @@ struct Peticion {
     Icono icono = Icono::Ninguno;
     Botones botones = Botones::Aceptar;
     Boton defecto = Boton::Ninguno;
-    QStringList lista;  // items offered, when the prompt offers a list
-    QVariantMap datos;  // anything else the kind of prompt needs (default value, mask, ...)
-    QString detalle;    // a message box's details ("Mostrar detalles..."): a library's own text
+    QStringList lista{};  // items offered, when the prompt offers a list
+    QVariantMap datos{};  // anything else the kind of prompt needs (default value, mask, ...)
+    QString detalle{};  // a message box's details ("Mostrar detalles..."): a library's own text
 };
 
 // A library's or the system's own text (mostly English) travels inside a message as a detail:

@@ -23,7 +23,7 @@ struct PrecioProveedor {
     QString contacto;
     QString telefono;
     QString precio;  // as shown, "#,##0.00##"
-    QVariant valor;  // the exact price the text stands for; Null: the text read
+    QVariant valor{};  // the exact price the text stands for; Null: the text read
 };
 
 // The product card's content, as texts exactly as on screen.

@@ -14,12 +14,12 @@ namespace consultas {
 
 struct HojaExportacion {
     QString a1;                // the title
-    QString a2;                // the conditions (condition windows)
+    QString a2{};              // the conditions (condition windows)
     bool condiciones = false;  // A2:B2 wrap their text
     // The sheet's name (the window's title, "Consulta de Proveedores"): what a sheet name cannot
     // hold ([ ] : * ? / \) dropped, cut after its last whole word within 31 characters; the
     // title `a1` when empty.
-    QString nombreHoja;
+    QString nombreHoja{};
 };
 
 // The name the sheet of `h` gets in the workbook (never empty, never the library's "Sheet1").

@@ -21,8 +21,8 @@ namespace registro {
 struct FilasRegistro {
     QString tabla;
     QString columna;
-    QString condicion;
-    QStringList sinComparar;
+    QString condicion{};
+    QStringList sinComparar{};
 };
 
 // The state of the record with key `clave` made of `filas` (the first entry the record's own

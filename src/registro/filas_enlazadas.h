@@ -42,7 +42,7 @@ struct Enlace {
     enum class Forma { Clave, Nombre, Bloque };
     Forma forma = Forma::Clave;
     // The record's name column: what a list of these records shows (registro/lista_registros.h).
-    QString nombreRegistro;
+    QString nombreRegistro{};
     qint64 bloque = 0;
 };
 

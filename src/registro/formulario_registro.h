@@ -51,7 +51,7 @@ struct BotonBarra {
     QString clave;
     QString ayuda;
     TipoBoton tipo = TipoBoton::Boton;
-    QList<EntradaMenu> entradas;  // drop-down entries
+    QList<EntradaMenu> entradas{};  // drop-down entries
     int anchoTwips = 0;           // width of a placeholder
     bool fijoEnNuevo = false;     // keeps its state while a new record is entered
     bool activoEnDetalle = false; // enabled in the detail mode with editing

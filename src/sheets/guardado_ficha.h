@@ -56,7 +56,7 @@ void Guardar_elaboraciones_ficha(plataforma::ConexionBD& bd, const JuegoTablasFi
 struct MaterialElegido {
     qint64 id = 0;
     QString para;
-    QString nombre;
+    QString nombre{};
     bool operator==(const MaterialElegido& o) const { return id == o.id && para == o.para; }
 };
 // Rewrites the materials of sheet `id` of the set (rows with the set's Banquete value only):

@@ -65,7 +65,7 @@ void cambiarImpresora() {
 // The mail link of the last panel of the status bar.
 class EnlaceCorreo : public QObject {
 public:
-    EnlaceCorreo(MDI* mdi) : QObject(mdi), mdi_(mdi) {}
+    explicit EnlaceCorreo(MDI* mdi) : QObject(mdi) {}
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::MouseButtonDblClick) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -76,9 +76,6 @@ public:
         }
         return QObject::eventFilter(o, e);
     }
-
-private:
-    MDI* mdi_;
 };
 
 struct Desplegable {

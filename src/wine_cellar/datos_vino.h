@@ -34,7 +34,7 @@ struct Movimiento {
     QString precioCompra;  // "P.Compra", plataforma::TextoPrecioCompra; empty when unknown
     QString precioVenta;   // "PVP" of an exit, "#,##0.00"; empty for an entry
     bool marcada = false;
-    QVariant costo;  // the purchase price behind `precioCompra` (Null: read from the text)
+    QVariant costo{};  // the purchase price behind `precioCompra` (Null: read from the text)
     bool salida() const { return cantidad.startsWith('-'); }
 };
 
@@ -44,7 +44,7 @@ struct FichaAlmacen {
     QString stock;
     QString precioCosto;
     QString precioVenta;
-    QVariant costo;  // the weighted purchase price behind `precioCosto` (precioCompraAGuardar)
+    QVariant costo{};  // the weighted purchase price behind `precioCosto` (precioCompraAGuardar)
 };
 
 // A new movement as the four prompts answer it.

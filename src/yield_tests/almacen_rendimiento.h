@@ -53,7 +53,7 @@ struct CabeceraTest {
     QDate fecha;
     QString ruta;
     QString rutaTerminado;
-    QString producto;  // the product's name as shown, for the message when the product is gone
+    QString producto{};  // the product's name as shown, for the message when the product is gone
 };
 
 struct Guardado {

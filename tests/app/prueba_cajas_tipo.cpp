@@ -141,13 +141,6 @@ QStringList valoresDe(QWidget* campo, QString mostrado = QString()) {
     return v;
 }
 
-// The number a save writes for the text `tecleado` of box `campo`: its kind's reading (a box of no
-// kind keeps the number typed).
-double valorEsperado(const QWidget* campo, const QString& tecleado) {
-    const std::optional<TipoValor> tipo = shell::tipoDeCaja(campo);
-    return tipo ? valorTipo(*tipo, LeerNumero(tecleado)) : LeerNumero(tecleado);
-}
-
 // The whole file: for each column of each table, how many times it holds each value.
 using Instantanea = QHash<QString, QHash<QString, int>>;
 

@@ -477,7 +477,7 @@ private slots:
         QList<qint64> avances;
         const auto r = bdadmin::importarFichas(
             par, destino_, [](const QString&, const QString&) { return true; },
-            [&](qint64 hechas, qint64 total) {
+            [&](qint64 hechas, qint64) {
                 avances << hechas;
                 return avances.size() < 5;  // 3 sheets checked, 2 written
             });

@@ -31,7 +31,7 @@ namespace {
 struct Columna {
     QString tabla;
     QString columna;
-    QString condicion;
+    QString condicion{};
 };
 
 struct Clase {

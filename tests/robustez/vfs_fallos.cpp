@@ -72,7 +72,9 @@ int xDeviceCharacteristics(sqlite3_file* f) { return real(f)->pMethods->xDeviceC
 // Version 1 only: journal mode DELETE needs no shared memory, and no memory mapping is asked for.
 const sqlite3_io_methods kMetodos = {1,     xClose,     xRead,      xWrite,           xTruncate,         xSync,
                                      xFileSize, xLock, xUnlock, xCheckReservedLock, xFileControl, xSectorSize,
-                                     xDeviceCharacteristics};
+                                     xDeviceCharacteristics,
+                                     // no shared memory, no memory mapping
+                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 int xOpen(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
     auto* p = reinterpret_cast<Fichero*>(f);

@@ -71,12 +71,6 @@ QStringList textos(QListWidget* l) {
     return r;
 }
 
-int filaDe(fichas::EditorFicha* e, const QString& nombre) {
-    for (int i = 0; i < e->composicion().numFilas(); ++i)
-        if (e->composicion().fila(i).texto(fichas::kColNombre) == nombre) return i;
-    return -1;
-}
-
 }  // namespace
 
 // Keeping sheets: adding products (and creating them), the name-cell commands, merging a base

@@ -811,7 +811,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, kDatosGramo);
         shell::Simbolo_moneda = "€";
         const QString coste = "1,52";
-        auto pedidoCompleto = [this](const Documento& d, const QString& cantidad) {
+        auto pedidoCompleto = [](const Documento& d, const QString& cantidad) {
             const QStringList defectos = filasQueNoCuadran(d);
             QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join("\n")));
             QVERIFY2(impreso(d, "CANTIDAD").contains(cantidad), qPrintable(impreso(d, "CANTIDAD").join(" | ")));
