@@ -256,7 +256,7 @@ void Menus::construir() {
     pax_ = linea("pax", 0, Qt::AlignRight);
     colocar(pax_, 8040, 1020, 600, 330);
     registrarCampo(pax_, shell::kTeclasNormales);
-    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kTeclasNormales, 3);
+    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kSeparadorSoloEsCero, 3);
     cliente_ = new QComboBox(this);
     cliente_->setObjectName("Cliente");
     cliente_->setFont(fuente);

@@ -150,8 +150,9 @@ namespace {
 // while it stays open. An amount is read and shown in the prompt's format (respuestaImporte),
 // no longer than its length unless it is the default given, one separator alone as the prompt
 // states ("Separador_solo_es_cero"); a text is read as typed or pasted into the box (pegarTexto
-// with the prompt's allowed characters and length; a free list's line without either); a date
-// must be a valid "dd/mm/yyyy" ("Fecha incorrecta."). Any other prompt's answer is taken as it is.
+// with the prompt's allowed characters and length; the program's input box with its length; a
+// free list's line without either); a date must be a valid "dd/mm/yyyy" ("Fecha incorrecta.").
+// Any other prompt's answer is taken as it is.
 struct LecturaDialogo {
     QString respuesta;
     QString aviso;
@@ -182,6 +183,17 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
         } else {
             l.respuesta = pegado.texto;
         }
+    } else if (p.tipo == QLatin1String("InputBox")) {
+        // The program's input box: a line box of the keys of any text box, at most "longitud"
+        // characters; what it holds is read as a paste into it, emptied.
+        if (texto == p.datos.value("defecto").toString()) return l;
+        const Pegado pegado = pegarTexto(texto, QString(), 0, p.datos.value("longitud").toInt(), 0);
+        if (pegado.aviso) {
+            l.aviso = *pegado.aviso;
+            l.titulo = kTituloPegar;
+        } else {
+            l.respuesta = pegado.texto;
+        }
     } else if (p.tipo == QLatin1String("Preguntar_ListBox_RS_Libre")) {
         // A text typed or pasted into the free list's line (one the list offers is taken as it is).
         if (texto != defecto && !p.lista.contains(texto)) l.respuesta = pegarTexto(texto, QString(), 0, 0, 0).texto;
@@ -194,8 +206,8 @@ LecturaDialogo leerComoElDialogo(const Peticion& p, const QString& texto) {
     return l;
 }
 
-// Whoever answers a prompt of the dialog library other than the library itself (a test's script)
-// answers it as the library's window would: the answer is what the window's reader makes of it
+// Whoever answers a prompt of the dialog library or the program's input box other than their
+// window (a test's script) answers it as that window would: the answer is what the window's reader makes of it
 // (an amount shown in the prompt's format, by respuestaImporte, so that a prompt too narrow for
 // its value gives the narrowed value in the tests as on screen), and an answer the window would
 // refuse gets the window's own message, after which the question is asked again, as the window

@@ -762,24 +762,35 @@ void Productos::limpiar_pantalla() {
 void Productos::limpiarAntesDeMostrar() { limpiarCampos(); }
 
 void Productos::limpiarCampos() {
-    for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it) {
-        QWidget* w = it.value();
-        if (w == unidad_ || w == familia_) continue;
-        if (it.key().startsWith("General_otros_") && it.key().endsWith("_titulo")) {
-            static_cast<QLineEdit*>(w)->setText(kEscribaAqui);
-            continue;
-        }
-        if (auto* l = qobject_cast<QLineEdit*>(w)) {
-            if (!l->text().isEmpty()) l->clear();
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            if (!p->document()->isEmpty()) p->clear();
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    for (auto it = campos_.constBegin(); it != campos_.constEnd(); ++it)
+        if (it.value() != unidad_ && it.value() != familia_) limpiarCampo(it.key(), it.value());
     for (QComboBox* lista : {unidad_, familia_}) registro::vaciarLista(lista);
     ruta_->clear();
+}
+
+void Productos::limpiarCampo(const QString& control, QWidget* w) {
+    if (control.startsWith("General_otros_") && control.endsWith("_titulo")) {
+        static_cast<QLineEdit*>(w)->setText(kEscribaAqui);
+        return;
+    }
+    if (auto* l = qobject_cast<QLineEdit*>(w)) {
+        if (!l->text().isEmpty()) l->clear();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!p->document()->isEmpty()) p->clear();
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+}
+
+// After a save the tabs of the other categories are empty, as the record shown again has them:
+// their columns hold the figures and texts of the product's own category, which the save wrote.
+void Productos::mostrarGuardado() {
+    for (Categoria c : {Categoria::General, Categoria::Quesos, Categoria::Setas, Categoria::Pescados}) {
+        if (c == categoria_) continue;
+        for (const CampoGenerico& g : camposDeCategoria(c))
+            if (QWidget* w = campos_.value(g.control)) limpiarCampo(g.control, w);
+    }
 }
 
 namespace {

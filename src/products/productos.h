@@ -116,6 +116,7 @@ protected:
     QString nombreTecleado() const override;
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
     QString mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) override;
+    void mostrarGuardado() override;
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void botonPropio(const QString& clave) override;
@@ -141,6 +142,7 @@ private:
 
     void aplicarCategoria(Categoria c);
     void limpiarCampos();
+    void limpiarCampo(const QString& control, QWidget* w);
     void Familia_Click();
     // Fills the list of the records that PRODUCTOS.`columna` names (UNIDADES, NUMPRODUCTO).
     void llenarLista(QComboBox* lista, const QString& columna);

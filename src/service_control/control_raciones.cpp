@@ -157,7 +157,7 @@ Control_raciones::Control_raciones(QWidget* padre)
     colocar(pax_, 11400, 1080, 1335, 345);
     registrarCampo(pax_, shell::kEnterTabula);
     // Diners: three digits.
-    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kTeclasNormales, 3);
+    shell::cajaNumerica(pax_, plataforma::TipoValor::Entero, shell::kSeparadorSoloEsCero, 3);
 
     shell::seccion(this, "Composición de la Carta & Platos del día", 120, 1560, 12600);
     msgTitulo_ = shell::rotulo(this, kMsgSustituir, kGris, 6.75, false);

@@ -586,7 +586,9 @@ QVariant valorCaja(const QWidget* campo) {
     const std::optional<plataforma::TipoValor> tipo = tipoDeCaja(campo);
     if (!l || !tipo) return QVariant();
     const QVariant guardado = campo->property(kValorGuardado);
-    const QVariant v = plataforma::valorAGuardar(l->text(), campo->property(kValorMostrado).toString(), guardado, *tipo);
+    QString texto = l->text();
+    if ((opcionesTeclas(campo) & kSeparadorSoloEsCero) && plataforma::separadorSolo(texto)) texto = QStringLiteral("0");
+    const QVariant v = plataforma::valorAGuardar(texto, campo->property(kValorMostrado).toString(), guardado, *tipo);
     if (v.isNull()) return QVariant();
     return plataforma::reglaValor(*tipo).entero ? QVariant(qint64(plataforma::CLng(v.toDouble()))) : v;
 }

@@ -68,6 +68,10 @@ enum OpcionTeclas : int {
     // A number box whose figure the save does not write (a what-if price, the portions to make):
     // a save leaves it as it is (mostrarValorGuardado).
     kSinGuardar = 128,
+    // A number box where a separator alone stands for 0 (the covers boxes, whose save writes what
+    // their text reads as a whole number): what a save writes from it (valorCaja), and what the box
+    // shows after the save, is 0.
+    kSeparadorSoloEsCero = 256,
 };
 // A line box with kNumerico or kSoloDigitos also shows its whole figure (cifraEntera).
 void configurarTeclas(QWidget* campo, int opciones);
@@ -178,7 +182,8 @@ std::optional<plataforma::TipoValor> tipoDeCaja(const QWidget* campo);
 // display.
 void mostrarValor(QWidget* campo, const QVariant& valor, const QString& vacio = QString());
 // The value a save writes for a number box (see mostrarValor): kept to its kind's decimals, a
-// whole number as such; Null when it holds no number.
+// whole number as such; Null when it holds no number (a separator alone too, but with
+// kSeparadorSoloEsCero, which makes it 0).
 QVariant valorCaja(const QWidget* campo);
 // After a save: a number box shows the value the save wrote from it (valorCaja), as a reload would
 // show it, and keeps it. A box made with kSinGuardar (a figure the save does not write) and any

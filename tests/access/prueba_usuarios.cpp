@@ -6,10 +6,12 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
+#include "shell/ventanas_comunes.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 
@@ -17,6 +19,11 @@
 #include <QMdiSubWindow>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -479,6 +486,85 @@ private slots:
         g.responderTexto("InputBox", "");
         w->pulsarMenu("Buscar_nombre");
         QCOMPARE(w->Caption(), QString("Usuarios - 3 / 3"));
+    }
+
+    // The answer of the input box that "Buscar" by name asks is what the box holds when the user
+    // accepts it: tabs and line breaks as the box turns them in a paste, a text longer than the
+    // box refused with the box's own message and asked again. The real box, shown and given the
+    // text, and a script answering the same prompt give the same.
+    void respuesta_como_la_caja_de_entrada_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("respuesta");  // empty: refused as too long
+        QTest::newRow("tabulador dentro") << "Ana\tMaría" << "Ana María";
+        QTest::newRow("saltos de línea") << "\nLu\r\nis\t" << "Lu is";
+        QTest::newRow("diez mil caracteres") << QString(10000, QChar(u'a')) << "";
+    }
+    void respuesta_como_la_caja_de_entrada() {
+        QFETCH(QString, texto);
+        QFETCH(QString, respuesta);
+        shell::iniciarVentanasComunes();  // the program's real input box
+        auto w = abrirConTres();
+        Peticion p;  // the prompt as the search asks it
+        {
+            Guion g;
+            g.cancelar("InputBox");
+            w->pulsarMenu("Buscar_nombre");
+            QCOMPARE(g.pedidas().size(), 1);
+            p = g.pedidas().first();
+        }
+        const int largo = p.datos.value("longitud").toInt();
+        QVERIFY(largo > 0);
+        QCOMPARE(texto.size() > largo, respuesta.isEmpty());
+        const QString aviso = respuesta.isEmpty() ? kTextoNoCabe.arg(largo) : QString();
+
+        // The real box: the text pasted into it, and what it then holds accepted.
+        QString enCaja;
+        QList<Peticion> avisosCaja;
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            QTimer paso;
+            paso.setInterval(10);
+            connect(&paso, &QTimer::timeout, this, [&] {
+                auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                if (!d || !d->isVisible()) return;
+                paso.stop();
+                auto* caja = d->findChild<QLineEdit*>();
+                QGuiApplication::clipboard()->setText(texto);
+                caja->paste();
+                QCoreApplication::processEvents();  // a paste refused is told once it is over
+                d->accept();
+            });
+            QTimer guardia;  // a box still open after five seconds is closed
+            guardia.setSingleShot(true);
+            connect(&guardia, &QTimer::timeout, this, [] {
+                if (QWidget* m = QApplication::activeModalWidget()) m->close();
+            });
+            paso.start();
+            guardia.start(5000);
+            enCaja = interlocutorReal()->atender(p).texto;
+            avisosCaja = g.mensajes();
+        }
+        QCOMPARE(avisosCaja.size(), aviso.isEmpty() ? 0 : 1);
+        QCOMPARE(enCaja, respuesta);
+
+        // A script's answer to the same prompt.
+        Guion g;
+        g.responderTexto("InputBox", texto);
+        if (!aviso.isEmpty()) g.responder("mensaje", Boton::Aceptar).cancelar("InputBox");
+        const Respuesta r = preguntar(p);
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        if (aviso.isEmpty()) {
+            QCOMPARE(r.texto, respuesta);
+            QVERIFY(g.mensajes().isEmpty());
+        } else {
+            QVERIFY(r.cancelada);
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes().first().texto, aviso);
+            QCOMPARE(g.mensajes().first().titulo, avisosCaja.first().titulo);
+            QCOMPARE(avisosCaja.first().texto, aviso);
+        }
     }
 
     void borrar_data() {

@@ -5,14 +5,20 @@
 // the record is shown again, and the percentages figured from a sale price (the sheet's "% de Coste
 // MP", the carta's "% M.P.") are those figured from the price as it is shown. The rows a grid's
 // double click writes through the window's own amount prompts (a yield test's waste and
-// applications) are written the same way, after the boxes, and saved.
+// applications) are written the same way, after the boxes, and saved. A window that keeps no
+// record saves with its own "Guardar" (the settings window, into Fichero.INI) and is opened again.
 //
-// The values come from the kind of the box (plataforma::reglaValor), as valoresDe says. What the
-// file holds is found by comparing the whole file before and after each save: the kind's reading of
-// the text typed is a new value of some column. Every box × value ends compared, or refused by the
-// save with its message; one whose value is nowhere in the file fails, as does a box the test cannot
-// type into. The test says, for each window, how many ended each way, and how many boxes it left
-// out because the window says they hold a figure no save writes or they are out of the user's reach.
+// The values come from the kind of the box (plataforma::reglaValor), as valoresDe says, and a
+// separator alone where the box takes it. What the file holds is found by comparing the whole
+// file, and Fichero.INI, before and after each save: the kind's reading of the text typed is a new
+// value of some column or key. Every box × value ends compared, or refused by the save with its
+// message; one whose value is nowhere in the file fails, as does a box the test cannot type into.
+// A box out of the user's reach on the record shown is put within it as the user would: each entry
+// of the window's lists and each of its check and option buttons is tried in turn (a product's
+// family gives its category's figures; "Envasado vacio" the vacuum-packing data). Every window
+// says how many boxes it typed and how each box × value ended ("0 cajas" where it has none), and
+// names the boxes it left out because the window says they hold a figure no save writes or no
+// choice of the user reaches them.
 #include "arranque_programa.h"
 #include "cartas/almacen_carta.h"
 #include "cartas/costes_carta.h"
@@ -20,6 +26,7 @@
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
@@ -27,14 +34,20 @@
 #include "shell/comandos.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "shell/rejilla.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
@@ -64,11 +77,14 @@ bool alAlcance(const QWidget* w, const QWidget* ventana) {
     return w == ventana;
 }
 
+// Whether the user reaches box `w` of `ventana` and may type into it.
+bool tecleable(const QWidget* w, const QWidget* ventana) { return alAlcance(w, ventana) && w->isEnabled(); }
+
 // The number boxes of a window the user types into: within reach, enabled, not read-only,
 // unmasked, outside the grids (whose editors are reached through their cells).
-// `fuera` gets how many number boxes are out of reach (on a tab or in a frame the record or the
-// window hides: a production sheet's vacuum-packing data when it is not packed in a vacuum).
-QList<QWidget*> cajasNumericas(QWidget* ventana, int* fuera = nullptr) {
+// `fuera` gets the number boxes out of reach (on a tab or in a frame the record or the window
+// hides: a production sheet's vacuum-packing data when it is not packed in a vacuum).
+QList<QWidget*> cajasNumericas(QWidget* ventana, QList<QWidget*>* fuera = nullptr) {
     QList<QWidget*> r;
     auto numerica = [](QWidget* w) {
         return (shell::opcionesTeclas(w) | shell::opcionesTeclas(lineaDe(w))) & (shell::kNumerico | shell::kSoloDigitos);
@@ -83,8 +99,8 @@ QList<QWidget*> cajasNumericas(QWidget* ventana, int* fuera = nullptr) {
     for (QComboBox* c : ventana->findChildren<QComboBox*>())
         if (c->isEditable() && c->lineEdit() && numerica(c)) todas << c;
     for (QWidget* w : todas) {
-        if (alAlcance(w, ventana) && w->isEnabled()) r << w;
-        else if (fuera) ++*fuera;
+        if (tecleable(w, ventana)) r << w;
+        else if (fuera) *fuera << w;
     }
     return r;
 }
@@ -99,8 +115,10 @@ bool sinGuardar(QWidget* campo) {
 // the smallest the kind keeps, the smallest the box takes, one typed with its group separator, the
 // largest the box takes (each with the decimals its length leaves, none beyond the 15 significant
 // digits a number has). A box of no kind (a number kept as text) takes plain
-// numbers. The figure the box shows goes last, so that every save changes what the file holds
-// (`mostrado`: what the box or cell shows; by default the box's text).
+// numbers. Then a separator alone, where the box takes the key (a save makes of it what it makes:
+// refused, nothing or 0, and the box shows that). The figure the box shows goes last, so that
+// every save changes what the file holds (`mostrado`: what the box or cell shows; by default the
+// box's text).
 QStringList valoresDe(QWidget* campo, QString mostrado = QString()) {
     const std::optional<TipoValor> tipo = shell::tipoDeCaja(campo);
     const int opciones = shell::opcionesTeclas(campo) | shell::opcionesTeclas(lineaDe(campo));
@@ -132,20 +150,44 @@ QStringList valoresDe(QWidget* campo, QString mostrado = QString()) {
     // A number has at most 15 significant digits, whatever its box's length.
     if (entero) anadir(QString(std::min(largo, 15), u'9'));
     else anadir(QString(std::max(1, std::min(largo - d - 1, 15 - d)), u'9'), QString(d, u'9'));
+    if (shell::teclaNumerica(coma, QString(), 0, opciones)) v << coma;
     if (mostrado.isEmpty()) mostrado = lineaDe(campo)->text();
     for (int i = 0; i < v.size(); ++i)
-        if (!mostrado.trimmed().isEmpty() && LeerNumero(mostrado) == LeerNumero(v[i])) {
+        if (!mostrado.trimmed().isEmpty() && !separadorSolo(v[i]) && LeerNumero(mostrado) == LeerNumero(v[i])) {
             v.move(i, v.size() - 1);
             break;
         }
     return v;
 }
 
-// The whole file: for each column of each table, how many times it holds each value.
+// The number a save writes for the text `tecleado` of box `campo`: its kind's reading (a box of no
+// kind keeps the number typed).
+double valorEsperado(const QWidget* campo, const QString& tecleado) {
+    const std::optional<TipoValor> tipo = shell::tipoDeCaja(campo);
+    return tipo ? valorTipo(*tipo, LeerNumero(tecleado)) : LeerNumero(tecleado);
+}
+
+// The whole file: for each column of each table, how many times it holds each value; and each key of
+// Fichero.INI, as "Fichero.INI[sección].clave", with its text.
 using Instantanea = QHash<QString, QHash<QString, int>>;
+
+void anadirIni(Instantanea& r) {
+    QFile f(shell::rutaFicheroIni());
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QString seccion;
+    for (const QByteArray& bytes : f.readAll().split('\n')) {
+        const QString linea = decodificarTextoWindows(bytes).trimmed();
+        if (linea.startsWith(u'[') && linea.endsWith(u']')) {
+            seccion = linea.mid(1, linea.size() - 2);
+        } else if (const qsizetype igual = linea.indexOf(u'='); igual > 0) {
+            ++r["Fichero.INI[" + seccion + "]." + linea.left(igual).trimmed()][linea.mid(igual + 1)];
+        }
+    }
+}
 
 Instantanea instantanea() {
     Instantanea r;
+    anadirIni(r);
     ConexionBD bd(shell::Ruta_base_datos, true);
     QStringList tablas;
     QSqlQuery t = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
@@ -222,19 +264,44 @@ QStringList foto(QWidget* w) {
     return r;
 }
 
-// Whether two lines of pictures show the same: the same text, or the same number (a box keeps the
+// The number a box or cell shows (an amount with its currency symbol, a percentage with "%");
+// nothing when it shows none.
+std::optional<double> cifraMostrada(QString t) {
+    t = t.trimmed();
+    if (t.endsWith(shell::Simbolo_moneda) || t.endsWith(u'%')) t.chop(1);
+    return LeerNumeroEstricto(t.trimmed());
+}
+
+// Whether two texts of a box show the same: the same text, or the same number (a box keeps the
 // text typed when it reads as the number saved: "12" for 12,00).
+bool mismoTexto(const QString& a, const QString& b) {
+    if (a == b) return true;
+    const std::optional<double> x = cifraMostrada(a), y = cifraMostrada(b);
+    return x && y && igual(*x, *y);
+}
+
+// Whether two lines of pictures show the same (see mismoTexto).
 bool mismaLinea(const QString& a, const QString& b) {
     if (a == b) return true;
     const qsizetype i = a.indexOf(" = "), j = b.indexOf(" = ");
-    if (i < 0 || a.left(i) != b.left(j)) return false;
-    auto numero = [](QString t) {
-        t = t.trimmed();
-        if (t.endsWith(shell::Simbolo_moneda) || t.endsWith(u'%')) t.chop(1);
-        return LeerNumeroEstricto(t.trimmed());
-    };
-    const std::optional<double> x = numero(a.mid(i + 3)), y = numero(b.mid(j + 3));
-    return x && y && igual(*x, *y);
+    return i >= 0 && a.left(i) == b.left(j) && mismoTexto(a.mid(i + 3), b.mid(j + 3));
+}
+
+// A separator alone typed into a box or cell and saved: it shows after the save (`trasGuardar`) what
+// it shows once shown again (`otraVez`), and a number a box (`caja`) then shows is what the file
+// holds: a new value of the file (`nuevos`), or the number it showed before it was typed (`previo`).
+// (A cell may show a figure worked out from what the row stores: a carta line's price from its
+// sheet.)
+void comprobarSeparadorSolo(const QString& fila, bool caja, const QString& previo, const QString& trasGuardar,
+                            const QString& otraVez, const QList<std::pair<QString, double>>& nuevos, QStringList& mal) {
+    if (!mismoTexto(trasGuardar, otraVez)) {
+        mal << QString("%1: tras guardar muestra '%2' y al volver a mostrarlo '%3'").arg(fila, trasGuardar, otraVez);
+        return;
+    }
+    const std::optional<double> n = cifraMostrada(otraVez), antes = cifraMostrada(previo);
+    QString cercano;
+    if (caja && n && columnaGuardada(nuevos, *n, &cercano).isEmpty() && !(antes && igual(*antes, *n)))
+        mal << QString("%1: muestra '%2', que el fichero no guarda").arg(fila, otraVez);
 }
 
 // The lines where two pictures differ (the first six); empty when they show the same.
@@ -298,7 +365,8 @@ public:
         if (!regla) return Respuesta::cancelar();
         QLineEdit caja;  // a box of the prompt's kind and length
         shell::cajaNumerica(&caja, regla->tipo);
-        const QStringList v = valoresDe(&caja);
+        QStringList v = valoresDe(&caja);
+        v.removeIf([](const QString& t) { return separadorSolo(t); });  // the prompts' own test has it
         return Respuesta::texto_(v.value(indice_ % v.size()));
     }
 
@@ -372,9 +440,11 @@ class PruebaCajasTipo : public QObject {
     // What the boxes × values of one window ended in: compared, refused by the save with its
     // message (each message once), or skipped (a failure, told in `mal`).
     struct Cuenta {
+        int cajas = 0;  // boxes and cells typed
         int comparados = 0, rechazados = 0, saltados = 0;
-        int sinGuardar = 0;      // boxes of a figure no save writes
-        int fueraDeAlcance = 0;  // boxes out of reach (disabled, or on a hidden tab or frame)
+        QStringList sinGuardar;  // boxes of a figure no save writes
+        QStringList alcanzadas;  // boxes put within reach by a choice of the user: "caja (elección)"
+        QStringList fuera;       // boxes out of reach (disabled, or on a hidden tab or frame) that no choice reaches
         QHash<const QWidget*, QStringList> tomados;  // the values each box's save took
         QStringList avisos;
         void contar(Fin fin, const QString& aviso) {
@@ -382,12 +452,19 @@ class PruebaCajasTipo : public QObject {
             if (fin == Fin::Rechazado && !avisos.contains(aviso)) avisos << aviso;
         }
         QString texto() const {
-            QString t = QString("%1 comparados, %2 rechazados con su mensaje, %3 saltados")
-                            .arg(comparados)
-                            .arg(rechazados)
-                            .arg(saltados);
-            if (sinGuardar) t += QString("; %1 cajas de cifras que no se guardan").arg(sinGuardar);
-            if (fueraDeAlcance) t += QString("; %1 cajas fuera de alcance (desactivadas u ocultas)").arg(fueraDeAlcance);
+            return QString("%1 comparados, %2 rechazados con su mensaje, %3 saltados").arg(comparados).arg(rechazados).arg(saltados);
+        }
+        // The boxes left out or reached by a choice, named.
+        QString apartes() const {
+            QString t;
+            if (!alcanzadas.isEmpty())
+                t += QString("; %1 a su alcance tras una elección del usuario: %2").arg(alcanzadas.size()).arg(alcanzadas.join(", "));
+            if (!sinGuardar.isEmpty())
+                t += QString("; %1 cajas de cifras que no se guardan: %2").arg(sinGuardar.size()).arg(sinGuardar.join(", "));
+            if (!fuera.isEmpty())
+                t += QString("; %1 cajas fuera de alcance, que ninguna elección del usuario alcanza: %2")
+                         .arg(fuera.size())
+                         .arg(fuera.join(", "));
             return t;
         }
     };
@@ -432,6 +509,7 @@ class PruebaCajasTipo : public QObject {
         const Instantanea antes = instantanea();
         Guion g;
         g.aceptarMensajesSinGuion(true);
+        const QString previo = cifras[0].leer();
         const QString tecleado = teclear(valor);
         const QString fila = QString("%1: %2 tecleado (%3)").arg(donde, valor, tecleado);
         if (tecleado.trimmed().isEmpty()) {
@@ -441,9 +519,10 @@ class PruebaCajasTipo : public QObject {
         }
         // What each figure stands for once typed: the kind's reading of its text; for the figure
         // typed, also the number typed, where a box keeps every digit its length takes (a sheet's
-        // quantity cell).
+        // quantity cell). A separator alone stands for what the save makes of it.
+        const bool solo = separadorSolo(tecleado);
         QList<std::pair<int, double>> esperados;
-        for (int i = 0; i < cifras.size(); ++i) {
+        for (int i = 0; i < cifras.size() && !solo; ++i) {
             const QString texto = i == 0 ? tecleado : cifras[i].leer();
             if (texto.trimmed().isEmpty()) continue;
             const double n = LeerNumero(texto);
@@ -455,6 +534,12 @@ class PruebaCajasTipo : public QObject {
         for (const Cifra& c : cifras) trasGuardar << c.leer();
         const QStringList fotoGuardado = foto(r);
         const QList<std::pair<QString, double>> nuevos = valoresNuevos(antes, instantanea());
+        if (solo) {
+            comprobarPorcentajes(r, fila + " tras guardar", mal);
+            mostrarDeNuevo(r, fotoGuardado, fila, mal);
+            comprobarSeparadorSolo(fila, cifras.size() == 1, previo, trasGuardar.value(0), cifras[0].leer(), nuevos, mal);
+            return Fin::Comparado;
+        }
         QString columna, cercano;
         int cifra = 0;
         double esperado = esperados.value(0).second;
@@ -485,22 +570,107 @@ class PruebaCajasTipo : public QObject {
         return Fin::Comparado;
     }
 
-    // Each number box of the window, each value of its kind.
-    static void probarCajas(registro::Formulario_registro* r, const QString& ventana, Cuenta& n, QStringList& mal) {
-        for (QWidget* campo : cajasNumericas(r, &n.fueraDeAlcance)) {
-            // A figure no save writes (a what-if price, the portions to make), as its box says.
-            if (sinGuardar(campo)) {
-                ++n.sinGuardar;
+    // Each value of its kind typed into box `campo` (once `alcanzar` has put it within the user's
+    // reach) and saved. A figure no save writes (a what-if price, the portions to make), as its box
+    // says, is left out.
+    static void probarCaja(registro::Formulario_registro* r, const QString& donde, QWidget* campo,
+                           const std::function<void()>& alcanzar, Cuenta& n, QStringList& mal) {
+        if (sinGuardar(campo)) {
+            n.sinGuardar << nombre(campo);
+            return;
+        }
+        ++n.cajas;
+        for (const QString& valor : valoresDe(campo)) {
+            QString aviso;
+            const Fin fin = probar(r, donde, valor,
+                                   [campo, &alcanzar](const QString& v) {
+                                       alcanzar();
+                                       return teclearEn(campo, v);
+                                   },
+                                   {{shell::tipoDeCaja(campo), [campo] { return lineaDe(campo)->text(); }}}, mal, &aviso);
+            n.contar(fin, aviso);
+            if (fin == Fin::Comparado && !separadorSolo(valor)) n.tomados[campo] << valor;
+        }
+    }
+
+    // Each number box of the window within reach, each value of its kind; `fuera` gets those out
+    // of reach on the record shown.
+    static void probarCajas(registro::Formulario_registro* r, const QString& ventana, Cuenta& n, QStringList& mal,
+                            QList<QWidget*>* fuera) {
+        for (QWidget* campo : cajasNumericas(r, fuera)) probarCaja(r, ventana + "/" + nombre(campo), campo, [] {}, n, mal);
+    }
+
+    // A choice of the user on the record shown: an entry of a list that cannot be typed into
+    // (`indice`), or a click on a check or option button (`indice` -1).
+    struct Eleccion {
+        QPointer<QWidget> control;
+        int indice = -1;
+        QString texto() const {
+            const auto* c = qobject_cast<const QComboBox*>(control.data());
+            return c ? QString("%1 = '%2'").arg(nombre(c), c->itemText(indice)) : "clic en " + nombre(control.data());
+        }
+    };
+    static void elegir(const Eleccion& e) {
+        if (auto* c = qobject_cast<QComboBox*>(e.control.data())) {
+            c->setCurrentIndex(e.indice);
+            emit c->activated(e.indice);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(e.control.data())) {
+            b->click();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    // For each box of `fuera`, the first choice of the user that puts it within reach: every
+    // entry of every list that cannot be typed into (but a blank one, which chooses nothing) and
+    // every check and option button within reach, tried one at a time on the record shown (each
+    // answered as a user going ahead would, then given up). A box no choice reaches is left out.
+    static QHash<QWidget*, Eleccion> elecciones(registro::Formulario_registro* r, const QList<QWidget*>& fuera) {
+        QHash<QWidget*, Eleccion> halladas;
+        if (fuera.isEmpty()) return halladas;
+        QList<Eleccion> posibles;
+        for (QComboBox* c : r->findChildren<QComboBox*>())
+            if (!c->isEditable() && tecleable(c, r))
+                for (int i = 0; i < c->count(); ++i)
+                    if (i != c->currentIndex() && !c->itemText(i).trimmed().isEmpty()) posibles.append({c, i});
+        for (QAbstractButton* b : r->findChildren<QAbstractButton*>())
+            if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && tecleable(b, r)) posibles.append({b, -1});
+        for (const Eleccion& e : posibles) {
+            if (halladas.size() == fuera.size()) break;
+            if (!e.control) continue;
+            {
+                Contestador contestador(0);
+                elegir(e);
+            }
+            for (QWidget* w : fuera)
+                if (!halladas.contains(w) && tecleable(w, r)) halladas.insert(w, e);
+            cerrarOtras(r);
+            descartar(r);
+        }
+        return halladas;
+    }
+
+    // The boxes out of reach on the record shown: each put within reach by the user's choice
+    // that reaches it, before each value is typed, and tested as the others.
+    static void probarCajasAlcanzadas(registro::Formulario_registro* r, const QString& ventana, const QList<QWidget*>& fuera,
+                                      Cuenta& n, QStringList& mal) {
+        QList<QWidget*> guardadas;  // those of a figure a save writes
+        for (QWidget* campo : fuera) {
+            if (sinGuardar(campo)) n.sinGuardar << nombre(campo);
+            else guardadas << campo;
+        }
+        const QHash<QWidget*, Eleccion> halladas = elecciones(r, guardadas);
+        for (QWidget* campo : guardadas) {
+            if (!halladas.contains(campo)) {
+                n.fuera << nombre(campo);
                 continue;
             }
-            const QString donde = ventana + "/" + nombre(campo);
-            for (const QString& valor : valoresDe(campo)) {
-                QString aviso;
-                const Fin fin = probar(r, donde, valor, [campo](const QString& v) { return teclearEn(campo, v); },
-                                       {{shell::tipoDeCaja(campo), [campo] { return lineaDe(campo)->text(); }}}, mal, &aviso);
-                n.contar(fin, aviso);
-                if (fin == Fin::Comparado) n.tomados[campo] << valor;
-            }
+            const Eleccion e = halladas.value(campo);
+            n.alcanzadas << QString("%1 (%2)").arg(nombre(campo), e.texto());
+            probarCaja(r, QString("%1/%2 tras %3").arg(ventana, nombre(campo), e.texto()), campo,
+                       [r, campo, e] {
+                           if (!tecleable(campo, r)) elegir(e);
+                       },
+                       n, mal);
         }
     }
 
@@ -511,6 +681,7 @@ class PruebaCajasTipo : public QObject {
             if (!alAlcance(t, r)) continue;
             for (int columna : shell::columnasNumericas(t)) {
                 const QString donde = QString("%1/%2[%3]").arg(ventana, nombre(t)).arg(columna);
+                ++n.cajas;
                 int fila = 0;
                 QLineEdit* editor = abrirEditor(t, columna, fila);
                 if (!editor) {
@@ -624,6 +795,119 @@ class PruebaCajasTipo : public QObject {
         return Fin::Comparado;
     }
 
+    // The editable number cells of a window's grids.
+    static qsizetype celdasNumericas(QWidget* w) {
+        qsizetype n = 0;
+        for (QTableWidget* t : w->findChildren<QTableWidget*>()) n += shell::columnasNumericas(t).size();
+        return n;
+    }
+
+    // Closes every window, a question about unsaved changes answered "No": what was typed is given up.
+    static void cerrarSinGuardar(QWidget* w) {
+        Guion g;
+        g.responderCon("mensaje", [](const Peticion& p) {
+            return Respuesta::boton_(p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar ? Boton::No
+                                                                                                    : Boton::Aceptar);
+        });
+        g.aceptarMensajesSinGuion(true);
+        cerrar(w);
+    }
+
+    // Window `ventana` shown again as at the program's start: closed with nothing saved, Fichero.INI
+    // read again by the main window, and opened.
+    static QWidget* abrirDeNuevo(QWidget* w, const QString& ventana) {
+        cerrarSinGuardar(w);
+        MDI::existente()->Leer_parametros_configuracion();
+        return abrir(ventana);
+    }
+
+    // A window that keeps no record (the settings, a query, a database tool): each number box within
+    // reach, each value of its kind, typed and saved with the window's "Guardar" (the settings
+    // window writes Fichero.INI); the file holds the box's reading of what was typed, the box shows
+    // it after the save and once the window is opened again, and the window then shows what it
+    // showed after the save. Its boxes are found again by their order in the window opened anew.
+    static void probarSinRegistro(QWidget* w, const QString& ventana, Cuenta& n, QStringList& mal) {
+        QList<QWidget*> fuera;
+        const QList<QWidget*> cajas = cajasNumericas(w, &fuera);
+        for (QWidget* c : fuera) n.fuera << nombre(c);
+        if (const qsizetype celdas = celdasNumericas(w))
+            mal << QString("%1: %2 celdas de cifras en una ventana sin registro, que nadie teclea").arg(ventana).arg(celdas);
+        for (qsizetype i = 0; i < cajas.size(); ++i) {
+            QWidget* campo = cajasNumericas(w).value(i);  // the window may have been opened anew
+            if (sinGuardar(campo)) {
+                n.sinGuardar << nombre(campo);
+                continue;
+            }
+            ++n.cajas;
+            for (const QString& valor : valoresDe(campo)) {
+                QString aviso;
+                n.contar(probarValorSinRegistro(w, ventana, i, valor, mal, &aviso), aviso);
+            }
+        }
+        cerrarSinGuardar(w);
+    }
+    static Fin probarValorSinRegistro(QWidget*& w, const QString& ventana, qsizetype i, const QString& valor, QStringList& mal,
+                                 QString* aviso) {
+        QWidget* campo = cajasNumericas(w).value(i);
+        const QString donde = ventana + "/" + nombre(campo);
+        auto* guardar = w->findChild<QAction*>("Guardar");
+        if (!guardar) {
+            mal << donde + ": la ventana no tiene orden «Guardar» que guarde sus cajas";
+            return Fin::Saltado;
+        }
+        const Instantanea antes = instantanea();
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        const QString previo = lineaDe(campo)->text();
+        const QString tecleado = teclearEn(campo, valor);
+        const QString fila = QString("%1: %2 tecleado (%3)").arg(donde, valor, tecleado);
+        if (tecleado.trimmed().isEmpty()) {
+            mal << fila + ": no se pudo teclear";
+            w = abrirDeNuevo(w, ventana);
+            return Fin::Saltado;
+        }
+        const qsizetype mensajes = g.mensajes().size();
+        guardar->trigger();
+        QCoreApplication::processEvents();
+        if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
+        const Instantanea despues = instantanea();
+        if (despues == antes) {
+            w = abrirDeNuevo(w, ventana);
+            if (g.mensajes().size() > mensajes) {
+                *aviso = g.mensajes().last().texto;
+                return Fin::Rechazado;
+            }
+            mal << fila + ": el guardado no cambió nada y no dijo por qué";
+            return Fin::Saltado;
+        }
+        const QString trasGuardar = lineaDe(campo)->text();
+        const QStringList fotoGuardado = foto(w);
+        const std::optional<double> esperado =
+            separadorSolo(tecleado) ? std::nullopt : std::optional<double>(valorEsperado(campo, tecleado));
+        w = abrirDeNuevo(w, ventana);
+        if (const QString d = diferencias(fotoGuardado, foto(w)); !d.isEmpty())
+            mal << fila + ": tras guardar, la ventana muestra otra cosa que al abrirla de nuevo: " + d;
+        const QString otraVez = lineaDe(cajasNumericas(w).value(i))->text();
+        const QList<std::pair<QString, double>> nuevos = valoresNuevos(antes, despues);
+        if (!esperado) {
+            comprobarSeparadorSolo(fila, true, previo, trasGuardar, otraVez, nuevos, mal);
+            return Fin::Comparado;
+        }
+        QString cercano;
+        const QString columna = columnaGuardada(nuevos, *esperado, &cercano);
+        if (columna.isEmpty()) {
+            mal << QString("%1: el fichero no guarda %2 (%3)")
+                       .arg(fila)
+                       .arg(*esperado, 0, 'g', 17)
+                       .arg(cercano.isEmpty() ? QString("ningún valor nuevo a menos de un céntimo") : "guarda " + cercano);
+            return Fin::Saltado;
+        }
+        for (const auto& [cuando, texto] : {std::pair{"tras guardar", trasGuardar}, {"al abrirla de nuevo", otraVez}})
+            if (!muestra(texto, *esperado))
+                mal << QString("%1 guarda %2 en %3 y muestra '%4' %5").arg(fila).arg(*esperado, 0, 'g', 17).arg(columna, texto, cuando);
+        return Fin::Comparado;
+    }
+
 private slots:
     void initTestCase() {
         shell::nombrarAplicacion();
@@ -655,41 +939,51 @@ private slots:
         QWidget* w = abrir(ventana);
         QVERIFY2(w, qPrintable(ventana));
         auto* r = qobject_cast<registro::Formulario_registro*>(w);
-        // A window that keeps no record (settings, queries) saves no box into the file; a window
-        // on an empty table has no record to show again.
-        if (!r || r->esNuevo()) {
-            cerrar(w);
-            return;
-        }
-        // The first record whose save goes through as it stands (a record naming a product that no
-        // longer exists cannot be saved without a new one).
-        bool guardable = false;
-        for (int i = 0; i < 5 && !guardable; ++i) {
-            Guion g;
-            g.aceptarMensajesSinGuion(true);
-            r->pulsarBoton("Guardar");
-            guardable = !r->Fallo_al_guardar();
-            r->establecerModificado(false);
-            if (!guardable) r->Ir_registro_siguiente();
-        }
-        QVERIFY2(guardable, qPrintable(ventana + ": ningún registro se guarda tal como se muestra"));
         QStringList mal;
-        Cuenta cajas;
-        probarCajas(r, ventana, cajas, mal);
-        probarCeldas(r, ventana, cajas, mal);
-        Cuenta filas;
-        const QList<Puerta> encontradas = puertas(r);
-        for (const Puerta& p : encontradas) {
-            const QString donde = QString("%1/%2[%3] doble clic").arg(ventana, nombre(p.tabla)).arg(p.fila);
-            for (int i = 0; i < 5; ++i) {
-                QString aviso;
-                filas.contar(probarPuerta(r, donde, p, i, cajas.tomados, mal, &aviso), aviso);
+        Cuenta cajas, filas;
+        QList<Puerta> encontradas;
+        if (!r) {
+            // A window that keeps no record (the settings, a query, a database tool).
+            probarSinRegistro(w, ventana, cajas, mal);
+        } else if (r->esNuevo()) {
+            // A window on an empty table has no record to show again: a box or cell there is one
+            // the test cannot type.
+            QList<QWidget*> fuera;
+            const qsizetype n = cajasNumericas(r, &fuera).size() + fuera.size() + celdasNumericas(r);
+            if (n > 0) mal << QString("%1: sin registros que mostrar, %2 cajas y celdas sin teclear").arg(ventana).arg(n);
+            cerrar(w);
+        } else {
+            // The first record whose save goes through as it stands (a record naming a product that
+            // no longer exists cannot be saved without a new one).
+            bool guardable = false;
+            for (int i = 0; i < 5 && !guardable; ++i) {
+                Guion g;
+                g.aceptarMensajesSinGuion(true);
+                r->pulsarBoton("Guardar");
+                guardable = !r->Fallo_al_guardar();
+                r->establecerModificado(false);
+                if (!guardable) r->Ir_registro_siguiente();
             }
+            QVERIFY2(guardable, qPrintable(ventana + ": ningún registro se guarda tal como se muestra"));
+            QList<QWidget*> fuera;
+            probarCajas(r, ventana, cajas, mal, &fuera);
+            probarCeldas(r, ventana, cajas, mal);
+            encontradas = puertas(r);
+            for (const Puerta& p : encontradas) {
+                const QString donde = QString("%1/%2[%3] doble clic").arg(ventana, nombre(p.tabla)).arg(p.fila);
+                for (int i = 0; i < 5; ++i) {
+                    QString aviso;
+                    filas.contar(probarPuerta(r, donde, p, i, cajas.tomados, mal, &aviso), aviso);
+                }
+            }
+            probarCajasAlcanzadas(r, ventana, fuera, cajas, mal);
+            cerrar(w);
         }
-        cerrar(w);
-        qInfo().noquote() << QString("%1: cajas y celdas × valores: %2 | filas de sus preguntas (%3 puertas) × valores: %4 "
-                                     "| %5 ms")
-                                 .arg(ventana, cajas.texto())
+        qInfo().noquote() << QString("%1: %2 cajas y celdas × valores: %3%4 | filas de sus preguntas (%5 puertas) × "
+                                     "valores: %6 | %7 ms")
+                                 .arg(ventana)
+                                 .arg(cajas.cajas)
+                                 .arg(cajas.texto(), cajas.apartes())
                                  .arg(encontradas.size())
                                  .arg(filas.texto())
                                  .arg(reloj.elapsed());

@@ -24,7 +24,9 @@
 //      .responderTexto("Preguntar_Importe", "2");
 // A script that does not expect the message fails the test with its text. An amount prompt that
 // does not name the kind of its value (plataforma::TipoValor, with its format and length) fails
-// the test too.
+// the test too. An answer to the program's input box ("InputBox") is read as the box reads a paste
+// at its length: tabs and line breaks as blanks, a text longer than the box refused with its
+// "Pegar" message and asked again.
 class Guion : public plataforma::Interlocutor {
 public:
     Guion();

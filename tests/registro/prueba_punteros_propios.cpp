@@ -593,7 +593,7 @@ private slots:
         const ClavesEsquema esquema = ClavesEsquema::leer(bd_);
         const Ventanas ventanas = recorrerVentanas();
         const QStringList claves = conjunto(clavesHalladas(esquema, ventanas));
-        QStringList halladas, fallos;
+        QStringList halladas, fallos, pasadas;
         for (auto it = ventanas.listas.cbegin(); it != ventanas.listas.cend(); ++it)
             for (const QString& lista : it.value()) {
                 const tablas::DefinicionTabla* d = tablas::definicion(lista);
@@ -601,12 +601,21 @@ private slots:
                     fallos << "una lista sin tabla auxiliar: " + lista;
                     continue;
                 }
-                // Rows that another record's rows use (a wine's grape varieties), or none does.
-                if (d->referencia == tablas::Referencia::Ninguna ||
-                    d->tablaReferencia.compare(it.key(), Qt::CaseInsensitive) != 0)
+                // Rows that no record uses, or another record's rows (a wine's grape varieties).
+                const QString caso = it.key() + ": " + lista;
+                if (d->referencia == tablas::Referencia::Ninguna) {
+                    pasadas << caso + " (ningún registro usa sus filas)";
                     continue;
+                }
+                if (d->tablaReferencia.compare(it.key(), Qt::CaseInsensitive) != 0) {
+                    pasadas << caso + " (la usan las filas de " + d->tablaReferencia + ")";
+                    continue;
+                }
                 const QString columna = (d->tablaReferencia + "." + d->campoReferencia).toLower();
-                if (claves.contains(columna)) continue;  // held as a key (a sheet's classification)
+                if (claves.contains(columna)) {  // held as a key (a sheet's classification)
+                    pasadas << caso + " (por clave: " + columna + ")";
+                    continue;
+                }
                 const QString tipo = esquema.tipo(d->tablaReferencia, d->campoReferencia);
                 const bool porNombre = d->referencia == tablas::Referencia::Nombre;
                 const bool numero = !tipo.isEmpty() && !tipo.startsWith("TEXT");
@@ -615,6 +624,22 @@ private slots:
                 halladas << columna + "." + d->tabla + (porNombre ? " por nombre" : " por bloque");
             }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(", ")));
+        // The lookups passed over, each with why: exactly these. A list a window adds is either
+        // a pointer of the window's own row, checked below, or one more line here.
+        qInfo().noquote() << QString("%1 listas por nombre o bloque; %2 pasadas por alto:\n  %3")
+                                 .arg(halladas.size())
+                                 .arg(pasadas.size())
+                                 .arg(conjunto(pasadas).join("\n  "));
+        const QStringList esperadas{
+            // The sheets' classifications, held as keys: the schema's part of this test.
+            "fichasproduccion: clasificaciones (por clave: fichasproduccion.idclasi_ficha)",
+            "fichasproduccion: clasificaciones_rb (por clave: fichasproduccion.idclasi_ficha)",
+            "fichasdeproduccion: clasificaciones_b (por clave: fichasdeproduccion.idclasi_ficha)",
+            // The kinds of wine movement name no record; the grape varieties are a wine's child rows.
+            "vinos: tipos_movimientos (ningún registro usa sus filas)",
+            "vinos: variedaduva (la usan las filas de vinovariedad)",
+        };
+        QCOMPARE(conjunto(pasadas).join(" | "), conjunto(esperadas).join(" | "));
         QStringList lista;
         for (const registro::Enlace& p : registro::punteros())
             if (p.forma != Forma::Clave)
