@@ -657,8 +657,23 @@ PasoSentencia::~PasoSentencia() {
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
+QString rutaDelMotor(const QString& ruta) {
+    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+    // The engine's own way from a name to its file (its default file system's, which each
+    // connection uses).
+    sqlite3_vfs* vfs = ruta.isEmpty() ? nullptr : sqlite3_vfs_find(nullptr);
+    if (!vfs || !vfs->xFullPathname || vfs->mxPathname <= 0) return absoluta;
+    std::vector<char> salida(size_t(vfs->mxPathname) + 1, '\0');
+    const int rc = vfs->xFullPathname(vfs, QFile::encodeName(absoluta).constData(), vfs->mxPathname + 1, salida.data());
+    // SQLITE_OK_SYMLINK (links were followed) is an OK as well.
+    if ((rc & 0xFF) != SQLITE_OK || salida[0] != '/') return absoluta;
+    return QFile::decodeName(salida.data());
+}
+
+QString diarioDelMotor(const QString& ruta) { return rutaDelMotor(ruta) + "-journal"; }
+
 bool escrituraAMedias(const QString& ruta) {
-    const QByteArray fichero = QFile::encodeName(ruta);
+    const QByteArray fichero = QFile::encodeName(rutaDelMotor(ruta));
     // Nothing beside the file, or an empty journal (which the engine never plays back): the usual
     // case costs one look into the folder.
     struct stat st {};
@@ -678,10 +693,10 @@ bool escrituraAMedias(const QString& ruta) {
 }
 
 QString mensajeEscrituraAMedias(const QString& ruta) {
-    return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%1-journal') "
+    return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%2') "
                    "sigue junto a ella. El programa no trabaja en ella hasta comprobarla de nuevo, lo que deshace esa "
                    "escritura: vuelva a iniciar sesión («Cambiar de Usuario») o a abrir el programa.")
-        .arg(ruta);
+        .arg(ruta, diarioDelMotor(ruta));
 }
 
 int esperaBloqueo() { return g_esperaBloqueo; }

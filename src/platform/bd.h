@@ -60,6 +60,13 @@ QString explicarErrorBD(const ErrorBD& e);
 void establecerEsperaBloqueo(int ms);
 int esperaBloqueo();
 
+// The file the engine opens for the path `ruta`: its absolute path with every link followed as the
+// engine follows it (a link to the file, a chain of links, a relative link, a link among the
+// folders), whether the file exists or not. The engine keeps a database's companions
+// ("-journal", "-wal", "-shm") beside that file, never beside a link to it: they are looked for
+// there.
+QString rutaDelMotor(const QString& ruta);
+
 // Another program's half-done write: a rollback journal ("<file>-journal") beside the file that
 // no program holds any more (the one that wrote it was killed in the middle of a write). The
 // engine would play it back into the file at the first connection that may write the file, and
@@ -68,9 +75,12 @@ int esperaBloqueo();
 // (the message names the half-done write), and only the check of the file (comprobarBaseDatos)
 // lets the engine undo it, under the file's lock, before it judges what the file then holds.
 inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
-// True when such a journal lies beside the file at `ruta`, as the engine itself finds it (only
-// looked for when a journal is there at all); the file is not touched.
+// True when such a journal lies beside the file at `ruta` (beside the file the engine opens,
+// rutaDelMotor), as the engine itself finds it (only looked for when a journal is there at all);
+// the file is not touched.
 bool escrituraAMedias(const QString& ruta);
+// The journal the engine keeps for the file at `ruta` (beside rutaDelMotor).
+QString diarioDelMotor(const QString& ruta);
 // The message of a connection refused for that reason.
 QString mensajeEscrituraAMedias(const QString& ruta);
 

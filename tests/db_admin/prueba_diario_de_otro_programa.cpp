@@ -5,7 +5,8 @@
 // the edition-1 import's template, the compaction) lets the engine undo that write in the check of
 // the file, before any connection of the program reads it, and judges what the file then holds: a
 // sound file is used; one whose journal brings back a trigger of another program is refused,
-// naming it, and the program never works on it.
+// naming it, and the program never works on it. The same through a link, where the engine leaves
+// the journal beside the file the link points at.
 #include "apoyo_copias.h"
 #include "db_admin/bd_red.h"
 #include "db_admin/comandos_bd.h"
@@ -96,6 +97,7 @@ void sinDerechoDeEscritura(const std::function<void()>& orden) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Entrada)
+Q_DECLARE_METATYPE(Enlace)
 
 class PruebaDiarioDeOtroPrograma : public QObject {
     Q_OBJECT
@@ -107,7 +109,8 @@ class PruebaDiarioDeOtroPrograma : public QObject {
 
     std::unique_ptr<EntornoPrueba> e_;
     // The checks of the schema the program ran (start-up, log-in, the tools' first look at the
-    // working database), each with whether the journal still lay beside the file when it began.
+    // working database), each with whether the journal still lay beside the file when it began
+    // (the file itself, every link followed).
     struct Vista {
         QString ruta;
         bool conDiario;
@@ -115,19 +118,30 @@ class PruebaDiarioDeOtroPrograma : public QObject {
     QList<Vista> vistas_;
     std::function<ComprobacionBD(const QString&)> espia_;
 
+    QString real_;  // the file the row's journal lies beside (the one its links point at)
+
     static QString fijo(bool ajeno, bool conUsuarios) {
         return QString("%1%2.mdb").arg(ajeno ? "ajeno" : "sano", conUsuarios ? "_usuarios" : "");
     }
+    static QString previo(bool ajeno, bool conUsuarios) { return "previo_" + fijo(ajeno, conUsuarios); }
 
     // A database from the schema with a client (and a user), and with the trigger of another
-    // program when `ajeno`; then a process of the engine that writes into it (the trigger
-    // dropped, or a client changed, and many pages more) is killed before its commit.
+    // program when `ajeno`, kept as it is before the write; then a copy of it into which a process
+    // of the engine writes (matarEscritura).
     void crearFijo(bool ajeno, bool conUsuarios) {
-        const QString ruta = plantillas_.crearBaseDatos(fijo(ajeno, conUsuarios));
+        const QString antes = plantillas_.crearBaseDatos(previo(ajeno, conUsuarios));
         QString sql = "INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Cliente');";
         if (conUsuarios) sql += "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('LUIS', 1);";
         if (ajeno) sql += "CREATE TRIGGER ajeno AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;";
-        EntornoPrueba::ejecutarSql(ruta, sql);
+        EntornoPrueba::ejecutarSql(antes, sql);
+        const QString ruta = plantillas_.ruta(fijo(ajeno, conUsuarios));
+        QVERIFY(QFile::copy(antes, ruta));
+        matarEscritura(ruta, ajeno);
+    }
+
+    // A process of the engine that opens the file by the name `ruta` and writes into it (the
+    // trigger dropped, or a client changed, and many pages more) is killed before its commit.
+    void matarEscritura(const QString& ruta, bool ajeno) {
         const QByteArray escritura = ajeno ? "DROP TRIGGER ajeno;" : "UPDATE CLIENTES SET NOMBRE = 'Otro' WHERE idclientes = 77;";
         cerrarConexionesLibres();
         const pid_t hijo = matadoEnUnHijo([&] {
@@ -142,9 +156,29 @@ class PruebaDiarioDeOtroPrograma : public QObject {
             ::kill(::getpid(), SIGKILL);
         });
         QVERIFY(hijo > 0);
-        QVERIFY(QFileInfo(ruta + "-journal").size() > 0);
+        const QString fichero = QFileInfo(ruta).canonicalFilePath();
+        QVERIFY(QFileInfo(fichero + "-journal").size() > 0);
         // The file alone is not the one before the write: pages of the write are in it.
-        QVERIFY(QFileInfo(ruta).size() > QFileInfo(limpia_).size());
+        QVERIFY(QFileInfo(fichero).size() > QFileInfo(limpia_).size());
+    }
+
+    // The name `nombre` with a killed write of another program on the file it names: a copy of
+    // the file made once, with its journal; or, through a link, the file elsewhere, into which a
+    // process of the engine writes by that name and is killed (its journal lies where the
+    // engine put it). The file is `real_`.
+    void poner(const QString& nombre, bool ajeno, bool conUsuarios, Enlace enlace) {
+        if (enlace == Enlace::Ninguno) {
+            real_ = copiar(fijo(ajeno, conUsuarios), nombre);
+            return;
+        }
+        QVERIFY(QDir().mkpath(e_->ruta("lejos/archivo")));
+        real_ = QFileInfo(e_->ruta("lejos/archivo")).canonicalFilePath() + "/" + QFileInfo(nombre).fileName();
+        QVERIFY(QFile::copy(plantillas_.ruta(previo(ajeno, conUsuarios)), real_));
+        enlazar(enlace, nombre, real_);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QFileInfo(nombre).canonicalFilePath(), real_);
+        matarEscritura(nombre, ajeno);
+        QVERIFY(!QFileInfo::exists(QFileInfo(nombre).absoluteFilePath() + "-journal"));
     }
 
     // A copy of a file made once, with its journal, at `destino`.
@@ -166,9 +200,9 @@ class PruebaDiarioDeOtroPrograma : public QObject {
 
     // The first check of the schema of the file at `ruta`, and whether it saw the journal.
     std::optional<bool> vistaConDiario(const QString& ruta) const {
-        const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+        const QString fichero = QFileInfo(ruta).canonicalFilePath();
         for (const Vista& v : vistas_)
-            if (v.ruta == absoluta) return v.conDiario;
+            if (v.ruta == fichero) return v.conDiario;
         return std::nullopt;
     }
 
@@ -205,7 +239,8 @@ private slots:
         espia_ = [this](const QString& ruta) {
             // The stand-in goes while the check runs (and with it this function's captures).
             PruebaDiarioDeOtroPrograma* prueba = this;
-            prueba->vistas_ << Vista{QFileInfo(ruta).absoluteFilePath(), QFileInfo::exists(ruta + "-journal")};
+            const QString fichero = QFileInfo(ruta).canonicalFilePath();
+            prueba->vistas_ << Vista{fichero, QFileInfo::exists(fichero + "-journal")};
             sustituirComprobacionEsquema({});
             const ComprobacionBD c = comprobarBaseDatos(ruta);
             sustituirComprobacionEsquema(prueba->espia_);
@@ -223,14 +258,26 @@ private slots:
     void diario_de_otro_programa_data() {
         QTest::addColumn<Entrada>("entrada");
         QTest::addColumn<bool>("ajeno");  // the journal brings back a trigger of another program
-        for (const Forma& f : kFormas)
-            for (bool ajeno : {false, true})
-                QTest::newRow(qPrintable(QString("%1, %2").arg(f.nombre, ajeno ? "disparador ajeno" : "base sana")))
-                    << f.entrada << ajeno;
+        QTest::addColumn<Enlace>("enlace");
+        // Reached by its own name, and through each kind of link (the name Fichero.INI holds,
+        // the path chosen, the template's name): the engine leaves the journal beside the file the
+        // link points at. (The compaction takes the file an absolute link names before anything
+        // else: that case is the one without a link.)
+        QList<TipoEnlace> enlaces{{Enlace::Ninguno, ""}};
+        enlaces << tiposEnlace();
+        for (const TipoEnlace& enlace : enlaces)
+            for (const Forma& f : kFormas)
+                for (bool ajeno : {false, true}) {
+                    if (f.entrada == Entrada::Compactacion && enlace.enlace == Enlace::Absoluto) continue;
+                    QString fila = QString("%1, %2").arg(f.nombre, ajeno ? "disparador ajeno" : "base sana");
+                    if (enlace.enlace != Enlace::Ninguno) fila += QString(", ") + enlace.nombre;
+                    QTest::newRow(qPrintable(fila)) << f.entrada << ajeno << enlace.enlace;
+                }
     }
     void diario_de_otro_programa() {
         QFETCH(Entrada, entrada);
         QFETCH(bool, ajeno);
+        QFETCH(Enlace, enlace);
         const Forma& forma = *std::find_if(std::begin(kFormas), std::end(kFormas),
                                            [entrada](const Forma& f) { return f.entrada == entrada; });
         const QString fijado = fijo(ajeno, forma.conUsuarios);
@@ -248,7 +295,9 @@ private slots:
         };
         switch (entrada) {
         case Entrada::Arranque: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             Guion g;
             g.aceptarMensajesSinGuion(true);
@@ -267,7 +316,9 @@ private slots:
         }
         case Entrada::InicioSesion:
         case Entrada::ClaveMaestra: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             shell::Ruta_base_datos = ruta;
             EscribirEnIni("Seguridad", "Clave_maestra", clave_, e_->ruta("Fichero.INI"));
@@ -294,8 +345,17 @@ private slots:
             // A session on a sound file; then, the file the same, another program's killed write
             // is found in it.
             ruta = trabajo;
-            QDir().mkpath(QFileInfo(ruta).absolutePath());
-            QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+            real_ = ruta;
+            if (enlace != Enlace::Ninguno) {
+                QVERIFY(QDir().mkpath(e_->ruta("lejos/archivo")));
+                real_ = QFileInfo(e_->ruta("lejos/archivo")).canonicalFilePath() + "/Restaurante.mdb";
+                QVERIFY(QFile::copy(limpiaConUsuarios_, real_));
+                enlazar(enlace, ruta, real_);
+                if (QTest::currentTestFailed()) return;
+            } else {
+                QDir().mkpath(QFileInfo(ruta).absolutePath());
+                QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+            }
             e_->apuntarBaseDatos(ruta);
             {
                 Guion g;
@@ -306,11 +366,14 @@ private slots:
             bdadmin::registrarComandos(MDI::existente());
             cerrarConexionesLibres();
             {
-                QFile f(ruta);
+                QFile f(real_);
                 QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, written again
-                f.write(leerFichero(plantillas_.ruta(fijado)));
+                f.write(leerFichero(plantillas_.ruta(enlace == Enlace::Ninguno ? fijado : previo(ajeno, true))));
             }
-            QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", ruta + "-journal"));
+            if (enlace == Enlace::Ninguno)
+                QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", ruta + "-journal"));
+            else
+                matarEscritura(ruta, ajeno);  // through the link
             vistas_.clear();
             Guion g;
             g.aceptarMensajesSinGuion(true);
@@ -334,7 +397,9 @@ private slots:
             break;
         }
         case Entrada::Recuperacion: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             shell::Ruta_base_datos = ruta;
             QVERIFY(MDI::instancia());
@@ -367,7 +432,9 @@ private slots:
             QDir().mkpath(QFileInfo(trabajo).absolutePath());
             QVERIFY(QFile::copy(limpia_, trabajo));
             abrirProgramaConHerramientas(*e_, trabajo);
-            ruta = copiar(fijado, e_->ruta("otra/Elegida.mdb"));
+            ruta = e_->ruta("otra/Elegida.mdb");
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             {
                 Guion g;
                 MDI::existente()->ejecutarComando("localizar_BD");
@@ -395,7 +462,9 @@ private slots:
             break;
         }
         case Entrada::Importacion: {
-            ruta = copiar(fijado, e_->ruta("Template.dll"));
+            ruta = e_->ruta("Template.dll");
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             const QString nueva = e_->ruta("Nueva.mdb");
             QString error;
             const bool hecha = bdadmin::importarV1(v1_, nueva, ruta, nullptr, &error);
@@ -412,7 +481,9 @@ private slots:
             break;
         }
         case Entrada::Compactacion: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
             if (ajeno) {
                 QVERIFY(!r.correcto);
@@ -426,8 +497,10 @@ private slots:
         cerrarConexionesLibres();
         // The engine undid the killed write, in the check: the file is the one before it, with
         // nothing beside it, and the first check of its schema saw the journal (no connection
-        // of the program undid it unseen).
-        QVERIFY(!QFileInfo::exists(ruta + "-journal"));
+        // of the program undid it unseen). A link stays a link to it.
+        QVERIFY(!QFileInfo::exists(real_ + "-journal"));
+        QCOMPARE(QFileInfo(ruta).canonicalFilePath(), QFileInfo(real_).canonicalFilePath());
+        QCOMPARE(QFileInfo(ruta).isSymLink(), enlace != Enlace::Ninguno);
         QCOMPARE(integridad(ruta), QString("ok"));
         if (entrada != Entrada::Recuperacion || !ajeno) {
             QCOMPARE(contar(ruta, "SELECT count(*) FROM sqlite_master WHERE name = 'relleno'"), 0);
