@@ -27,8 +27,11 @@ struct sqlite3_stmt;
 // unchanged since the operation ended (device, inode, permissions, size and modification
 // time); a file replaced, restored, rewritten or changed in any way in between gets a new
 // handle, so every operation sees the file the path names at that moment. A read-only
-// operation may be served by a handle kept for writing, switched to queries only
-// (PRAGMA query_only) while it lasts.
+// operation is served by a handle that may write, switched to queries only (PRAGMA query_only)
+// while it lasts: only such a handle lets the engine judge a journal beside the file under the
+// file's lock, so that another program's write that is just ending is waited for, never taken
+// for a half-done one. A handle that may only read serves a file marked read-only and the
+// dialog library's copy of this code.
 namespace plataforma {
 
 class ErrorBD : public std::runtime_error {
@@ -76,8 +79,10 @@ QString rutaDelMotor(const QString& ruta);
 // lets the engine undo it, under the file's lock, before it judges what the file then holds.
 inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
 // True when such a journal lies beside the file at `ruta` (beside the file the engine opens,
-// rutaDelMotor), as the engine itself finds it (only looked for when a journal is there at all);
-// the file is not touched.
+// rutaDelMotor). A journal counts only under the file's lock, as the engine judges it: while
+// another program is writing the file (in the middle of its transaction, or ending it) its
+// journal is its own, and that program's normal write is never taken for a half-done one. The
+// file is not changed; only a journal there at all is judged.
 bool escrituraAMedias(const QString& ruta);
 // The journal the engine keeps for the file at `ruta` (beside rutaDelMotor).
 QString diarioDelMotor(const QString& ruta);

@@ -22,13 +22,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <csignal>
 #include <linux/capability.h>
+#include <poll.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace plataforma;
@@ -93,6 +96,100 @@ void sinDerechoDeEscritura(const std::function<void()>& orden) {
     setfsuid(0);  // the superuser's rights on files come back with it
     setfsgid(0);
 }
+
+// Another program writing the file now, in a loop of short transactions a moment apart (another
+// copy of the program, or any program of the engine), one of every two rolled back: its journal
+// comes and goes beside the file. A second process, stopped with the object, which tells how many of its
+// transactions it committed.
+class OtroProgramaEscribiendo {
+public:
+    explicit OtroProgramaEscribiendo(const QString& ruta) {
+        cerrarConexionesLibres();  // a forked child must not find the file open in this process
+        int parar[2], cuenta[2];
+        if (::pipe(parar) != 0 || ::pipe(cuenta) != 0) return;
+        hijo_ = ::fork();
+        if (hijo_ == 0) {
+            ::alarm(60);
+            ::close(parar[1]);
+            ::close(cuenta[0]);
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            int confirmadas = 0;
+            for (int i = 0;; ++i) {
+                pollfd p{parar[0], POLLIN, 0};
+                if (::poll(&p, 1, 0) != 0) break;
+                const bool confirmar = i % 2 == 0;
+                if (sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO CLIENTES (nombre) VALUES ('Otro programa');", nullptr,
+                                 nullptr, nullptr) != SQLITE_OK ||
+                    sqlite3_exec(h, confirmar ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    ::_exit(2);
+                if (confirmar) ++confirmadas;
+                ::usleep(300);  // a moment between two of its transactions
+            }
+            sqlite3_close(h);
+            ::_exit(::write(cuenta[1], &confirmadas, sizeof confirmadas) == sizeof confirmadas ? 0 : 2);
+        }
+        ::close(parar[0]);
+        ::close(cuenta[1]);
+        parar_ = parar[1];
+        cuenta_ = cuenta[0];
+    }
+    ~OtroProgramaEscribiendo() { terminar(); }
+    OtroProgramaEscribiendo(const OtroProgramaEscribiendo&) = delete;
+    OtroProgramaEscribiendo& operator=(const OtroProgramaEscribiendo&) = delete;
+    bool activo() const { return hijo_ > 0; }
+    // Stops it: the number of its transactions it committed, -1 when it failed.
+    int terminar() {
+        if (hijo_ <= 0) return -1;
+        const char c = 'x';
+        int confirmadas = -1, estado = 0;
+        if (::write(parar_, &c, 1) != 1 || ::read(cuenta_, &confirmadas, sizeof confirmadas) != sizeof confirmadas)
+            confirmadas = -1;
+        ::waitpid(hijo_, &estado, 0);
+        ::close(parar_);
+        ::close(cuenta_);
+        hijo_ = -1;
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 ? confirmadas : -1;
+    }
+
+private:
+    pid_t hijo_ = -1;
+    int parar_ = -1, cuenta_ = -1;
+};
+
+// The file on a disk whose answers come late (a network drive): the engine's look for a journal
+// beside a database that finds one answers a moment after it looked, by when the program that
+// wrote the journal may have ended its transaction. The engine's default file system while it
+// lives (a process forked before keeps the real one).
+class DiscoLento {
+public:
+    DiscoLento() {
+        cerrarConexionesLibres();
+        real_ = sqlite3_vfs_find(nullptr);
+        lento_ = *real_;
+        lento_.zName = "disco_lento";
+        lento_.pNext = nullptr;
+        lento_.xAccess = &buscar;
+        sqlite3_vfs_register(&lento_, 1);
+    }
+    ~DiscoLento() {
+        cerrarConexionesLibres();
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&lento_);
+    }
+    DiscoLento(const DiscoLento&) = delete;
+    DiscoLento& operator=(const DiscoLento&) = delete;
+
+private:
+    static int buscar(sqlite3_vfs*, const char* nombre, int banderas, int* hallado) {
+        const int rc = real_->xAccess(real_, nombre, banderas, hallado);
+        if (rc == SQLITE_OK && *hallado && QByteArray(nombre).endsWith("-journal")) ::usleep(200);
+        return rc;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs lento_{};
+};
 
 }  // namespace
 
@@ -514,6 +611,59 @@ private slots:
             QVERIFY2(vista, "no check of the schema read the file");
             QVERIFY2(*vista, "a connection of the program undid the killed write before the check saw it");
         }
+    }
+
+    // While another program writes the file in short transactions, the program opens its
+    // connections one after another (to read, and to write), reads, logs in and looks at its
+    // session, on a disk whose answers come late (so that the journal it finds is often that of
+    // a transaction ending at that moment): another program's normal write is never taken for a
+    // half-done one (no refusal, no log-in asked again, no engine's words), and nothing it
+    // committed is undone.
+    void escritura_normal_de_otro_programa() {
+        const QString ruta = e_->ruta("datos/Restaurante.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+        QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+        e_->apuntarBaseDatos(ruta);
+        shell::Ruta_base_datos = ruta;
+        OtroProgramaEscribiendo otro(ruta);
+        QVERIFY(otro.activo());
+        const DiscoLento disco;
+        Guion::exigirTextoEnEspanol(true);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QStringList fallos;
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int vuelta = 0; reloj.elapsed() < 2000; ++vuelta) {
+            try {
+                {
+                    ConexionBD lectura(ruta, true);
+                    for (int i = 0; i < 20; ++i) lectura.valor("SELECT count(*) FROM CLIENTES");
+                }
+                {
+                    ConexionBD escritura(ruta);
+                    escritura.valor("SELECT count(*) FROM PRODUCTOS");
+                }
+                cerrarConexionesLibres();  // each one opened anew
+            } catch (const ErrorBD& e) {
+                fallos << e.texto();
+            }
+            if (vuelta % 20 == 0) {
+                if (InicioSesion::aceptar("luis", "") != InicioSesion::Resultado::Usuario) fallos << "inicio de sesión";
+                if (!acceso::sesionVigente()) fallos << "sesión no vigente";
+            }
+        }
+        const int confirmadas = otro.terminar();
+        Guion::exigirTextoEnEspanol(false);
+        QStringList mensajes;
+        for (const Peticion& p : g.mensajes()) mensajes << p.titulo + ": " + p.texto;
+        QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(" | ")));
+        fallos.removeDuplicates();
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(" | ")));
+        QVERIFY(confirmadas > 0);
+        cerrarConexionesLibres();
+        QVERIFY(!QFileInfo::exists(ruta + "-journal"));
+        QCOMPARE(contar(ruta, "SELECT count(*) FROM CLIENTES WHERE nombre = 'Otro programa'"), confirmadas);
     }
 
     // A half-done write that the engine cannot undo (the file and its folder cannot be written) is
