@@ -52,6 +52,17 @@ bool usuariosLegibles() {
     }
 }
 
+// A log-in refused, or on a file the check refuses, leaves the database in the program's journal
+// mode as every other step does: a file another program turned to WAL mode is one file again,
+// nothing beside it. One that another program holds open in that mode stays so until the next
+// check.
+void devolverAlDiario() {
+    try {
+        plataforma::ponerDiarioDelPrograma(shell::Ruta_base_datos);
+    } catch (const plataforma::ErrorBD&) {
+    }
+}
+
 }  // namespace
 
 bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro) {
@@ -166,6 +177,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // A file that is not of the program's format is told (its cause named), the log-in closes
     // and the main window shows with the data menus disabled.
     auto formatoIncorrecto = [&cerrarVentana](const plataforma::ComprobacionBD& comprobacion) {
+        if (comprobacion.estado != plataforma::ComprobacionBD::EnUso) devolverAlDiario();
         shell::avisarBaseNoValida(comprobacion);
         shell::MDI* mdi = shell::MDI::instancia();
         if (!mdi) {
@@ -221,6 +233,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
             if (!previa->correcta() && previa->estado != plataforma::ComprobacionBD::NoEncontrada)
                 return formatoIncorrecto(*previa);
         }
+        devolverAlDiario();
         plataforma::MsgBox(kMensajeAccesoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            "Inicio de sesión");
         return Resultado::Incorrecto;
@@ -233,6 +246,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // The check may put a file in write-ahead mode back to the rollback journal, which moves the
     // file's change counter: the session is opened on the file as the check leaves it.
     const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+    if (!comprobacion.correcta() && comprobacion.estado != plataforma::ComprobacionBD::EnUso) devolverAlDiario();
     abrirSesion(shell::Ruta_base_datos, true);
     if (!comprobacion.correcta()) {
         shell::avisarBaseNoValida(comprobacion);
