@@ -24,9 +24,12 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <cerrno>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plataforma {
@@ -662,24 +665,93 @@ PasoSentencia::~PasoSentencia() {
 
 void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
+QString rutaDelMotor(const QString& ruta) {
+    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+    // The engine's own way from a name to its file (its default file system's, which each
+    // connection uses).
+    sqlite3_vfs* vfs = ruta.isEmpty() ? nullptr : sqlite3_vfs_find(nullptr);
+    if (!vfs || !vfs->xFullPathname || vfs->mxPathname <= 0) return absoluta;
+    std::vector<char> salida(size_t(vfs->mxPathname) + 1, '\0');
+    const int rc = vfs->xFullPathname(vfs, QFile::encodeName(absoluta).constData(), vfs->mxPathname + 1, salida.data());
+    // SQLITE_OK_SYMLINK (links were followed) is an OK as well.
+    if ((rc & 0xFF) != SQLITE_OK || salida[0] != '/') return absoluta;
+    return QFile::decodeName(salida.data());
+}
+
+QString diarioDelMotor(const QString& ruta) { return rutaDelMotor(ruta) + "-journal"; }
+
+namespace {
+
+// True when the journal at `diario` holds a write, as the engine reads it: a regular file, not
+// empty, whose header was not zeroed (one that cannot be opened to look counts, as for the
+// engine).
+bool diarioConEscritura(const QByteArray& diario) {
+    struct stat st {};
+    if (::stat(diario.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+    const int fd = ::open(diario.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno != ENOENT;
+    char primero = 0;
+    const ssize_t n = ::pread(fd, &primero, 1, 0);
+    ::close(fd);
+    return n == 1 && primero != 0;
+}
+
+// The judgement under the file's lock, on the engine's own file of the handle `h` (opened for
+// writing): the shared lock first (waiting, as any connection does, for a program that is
+// committing), then the reserved one, which no other program can hold at the same time. While
+// it is held, no other program is in the middle of a write: a journal still there, with a write
+// in it, is one whose writer is gone. A program that holds the reserved lock is writing now: its
+// journal is its own. Through the engine's file the locks are the engine's, shared with every
+// connection of this process (none of them is let go).
+bool aMediasBajoBloqueo(sqlite3* h, const QByteArray& fichero, const QByteArray& diario) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
+    int rc = SQLITE_BUSY;
+    for (int esperado = 0;; esperado += 10) {
+        rc = f->pMethods->xLock(f, SQLITE_LOCK_SHARED);
+        if (rc != SQLITE_BUSY || esperado >= esperaBloqueo()) break;
+        sqlite3_sleep(10);
+    }
+    // Held by a program that is writing it now (or not to be locked at all): in use, not left.
+    if (rc != SQLITE_OK) return false;
+    bool aMedias = false;
+    if (f->pMethods->xLock(f, SQLITE_LOCK_RESERVED) == SQLITE_OK) {
+        struct stat st {};
+        // In a file of no pages the engine plays nothing back (it only removes the journal).
+        aMedias = diarioConEscritura(diario) && ::stat(fichero.constData(), &st) == 0 && st.st_size > 0;
+    }
+    f->pMethods->xUnlock(f, SQLITE_LOCK_NONE);
+    return aMedias;
+}
+
+// The engine's own judgement on a handle that may only read (the file or its folder cannot be
+// written): it finds the journal at the first read and stops there, touching nothing. It may take
+// the journal of a write that is just ending for a half-done one: only an answer it gives again
+// after the writer has had time to end counts.
+bool aMediasSegunElMotor(sqlite3* h) {
+    for (int intento = 0; intento < 5; ++intento) {
+        if (intento > 0) sqlite3_sleep(20);
+        sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (sqlite3_extended_errcode(h) != SQLITE_READONLY_ROLLBACK) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool escrituraAMedias(const QString& ruta) {
-    const QByteArray fichero = QFile::encodeName(ruta);
+    const QByteArray fichero = QFile::encodeName(rutaDelMotor(ruta));
     // Nothing beside the file, or an empty journal (which the engine never plays back): the usual
     // case costs one look into the folder.
-    struct stat st {};
-    if (::stat((fichero + "-journal").constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
-    // Whether nobody holds it any more (its writer was killed) is the engine's to say: a connection
-    // that may not write finds such a journal at its first read, and stops there, touching nothing.
-    // A journal of a write going on now (its writer holds the file) is not one: that connection
-    // reads, or waits, as any other.
+    if (!diarioConEscritura(fichero + "-journal")) return false;
+    // Opening reads nothing: the locks are taken by hand below, and no journal is played back.
     sqlite3* h = nullptr;
-    int rc = sqlite3_open_v2(fichero.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_exec(h, "PRAGMA schema_version", nullptr, nullptr, nullptr);
-        rc = sqlite3_extended_errcode(h);
-    }
+    bool aMedias = false;
+    if (sqlite3_open_v2(fichero.constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        aMedias = sqlite3_db_readonly(h, "main") == 0 ? aMediasBajoBloqueo(h, fichero, fichero + "-journal")
+                                                       : aMediasSegunElMotor(h);
     sqlite3_close_v2(h);
-    return rc == SQLITE_READONLY_ROLLBACK;
+    return aMedias;
 }
 
 namespace {
@@ -697,10 +769,10 @@ void avisarEscrituraAMedias(const QString& ruta) {
 void establecerAvisoEscrituraAMedias(AvisoEscrituraAMedias aviso) { avisoEscrituraAMedias() = std::move(aviso); }
 
 QString mensajeEscrituraAMedias(const QString& ruta) {
-    return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%1-journal') "
+    return QString("Otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%2') "
                    "sigue junto a ella. El programa no trabaja en ella hasta comprobarla de nuevo, lo que deshace esa "
                    "escritura: vuelva a iniciar sesión («Cambiar de Usuario») o a abrir el programa.")
-        .arg(ruta);
+        .arg(ruta, diarioDelMotor(ruta));
 }
 
 int esperaBloqueo() { return g_esperaBloqueo; }
@@ -731,7 +803,6 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     // The counter's address tells apart the copies of this code (the program's and the dialog
     // library's), whose counters would otherwise hand out the same connection names.
     nombre_ = QString("bd-%1-%2").arg(quintptr(&g_contador), 0, 16).arg(++g_contador);
-    escritura_ = !soloLectura;
     db_ = QSqlDatabase::addDatabase("QSQLITE", nombre_);
     QUrl url = QUrl::fromLocalFile(absoluta_);
     // A file marked read-only is opened for reading only, whoever runs the program (the
@@ -739,10 +810,16 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     struct stat st {};
     const bool marcadoSoloLectura =
         ::stat(QFile::encodeName(absoluta_).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
-    url.setQuery(soloLectura || marcadoSoloLectura ? "mode=ro" : "mode=rw");
+    // A read-only operation on any other file gets a handle that may write, for queries only
+    // while it lasts: a journal of another program's write that is just ending is then judged by
+    // the engine under the file's lock, and waited for; a handle that may only read would take
+    // it for a half-done write and fail.
+    escritura_ = !soloLectura || (!g_soloLectura && !marcadoSoloLectura);
+    soloConsulta_ = soloLectura && escritura_;
+    url.setQuery(escritura_ && !marcadoSoloLectura ? "mode=rw" : "mode=ro");
     db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db_.setConnectOptions(QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(g_esperaBloqueo.load()));
-    if (!db_.open()) {
+    if (!db_.open() || (soloConsulta_ && !ejecutarCrudo(manejador(), "PRAGMA query_only = ON"))) {
         const QSqlError e = db_.lastError();
         cerrar(db_, nombre_);
         lanzar(e, "No se puede abrir la base de datos.");

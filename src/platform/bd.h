@@ -27,8 +27,11 @@ struct sqlite3_stmt;
 // unchanged since the operation ended (device, inode, permissions, size and modification
 // time); a file replaced, restored, rewritten or changed in any way in between gets a new
 // handle, so every operation sees the file the path names at that moment. A read-only
-// operation may be served by a handle kept for writing, switched to queries only
-// (PRAGMA query_only) while it lasts.
+// operation is served by a handle that may write, switched to queries only (PRAGMA query_only)
+// while it lasts: only such a handle lets the engine judge a journal beside the file under the
+// file's lock, so that another program's write that is just ending is waited for, never taken
+// for a half-done one. A handle that may only read serves a file marked read-only and the
+// dialog library's copy of this code.
 namespace plataforma {
 
 class ErrorBD : public std::runtime_error {
@@ -60,6 +63,13 @@ QString explicarErrorBD(const ErrorBD& e);
 void establecerEsperaBloqueo(int ms);
 int esperaBloqueo();
 
+// The file the engine opens for the path `ruta`: its absolute path with every link followed as the
+// engine follows it (a link to the file, a chain of links, a relative link, a link among the
+// folders), whether the file exists or not. The engine keeps a database's companions
+// ("-journal", "-wal", "-shm") beside that file, never beside a link to it: they are looked for
+// there.
+QString rutaDelMotor(const QString& ruta);
+
 // Another program's half-done write: a rollback journal ("<file>-journal") beside the file that
 // no program holds any more (the one that wrote it was killed in the middle of a write). The
 // engine would play it back into the file at the first connection that may write the file, and
@@ -68,9 +78,14 @@ int esperaBloqueo();
 // (the message names the half-done write), and only the check of the file (comprobarBaseDatos)
 // lets the engine undo it, under the file's lock, before it judges what the file then holds.
 inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
-// True when such a journal lies beside the file at `ruta`, as the engine itself finds it (only
-// looked for when a journal is there at all); the file is not touched.
+// True when such a journal lies beside the file at `ruta` (beside the file the engine opens,
+// rutaDelMotor). A journal counts only under the file's lock, as the engine judges it: while
+// another program is writing the file (in the middle of its transaction, or ending it) its
+// journal is its own, and that program's normal write is never taken for a half-done one. The
+// file is not changed; only a journal there at all is judged.
 bool escrituraAMedias(const QString& ruta);
+// The journal the engine keeps for the file at `ruta` (beside rutaDelMotor).
+QString diarioDelMotor(const QString& ruta);
 // The message of a connection refused for that reason.
 QString mensajeEscrituraAMedias(const QString& ruta);
 // Told the path of every file a connection of the program (ConexionBD, ManejadorBD) is refused

@@ -1,5 +1,6 @@
 #include "destino.h"
 
+#include "bd.h"
 #include "errores.h"
 #include "programa.h"
 
@@ -45,25 +46,21 @@ bool bloqueadoPorOtro(const QString& ruta) {
 void establecerBasesProtegidas(BasesProtegidas f) { basesProtegidas() = std::move(f); }
 
 QString rutaSinEnlaces(const QString& ruta) {
-    QString r = QFileInfo(ruta).absoluteFilePath();
-    for (int i = 0; i < 40; ++i) {  // the system's own limit of links in a row
-        const QFileInfo fi(r);
-        if (!fi.isSymLink()) break;
-        const QString destino = fi.symLinkTarget();
-        if (destino.isEmpty()) break;
-        r = destino;
-    }
-    return r;
+    const QString r = QFileInfo(ruta).absoluteFilePath();
+    // A link is followed as the engine follows it (rutaDelMotor): a relative one from the folder
+    // it really lies in, which a folder reached through a link of its own is not as its name
+    // reads ("atajo/.." is not the folder that holds "atajo"), and a chain to its end.
+    return QFileInfo(r).isSymLink() ? rutaDelMotor(r) : r;
 }
 
 namespace {
 // True when `ruta` names one of the files the engine keeps beside the database at `rutaBD`
-// ("-journal", "-wal", "-shm"), links followed (of the folder and of the database), case ignored
-// (a disk that ignores it takes either spelling for the engine's file).
+// ("-journal", "-wal", "-shm"), links followed (of the folder and of the database, as the engine
+// follows them), case ignored (a disk that ignores it takes either spelling for the engine's file).
 bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
     if (rutaBD.isEmpty() || ruta.isEmpty()) return false;
     const QFileInfo f(ruta);
-    for (const QString& bd : {rutaBD, rutaSinEnlaces(rutaBD)}) {
+    for (const QString& bd : {rutaBD, rutaSinEnlaces(rutaBD), rutaDelMotor(rutaBD)}) {
         const QFileInfo b(bd);
         for (const char* sufijo : kSufijosDelMotor) {
             if (f.fileName().compare(b.fileName() + QLatin1String(sufijo), Qt::CaseInsensitive) == 0 &&

@@ -23,9 +23,10 @@ namespace plataforma {
 using BasesProtegidas = std::function<QStringList()>;
 void establecerBasesProtegidas(BasesProtegidas f);
 
-// The file a path names, its links followed (to the last one, whether its target exists or not):
-// what replaces a database (a restore, a compaction) replaces that file, so that a database
-// reached through a link stays shared.
+// The file a path names, its links followed as the engine follows them (to the last one, whether
+// its target exists or not; a path that names no link comes back as it is): what replaces a
+// database (a restore, a compaction) replaces that file, so that a database reached through a
+// link stays shared.
 QString rutaSinEnlaces(const QString& ruta);
 
 // Why no job may write a file at `ruta`, or "" when one may: `ruta` is a database of the program

@@ -998,7 +998,7 @@ void deshacerEscrituraAjena(const QString& ruta) {
     // A journal played back but left beside the file (its folder cannot be written) would be
     // played back again over whatever the file holds next.
     if (escrituraAMedias(ruta))
-        throw ErrorBD(QString("no se ha podido quitar el diario '%1-journal'.").arg(ruta));
+        throw ErrorBD(QString("no se ha podido quitar el diario '%1'.").arg(diarioDelMotor(ruta)));
 }
 
 void ponerDiarioDelPrograma(const QString& ruta) {

@@ -52,6 +52,17 @@ bool usuariosLegibles() {
     }
 }
 
+// A log-in refused, or on a file the check refuses, leaves the database in the program's journal
+// mode as every other step does: a file another program turned to WAL mode is one file again,
+// nothing beside it. One that another program holds open in that mode stays so until the next
+// check.
+void devolverAlDiario() {
+    try {
+        plataforma::ponerDiarioDelPrograma(shell::Ruta_base_datos);
+    } catch (const plataforma::ErrorBD&) {
+    }
+}
+
 }  // namespace
 
 bool InicioSesion::Usuario_correcto(const QString& usuario, const QString& contrasena, bool* enClaro) {
@@ -166,9 +177,13 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // A file that is not of the program's format is told (its cause named), the log-in closes
     // and the main window shows with the data menus disabled.
     auto formatoIncorrecto = [&cerrarVentana](const plataforma::ComprobacionBD& comprobacion) {
-        // Refused (a file another program holds was not looked at): nothing is written into it,
-        // printed or exported from it until a log-in on it passes the check.
-        if (comprobacion.estado != plataforma::ComprobacionBD::EnUso) rechazarBaseEnUso(shell::Ruta_base_datos);
+        // Refused (a file another program holds was not looked at): put back in the rollback
+        // journal if another program turned it to WAL, and nothing is written into it, printed or
+        // exported from it until a log-in on it passes the check.
+        if (comprobacion.estado != plataforma::ComprobacionBD::EnUso) {
+            devolverAlDiario();
+            rechazarBaseEnUso(shell::Ruta_base_datos);
+        }
         shell::avisarBaseNoValida(comprobacion);
         shell::MDI* mdi = shell::MDI::instancia();
         if (!mdi) {
@@ -226,6 +241,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
             if (!previa->correcta() && previa->estado != plataforma::ComprobacionBD::NoEncontrada)
                 return formatoIncorrecto(*previa);
         }
+        devolverAlDiario();
         plataforma::MsgBox(kMensajeAccesoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            "Inicio de sesión");
         return Resultado::Incorrecto;
@@ -238,6 +254,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // The check may put a file in write-ahead mode back to the rollback journal, which moves the
     // file's change counter: the session is opened on the file as the check leaves it.
     const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+    if (!comprobacion.correcta() && comprobacion.estado != plataforma::ComprobacionBD::EnUso) devolverAlDiario();
     abrirSesion(shell::Ruta_base_datos, true);
     if (!comprobacion.correcta()) {
         // The master log-in too: nothing is written into a refused file, printed or exported

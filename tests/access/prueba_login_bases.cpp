@@ -160,6 +160,40 @@ private slots:
         QVERIFY(enDiarioDelPrograma(bd_));
         QVERIFY(g.pedidas().isEmpty());
     }
+
+    // A log-in refused (a wrong password), or on a file the check refuses (as a user and as the
+    // master log-in), on a file another program turned to WAL mode: the file is left in the
+    // program's journal mode, one file with nothing beside it, as every other step leaves it.
+    void aceptar_fallido_en_wal_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("contrasena");
+        QTest::addColumn<Resultado>("resultado");
+        const QString ajeno = "CREATE TRIGGER vaciar_clientes AFTER UPDATE ON USUARIOS BEGIN DELETE FROM CLIENTES; END;";
+        QTest::newRow("contrasena incorrecta") << QString() << "ana" << "Otra" << Resultado::Incorrecto;
+        QTest::newRow("disparador ajeno") << ajeno << "ana" << "Secreto" << Resultado::FormatoIncorrecto;
+        QTest::newRow("clave maestra, disparador ajeno") << ajeno << "" << "tresmelund" << Resultado::Maestro;
+    }
+    void aceptar_fallido_en_wal() {
+        QFETCH(QString, sql);
+        QFETCH(QString, nombre);
+        QFETCH(QString, contrasena);
+        QFETCH(Resultado, resultado);
+        EntornoPrueba::ejecutarSql(bd_, sql + "PRAGMA journal_mode = WAL; INSERT INTO CLIENTES (idclientes, NOMBRE) "
+                                              "VALUES (77, 'Cliente');");
+        if (nombre.isEmpty()) ponerClaveMaestra(contrasena);
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        QCOMPARE(InicioSesion::aceptar(nombre, contrasena), resultado);
+        QCOMPARE(g.pedidas().size(), 1);
+        QCOMPARE(g.pedidas().first().titulo, QString(resultado == Resultado::Incorrecto ? "Inicio de sesión"
+                                                                                         : "Formato de base de datos incorrecto"));
+        QVERIFY(enDiarioDelPrograma(bd_));
+        cerrarConexionesLibres();
+        QVERIFY(enDiarioDelPrograma(bd_));
+        ConexionBD bd(bd_, true);
+        QVERIFY(bd.hayFilas("SELECT 1 FROM CLIENTES WHERE idclientes = 77"));
+    }
 };
 
 PRUEBA_MAIN(PruebaLoginBases)

@@ -6,6 +6,7 @@
 #include "platform/progreso.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <QSqlRecord>
 #include <sys/fsuid.h>
@@ -115,4 +116,47 @@ void comprobacionHastaElFinal(const std::function<void()>& orden) {
     QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
     const double ultimo = avance[avance.size() - 2];  // the bar's last mark before the window went
     QVERIFY2(ultimo >= 0.8, qPrintable(QString::number(ultimo)));
+}
+
+const QList<TipoEnlace>& tiposEnlace() {
+    static const QList<TipoEnlace> t{
+        {Enlace::Absoluto, "enlace absoluto"}, {Enlace::Relativo, "enlace relativo"}, {Enlace::Cadena, "cadena de enlaces"}};
+    return t;
+}
+
+void enlazar(Enlace enlace, const QString& nombre, const QString& fichero) {
+    auto enlace_ = [](const QString& destino, const QString& en) {
+        QVERIFY(QDir().mkpath(QFileInfo(en).absolutePath()));
+        QVERIFY2(::symlink(QFile::encodeName(destino).constData(), QFile::encodeName(en).constData()) == 0,
+                 qPrintable(en));
+    };
+    // The way from the folder that really holds `desde` to `a`.
+    auto relativo = [](const QString& desde, const QString& a) {
+        return QDir(QFileInfo(QFileInfo(desde).absolutePath()).canonicalFilePath()).relativeFilePath(a);
+    };
+    const QString junto = QFileInfo(fichero).absolutePath() + "/..";  // beside the file's folder
+    switch (enlace) {
+    case Enlace::Ninguno: break;
+    case Enlace::Absoluto: enlace_(fichero, nombre); break;
+    case Enlace::Relativo: {
+        const QFileInfo n(nombre);
+        if (!QFileInfo::exists(n.absolutePath())) {
+            const QString hondo = QDir::cleanPath(junto + "/hondo/carpeta");
+            QVERIFY(QDir().mkpath(hondo));
+            enlace_(hondo, n.absolutePath());
+        }
+        enlace_(relativo(n.absoluteFilePath(), fichero), nombre);
+        break;
+    }
+    case Enlace::Cadena: {
+        const QString hondo = QDir::cleanPath(junto + "/hondo/paso");
+        const QString atajo = QDir::cleanPath(junto + "/atajo");
+        QVERIFY(QDir().mkpath(hondo));
+        if (!QFileInfo(atajo).isSymLink()) enlace_(hondo, atajo);
+        const QString paso = atajo + "/" + QFileInfo(nombre).fileName();
+        enlace_(relativo(paso, fichero), paso);
+        enlace_(paso, nombre);
+        break;
+    }
+    }
 }

@@ -54,3 +54,19 @@ void comprobacionHastaElFinal(const std::function<void()>& orden);
 // which lives as long as the program does and is recorded in whatever settings folder was in use
 // when it was first asked for.
 QStringList registrosDeTemporales();
+
+// How a name reaches a database file that lies in another folder: a symbolic link holding the
+// file's absolute path; a relative link, which lies in a folder the name reaches through a link
+// of its own (where the name's folder is new: its "../.." leads out of the folder the link
+// really lies in, not out of the one the name shows); a chain of two, an absolute link to a
+// relative one, the second in a folder reached through a link.
+enum class Enlace { Ninguno, Absoluto, Relativo, Cadena };
+struct TipoEnlace {
+    Enlace enlace;
+    const char* nombre;  // for a test's row: "enlace absoluto", ...
+};
+// The three kinds of link (Enlace::Ninguno left out).
+const QList<TipoEnlace>& tiposEnlace();
+// Makes the name `nombre` reach the existing file `fichero` through a link of kind `enlace`,
+// making the folders it needs (those of the chain beside the file's folder).
+void enlazar(Enlace enlace, const QString& nombre, const QString& fichero);

@@ -5,7 +5,8 @@
 // the edition-1 import's template, the compaction) lets the engine undo that write in the check of
 // the file, before any connection of the program reads it, and judges what the file then holds: a
 // sound file is used; one whose journal brings back a trigger of another program is refused,
-// naming it, and the program never works on it.
+// naming it, and the program never works on it. The same through a link, where the engine leaves
+// the journal beside the file the link points at.
 #include "apoyo_copias.h"
 #include "db_admin/bd_red.h"
 #include "db_admin/comandos_bd.h"
@@ -21,13 +22,16 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <csignal>
 #include <linux/capability.h>
+#include <poll.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace plataforma;
@@ -93,9 +97,104 @@ void sinDerechoDeEscritura(const std::function<void()>& orden) {
     setfsgid(0);
 }
 
+// Another program writing the file now, in a loop of short transactions a moment apart (another
+// copy of the program, or any program of the engine), one of every two rolled back: its journal
+// comes and goes beside the file. A second process, stopped with the object, which tells how many of its
+// transactions it committed.
+class OtroProgramaEscribiendo {
+public:
+    explicit OtroProgramaEscribiendo(const QString& ruta) {
+        cerrarConexionesLibres();  // a forked child must not find the file open in this process
+        int parar[2], cuenta[2];
+        if (::pipe(parar) != 0 || ::pipe(cuenta) != 0) return;
+        hijo_ = ::fork();
+        if (hijo_ == 0) {
+            ::alarm(60);
+            ::close(parar[1]);
+            ::close(cuenta[0]);
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 5000);
+            int confirmadas = 0;
+            for (int i = 0;; ++i) {
+                pollfd p{parar[0], POLLIN, 0};
+                if (::poll(&p, 1, 0) != 0) break;
+                const bool confirmar = i % 2 == 0;
+                if (sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO CLIENTES (nombre) VALUES ('Otro programa');", nullptr,
+                                 nullptr, nullptr) != SQLITE_OK ||
+                    sqlite3_exec(h, confirmar ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    ::_exit(2);
+                if (confirmar) ++confirmadas;
+                ::usleep(300);  // a moment between two of its transactions
+            }
+            sqlite3_close(h);
+            ::_exit(::write(cuenta[1], &confirmadas, sizeof confirmadas) == sizeof confirmadas ? 0 : 2);
+        }
+        ::close(parar[0]);
+        ::close(cuenta[1]);
+        parar_ = parar[1];
+        cuenta_ = cuenta[0];
+    }
+    ~OtroProgramaEscribiendo() { terminar(); }
+    OtroProgramaEscribiendo(const OtroProgramaEscribiendo&) = delete;
+    OtroProgramaEscribiendo& operator=(const OtroProgramaEscribiendo&) = delete;
+    bool activo() const { return hijo_ > 0; }
+    // Stops it: the number of its transactions it committed, -1 when it failed.
+    int terminar() {
+        if (hijo_ <= 0) return -1;
+        const char c = 'x';
+        int confirmadas = -1, estado = 0;
+        if (::write(parar_, &c, 1) != 1 || ::read(cuenta_, &confirmadas, sizeof confirmadas) != sizeof confirmadas)
+            confirmadas = -1;
+        ::waitpid(hijo_, &estado, 0);
+        ::close(parar_);
+        ::close(cuenta_);
+        hijo_ = -1;
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 ? confirmadas : -1;
+    }
+
+private:
+    pid_t hijo_ = -1;
+    int parar_ = -1, cuenta_ = -1;
+};
+
+// The file on a disk whose answers come late (a network drive): the engine's look for a journal
+// beside a database that finds one answers a moment after it looked, by when the program that
+// wrote the journal may have ended its transaction. The engine's default file system while it
+// lives (a process forked before keeps the real one).
+class DiscoLento {
+public:
+    DiscoLento() {
+        cerrarConexionesLibres();
+        real_ = sqlite3_vfs_find(nullptr);
+        lento_ = *real_;
+        lento_.zName = "disco_lento";
+        lento_.pNext = nullptr;
+        lento_.xAccess = &buscar;
+        sqlite3_vfs_register(&lento_, 1);
+    }
+    ~DiscoLento() {
+        cerrarConexionesLibres();
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&lento_);
+    }
+    DiscoLento(const DiscoLento&) = delete;
+    DiscoLento& operator=(const DiscoLento&) = delete;
+
+private:
+    static int buscar(sqlite3_vfs*, const char* nombre, int banderas, int* hallado) {
+        const int rc = real_->xAccess(real_, nombre, banderas, hallado);
+        if (rc == SQLITE_OK && *hallado && QByteArray(nombre).endsWith("-journal")) ::usleep(200);
+        return rc;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs lento_{};
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Entrada)
+Q_DECLARE_METATYPE(Enlace)
 
 class PruebaDiarioDeOtroPrograma : public QObject {
     Q_OBJECT
@@ -107,7 +206,8 @@ class PruebaDiarioDeOtroPrograma : public QObject {
 
     std::unique_ptr<EntornoPrueba> e_;
     // The checks of the schema the program ran (start-up, log-in, the tools' first look at the
-    // working database), each with whether the journal still lay beside the file when it began.
+    // working database), each with whether the journal still lay beside the file when it began
+    // (the file itself, every link followed).
     struct Vista {
         QString ruta;
         bool conDiario;
@@ -115,19 +215,30 @@ class PruebaDiarioDeOtroPrograma : public QObject {
     QList<Vista> vistas_;
     std::function<ComprobacionBD(const QString&)> espia_;
 
+    QString real_;  // the file the row's journal lies beside (the one its links point at)
+
     static QString fijo(bool ajeno, bool conUsuarios) {
         return QString("%1%2.mdb").arg(ajeno ? "ajeno" : "sano", conUsuarios ? "_usuarios" : "");
     }
+    static QString previo(bool ajeno, bool conUsuarios) { return "previo_" + fijo(ajeno, conUsuarios); }
 
     // A database from the schema with a client (and a user), and with the trigger of another
-    // program when `ajeno`; then a process of the engine that writes into it (the trigger
-    // dropped, or a client changed, and many pages more) is killed before its commit.
+    // program when `ajeno`, kept as it is before the write; then a copy of it into which a process
+    // of the engine writes (matarEscritura).
     void crearFijo(bool ajeno, bool conUsuarios) {
-        const QString ruta = plantillas_.crearBaseDatos(fijo(ajeno, conUsuarios));
+        const QString antes = plantillas_.crearBaseDatos(previo(ajeno, conUsuarios));
         QString sql = "INSERT INTO CLIENTES (idclientes, NOMBRE) VALUES (77, 'Cliente');";
         if (conUsuarios) sql += "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('LUIS', 1);";
         if (ajeno) sql += "CREATE TRIGGER ajeno AFTER INSERT ON PRODUCTOS BEGIN DELETE FROM CLIENTES; END;";
-        EntornoPrueba::ejecutarSql(ruta, sql);
+        EntornoPrueba::ejecutarSql(antes, sql);
+        const QString ruta = plantillas_.ruta(fijo(ajeno, conUsuarios));
+        QVERIFY(QFile::copy(antes, ruta));
+        matarEscritura(ruta, ajeno);
+    }
+
+    // A process of the engine that opens the file by the name `ruta` and writes into it (the
+    // trigger dropped, or a client changed, and many pages more) is killed before its commit.
+    void matarEscritura(const QString& ruta, bool ajeno) {
         const QByteArray escritura = ajeno ? "DROP TRIGGER ajeno;" : "UPDATE CLIENTES SET NOMBRE = 'Otro' WHERE idclientes = 77;";
         cerrarConexionesLibres();
         const pid_t hijo = matadoEnUnHijo([&] {
@@ -142,9 +253,29 @@ class PruebaDiarioDeOtroPrograma : public QObject {
             ::kill(::getpid(), SIGKILL);
         });
         QVERIFY(hijo > 0);
-        QVERIFY(QFileInfo(ruta + "-journal").size() > 0);
+        const QString fichero = QFileInfo(ruta).canonicalFilePath();
+        QVERIFY(QFileInfo(fichero + "-journal").size() > 0);
         // The file alone is not the one before the write: pages of the write are in it.
-        QVERIFY(QFileInfo(ruta).size() > QFileInfo(limpia_).size());
+        QVERIFY(QFileInfo(fichero).size() > QFileInfo(limpia_).size());
+    }
+
+    // The name `nombre` with a killed write of another program on the file it names: a copy of
+    // the file made once, with its journal; or, through a link, the file elsewhere, into which a
+    // process of the engine writes by that name and is killed (its journal lies where the
+    // engine put it). The file is `real_`.
+    void poner(const QString& nombre, bool ajeno, bool conUsuarios, Enlace enlace) {
+        if (enlace == Enlace::Ninguno) {
+            real_ = copiar(fijo(ajeno, conUsuarios), nombre);
+            return;
+        }
+        QVERIFY(QDir().mkpath(e_->ruta("lejos/archivo")));
+        real_ = QFileInfo(e_->ruta("lejos/archivo")).canonicalFilePath() + "/" + QFileInfo(nombre).fileName();
+        QVERIFY(QFile::copy(plantillas_.ruta(previo(ajeno, conUsuarios)), real_));
+        enlazar(enlace, nombre, real_);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QFileInfo(nombre).canonicalFilePath(), real_);
+        matarEscritura(nombre, ajeno);
+        QVERIFY(!QFileInfo::exists(QFileInfo(nombre).absoluteFilePath() + "-journal"));
     }
 
     // A copy of a file made once, with its journal, at `destino`.
@@ -166,9 +297,9 @@ class PruebaDiarioDeOtroPrograma : public QObject {
 
     // The first check of the schema of the file at `ruta`, and whether it saw the journal.
     std::optional<bool> vistaConDiario(const QString& ruta) const {
-        const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+        const QString fichero = QFileInfo(ruta).canonicalFilePath();
         for (const Vista& v : vistas_)
-            if (v.ruta == absoluta) return v.conDiario;
+            if (v.ruta == fichero) return v.conDiario;
         return std::nullopt;
     }
 
@@ -205,7 +336,8 @@ private slots:
         espia_ = [this](const QString& ruta) {
             // The stand-in goes while the check runs (and with it this function's captures).
             PruebaDiarioDeOtroPrograma* prueba = this;
-            prueba->vistas_ << Vista{QFileInfo(ruta).absoluteFilePath(), QFileInfo::exists(ruta + "-journal")};
+            const QString fichero = QFileInfo(ruta).canonicalFilePath();
+            prueba->vistas_ << Vista{fichero, QFileInfo::exists(fichero + "-journal")};
             sustituirComprobacionEsquema({});
             const ComprobacionBD c = comprobarBaseDatos(ruta);
             sustituirComprobacionEsquema(prueba->espia_);
@@ -223,14 +355,26 @@ private slots:
     void diario_de_otro_programa_data() {
         QTest::addColumn<Entrada>("entrada");
         QTest::addColumn<bool>("ajeno");  // the journal brings back a trigger of another program
-        for (const Forma& f : kFormas)
-            for (bool ajeno : {false, true})
-                QTest::newRow(qPrintable(QString("%1, %2").arg(f.nombre, ajeno ? "disparador ajeno" : "base sana")))
-                    << f.entrada << ajeno;
+        QTest::addColumn<Enlace>("enlace");
+        // Reached by its own name, and through each kind of link (the name Fichero.INI holds,
+        // the path chosen, the template's name): the engine leaves the journal beside the file the
+        // link points at. (The compaction takes the file an absolute link names before anything
+        // else: that case is the one without a link.)
+        QList<TipoEnlace> enlaces{{Enlace::Ninguno, ""}};
+        enlaces << tiposEnlace();
+        for (const TipoEnlace& enlace : enlaces)
+            for (const Forma& f : kFormas)
+                for (bool ajeno : {false, true}) {
+                    if (f.entrada == Entrada::Compactacion && enlace.enlace == Enlace::Absoluto) continue;
+                    QString fila = QString("%1, %2").arg(f.nombre, ajeno ? "disparador ajeno" : "base sana");
+                    if (enlace.enlace != Enlace::Ninguno) fila += QString(", ") + enlace.nombre;
+                    QTest::newRow(qPrintable(fila)) << f.entrada << ajeno << enlace.enlace;
+                }
     }
     void diario_de_otro_programa() {
         QFETCH(Entrada, entrada);
         QFETCH(bool, ajeno);
+        QFETCH(Enlace, enlace);
         const Forma& forma = *std::find_if(std::begin(kFormas), std::end(kFormas),
                                            [entrada](const Forma& f) { return f.entrada == entrada; });
         const QString fijado = fijo(ajeno, forma.conUsuarios);
@@ -248,7 +392,9 @@ private slots:
         };
         switch (entrada) {
         case Entrada::Arranque: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             Guion g;
             g.aceptarMensajesSinGuion(true);
@@ -267,7 +413,9 @@ private slots:
         }
         case Entrada::InicioSesion:
         case Entrada::ClaveMaestra: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             shell::Ruta_base_datos = ruta;
             EscribirEnIni("Seguridad", "Clave_maestra", clave_, e_->ruta("Fichero.INI"));
@@ -294,8 +442,17 @@ private slots:
             // A session on a sound file; then, the file the same, another program's killed write
             // is found in it.
             ruta = trabajo;
-            QDir().mkpath(QFileInfo(ruta).absolutePath());
-            QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+            real_ = ruta;
+            if (enlace != Enlace::Ninguno) {
+                QVERIFY(QDir().mkpath(e_->ruta("lejos/archivo")));
+                real_ = QFileInfo(e_->ruta("lejos/archivo")).canonicalFilePath() + "/Restaurante.mdb";
+                QVERIFY(QFile::copy(limpiaConUsuarios_, real_));
+                enlazar(enlace, ruta, real_);
+                if (QTest::currentTestFailed()) return;
+            } else {
+                QDir().mkpath(QFileInfo(ruta).absolutePath());
+                QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+            }
             e_->apuntarBaseDatos(ruta);
             {
                 Guion g;
@@ -306,11 +463,14 @@ private slots:
             bdadmin::registrarComandos(MDI::existente());
             cerrarConexionesLibres();
             {
-                QFile f(ruta);
+                QFile f(real_);
                 QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));  // the same file, written again
-                f.write(leerFichero(plantillas_.ruta(fijado)));
+                f.write(leerFichero(plantillas_.ruta(enlace == Enlace::Ninguno ? fijado : previo(ajeno, true))));
             }
-            QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", ruta + "-journal"));
+            if (enlace == Enlace::Ninguno)
+                QVERIFY(QFile::copy(plantillas_.ruta(fijado) + "-journal", ruta + "-journal"));
+            else
+                matarEscritura(ruta, ajeno);  // through the link
             vistas_.clear();
             Guion g;
             g.aceptarMensajesSinGuion(true);
@@ -334,7 +494,9 @@ private slots:
             break;
         }
         case Entrada::Recuperacion: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             e_->apuntarBaseDatos(ruta);
             shell::Ruta_base_datos = ruta;
             QVERIFY(MDI::instancia());
@@ -367,7 +529,9 @@ private slots:
             QDir().mkpath(QFileInfo(trabajo).absolutePath());
             QVERIFY(QFile::copy(limpia_, trabajo));
             abrirProgramaConHerramientas(*e_, trabajo);
-            ruta = copiar(fijado, e_->ruta("otra/Elegida.mdb"));
+            ruta = e_->ruta("otra/Elegida.mdb");
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             {
                 Guion g;
                 MDI::existente()->ejecutarComando("localizar_BD");
@@ -395,7 +559,9 @@ private slots:
             break;
         }
         case Entrada::Importacion: {
-            ruta = copiar(fijado, e_->ruta("Template.dll"));
+            ruta = e_->ruta("Template.dll");
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             const QString nueva = e_->ruta("Nueva.mdb");
             QString error;
             const bool hecha = bdadmin::importarV1(v1_, nueva, ruta, nullptr, &error);
@@ -412,7 +578,9 @@ private slots:
             break;
         }
         case Entrada::Compactacion: {
-            ruta = copiar(fijado, trabajo);
+            ruta = trabajo;
+            poner(ruta, ajeno, forma.conUsuarios, enlace);
+            if (QTest::currentTestFailed()) return;
             const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(ruta);
             if (ajeno) {
                 QVERIFY(!r.correcto);
@@ -426,8 +594,10 @@ private slots:
         cerrarConexionesLibres();
         // The engine undid the killed write, in the check: the file is the one before it, with
         // nothing beside it, and the first check of its schema saw the journal (no connection
-        // of the program undid it unseen).
-        QVERIFY(!QFileInfo::exists(ruta + "-journal"));
+        // of the program undid it unseen). A link stays a link to it.
+        QVERIFY(!QFileInfo::exists(real_ + "-journal"));
+        QCOMPARE(QFileInfo(ruta).canonicalFilePath(), QFileInfo(real_).canonicalFilePath());
+        QCOMPARE(QFileInfo(ruta).isSymLink(), enlace != Enlace::Ninguno);
         QCOMPARE(integridad(ruta), QString("ok"));
         if (entrada != Entrada::Recuperacion || !ajeno) {
             QCOMPARE(contar(ruta, "SELECT count(*) FROM sqlite_master WHERE name = 'relleno'"), 0);
@@ -441,6 +611,59 @@ private slots:
             QVERIFY2(vista, "no check of the schema read the file");
             QVERIFY2(*vista, "a connection of the program undid the killed write before the check saw it");
         }
+    }
+
+    // While another program writes the file in short transactions, the program opens its
+    // connections one after another (to read, and to write), reads, logs in and looks at its
+    // session, on a disk whose answers come late (so that the journal it finds is often that of
+    // a transaction ending at that moment): another program's normal write is never taken for a
+    // half-done one (no refusal, no log-in asked again, no engine's words), and nothing it
+    // committed is undone.
+    void escritura_normal_de_otro_programa() {
+        const QString ruta = e_->ruta("datos/Restaurante.mdb");
+        QVERIFY(QDir().mkpath(QFileInfo(ruta).absolutePath()));
+        QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
+        e_->apuntarBaseDatos(ruta);
+        shell::Ruta_base_datos = ruta;
+        OtroProgramaEscribiendo otro(ruta);
+        QVERIFY(otro.activo());
+        const DiscoLento disco;
+        Guion::exigirTextoEnEspanol(true);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QStringList fallos;
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int vuelta = 0; reloj.elapsed() < 2000; ++vuelta) {
+            try {
+                {
+                    ConexionBD lectura(ruta, true);
+                    for (int i = 0; i < 20; ++i) lectura.valor("SELECT count(*) FROM CLIENTES");
+                }
+                {
+                    ConexionBD escritura(ruta);
+                    escritura.valor("SELECT count(*) FROM PRODUCTOS");
+                }
+                cerrarConexionesLibres();  // each one opened anew
+            } catch (const ErrorBD& e) {
+                fallos << e.texto();
+            }
+            if (vuelta % 20 == 0) {
+                if (InicioSesion::aceptar("luis", "") != InicioSesion::Resultado::Usuario) fallos << "inicio de sesión";
+                if (!acceso::sesionVigente()) fallos << "sesión no vigente";
+            }
+        }
+        const int confirmadas = otro.terminar();
+        Guion::exigirTextoEnEspanol(false);
+        QStringList mensajes;
+        for (const Peticion& p : g.mensajes()) mensajes << p.titulo + ": " + p.texto;
+        QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(" | ")));
+        fallos.removeDuplicates();
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(" | ")));
+        QVERIFY(confirmadas > 0);
+        cerrarConexionesLibres();
+        QVERIFY(!QFileInfo::exists(ruta + "-journal"));
+        QCOMPARE(contar(ruta, "SELECT count(*) FROM CLIENTES WHERE nombre = 'Otro programa'"), confirmadas);
     }
 
     // A half-done write that the engine cannot undo (the file and its folder cannot be written) is

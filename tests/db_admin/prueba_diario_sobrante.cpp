@@ -383,6 +383,16 @@ struct Recorrido {
     int hechas = 0, inactivas = 0, ausentes = 0, vistas = 0;
 };
 
+// The links whose way passes through a folder reached by a link (a relative link, a chain): a
+// link that holds the file's absolute path is the case of the file's own name to every job here,
+// which takes the file such a link names before anything else.
+QList<TipoEnlace> enlacesConCarpeta() {
+    QList<TipoEnlace> r;
+    for (const TipoEnlace& e : tiposEnlace())
+        if (e.enlace != Enlace::Absoluto) r << e;
+    return r;
+}
+
 const Trabajo* trabajo(const QString& nombre) {
     for (const Trabajo& t : trabajos())
         if (nombre == t.nombre) return &t;
@@ -391,14 +401,17 @@ const Trabajo* trabajo(const QString& nombre) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Enlace)
+
 class PruebaDiarioSobrante : public PruebaCopias {
     Q_OBJECT
 
     QString zip_;  // a backup of the working database (the restore's)
     QString v1_;   // an edition-1 database (the import's)
 
-    // Sets up what `t` needs and opens the program on the working database.
-    void preparar(const Trabajo& t) {
+    // Sets up what `t` needs and opens the program on the working database, by its own name or
+    // through a link of kind `enlace` (the file stays at `bd_`).
+    void preparar(const Trabajo& t, Enlace enlace = Enlace::Ninguno) {
         QDir(e_->carpeta()).mkpath("salida");
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
                                         "(1, 1, 'Tarta de queso');"
@@ -409,7 +422,13 @@ class PruebaDiarioSobrante : public PruebaCopias {
         if (QString(t.nombre) == "importar datos") v1_ = crearV1(e_->ruta("Trebalu.mdb"));
         if (QString(t.nombre) == "recuperar copia") zip_ = copiaActual();
         cerrarConexionesLibres();
-        abrirProgramaConHerramientas(*e_, bd_);
+        QString nombre = bd_;
+        if (enlace != Enlace::Ninguno) {
+            nombre = e_->ruta("enlace/Restaurante.mdb");
+            enlazar(enlace, nombre, bd_);
+            if (QTest::currentTestFailed()) return;
+        }
+        abrirProgramaConHerramientas(*e_, nombre);
         programa::registrarComandos(MDI::existente());
     }
 
@@ -704,12 +723,18 @@ private slots:
     void diario_sobrante_en_destino_data() {
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
+        QTest::addColumn<Enlace>("enlace");  // how the program reaches the working database
         for (const Trabajo& t : trabajos()) {
             for (const char* resto : {"diario", "wal", "en uso"}) {
                 // The compaction holds the database while it puts the new file in its place: nobody
                 // else can hold what lies beside it.
                 if (QString(t.nombre) == "compactar" && QString(resto) == "en uso") continue;
-                QTest::addRow("%s, %s", t.nombre, resto) << t.nombre << resto;
+                QTest::addRow("%s, %s", t.nombre, resto) << t.nombre << resto << Enlace::Ninguno;
+                // The jobs that write the working database, reached through a link: what lies
+                // beside the file it points at (where the engine looks) goes.
+                if (QString(t.fichero).isEmpty())
+                    for (const TipoEnlace& e : enlacesConCarpeta())
+                        QTest::addRow("%s, %s, %s", t.nombre, resto, e.nombre) << t.nombre << resto << e.enlace;
             }
         }
         for (const Trabajo& t : trabajos()) {
@@ -718,19 +743,25 @@ private slots:
             if (QString(t.fichero).isEmpty() || QString(t.nombre) == "exportar consulta") continue;
             for (const char* nombre : {"diario de la base en uso", "wal por un enlace a su carpeta",
                                        "memoria de la base de la configuracion"})
-                QTest::addRow("%s, nombre del motor: %s", t.nombre, nombre) << t.nombre << nombre;
+                QTest::addRow("%s, nombre del motor: %s", t.nombre, nombre) << t.nombre << nombre << Enlace::Ninguno;
+            // The journal of the database in use reached through a link lies beside the file the
+            // link points at.
+            for (const TipoEnlace& e : enlacesConCarpeta())
+                QTest::addRow("%s, nombre del motor: diario de la base en uso, %s", t.nombre, e.nombre)
+                    << t.nombre << "diario de la base en uso" << e.enlace;
             // And the working database's own name for a print to a file, whose dialog asks only
             // whether to replace the file there.
             if (QString(t.nombre).startsWith("imprimir") || QString(t.nombre).startsWith("impresora"))
-                QTest::addRow("%s, la base en uso", t.nombre) << t.nombre << "la base en uso";
+                QTest::addRow("%s, la base en uso", t.nombre) << t.nombre << "la base en uso" << Enlace::Ninguno;
         }
     }
     void diario_sobrante_en_destino() {
         QFETCH(QString, trabajo);
         QFETCH(QString, caso);
+        QFETCH(Enlace, enlace);
         const Trabajo* t = ::trabajo(trabajo);
         QVERIFY(t);
-        preparar(*t);
+        preparar(*t, enlace);
         if (QTest::currentTestFailed()) return;
         const QString destino = QString(t->fichero).isEmpty() ? bd_ : e_->ruta(QString("salida/") + t->fichero);
         QByteArray antes = leerFichero(bd_);
