@@ -510,12 +510,21 @@ class PruebaCajasTipo : public QObject {
         Guion g;
         g.aceptarMensajesSinGuion(true);
         const QString previo = cifras[0].leer();
+        const qsizetype mensajes = g.mensajes().size();
         const QString tecleado = teclear(valor);
         const QString fila = QString("%1: %2 tecleado (%3)").arg(donde, valor, tecleado);
         if (tecleado.trimmed().isEmpty()) {
             mal << fila + ": no se pudo teclear";
             descartar(r);
             return Fin::Saltado;
+        }
+        // A cell that refuses what was typed as it is left (a whole number with a separator) says
+        // so and keeps what it showed: nothing of the value reaches the save. (A message that
+        // leaves the value typed in place is a question of the window, and the save goes on.)
+        if (g.mensajes().size() > mensajes && cifras[0].leer() == previo && previo != tecleado) {
+            *aviso = g.mensajes().last().texto;
+            descartar(r);
+            return Fin::Rechazado;
         }
         // What each figure stands for once typed: the kind's reading of its text; for the figure
         // typed, also the number typed, where a box keeps every digit its length takes (a sheet's
