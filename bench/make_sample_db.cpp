@@ -80,7 +80,7 @@ std::string fecha(int diasDesde2015) {
     const int d = doy - (153 * mp + 2) / 5 + 1;
     const int m = mp + (mp < 10 ? 3 : -9);
     if (m <= 2) ++y;
-    char b[16];
+    char b[32];  // room for any int the format may be given
     std::snprintf(b, sizeof b, "%04d-%02d-%02d", y, m, d);
     return b;
 }

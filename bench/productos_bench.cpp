@@ -389,8 +389,8 @@ void BM_Guardar_crudo(benchmark::State& st) {
         c.ejecutar("BEGIN IMMEDIATE");
         {
             crudo::Sentencia u(c.h(), update.c_str());
-            int i = 1;
-            u.texto(i++, f.nombre.toStdString()).real(i++, 12.5).texto(i++, f.unidad.toStdString());
+            u.texto(1, f.nombre.toStdString()).real(2, 12.5).texto(3, f.unidad.toStdString());
+            int i = 4;
             for (int k = 3; k < columnas.size() - 24; ++k) u.texto(i++, "12");
             for (int k = 0; k < 24; ++k) u.entero(i++, f.temporadas[size_t(k)] ? 1 : 0);
             u.entero(i, id);

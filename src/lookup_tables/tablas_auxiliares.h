@@ -41,13 +41,13 @@ struct DefinicionTabla {
     // (classifications and families).
     bool compruebaNombre = false;
     bool nombreEnMayusculas = false;
-    QString vacio, tituloVacio;                            // the empty-name message
-    QString repetidoAlta1, repetidoAlta2, tituloAlta;      // repeated name when adding
-    QString repetidoMod1, repetidoMod2, repetidoMod3, tituloMod;  // repeated name when modifying
+    QString vacio{}, tituloVacio{};                        // the empty-name message
+    QString repetidoAlta1{}, repetidoAlta2{}, tituloAlta{};  // repeated name when adding
+    QString repetidoMod1{}, repetidoMod2{}, repetidoMod3{}, tituloMod{};  // repeated name when modifying
     // Delete check.
     Referencia referencia = Referencia::Ninguna;
-    QString tablaReferencia, campoReferencia, mensajeReferencia;
-    QString condicionReferencia;  // extra SQL condition of a number check (program text)
+    QString tablaReferencia{}, campoReferencia{}, mensajeReferencia{};
+    QString condicionReferencia{};  // extra SQL condition of a number check (program text)
     int bloque = 0;               // width of a classification's or family's block of numbers
     // Numbering of new rows: 0 none; otherwise the step added to the last number.
     int paso = 0;

@@ -333,7 +333,7 @@ void PanelMateriales::Activar_y_desactivar_botones(Uso u) {
     bool elegido = false;
     for (int i = 0; i < elegidosLista_[u]->count(); ++i)
         elegido = elegido || elegidosLista_[u]->item(i)->checkState() == Qt::Checked;
-    for (const QString& b : {"Eliminar_material_", "Modificar_material_", "Bajar_material_"})
+    for (const char* b : {"Eliminar_material_", "Modificar_material_", "Bajar_material_"})
         if (QPushButton* p = botones_.value(b + sufijo)) p->setEnabled(catalogo);
     if (QPushButton* p = botones_.value("Subir_material_" + sufijo)) p->setEnabled(elegido);
 }

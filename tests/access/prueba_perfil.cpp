@@ -211,7 +211,7 @@ private slots:
         insertarUsuario(bd_, "ROSA", QVariant(), derechos);
         acceso::Perfil_administrador();
         cargarUsuario("ROSA");
-        for (const QString& p : {"menu_vino_bodegas", "Menu_consultas", "Menu_productos_test", "Menu_controles",
+        for (const QString& p : QStringList{"menu_vino_bodegas", "Menu_consultas", "Menu_productos_test", "Menu_controles",
                                  "menu_restaurante"})
             QVERIFY2(activo(p) == padresActivos.contains(p), qPrintable(p));
     }

@@ -367,7 +367,7 @@ private slots:
         g.responder("mensaje", Boton::Si);
         w->pulsarBoton("Borrar");
         for (const QString& sql :
-             {"SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7", "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7",
+             QStringList{"SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 7", "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 7",
               "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 7",
               "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 7"})
             QCOMPARE(contar(bd_, sql), 0);

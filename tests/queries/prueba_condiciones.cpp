@@ -286,7 +286,7 @@ private slots:
 
         // The same through the window: a removal asks first.
         Ventana_condiciones* w = fichas();
-        for (const QString& t : {"Caliente", "Frío", "Templado", "Tibio"}) {
+        for (const QString& t : QStringList{"Caliente", "Frío", "Templado", "Tibio"}) {
             Guion s;
             s.responderTexto("Preguntar_ListBox", "Temperatura")
                 .responderTexto("Preguntar_ListBox", "Es igual a")

@@ -513,7 +513,7 @@ private slots:
         QVERIFY(m[3].texto.startsWith("Actualmente hay Controles de raciones con la Ficha de Producción"));
         QCOMPARE(m[1].icono, Icono::Exclamacion);
         for (const QString& sql :
-             {"SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 1", "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 1",
+             QStringList{"SELECT count(*) FROM FICHASPRODUCCION WHERE IDFICHA = 1", "SELECT count(*) FROM FICHASPRODUCTO WHERE idficha = 1",
               "SELECT count(*) FROM FICHASPROELABORACIONES WHERE idficha = 1",
               "SELECT count(*) FROM \"Materiales Restaurante\" WHERE Idficha = 1 AND Banquete = 0",
               "SELECT count(*) FROM menus_fichas WHERE idficha = 1", "SELECT count(*) FROM Carta_fichas WHERE idficha = 1",
