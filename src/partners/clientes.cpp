@@ -316,16 +316,7 @@ void Clientes::cargar_listas() {
 // The record steps
 
 void Clientes::limpiar_pantalla() {
-    for (QWidget* w : orden_) {
-        if (auto* l = qobject_cast<QLineEdit*>(w)) {
-            if (!l->text().isEmpty()) l->clear();
-        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-            if (!p->document()->isEmpty()) p->clear();
-        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-            c->setCurrentIndex(-1);
-            c->setEditText(QString());
-        }
-    }
+    for (QWidget* w : orden_) shell::vaciarCampo(w);
     cabeceraSola(vinos_, 1, "Nombre del Vino");
 }
 

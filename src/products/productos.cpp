@@ -773,14 +773,7 @@ void Productos::limpiarCampo(const QString& control, QWidget* w) {
         static_cast<QLineEdit*>(w)->setText(kEscribaAqui);
         return;
     }
-    if (auto* l = qobject_cast<QLineEdit*>(w)) {
-        if (!l->text().isEmpty()) l->clear();
-    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
-        if (!p->document()->isEmpty()) p->clear();
-    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-        c->setCurrentIndex(-1);
-        c->setEditText(QString());
-    }
+    shell::vaciarCampo(w);
 }
 
 // After a save the tabs of the other categories are empty, as the record shown again has them:

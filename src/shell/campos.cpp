@@ -633,6 +633,17 @@ bool escribirCampo(QWidget* campo, const QString& texto) {
     return false;
 }
 
+void vaciarCampo(QWidget* campo) {
+    if (auto* l = qobject_cast<QLineEdit*>(campo)) {
+        if (!l->text().isEmpty()) l->clear();
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) {
+        if (!p->document()->isEmpty()) p->clear();
+    } else if (auto* c = qobject_cast<QComboBox*>(campo)) {
+        c->setCurrentIndex(-1);
+        c->setEditText(QString());
+    }
+}
+
 void cajaFecha(QLineEdit* caja) {
     if (!caja) return;
     caja->setProperty(kPropiedadFecha, true);

@@ -155,6 +155,9 @@ QString textoCampo(const QWidget* campo);
 // editable and has no such entry, shows the text typed. False for a list without that entry
 // (the caller decides what such a list shows) and for other widgets.
 bool escribirCampo(QWidget* campo, const QString& texto);
+// Empties a data field: a line or multi-line box (left alone, with no change signal, when already
+// empty), a combo box with no entry chosen and no text.
+void vaciarCampo(QWidget* campo);
 
 // A number box is made from the kind of the value it holds (plataforma::TipoValor), by this one
 // maker, whatever the window: the kind brings its keys (a whole number: digits; any other number:

@@ -20,6 +20,8 @@
 // names the boxes it left out because the window says they hold a figure no save writes or no
 // choice of the user reaches them.
 #include "arranque_programa.h"
+#include "camino_widget.h"
+#include "registro_guardable.h"
 #include "cartas/almacen_carta.h"
 #include "cartas/costes_carta.h"
 #include "entorno.h"
@@ -65,17 +67,7 @@ namespace {
 QLineEdit* lineaDe(QWidget* campo) { return lineaDeCampo(campo); }
 QString nombre(const QWidget* w) { return nombreCampo(w); }
 
-// Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
-// page of a tab whose tab is shown (a box on a tab not chosen is reached by choosing it).
-bool alAlcance(const QWidget* w, const QWidget* ventana) {
-    for (; w && w != ventana; w = w->parentWidget()) {
-        if (!w->isHidden()) continue;
-        const auto* paginas = qobject_cast<const QStackedWidget*>(w->parentWidget());
-        const auto* solapas = paginas ? qobject_cast<const QTabWidget*>(paginas->parentWidget()) : nullptr;
-        if (!solapas || !solapas->isTabVisible(solapas->indexOf(const_cast<QWidget*>(w)))) return false;
-    }
-    return w == ventana;
-}
+using pruebas::alAlcance;
 
 // Whether the user reaches box `w` of `ventana` and may type into it.
 bool tecleable(const QWidget* w, const QWidget* ventana) { return alAlcance(w, ventana) && w->isEnabled(); }
@@ -962,18 +954,8 @@ private slots:
             if (n > 0) mal << QString("%1: sin registros que mostrar, %2 cajas y celdas sin teclear").arg(ventana).arg(n);
             cerrar(w);
         } else {
-            // The first record whose save goes through as it stands (a record naming a product that
-            // no longer exists cannot be saved without a new one).
-            bool guardable = false;
-            for (int i = 0; i < 5 && !guardable; ++i) {
-                Guion g;
-                g.aceptarMensajesSinGuion(true);
-                r->pulsarBoton("Guardar");
-                guardable = !r->Fallo_al_guardar();
-                r->establecerModificado(false);
-                if (!guardable) r->Ir_registro_siguiente();
-            }
-            QVERIFY2(guardable, qPrintable(ventana + ": ningún registro se guarda tal como se muestra"));
+            QVERIFY2(pruebas::irARegistroGuardable(r),
+                     qPrintable(ventana + ": ningún registro se guarda tal como se muestra"));
             QList<QWidget*> fuera;
             probarCajas(r, ventana, cajas, mal, &fuera);
             probarCeldas(r, ventana, cajas, mal);

@@ -1,6 +1,8 @@
 #include "camino_widget.h"
 
+#include <QStackedWidget>
 #include <QStringList>
+#include <QTabWidget>
 
 namespace pruebas {
 
@@ -21,6 +23,16 @@ QString camino(const QWidget* w, const QWidget* ventana) {
     }
     partes << hoja;
     return partes.join('/');
+}
+
+bool alAlcance(const QWidget* w, const QWidget* ventana) {
+    for (; w && w != ventana; w = w->parentWidget()) {
+        if (!w->isHidden()) continue;
+        const auto* paginas = qobject_cast<const QStackedWidget*>(w->parentWidget());
+        const auto* solapas = paginas ? qobject_cast<const QTabWidget*>(paginas->parentWidget()) : nullptr;
+        if (!solapas || !solapas->isTabVisible(solapas->indexOf(const_cast<QWidget*>(w)))) return false;
+    }
+    return w == ventana;
 }
 
 }  // namespace pruebas

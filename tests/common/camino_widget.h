@@ -12,6 +12,10 @@ namespace pruebas {
 bool sinNombre(const QObject* o);
 QString camino(const QWidget* w, const QWidget* ventana);
 
+// Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
+// page of a tab whose tab is shown (a box on a tab not chosen is reached by choosing it).
+bool alAlcance(const QWidget* w, const QWidget* ventana);
+
 // The widget of class T at `ruta` in `ventana`, or null.
 template <class T>
 T* buscarEn(QWidget* ventana, const QString& ruta);

@@ -255,6 +255,10 @@ void EntornoPrueba::danarPaginas(const QString& ruta) {
                        .arg(100000 + i)
                        .arg(100000 + i);
     ejecutarSql(ruta, "INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO) VALUES " + valores + ";");
+    danarPaginasFinales(ruta);
+}
+
+void EntornoPrueba::danarPaginasFinales(const QString& ruta) {
     QFile f(ruta);
     QVERIFY(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();

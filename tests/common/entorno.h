@@ -31,6 +31,8 @@ public:
     // of its last pages: the file still opens and its schema reads (page 1 is left alone), but
     // the engine's integrity check fails.
     static void danarPaginas(const QString& ruta);
+    // Writes over the middle of six pages near the end of the file `ruta` (of more than 40 pages).
+    static void danarPaginasFinales(const QString& ruta);
     // Runs SQL on a file as another program would (a connection of its own, let go at once,
     // through the engine's VFS `vfs`, the default one when null), failing the test on error.
     static void ejecutarSql(const QString& ruta, const QString& sql, const char* vfs = nullptr);

@@ -591,17 +591,8 @@ private slots:
                                         "\"Elaboración\", idficha, orden) SELECT 1000 + i, 'Paso ' || i, 'Un paso con "
                                         "un texto largo para llenar páginas', 10, i FROM n;");
         cerrarConexionesLibres();
-        {
-            QFile f(par);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QByteArray bytes = f.readAll();
-            const qsizetype pagina = 4096;
-            QVERIFY(bytes.size() > 40 * pagina);
-            for (qsizetype p = bytes.size() / pagina - 8; p < bytes.size() / pagina - 2; ++p)
-                for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
-            f.seek(0);
-            f.write(bytes);
-        }
+        EntornoPrueba::danarPaginasFinales(par);
+        if (QTest::currentTestFailed()) return;
         const QByteArray antes = leerFichero(destino_);
         const auto m = importarPorLaOrden(par, Boton::Aceptar);
         QCOMPARE(m.size(), 2);

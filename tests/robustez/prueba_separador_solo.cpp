@@ -7,7 +7,12 @@
 // cell and amount prompt of a record window (found by the kind and key rule of each): either key
 // types the decimal separator, so the value is refused with the box's message (or rounded), never
 // read with a thousands point (1 500).
+//
+// The windows are shared out between the programs built from this file (PARTE of PARTES); each
+// walks the commands of its windows once for both checks.
 #include "../dialogs/conductor.h"
+#include "camino_widget.h"
+#include "registro_guardable.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/bd.h"
@@ -155,17 +160,7 @@ bool tomaSeparador(QWidget* campo) {
     return shell::teclaNumerica(QString(separadorMiles()), "1", 1, opcionesDe(campo)).has_value();
 }
 
-// Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
-// page of a tab whose tab is shown.
-bool alAlcance(const QWidget* w, const QWidget* ventana) {
-    for (; w && w != ventana; w = w->parentWidget()) {
-        if (!w->isHidden()) continue;
-        const auto* paginas = qobject_cast<const QStackedWidget*>(w->parentWidget());
-        const auto* solapas = paginas ? qobject_cast<const QTabWidget*>(paginas->parentWidget()) : nullptr;
-        if (!solapas || !solapas->isTabVisible(solapas->indexOf(const_cast<QWidget*>(w)))) return false;
-    }
-    return w == ventana;
-}
+using pruebas::alAlcance;
 
 // The whole file: every value of every column of every table, as text, with how often it comes.
 QHash<QString, int> valoresDelFichero() {
@@ -452,7 +447,7 @@ private slots:
     // separator alone as 0 (the table above), each answer is what 0 gives ("0,00" for a price,
     // "0,000" for a weight) and nothing is said; anywhere else the window says it is no number,
     // and stays open. A prompt of the table that no command of its window raises fails too.
-    void separador_solo_es_cero_data() { filasVentanas(); }
+    void separador_solo_es_cero_data() { filasVentanas(PARTE, PARTES); }
     void separador_solo_es_cero() {
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
@@ -498,7 +493,7 @@ private slots:
     // or taken as the separator read as the decimal one gives, never as a thousands point ("1.500"
     // is never 1 500). The prompts are typed into the library's real window. Entries whose keys drop
     // a separator as any other key (digits only), and those out of the user's reach, are counted.
-    void separador_en_caja_de_enteros_data() { filasVentanas(); }
+    void separador_en_caja_de_enteros_data() { filasVentanas(PARTE, PARTES); }
     void separador_en_caja_de_enteros() {
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
@@ -509,17 +504,8 @@ private slots:
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
         Contestador c;
         if (QPointer<Formulario_registro> r = abrir(v.nombre); r && !r->esNuevo()) {
-            // The first record whose save goes through as it stands.
-            bool guardable = false;
-            for (int i = 0; i < 5 && !guardable; ++i) {
-                Guion g;
-                g.aceptarMensajesSinGuion(true);
-                r->pulsarBoton("Guardar");
-                guardable = !r->Fallo_al_guardar();
-                r->establecerModificado(false);
-                if (!guardable) r->Ir_registro_siguiente();
-            }
-            QVERIFY2(guardable, qPrintable(v.nombre + ": ningún registro se guarda tal como se muestra"));
+            QVERIFY2(pruebas::irARegistroGuardable(r),
+                     qPrintable(v.nombre + ": ningún registro se guarda tal como se muestra"));
             probarCajas(r, v.nombre, cajas, mal);
             probarCeldas(r, v.nombre, celdas, mal);
         }

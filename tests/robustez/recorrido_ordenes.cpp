@@ -417,9 +417,10 @@ Formulario_registro* PruebaOrdenes::abrir(const QString& nombre) {
     return w;
 }
 
-void PruebaOrdenes::filasVentanas() {
+void PruebaOrdenes::filasVentanas(int parte, int partes) {
     QTest::addColumn<int>("fila");
-    for (int i = 0; i < ventanas().size(); ++i) QTest::newRow(qPrintable(ventanas()[i].nombre)) << i;
+    for (int i = 0; i < ventanas().size(); ++i)
+        if (i % partes == parte - 1) QTest::newRow(qPrintable(ventanas()[i].nombre)) << i;
 }
 
 void PruebaOrdenes::initTestCase() {

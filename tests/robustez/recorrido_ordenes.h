@@ -120,8 +120,10 @@ protected:
     void cerrarVentanas(Contestador& c);
     // The record window of registry name `nombre`, opened and loaded.
     registro::Formulario_registro* abrir(const QString& nombre);
-    // A row of test data for each window of the table: "fila", its place in `ventanas()`.
-    static void filasVentanas();
+    // A row of test data for each window of the table: "fila", its place in `ventanas()`. With
+    // `partes`, only the windows of part `parte` (1 to `partes`), for a test built as several
+    // programs that share the windows out.
+    static void filasVentanas(int parte = 1, int partes = 1);
 
 private slots:
     void initTestCase();
