@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace bdadmin {
 
@@ -104,8 +105,18 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
     };
     if (!QFileInfo(origen).isFile()) return fallo(QString("no se encuentra la base de datos '%1'.").arg(origen));
     {
-        Manejador o(origen, SQLITE_OPEN_READONLY);
+        // A handle that may write, for queries only (as a read-only ConexionBD): the journal of
+        // another program's write that is just ending is then judged by the engine under the
+        // file's lock and waited for, where a handle opened only for reading would take it for a
+        // half-done write and fail with the engine's words. A file marked read-only is opened
+        // for reading only, whoever runs the program.
+        struct stat st {};
+        const bool marcadoSoloLectura =
+            ::stat(QFile::encodeName(origen).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+        Manejador o(origen, marcadoSoloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         if (!o.ok()) return fallo(o.error(), "no se ha podido abrir la base de datos.");
+        if (sqlite3_exec(o.h(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fallo(QString::fromUtf8(sqlite3_errmsg(o.h())), "no se ha podido abrir la base de datos.");
         auto rechazo = [&](const plataforma::ErrorBD& x) {
             if (x.codigo() != plataforma::kCodigoErrorSesion) return fallo(x.texto());
             if (error) *error = x.texto();

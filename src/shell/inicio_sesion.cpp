@@ -312,10 +312,16 @@ void Cambiar_usuario() {
         const ComprobacionBD::Estado estado = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
                                                   ? ComprobacionBD::EnUso
                                                   : plataforma::comprobarBaseDatos(shell::Ruta_base_datos).estado;
+        if (estado == ComprobacionBD::Danada) {
+            // As every step that finds a damaged page tells it: its advice is a backup, since no
+            // new try mends it.
+            plataforma::MsgBox(plataforma::conDetalle(plataforma::textoBaseDanada(), e.texto()),
+                               plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                               plataforma::kTituloBaseDanada);
+            return;
+        }
         QString causa = "no se ha podido abrir";
         if (estado == ComprobacionBD::EnUso) causa = "está en uso por otro programa, que la tiene bloqueada";
-        else if (estado == ComprobacionBD::Danada)
-            causa = "está dañada: la comprobación de sus páginas ha encontrado errores";
         else if (estado == ComprobacionBD::EscrituraAMedias)
             causa = "tiene a medias una escritura de otro programa, que no se ha podido deshacer";
         plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + shell::Ruta_base_datos + "') " + causa +

@@ -133,10 +133,9 @@ private slots:
         usuario.responder("mensaje", Boton::Aceptar);
         acceso::Cambiar_usuario();
         QCOMPARE(usuario.pedidas().size(), 1);
-        QCOMPARE(usuario.pedidas().first().titulo, QString("Cambiar de Usuario"));
-        QVERIFY2(usuario.pedidas().first().texto.startsWith(
-                     "La base de datos ('" + bd_ + QString::fromUtf8("') está dañada: ")),
-                 qPrintable(usuario.pedidas().first().texto));
+        // The one text of a damaged database, under its title, as the log-in tells it.
+        QCOMPARE(usuario.pedidas().first().titulo, QString::fromUtf8("Base de datos dañada"));
+        QCOMPARE(usuario.pedidas().first().texto, g.pedidas().first().texto);
         QVERIFY2(usuario.pedidas().first().detalle.contains(detalle), qPrintable(usuario.pedidas().first().detalle));
         cerrarConexionesLibres();
         QCOMPARE(leer(), antes);

@@ -146,8 +146,11 @@ private slots:
             QTest::addRow("lectura de una orden, %s", dano) << "lectura" << dano;
             QTest::addRow("compactar, %s", dano) << "compactar" << dano;
         }
-        // The start-up reads the schema only: it meets a damaged header, never a page of rows.
+        // The start-up reads the schema only, and "Cambiar de Usuario" the users: they meet a
+        // damaged header, never a page of rows.
         QTest::newRow("arranque, cabecera con mas paginas") << "arranque" << "cabecera con mas paginas";
+        QTest::newRow("cambiar de usuario, cabecera con mas paginas") << "cambiar de usuario"
+                                                                      << "cabecera con mas paginas";
     }
     void pagina_danada_un_solo_texto() {
         QFETCH(QString, entrada);
@@ -159,7 +162,7 @@ private slots:
             avisarErrorBD(ErrorBD("database disk image is malformed", QString::number(SQLITE_CORRUPT)));
             referencia = g.mensajes().value(0).texto;
         }
-        if (entrada == "compactar") abrirProgramaConHerramientas(*e_, bd_);
+        if (entrada == "compactar" || entrada == "cambiar de usuario") abrirProgramaConHerramientas(*e_, bd_);
         cerrarConexionesLibres();
         if (dano == "paginas rotas") EntornoPrueba::danarPaginas(bd_);
         else EntornoPrueba::aplicarCambio(bd_, kCabeceraConMasPaginas);
@@ -174,6 +177,9 @@ private slots:
             g.responder("mensaje", Boton::Aceptar);
             e_->apuntarBaseDatos(bd_);
             shell::Main();
+        } else if (entrada == "cambiar de usuario") {
+            g.responder("mensaje", Boton::Aceptar);
+            MDI::existente()->ejecutarComando("Cambiar_usuario");
         } else {
             g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar).responder("mensaje", Boton::Aceptar);
             bdadmin::CompactarBD w(bd_);

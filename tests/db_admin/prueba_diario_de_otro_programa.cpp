@@ -11,7 +11,9 @@
 #include "db_admin/bd_red.h"
 #include "db_admin/comandos_bd.h"
 #include "db_admin/compactar.h"
+#include "db_admin/copia_seguridad.h"
 #include "db_admin/importar_v1.h"
+#include "db_admin/nueva_bd.h"
 #include "escritor_jet.h"
 #include "platform/esquema.h"
 #include "platform/ini.h"
@@ -63,6 +65,8 @@ const Forma kFormas[] = {
 
 const char* const kDisparador = "el disparador «ajeno» de la tabla PRODUCTOS";
 const char* const kClaveMaestra = "tresmelund";
+// What another program writing the file has committed.
+const char* const kDelOtroPrograma = "SELECT count(*) FROM PROVEEDORES WHERE PROVEEDOR = 'Otro programa'";
 
 // The number of rows `sql` counts in the file at `ruta`, read by a plain connection of the
 // engine's (-1 when it cannot be read).
@@ -99,7 +103,7 @@ void sinDerechoDeEscritura(const std::function<void()>& orden) {
 
 // Another program writing the file now, in a loop of short transactions a moment apart (another
 // copy of the program, or any program of the engine), one of every two rolled back: its journal
-// comes and goes beside the file. A second process, stopped with the object, which tells how many of its
+// comes and goes beside the file. It adds suppliers (kept by a new database made from the file). A second process, stopped with the object, which tells how many of its
 // transactions it committed.
 class OtroProgramaEscribiendo {
 public:
@@ -120,7 +124,7 @@ public:
                 pollfd p{parar[0], POLLIN, 0};
                 if (::poll(&p, 1, 0) != 0) break;
                 const bool confirmar = i % 2 == 0;
-                if (sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO CLIENTES (nombre) VALUES ('Otro programa');", nullptr,
+                if (sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO PROVEEDORES (PROVEEDOR) VALUES ('Otro programa');", nullptr,
                                  nullptr, nullptr) != SQLITE_OK ||
                     sqlite3_exec(h, confirmar ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
                     ::_exit(2);
@@ -618,8 +622,17 @@ private slots:
     // session, on a disk whose answers come late (so that the journal it finds is often that of
     // a transaction ending at that moment): another program's normal write is never taken for a
     // half-done one (no refusal, no log-in asked again, no engine's words), and nothing it
-    // committed is undone.
+    // committed is undone. The same for each job that copies the whole file (the backup, a new
+    // database), made again and again: each copy is whole and holds a state the file had while
+    // it was made (between what the other program had committed before it and after it).
+    void escritura_normal_de_otro_programa_data() {
+        QTest::addColumn<QString>("trabajo");
+        QTest::newRow("conexiones e inicios de sesion") << "conexiones";
+        QTest::newRow("copia de seguridad") << "copia de seguridad";
+        QTest::newRow("nueva base de datos") << "nueva base de datos";
+    }
     void escritura_normal_de_otro_programa() {
+        QFETCH(QString, trabajo);
         const QString ruta = e_->ruta("datos/Restaurante.mdb");
         QVERIFY(QDir().mkpath(QFileInfo(ruta).absolutePath()));
         QVERIFY(QFile::copy(limpiaConUsuarios_, ruta));
@@ -632,17 +645,50 @@ private slots:
         Guion g;
         g.aceptarMensajesSinGuion(true);
         QStringList fallos;
+        // What the other program has committed by now, as a connection of the program reads it.
+        auto delOtro = [&ruta] { return ConexionBD(ruta, true).valor(kDelOtroPrograma).toInt(); };
+        // The job's copy, made at `copia`: false with the job's message when it failed.
+        auto copiar = [&](const QString& copia, QString* error) {
+            if (trabajo == "nueva base de datos") return bdadmin::crearNuevaBaseDatos(ruta, copia, error);
+            const QString zip = e_->ruta("copia.zip");
+            const bdadmin::ResultadoCopia r = bdadmin::crearCopiaSeguridad(ruta, zip);
+            *error = r.detalle;
+            if (r.estado != bdadmin::ResultadoCopia::Correcto) return false;
+            QFile f(copia);
+            return f.open(QIODevice::WriteOnly) && f.write(leerZip(zip).datos.value(0)) > 0;
+        };
         QElapsedTimer reloj;
         reloj.start();
+        int copias = 0;
         for (int vuelta = 0; reloj.elapsed() < 2000; ++vuelta) {
             try {
-                {
-                    ConexionBD lectura(ruta, true);
-                    for (int i = 0; i < 20; ++i) lectura.valor("SELECT count(*) FROM CLIENTES");
-                }
-                {
-                    ConexionBD escritura(ruta);
-                    escritura.valor("SELECT count(*) FROM PRODUCTOS");
+                if (trabajo == "conexiones") {
+                    {
+                        ConexionBD lectura(ruta, true);
+                        for (int i = 0; i < 20; ++i) lectura.valor("SELECT count(*) FROM CLIENTES");
+                    }
+                    {
+                        ConexionBD escritura(ruta);
+                        escritura.valor("SELECT count(*) FROM PRODUCTOS");
+                    }
+                } else {
+                    const QString copia = e_->ruta(QString("copia%1.mdb").arg(vuelta));
+                    const int antes = delOtro();
+                    QString error;
+                    const bool hecha = copiar(copia, &error);
+                    const int despues = delOtro();
+                    if (!hecha) {
+                        fallos << error;
+                    } else {
+                        ++copias;
+                        const int copiadas = contar(copia, kDelOtroPrograma);
+                        if (integridad(copia) != "ok" || copiadas < antes || copiadas > despues)
+                            fallos << QString("una copia con %1 de lo confirmado, que era %2 antes y %3 después")
+                                          .arg(copiadas)
+                                          .arg(antes)
+                                          .arg(despues);
+                    }
+                    QFile::remove(copia);
                 }
                 cerrarConexionesLibres();  // each one opened anew
             } catch (const ErrorBD& e) {
@@ -660,10 +706,11 @@ private slots:
         QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(" | ")));
         fallos.removeDuplicates();
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(" | ")));
+        QVERIFY(trabajo == "conexiones" || copias > 0);
         QVERIFY(confirmadas > 0);
         cerrarConexionesLibres();
         QVERIFY(!QFileInfo::exists(ruta + "-journal"));
-        QCOMPARE(contar(ruta, "SELECT count(*) FROM CLIENTES WHERE nombre = 'Otro programa'"), confirmadas);
+        QCOMPARE(contar(ruta, kDelOtroPrograma), confirmadas);
     }
 
     // A half-done write that the engine cannot undo (the file and its folder cannot be written) is
