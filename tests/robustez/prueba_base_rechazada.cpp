@@ -6,6 +6,7 @@
 // master log-in when the file has users). Then every command of every window the main window
 // registers is tried, found on the window itself, each after typing into the record: none writes
 // into the file, prints from it or exports it.
+#include "abrir_ventana.h"
 #include "apoyo_bd.h"
 #include "recorrido_ordenes.h"
 #include "entorno.h"
@@ -27,7 +28,6 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <csignal>
 #include <cstring>
 #include <sodium.h>
@@ -93,20 +93,6 @@ QStringList vistasPrevias() {
 class PruebaBaseRechazada : public recorrido::PruebaOrdenes {
     Q_OBJECT
 
-    // The window registered as `nombre`, opened from the main window and loaded at once.
-    QWidget* abrirVentana(const QString& nombre) {
-        QWidget* w = shell::MDI::existente()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<Formulario_registro*>(w)) r->Timer1_Timer();
-        else if (w)
-            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
-                if (t->isActive() && t->isSingleShot()) {
-                    t->stop();
-                    QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection);
-                }
-        QCoreApplication::processEvents();
-        return w;
-    }
-
     // What another program does to the working file.
     void sucesoAjeno(const QString& suceso) {
         cerrarConexionesLibres();
@@ -170,7 +156,7 @@ private slots:
             shell::Iniciar_de_nuevo();
             QVERIFY(c.mensajes().isEmpty());
         }
-        QPointer<QWidget> w = abrirVentana(ventana);
+        QPointer<QWidget> w = pruebas::abrirRegistrada(ventana);
         QVERIFY2(w, "la ventana no se abre");
 
         // The next command finds what happened and the start-up refuses the file.
@@ -202,7 +188,7 @@ private slots:
             if (!solo.isEmpty() && !id.contains(solo)) continue;
             if (reabrir || !w || shell::MDI::existente()->area()->subWindowList().size() > 1) {
                 cerrarVentanas(c);
-                w = abrirVentana(ventana);
+                w = pruebas::abrirRegistrada(ventana);
                 QVERIFY(w);
                 reabrir = false;
             }
