@@ -4,12 +4,14 @@
 // (USUARIOS 1 or 0); one test program for each, built from this file with SUCESO and USUARIOS.
 // The next command's check finds it, the start-up judges the file and refuses it (after the
 // master log-in when the file has users). Then every command of every window the main window
-// registers is tried, found on the window itself, each after typing into the record: none writes
-// into the file, prints from it or exports it.
+// registers is tried, found on the window itself (a record window's by the command walk's finder,
+// another's by the gestures of tests/common/gestos_ventana.h), each after typing into the record:
+// none writes into the file, prints from it or exports it.
 #include "abrir_ventana.h"
 #include "apoyo_bd.h"
 #include "recorrido_ordenes.h"
 #include "entorno.h"
+#include "gestos_ventana.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/informes/vista_previa.h"
@@ -175,8 +177,13 @@ private slots:
         const QString salida = entorno_->ruta("salida");
         QDir().mkpath(salida);
         c.salida = salida;
-        QStringList ordenes = recorrido::ordenesConSolapas(w);
-        QStringList fallos;
+        // A record window's commands as the command walk finds them; another window's gestures,
+        // those of the commands it declares and every one found on its tabs (gestos_ventana.h).
+        const bool registro = qobject_cast<Formulario_registro*>(w.data());
+        QStringList fallos, sinGesto;
+        gestos::Pasadas pasadas;
+        QStringList ordenes = registro ? recorrido::ordenesConSolapas(w) : gestos::deLaVentana(w, sinGesto, pasadas);
+        for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
         int rechazadas = 0, ausentes = 0;
         bool reabrir = false;
         const QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
@@ -201,10 +208,15 @@ private slots:
             try {
                 if (cerrar) {
                     w->parentWidget()->close();
-                } else {
+                } else if (registro) {
                     QStringList emergentes;
                     hecha = recorrido::ejecutar(w, orden, &emergentes);
                     recorrido::anadirEmergentes(ordenes, id, emergentes);
+                } else {
+                    const gestos::Resultado r = gestos::ejecutar(w, orden);
+                    if (r.desconocido()) fallos << id + ": la prueba no sabe hacer el gesto";
+                    hecha = r.hecho;
+                    gestos::anadirEmergentes(ordenes, id);
                 }
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
@@ -231,8 +243,9 @@ private slots:
                     qInfo("%s    %s: %s: %s", qPrintable(id), qPrintable(m.tipo), qPrintable(m.titulo),
                           qPrintable(m.texto.left(150)));
         }
-        qInfo("%s: %d órdenes, %d rechazadas por la base de datos rechazada, %d ya no estaban en la ventana",
-              qPrintable(ventana), int(ordenes.size()) + 1, rechazadas, ausentes);
+        qInfo("%s: %d órdenes, %d rechazadas por la base de datos rechazada, %d ya no estaban en la ventana%s",
+              qPrintable(ventana), int(ordenes.size()) + 1, rechazadas, ausentes,
+              registro ? "" : qPrintable("; órdenes declaradas fuera de alcance: " + gestos::resumen(pasadas)));
         for (const QString& f : fallos) qWarning("%s", qPrintable(ventana + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " órdenes fallan (arriba)"));
         // A record window has commands that write: at least one met the refusal.
