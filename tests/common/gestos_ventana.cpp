@@ -23,6 +23,7 @@
 namespace gestos {
 namespace {
 
+using pruebas::buscarEn;
 using pruebas::camino;
 
 const QString kNoEsta = "no está";
@@ -162,11 +163,6 @@ QString solapaDe(QWidget* x, QWidget* w) {
             if (i >= 0 && i != s->currentIndex()) return QString("en:%1:%2|").arg(camino(s, w)).arg(i);
         }
     return QString();
-}
-
-template <class T>
-T* buscar(QWidget* ventana, const QString& ruta) {
-    return pruebas::buscarEn<T>(ventana, ruta);
 }
 
 QMenu* menuAbierto() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
@@ -362,7 +358,7 @@ bool elegirSolapa(QWidget* w, QString& id) {
     const int barra = int(id.indexOf('|'));
     const QStringList p = id.left(barra).split(':');
     id = id.mid(barra + 1);
-    QTabWidget* s = buscar<QTabWidget>(w, p.value(1));
+    QTabWidget* s = buscarEn<QTabWidget>(w, p.value(1));
     const int i = p.value(2).toInt();
     if (!s || i >= s->count() || !s->isTabEnabled(i)) return false;
     s->setCurrentIndex(i);
@@ -397,9 +393,9 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         // From a toolbar's keys, or from the menu of a tool button of the window.
         const QStringList p = resto.split('|');
         QList<QAction*> acciones;
-        if (auto* barra = buscar<QToolBar>(w, p.value(0))) {
+        if (auto* barra = buscarEn<QToolBar>(w, p.value(0))) {
             acciones = barra->actions();
-        } else if (auto* b = buscar<QToolButton>(w, p.value(0)); b && b->menu()) {
+        } else if (auto* b = buscarEn<QToolButton>(w, p.value(0)); b && b->menu()) {
             if (!b->isEnabled() || !b->isVisibleTo(w)) return no(kDesplegableDesactivado);
             acciones = b->menu()->actions();
         } else {
@@ -414,7 +410,7 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         return hecho();
     }
     if (tipo == "boton") {
-        QAbstractButton* b = buscar<QAbstractButton>(w, resto);
+        QAbstractButton* b = buscarEn<QAbstractButton>(w, resto);
         if (!b) return no(kNoEsta);
         if (!b->isEnabled() || !b->isVisibleTo(w)) return no(kDesactivado);
         b->click();
@@ -422,7 +418,7 @@ Resultado ejecutar(QWidget* w, const QString& id) {
     }
     const QStringList p = resto.split(':');
     if (tipo == "clic" || tipo == "doble") {
-        QAbstractItemView* v = buscar<QAbstractItemView>(w, p.value(0));
+        QAbstractItemView* v = buscarEn<QAbstractItemView>(w, p.value(0));
         const QModelIndex i = v && v->model() ? v->model()->index(p.value(1).toInt(), p.value(2).toInt(), v->rootIndex())
                                               : QModelIndex();
         if (!i.isValid()) return no(kNoEsta);
@@ -433,7 +429,7 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         return hecho();
     }
     if (tipo == "marca") {
-        QListWidget* l = buscar<QListWidget>(w, p.value(0));
+        QListWidget* l = buscarEn<QListWidget>(w, p.value(0));
         const int i = p.value(1).toInt();
         if (!l || i >= l->count()) return no(kNoEsta);
         QListWidgetItem* it = l->item(i);
@@ -441,7 +437,7 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         return hecho();
     }
     if (tipo == "lista") {
-        QComboBox* b = buscar<QComboBox>(w, p.value(0));
+        QComboBox* b = buscarEn<QComboBox>(w, p.value(0));
         const int i = p.value(1).toInt();
         if (!b || i >= b->count()) return no(kNoEsta);
         if (!b->isEnabled()) return no(kDesactivado);
@@ -451,7 +447,7 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         return hecho();
     }
     if (tipo == "solapa") {
-        QTabWidget* s = buscar<QTabWidget>(w, p.value(0));
+        QTabWidget* s = buscarEn<QTabWidget>(w, p.value(0));
         const int i = p.value(1).toInt();
         if (!s || i >= s->count()) return no(kNoEsta);
         if (!s->isTabEnabled(i)) return no(kDesactivado);
@@ -460,14 +456,14 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         return hecho();
     }
     if (tipo == "salir") {
-        QLineEdit* e = buscar<QLineEdit>(w, p.value(0));
+        QLineEdit* e = buscarEn<QLineEdit>(w, p.value(0));
         if (!e) return no(kNoEsta);
         if (!e->isEnabled()) return no(kDesactivado);
         emit e->editingFinished();
         return hecho();
     }
     if (tipo == "doble-clic") {
-        QWidget* x = buscar<QWidget>(w, resto);
+        QWidget* x = buscarEn<QWidget>(w, resto);
         if (!x) return no(kNoEsta);
         if (!x->isVisibleTo(w)) return no("oculto");
         pulsar(x, x->rect().center(), true);
