@@ -4,12 +4,13 @@
 // user runs it, with what another database's engine left beside that name, and with the engine's
 // own names of the program's databases as the name. The jobs are found by running every command
 // of the main window, of every window it registers and of every print preview they open.
+#include "abrir_ventana.h"
 #include "apoyo_copias.h"
-#include "camino_widget.h"
 #include "db_admin/bd_importar.h"
 #include "db_admin/comandos_bd.h"
 #include "db_admin/compactar.h"
 #include "escritor_jet.h"
+#include "gestos_ventana.h"
 #include "platform/ejecutar.h"
 #include "platform/ini.h"
 #include "platform/informes/pagina.h"
@@ -25,25 +26,15 @@
 #include "ventanas_programa.h"
 #include "yield_tests/test_rendimiento.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QMap>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabBar>
-#include <QTableWidget>
-#include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 #include <csignal>
 #include <optional>
 #include <sqlite3.h>
@@ -285,102 +276,15 @@ private:
     Interlocutor* anterior_;
 };
 
-// ---- The commands of a window, found on it as the user finds them: its toolbar keys and the
-// entries of their drop-down menus, the entries of a button's menu, its buttons (not the ticks of
-// the data) and the double clicks on the first rows of its grids. Each is named by where it lies,
-// so that it is found again on the window opened anew: "accion:<toolbar>|<key>",
-// "entrada:<toolbar>|<key>|<entry>", "menu:<button>|<entry>", "boton:<button>",
-// "doble:<grid>:<row>:<column>".
-
-QString nombreAccion(const QAction* a) { return a->objectName().isEmpty() ? a->text() : a->objectName(); }
-
-QAction* accionDe(const QList<QAction*>& acciones, const QString& nombre) {
-    for (QAction* a : acciones)
-        if (!a->isSeparator() && nombreAccion(a) == nombre) return a;
-    return nullptr;
-}
-
-QStringList ordenesDe(QWidget* w) {
-    QStringList r;
-    auto entradas = [&r](const QMenu* m, const QString& id) {
-        for (QAction* e : m->actions())
-            if (!e->isSeparator() && !e->menu()) r << id + "|" + nombreAccion(e);
-    };
-    for (QToolBar* barra : w->findChildren<QToolBar*>()) {
-        if (!barra->isVisibleTo(w)) continue;
-        for (QAction* a : barra->actions()) {
-            if (a->isSeparator() || !a->isVisible()) continue;
-            const QString id = pruebas::camino(barra, w) + "|" + nombreAccion(a);
-            if (a->menu()) entradas(a->menu(), "entrada:" + id);
-            else r << "accion:" + id;
-        }
-    }
-    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
-        if (!b->isVisibleTo(w) || qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) continue;
-        if (qobject_cast<QToolBar*>(b->parentWidget()) || qobject_cast<QTabBar*>(b->parentWidget())) continue;
-        auto* t = qobject_cast<QToolButton*>(b);
-        if (t && t->menu()) entradas(t->menu(), "menu:" + pruebas::camino(b, w));
-        else r << "boton:" + pruebas::camino(b, w);
-    }
-    for (QTableWidget* g : w->findChildren<QTableWidget*>()) {
-        if (!g->isVisibleTo(w)) continue;
-        for (int f = 0; f < std::min(g->rowCount(), 3); ++f)
-            for (int c = 0; c < g->columnCount(); ++c)
-                if (!g->isColumnHidden(c) && !g->isRowHidden(f))
-                    r << QString("doble:%1:%2:%3").arg(pruebas::camino(g, w)).arg(f).arg(c);
-    }
-    return r;
-}
-
-// Runs the command `id` on the window: Hecha, or why not (disabled now, or no longer there).
-enum class Ejecucion { Hecha, Inactiva, Ausente };
-Ejecucion ejecutarOrden(QWidget* w, const QString& id) {
-    const QString tipo = id.section(':', 0, 0), resto = id.section(':', 1);
-    if (tipo == "accion" || tipo == "entrada" || tipo == "menu") {
-        const QStringList p = resto.split('|');
-        QAction* a = nullptr;
-        if (tipo == "menu") {
-            auto* b = pruebas::buscarEn<QToolButton>(w, p.value(0));
-            if (!b || !b->menu()) return Ejecucion::Ausente;
-            if (!b->isEnabled() || !b->isVisibleTo(w)) return Ejecucion::Inactiva;
-            a = accionDe(b->menu()->actions(), p.value(1));
-        } else if (auto* barra = pruebas::buscarEn<QToolBar>(w, p.value(0))) {
-            a = accionDe(barra->actions(), p.value(1));
-            if (a && tipo == "entrada") {
-                if (!a->isEnabled()) return Ejecucion::Inactiva;
-                a = a->menu() ? accionDe(a->menu()->actions(), p.value(2)) : nullptr;
-            }
-        }
-        if (!a) return Ejecucion::Ausente;
-        if (!a->isEnabled() || !a->isVisible()) return Ejecucion::Inactiva;
-        a->trigger();
-        return Ejecucion::Hecha;
-    }
-    if (tipo == "boton") {
-        QAbstractButton* b = pruebas::buscarEn<QAbstractButton>(w, resto);
-        if (!b) return Ejecucion::Ausente;
-        if (!b->isEnabled() || !b->isVisibleTo(w)) return Ejecucion::Inactiva;
-        b->click();
-        return Ejecucion::Hecha;
-    }
-    if (tipo == "doble") {
-        const QStringList p = resto.split(':');
-        QTableWidget* g = pruebas::buscarEn<QTableWidget>(w, p.value(0));
-        const int f = p.value(1).toInt(), c = p.value(2).toInt();
-        if (!g || f >= g->rowCount() || c >= g->columnCount()) return Ejecucion::Ausente;
-        if (!g->isEnabled() || !g->isVisibleTo(w)) return Ejecucion::Inactiva;
-        g->setCurrentCell(f, c);
-        emit g->cellDoubleClicked(f, c);
-        return Ejecucion::Hecha;
-    }
-    return Ejecucion::Ausente;
-}
-
-// What a walk over commands found: for each command that asked for a file to write (where it
-// lies), the titles of the dialogs it asked; and how many commands it ran, and passed over.
+// What a walk over the gestures of windows found: for each gesture that asked for a file to
+// write (where it lies), the titles of the dialogs it asked; how many gestures it made and print
+// previews it walked, and what it passed over (gestos::Pasadas, by reason); and what it could
+// not walk (a declared command without a gesture it knows, a gesture it does not know how to make).
 struct Recorrido {
     QMap<QString, QStringList> preguntan;
-    int hechas = 0, inactivas = 0, ausentes = 0, vistas = 0;
+    int hechas = 0, vistas = 0;
+    gestos::Pasadas pasadas;
+    QStringList fallos;
 };
 
 // The links whose way passes through a folder reached by a link (a relative link, a chain): a
@@ -489,7 +393,7 @@ class PruebaDiarioSobrante : public PruebaCopias {
                 mdi->ejecutarComando("cambimp");
             }
             mdi->ejecutarComando("consulta_clientes");
-            auto* w = qobject_cast<consultas::Consulta_predefinida*>(cargar(mdi->primeraVentanaHija()));
+            auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
             [&] { QVERIFY(w); }();
             if (!w) return {};
             w->Consulta()->setCurrentText("Todos los Clientes");
@@ -569,55 +473,56 @@ class PruebaDiarioSobrante : public PruebaCopias {
         cerrarConexionesLibres();
     }
 
-    // The first load of the window `w` at once, not 200 ms after it opened.
-    static QWidget* cargar(QWidget* w) {
-        if (w)
-            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
-                if (t->isActive() && t->isSingleShot()) {
-                    t->stop();
-                    QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection);
-                }
-        QCoreApplication::processEvents();
-        return w;
-    }
-
     // The registered window `nombre`, opened from the main window and loaded.
     static QWidget* abrirVentana(const QString& nombre) {
         UsuarioQueSigue u;
-        return cargar(MDI::existente()->abrirVentana(nombre));
+        return pruebas::abrirRegistrada(nombre);
     }
 
-    // Every command of the window `w`, one after the other on the window as the commands before
-    // left it (opened anew by `abrir` once a command closed it; a print preview is walked as it
-    // is): the dialogs each asked, counted in `r`, named "<donde> <command>". With `vistas`, the
-    // commands of every print preview a command opened are walked too, and whatever else it
-    // opened is closed.
+    // Every gesture of the window `w` (those of the commands it declares, then every other one
+    // found on its tabs, with the pop-up entries they open: gestos::deLaVentana), one after the
+    // other on the window as the gestures before left it (opened anew by `abrir` once one closed
+    // it; a print preview is walked as it is): the dialogs each asked, counted in `r`, named
+    // "<donde> <gesture>". With `vistas`, the gestures of every print preview a gesture opened
+    // are walked too, and whatever else it opened is closed.
     static void recorrerOrdenes(QWidget* w, const QString& donde, Recorrido& r, const std::function<QWidget*()>& abrir,
                                 bool vistas) {
         QPointer<QWidget> v = w;
-        for (const QString& id : ordenesDe(w)) {
+        QStringList sinGesto, ids;
+        {
+            UsuarioQueSigue u;
+            ids = gestos::deLaVentana(w, sinGesto, r.pasadas);
+        }
+        for (const QString& o : sinGesto) r.fallos << donde + ": la orden declarada «" + o + "» no tiene gesto";
+        for (int n = 0; n < ids.size(); ++n) {
+            const QString id = ids[n];
             if (!v && abrir) {
                 cerrarVentanas();
                 v = abrir();
             }
             if (!v) {
-                ++r.ausentes;
+                ++r.pasadas["su ventana ya no está"];
                 continue;
             }
             QStringList ficheros;
-            Ejecucion e;
+            gestos::Resultado e;
             {
                 UsuarioQueSigue u;
-                e = ejecutarOrden(v, id);
+                QString g = id;
+                e = gestos::elegirSolapa(v, g) ? gestos::ejecutar(v, g) : gestos::Resultado{false, "su solapa no está"};
                 QCoreApplication::processEvents();
-                while (QWidget* p = QApplication::activePopupWidget()) p->close();
+                gestos::anadirEmergentes(ids, id);
+                gestos::cerrarMenus();
                 ficheros = u.ficheros;
             }
             if (!ficheros.isEmpty()) r.preguntan[donde + " " + id] = ficheros;
-            if (e == Ejecucion::Hecha) ++r.hechas;
-            else if (e == Ejecucion::Inactiva) ++r.inactivas;
-            else ++r.ausentes;
-            if (e != Ejecucion::Hecha || !vistas) continue;
+            if (e.desconocido()) r.fallos << donde + " " + id + ": la prueba no sabe hacer el gesto";
+            if (!e.hecho) {
+                ++r.pasadas[e.motivo];
+                continue;
+            }
+            ++r.hechas;
+            if (!vistas) continue;
             recorrerVistas(donde + " " + id, r);
             cerrarVentanas(v);
         }
@@ -656,6 +561,7 @@ private slots:
         establecerAbridor([](const QUrl&) { return true; });
         shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
         MDI* mdi = MDI::existente();
+        mdi->show();  // as the user sees it: the mouse's gestures reach the cells shown
         Recorrido r;
         for (const QString& orden : mdi->comandos()) {
             if (orden == "fin") continue;
@@ -681,13 +587,14 @@ private slots:
             cerrarVentanas();
             QVERIFY2(MDI::existente(), qPrintable(nombre));
         }
-        qInfo("%d órdenes de la ventana principal; %d ventanas registradas, %d órdenes hechas en ellas y en %d vistas "
-              "previas, %d inactivas, %d que ya no estaban",
-              principal, int(ventanas.size()), r.hechas - principal, r.vistas, r.inactivas, r.ausentes);
+        qInfo("%d órdenes de la ventana principal; %d ventanas registradas, %d gestos hechos en ellas y en %d vistas "
+              "previas; pasados por alto: %s",
+              principal, int(ventanas.size()), r.hechas - principal, r.vistas, qPrintable(gestos::resumen(r.pasadas)));
         if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
             for (auto it = r.preguntan.cbegin(); it != r.preguntan.cend(); ++it)
                 qInfo("%s: %s", qPrintable(it.key()), qPrintable(it.value().join(", ")));
         QVERIFY2(sinAbrir.isEmpty(), qPrintable("Ventanas que no se abren: " + sinAbrir.join(", ")));
+        QVERIFY2(r.fallos.isEmpty(), qPrintable(r.fallos.join("\n")));
         QVERIFY(r.vistas > 0);
 
         QStringList titulos = kSinEscritura, pedidos, sinTrabajo;

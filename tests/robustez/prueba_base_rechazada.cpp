@@ -4,11 +4,14 @@
 // (USUARIOS 1 or 0); one test program for each, built from this file with SUCESO and USUARIOS.
 // The next command's check finds it, the start-up judges the file and refuses it (after the
 // master log-in when the file has users). Then every command of every window the main window
-// registers is tried, found on the window itself, each after typing into the record: none writes
-// into the file, prints from it or exports it.
+// registers is tried, found on the window itself (a record window's by the command walk's finder,
+// another's by the gestures of tests/common/gestos_ventana.h), each after typing into the record:
+// none writes into the file, prints from it or exports it.
+#include "abrir_ventana.h"
 #include "apoyo_bd.h"
 #include "recorrido_ordenes.h"
 #include "entorno.h"
+#include "gestos_ventana.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/informes/vista_previa.h"
@@ -27,7 +30,6 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <csignal>
 #include <cstring>
 #include <sodium.h>
@@ -93,20 +95,6 @@ QStringList vistasPrevias() {
 class PruebaBaseRechazada : public recorrido::PruebaOrdenes {
     Q_OBJECT
 
-    // The window registered as `nombre`, opened from the main window and loaded at once.
-    QWidget* abrirVentana(const QString& nombre) {
-        QWidget* w = shell::MDI::existente()->abrirVentana(nombre);
-        if (auto* r = qobject_cast<Formulario_registro*>(w)) r->Timer1_Timer();
-        else if (w)
-            for (QTimer* t : w->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
-                if (t->isActive() && t->isSingleShot()) {
-                    t->stop();
-                    QMetaObject::invokeMethod(t, "timeout", Qt::DirectConnection);
-                }
-        QCoreApplication::processEvents();
-        return w;
-    }
-
     // What another program does to the working file.
     void sucesoAjeno(const QString& suceso) {
         cerrarConexionesLibres();
@@ -170,7 +158,7 @@ private slots:
             shell::Iniciar_de_nuevo();
             QVERIFY(c.mensajes().isEmpty());
         }
-        QPointer<QWidget> w = abrirVentana(ventana);
+        QPointer<QWidget> w = pruebas::abrirRegistrada(ventana);
         QVERIFY2(w, "la ventana no se abre");
 
         // The next command finds what happened and the start-up refuses the file.
@@ -189,8 +177,13 @@ private slots:
         const QString salida = entorno_->ruta("salida");
         QDir().mkpath(salida);
         c.salida = salida;
-        QStringList ordenes = recorrido::ordenesConSolapas(w);
-        QStringList fallos;
+        // A record window's commands as the command walk finds them; another window's gestures,
+        // those of the commands it declares and every one found on its tabs (gestos_ventana.h).
+        const bool registro = qobject_cast<Formulario_registro*>(w.data());
+        QStringList fallos, sinGesto;
+        gestos::Pasadas pasadas;
+        QStringList ordenes = registro ? recorrido::ordenesConSolapas(w) : gestos::deLaVentana(w, sinGesto, pasadas);
+        for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
         int rechazadas = 0, ausentes = 0;
         bool reabrir = false;
         const QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
@@ -202,7 +195,7 @@ private slots:
             if (!solo.isEmpty() && !id.contains(solo)) continue;
             if (reabrir || !w || shell::MDI::existente()->area()->subWindowList().size() > 1) {
                 cerrarVentanas(c);
-                w = abrirVentana(ventana);
+                w = pruebas::abrirRegistrada(ventana);
                 QVERIFY(w);
                 reabrir = false;
             }
@@ -215,10 +208,15 @@ private slots:
             try {
                 if (cerrar) {
                     w->parentWidget()->close();
-                } else {
+                } else if (registro) {
                     QStringList emergentes;
                     hecha = recorrido::ejecutar(w, orden, &emergentes);
                     recorrido::anadirEmergentes(ordenes, id, emergentes);
+                } else {
+                    const gestos::Resultado r = gestos::ejecutar(w, orden);
+                    if (r.desconocido()) fallos << id + ": la prueba no sabe hacer el gesto";
+                    hecha = r.hecho;
+                    gestos::anadirEmergentes(ordenes, id);
                 }
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
@@ -245,8 +243,9 @@ private slots:
                     qInfo("%s    %s: %s: %s", qPrintable(id), qPrintable(m.tipo), qPrintable(m.titulo),
                           qPrintable(m.texto.left(150)));
         }
-        qInfo("%s: %d órdenes, %d rechazadas por la base de datos rechazada, %d ya no estaban en la ventana",
-              qPrintable(ventana), int(ordenes.size()) + 1, rechazadas, ausentes);
+        qInfo("%s: %d órdenes, %d rechazadas por la base de datos rechazada, %d ya no estaban en la ventana%s",
+              qPrintable(ventana), int(ordenes.size()) + 1, rechazadas, ausentes,
+              registro ? "" : qPrintable("; órdenes declaradas fuera de alcance: " + gestos::resumen(pasadas)));
         for (const QString& f : fallos) qWarning("%s", qPrintable(ventana + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " órdenes fallan (arriba)"));
         // A record window has commands that write: at least one met the refusal.

@@ -1,0 +1,133 @@
+// The walk over a window's gestures (tests/common/gestos_ventana.h), which the tests that run
+// every command of every window share, on a small window whose commands lie in menus of each
+// kind: every entry the user can reach is found and run, and every one out of reach is counted
+// with its reason; none is left out without a word.
+#include "gestos_ventana.h"
+#include "platform/ordenes.h"
+#include "prueba_main.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The commands run, by name.
+QStringList hechas;
+
+// A window with commands in a tool button's own menu and in a toolbar key's drop-down, each with
+// a sub-menu; in the menu of a tool button that is disabled; and in the pop-up menu a button opens,
+// with a sub-menu. Every entry is a declared command but the pop-up's: the program's pop-up menus
+// belong to the main window, whose commands are declared there.
+class VentanaMenus : public QWidget {
+public:
+    VentanaMenus() {
+        auto* barra = new QToolBar(this);
+        barra->setObjectName("Barra");
+        QAction* imprimir = barra->addAction("Imprimir");
+        imprimir->setObjectName("Imprimir");
+        auto* desplegable = new QMenu(this);
+        orden(desplegable, "Listado");
+        orden(desplegable->addMenu("Varios"), "Detalle");
+        imprimir->setMenu(desplegable);
+
+        auto* opciones = boton("Opciones", 30);
+        orden(opciones->menu(), "Una");
+        orden(opciones->menu()->addMenu("Mas"), "Otra");
+        auto* apagado = boton("Apagado", 60);
+        orden(apagado->menu(), "Nada");
+        apagado->setEnabled(false);
+
+        auto* abre = new QPushButton("Menú", this);
+        abre->setObjectName("Menu");
+        abre->move(0, 90);
+        emergente_ = new QMenu;
+        entrada(emergente_, "Copiar");
+        entrada(emergente_->addMenu("Pegar"), "Especial");
+        connect(abre, &QPushButton::clicked, this, [this] { emergente_->popup(mapToGlobal(QPoint(10, 10))); });
+        resize(300, 200);
+    }
+    ~VentanaMenus() override { delete emergente_; }
+
+private:
+    QMenu* emergente_;
+
+    QToolButton* boton(const char* nombre, int y) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(nombre);
+        b->setText(nombre);
+        b->setMenu(new QMenu(b));
+        b->setPopupMode(QToolButton::InstantPopup);
+        b->move(0, y);
+        return b;
+    }
+    // An entry that runs a command of its own name, declared or not.
+    static QAction* entrada(QMenu* m, const QString& nombre) {
+        QAction* a = m->addAction(nombre);
+        QObject::connect(a, &QAction::triggered, m, [nombre] { hechas << nombre; });
+        return a;
+    }
+    void orden(QMenu* m, const QString& nombre) {
+        QAction* a = m->addAction(nombre);
+        plataforma::conectarOrden(a, &QAction::triggered, this, [nombre] { hechas << nombre; }, nombre);
+    }
+};
+
+}  // namespace
+
+class PruebaGestosVentana : public QObject {
+    Q_OBJECT
+
+private slots:
+    void entradas_de_menus_data() {
+        QTest::addColumn<QString>("gesto");
+        QTest::addColumn<QString>("orden");   // the command it runs; empty: passed over
+        QTest::addColumn<QString>("motivo");  // why it is passed over
+        QTest::newRow("menú de un botón") << "entrada:Opciones|Una" << "Una" << "";
+        QTest::newRow("submenú del menú de un botón") << "entrada:Opciones|Mas|Otra" << "Otra" << "";
+        QTest::newRow("desplegable de una tecla") << "entrada:Barra|Imprimir|Listado" << "Listado" << "";
+        QTest::newRow("submenú del desplegable de una tecla") << "entrada:Barra|Imprimir|Varios|Detalle" << "Detalle" << "";
+        QTest::newRow("menú emergente") << "emergente:boton:Menu|Copiar" << "Copiar" << "";
+        QTest::newRow("submenú de un menú emergente") << "emergente:boton:Menu|Pegar › Especial" << "Especial" << "";
+        QTest::newRow("menú de un botón desactivado") << "entrada:Apagado|Nada" << "" << "desplegable desactivado";
+        QTest::newRow("gesto que la prueba no sabe hacer") << "pellizco:Menu" << "" << "gesto desconocido";
+    }
+
+    // The gestures of the window: each declared command ends as a gesture, as one passed over by
+    // reason or as a failure (a command without a gesture), none dropped; the gesture of an entry
+    // within reach is found (the pop-up's once the button that opens it ran) and runs its command
+    // alone; one out of reach is not among them and, made by its name, runs nothing and says why.
+    void entradas_de_menus() {
+        QFETCH(QString, gesto);
+        QFETCH(QString, orden);
+        QFETCH(QString, motivo);
+        VentanaMenus w;
+        w.show();
+        QStringList sinGesto;
+        gestos::Pasadas pasadas;
+        int declarados = 0;
+        QStringList ids = gestos::deLaVentana(&w, sinGesto, pasadas, &declarados);
+        QVERIFY2(sinGesto.isEmpty(), qPrintable(sinGesto.join(", ")));
+        const int pasadasDeclaradas = pasadas.value("entrada de un desplegable desactivado");
+        QCOMPARE(declarados + pasadasDeclaradas, int(plataforma::ordenesDeclaradas(&w).size()));
+        QCOMPARE(pasadasDeclaradas, 1);
+        QCOMPARE(pasadas.value("control hallado desactivado"), 1);
+        hechas.clear();
+        QVERIFY(gestos::ejecutar(&w, "boton:Menu").hecho);
+        gestos::anadirEmergentes(ids, "boton:Menu");
+        gestos::cerrarMenus();
+        QVERIFY(hechas.isEmpty());
+
+        QCOMPARE(ids.contains(gesto), !orden.isEmpty());
+        const gestos::Resultado r = gestos::ejecutar(&w, gesto);
+        gestos::cerrarMenus();
+        QCOMPARE(r.hecho, !orden.isEmpty());
+        QCOMPARE(r.motivo, motivo);
+        QCOMPARE(r.desconocido(), motivo == "gesto desconocido");
+        QCOMPARE(hechas, orden.isEmpty() ? QStringList() : QStringList{orden});
+    }
+};
+
+PRUEBA_MAIN(PruebaGestosVentana)
+#include "prueba_gestos_ventana.moc"
