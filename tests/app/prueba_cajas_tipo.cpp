@@ -161,7 +161,7 @@ double valorEsperado(const QWidget* campo, const QString& tecleado) {
 
 // The whole file: for each column of each table, how many times it holds each value; and each key of
 // Fichero.INI, as "Fichero.INI[sección].clave", with its text.
-using Instantanea = QHash<QString, QHash<QString, int>>;
+using Instantanea = EntornoPrueba::Valores;
 
 void anadirIni(Instantanea& r) {
     QFile f(shell::rutaFicheroIni());
@@ -178,26 +178,8 @@ void anadirIni(Instantanea& r) {
 }
 
 Instantanea instantanea() {
-    Instantanea r;
+    Instantanea r = EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos);
     anadirIni(r);
-    ConexionBD bd(shell::Ruta_base_datos, true);
-    QStringList tablas;
-    QSqlQuery t = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
-    while (t.next()) tablas << t.value(0).toString();
-    for (const QString& tabla : tablas) {
-        QSqlQuery q = bd.consulta("SELECT * FROM \"" + tabla + "\"");
-        while (q.next()) {
-            const QSqlRecord f = q.record();
-            for (int c = 0; c < f.count(); ++c) {
-                const QVariant v = f.value(c);
-                if (v.isNull()) continue;
-                // A real as its exact digits, marked; anything else as its text.
-                const QString clave =
-                    v.typeId() == QMetaType::Double ? "#" + QString::number(v.toDouble(), 'g', 17) : v.toString();
-                ++r[tabla + "." + f.fieldName(c)][clave];
-            }
-        }
-    }
     return r;
 }
 

@@ -1,12 +1,15 @@
 #include "entorno.h"
 
 #include "platform/ajustes_usuario.h"
+#include "platform/bd.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -268,4 +271,26 @@ void EntornoPrueba::danarPaginasFinales(const QString& ruta) {
         for (qsizetype i = 8; i < pagina - 8; ++i) bytes[p * pagina + i] = char((i * 7 + p) & 0xFF);
     f.seek(0);
     f.write(bytes);
+}
+
+EntornoPrueba::Valores EntornoPrueba::valoresPorColumna(const QString& ruta) {
+    Valores r;
+    plataforma::ConexionBD bd(ruta, true);
+    QStringList tablas;
+    QSqlQuery t = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    while (t.next()) tablas << t.value(0).toString();
+    for (const QString& tabla : tablas) {
+        QSqlQuery q = bd.consulta("SELECT * FROM \"" + tabla + "\"");
+        while (q.next()) {
+            const QSqlRecord f = q.record();
+            for (int c = 0; c < f.count(); ++c) {
+                const QVariant v = f.value(c);
+                if (v.isNull()) continue;
+                const QString clave =
+                    v.typeId() == QMetaType::Double ? "#" + QString::number(v.toDouble(), 'g', 17) : v.toString();
+                ++r[tabla + "." + f.fieldName(c)][clave];
+            }
+        }
+    }
+    return r;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -36,6 +37,10 @@ public:
     // Runs SQL on a file as another program would (a connection of its own, let go at once,
     // through the engine's VFS `vfs`, the default one when null), failing the test on error.
     static void ejecutarSql(const QString& ruta, const QString& sql, const char* vfs = nullptr);
+    // Every value of the database at `ruta`, by column ("TABLA.COLUMNA"): how many rows hold it.
+    // A real is kept as "#" and its exact digits, any other value as its text; Null is left out.
+    using Valores = QHash<QString, QHash<QString, int>>;
+    static Valores valoresPorColumna(const QString& ruta);
     // A case's change of a file (CasoObjetoAjeno::sql): its SQL run on it, or, for
     // kFicheroVacio, the file emptied to 0 bytes.
     static void aplicarCambio(const QString& ruta, const QString& cambio);

@@ -162,30 +162,15 @@ bool tomaSeparador(QWidget* campo) {
 
 using pruebas::alAlcance;
 
-// The whole file: every value of every column of every table, as text, with how often it comes.
-QHash<QString, int> valoresDelFichero() {
-    QHash<QString, int> r;
-    ConexionBD bd(shell::Ruta_base_datos, true);
-    QStringList tablas;
-    QSqlQuery t = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
-    while (t.next()) tablas << t.value(0).toString();
-    for (const QString& tabla : tablas) {
-        QSqlQuery q = bd.consulta("SELECT * FROM \"" + tabla + "\"");
-        while (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
-                if (!q.value(c).isNull()) ++r[tabla + "." + q.record().fieldName(c) + "=" + q.value(c).toString()];
-    }
-    return r;
-}
-// The columns that hold the number `n` more often than they did (`antes`).
-QStringList columnasCon(const QHash<QString, int>& antes, const QHash<QString, int>& despues, double n) {
+// The columns that hold the number `n` in more rows than they did (`antes`).
+QStringList columnasCon(const EntornoPrueba::Valores& antes, const EntornoPrueba::Valores& despues, double n) {
     QStringList r;
-    for (auto v = despues.cbegin(); v != despues.cend(); ++v) {
-        const qsizetype igual = v.key().indexOf(u'=');
-        bool ok = false;
-        if (v.value() > antes.value(v.key()) && v.key().mid(igual + 1).toDouble(&ok) == n && ok)
-            r << v.key().left(igual);
-    }
+    for (auto c = despues.cbegin(); c != despues.cend(); ++c)
+        for (auto v = c.value().cbegin(); v != c.value().cend(); ++v) {
+            bool ok = false;
+            const double x = v.key().startsWith(u'#') ? v.key().mid(1).toDouble(&ok) : v.key().toDouble(&ok);
+            if (ok && x == n && v.value() > antes.value(c.key()).value(v.key())) r << c.key();
+        }
     return r;
 }
 
@@ -298,7 +283,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
     // the keys give read with a thousands point.
     static void probarEntero(Formulario_registro* r, const QString& donde, const QString& teclas,
                              const std::function<bool(const QString&)>& teclear, CuentaEnteros& n, QStringList& mal) {
-        const QHash<QString, int> antes = valoresDelFichero();
+        const EntornoPrueba::Valores antes = EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos);
         Guion g;
         g.aceptarMensajesSinGuion(true);
         if (!teclear(teclas)) {
@@ -312,7 +297,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         const QString fila = QString("%1: '%2' tecleado").arg(donde, teclas);
         if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
         if (const std::optional<double> miles = comoMiles(teclas))
-            if (const QStringList c = columnasCon(antes, valoresDelFichero(), *miles); !c.isEmpty())
+            if (const QStringList c = columnasCon(antes, EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos), *miles); !c.isEmpty())
                 mal << QString("%1 se guarda como %2 en %3").arg(fila).arg(*miles).arg(c.join(", "));
         // Refused: the entry or the save said why (not the save's word that all went well).
         const auto aviso =
