@@ -16,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <optional>
-#include <sys/stat.h>
 
 namespace bdadmin {
 
@@ -110,10 +109,7 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
         // file's lock and waited for, where a handle opened only for reading would take it for a
         // half-done write and fail with the engine's words. A file marked read-only is opened
         // for reading only, whoever runs the program.
-        struct stat st {};
-        const bool marcadoSoloLectura =
-            ::stat(QFile::encodeName(origen).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
-        Manejador o(origen, marcadoSoloLectura ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        Manejador o(origen, plataforma::marcadoSoloLectura(origen) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
         if (!o.ok()) return fallo(o.error(), "no se ha podido abrir la base de datos.");
         if (sqlite3_exec(o.h(), "PRAGMA query_only = ON", nullptr, nullptr, nullptr) != SQLITE_OK)
             return fallo(QString::fromUtf8(sqlite3_errmsg(o.h())), "no se ha podido abrir la base de datos.");

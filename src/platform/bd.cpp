@@ -678,6 +678,11 @@ QString rutaDelMotor(const QString& ruta) {
     return QFile::decodeName(salida.data());
 }
 
+bool marcadoSoloLectura(const QString& ruta) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 QString diarioDelMotor(const QString& ruta) { return rutaDelMotor(ruta) + "-journal"; }
 
 namespace {
@@ -807,16 +812,14 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     QUrl url = QUrl::fromLocalFile(absoluta_);
     // A file marked read-only is opened for reading only, whoever runs the program (the
     // engine would otherwise write into it with the administrator's rights).
-    struct stat st {};
-    const bool marcadoSoloLectura =
-        ::stat(QFile::encodeName(absoluta_).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
+    const bool soloLecturaMarcado = marcadoSoloLectura(absoluta_);
     // A read-only operation on any other file gets a handle that may write, for queries only
     // while it lasts: a journal of another program's write that is just ending is then judged by
     // the engine under the file's lock, and waited for; a handle that may only read would take
     // it for a half-done write and fail.
-    escritura_ = !soloLectura || (!g_soloLectura && !marcadoSoloLectura);
+    escritura_ = !soloLectura || (!g_soloLectura && !soloLecturaMarcado);
     soloConsulta_ = soloLectura && escritura_;
-    url.setQuery(escritura_ && !marcadoSoloLectura ? "mode=rw" : "mode=ro");
+    url.setQuery(escritura_ && !soloLecturaMarcado ? "mode=rw" : "mode=ro");
     db_.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db_.setConnectOptions(QString("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(g_esperaBloqueo.load()));
     if (!db_.open() || (soloConsulta_ && !ejecutarCrudo(manejador(), "PRAGMA query_only = ON"))) {

@@ -70,6 +70,10 @@ int esperaBloqueo();
 // there.
 QString rutaDelMotor(const QString& ruta);
 
+// True when the file at `ruta` is marked read-only for everybody (no write permission at all): the
+// program then opens it for reading only, whoever runs it (the administrator included).
+bool marcadoSoloLectura(const QString& ruta);
+
 // Another program's half-done write: a rollback journal ("<file>-journal") beside the file that
 // no program holds any more (the one that wrote it was killed in the middle of a write). The
 // engine would play it back into the file at the first connection that may write the file, and

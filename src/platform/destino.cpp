@@ -60,7 +60,7 @@ namespace {
 bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
     if (rutaBD.isEmpty() || ruta.isEmpty()) return false;
     const QFileInfo f(ruta);
-    for (const QString& bd : {rutaBD, rutaSinEnlaces(rutaBD), rutaDelMotor(rutaBD)}) {
+    for (const QString& bd : {rutaBD, rutaDelMotor(rutaBD)}) {
         const QFileInfo b(bd);
         for (const char* sufijo : kSufijosDelMotor) {
             if (f.fileName().compare(b.fileName() + QLatin1String(sufijo), Qt::CaseInsensitive) == 0 &&

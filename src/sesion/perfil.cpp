@@ -287,6 +287,14 @@ Rechazo& rechazo() {
     return r;
 }
 
+// True when `ruta` is the path `absoluta`, or names the file `canonica` (links followed).
+bool nombra(const QString& ruta, const QString& absoluta, const QString& canonica) {
+    const QFileInfo fi(ruta);
+    if (fi.absoluteFilePath() == absoluta) return true;
+    const QString c = fi.canonicalFilePath();
+    return !c.isEmpty() && c == canonica;
+}
+
 Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
@@ -359,13 +367,8 @@ QString mensajeRechazo(const QString& rutaBD) {
 // True when `ruta` names the database in use: the path the shell names it by now (the same
 // path, or the same file), or the file of the session.
 bool nombraLaBaseEnUso(const QString& ruta) {
-    const QFileInfo fi(ruta);
     const QFileInfo enUso(rutaEnUso());
-    if (!enUso.filePath().isEmpty()) {
-        if (fi.absoluteFilePath() == enUso.absoluteFilePath()) return true;
-        const QString c = fi.canonicalFilePath();
-        if (!c.isEmpty() && c == enUso.canonicalFilePath()) return true;
-    }
+    if (!enUso.filePath().isEmpty() && nombra(ruta, enUso.absoluteFilePath(), enUso.canonicalFilePath())) return true;
     return !sesion().ruta.isEmpty() && esLaBaseEnUso(ruta);
 }
 
@@ -414,11 +417,7 @@ void rechazarBaseEnUso(const QString& rutaBD) {
 
 bool baseRechazada(const QString& rutaBD) {
     const Rechazo& r = rechazo();
-    if (r.absoluta.isEmpty() || rutaBD.isEmpty()) return false;
-    const QFileInfo fi(rutaBD);
-    if (fi.absoluteFilePath() == r.absoluta) return true;
-    const QString canonica = fi.canonicalFilePath();
-    return !canonica.isEmpty() && canonica == r.canonica;
+    return !r.absoluta.isEmpty() && !rutaBD.isEmpty() && nombra(rutaBD, r.absoluta, r.canonica);
 }
 
 void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
