@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <QSqlRecord>
+#include <csignal>
+#include <sqlite3.h>
 #include <sys/fsuid.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,4 +161,33 @@ void enlazar(Enlace enlace, const QString& nombre, const QString& fichero) {
         break;
     }
     }
+}
+
+namespace {
+// Runs `sql` on the file at `ruta` in a second process of the engine, which then kills itself.
+void matarTrasEscribir(const QString& ruta, const QByteArray& sql) {
+    plataforma::cerrarConexionesLibres();  // a forked child shares no handle of the program
+    const pid_t hijo = matadoEnUnHijo([&] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return;
+        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
+        ::kill(::getpid(), SIGKILL);
+    });
+    QVERIFY(hijo > 0);
+}
+}  // namespace
+
+void escrituraMatada(const QString& ruta, const QByteArray& sql) {
+    matarTrasEscribir(ruta, "PRAGMA cache_size = 5; BEGIN; " + sql +
+                                "; CREATE TABLE relleno (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                "SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO relleno SELECT "
+                                "randomblob(300) FROM n;");
+    // Beside the file the engine wrote, the name reaching it through a link or not.
+    QVERIFY(QFileInfo(QFileInfo(ruta).canonicalFilePath() + "-journal").size() > 0);
+}
+
+void confirmadoEnWal(const QString& ruta, const QByteArray& sql) {
+    matarTrasEscribir(ruta, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql);
+    QVERIFY(QFileInfo(QFileInfo(ruta).canonicalFilePath() + "-wal").size() > 0);
 }

@@ -70,3 +70,13 @@ const QList<TipoEnlace>& tiposEnlace();
 // Makes the name `nombre` reach the existing file `fichero` through a link of kind `enlace`,
 // making the folders it needs (those of the chain beside the file's folder).
 void enlazar(Enlace enlace, const QString& nombre, const QString& fichero);
+
+// Another program of the engine killed (SIGKILL) in the middle of a write into the database at
+// `ruta`: `sql` and many pages more written in one transaction with a small cache, so that the
+// engine has written pages into the file before its commit (a table "relleno" among them). Its hot
+// journal stays beside the file (the file the engine opens: `ruta` may reach it through a link).
+void escrituraMatada(const QString& ruta, const QByteArray& sql);
+// Another program of the engine that turns the database at `ruta` to WAL mode, commits `sql` and is
+// killed (SIGKILL) before it lets the file go: the commit is in the log alone, which stays beside
+// the file with its shared memory.
+void confirmadoEnWal(const QString& ruta, const QByteArray& sql);

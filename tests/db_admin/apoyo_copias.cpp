@@ -195,34 +195,6 @@ std::optional<Aviso> enDiscoPropio(const QString& carpeta, qint64 libre, const s
     return a;
 }
 
-namespace {
-// Runs `sql` on the file at `ruta` in a second process of the engine, which then kills itself.
-void matarTrasEscribir(const QString& ruta, const QByteArray& sql) {
-    plataforma::cerrarConexionesLibres();  // a forked child shares no handle of the program
-    const pid_t hijo = matadoEnUnHijo([&] {
-        sqlite3* h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return;
-        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
-        ::kill(::getpid(), SIGKILL);
-    });
-    QVERIFY(hijo > 0);
-}
-}  // namespace
-
-void escrituraMatada(const QString& ruta, const QByteArray& sql) {
-    matarTrasEscribir(ruta, "PRAGMA cache_size = 5; BEGIN; " + sql +
-                                "; CREATE TABLE relleno_de_otro (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                "SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO relleno_de_otro SELECT "
-                                "randomblob(300) FROM n;");
-    QVERIFY(QFileInfo(ruta + "-journal").size() > 0);
-}
-
-void confirmadoEnWal(const QString& ruta, const QByteArray& sql) {
-    matarTrasEscribir(ruta, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql);
-    QVERIFY(QFileInfo(ruta + "-wal").size() > 0);
-}
-
 void PruebaCopias::initTestCase() {
     Guion::exigirTextoEnEspanol(true);
     programa::registrarVentanas();

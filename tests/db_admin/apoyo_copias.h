@@ -39,14 +39,6 @@ LecturaZip leerZip(const QString& ruta);
 // The first line of the engine's integrity check of the file at `ruta` ("ok" when whole).
 QString integridad(const QString& ruta);
 
-// Another program of the engine killed (SIGKILL) in the middle of a write into the database at
-// `ruta`: `sql` and many pages more written in one transaction with a small cache, so that the
-// engine has written pages into the file before its commit. Its hot journal stays beside the file.
-void escrituraMatada(const QString& ruta, const QByteArray& sql);
-// Another program of the engine that turns the database at `ruta` to WAL mode, commits `sql` and is
-// killed (SIGKILL) before it lets the file go: the commit is in the log alone, which stays beside
-// the file with its shared memory.
-void confirmadoEnWal(const QString& ruta, const QByteArray& sql);
 
 // Another copy of the program working on the file: a raw connection running `sql`.
 struct OtraConexion {

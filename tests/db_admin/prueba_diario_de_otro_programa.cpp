@@ -243,22 +243,8 @@ class PruebaDiarioDeOtroPrograma : public QObject {
     // A process of the engine that opens the file by the name `ruta` and writes into it (the
     // trigger dropped, or a client changed, and many pages more) is killed before its commit.
     void matarEscritura(const QString& ruta, bool ajeno) {
-        const QByteArray escritura = ajeno ? "DROP TRIGGER ajeno;" : "UPDATE CLIENTES SET NOMBRE = 'Otro' WHERE idclientes = 77;";
-        cerrarConexionesLibres();
-        const pid_t hijo = matadoEnUnHijo([&] {
-            sqlite3* h = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                return;
-            // A small cache: the engine writes pages into the file long before the commit.
-            const QByteArray todo = "PRAGMA cache_size = 5; BEGIN; " + escritura +
-                                    "CREATE TABLE relleno (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                    "FROM n WHERE i < 3000) INSERT INTO relleno SELECT randomblob(300) FROM n;";
-            if (sqlite3_exec(h, todo.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
-            ::kill(::getpid(), SIGKILL);
-        });
-        QVERIFY(hijo > 0);
+        escrituraMatada(ruta, ajeno ? "DROP TRIGGER ajeno" : "UPDATE CLIENTES SET NOMBRE = 'Otro' WHERE idclientes = 77");
         const QString fichero = QFileInfo(ruta).canonicalFilePath();
-        QVERIFY(QFileInfo(fichero + "-journal").size() > 0);
         // The file alone is not the one before the write: pages of the write are in it.
         QVERIFY(QFileInfo(fichero).size() > QFileInfo(limpia_).size());
     }

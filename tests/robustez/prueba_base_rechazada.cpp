@@ -110,18 +110,7 @@ class PruebaBaseRechazada : public recorrido::PruebaOrdenes {
         // A write killed half-way that drops a trigger of that program's: the file's bytes, in
         // place, are those of the killed write, and its journal beside it brings the trigger back.
         EntornoPrueba::ejecutarSql(copia, "CREATE TRIGGER ajeno AFTER INSERT ON CLIENTES BEGIN DELETE FROM PRODUCTOS; END;");
-        const pid_t hijo = matadoEnUnHijo([&] {
-            sqlite3* h = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(copia).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-                return;
-            const char* escritura = "PRAGMA cache_size = 5; BEGIN; DROP TRIGGER ajeno; CREATE TABLE relleno (x); "
-                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                                    "INSERT INTO relleno SELECT randomblob(300) FROM n;";
-            if (sqlite3_exec(h, escritura, nullptr, nullptr, nullptr) != SQLITE_OK) return;
-            ::kill(::getpid(), SIGKILL);
-        });
-        QVERIFY(hijo > 0);
-        QVERIFY(QFileInfo(copia + "-journal").size() > 0);
+        escrituraMatada(copia, "DROP TRIGGER ajeno");
         QFile f(bd_);
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(recorrido::leerFichero(copia));
