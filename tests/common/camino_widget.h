@@ -20,8 +20,13 @@ bool alAlcance(const QWidget* w, const QWidget* ventana);
 template <class T>
 T* buscarEn(QWidget* ventana, const QString& ruta);
 
+// The widgets of class T inside `ventana` that it shows (isVisibleTo), in the order of the tree.
+template <class T>
+QList<T*> mostrados(QWidget* ventana);
+
 }  // namespace pruebas
 
+#include <QList>
 #include <QWidget>
 
 template <class T>
@@ -29,4 +34,12 @@ T* pruebas::buscarEn(QWidget* ventana, const QString& ruta) {
     for (T* w : ventana->findChildren<T*>())
         if (camino(w, ventana) == ruta) return w;
     return nullptr;
+}
+
+template <class T>
+QList<T*> pruebas::mostrados(QWidget* ventana) {
+    QList<T*> r;
+    for (T* w : ventana->findChildren<T*>())
+        if (w->isVisibleTo(ventana)) r << w;
+    return r;
 }

@@ -36,14 +36,9 @@ const QString kSubmenu = " › ";
 Resultado hecho() { return {true, {}}; }
 Resultado no(const QString& motivo) { return {false, motivo}; }
 
-// The widgets of class T the window shows, and of those the enabled ones.
-template <class T>
-QList<T*> mostrados(QWidget* ventana) {
-    QList<T*> r;
-    for (T* w : ventana->findChildren<T*>())
-        if (w->isVisibleTo(ventana)) r << w;
-    return r;
-}
+using pruebas::mostrados;
+
+// The widgets of class T the window shows and that are enabled.
 template <class T>
 QList<T*> visibles(QWidget* ventana) {
     QList<T*> r;

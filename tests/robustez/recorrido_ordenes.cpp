@@ -117,14 +117,6 @@ namespace {
 using pruebas::camino;
 
 template <class T>
-QList<T*> hijos(QWidget* ventana) {
-    QList<T*> r;
-    for (T* w : ventana->findChildren<T*>())
-        if (w->isVisibleTo(ventana)) r << w;
-    return r;
-}
-
-template <class T>
 T* buscar(QWidget* ventana, const QString& ruta) {
     return pruebas::buscarEn<T>(ventana, ruta);
 }
@@ -138,7 +130,7 @@ QMenu* menuAbierto() {
 QList<QAction*> accionesBarra(QWidget* w) {
     if (auto* r = qobject_cast<Formulario_registro*>(w)) return r->Toolbar1()->actions();
     QList<QAction*> acciones;
-    for (QToolBar* b : hijos<QToolBar>(w)) acciones << b->actions();
+    for (QToolBar* b : pruebas::mostrados<QToolBar>(w)) acciones << b->actions();
     return acciones;
 }
 
@@ -169,13 +161,13 @@ QStringList ordenesDe(QWidget* w) {
     }
     auto* registro = qobject_cast<Formulario_registro*>(w);
     const QList<QWidget*> campos = registro ? registro->camposDatos() : QList<QWidget*>();
-    for (QAbstractButton* b : hijos<QAbstractButton>(w)) {
+    for (QAbstractButton* b : pruebas::mostrados<QAbstractButton>(w)) {
         if (qobject_cast<QToolBar*>(b->parentWidget()) || !b->isEnabled()) continue;
         if (qobject_cast<QCheckBox*>(b) && campos.contains(b)) continue;  // a tick of the record
         if (b->parentWidget() && qobject_cast<QTabBar*>(b->parentWidget())) continue;
         r << "boton:" + camino(b, w);
     }
-    for (QTableWidget* g : hijos<QTableWidget>(w)) {
+    for (QTableWidget* g : pruebas::mostrados<QTableWidget>(w)) {
         const QString n = camino(g, w);
         for (int f = 0; f < std::min(g->rowCount(), 3); ++f)
             for (int c = 0; c < g->columnCount(); ++c) {
@@ -183,19 +175,19 @@ QStringList ordenesDe(QWidget* w) {
                 r << QString("clic:%1:%2:%3").arg(n).arg(f).arg(c) << QString("doble:%1:%2:%3").arg(n).arg(f).arg(c);
             }
     }
-    for (QComboBox* b : hijos<QComboBox>(w)) {
+    for (QComboBox* b : pruebas::mostrados<QComboBox>(w)) {
         if (!b->isEnabled() || b->count() == 0) continue;
         r << QString("lista:%1:%2").arg(camino(b, w)).arg(b->currentIndex() < 0 ? 0 : b->currentIndex());
         if (b->count() > 1) r << QString("lista:%1:%2").arg(camino(b, w)).arg((std::max(0, b->currentIndex()) + 1) % b->count());
     }
-    for (QTabWidget* s : hijos<QTabWidget>(w))
+    for (QTabWidget* s : pruebas::mostrados<QTabWidget>(w))
         for (int i = 0; i < s->count(); ++i)
             if (s->isTabEnabled(i)) r << QString("solapa:%1:%2").arg(camino(s, w)).arg(i);
-    for (QLineEdit* e : hijos<QLineEdit>(w)) {
+    for (QLineEdit* e : pruebas::mostrados<QLineEdit>(w)) {
         if (!e->isEnabled() || e->isReadOnly() || qobject_cast<QComboBox*>(e->parentWidget())) continue;
         r << "salir:" + camino(e, w);
     }
-    for (QListWidget* l : hijos<QListWidget>(w))
+    for (QListWidget* l : pruebas::mostrados<QListWidget>(w))
         for (int i = 0; i < std::min(l->count(), 2); ++i) r << QString("elemento:%1:%2").arg(camino(l, w)).arg(i);
     return r;
 }
@@ -269,7 +261,7 @@ QString diferencias(const QStringList& a, const QStringList& b) {
 // ("en:<tabs>:<i>|<command>"), which is chosen before the command runs.
 QStringList ordenesConSolapas(QWidget* w) {
     QStringList r = ordenesDe(w);
-    for (QTabWidget* s : hijos<QTabWidget>(w)) {
+    for (QTabWidget* s : pruebas::mostrados<QTabWidget>(w)) {
         const int actual = s->currentIndex();
         for (int i = 0; i < s->count(); ++i) {
             if (i == actual || !s->isTabEnabled(i)) continue;
