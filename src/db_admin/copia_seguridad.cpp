@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -94,6 +95,37 @@ QString nombreNoPermitido(const QString& nombre) {
 
 }  // namespace
 
+QString rutaCopiaDanada(const QString& rutaZip) {
+    const QFileInfo fi(rutaZip);
+    const QString sufijo = fi.suffix();
+    return fi.absolutePath() + "/" + fi.completeBaseName() + " (base de datos dañada)" +
+           (sufijo.isEmpty() ? QString() : "." + sufijo);
+}
+
+namespace {
+
+// The engine's quick check of every page of the file at `ruta` (the structure of every table and
+// index, every cell of every page; not whether each index holds what its table does): empty when
+// whole, else what it found, in the engine's words. ErrorBD when the file cannot be read for
+// another cause.
+QString danosDe(const QString& ruta) {
+    QStringList errores;
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        QSqlQuery q = bd.consulta("PRAGMA quick_check(20)");
+        while (q.next()) errores << q.value(0).toString();
+    } catch (const plataforma::ErrorBD& e) {
+        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
+        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
+        errores << e.texto();
+    }
+    plataforma::cerrarConexionesLibres();
+    if (errores == QStringList{"ok"}) return QString();
+    return errores.join("; ");
+}
+
+}  // namespace
+
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip) {
     ResultadoCopia r;
     if (!plataforma::esFicheroNormal(rutaBD)) {
@@ -110,14 +142,15 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
     // not exist or takes nothing more is told before the long copy.
-    const QFileInfo destino(rutaZip);
+    QFileInfo destino(rutaZip);
     plataforma::CarpetaPrivada trabajo(destino.absolutePath());
     if (!trabajo.ok()) {
         r.detalle = trabajo.error();
         return r;
     }
-    // The consistent copy takes the first part of the progress, the archive the rest.
+    // The consistent copy and its check take the first part of the progress, the archive the rest.
     constexpr double kParteCopia = 0.15;
+    constexpr double kParteComprobacion = 0.03;
     // The consistent copy goes to the program's scratch folder: one without room for it is
     // named (before the copy, or after a copy that failed for want of room), not the database.
     const QString temporal = plataforma::carpetaTemporal();
@@ -136,38 +169,62 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     plataforma::AvisoProgreso aviso(kTituloCrear, kTextoProgresoCopia);
     plataforma::FicheroTemporal copia(".mdb");
     QString error;
-    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error, [&aviso](double f) { aviso.avanzar(f * kParteCopia); })) {
+    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error,
+                         [&aviso](double f) { aviso.avanzar(f * (kParteCopia - kParteComprobacion)); })) {
         r.detalle = sinSitio() ? carpetaLlena() : error;
         return r;
     }
+    // What goes into the archive is checked first: the start-up reads only the pages of the
+    // schema, so a page damaged elsewhere would otherwise go into every backup without a word,
+    // and be found only by the restore. A damaged database makes no backup under the chosen name
+    // (where yesterday's sound one may lie); its archive is kept apart, under a name that says
+    // what it holds, for whoever tries to rescue its rows.
+    try {
+        const QString danos = danosDe(copia.ruta());
+        if (!danos.isEmpty()) {
+            r.estado = ResultadoCopia::Danada;
+            r.detalle = danos;
+            destino = QFileInfo(rutaCopiaDanada(rutaZip));
+            r.noApartada = plataforma::destinoNoDisponible(destino.absoluteFilePath(), {rutaBD},
+                                                           "la copia de la base de datos dañada", QString());
+            if (!r.noApartada.isEmpty()) return r;
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        r.detalle = enLinea(plataforma::explicarErrorBD(e));
+        return r;
+    }
+    aviso.avanzar(kParteCopia);
+    // A failure from here on: the copy's own, or, for a damaged database, why its archive was
+    // not kept.
+    auto fallo = [&r](const QString& detalle) {
+        (r.estado == ResultadoCopia::Danada ? r.noApartada : r.detalle) = detalle;
+        return r;
+    };
 
     QFile provisional(trabajo.fichero(destino.fileName()));
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    if (!z) {
-        r.detalle = enLinea(errorZipCodigo(codigo, trabajo.ruta()));
-        return r;
-    }
+    if (!z) return fallo(enLinea(errorZipCodigo(codigo, trabajo.ruta())));
     zip_source_t* fuente = zip_source_file(z, QFile::encodeName(copia.ruta()).constData(), 0, -1);
     if (!fuente) {
-        r.detalle = enLinea(errorZip(z));
+        const QString detalle = enLinea(errorZip(z));
         zip_discard(z);
-        return r;
+        return fallo(detalle);
     }
     const QByteArray entrada = QFileInfo(rutaBD).fileName().toUtf8();
     const zip_int64_t indice = zip_file_add(z, entrada.constData(), fuente, ZIP_FL_ENC_UTF_8);
     if (indice < 0) {
-        r.detalle = enLinea(errorZip(z));
+        const QString detalle = enLinea(errorZip(z));
         zip_source_free(fuente);
         zip_discard(z);
-        return r;
+        return fallo(detalle);
     }
     // Deflated at the level a plain zip uses: the library's own default (its highest level)
     // takes more than twice as long for an archive hardly smaller.
     if (zip_set_file_compression(z, zip_uint64_t(indice), ZIP_CM_DEFLATE, kNivelCompresion) != 0) {
-        r.detalle = enLinea(errorZip(z));
+        const QString detalle = enLinea(errorZip(z));
         zip_discard(z);
-        return r;
+        return fallo(detalle);
     }
     // The archive is compressed and written as it closes: its progress is told from there.
     zip_register_progress_callback_with_state(
@@ -177,20 +234,19 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         },
         nullptr, &aviso);
     if (zip_close(z) != 0) {
-        r.detalle = enLinea(errorZip(z, trabajo.ruta()));
+        const QString detalle = enLinea(errorZip(z, trabajo.ruta()));
         zip_discard(z);
-        return r;
+        return fallo(detalle);
     }
     // The archive holds every record and the users' password hashes: it gets the database's own
     // permissions, and an earlier archive it replaces never opens wider than it was.
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
-    if (destino.exists()) permisos &= QFile::permissions(rutaZip);
+    if (destino.exists()) permisos &= QFile::permissions(destino.absoluteFilePath());
     QFile::setPermissions(provisional.fileName(), permisos);
-    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error)) {
-        r.detalle = motivo("no se ha podido escribir el archivo.", error, destino.absolutePath());
-        return r;
-    }
-    r.estado = ResultadoCopia::Correcto;
+    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error))
+        return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
+    if (r.estado == ResultadoCopia::Danada) r.apartada = destino.absoluteFilePath();
+    else r.estado = ResultadoCopia::Correcto;
     return r;
 }
 
@@ -542,6 +598,22 @@ void Crear_copia_seguridad() {
                                rutaBD + "); verifique la ubicación de la base de datos y que se puede conectar a ella.",
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
+    case ResultadoCopia::Danada: {
+        // Said plainly: no backup was made, where its content went, and the remedy.
+        QString t = "La base de datos está dañada: una parte de ella no se puede leer. No se ha creado la copia de "
+                    "seguridad en '" +
+                    ruta + "', porque no serviría para recuperarla.";
+        if (QFileInfo::exists(ruta)) t += " El archivo que ya había con ese nombre sigue como estaba.";
+        if (!r.apartada.isEmpty())
+            t += "\n\nSu contenido, tal como está, se ha guardado aparte en '" + r.apartada +
+                 "'; no sirve para recuperarla, solo para intentar rescatar sus datos.";
+        t += "\n\nRecupere la base de datos de una copia de seguridad anterior que esté sana.";
+        if (!r.noApartada.isEmpty())
+            t += "\n\nTampoco se ha podido guardar aparte su contenido: " + enLinea(r.noApartada);
+        plataforma::MsgBox(plataforma::conDetalle(t, r.detalle), plataforma::Icono::Exclamacion,
+                           plataforma::Botones::Aceptar, kTituloCrear);
+        break;
+    }
     case ResultadoCopia::Fallo:
         plataforma::MsgBox("No se ha podido crear la copia de seguridad en '" + ruta + "': " + enLinea(r.detalle),
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);

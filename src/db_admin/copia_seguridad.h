@@ -8,15 +8,27 @@
 namespace bdadmin {
 
 struct ResultadoCopia {
-    enum Estado { Correcto, NoEncontrada, Fallo } estado = Fallo;
-    QString detalle;  // what failed, for the message
+    enum Estado {
+        Correcto,
+        NoEncontrada,
+        Danada,  // the copy failed the engine's check: no backup at the chosen name
+        Fallo
+    } estado = Fallo;
+    QString detalle;  // what failed, for the message (Danada: the engine's text)
+    QString apartada;  // Danada: where the archive of the damaged file was kept (empty: nowhere)
+    QString noApartada;  // Danada: why it could not be kept
 };
 
 // Writes at `rutaZip` a zip archive whose one entry, named by the database's base name, is a
 // consistent copy of the database at `rutaBD` (what other connections have not committed is
 // left out). The archive is written beside `rutaZip` and renamed into place: a failure leaves
-// an earlier file of that name as it was.
+// an earlier file of that name as it was. The copy is checked before it is zipped (the engine's
+// quick check of every page): a damaged database makes no backup at `rutaZip`, where an earlier
+// sound one may lie, but its archive is kept apart, under the name rutaCopiaDanada gives.
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip);
+// The name the archive of a damaged database is kept under, beside the chosen one:
+// "copia (base de datos dañada).zip" for "copia.zip".
+QString rutaCopiaDanada(const QString& rutaZip);
 
 struct ResultadoRecuperacion {
     enum Estado {

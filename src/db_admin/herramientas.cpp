@@ -143,7 +143,8 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
     return true;
 }
 
-bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error) {
+bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error,
+                       QString* danado) {
     auto fallo = [&](const QString& t) {
         if (error) *error = t;
         QFile::remove(destino);
@@ -153,6 +154,7 @@ bool copiarComoElMotor(const QString& origen, const QString& destino, const QStr
     // cannot be written (a full disk).
     auto porQue = [&](const QString& e) {
         const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(plataforma::ErrorBD(e));
+        if (m == plataforma::MotivoErrorBD::Danada && danado) *danado = e;
         if (m == plataforma::MotivoErrorBD::NoEsBD || m == plataforma::MotivoErrorBD::Danada)
             return plataforma::conDetalle(nombre + " no es una base de datos, o está dañado: no se puede leer.", e);
         if (m == plataforma::MotivoErrorBD::EnUso)

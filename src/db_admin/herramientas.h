@@ -69,8 +69,11 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
 // goes when the copy lets the file go (nothing is left beside it). Never copied by its bytes.
 // `nombre` names the file in a refusal ("el fichero de intercambio '...'"). False with `error` (a
 // reason to follow "...: ", the engine's text as its detail) when the write cannot be undone, or
-// the file cannot be read as a database; `destino` is then removed.
-bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error);
+// the file cannot be read as a database; `destino` is then removed. When the engine found the
+// file damaged (a broken page or schema), `danado`, if given, receives the engine's own text, so
+// that the caller may name the file as damaged in its own words.
+bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error,
+                       QString* danado = nullptr);
 
 // The rule of every file a job writes under a name (plataforma::destinoReservado,
 // despejarDestino and the steps that give a file its name).

@@ -82,6 +82,53 @@ private:
     plataforma::FicheroTemporal f_;
 };
 
+// The template `plantilla` found damaged (the engine's text as the detail).
+QString plantillaDanada(const QString& plantilla, const QString& detalle) {
+    return plataforma::conDetalle(
+        QString("la plantilla del fichero de intercambio '%1' está dañada: una parte de ella no se puede leer. "
+                "Vuelva a instalar el programa para reponerla.")
+            .arg(plantilla),
+        detalle);
+}
+
+// What the template's check (below) misses without reason: the program's tables, views and
+// triggers that an exchange file does not hold. What it misses of the four sheet tables, and
+// every rule of a table it holds, counts.
+bool faltaEnLaPlantilla(const QString& falta) {
+    if (falta.startsWith("vista ") || falta.startsWith("disparador ")) return false;
+    QString tabla;
+    if (falta.startsWith("tabla ")) tabla = falta.mid(6);
+    else if (falta.startsWith("columna ")) tabla = falta.mid(8).section('.', 0, 0);
+    else return true;
+    return !buscarNombre(tablasIntercambio(), tabla).isEmpty();
+}
+
+// The template `plantilla`, read into `copia`, checked as the edition-1 import checks its own
+// template (plataforma::comprobarBaseDatos: every page, then the schema, none of it passed over
+// for its name): a trigger, an index or a table rule of another program's would decide what the
+// rows written into it become. Empty when it may be filled; else why not, naming it.
+QString plantillaNoValida(const QString& copia, const QString& plantilla) {
+    plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia, plataforma::Lectura::Entera);
+    plataforma::cerrarConexionesLibres();
+    switch (c.estado) {
+    case plataforma::ComprobacionBD::Correcta: return QString();
+    case plataforma::ComprobacionBD::Danada:
+    case plataforma::ComprobacionBD::NoEsBD: return plantillaDanada(plantilla, c.detalle);
+    case plataforma::ComprobacionBD::Incorrecta: {
+        QStringList faltas;
+        for (const QString& f : c.faltas)
+            if (faltaEnLaPlantilla(f)) faltas << f;
+        if (faltas.isEmpty() && c.rechazados.isEmpty()) return QString();
+        c.faltas = faltas;
+        break;
+    }
+    default: break;
+    }
+    return QString("la plantilla del fichero de intercambio '%1' no es válida: %2 Vuelva a instalar el programa para "
+                   "reponerla.")
+        .arg(plantilla, c.motivo());
+}
+
 }  // namespace
 
 const QStringList& tablasIntercambio() {
@@ -108,10 +155,14 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
     if (!trabajo.ok()) return fallo(trabajo.error());
     CopiaTrabajo copia;
-    // The template is read as the engine reads it, never by its bytes.
+    // The template is read as the engine reads it, never by its bytes, and checked before a row
+    // goes into it: a damaged template is named, never taken for the database.
+    QString danado;
     if (!copiarComoElMotor(plantilla, copia.ruta(),
-                           QString("la plantilla del fichero de intercambio '%1'").arg(plantilla), &causa))
-        return fallo(causa);
+                           QString("la plantilla del fichero de intercambio '%1'").arg(plantilla), &causa, &danado))
+        return fallo(danado.isEmpty() ? causa : plantillaDanada(plantilla, danado));
+    causa = plantillaNoValida(copia.ruta(), plantilla);
+    if (!causa.isEmpty()) return fallo(causa);
     try {
         {
             ConexionBD origen(rutaBD, true);
@@ -507,6 +558,16 @@ QStringList tablasDelFichero(ConexionBD& origen, const QString& fichero) {
     return tablas;
 }
 
+// The exchange file `fichero` found damaged (its schema or a page; the engine's text as the
+// detail): named as the file the user chose, never as the database in use.
+QString ficheroDanado(const QString& fichero, const QString& detalle) {
+    return plataforma::conDetalle(
+        QString("El fichero de intercambio '%1' está dañado: una parte de él no se puede leer. Vuelva a exportar "
+                "las Fichas de Producción desde la base de datos de la que proceden.")
+            .arg(fichero),
+        detalle);
+}
+
 // Every page of the exchange file `fichero`, read through its copy `origen` before anything of it
 // is taken: a damaged file is named as the file the user chose, never as the database in use.
 void comprobarPaginas(ConexionBD& origen, const QString& fichero) {
@@ -520,11 +581,7 @@ void comprobarPaginas(ConexionBD& origen, const QString& fichero) {
         errores << e.texto();
     }
     if (errores == QStringList{"ok"}) return;
-    throw plataforma::ErrorFichero(plataforma::conDetalle(
-        QString("El fichero de intercambio '%1' está dañado: una parte de él no se puede leer. Vuelva a exportar "
-                "las Fichas de Producción desde la base de datos de la que proceden.")
-            .arg(fichero),
-        errores.join("; ")));
+    throw plataforma::ErrorFichero(ficheroDanado(fichero, errores.join("; ")));
 }
 
 void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {
@@ -929,9 +986,11 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
     try {
         if (!plataforma::esFicheroNormal(fichero)) throw ErrorBD(QString("No existe el fichero '%1'.").arg(fichero));
         // The file is read as the engine reads it, through a copy of its own.
-        QString causa;
-        if (!copiarComoElMotor(fichero, copia.ruta(), QString("el fichero de intercambio '%1'").arg(fichero), &causa))
-            throw plataforma::ErrorFichero(causa.left(1).toUpper() + causa.mid(1));
+        QString causa, danado;
+        if (!copiarComoElMotor(fichero, copia.ruta(), QString("el fichero de intercambio '%1'").arg(fichero), &causa,
+                               &danado))
+            throw plataforma::ErrorFichero(danado.isEmpty() ? causa.left(1).toUpper() + causa.mid(1)
+                                                            : ficheroDanado(fichero, danado));
         ConexionBD origen(copia.ruta(), true);
         comprobarPaginas(origen, fichero);
         const QStringList tablasOrigen = tablasDelFichero(origen, fichero);

@@ -133,6 +133,7 @@ const Patron kPatrones[] = {
     {"file is not a database", Motivo::NoEsBD},
     {"file is encrypted or is not a database", Motivo::NoEsBD},
     {"database disk image is malformed", Motivo::Danada},
+    {"malformed database schema", Motivo::Danada},
     {"no such column", Motivo::Estructura},
     {"no such table", Motivo::Estructura},
     {"has no column named", Motivo::Estructura},

@@ -292,6 +292,44 @@ private slots:
         QCOMPARE(contenido(e_->carpeta()).filter("orden"), QStringList{"orden.zip"});
     }
 
+    // A backup of a database with a damaged page that the start-up does not read says so, plainly,
+    // and never "con éxito": no backup is made under the chosen name (an earlier sound archive there
+    // stays as it was); the damaged file's archive is kept apart, under a name that says what it
+    // holds. The working database is not touched.
+    void copia_de_base_danada() {
+        const QString zip = copiaActual();
+        const QByteArray sana = leerFichero(zip);
+        EntornoPrueba::danarPaginas(bd_);
+        if (QTest::currentTestFailed()) return;
+        const QByteArray antes = leerFichero(bd_);
+        abrirProgramaConHerramientas(*e_, bd_);
+        Guion g;
+        g.responderTexto("guardar_fichero", zip);
+        g.responder("mensaje", Boton::Aceptar);
+        MDI::existente()->ejecutarComando("hac_seg");
+        QCOMPARE(g.pendientes(), 0);
+        const Peticion m = g.pedidas()[1];
+        const QString apartada = e_->ruta("copia (base de datos dañada).zip");
+        QVERIFY2(!m.texto.contains("con éxito"), qPrintable(m.texto));
+        QVERIFY2(m.texto.startsWith("La base de datos está dañada: una parte de ella no se puede leer. No se ha creado "
+                                    "la copia de seguridad en '" + zip + "'"),
+                 qPrintable(m.texto));
+        QVERIFY2(m.texto.contains("El archivo que ya había con ese nombre sigue como estaba."), qPrintable(m.texto));
+        QVERIFY2(m.texto.contains("'" + apartada + "'"), qPrintable(m.texto));
+        QVERIFY2(m.texto.contains("Recupere la base de datos de una copia de seguridad anterior que esté sana."),
+                 qPrintable(m.texto));
+        QVERIFY2(!contieneTextoBiblioteca(m.texto), qPrintable(m.texto));
+        QVERIFY2(!m.detalle.isEmpty(), "the engine's words in the details");
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QCOMPARE(m.titulo, QString("Crear copia de seguridad"));
+        QCOMPARE(leerFichero(zip), sana);
+        QCOMPARE(leerZip(apartada).nombres, QStringList{"Restaurante.mdb"});
+        MDI::descargar();
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(bd_), antes);
+        QCOMPARE(contenido(e_->carpeta()).filter(".zip"), (QStringList{"copia (base de datos dañada).zip", "copia.zip"}));
+    }
+
     // The backup and the new database show their progress in a window, from the start to the end,
     // as the restore does.
     void copia_y_nueva_base_muestran_progreso() {

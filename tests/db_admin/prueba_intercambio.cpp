@@ -604,6 +604,87 @@ private slots:
         QCOMPARE(leerFichero(destino_), antes);
     }
 
+    // A damaged template, one with a trigger of another program's, and an exchange file whose
+    // schema is damaged are each named as that file, never as the database in use (whose advice,
+    // a restore, would replace a sound file and mend nothing); no exchange file is made and the
+    // database in use stays byte for byte as it was.
+    void plantilla_danada_se_nombra_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("plantilla con una pagina sobrescrita") << "pagina";
+        QTest::newRow("plantilla con un disparador ajeno") << "disparador";
+        QTest::newRow("fichero de intercambio con el esquema danado") << "esquema";
+    }
+    void plantilla_danada_se_nombra() {
+        QFETCH(QString, caso);
+        const QString plantilla = e_->ruta("Export.dll");
+        if (caso == "pagina") {
+            // The root page of the sheets' table written over whole.
+            const qint64 raiz = uno(plantilla, "SELECT rootpage FROM sqlite_master WHERE name = 'FICHASPRODUCCION'").toLongLong();
+            const qint64 tamano = uno(plantilla, "PRAGMA page_size").toLongLong();
+            cerrarConexionesLibres();
+            QVERIFY(raiz > 1 && tamano > 0);
+            QFile f(plantilla);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray basura(tamano, Qt::Uninitialized);
+            for (qint64 i = 0; i < tamano; ++i) basura[i] = char((i * 7 + 3) & 0xFF);
+            QVERIFY(f.seek((raiz - 1) * tamano));
+            QCOMPARE(f.write(basura), tamano);
+        } else if (caso == "disparador") {
+            // Each ingredient line written into the file is taken out again.
+            EntornoPrueba::ejecutarSql(plantilla, "CREATE TRIGGER ajeno AFTER INSERT ON FICHASPRODUCTO BEGIN DELETE FROM "
+                                                  "FICHASPRODUCTO WHERE rowid = NEW.rowid; END;");
+        }
+        QString fichero = plantilla;
+        QString trabajo = origen_;  // the database in use
+        QList<Peticion> m;
+        if (caso == "esquema") {
+            fichero = exportarTres();
+            EntornoPrueba::ejecutarSql(fichero, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = 'CREATE "
+                                                "TABLE FICHASPRODUCTO (' WHERE name = 'FICHASPRODUCTO'; PRAGMA "
+                                                "writable_schema = OFF;");
+            cerrarConexionesLibres();
+            if (QTest::currentTestFailed()) return;
+            trabajo = destino_;
+            const QByteArray antes = leerFichero(trabajo);
+            m = importarPorLaOrden(fichero, Boton::Aceptar);
+            QCOMPARE(m.size(), 2);
+            QVERIFY2(m[1].texto.startsWith("No se ha podido completar la importación de Fichas de Producción.\n\nEl "
+                                           "fichero de intercambio '" + fichero + "' está dañado"),
+                     qPrintable(m[1].texto));
+            cerrarConexionesLibres();
+            QCOMPARE(leerFichero(trabajo), antes);
+        } else {
+            cerrarConexionesLibres();
+            if (QTest::currentTestFailed()) return;
+            const QByteArray antes = leerFichero(trabajo);
+            const QString par = e_->ruta("fichas.par");
+            Guion g;
+            g.responderCon("Preguntar_item_check",
+                           [](const Peticion& p) { return marcarNombres(p, {"Tarta de queso", "Salsa de tomate"}); });
+            g.responder("mensaje", Boton::Aceptar);
+            responderFichero(g, "ubicacion_fichero", par);
+            g.responder("mensaje", Boton::Aceptar);
+            bdadmin::Exportar_fichas();
+            QVERIFY(!g.inesperada());
+            m = g.mensajes();
+            QCOMPARE(m.size(), 2);
+            QVERIFY2(m[1].texto.startsWith("No se han podido exportar las Fichas de Producción: la plantilla del fichero "
+                                           "de intercambio '" + plantilla + "' " +
+                                           (caso == "pagina" ? "está dañada" : "no es válida: contiene el disparador "
+                                                                               "«ajeno» de la tabla FICHASPRODUCTO")),
+                     qPrintable(m[1].texto));
+            QVERIFY2(m[1].texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(m[1].texto));
+            QVERIFY(!QFileInfo::exists(par));
+            cerrarConexionesLibres();
+            QCOMPARE(leerFichero(trabajo), antes);
+        }
+        QCOMPARE(m[1].icono, Icono::Exclamacion);
+        QVERIFY2(!m[1].texto.contains("base de datos está dañada", Qt::CaseInsensitive) &&
+                     !m[1].texto.contains("copia de seguridad") && !m[1].texto.contains("con éxito"),
+                 qPrintable(m[1].texto));
+        QVERIFY2(!contieneTextoBiblioteca(m[1].texto), qPrintable(m[1].texto));
+    }
+
     // The import's log follows the rule of every file the program writes under a name: never the
     // database in use (a log's name that is a link to it is refused, named, and nothing is
     // imported), and what another program's engine left beside its name goes first.
