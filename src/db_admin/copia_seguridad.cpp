@@ -19,13 +19,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -104,24 +104,39 @@ QString rutaCopiaDanada(const QString& rutaZip) {
 
 namespace {
 
+// What the engine's quick check of a file found.
+struct Danos {
+    QString errores;  // what it found, in the engine's words; empty when the file is whole
+    QString fallo;    // the check could not run (the engine's words)
+};
+
 // The engine's quick check of every page of the file at `ruta` (the structure of every table and
-// index, every cell of every page; not whether each index holds what its table does): empty when
-// whole, else what it found, in the engine's words. ErrorBD when the file cannot be read for
-// another cause.
-QString danosDe(const QString& ruta) {
-    QStringList errores;
-    try {
-        plataforma::ConexionBD bd(ruta, true);
-        QSqlQuery q = bd.consulta("PRAGMA quick_check(20)");
-        while (q.next()) errores << q.value(0).toString();
-    } catch (const plataforma::ErrorBD& e) {
-        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
-        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
-        errores << e.texto();
+// index, every cell of every page; not whether each index holds what its table does), on a
+// handle of its own that only reads. Runs on a thread of its own beside the archive's
+// compression, which reads the same file: it touches nothing of the program but that handle.
+Danos danosDe(const QString& ruta) {
+    Danos d;
+    plataforma::ManejadorBD m(ruta, SQLITE_OPEN_READONLY);
+    if (!m.ok()) {
+        d.fallo = m.error();
+        return d;
     }
-    plataforma::cerrarConexionesLibres();
-    if (errores == QStringList{"ok"}) return QString();
-    return errores.join("; ");
+    sqlite3_stmt* q = nullptr;
+    QStringList errores;
+    int rc = sqlite3_prepare_v2(m.h(), "PRAGMA quick_check(20)", -1, &q, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW)
+            errores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    const QString error = QString::fromUtf8(sqlite3_errmsg(m.h()));
+    sqlite3_finalize(q);
+    if (rc != SQLITE_DONE) {
+        // A page or a schema the engine cannot read at all is damage as well.
+        const plataforma::MotivoErrorBD motivo = plataforma::motivoErrorBD(plataforma::ErrorBD(error, QString::number(rc)));
+        if (motivo == plataforma::MotivoErrorBD::Danada || motivo == plataforma::MotivoErrorBD::NoEsBD) errores << error;
+        else d.fallo = error;
+    }
+    if (errores != QStringList{"ok"} && d.fallo.isEmpty()) d.errores = errores.join("; ");
+    return d;
 }
 
 }  // namespace
@@ -148,9 +163,8 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         r.detalle = trabajo.error();
         return r;
     }
-    // The consistent copy and its check take the first part of the progress, the archive the rest.
+    // The consistent copy takes the first part of the progress, the archive the rest.
     constexpr double kParteCopia = 0.15;
-    constexpr double kParteComprobacion = 0.03;
     // The consistent copy goes to the program's scratch folder: one without room for it is
     // named (before the copy, or after a copy that failed for want of room), not the database.
     const QString temporal = plataforma::carpetaTemporal();
@@ -169,31 +183,16 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     plataforma::AvisoProgreso aviso(kTituloCrear, kTextoProgresoCopia);
     plataforma::FicheroTemporal copia(".mdb");
     QString error;
-    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error,
-                         [&aviso](double f) { aviso.avanzar(f * (kParteCopia - kParteComprobacion)); })) {
+    if (!copiarBaseDatos(rutaBD, copia.ruta(), &error, [&aviso](double f) { aviso.avanzar(f * kParteCopia); })) {
         r.detalle = sinSitio() ? carpetaLlena() : error;
         return r;
     }
-    // What goes into the archive is checked first: the start-up reads only the pages of the
-    // schema, so a page damaged elsewhere would otherwise go into every backup without a word,
-    // and be found only by the restore. A damaged database makes no backup under the chosen name
-    // (where yesterday's sound one may lie); its archive is kept apart, under a name that says
-    // what it holds, for whoever tries to rescue its rows.
-    try {
-        const QString danos = danosDe(copia.ruta());
-        if (!danos.isEmpty()) {
-            r.estado = ResultadoCopia::Danada;
-            r.detalle = danos;
-            destino = QFileInfo(rutaCopiaDanada(rutaZip));
-            r.noApartada = plataforma::destinoNoDisponible(destino.absoluteFilePath(), {rutaBD},
-                                                           "la copia de la base de datos dañada", QString());
-            if (!r.noApartada.isEmpty()) return r;
-        }
-    } catch (const plataforma::ErrorBD& e) {
-        r.detalle = enLinea(plataforma::explicarErrorBD(e));
-        return r;
-    }
-    aviso.avanzar(kParteCopia);
+    // What goes into the archive is checked: the start-up reads only the pages of the schema, so
+    // a page damaged elsewhere would otherwise go into every backup without a word, and be found
+    // only by the restore. The check reads the copy beside the compression, which reads it too,
+    // on a thread of its own (its answer waited for before the archive takes a name; on every
+    // other path before the copy goes, as it goes first).
+    std::future<Danos> comprobacion = std::async(std::launch::async, danosDe, copia.ruta());
     // A failure from here on: the copy's own, or, for a damaged database, why its archive was
     // not kept.
     auto fallo = [&r](const QString& detalle) {
@@ -237,6 +236,22 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         const QString detalle = enLinea(errorZip(z, trabajo.ruta()));
         zip_discard(z);
         return fallo(detalle);
+    }
+    // A damaged database makes no backup under the chosen name (where yesterday's sound one may
+    // lie); its archive is kept apart, under a name that says what it holds, for whoever tries to
+    // rescue its rows.
+    const Danos danos = comprobacion.get();
+    if (!danos.fallo.isEmpty()) {
+        r.detalle = motivo("no se ha podido comprobar la copia de la base de datos.", danos.fallo, temporal);
+        return r;
+    }
+    if (!danos.errores.isEmpty()) {
+        r.estado = ResultadoCopia::Danada;
+        r.detalle = danos.errores;
+        destino = QFileInfo(rutaCopiaDanada(rutaZip));
+        r.noApartada = plataforma::destinoNoDisponible(destino.absoluteFilePath(), {rutaBD},
+                                                       "la copia de la base de datos dañada", QString());
+        if (!r.noApartada.isEmpty()) return r;
     }
     // The archive holds every record and the users' password hashes: it gets the database's own
     // permissions, and an earlier archive it replaces never opens wider than it was.
