@@ -82,6 +82,21 @@ private:
     plataforma::FicheroTemporal f_;
 };
 
+// The engine's quick check of every page of the file open on `bd`: what it found, in its own
+// words; empty when the file is whole. ErrorBD when the file cannot be read for another cause.
+QString erroresDePaginas(ConexionBD& bd) {
+    QStringList errores;
+    try {
+        QSqlQuery q = bd.consulta("PRAGMA quick_check");
+        while (q.next()) errores << q.value(0).toString();
+    } catch (const ErrorBD& e) {
+        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
+        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
+        errores << e.texto();
+    }
+    return errores == QStringList{"ok"} ? QString() : errores.join("; ");
+}
+
 // The template `plantilla` found damaged (the engine's text as the detail).
 QString plantillaDanada(const QString& plantilla, const QString& detalle) {
     return plataforma::conDetalle(
@@ -108,6 +123,17 @@ bool faltaEnLaPlantilla(const QString& falta) {
 // for its name): a trigger, an index or a table rule of another program's would decide what the
 // rows written into it become. Empty when it may be filled; else why not, naming it.
 QString plantillaNoValida(const QString& copia, const QString& plantilla) {
+    // Every page first, on its own: the whole check tells a page it cannot read as damage only
+    // when the schema is whole, and the template lacks most of the program's tables.
+    QString danos;
+    try {
+        ConexionBD bd(copia, true);
+        danos = erroresDePaginas(bd);
+    } catch (const ErrorBD& e) {
+        danos = e.texto();
+    }
+    plataforma::cerrarConexionesLibres();
+    if (!danos.isEmpty()) return plantillaDanada(plantilla, danos);
     plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia, plataforma::Lectura::Entera);
     plataforma::cerrarConexionesLibres();
     switch (c.estado) {
@@ -571,17 +597,8 @@ QString ficheroDanado(const QString& fichero, const QString& detalle) {
 // Every page of the exchange file `fichero`, read through its copy `origen` before anything of it
 // is taken: a damaged file is named as the file the user chose, never as the database in use.
 void comprobarPaginas(ConexionBD& origen, const QString& fichero) {
-    QStringList errores;
-    try {
-        QSqlQuery q = origen.consulta("PRAGMA quick_check");
-        while (q.next()) errores << q.value(0).toString();
-    } catch (const ErrorBD& e) {
-        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
-        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
-        errores << e.texto();
-    }
-    if (errores == QStringList{"ok"}) return;
-    throw plataforma::ErrorFichero(ficheroDanado(fichero, errores.join("; ")));
+    const QString errores = erroresDePaginas(origen);
+    if (!errores.isEmpty()) throw plataforma::ErrorFichero(ficheroDanado(fichero, errores));
 }
 
 void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {

@@ -611,13 +611,28 @@ private slots:
     void plantilla_danada_se_nombra_data() {
         QTest::addColumn<QString>("caso");
         QTest::newRow("plantilla con una pagina sobrescrita") << "pagina";
+        QTest::newRow("plantilla de las cuatro tablas con una pagina sobrescrita") << "pagina, cuatro tablas";
         QTest::newRow("plantilla con un disparador ajeno") << "disparador";
+        QTest::newRow("plantilla de las cuatro tablas con un disparador ajeno") << "disparador, cuatro tablas";
         QTest::newRow("fichero de intercambio con el esquema danado") << "esquema";
     }
     void plantilla_danada_se_nombra() {
         QFETCH(QString, caso);
         const QString plantilla = e_->ruta("Export.dll");
-        if (caso == "pagina") {
+        if (caso.endsWith("cuatro tablas")) {
+            // As the build delivers it: the four tables of the exchange file alone.
+            QString sql;
+            for (const QVariantList& o : leerFilas(plantilla, "SELECT type, name FROM sqlite_master WHERE type IN "
+                                                             "('view', 'trigger', 'table') AND name NOT LIKE 'sqlite%'"))
+                if (!bdadmin::tablasIntercambio().contains(o[1].toString(), Qt::CaseInsensitive))
+                    sql += "DROP " + o[0].toString().toUpper() + " IF EXISTS \"" + o[1].toString() + "\";";
+            cerrarConexionesLibres();
+            EntornoPrueba::ejecutarSql(plantilla, sql);
+            QCOMPARE(leerFilas(plantilla, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                          "'sqlite%'"),
+                     (QList<QVariantList>{{4}}));
+        }
+        if (caso.startsWith("pagina")) {
             // The root page of the sheets' table written over whole.
             const qint64 raiz = uno(plantilla, "SELECT rootpage FROM sqlite_master WHERE name = 'FICHASPRODUCCION'").toLongLong();
             const qint64 tamano = uno(plantilla, "PRAGMA page_size").toLongLong();
@@ -629,7 +644,7 @@ private slots:
             for (qint64 i = 0; i < tamano; ++i) basura[i] = char((i * 7 + 3) & 0xFF);
             QVERIFY(f.seek((raiz - 1) * tamano));
             QCOMPARE(f.write(basura), tamano);
-        } else if (caso == "disparador") {
+        } else if (caso.startsWith("disparador")) {
             // Each ingredient line written into the file is taken out again.
             EntornoPrueba::ejecutarSql(plantilla, "CREATE TRIGGER ajeno AFTER INSERT ON FICHASPRODUCTO BEGIN DELETE FROM "
                                                   "FICHASPRODUCTO WHERE rowid = NEW.rowid; END;");
@@ -670,7 +685,7 @@ private slots:
             QCOMPARE(m.size(), 2);
             QVERIFY2(m[1].texto.startsWith("No se han podido exportar las Fichas de Producción: la plantilla del fichero "
                                            "de intercambio '" + plantilla + "' " +
-                                           (caso == "pagina" ? "está dañada" : "no es válida: contiene el disparador "
+                                           (caso.startsWith("pagina") ? "está dañada" : "no es válida: contiene el disparador "
                                                                                "«ajeno» de la tabla FICHASPRODUCTO")),
                      qPrintable(m[1].texto));
             QVERIFY2(m[1].texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(m[1].texto));
