@@ -102,45 +102,6 @@ QString rutaCopiaDanada(const QString& rutaZip) {
            (sufijo.isEmpty() ? QString() : "." + sufijo);
 }
 
-namespace {
-
-// What the engine's quick check of a file found.
-struct Danos {
-    QString errores;  // what it found, in the engine's words; empty when the file is whole
-    QString fallo;    // the check could not run (the engine's words)
-};
-
-// The engine's quick check of every page of the file at `ruta` (the structure of every table and
-// index, every cell of every page; not whether each index holds what its table does), on a
-// handle of its own that only reads. Runs on a thread of its own beside the archive's
-// compression, which reads the same file: it touches nothing of the program but that handle.
-Danos danosDe(const QString& ruta) {
-    Danos d;
-    plataforma::ManejadorBD m(ruta, SQLITE_OPEN_READONLY);
-    if (!m.ok()) {
-        d.fallo = m.error();
-        return d;
-    }
-    sqlite3_stmt* q = nullptr;
-    QStringList errores;
-    int rc = sqlite3_prepare_v2(m.h(), "PRAGMA quick_check(20)", -1, &q, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(q)) == SQLITE_ROW)
-            errores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-    const QString error = QString::fromUtf8(sqlite3_errmsg(m.h()));
-    sqlite3_finalize(q);
-    if (rc != SQLITE_DONE) {
-        // A page or a schema the engine cannot read at all is damage as well.
-        const plataforma::MotivoErrorBD motivo = plataforma::motivoErrorBD(plataforma::ErrorBD(error, QString::number(rc)));
-        if (motivo == plataforma::MotivoErrorBD::Danada || motivo == plataforma::MotivoErrorBD::NoEsBD) errores << error;
-        else d.fallo = error;
-    }
-    if (errores != QStringList{"ok"} && d.fallo.isEmpty()) d.errores = errores.join("; ");
-    return d;
-}
-
-}  // namespace
-
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip) {
     ResultadoCopia r;
     if (!plataforma::esFicheroNormal(rutaBD)) {
@@ -192,7 +153,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // only by the restore. The check reads the copy beside the compression, which reads it too,
     // on a thread of its own (its answer waited for before the archive takes a name; on every
     // other path before the copy goes, as it goes first).
-    std::future<Danos> comprobacion = std::async(std::launch::async, danosDe, copia.ruta());
+    std::future<DanosPaginas> comprobacion = std::async(std::launch::async, paginasDanadas, copia.ruta());
     // A failure from here on: the copy's own, or, for a damaged database, why its archive was
     // not kept.
     auto fallo = [&r](const QString& detalle) {
@@ -240,7 +201,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // A damaged database makes no backup under the chosen name (where yesterday's sound one may
     // lie); its archive is kept apart, under a name that says what it holds, for whoever tries to
     // rescue its rows.
-    const Danos danos = comprobacion.get();
+    const DanosPaginas danos = comprobacion.get();
     if (!danos.fallo.isEmpty()) {
         r.detalle = motivo("no se ha podido comprobar la copia de la base de datos.", danos.fallo, temporal);
         return r;

@@ -82,21 +82,6 @@ private:
     plataforma::FicheroTemporal f_;
 };
 
-// The engine's quick check of every page of the file open on `bd`: what it found, in its own
-// words; empty when the file is whole. ErrorBD when the file cannot be read for another cause.
-QString erroresDePaginas(ConexionBD& bd) {
-    QStringList errores;
-    try {
-        QSqlQuery q = bd.consulta("PRAGMA quick_check");
-        while (q.next()) errores << q.value(0).toString();
-    } catch (const ErrorBD& e) {
-        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
-        if (m != plataforma::MotivoErrorBD::Danada && m != plataforma::MotivoErrorBD::NoEsBD) throw;
-        errores << e.texto();
-    }
-    return errores == QStringList{"ok"} ? QString() : errores.join("; ");
-}
-
 // The template `plantilla` found damaged (the engine's text as the detail).
 QString plantillaDanada(const QString& plantilla, const QString& detalle) {
     return plataforma::conDetalle(
@@ -125,15 +110,9 @@ bool faltaEnLaPlantilla(const QString& falta) {
 QString plantillaNoValida(const QString& copia, const QString& plantilla) {
     // Every page first, on its own: the whole check tells a page it cannot read as damage only
     // when the schema is whole, and the template lacks most of the program's tables.
-    QString danos;
-    try {
-        ConexionBD bd(copia, true);
-        danos = erroresDePaginas(bd);
-    } catch (const ErrorBD& e) {
-        danos = e.texto();
-    }
-    plataforma::cerrarConexionesLibres();
-    if (!danos.isEmpty()) return plantillaDanada(plantilla, danos);
+    const DanosPaginas danos = paginasDanadas(copia);
+    if (!danos.errores.isEmpty() || !danos.fallo.isEmpty())
+        return plantillaDanada(plantilla, danos.errores + danos.fallo);
     plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia, plataforma::Lectura::Entera);
     plataforma::cerrarConexionesLibres();
     switch (c.estado) {
@@ -594,11 +573,12 @@ QString ficheroDanado(const QString& fichero, const QString& detalle) {
         detalle);
 }
 
-// Every page of the exchange file `fichero`, read through its copy `origen` before anything of it
+// Every page of the exchange file `fichero`, read through its copy `copia` before anything of it
 // is taken: a damaged file is named as the file the user chose, never as the database in use.
-void comprobarPaginas(ConexionBD& origen, const QString& fichero) {
-    const QString errores = erroresDePaginas(origen);
-    if (!errores.isEmpty()) throw plataforma::ErrorFichero(ficheroDanado(fichero, errores));
+void comprobarPaginas(const QString& copia, const QString& fichero) {
+    const DanosPaginas danos = paginasDanadas(copia);
+    if (!danos.fallo.isEmpty()) throw ErrorBD(danos.fallo);
+    if (!danos.errores.isEmpty()) throw plataforma::ErrorFichero(ficheroDanado(fichero, danos.errores));
 }
 
 void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {
@@ -1009,7 +989,7 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
             throw plataforma::ErrorFichero(danado.isEmpty() ? causa.left(1).toUpper() + causa.mid(1)
                                                             : ficheroDanado(fichero, danado));
         ConexionBD origen(copia.ruta(), true);
-        comprobarPaginas(origen, fichero);
+        comprobarPaginas(copia.ruta(), fichero);
         const QStringList tablasOrigen = tablasDelFichero(origen, fichero);
         ConexionBD destino(rutaBD);
         AjustesImportacion ajustes(origen, destino);
