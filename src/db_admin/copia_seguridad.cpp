@@ -460,32 +460,70 @@ bool conservarAnterior(const QString& rutaBD, const QString& anterior, QFile& fu
     return false;
 }
 
+// The session's rights are those of the file at `rutaBD`, held with the shared lock (no user
+// committed into it while the file dialog was shown), read through a connection of its own inside
+// that lock. A file the engine cannot read (its header, its schema or its users damaged, or no
+// database at all) is what the restore is for: its users cannot apply, and anybody may put a backup
+// in its place; so may anybody over a database the program refused. False with `r.detalle` when
+// the guard refuses, or the file cannot be read for another reason (named).
+bool derechosSobreLaBase(const QString& rutaBD, ResultadoRecuperacion& r) {
+    if (acceso::baseRechazada(rutaBD)) return true;
+    auto ilegible = [](const plataforma::ErrorBD& e) {
+        const plataforma::MotivoErrorBD m = plataforma::motivoErrorBD(e);
+        return e.codigo() != plataforma::kCodigoErrorSesion &&
+               (m == plataforma::MotivoErrorBD::Danada || m == plataforma::MotivoErrorBD::NoEsBD);
+    };
+    try {
+        plataforma::ManejadorBD m(rutaBD, SQLITE_OPEN_READWRITE);
+        if (!m.ok()) throw plataforma::ErrorBD(m.error());
+        const plataforma::LecturaComprobada lectura(m);
+    } catch (const plataforma::ErrorBD& e) {
+        if (ilegible(e)) return true;
+        r.detalle = e.codigo() == plataforma::kCodigoErrorSesion ? e.texto() : plataforma::explicarErrorBD(e);
+        return false;
+    }
+    return true;
+}
+
 // Puts the extracted file in the place of the database at `rutaBD`, in `carpeta` (the archive's permissions
 // when there is none yet). An existing database is replaced only while nobody else holds it,
-// once the session's rights are found to be those of this very file, and is kept beside it.
+// once the session's rights are found to be those of this very file, and is kept beside it. The
+// file is locked as the engine locks it, by hand (BloqueoDelFichero): one whose header the engine
+// cannot read is replaced all the same, and "in use" is said only when another program holds it.
 bool ponerEnLugarDeLaBase(const QString& extraida, const QString& rutaBD, const QString& carpeta,
                           const QString& rutaZip, ResultadoRecuperacion& r) {
     QFile fuente;  // closed only after the lock below is let go
-    std::unique_ptr<BloqueoExclusivo> bloqueo;
+    std::unique_ptr<BloqueoDelFichero> bloqueo;
     const bool existia = QFileInfo(rutaBD).isFile();
     if (existia) {
         plataforma::cerrarConexionesLibres();
-        bloqueo = std::make_unique<BloqueoExclusivo>(rutaBD);
-        if (!bloqueo->tomado()) {
-            r.estado = ResultadoRecuperacion::EnUso;
-            r.detalle = bloqueo->error();
-            return false;
-        }
-        // The file is held: the session's rights are those of this very file (no user committed
-        // into it while the file dialog was shown). A database the program refused is what the
-        // restore is for: anybody may put a backup in its place.
-        if (!acceso::baseRechazada(rutaBD)) {
-            try {
-                const plataforma::LecturaComprobada lectura(bloqueo->manejador());
-            } catch (const plataforma::ErrorBD& e) {
-                r.detalle = e.texto();
-                return false;
+        bloqueo = std::make_unique<BloqueoDelFichero>(rutaBD);
+        auto sinBloqueo = [&](BloqueoDelFichero::Estado e) {
+            if (e == BloqueoDelFichero::Estado::EnUso) {
+                r.estado = ResultadoRecuperacion::EnUso;
+                r.detalle = bloqueo->error();
+            } else {
+                r.detalle = motivo(QString("no se puede bloquear la base de datos ('%1') para sustituirla.").arg(rutaBD),
+                                   bloqueo->error(), carpeta);
             }
+            return false;
+        };
+        BloqueoDelFichero::Estado e = bloqueo->compartido();
+        if (e != BloqueoDelFichero::Estado::Tomado) return sinBloqueo(e);
+        const bool permitido = derechosSobreLaBase(rutaBD, r);
+        // The connection that read the file is let go before the exclusive lock is asked.
+        plataforma::cerrarConexionesLibres();
+        if (!permitido) return false;
+        e = bloqueo->exclusivo();
+        if (e != BloqueoDelFichero::Estado::Tomado) return sinBloqueo(e);
+        // Held alone: a journal with a write beside the file is one whose writer is gone, which the
+        // engine would play into the kept copy. The check before the restore undoes it.
+        if (plataforma::diarioPendiente(rutaBD)) {
+            r.detalle = QString("otro programa dejó a medias una escritura en la base de datos ('%1'): su diario ('%2') "
+                                "sigue junto a ella. Vuelva a intentarlo: antes de recuperar, el programa deshace "
+                                "esa escritura.")
+                            .arg(rutaBD, plataforma::diarioDelMotor(rutaBD));
+            return false;
         }
         r.anterior = rutaAnterior(rutaBD);
         if (!conservarAnterior(rutaBD, r.anterior, fuente, &r.detalle)) {
@@ -598,7 +636,9 @@ void Crear_copia_seguridad() {
 }
 
 bool recuperacionPermitida(const QString& rutaBD) {
-    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(rutaBD);
+    // A file whose users cannot be read (a page of theirs damaged) is a damaged one, which the
+    // program cannot open.
+    const plataforma::ComprobacionBD c = shell::comprobarConUsuarios(rutaBD);
     plataforma::cerrarConexionesLibres();
     if (c.estado == plataforma::ComprobacionBD::EnUso) {
         plataforma::MsgBox("La copia de seguridad no se puede recuperar ahora: la base de datos ('" + rutaBD +
@@ -621,8 +661,9 @@ bool recuperacionPermitida(const QString& rutaBD) {
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloRecuperar);
         return false;
     }
-    // A file the program cannot open (missing, damaged, not of its format) is what the restore
-    // is for: anybody may put a backup in its place.
+    // A file the program cannot open (missing, damaged, its users included, not of its format)
+    // is what the restore is for: anybody may put a backup in its place. The restore puts back
+    // only a checked database, whose own users then apply: it hands over no right.
     if (!c.correcta()) return true;
     bool hayUsuarios = true;
     try {

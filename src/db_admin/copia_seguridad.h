@@ -64,7 +64,10 @@ inline constexpr qint64 kMinimoExtraible = 64ll * 1024 * 1024;
 // before it replaces anything; its journal mode becomes DELETE; an entry larger than the disk's free room, or far larger than the archive, is
 // refused before it is written. The replaced database is kept beside it (Restaurante_anterior.mdb
 // for Restaurante.mdb) until the next restore, and the restored one gets its permissions; it is
-// put in place only while no other connection holds the database.
+// put in place only while no other connection holds the database. The database is locked as the
+// engine locks it, by hand (BloqueoDelFichero): a file whose header the engine cannot read is
+// replaced all the same, EnUso means that another program holds it, and any other failure is
+// named.
 ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QString& rutaBD);
 // The steps of a restore, told to an observer as each ends (tests stop a restore there).
 enum class PasoRecuperacion { Carpeta, Extraida, Comprobada, Preparada, Conservada, Sustituida };
@@ -77,7 +80,8 @@ QString rutaAnterior(const QString& rutaBD);
 // Whether a backup may be put in place of the database at `rutaBD` now, telling the user why
 // not: a database that opens and holds users is replaced only by whoever has logged in to it
 // with the tools right (or the master log-in); one the program cannot open (missing, damaged,
-// not of its format) or without users may be replaced by anybody; one in use waits.
+// its users table included, not of its format) or without users may be replaced by anybody (what
+// replaces it is a checked database, whose own users then apply); one in use waits.
 bool recuperacionPermitida(const QString& rutaBD);
 
 // The commands of the main window (`hac_seg`, `rec_seg`) and the restore's own steps. After a

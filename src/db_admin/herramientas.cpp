@@ -233,4 +233,42 @@ BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta,
     tomado_ = m_.ejecutar("BEGIN EXCLUSIVE");
 }
 
+BloqueoDelFichero::BloqueoDelFichero(const QString& ruta, int esperaMs) : espera_(esperaMs) {
+    // Opening reads nothing the lock needs: the header is read (and judged) by statements, and
+    // none is run on this handle.
+    const int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_file* f = nullptr;
+    if (rc == SQLITE_OK && sqlite3_file_control(h_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f &&
+        f->pMethods)
+        f_ = f;
+    else
+        error_ = h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+BloqueoDelFichero::~BloqueoDelFichero() {
+    if (f_) f_->pMethods->xUnlock(f_, SQLITE_LOCK_NONE);
+    sqlite3_close_v2(h_);
+}
+
+BloqueoDelFichero::Estado BloqueoDelFichero::tomar(int nivel) {
+    if (!f_) return Estado::Fallo;
+    int rc = SQLITE_BUSY;
+    for (int esperado = 0;; esperado += 10) {
+        rc = f_->pMethods->xLock(f_, nivel);
+        if (rc != SQLITE_BUSY || esperado >= espera_) break;
+        sqlite3_sleep(10);
+    }
+    if (rc == SQLITE_OK) return Estado::Tomado;
+    error_ = QString::fromUtf8(sqlite3_errstr(rc));
+    return rc == SQLITE_BUSY ? Estado::EnUso : Estado::Fallo;
+}
+
+BloqueoDelFichero::Estado BloqueoDelFichero::compartido() { return tomar(SQLITE_LOCK_SHARED); }
+
+BloqueoDelFichero::Estado BloqueoDelFichero::exclusivo() {
+    // As the engine goes: the reserved lock (no other writer), then the exclusive one.
+    const Estado e = tomar(SQLITE_LOCK_RESERVED);
+    return e == Estado::Tomado ? tomar(SQLITE_LOCK_EXCLUSIVE) : e;
+}
+
 }  // namespace bdadmin

@@ -7,6 +7,7 @@
 #include <functional>
 
 struct sqlite3;
+struct sqlite3_file;
 
 // What the database tools share: the rule that keeps them from working under an open window,
 // the rule for the paths they accept, and raw engine handles for copying and locking files.
@@ -92,6 +93,35 @@ using plataforma::copiarFicheroNuevo;
 using plataforma::ponerNombreNuevo;
 using plataforma::reemplazarFichero;
 using plataforma::rutaSinEnlaces;
+
+// The lock a restore holds on the database it replaces: the engine's own locks on the file (the
+// shared, then the exclusive one, on the bytes every program of the engine locks), taken by hand
+// on a handle that reads nothing of the file, so that a file whose header or schema the engine
+// cannot read is locked all the same, and another program of the engine (or a connection of this
+// one) that holds it is still seen. Let go when the object goes.
+class BloqueoDelFichero {
+public:
+    enum class Estado { Tomado, EnUso, Fallo };
+    explicit BloqueoDelFichero(const QString& ruta, int esperaMs = 1500);
+    ~BloqueoDelFichero();
+    BloqueoDelFichero(const BloqueoDelFichero&) = delete;
+    BloqueoDelFichero& operator=(const BloqueoDelFichero&) = delete;
+    // The shared lock (nobody commits into the file while it is held), waiting a moment for a
+    // program that is committing.
+    Estado compartido();
+    // From the shared lock to the exclusive one (nobody else reads or writes the file), waiting a
+    // moment for other readers and writers to end.
+    Estado exclusivo();
+    // The engine's words for a lock that could not be taken.
+    QString error() const { return error_; }
+
+private:
+    Estado tomar(int nivel);
+    sqlite3* h_ = nullptr;
+    sqlite3_file* f_ = nullptr;
+    int espera_ = 0;
+    QString error_;
+};
 
 // Takes the write lock of a database file that no other connection is using (waiting a
 // moment for one that is). Held while the object lives.

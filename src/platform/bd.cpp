@@ -744,6 +744,8 @@ bool aMediasSegunElMotor(sqlite3* h) {
 
 }  // namespace
 
+bool diarioPendiente(const QString& ruta) { return diarioConEscritura(QFile::encodeName(diarioDelMotor(ruta))); }
+
 bool escrituraAMedias(const QString& ruta) {
     const QByteArray fichero = QFile::encodeName(rutaDelMotor(ruta));
     // Nothing beside the file, or an empty journal (which the engine never plays back): the usual

@@ -90,6 +90,10 @@ inline const QString kCodigoEscrituraAMedias = "escritura_a_medias";
 bool escrituraAMedias(const QString& ruta);
 // The journal the engine keeps for the file at `ruta` (beside rutaDelMotor).
 QString diarioDelMotor(const QString& ruta);
+// True when that journal holds a write, as the engine reads one (a regular file, not empty, its
+// header not zeroed). No lock is taken: only a caller that holds the file's exclusive lock may
+// take it for a half-done write (nobody else can be writing then).
+bool diarioPendiente(const QString& ruta);
 // The message of a connection refused for that reason.
 QString mensajeEscrituraAMedias(const QString& ruta);
 // Told the path of every file a connection of the program (ConexionBD, ManejadorBD) is refused

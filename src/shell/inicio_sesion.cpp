@@ -205,7 +205,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     // user is looked for again.
     std::optional<plataforma::ComprobacionBD> previa;
     if (!correcto && !usuariosLegibles()) {
-        previa = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+        previa = shell::comprobarConUsuarios(shell::Ruta_base_datos);
         if (previa->correcta()) correcto = Usuario_correcto(nombre, contrasena, &enClaro);
     }
     if (correcto) {
@@ -253,7 +253,8 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     if (!mdi) return Resultado::Terminado;
     // The check may put a file in write-ahead mode back to the rollback journal, which moves the
     // file's change counter: the session is opened on the file as the check leaves it.
-    const plataforma::ComprobacionBD comprobacion = plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+    // Its users are read too: a damaged page of theirs is told as the users' log-in tells it.
+    const plataforma::ComprobacionBD comprobacion = shell::comprobarConUsuarios(shell::Ruta_base_datos);
     if (!comprobacion.correcta() && comprobacion.estado != plataforma::ComprobacionBD::EnUso) devolverAlDiario();
     abrirSesion(shell::Ruta_base_datos, true);
     if (!comprobacion.correcta()) {
@@ -311,7 +312,7 @@ void Cambiar_usuario() {
         using plataforma::ComprobacionBD;
         const ComprobacionBD::Estado estado = plataforma::motivoErrorBD(e) == plataforma::MotivoErrorBD::EnUso
                                                   ? ComprobacionBD::EnUso
-                                                  : plataforma::comprobarBaseDatos(shell::Ruta_base_datos).estado;
+                                                  : shell::comprobarConUsuarios(shell::Ruta_base_datos).estado;
         if (estado == ComprobacionBD::Danada) {
             // As every step that finds a damaged page tells it: its advice is a backup, since no
             // new try mends it.

@@ -13,6 +13,7 @@
 #include "platform/iconos.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
+#include "platform/sentencia.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -100,6 +101,28 @@ const char* const kTituloFormatoIncorrecto = "Formato de base de datos incorrect
 void avisarFormatoIncorrecto() {
     plataforma::MsgBox(kTextoFormatoIncorrecto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                        kTituloFormatoIncorrecto);
+}
+
+plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta) {
+    using plataforma::ComprobacionBD;
+    using plataforma::MotivoErrorBD;
+    ComprobacionBD c = plataforma::comprobarBaseDatos(ruta);
+    if (!c.correcta()) return c;
+    try {
+        plataforma::ConexionBD bd(ruta, true);
+        // Every row and column, as the log-in reads them.
+        plataforma::Sentencia s(bd, "SELECT * FROM USUARIOS");
+        while (s.paso()) {
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        const MotivoErrorBD m = plataforma::motivoErrorBD(e);
+        if (m == MotivoErrorBD::Danada || m == MotivoErrorBD::NoEsBD || m == MotivoErrorBD::EnUso) {
+            c = ComprobacionBD();
+            c.estado = m == MotivoErrorBD::EnUso ? ComprobacionBD::EnUso : ComprobacionBD::Danada;
+            c.detalle = e.texto();
+        }
+    }
+    return c;
 }
 
 void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
@@ -215,7 +238,7 @@ void Main() {
                 // half-done write on it: the check names why, or undoes that write (no
                 // connection of the program does), after which the users are read again.
                 legible = false;
-                comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
+                comprobacion = comprobarConUsuarios(Ruta_base_datos);
                 if (comprobacion.estado == plataforma::ComprobacionBD::EnUso)
                     enUso = plataforma::ErrorBD(comprobacion.detalle, QString::number(5 /* SQLITE_BUSY */));
                 else if (e.codigo() == plataforma::kCodigoEscrituraAMedias && !releida &&
@@ -252,8 +275,9 @@ void Main() {
         // is written into it, printed or exported from it while it is refused.
         acceso::abrirSesion(Ruta_base_datos, false, true);
         acceso::rechazarBaseEnUso(Ruta_base_datos);
-        // The check names why (damaged, not of the program's format, what it holds of its own);
-        // a file whose users cannot be read though it passes is of the wrong format.
+        // The check names why (damaged, its users included, not of the program's format, what it
+        // holds of its own); a file whose users cannot be read though it passes is of the wrong
+        // format.
         if (comprobacion.correcta())
             avisarFormatoIncorrecto();
         else

@@ -47,6 +47,12 @@ void aplicarEstadoMenus(EstadoMenus estado);
 
 // The wrong-format warning (start-up and log-in show it alike).
 void avisarFormatoIncorrecto();
+// The check of the working database at start-up, at the log-in and at the change of user
+// (plataforma::comprobarBaseDatos, its schema), then its users read whole: a file whose users
+// cannot be read for a damaged page (or bytes the engine does not take for a database) is a
+// damaged file (ComprobacionBD::Danada, the engine's words as its detail), told as every damaged
+// page is; one another program holds is in use.
+plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta);
 // The warning for a file that failed the check (plataforma::comprobarBaseDatos): damaged,
 // in use, or the wrong-format warning, naming the objects the program does not accept.
 void avisarBaseNoValida(const plataforma::ComprobacionBD& c);

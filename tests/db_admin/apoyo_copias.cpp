@@ -108,6 +108,34 @@ QString integridad(const QString& ruta) {
     return r;
 }
 
+void danarBaseDatos(const QString& ruta, const QString& dano) {
+    plataforma::cerrarConexionesLibres();
+    if (dano == kCabeceraConMasPaginas) {
+        EntornoPrueba::aplicarCambio(ruta, dano);
+        return;
+    }
+    qint64 desde = 0, largo = 16;
+    if (dano != kPrincipioBorrado) {
+        qint64 raiz = 0;
+        {
+            plataforma::ConexionBD bd(ruta, true);
+            raiz = bd.valor("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?", {dano}).toLongLong();
+        }
+        plataforma::cerrarConexionesLibres();
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray cabecera = f.read(18);
+        const qint64 pagina = quint32(quint8(cabecera[16])) << 8 | quint8(cabecera[17]);
+        largo = pagina == 1 ? 65536 : pagina;
+        desde = (raiz - 1) * largo;
+        QVERIFY(desde > 0);
+    }
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(desde));
+    QCOMPARE(f.write(QByteArray(int(largo), '\x55')), largo);
+}
+
 OtraConexion::OtraConexion(const QString& ruta, const char* sql) {
     sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     char* msg = nullptr;

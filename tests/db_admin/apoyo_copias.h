@@ -39,6 +39,13 @@ LecturaZip leerZip(const QString& ruta);
 // The first line of the engine's integrity check of the file at `ruta` ("ok" when whole).
 QString integridad(const QString& ruta);
 
+// Damages the database at `ruta` as a restore is asked to mend it: kCabeceraConMasPaginas (its
+// header counts more pages than the file has), kPrincipioBorrado (its first 16 bytes, the
+// engine's mark, overwritten), or the name of a table whose root page is overwritten (the schema
+// still reads; the table does not).
+inline const QString kPrincipioBorrado = QStringLiteral("-- principio borrado");
+void danarBaseDatos(const QString& ruta, const QString& dano);
+
 
 // Another copy of the program working on the file: a raw connection running `sql`.
 struct OtraConexion {

@@ -1,9 +1,12 @@
 #include "apoyo_copias.h"
 #include "db_admin/copia_seguridad.h"
+#include "db_admin/comandos_bd.h"
 #include "db_admin/nueva_bd.h"
 #include "platform/errores.h"
 #include "platform/progreso.h"
 #include "prueba_main.h"
+#include "sesion/perfil.h"
+#include "shell/inicio_sesion.h"
 
 #include <QDir>
 #include <sys/stat.h>
@@ -336,6 +339,72 @@ private slots:
         QCOMPARE(m.icono, Icono::Exclamacion);
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->ruta("datos")), QStringList{"Restaurante.mdb"});
+    }
+
+    // A database the program cannot open is what the restore is for, whether its damage is met at
+    // the start or during a session: its header (more pages than the file has, or the engine's mark
+    // at its start overwritten) or its users table damaged. The restore puts the backup back, keeps
+    // the damaged file beside it, and the program opens the restored file (a log-in on its users).
+    void recuperar_sobre_base_danada_data() {
+        QTest::addColumn<QString>("dano");
+        QTest::addColumn<bool>("enSesion");   // damaged while a user works, not before the start
+        QTest::addColumn<QString>("titulo");  // of the start-up's message
+        const QString formato = "Formato de base de datos incorrecto";
+        QTest::newRow("cabecera con mas paginas, al arrancar") << kCabeceraConMasPaginas << false << kTituloBaseDanada;
+        QTest::newRow("principio borrado, al arrancar") << kPrincipioBorrado << false << formato;
+        QTest::newRow("usuarios danados, al arrancar") << "USUARIOS" << false << kTituloBaseDanada;
+        QTest::newRow("cabecera con mas paginas, en la sesion") << kCabeceraConMasPaginas << true << QString();
+        QTest::newRow("principio borrado, en la sesion") << kPrincipioBorrado << true << QString();
+    }
+    void recuperar_sobre_base_danada() {
+        QFETCH(QString, dano);
+        QFETCH(bool, enSesion);
+        QFETCH(QString, titulo);
+        // One user, with the tools right and no password, in the database and in its backup.
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac) VALUES ('ANA', 1);");
+        const QString zip = copiaActual();
+        auto entrar = [](const Peticion&) {
+            acceso::InicioSesion::aceptar("ANA", "");
+            return Respuesta::boton_(Boton::Aceptar);
+        };
+        if (!enSesion) danarBaseDatos(bd_, dano);
+        MDI::descargar();
+        e_->apuntarBaseDatos(bd_);
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        establecerTerminador([](int) {});
+        Guion g;
+        if (enSesion) g.responderCon("Login", entrar);
+        else g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QVERIFY(MDI::existente());
+        bdadmin::registrarComandos(MDI::existente());
+        QCOMPARE(g.pendientes(), 0);
+        if (enSesion) {
+            QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+            danarBaseDatos(bd_, dano);
+        } else {
+            QCOMPARE(g.mensajes().value(0).titulo, titulo);
+        }
+        const QByteArray danada = leerFichero(bd_);
+        const int antes = int(g.mensajes().size());
+        g.responderTexto("abrir_fichero", zip);
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderCon("Login", entrar);
+        MDI::existente()->ejecutarComando("rec_seg");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        QCOMPARE(g.mensajes().size(), antes + 1);
+        const Peticion m = g.mensajes().last();
+        QVERIFY2(m.texto.startsWith("Copia de seguridad recuperada con éxito."), qPrintable(m.texto));
+        cerrarConexionesLibres();
+        QCOMPARE(contenido(e_->ruta("datos")), (QStringList{"Restaurante.mdb", "Restaurante_anterior.mdb"}));
+        QCOMPARE(leerFichero(e_->ruta("datos/Restaurante_anterior.mdb")), danada);
+        QCOMPARE(integridad(bd_), QString("ok"));
+        QCOMPARE(contarFilas(bd_, "PRODUCTOS"), 3);
+        // The program opened it: a log-in on its users, whose rights ANA has there.
+        QCOMPARE(shell::Ruta_base_datos, bd_);
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QVERIFY(acceso::sesionConHerramientas(bd_));
     }
 
     // A backup whose database holds something of its own that would decide what the rows become

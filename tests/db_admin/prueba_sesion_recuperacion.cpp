@@ -482,6 +482,83 @@ private slots:
         }
     }
 
+    // One user, and the root page of USUARIOS overwritten: the start-up, the log-in of a user and
+    // the master log-in (the page damaged while the log-in window is shown) and "Cambiar de
+    // Usuario" all tell it with the one text of a damaged database. The restore is reachable from
+    // there and hands over no right: the log-in is asked on the restored file's own users, and
+    // cancelled leaves none.
+    void usuarios_danados_un_solo_texto_data() {
+        QTest::addColumn<QString>("entrada");
+        for (const char* entrada : {"arranque", "inicio de sesion", "clave maestra", "cambiar de usuario"})
+            QTest::newRow(entrada) << QString(entrada);
+    }
+    void usuarios_danados_un_solo_texto() {
+        QFETCH(QString, entrada);
+        static const QString hashMaestra = acceso::hashClave("maestra");
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO USUARIOS (NOMBRE, Herramientas_Ac, Usuarios_Ac, Usuarios_M) "
+                                        "VALUES ('ANA', 1, 1, 1);");
+        const QString zip = copiaActual();
+        MDI::descargar();
+        e_->apuntarBaseDatos(bd_);
+        EscribirEnIni("Seguridad", "Clave_maestra", hashMaestra, shell::rutaFicheroIni());
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        establecerTerminador([](int) {});
+        acceso::Usuario_actual.clear();
+        auto danar = [this] { danarBaseDatos(bd_, "USUARIOS"); };
+        // The log-in as ANA (no password) or with the master key, the page damaged first when asked.
+        auto entrar = [&danar](bool maestra, bool danando) {
+            return [=](const Peticion&) {
+                if (danando) danar();
+                acceso::InicioSesion::aceptar(maestra ? "" : "ANA", maestra ? "maestra" : "");
+                return Respuesta::boton_(Boton::Aceptar);
+            };
+        };
+        Guion g;
+        if (entrada == "arranque") danar();
+        else g.responderCon("Login", entrar(entrada == "clave maestra", entrada != "cambiar de usuario"));
+        if (entrada != "cambiar de usuario") g.responder("mensaje", Boton::Aceptar);
+        shell::Main();
+        QVERIFY(MDI::existente());
+        bdadmin::registrarComandos(MDI::existente());
+        if (entrada == "cambiar de usuario") {
+            QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+            danar();
+            g.responder("mensaje", Boton::Aceptar);
+            MDI::existente()->ejecutarComando("Cambiar_usuario");
+        }
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        QCOMPARE(g.mensajes().size(), 1);
+        const Peticion aviso = g.mensajes().first();
+        QCOMPARE(aviso.titulo, kTituloBaseDanada);
+        QCOMPARE(aviso.texto, textoBaseDanada());
+        QVERIFY2(aviso.detalle.contains("malformed"), qPrintable(aviso.detalle));
+
+        QAction* recuperar = MDI::existente()->item("Toolbar1:Recuperar Zip");
+        QVERIFY(recuperar && recuperar->isEnabled());
+        const int pedidas = int(g.pedidas().size());
+        g.responderTexto("abrir_fichero", zip);
+        g.responder("mensaje", Boton::Aceptar);
+        g.responderCon("Login", &Paseo::cancelar);
+        recuperar->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        QStringList tipos;
+        for (const Peticion& p : g.pedidas().mid(pedidas)) tipos << p.tipo;
+        QCOMPARE(tipos, (QStringList{"abrir_fichero", "mensaje", "Login"}));
+        QVERIFY2(g.mensajes().last().texto.startsWith("Copia de seguridad recuperada con éxito."),
+                 qPrintable(g.mensajes().last().texto));
+        cerrarConexionesLibres();
+        QCOMPARE(integridad(bd_), QString("ok"));
+        QCOMPARE(leerFilas(bd_, "SELECT NOMBRE FROM USUARIOS"), QList<QVariantList>{{QString("ANA")}});
+        // No right came with it: the log-in on the restored users was cancelled.
+        QCOMPARE(acceso::Usuario_actual, QString());
+        QVERIFY(!acceso::sesionConHerramientas(bd_));
+        QVERIFY(!acceso::Permisos_M[acceso::kUsuarios]);
+        QVERIFY(!MDI::existente()->item("menu_usuarios")->isEnabled());
+    }
+
     // Another program turns the database without users to WAL mode and, while this copy works on
     // it as the administrator, commits a user into it (the file's header does not move in that
     // mode). Every command of the main window (the users window, the backup, the new database,
