@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -47,6 +48,22 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
     return nombre;
 }
 
+QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
+                                              bool conVolumen) {
+    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE upper(trim(nombre)) = ?";
+    if (soloBodega) sql += " AND corcho = 0";
+    if (conVolumen) sql += " AND volbotellas <> ''";
+    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {nombre.trimmed().toUpper()});
+    QList<registro::EntradaLista> r;
+    QStringList anadas;
+    while (q.next()) {
+        r << registro::EntradaLista{q.value(0), q.value(1).toString()};
+        anadas << q.value(2).toString();
+    }
+    registro::distinguirIguales(r, anadas);
+    return r;
+}
+
 QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2) {
     QString r = nombre.trimmed();
     for (const QString& a : {apellido1, apellido2})
@@ -69,10 +86,34 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     while (q.next())
         r.append({q.value(0).toLongLong(),
                   nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
+    // Clients of one name say their keys.
+    QHash<QString, int> veces;
+    for (const auto& e : std::as_const(r)) ++veces[e.second.toUpper()];
+    for (auto& e : r)
+        if (veces.value(e.second.toUpper()) > 1) e.second += " (nº " + QString::number(e.first) + ")";
     QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(r.begin(), r.end(), [&c](const auto& a, const auto& b) { return c.compare(a.second, b.second) < 0; });
     return r;
+}
+
+QString nombreClienteEnLista(plataforma::ConexionBD& bd, qint64 id) {
+    const QString nombre = Nombre_Cliente(bd, id);
+    if (nombre.trimmed().isEmpty()) return nombre;
+    // Only clients whose name and surnames hold the longest word of this name can share it: the
+    // others are left to the engine, the few that can are named as the list names them.
+    QString palabra;
+    for (const QString& p : nombre.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+        if (p.size() > palabra.size()) palabra = p;
+    QSqlQuery q = bd.consulta("SELECT nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES NOT IN (0, ?) "
+                              "AND instr(upper(COALESCE(nombre, '') || ' ' || COALESCE(apellido1, '') || ' ' || "
+                              "COALESCE(apellido2, '')), ?) > 0",
+                              {id, palabra.toUpper()});
+    while (q.next())
+        if (nombreMostradoCliente(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).toUpper() ==
+            nombre.toUpper())
+            return nombre + " (nº " + QString::number(id) + ")";
+    return nombre;
 }
 
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
@@ -116,8 +157,8 @@ qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("Menu
 
 void registrarLocalizadorCliente(LocalizadorCliente l) { localizador() = std::move(l); }
 
-void Ver_cliente(const QString& nombre) {
-    if (localizador()) localizador()(nombre);
+void Ver_cliente(qint64 id) {
+    if (localizador()) localizador()(id);
 }
 
 }  // namespace menus

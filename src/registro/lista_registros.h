@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/dialogo.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QComboBox;
@@ -42,6 +45,24 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 // of equal names; Null when none. Read once, when the answer comes: from then on the key
 // stands for the record picked. Throws plataforma::ErrorBD.
 QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre);
+
+// Entries that would read alike (blanks around and case aside) say what tells them apart: the
+// distinctive text each is given (`distintivos`, in the entries' order: a wine's vintage) when it
+// sets the entry apart from the others of its name, else its key, "(nº 7)": "0,75 l (2016)",
+// "Ana Gil (nº 3)". An entry alone under its name keeps it as it is.
+void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos = {});
+
+// What a pick list of records answered: the prompt's answer, and the key of the entry picked
+// (null when nothing was picked, the prompt was cancelled or the answer is none of its entries).
+struct EntradaElegida {
+    plataforma::Respuesta respuesta;
+    QVariant clave;
+};
+// A pick list of records (the dialog library's list prompt, through the prompt seam) at the
+// dialogs' place: offers the names of `entradas` in their order, and answers the key of the
+// entry picked, so that the record picked is the one that goes on, whatever else shares its
+// name. Entries that would read alike are told apart first (distinguirIguales).
+EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas);
 
 // Fills `lista` with the blank entry " " (no record) and `entradas` in their order, and shows
 // the entry it showed before (above). The list's signals are blocked meanwhile.
