@@ -320,9 +320,11 @@ private slots:
             QVERIFY(w->Localizar_Proveedor_Id(7));
             w->Anadir_vino_Click();
             filas = w->Tabla_vinos()->filasDatos();
-            const int f = w->Tabla_vinos()->buscarId(id);
-            if (f >= 0) precioAnadido = w->Tabla_vinos()->fila(f).precio;
-            anadido = f >= 0 ? QString::number(id) : QString();
+            for (const socios::FilaPrecio& f : w->Tabla_vinos()->filas())
+                if (f.id == id) {
+                    anadido = QString::number(f.id);
+                    precioAnadido = f.precio;
+                }
         } else {
             auto w = crear(destino == "menús de banquetes" ? Clase::Banquetes : Clase::Degustacion);
             auto* m = qobject_cast<menus::Menus*>(w.get());

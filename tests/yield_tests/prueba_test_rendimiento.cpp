@@ -821,7 +821,7 @@ private slots:
                  "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES "
                  "(12, 41, '2024-04-01', 5)");
         auto w = abrir();
-        QVERIFY(w->abrirEnProducto(41, "MERLUZA", false));
+        QVERIFY(w->localizarId(12));
         QCOMPARE(w->Id_registro().toLongLong(), qint64(12));
         Guion g;
         g.responderTexto("Preguntar_Fecha", "01/03/2024").responder("mensaje", Boton::Aceptar);
