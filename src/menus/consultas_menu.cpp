@@ -6,7 +6,6 @@
 
 #include <QCollator>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -90,31 +89,14 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     QHash<QString, int> veces;
     for (const auto& e : std::as_const(r)) ++veces[e.second.toUpper()];
     for (auto& e : r)
-        if (veces.value(e.second.toUpper()) > 1) e.second += " (nº " + QString::number(e.first) + ")";
+        if (veces.value(e.second.toUpper()) > 1) e.second = nombreClienteNumerado(e.second, e.first);
     QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(r.begin(), r.end(), [&c](const auto& a, const auto& b) { return c.compare(a.second, b.second) < 0; });
     return r;
 }
 
-QString nombreClienteEnLista(plataforma::ConexionBD& bd, qint64 id) {
-    const QString nombre = Nombre_Cliente(bd, id);
-    if (nombre.trimmed().isEmpty()) return nombre;
-    // Only clients whose name and surnames hold the longest word of this name can share it: the
-    // others are left to the engine, the few that can are named as the list names them.
-    QString palabra;
-    for (const QString& p : nombre.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        if (p.size() > palabra.size()) palabra = p;
-    QSqlQuery q = bd.consulta("SELECT nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES NOT IN (0, ?) "
-                              "AND instr(upper(COALESCE(nombre, '') || ' ' || COALESCE(apellido1, '') || ' ' || "
-                              "COALESCE(apellido2, '')), ?) > 0",
-                              {id, palabra.toUpper()});
-    while (q.next())
-        if (nombreMostradoCliente(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).toUpper() ==
-            nombre.toUpper())
-            return nombre + " (nº " + QString::number(id) + ")";
-    return nombre;
-}
+QString nombreClienteNumerado(const QString& nombre, qint64 id) { return nombre + " (nº " + QString::number(id) + ")"; }
 
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver) {

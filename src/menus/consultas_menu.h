@@ -42,9 +42,9 @@ QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id);
 // The clients a menu may name (client 0 never), as (key, display name), in Spanish order of the
 // names; two clients of one name stay apart by their keys, and say them: "Ana Gil (nº 3)".
 QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd);
-// The entry of client `id` in that list: its display name, with its key when another client
-// shares the name (as clientesMenu tells them apart); " " when there is none.
-QString nombreClienteEnLista(plataforma::ConexionBD& bd, qint64 id);
+// The entry of client `id` of display name `nombre` in that list when another client shares the
+// name: "Ana Gil (nº 3)".
+QString nombreClienteNumerado(const QString& nombre, qint64 id);
 
 // One value of a table: column `devolver` of the first row, in key order of `campo`, whose
 // column `campo` equals `valor` — as a number when `tipo` is "N", as trimmed text without regard

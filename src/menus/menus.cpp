@@ -360,7 +360,10 @@ void Menus::llenarClientes(plataforma::ConexionBD& bd) {
 }
 
 void Menus::elegirCliente(plataforma::ConexionBD& bd, qint64 id) {
-    registro::elegirEnLista(cliente_, id != 0 ? QVariant(id) : QVariant(), nombreClienteEnLista(bd, id));
+    // A client whose entry says its number (another client of its name was listed) keeps it.
+    const QString nombre = Nombre_Cliente(bd, id), numerado = nombreClienteNumerado(nombre, id);
+    registro::elegirEnLista(cliente_, id != 0 ? QVariant(id) : QVariant(),
+                            id != 0 && registro::textoEnLista(cliente_, id) == numerado ? numerado : nombre);
 }
 
 qint64 Menus::clienteElegido() const { return registro::claveEnLista(cliente_).toLongLong(); }

@@ -161,6 +161,11 @@ void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombr
     lista->setCurrentIndex(i);
 }
 
+QString textoEnLista(const QComboBox* lista, const QVariant& clave) {
+    const int i = clave.isNull() ? -1 : buscarClave(lista, clave);
+    return i < 0 ? QString() : lista->itemText(i);
+}
+
 QVariant claveEnLista(const QComboBox* lista) { return claveDe(lista, lista->currentIndex()); }
 
 void vaciarLista(QComboBox* lista) {

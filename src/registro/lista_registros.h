@@ -77,6 +77,9 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
 // blank entry.
 void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre);
 
+// The text of the entry that offers the record keyed `clave`; empty when the list offers none.
+QString textoEnLista(const QComboBox* lista, const QVariant& clave);
+
 // The key of the entry shown: null for the blank entry and for a value no record holds.
 QVariant claveEnLista(const QComboBox* lista);
 

@@ -356,15 +356,15 @@ private slots:
         auto w = crear(clase);
         auto* m = qobject_cast<menus::Menus*>(w.get());
         QVERIFY(m->Localizar_Menu_Id(1));
+        m->Command1_Click();
+        auto* c = qobject_cast<registro::Formulario_registro*>(mdi->abrirVentana("Clientes"));
+        QVERIFY(c);
+        QCOMPARE(c->Id_registro().toLongLong(), qint64(2));
         auto* lista = qobject_cast<QComboBox*>(m->campo("Cliente"));
         QStringList ofrecidos;
         for (int i = 0; i < lista->count(); ++i) ofrecidos << lista->itemText(i);
         QCOMPARE(ofrecidos, (QStringList{" ", "Ana Gil (nº 1)", "Ana Gil (nº 2)", "Luis Gil"}));
         QCOMPARE(lista->currentText(), QString("Ana Gil (nº 2)"));
-        m->Command1_Click();
-        auto* c = qobject_cast<registro::Formulario_registro*>(mdi->abrirVentana("Clientes"));
-        QVERIFY(c);
-        QCOMPARE(c->Id_registro().toLongLong(), qint64(2));
     }
 
     // The file held by another program: every command that reads or writes it says so in Spanish,
