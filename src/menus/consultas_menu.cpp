@@ -47,6 +47,22 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
     return nombre;
 }
 
+QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
+                                              bool conVolumen) {
+    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE upper(trim(nombre)) = ?";
+    if (soloBodega) sql += " AND corcho = 0";
+    if (conVolumen) sql += " AND volbotellas <> ''";
+    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {nombre.trimmed().toUpper()});
+    QList<registro::EntradaLista> r;
+    QStringList anadas;
+    while (q.next()) {
+        r << registro::EntradaLista{q.value(0), q.value(1).toString()};
+        anadas << q.value(2).toString();
+    }
+    registro::distinguirIguales(r, anadas);
+    return r;
+}
+
 QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2) {
     QString r = nombre.trimmed();
     for (const QString& a : {apellido1, apellido2})
@@ -69,11 +85,18 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     while (q.next())
         r.append({q.value(0).toLongLong(),
                   nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
+    // Clients of one name say their keys.
+    QHash<QString, int> veces;
+    for (const auto& e : std::as_const(r)) ++veces[e.second.toUpper()];
+    for (auto& e : r)
+        if (veces.value(e.second.toUpper()) > 1) e.second = nombreClienteNumerado(e.second, e.first);
     QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(r.begin(), r.end(), [&c](const auto& a, const auto& b) { return c.compare(a.second, b.second) < 0; });
     return r;
 }
+
+QString nombreClienteNumerado(const QString& nombre, qint64 id) { return nombre + " (nº " + QString::number(id) + ")"; }
 
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver) {
@@ -116,8 +139,8 @@ qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd) { return bd.ultimoIdDado("Menu
 
 void registrarLocalizadorCliente(LocalizadorCliente l) { localizador() = std::move(l); }
 
-void Ver_cliente(const QString& nombre) {
-    if (localizador()) localizador()(nombre);
+void Ver_cliente(qint64 id) {
+    if (localizador()) localizador()(id);
 }
 
 }  // namespace menus

@@ -1,4 +1,6 @@
 #pragma once
+#include "registro/lista_registros.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,14 +27,24 @@ struct DatosVino {
 // The name of wine `id`: " " when there is no such wine, "" when there is no wine at all.
 QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos = nullptr);
 
+// The bottles of the wines named `nombre` (trimmed, case aside) that a pick list offers once a
+// wine's name is picked: each wine's bottle volume with its key, in volume order. Two bottles of
+// one volume (the same wine of two vintages) say their vintage, "0,75 l (2016)", or their key.
+// `soloBodega`: cellar rows only (CORCHO 0); `conVolumen`: bottles with a volume only.
+QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
+                                              bool conVolumen);
+
 // A client's display name: name, first and second surname, the empty ones left out, joined by
 // single blanks and trimmed ("María", Null, "Pérez" → "María Pérez").
 QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2);
 // The display name of client `id` (the reserved client 0 never); " " when there is none.
 QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id);
 // The clients a menu may name (client 0 never), as (key, display name), in Spanish order of the
-// names; two clients of one name stay apart by their keys.
+// names; two clients of one name stay apart by their keys, and say them: "Ana Gil (nº 3)".
 QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd);
+// The entry of client `id` of display name `nombre` in that list when another client shares the
+// name: "Ana Gil (nº 3)".
+QString nombreClienteNumerado(const QString& nombre, qint64 id);
 
 // One value of a table: column `devolver` of the first row, in key order of `campo`, whose
 // column `campo` equals `valor` — as a number when `tipo` is "N", as trimmed text without regard
@@ -46,10 +58,10 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
 qint64 Ultimo_Id(plataforma::ConexionBD& bd);
 qint64 Ultimo_Id_Menu(plataforma::ConexionBD& bd);
 
-// "Ver datos del Cliente": how the client window is opened at a client by display name. The
-// client window registers it; until then the button does nothing.
-using LocalizadorCliente = std::function<void(const QString& nombre)>;
+// "Ver datos del Cliente": how the client window is opened at the client a menu holds, by its
+// key. The client window registers it; until then the button does nothing.
+using LocalizadorCliente = std::function<void(qint64 id)>;
 void registrarLocalizadorCliente(LocalizadorCliente l);
-void Ver_cliente(const QString& nombre);
+void Ver_cliente(qint64 id);
 
 }  // namespace menus

@@ -360,7 +360,10 @@ void Menus::llenarClientes(plataforma::ConexionBD& bd) {
 }
 
 void Menus::elegirCliente(plataforma::ConexionBD& bd, qint64 id) {
-    registro::elegirEnLista(cliente_, id != 0 ? QVariant(id) : QVariant(), Nombre_Cliente(bd, id));
+    // A client whose entry says its number (another client of its name was listed) keeps it.
+    const QString nombre = Nombre_Cliente(bd, id), numerado = nombreClienteNumerado(nombre, id);
+    registro::elegirEnLista(cliente_, id != 0 ? QVariant(id) : QVariant(),
+                            id != 0 && registro::textoEnLista(cliente_, id) == numerado ? numerado : nombre);
 }
 
 qint64 Menus::clienteElegido() const { return registro::claveEnLista(cliente_).toLongLong(); }
@@ -840,24 +843,30 @@ std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QSt
         titulo1, "A continuación, seleccione el Vino a añadir al menú:", QString(), sql, "NOMBRE");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
     const QString v = r.texto;
-    // The volumes of the chosen wine, read with the name bound, offered as a plain list.
-    QStringList volumenes;
+    // The bottles of the chosen wine, read with the name bound, each by its key: two bottles of
+    // one volume (two vintages) say what tells them apart, and the one picked is the one added.
+    QList<registro::EntradaLista> botellas;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT volbotellas FROM Vinos WHERE upper(trim(nombre)) = ? AND corcho = 0 "
-                                  "ORDER BY volbotellas",
-                                  {v.trimmed().toUpper()});
-        while (q.next()) volumenes << q.value(0).toString();
+        botellas = botellasDelVino(bd, v, true, false);
     }
-    r = shell::Preguntar_ListBox(titulo2,
-                                 "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:",
-                                 QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
-    if (r.cancelada || r.texto == "|") return std::nullopt;
-    const QString l = r.texto.isEmpty() ? QString("-") : r.texto;
+    const registro::EntradaElegida botella = registro::elegirEntrada(
+        titulo2, "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:", botellas);
+    if (botella.respuesta.sinRespuesta()) return std::nullopt;
     VinoHallado hallado;
+    QString l = "-";
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        hallado = Costo_del_Vino(bd, v, l);
+        if (!botella.clave.isNull()) {
+            DatosVino datos;
+            if (!Nombre_Vino(bd, botella.clave.toLongLong(), &datos).trimmed().isEmpty()) {
+                hallado.idVino = botella.clave.toLongLong();
+                hallado.precio = datos.precio;
+                l = datos.volumen;
+            }
+        } else if (botella.respuesta.texto.isEmpty()) {
+            hallado = Costo_del_Vino(bd, v, l);  // no volume chosen: the wine of that name
+        }
     }
     if (!hallado.hallado()) {
         MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + ") no se encuentra en la Bodega.",
@@ -881,7 +890,8 @@ void Menus::Anadir_vino_Click() {
     const QString v = nuevo->nombre;
     const QString l = nuevo->volumen;
     const QString titulo = "Añadir Vino al Menú";
-    if (bodega_->contieneVino(v, l)) {
+    // The same bottle twice (by its key): the same wine of another vintage is another bottle.
+    if (bodega_->contieneVino(nuevo->idVino, v, l)) {
         MsgBox("El vino seleccionado (" + v.trimmed().toUpper() + (l == "-" ? QString() : " [" + l + "] ") +
                    ") ya se encuentra en el Menú.",
                Icono::Informacion, Botones::Aceptar, titulo);
@@ -942,7 +952,7 @@ void Menus::Command1_Click() {
                        "Ver detalle");
         return;
     }
-    Ver_cliente(cliente_->currentText());
+    Ver_cliente(clienteElegido());
 }
 
 long Menus::Mirar_Altura(const MedidaTexto& medir) {

@@ -266,11 +266,14 @@ QString RejillaPlatos::clasificacionDePlato(qint64 idFicha, int excepto) const {
     return QString();
 }
 
-bool RejillaVinos::contieneVino(const QString& nombre, const QString& volumen) const {
-    for (int f = 1; f < rowCount(); ++f)
-        if (!shell::filaQuitada(this, f) && mismoTexto(shell::textoCelda(this, f, kVNombre), nombre) &&
-            mismoTexto(shell::textoCelda(this, f, kVVolumen), volumen))
+bool RejillaVinos::contieneVino(qint64 idVino, const QString& nombre, const QString& volumen) const {
+    for (int f = 1; f < rowCount(); ++f) {
+        if (shell::filaQuitada(this, f)) continue;
+        if (idVino != 0 ? shell::textoCelda(this, f, kVIdVino).trimmed().toLongLong() == idVino
+                        : mismoTexto(shell::textoCelda(this, f, kVNombre), nombre) &&
+                              mismoTexto(shell::textoCelda(this, f, kVVolumen), volumen))
             return true;
+    }
     return false;
 }
 

@@ -176,8 +176,9 @@ public:
     void preparar(const ColumnasVisibles& v);
     void cargar(const QList<VinoEnRejilla>& vinos);
     int anadirVino(const VinoEnRejilla& v);
-    // Whether a row still in the grid holds that wine and bottle volume (trimmed, in capitals).
-    bool contieneVino(const QString& nombre, const QString& volumen) const;
+    // Whether a row still in the grid holds the wine keyed `idVino`; for a wine without a key
+    // (0), one of that name and bottle volume (trimmed, in capitals).
+    bool contieneVino(qint64 idVino, const QString& nombre, const QString& volumen) const;
     // Whether a row other than `excepto` holds that wine, whatever the volume.
     bool contieneNombreVino(const QString& nombre, int excepto) const;
     // Cambiar_vino: row `fila` takes the wine with coefficient 1, unticked.

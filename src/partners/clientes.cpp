@@ -505,15 +505,9 @@ void Clientes::menuPropio(const QString& clave) {
 
 // ---------------------------------------------------------------------------------------------
 
-QWidget* Localizar_Cliente(const QString& nombre) {
+QWidget* Localizar_Cliente(qint64 id) {
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi || !conAcceso("menu_clientes", "Clientes")) return nullptr;
-    qint64 id = 0;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        id = idClientePorNombre(bd, nombre);
-    } catch (const plataforma::ErrorBD&) {
-    }
     auto* w = qobject_cast<Clientes*>(mdi->abrirVentana("Clientes"));
     if (!w) return nullptr;
     w->abrirDetalle(id, false, Clientes::kSqlNombre);
@@ -523,7 +517,7 @@ QWidget* Localizar_Cliente(const QString& nombre) {
 void registrarVentanaClientes() {
     shell::MDI::registrarVentana("Clientes", "Clientes", [] { return new Clientes; });
     // "Ver datos del Cliente" of the tasting-menu window.
-    menus::registrarLocalizadorCliente([](const QString& nombre) { Localizar_Cliente(nombre); });
+    menus::registrarLocalizadorCliente([](qint64 id) { Localizar_Cliente(id); });
 }
 
 }  // namespace socios

@@ -79,9 +79,9 @@ private:
     registro::IndiceRegistros porRazon_;
 };
 
-// Opens the client window at the client of that full name, browse-only (the tasting-menu,
-// banquet-menu and client-query windows). Returns the window, or nullptr.
-QWidget* Localizar_Cliente(const QString& nombre);
+// Opens the client window at the client keyed `id`, browse-only ("Ver datos del Cliente" of the
+// tasting-menu and banquet-menu windows). Returns the window, or nullptr.
+QWidget* Localizar_Cliente(qint64 id);
 
 // Makes the main window's "Clientes" open this window.
 void registrarVentanaClientes();

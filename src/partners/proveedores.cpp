@@ -497,44 +497,46 @@ void Proveedores::Anadir_vino_Click() {
         "SELECT Distinct [Nombre] FROM [Vinos] WHERE [Nombre]<>''", "Nombre");
     if (eleccion.cancelada || eleccion.texto == "|" || eleccion.texto.isEmpty()) return;
     const QString nombre = eleccion.texto;
-    // The bottles of that wine, read with the name bound, offered as a list.
-    QStringList volumenes;
+    // The bottles of that wine, read with the name bound, offered by their keys: two bottles of
+    // one volume (two vintages) say what tells them apart, and the one picked is the one added.
+    QList<registro::EntradaLista> botellas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT DISTINCT volbotellas FROM Vinos WHERE nombre = ? AND volbotellas <> ''",
-                                  {nombre});
-        while (q.next()) volumenes << q.value(0).toString();
+        botellas = menus::botellasDelVino(bd, nombre, false, true);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    const plataforma::Respuesta volumen = shell::Preguntar_ListBox(
+    const registro::EntradaElegida botella = registro::elegirEntrada(
         "Paso 2/3 - " + kTituloAnadirVino,
         "A continuación, seleccione el volumen de la botella de Vino que desea añadir a la ficha del Proveedor:",
-        QString(), shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, volumenes);
-    if (volumen.cancelada || volumen.texto == "|" || volumen.texto.isEmpty()) return;
-    const int repetida = vinos_->buscar(nombre, volumen.texto);
+        botellas);
+    if (botella.respuesta.sinRespuesta() || botella.clave.isNull()) return;
+    const qint64 idVino = botella.clave.toLongLong();
+    // The same bottle twice, by its key: the same wine of another vintage is another bottle.
+    const int repetida = vinos_->buscarId(idVino);
     if (repetida >= 0) {
         MsgBox("El Vino seleccionado (" + nombre.trimmed().toUpper() + " - " +
                    vinos_->fila(repetida).unidad.trimmed().toUpper() + ") ya se encuentra en la ficha del Proveedor.",
                Icono::Informacion, Botones::Aceptar, kTituloAnadirVino);
         return;
     }
-    VinoEncontrado v;
+    menus::DatosVino datos;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        v = Id_Vino(bd, nombre.trimmed().toUpper(), volumen.texto);
+        if (menus::Nombre_Vino(bd, idVino, &datos).trimmed().isEmpty()) return;  // deleted meanwhile
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
+    const QString volumen = datos.volumen;
     const QString precio = productos::preguntarPrecioCompra(
         "Paso 3/3 - " + kTituloAnadirVino,
-        "A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de " + volumen.texto + " = ... " +
+        "A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de " + volumen + " = ... " +
             shell::Simbolo_moneda + " ]",
-        precioPorDefecto(v.precio), plataforma::SeparadorSolo::EsCero);
+        precioPorDefecto(datos.precio), plataforma::SeparadorSolo::EsCero);
     if (precio.isEmpty()) return;
-    const int fila = vinos_->anadir(v.id, nombre, volumen.texto, precio);
+    const int fila = vinos_->anadir(idVino, nombre, volumen, precio);
     vinos_->setCurrentCell(fila, TablaPrecios::kNombre);
     actualizarBotones();
     establecerModificado(true);

@@ -166,6 +166,12 @@ int TablaPrecios::buscar(const QString& nombre, const QString& unidad) const {
     return -1;
 }
 
+int TablaPrecios::buscarId(qint64 id) const {
+    for (int i = 1; i < rowCount(); ++i)
+        if (textoCelda(this, i, kId).trimmed().toLongLong() == id) return i;
+    return -1;
+}
+
 }  // namespace socios
 
 #include "moc_tabla_precios.cpp"

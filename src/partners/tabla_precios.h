@@ -55,6 +55,8 @@ public:
     // Index of the data row whose name (and, for wines, volume), trimmed and upper-cased,
     // equals the given ones trimmed and upper-cased; -1 when none.
     int buscar(const QString& nombre, const QString& unidad = QString()) const;
+    // Index of the data row keyed `id`; -1 when none.
+    int buscarId(qint64 id) const;
 
 private:
     void escribirFila(int r, const FilaPrecio& f);

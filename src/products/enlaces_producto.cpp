@@ -25,20 +25,20 @@ EnlaceTestRendimiento& enlaceTest() {
 
 void registrarEnlaceTest(EnlaceTestRendimiento enlace) { enlaceTest() = std::move(enlace); }
 
-bool hayTestRendimiento(const QString& rutaBD, const QString& nombre) {
+bool hayTestRendimiento(const QString& rutaBD, const QVariant& id) {
+    if (id.isNull()) return false;
     plataforma::ConexionBD bd(rutaBD, true);
-    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE lower(trim(PRODUCTO)) = ? LIMIT 1",
-                       {nombre.trimmed().toLower()});
+    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE Id_producto = ? LIMIT 1", {id});
 }
 
-QWidget* Visualizar_Test(const QString& nombre) {
+QWidget* Visualizar_Test(const QVariant& id, const QString& nombre) {
     shell::MDI* mdi = shell::MDI::existente();
     bool hay = false;
     QString error;
     {
         plataforma::RelojArena reloj;
         try {
-            hay = hayTestRendimiento(shell::Ruta_base_datos, nombre);
+            hay = hayTestRendimiento(shell::Ruta_base_datos, id);
         } catch (const plataforma::ErrorBD& e) {
             error = plataforma::explicarErrorBD(e);
         }
@@ -59,9 +59,9 @@ QWidget* Visualizar_Test(const QString& nombre) {
     if (!w) return nullptr;
     const auto& enlace = enlaceTest();
     if (hay && enlace.localizar)
-        enlace.localizar(w, nombre);
+        enlace.localizar(w, id, nombre);
     else if (!hay && enlace.nuevo)
-        enlace.nuevo(w, nombre);
+        enlace.nuevo(w, id, nombre);
     return w;
 }
 

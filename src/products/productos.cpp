@@ -231,7 +231,9 @@ Productos::Enlaces& Productos::enlaces() {
                          imprimirPorClave(clave, p.esNuevo() ? QVariant() : p.Id_registro(), p.nombre()->text(),
                                           p.Familia()->currentText());
                      },
-                     [](Productos& p) { Visualizar_Test(p.nombre()->text()); }};
+                     [](Productos& p) {
+                         Visualizar_Test(p.esNuevo() ? QVariant() : p.Id_registro(), p.nombre()->text());
+                     }};
     return e;
 }
 

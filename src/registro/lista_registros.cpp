@@ -3,8 +3,11 @@
 #include "filas_enlazadas.h"
 #include "platform/bd.h"
 #include "platform/orden_textos.h"
+#include "shell/dialogos.h"
+#include "shell/globales.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <algorithm>
@@ -85,6 +88,36 @@ QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString
     return v.isValid() ? v : QVariant();
 }
 
+void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos) {
+    QHash<QString, QList<int>> porNombre;
+    for (int i = 0; i < entradas.size(); ++i) porNombre[entradas[i].nombre.trimmed().toUpper()] << i;
+    for (const QList<int>& iguales : std::as_const(porNombre)) {
+        if (iguales.size() < 2) continue;
+        QHash<QString, int> veces;
+        for (const int i : iguales) ++veces[distintivos.value(i).trimmed().toUpper()];
+        for (const int i : iguales) {
+            const QString d = distintivos.value(i).trimmed();
+            entradas[i].nombre += !d.isEmpty() && veces.value(d.toUpper()) == 1
+                                      ? " (" + d + ")"
+                                      : " (nº " + entradas[i].clave.toString() + ")";
+        }
+    }
+}
+
+EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas) {
+    QList<EntradaLista> lista = entradas;
+    distinguirIguales(lista);
+    QStringList nombres;
+    for (const EntradaLista& e : lista) nombres << e.nombre;
+    EntradaElegida r;
+    r.respuesta = shell::Preguntar_ListBox(titulo, pregunta, QString(), shell::PosX_dialogos,
+                                           int(shell::PosY_dialogos), 0, 0, nombres);
+    if (r.respuesta.sinRespuesta()) return r;
+    const qsizetype i = nombres.indexOf(r.respuesta.texto);
+    if (i >= 0) r.clave = lista[i].clave;
+    return r;
+}
+
 void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     const int antes = lista->currentIndex();
     const QVariant clave = claveDe(lista, antes);
@@ -126,6 +159,11 @@ void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombr
         }
     }
     lista->setCurrentIndex(i);
+}
+
+QString textoEnLista(const QComboBox* lista, const QVariant& clave) {
+    const int i = clave.isNull() ? -1 : buscarClave(lista, clave);
+    return i < 0 ? QString() : lista->itemText(i);
 }
 
 QVariant claveEnLista(const QComboBox* lista) { return claveDe(lista, lista->currentIndex()); }

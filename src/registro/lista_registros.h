@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/dialogo.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QComboBox;
@@ -43,6 +46,24 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 // stands for the record picked. Throws plataforma::ErrorBD.
 QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre);
 
+// Entries that would read alike (blanks around and case aside) say what tells them apart: the
+// distinctive text each is given (`distintivos`, in the entries' order: a wine's vintage) when it
+// sets the entry apart from the others of its name, else its key, "(nº 7)": "0,75 l (2016)",
+// "Ana Gil (nº 3)". An entry alone under its name keeps it as it is.
+void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos = {});
+
+// What a pick list of records answered: the prompt's answer, and the key of the entry picked
+// (null when nothing was picked, the prompt was cancelled or the answer is none of its entries).
+struct EntradaElegida {
+    plataforma::Respuesta respuesta;
+    QVariant clave;
+};
+// A pick list of records (the dialog library's list prompt, through the prompt seam) at the
+// dialogs' place: offers the names of `entradas` in their order, and answers the key of the
+// entry picked, so that the record picked is the one that goes on, whatever else shares its
+// name. Entries that would read alike are told apart first (distinguirIguales).
+EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas);
+
 // Fills `lista` with the blank entry " " (no record) and `entradas` in their order, and shows
 // the entry it showed before (above). The list's signals are blocked meanwhile.
 void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
@@ -55,6 +76,9 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
 // drops unless it is still shown; a blank `nombre` with a key the list does not offer shows the
 // blank entry.
 void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre);
+
+// The text of the entry that offers the record keyed `clave`; empty when the list offers none.
+QString textoEnLista(const QComboBox* lista, const QVariant& clave);
 
 // The key of the entry shown: null for the blank entry and for a value no record holds.
 QVariant claveEnLista(const QComboBox* lista);

@@ -306,15 +306,6 @@ void Control_raciones::cartaElegida() {
     establecerModificado(true);
 }
 
-void Control_raciones::elegirCarta(const QString& nombre) {
-    const int i = carta_->findText(nombre.trimmed(), Qt::MatchFixedString);
-    {
-        QSignalBlocker b(carta_);
-        carta_->setCurrentIndex(std::max(0, i));
-    }
-    cartaElegida();
-}
-
 void Control_raciones::elegirCartaId(qint64 idCarta) {
     mostrarCarta(idCarta);
     cartaElegida();

@@ -50,8 +50,7 @@ public:
     void cargar_listas() override;
     void Cargar_Cartas();
     // Chooses a carta in the list (its dishes into the grid) as the user does: the carta with
-    // key `idCarta`, or the first item reading `nombre`.
-    void elegirCarta(const QString& nombre);
+    // key `idCarta` (0: the blank entry).
     void elegirCartaId(qint64 idCarta);
     // The controls of carta `nombre` (or of the carta with key `idCarta`) become the record list,
     // oldest first; the first is shown.

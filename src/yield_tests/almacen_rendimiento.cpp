@@ -27,10 +27,6 @@ QVariant nuloSiVacio(const QString& t) { return t.isEmpty() ? QVariant() : QVari
 
 }  // namespace
 
-ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
-    return producto(bd, "upper(trim(PRODUCTO)) = upper(trim(?))", nombre);
-}
-
 ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id) { return producto(bd, "IDPRODUCTO = ?", id); }
 
 bool esTeOInfusion(plataforma::ConexionBD& bd, const QVariant& clave) {
@@ -143,12 +139,12 @@ void guardarAplicaciones(plataforma::ConexionBD& bd, qint64 id, const CosteoTest
     }
 }
 
-bool hayDuplicado(plataforma::ConexionBD& bd, const QString& producto, const QString& unidad, double bruto,
+bool hayDuplicado(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& unidad, double bruto,
                   const QDate& fecha) {
-    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE upper(trim(PRODUCTO)) = upper(trim(?)) "
+    return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE Id_producto = ? "
                        "AND upper(trim(coalesce(UNIDADES, ''))) = upper(trim(?)) "
                        "AND abs(Peso_bruto_cant - ?) < 0.0000001 AND substr(Fecha, 1, 10) = ? LIMIT 1",
-                       {producto, unidad, bruto, plataforma::FechaBD(fecha)});
+                       {idProducto, unidad, bruto, plataforma::FechaBD(fecha)});
 }
 
 void borrarTest(plataforma::ConexionBD& bd, qint64 id) {

@@ -27,9 +27,6 @@ struct ProductoTest {
     double precio = 0;
 };
 
-// The product whose name matches, case and surrounding blanks ignored (the product window
-// names the product it opens a new test for).
-ProductoTest productoPorNombre(plataforma::ConexionBD& bd, const QString& nombre);
 ProductoTest productoPorId(plataforma::ConexionBD& bd, qint64 id);
 // Whether the product keyed `clave` is a tea or infusion (NUMPRODUCTO 0): the window's list
 // offers teas (registro::registrosDe), but a tea cannot be tested.
@@ -67,8 +64,9 @@ Guardado guardarTest(plataforma::ConexionBD& bd, std::optional<qint64> id, const
                      const CosteoTest& m);
 // Rewrites the applications of test `id` from the grid's application rows.
 void guardarAplicaciones(plataforma::ConexionBD& bd, qint64 id, const CosteoTest& m);
-// A stored test of the same product, unit, gross quantity and date.
-bool hayDuplicado(plataforma::ConexionBD& bd, const QString& producto, const QString& unidad, double bruto,
+// A stored test of the same product (by its key: never another product of the same name),
+// unit, gross quantity and date.
+bool hayDuplicado(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& unidad, double bruto,
                   const QDate& fecha);
 // Removes a test and its applications.
 void borrarTest(plataforma::ConexionBD& bd, qint64 id);

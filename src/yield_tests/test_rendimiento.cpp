@@ -136,7 +136,7 @@ private:
 const QString Test_rendimiento::kSqlCarga =
     "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC,[Peso_bruto_cant]ASC";
 const QString Test_rendimiento::kSqlProducto = "SELECT * FROM [Test_rendimiento_productos] WHERE "
-                                               "upper(trim([PRODUCTO])) = ? ORDER BY [PRODUCTO]ASC,[PESO_BRUTO_CANT]ASC";
+                                               "[Id_producto] = ? ORDER BY [PRODUCTO]ASC,[PESO_BRUTO_CANT]ASC";
 const QString Test_rendimiento::kSqlNombre = "SELECT * FROM [Test_rendimiento_productos] ORDER BY [PRODUCTO]ASC";
 
 std::function<QWidget*(const informes::TrabajoImpresion&)>& Test_rendimiento::impresora() {
@@ -582,14 +582,14 @@ QWidget* Test_rendimiento::primerCampo() const {
 }
 
 bool Test_rendimiento::leerAntesDeNuevo() {
-    // The default product of the settings is read before the card is cleared.
-    // The product window names it: its key is read once, here.
+    // The default product is read before the card is cleared. The product window hands it over
+    // by its key (never by the name it shows, which another product may share).
     productoNuevo_.reset();
-    const QString defecto = Producto_por_defecto.trimmed();
-    if (defecto.isEmpty()) return true;
+    const QVariant defecto = std::exchange(idProductoPorDefecto_, QVariant());
+    if (Producto_por_defecto.trimmed().isEmpty() || defecto.isNull()) return true;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        const ProductoTest p = productoPorNombre(bd, defecto);
+        const ProductoTest p = productoPorId(bd, defecto.toLongLong());
         if (p.id) productoNuevo_ = p;
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
@@ -880,7 +880,7 @@ void Test_rendimiento::Guardar_como() {
         bool duplicado = false;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            duplicado = hayDuplicado(bd, producto_->currentText(), unidad_->text(), m_.bruto(), fecha);
+            duplicado = hayDuplicado(bd, registro::claveEnLista(producto_), unidad_->text(), m_.bruto(), fecha);
         } catch (const plataforma::ErrorBD& e) {
             avisarErrorBD(e);
             return;
@@ -923,9 +923,9 @@ void Test_rendimiento::Buscar_nombre_producto() {
     buscarRegistro(kSqlNombre, "upper(trim(PRODUCTO)) = upper(trim(?))", {r.texto}, "Nombre del Producto");
 }
 
-void Test_rendimiento::Localizar_Producto(const QString& nombre) {
+void Test_rendimiento::Localizar_Producto(qint64 idProducto, const QString& nombre) {
     Producto_por_defecto = nombre;
-    mostrarPrimero(kSqlProducto, {nombre.trimmed().toUpper()},
+    mostrarPrimero(kSqlProducto, {idProducto},
                    "No se ha encontrado ningún Test de rendimiento para el producto '" + nombre.toUpper() + "'.",
                    kTitulo);
 }
@@ -956,14 +956,15 @@ void Test_rendimiento::Localizar_test_id(qint64) {
     mostrarRejilla();
 }
 
-bool Test_rendimiento::abrirEnProducto(const QString& nombre, bool nuevo) {
+bool Test_rendimiento::abrirEnProducto(const QVariant& idProducto, const QString& nombre, bool nuevo) {
     if (!cederRegistro()) return false;
     Timer1_Timer();  // the first load, when it has not run yet
     if (nuevo) {
         Producto_por_defecto = nombre;
+        idProductoPorDefecto_ = idProducto;
         nuevo_Click();
     } else {
-        Localizar_Producto(nombre);
+        Localizar_Producto(idProducto.toLongLong(), nombre);
     }
     return true;
 }
@@ -971,11 +972,11 @@ bool Test_rendimiento::abrirEnProducto(const QString& nombre, bool nuevo) {
 void registrarVentanaTest() {
     shell::MDI::registrarVentana("Test_rendimiento", kTitulo, [] { return new Test_rendimiento; });
     productos::registrarEnlaceTest(
-        {[](QWidget* w, const QString& nombre) {
-             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(nombre, false);
+        {[](QWidget* w, const QVariant& id, const QString& nombre) {
+             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(id, nombre, false);
          },
-         [](QWidget* w, const QString& nombre) {
-             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(nombre, true);
+         [](QWidget* w, const QVariant& id, const QString& nombre) {
+             if (auto* t = qobject_cast<Test_rendimiento*>(w)) t->abrirEnProducto(id, nombre, true);
          }});
 }
 

@@ -38,17 +38,19 @@ public:
 
     // What the product window calls.
     void cargar_listas() override;
-    // Shows the first test of product `nombre` and walks that product's tests only.
-    void Localizar_Producto(const QString& nombre);
+    // Shows the first test of the product keyed `idProducto` (named `nombre` in the message
+    // when it has none) and walks that product's tests only.
+    void Localizar_Producto(qint64 idProducto, const QString& nombre);
     // Starts a new test (for `Producto_por_defecto` when set).
     void nuevo_Click();
     // After the product of the test was corrected: only the price and the costs change; the
     // test on screen stays, unsaved edits included.
     void Localizar_test_id(qint64 id);
     void Guardar_datos_para_ver_detalle();
-    // The product window opens this one at a product: its tests, or a new test for it. The
+    // The product window opens this one at a product, by its key (null: a product not stored,
+    // which has no test and is not chosen for a new one): its tests, or a new test for it. The
     // test's own unsaved edits are asked about first; false when the user kept them.
-    bool abrirEnProducto(const QString& nombre, bool nuevo);
+    bool abrirEnProducto(const QVariant& idProducto, const QString& nombre, bool nuevo);
 
     // The controls.
     QComboBox* Producto() const { return producto_; }
@@ -126,6 +128,7 @@ private:
     qint64 idProducto_ = 0;
     QVariant claveMostrada_;    // the product of the card: the key of the list's entry
     QString productoMostrado_;  // and its name
+    QVariant idProductoPorDefecto_;  // the key of the default product the product window hands over
     std::optional<ProductoTest> productoNuevo_;  // the default product of a new test, read
     bool volcando_ = false;
     // The copy: the date it is stored under while the save runs.

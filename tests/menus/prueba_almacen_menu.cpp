@@ -230,7 +230,8 @@ private slots:
         const auto c = clientesMenu(bd);
         QStringList nombres;
         for (const auto& x : c) nombres << x.second + "=" + QString::number(x.first);
-        QCOMPARE(nombres, QStringList({"Ana Gil=3", "ana gil=4", "María Pérez=1", "Ruiz=2"}));
+        // Two clients of one name (case aside) say their keys.
+        QCOMPARE(nombres, QStringList({"Ana Gil (nº 3)=3", "ana gil (nº 4)=4", "María Pérez=1", "Ruiz=2"}));
     }
 
     void costo_ficha_data() {

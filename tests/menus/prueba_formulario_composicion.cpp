@@ -10,7 +10,11 @@
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
+#include "partners/clientes.h"
+#include "partners/proveedores.h"
+#include "partners/tabla_precios.h"
 #include "prueba_main.h"
+#include "registro/formulario_registro.h"
 #include "sheets/fichas_produccion.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -144,6 +148,7 @@ private slots:
     void initTestCase() {
         fichas::registrarVentanaFichas();
         cartas::registrarVentanaCartas();
+        socios::registrarVentanaClientes();
     }
 
     void init() {
@@ -271,6 +276,95 @@ private slots:
         QVERIFY(w->esNuevo());
         for (const char* n : {"Costo_menu", "PVP_jugar", "Porcentaje_jugar", "precioventa", "nombre"})
             QVERIFY2(texto(n).isEmpty(), n);
+    }
+
+    // Two wines of one name and bottle volume, of two vintages (the wine window allows it): the
+    // bottle step of "Añadir Vino" tells them apart by their vintages, and the one picked is
+    // added by its key, at its own price, beside the other vintage already there (a menu, a
+    // banquet menu, a supplier's wines).
+    void vinos_del_mismo_nombre_data() {
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<int>("anada");
+        for (const char* d : {"menús de degustación", "menús de banquetes", "proveedores"})
+            for (const int a : {2016, 2019}) QTest::newRow(qPrintable(QString("%1, %2").arg(d).arg(a))) << QString(d) << a;
+    }
+    void vinos_del_mismo_nombre() {
+        QFETCH(QString, destino);
+        QFETCH(int, anada);
+        const qint64 id = anada == 2016 ? 40 : 41, otro = anada == 2016 ? 41 : 40;
+        const QString precio = anada == 2016 ? "20,00" : "25,00";
+        EntornoPrueba::ejecutarSql(
+            bd_, QString("INSERT INTO Vinos (Idvino, nombre, \"añada\", volbotellas, preciocosto, corcho) VALUES "
+                         "(40, 'VIÑA ARDANZA', 2016, '0,75 l', 20, 0), (41, 'VIÑA ARDANZA', 2019, '0,75 l', 25, 0);"
+                         "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu, COEFICIENTE, ORDEN) VALUES (%1, 1, 1, 2);"
+                         "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (7, 'DISTRIBUCIONES DEL VINO');"
+                         "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (7, %1, 18);")
+                     .arg(otro));
+        QStringList ofrecidas;
+        Guion g;
+        g.responderTexto("Preguntar_ListBox_RS", "VIÑA ARDANZA");
+        g.responderCon("Preguntar_ListBox", [&](const Peticion& p) {
+            ofrecidas = p.lista;
+            for (const QString& i : p.lista)
+                if (i.contains(QString::number(anada))) return Respuesta::texto_(i);
+            return Respuesta::texto_("?");
+        });
+        QString anadido, precioAnadido;
+        int filas = 0;
+        if (destino == "proveedores") {
+            g.responderCon("Preguntar_Importe",
+                           [](const Peticion& p) { return Respuesta::texto_(p.datos.value("Default").toString()); });
+            auto w = std::make_unique<socios::Proveedores>();
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            w->Timer1_Timer();
+            QVERIFY(w->Localizar_Proveedor_Id(7));
+            w->Anadir_vino_Click();
+            filas = w->Tabla_vinos()->filasDatos();
+            for (const socios::FilaPrecio& f : w->Tabla_vinos()->filas())
+                if (f.id == id) {
+                    anadido = QString::number(f.id);
+                    precioAnadido = f.precio;
+                }
+        } else {
+            auto w = crear(destino == "menús de banquetes" ? Clase::Banquetes : Clase::Degustacion);
+            auto* m = qobject_cast<menus::Menus*>(w.get());
+            QVERIFY(m->Localizar_Menu_Id(1));
+            m->Anadir_vino_Click();
+            const menus::RejillaVinos* b = m->Bodega();
+            filas = b->rowCount() - 1;
+            anadido = celda(b, b->rowCount() - 1, menus::kVIdVino);
+            precioAnadido = celda(b, b->rowCount() - 1, menus::kVPrecio);
+        }
+        QCOMPARE(ofrecidas, (QStringList{"0,75 l (2016)", "0,75 l (2019)"}));
+        QCOMPARE(g.mensajes().size(), 0);  // not refused as already there
+        QCOMPARE(anadido, QString::number(id));
+        QCOMPARE(precioAnadido, precio);
+        QCOMPARE(filas, destino == "proveedores" ? 2 : 3);
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
+
+    // Two clients of one name: the menu's client list tells them apart by their keys, and "Ver
+    // datos del Cliente" opens the client the menu holds, by its key.
+    void cliente_del_mismo_nombre_data() { filasVentanas(false); }
+    void cliente_del_mismo_nombre() {
+        QFETCH(Clase, clase);
+        EntornoPrueba::ejecutarSql(bd_, "INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2) VALUES "
+                                        "(1, 'Ana', 'Gil', NULL), (2, 'Ana', 'Gil', NULL), (3, 'Luis', 'Gil', NULL);"
+                                        "UPDATE Menus SET idclientes = 2 WHERE IdMenu = 1");
+        shell::MDI* mdi = abrirMdi();
+        auto w = crear(clase);
+        auto* m = qobject_cast<menus::Menus*>(w.get());
+        QVERIFY(m->Localizar_Menu_Id(1));
+        m->Command1_Click();
+        auto* c = qobject_cast<registro::Formulario_registro*>(mdi->abrirVentana("Clientes"));
+        QVERIFY(c);
+        QCOMPARE(c->Id_registro().toLongLong(), qint64(2));
+        auto* lista = qobject_cast<QComboBox*>(m->campo("Cliente"));
+        QStringList ofrecidos;
+        for (int i = 0; i < lista->count(); ++i) ofrecidos << lista->itemText(i);
+        QCOMPARE(ofrecidos, (QStringList{" ", "Ana Gil (nº 1)", "Ana Gil (nº 2)", "Luis Gil"}));
+        QCOMPARE(lista->currentText(), QString("Ana Gil (nº 2)"));
     }
 
     // The file held by another program: every command that reads or writes it says so in Spanish,

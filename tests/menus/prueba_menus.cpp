@@ -366,7 +366,7 @@ private slots:
         auto* c = qobject_cast<QComboBox*>(w->campo("Cliente"));
         QStringList items;
         for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
-        QCOMPARE(items, QStringList({" ", "Ana Gil", "Ana Gil", "María Pérez"}));
+        QCOMPARE(items, QStringList({" ", "Ana Gil (nº 2)", "Ana Gil (nº 3)", "María Pérez"}));
         // Of two same-named clients, the chosen one's key is stored.
         c->setCurrentIndex(2);
         const qint64 elegido = c->currentData().toLongLong();

@@ -318,7 +318,7 @@ private slots:
         socios::registrarVentanaClientes();
         // The tasting-menu window's place, held by a window of its own (that area is not linked here).
         shell::MDI::registrarVentana("Menus", "Menús de Degustación", [] { return new QWidget; });
-        auto* w = qobject_cast<Clientes*>(socios::Localizar_Cliente("José Núñez Ibáñez"));
+        auto* w = qobject_cast<Clientes*>(socios::Localizar_Cliente(1));
         QVERIFY(w);
         QCOMPARE(w->Id_registro().toLongLong(), qint64(1));
         QCOMPARE(w->estado(), registro::Formulario_registro::Estado::DetalleConsulta);

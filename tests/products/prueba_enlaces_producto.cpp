@@ -60,10 +60,10 @@ private slots:
         QFETCH(QString, nombre);
         cargarVentanaPrincipal();
         QStringList localizados, nuevos;
-        registrarEnlaceTest({[&](QWidget*, const QString& n) { localizados << n; },
-                             [&](QWidget*, const QString& n) { nuevos << n; }});
+        registrarEnlaceTest({[&](QWidget*, const QVariant&, const QString& n) { localizados << n; },
+                             [&](QWidget*, const QVariant&, const QString& n) { nuevos << n; }});
         Guion g;
-        QWidget* w = Visualizar_Test(nombre);
+        QWidget* w = Visualizar_Test(1, nombre);
         QVERIFY(w);
         QCOMPARE(w->objectName(), QString("Test_rendimiento"));
         QCOMPARE(localizados, QStringList{nombre});
@@ -74,11 +74,11 @@ private slots:
     void sin_test_de_rendimiento() {
         cargarVentanaPrincipal();
         QStringList localizados, nuevos;
-        registrarEnlaceTest({[&](QWidget*, const QString& n) { localizados << n; },
-                             [&](QWidget*, const QString& n) { nuevos << n; }});
+        registrarEnlaceTest({[&](QWidget*, const QVariant&, const QString& n) { localizados << n; },
+                             [&](QWidget*, const QVariant&, const QString& n) { nuevos << n; }});
         Guion g;
         g.responder("mensaje", Boton::No);
-        QVERIFY(!Visualizar_Test("Boletus"));
+        QVERIFY(!Visualizar_Test(2, "Boletus"));
         const Peticion m = g.mensajes().value(0);
         QCOMPARE(m.texto, QString("No se ha encontrado ningún Test de rendimiento para el producto 'BOLETUS'.\n\n"
                                   "¿Desea crear uno?"));
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(shell::MDI::existente()->ventanasHijas(), 0);
 
         g.responder("mensaje", Boton::Si);
-        QWidget* w = Visualizar_Test("Boletus");
+        QWidget* w = Visualizar_Test(2, "Boletus");
         QVERIFY(w);
         QCOMPARE(nuevos, QStringList{"Boletus"});
         QVERIFY(localizados.isEmpty());

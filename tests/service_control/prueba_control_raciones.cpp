@@ -68,11 +68,16 @@ class PruebaControlRaciones : public QObject {
         }
         return filas.join('\n');
     }
+    // The key of the first carta named `carta` in the file (0 for none).
+    qint64 idCarta(const QString& carta) {
+        ConexionBD bd(e_.bd());
+        return bd.valor("SELECT IdMenu FROM Carta WHERE nombre = ? ORDER BY IdMenu LIMIT 1", {carta}).toLongLong();
+    }
     // A new control of carta `carta` dated `fecha`.
     void nuevoControl(Control_raciones* w, const QString& carta, const QString& fecha) {
         w->pulsarBoton("Nuevo");
         w->Fecha()->setText(fecha);
-        w->elegirCarta(carta);
+        w->elegirCartaId(idCarta(carta));
     }
     void raciones(Guion& g, Control_raciones* w, const QString& ficha, const QString& s1, const QString& s2) {
         const int f = w->filaDe(ficha);
@@ -342,7 +347,7 @@ private slots:
         QCOMPARE(w->celda(w->filaDe("Flan de huevo"), control::Col_raciones_S2), QString("0"));
         QVERIFY(w->Registro_modificado());
         // Without a carta the quick fill asks for one.
-        w->elegirCarta(" ");
+        w->elegirCartaId(0);
         g.responder("mensaje", Boton::Aceptar);
         w->Rellenar_num_raciones_Click();
         QCOMPARE(g.mensajes().last().texto, QString("Primero debe seleccionar una carta"));

@@ -14,6 +14,7 @@
 #include "products/productos.h"
 #include "platform/iconos.h"
 #include "prueba_main.h"
+#include "registro/lista_registros.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
 #include "shell/mdi.h"
@@ -670,7 +671,7 @@ private slots:
         testAOcho();
         auto w = abrir();
         registrarVentana(w.get());
-        w->Localizar_Producto("merluza");
+        w->Localizar_Producto(4, "merluza");
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
         QCOMPARE(fila(*w, 4, 4, 5), (QStringList{"80,00 %", "10,00 €"}));
         w->Fecha()->setText("03/05/2024");  // an unsaved edit
@@ -695,7 +696,7 @@ private slots:
     void desde_la_ficha_del_producto() {
         ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES (11, 4, '2024-04-01', 8)");
         auto w = abrir();
-        QVERIFY(w->abrirEnProducto("  merluza ", false));
+        QVERIFY(w->abrirEnProducto(4, "  merluza ", false));
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 2"));
         QCOMPARE(w->Cantidad()->text(), QString("5,000"));
         w->pulsarBoton("Posterior");
@@ -706,10 +707,10 @@ private slots:
         w->Cantidad()->setText("9");
         Guion g;
         g.responder("mensaje", Boton::Cancelar);
-        QVERIFY(!w->abrirEnProducto("CEBOLLA", true));
+        QVERIFY(!w->abrirEnProducto(10, "CEBOLLA", true));
         QCOMPARE(w->Cantidad()->text(), QString("9"));
         g.responder("mensaje", Boton::No);
-        QVERIFY(w->abrirEnProducto("CEBOLLA", true));
+        QVERIFY(w->abrirEnProducto(10, "CEBOLLA", true));
         QCOMPARE(w->Caption(), QString("Test de rendimiento - Nuevo test de rendimiento"));
         QCOMPARE(w->Producto()->currentText(), QString("CEBOLLA"));
         QCOMPARE(w->Unidad()->text(), QString("kg"));
@@ -728,16 +729,69 @@ private slots:
         QVERIFY(shell::MDI::existente());
         shell::Ruta_base_datos = bd_;
         rendimiento::registrarVentanaTest();
-        QWidget* v = productos::Visualizar_Test("merluza");
+        QWidget* v = productos::Visualizar_Test(4, "merluza");
         auto* w = qobject_cast<Test_rendimiento*>(v);
         QVERIFY(w);
         QCOMPARE(w->Producto()->currentText(), QString("MERLUZA"));
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
         Guion g;
         g.responder("mensaje", Boton::Si);
-        QCOMPARE(productos::Visualizar_Test("CEBOLLA"), v);
+        QCOMPARE(productos::Visualizar_Test(10, "CEBOLLA"), v);
         QVERIFY(w->esNuevo());
         QCOMPARE(w->Precio()->text(), QString("1,20 €"));
+        productos::registrarEnlaceTest({});
+        establecerMedidorPantalla({});
+    }
+
+    // Two products of one name (data brought from elsewhere): the product window's "Test de
+    // rendimiento" opens the tests of the product it shows, by its key, or offers a new test for
+    // that product; never its namesake's.
+    void test_del_producto_y_no_de_su_homonimo_data() {
+        QTest::addColumn<bool>("conTest");
+        QTest::newRow("el homónimo con su test") << true;
+        QTest::newRow("el homónimo sin test") << false;
+    }
+    void test_del_producto_y_no_de_su_homonimo() {
+        QFETCH(bool, conTest);
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+                 "(41, 'MERLUZA', 'kg', 6.00, 3002)");
+        if (conTest)
+            ejecutar("INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES "
+                     "(12, 41, '2024-04-01', 3)");
+        entorno_->apuntarBaseDatos(bd_);
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        shell::MDI* mdi = nullptr;
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            mdi = shell::MDI::instancia();
+        }
+        QVERIFY(mdi);
+        rendimiento::registrarVentanaTest();
+        mdi->item("Menu_test_rendimiento")->setEnabled(true);
+        auto p = std::make_unique<productos::Productos>();
+        p->setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(p->abrirDetalle(41, false, productos::Productos::kSqlNombre));
+        Guion g;
+        if (!conTest) g.responder("mensaje", Boton::Si);
+        p->pulsarBoton("Test_rendimiento");
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+        auto* w = qobject_cast<Test_rendimiento*>(mdi->abrirVentana("Test_rendimiento"));
+        QVERIFY(w);
+        QCOMPARE(registro::claveEnLista(w->Producto()).toLongLong(), qint64(41));
+        QCOMPARE(w->Precio()->text(), QString("6,00 €"));
+        if (conTest) {
+            QCOMPARE(g.mensajes().size(), 0);
+            QCOMPARE(w->Id_registro().toLongLong(), qint64(12));
+            QCOMPARE(w->Caption(), QString("Test de rendimiento - 1 / 1"));
+            QCOMPARE(w->Cantidad()->text(), QString("3,000"));
+        } else {
+            QCOMPARE(g.mensajes().size(), 1);
+            QCOMPARE(g.mensajes()[0].texto, QString("No se ha encontrado ningún Test de rendimiento para el producto "
+                                                    "'MERLUZA'.\n\n¿Desea crear uno?"));
+            QVERIFY(w->esNuevo());
+        }
         productos::registrarEnlaceTest({});
         establecerMedidorPantalla({});
     }
@@ -758,6 +812,32 @@ private slots:
     }
 
     // ---- Copy ---------------------------------------------------------------------------------
+
+    // The copy's duplicate check is by the product's key: a test of another product of the same
+    // name, quantity and date is no duplicate.
+    void copia_con_test_de_un_homonimo() {
+        ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
+                 "(41, 'MERLUZA', 'kg', 6.00, 3002);"
+                 "INSERT INTO Test_rendimiento (Id, Id_producto, Fecha, Peso_bruto_cant) VALUES "
+                 "(12, 41, '2024-04-01', 5)");
+        auto w = abrir();
+        QVERIFY(w->localizarId(12));
+        QCOMPARE(w->Id_registro().toLongLong(), qint64(12));
+        Guion g;
+        g.responderTexto("Preguntar_Fecha", "01/03/2024").responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.mensajes().value(0).texto, QString("Información guardada correctamente."));
+        QCOMPARE(valor("SELECT count(*) FROM Test_rendimiento WHERE Id_producto = 41 AND Fecha LIKE '2024-03-01%'")
+                     .toInt(),
+                 1);
+        // The same product's test of that date is one.
+        g.responderTexto("Preguntar_Fecha", "01/03/2024").responder("mensaje", Boton::Aceptar).cancelar("Preguntar_Fecha");
+        w->pulsarBoton("Guardar_como");
+        QCOMPARE(g.mensajes().value(1).texto,
+                 QString("Ya existe otro Test de rendimiento con el mismo Producto, cantidad y fecha"));
+        QCOMPARE(g.pendientes(), 0);
+        QVERIFY(!g.inesperada());
+    }
 
     void copia_a_otra_fecha() {
         ejecutar("UPDATE Test_rendimiento SET Ruta_producto = '/fotos/merluza.jpg', "
