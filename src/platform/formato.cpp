@@ -432,11 +432,13 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const bool lleno = maximo > 0 && texto.size() - texto.count(milesC) + 1 > maximo;
     if (enteros) {
         if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+        if (!esDecimal && !esMiles) return std::nullopt;
         // Either separator key types the decimal separator, so that no digits join and none is
         // ever a group separator ("1.500" shows "1,500", never 1 500); where the number is taken
-        // it is refused as no whole number.
-        if (esDecimal || esMiles) return Tecleo{-1, decimal, true};
-        return std::nullopt;
+        // it is refused as no whole number. A second one is dropped ("2.." shows "2,"), as is one
+        // that the box's length has no room for.
+        if (texto.contains(decimalC) || lleno) return std::nullopt;
+        return Tecleo{-1, decimal, true};
     }
     const qsizetype posDecimal = texto.indexOf(decimalC);
     if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
