@@ -224,6 +224,17 @@ double valorTipo(TipoValor tipo, double valor) {
     return r.entero ? double(CLng(valor)) : redondear(valor, r.decimales);
 }
 
+namespace {
+// What a whole-number box, cell or prompt reads as a whole number: `texto` without blanks around
+// it and without a decimal separator that ends it after digits. "2," is 2, as the key rule leaves
+// "2.." (a second separator dropped); "2,5" and "2,0" stay no whole number.
+QString enteroSinSeparadorFinal(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() > 1 && t.endsWith(separadorDecimal())) return t.chopped(1);
+    return t;
+}
+}  // namespace
+
 std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString* aviso) {
     if (aviso) aviso->clear();
     const ReglaValor& r = reglaValor(tipo);
@@ -234,7 +245,7 @@ std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString*
         return std::nullopt;
     }
     if (r.entero) {
-        const std::optional<qint64> n = LeerEnteroEstricto(t);
+        const std::optional<qint64> n = LeerEnteroEstricto(enteroSinSeparadorFinal(t));
         if (!n) {
             if (aviso) *aviso = "'" + citar(t) + "' no es un número entero. " + kSoloEnteros;
             return std::nullopt;
@@ -745,7 +756,7 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     while (cifrasNumero.startsWith(u'0')) cifrasNumero.remove(0, 1);
     if (cifrasNumero.size() > 15)
         return q + " tiene demasiadas cifras: un número admite 15 como máximo.";
-    if (enteros && !LeerEnteroEstricto(t)) return q + " no es un número entero. " + kSoloEnteros;
+    if (enteros && !LeerEnteroEstricto(enteroSinSeparadorFinal(t))) return q + " no es un número entero. " + kSoloEnteros;
     return std::nullopt;
 }
 

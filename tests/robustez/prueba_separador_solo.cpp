@@ -150,13 +150,16 @@ QList<Entrada> entradas() {
     return r;
 }
 
-// The number the key rule leaves of `teclas` (either separator key types the decimal separator,
-// a second one is dropped): "2.." leaves "2," (2), "1,5," leaves "1,5" (1,5). A whole-number entry
-// takes it when it is whole, and nothing else; nothing when the keys hold no second separator.
-std::optional<double> valorDeLaRegla(const QString& teclas) {
+// The number the key rule leaves of `teclas` in an entry of `largo` characters (0: any): either
+// separator key types the decimal separator, a second one is dropped, and so is every key once the
+// entry is full: "2.." leaves "2," (2), "1,5," leaves "1,5" (1,5), "12.345.678" leaves "12,34" in
+// five characters and "12," in three (12). A whole-number entry takes it when it is whole, and
+// nothing else; nothing when the keys hold no second separator.
+std::optional<double> valorDeLaRegla(const QString& teclas, int largo = 0) {
     if (teclas.count(QRegularExpression("[.,]")) < 2) return std::nullopt;
     QString t;
     for (QChar c : teclas) {
+        if (largo > 0 && t.size() >= largo) break;
         const bool separador = c == u'.' || c == u',';
         if (!separador) t += c;
         else if (!t.contains(separadorDecimal())) t += separadorDecimal();
@@ -184,6 +187,11 @@ int opcionesDe(QWidget* campo) {
 QLineEdit* lineaDe(QWidget* campo) {
     if (auto* c = qobject_cast<QComboBox*>(campo)) return c->lineEdit();
     return qobject_cast<QLineEdit*>(campo);
+}
+// The characters a box takes (its length, given to it or to the line of an editable list).
+int largoDe(QWidget* campo) {
+    const int largo = shell::longitudLimitada(campo);
+    return largo > 0 ? largo : shell::longitudLimitada(lineaDe(campo));
 }
 // A whole-number entry: the whole-number key rule (as a box of the whole-number kind has it).
 bool deEnteros(QWidget* campo) { return opcionesDe(campo) & shell::kSoloDigitos; }
@@ -315,7 +323,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
     // as the number the keys give read with a thousands point. Keys with a second separator are
     // taken only as the number the key rule leaves of them, when it is whole, which the entry
     // then shows (`mostrado`, after the save).
-    static void probarEntero(Formulario_registro* r, const QString& donde, const Entrada& e,
+    static void probarEntero(Formulario_registro* r, const QString& donde, const Entrada& e, int largo,
                              const std::function<bool(const Entrada&)>& entrar, const std::function<QString()>& mostrado,
                              CuentaEnteros& n, QStringList& mal) {
         const EntornoPrueba::Valores antes = EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos);
@@ -331,8 +339,9 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         const QList<Peticion> avisos = g.mensajes();
         const QString fila = QString("%1: %2").arg(donde, e.texto());
         if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
-        const std::optional<double> regla = valorDeLaRegla(e.teclas);
-        if (const std::optional<double> miles = comoMiles(e.teclas); miles && miles != regla)
+        // Keys with a second separator are held to what the entry shows after the save, below.
+        const std::optional<double> regla = valorDeLaRegla(e.teclas, largo);
+        if (const std::optional<double> miles = comoMiles(e.teclas); miles && !regla)
             if (const QStringList c = columnasCon(antes, EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos), *miles); !c.isEmpty())
                 mal << QString("%1 se guarda como %2 en %3").arg(fila).arg(*miles).arg(c.join(", "));
         // Refused: the entry or the save said why (not the save's word that all went well).
@@ -393,7 +402,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
             }
             for (const Entrada& e : entradas())
                 probarEntero(
-                    r, ventana + "/" + campo->objectName(), e,
+                    r, ventana + "/" + campo->objectName(), e, largoDe(campo),
                     [campo](const Entrada& x) {
                         entrarEn(campo, lineaDe(campo), x);
                         return true;
@@ -433,7 +442,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                 auto fila = std::make_shared<int>(0);
                 for (const Entrada& e : entradas())
                     probarEntero(
-                        r, donde, e,
+                        r, donde, e, shell::longitudLimitada(&editor),
                         [t, columna, fila](const Entrada& x) {
                             QLineEdit* editor = abrirEditor(t, columna, fila.get());
                             if (!editor) return false;
@@ -575,7 +584,7 @@ private slots:
                 const QString fila = QString("%1: %2").arg(p.titulo, e.texto());
                 if (fallo) mal << fila + ": la ventana de la biblioteca no se comporta como se esperaba";
                 const std::optional<double> miles = comoMiles(e.teclas);
-                const std::optional<double> regla = valorDeLaRegla(e.teclas);
+                const std::optional<double> regla = valorDeLaRegla(e.teclas, p.datos.value("Longitud").toInt());
                 if (!r.cancelada && miles && miles != regla && LeerNumero(r.texto) == *miles)
                     mal << QString("%1 se responde '%2'").arg(fila, r.texto);
                 if (!avisos.isEmpty()) {

@@ -224,6 +224,10 @@ private slots:
         QTest::newRow("entero") << "30" << true << "";
         QTest::newRow("entero con decimales")
             << "30,5" << true << "'30,5' no es un número entero. Este campo sólo admite números enteros.";
+        // What the key rule leaves of "2..": the whole number 2.
+        QTest::newRow("entero con coma final") << "2," << true << "";
+        QTest::newRow("entero con coma y cero")
+            << "2,0" << true << "'2,0' no es un número entero. Este campo sólo admite números enteros.";
         QTest::newRow("entero negativo")
             << "-3" << true << "'-3' no es válido: este campo no admite números negativos.";
     }
