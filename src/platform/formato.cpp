@@ -446,8 +446,8 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
         if (!esDecimal && !esMiles) return std::nullopt;
         // Either separator key types the decimal separator, so that no digits join and none is
         // ever a group separator ("1.500" shows "1,500", never 1 500); where the number is taken
-        // it is refused as no whole number. A second one is dropped ("2.." shows "2,"), as is one
-        // that the box's length has no room for.
+        // it is refused as no whole number when digits follow it. A second one is dropped ("2.."
+        // shows "2,", which is 2), as is one that the box's length has no room for.
         if (texto.contains(decimalC) || lleno) return std::nullopt;
         return Tecleo{-1, decimal, true};
     }
