@@ -43,6 +43,7 @@ fichas::VarianteFichas varianteFichasBanquetes() {
     v.comandosEmergentes = {"ver_detalle_producto_banquetes", "cambiar_producto_banquetes",
                             "fichas_banquetes_modificar_nombre_para", "fichas_banquetes_eliminar_para"};
     v.dialogoOrdenar = kOrdenarParasBanquetes;
+    v.nombreRegistro = "Ficha de Producción de Banquetes";
     return v;
 }
 

@@ -69,7 +69,9 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
     const CabeceraMenu& c = m.cabecera;
     const QDate fecha = plataforma::LeerFecha(c.fecha.trimmed());
     const QVariant fechaBD = fecha.isValid() ? QVariant(plataforma::FechaBD(fecha)) : QVariant();
-    const QVariant pax = c.pax.trimmed().isEmpty() ? QVariant() : QVariant(c.pax.trimmed().toLongLong());
+    // The diners as the box reads them: "2," is 2 and a separator alone 0.
+    const QVariant pax =
+        c.pax.trimmed().isEmpty() ? QVariant() : QVariant(plataforma::CLng(plataforma::LeerNumero(c.pax.trimmed())));
     const QVariant cliente = registro::claveVigente(bd, "Menus", "idclientes",
                                                     c.idCliente == 0 ? QVariant() : QVariant(c.idCliente), c.cliente);
     // A menu deleted meanwhile by another copy of the program is written again under its key.

@@ -704,13 +704,18 @@ void Menus::imprimir(const QString& clave) {
         const PedidoMenu tipo = clave == "Pedido_menu_segun_producto" ? PedidoMenu::SegunProducto
                                 : clave == "Pedido_menu_total"        ? PedidoMenu::Total
                                                                       : PedidoMenu::ConProveedor;
-        // A menu of 0 diners is ordered for 1 (its heading says 1 too): said before it is printed.
-        if (!pax_->text().trimmed().isEmpty() && plataforma::LeerNumero(pax_->text()) == 0)
-            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, "Imprimir pedido del menú");
+        // The diners are read as the save reads them: a number it refuses is told, and nothing is
+        // printed. A menu of 0 diners is ordered for 1 (its heading says 1 too): said before it is
+        // printed.
+        if (!shell::comprobarNumero(pax_, kTituloPedido)) return;
+        if (const QVariant pax = shell::valorCaja(pax_); !pax.isNull() && pax.toLongLong() == 0)
+            MsgBox(kPedidoParaUno, Icono::Informacion, Botones::Aceptar, kTituloPedido);
         lanzar(trabajoPedido(tipo, idMenu), false);
         return;
     }
     if (clave == "Pedido_menu_agrupado_proveedor" && dm_.pedidoAgrupado) {
+        // The diners as the save reads them (see above).
+        if (!shell::comprobarNumero(pax_, kTituloPedidoAgrupado)) return;
         PedidoAgrupado p;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);

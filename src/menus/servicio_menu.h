@@ -115,6 +115,7 @@ inline const QString kPaxVacio = "Debe indicar el número de comensales del men�
 // An order of a menu of 0 diners is made for 1 (and the grouped order makes its diners 1), and
 // says so.
 inline const QString kPedidoParaUno = "El menú tiene 0 comensales: el pedido se hace para 1 comensal.";
+inline const QString kTituloPedido = "Imprimir pedido del menú";
 inline const QString kTituloPedidoAgrupado = "Imprimir pedido del menú agrupado por proveedor";
 inline const QString kAvisoMenorPrecio =
     "Este informe se ha elaborado teniendo en cuenta el proveedor que sirve cada producto al menor precio, es "

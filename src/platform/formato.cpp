@@ -224,6 +224,17 @@ double valorTipo(TipoValor tipo, double valor) {
     return r.entero ? double(CLng(valor)) : redondear(valor, r.decimales);
 }
 
+namespace {
+// What a whole-number box, cell or prompt reads as a whole number: `texto` without blanks around
+// it and without a decimal separator that ends it after digits. "2," is 2, as the key rule leaves
+// "2.." (a second separator dropped); "2,5" and "2,0" stay no whole number.
+QString enteroSinSeparadorFinal(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() > 1 && t.endsWith(separadorDecimal())) return t.chopped(1);
+    return t;
+}
+}  // namespace
+
 std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString* aviso) {
     if (aviso) aviso->clear();
     const ReglaValor& r = reglaValor(tipo);
@@ -234,7 +245,7 @@ std::optional<QVariant> leerValor(TipoValor tipo, const QString& texto, QString*
         return std::nullopt;
     }
     if (r.entero) {
-        const std::optional<qint64> n = LeerEnteroEstricto(t);
+        const std::optional<qint64> n = LeerEnteroEstricto(enteroSinSeparadorFinal(t));
         if (!n) {
             if (aviso) *aviso = "'" + citar(t) + "' no es un número entero. " + kSoloEnteros;
             return std::nullopt;
@@ -432,11 +443,13 @@ std::optional<Tecleo> teclaNumerica(const QString& tecla, const QString& texto, 
     const bool lleno = maximo > 0 && texto.size() - texto.count(milesC) + 1 > maximo;
     if (enteros) {
         if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
+        if (!esDecimal && !esMiles) return std::nullopt;
         // Either separator key types the decimal separator, so that no digits join and none is
         // ever a group separator ("1.500" shows "1,500", never 1 500); where the number is taken
-        // it is refused as no whole number.
-        if (esDecimal || esMiles) return Tecleo{-1, decimal, true};
-        return std::nullopt;
+        // it is refused as no whole number when digits follow it. A second one is dropped ("2.."
+        // shows "2,", which is 2), as is one that the box's length has no room for.
+        if (texto.contains(decimalC) || lleno) return std::nullopt;
+        return Tecleo{-1, decimal, true};
     }
     const qsizetype posDecimal = texto.indexOf(decimalC);
     if (c >= u'0' && c <= u'9') return lleno ? std::nullopt : std::optional(Tecleo{-1, tecla, false});
@@ -743,7 +756,7 @@ std::optional<QString> numeroNoValido(const QString& texto, bool enteros) {
     while (cifrasNumero.startsWith(u'0')) cifrasNumero.remove(0, 1);
     if (cifrasNumero.size() > 15)
         return q + " tiene demasiadas cifras: un número admite 15 como máximo.";
-    if (enteros && !LeerEnteroEstricto(t)) return q + " no es un número entero. " + kSoloEnteros;
+    if (enteros && !LeerEnteroEstricto(enteroSinSeparadorFinal(t))) return q + " no es un número entero. " + kSoloEnteros;
     return std::nullopt;
 }
 

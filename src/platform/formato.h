@@ -148,7 +148,9 @@ std::optional<double> LeerNumeroEstricto(const QString& texto);
 //    full stop types further group separators.
 //  - A whole number (`enteros`): digits; either separator key types the decimal separator and
 //    `soloEnteros` asks the box to say that it takes whole numbers ("2.5" and "2,5" give "2,5",
-//    "1.500" gives "1,500": refused where it is taken, never read as 25 or 1 500).
+//    "1.500" gives "1,500": refused where it is taken, never read as 25 or 1 500). A separator is
+//    dropped when the text already holds the decimal one ("2.." gives "2,", "12.345.678" gives
+//    "12,345678") or when the box is full.
 // `maximo` (0: none) is the box's length counted without its group separators.
 struct Tecleo {
     int convertir = -1;

@@ -96,7 +96,8 @@ qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const
     // The carta, checked: one deleted meanwhile stops the save (a control needs its carta).
     registro::claveVigente(bd, "Control_raciones", "Id_Carta", c.idCarta ? QVariant(c.idCarta) : QVariant(), c.carta);
     const auto [s1, s2] = r.totalesServicio();
-    const QVariant pax = c.pax.isEmpty() ? QVariant() : QVariant(c.pax.toLongLong());
+    // The diners as the box reads them: "2," is 2 and a separator alone 0.
+    const QVariant pax = c.pax.isEmpty() ? QVariant() : QVariant(plataforma::CLng(plataforma::LeerNumero(c.pax)));
     const QVariant obs = c.observaciones.isEmpty() ? QVariant() : QVariant(c.observaciones);
     const QVariantList cabecera{FechaBD(c.fecha), pax, obs, c.idCarta, s1, s2};
     // A control that another copy of the program removed meanwhile is added again, so that the

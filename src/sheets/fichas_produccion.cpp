@@ -338,7 +338,8 @@ QVariant Fichas_de_Produccion::escribirRegistro(plataforma::ConexionBD& bd, cons
 QString Fichas_de_Produccion::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, const QVariant& id) {
     // Stored as a new sheet (escribirFicha): a key of its own and a number of its classification.
     const QVariant n = bd.valor(desdeCabecera(*v_.juego, "NUMFICHA") + " WHERE IDFICHA = ?", {id});
-    return "Se ha guardado como una nueva " + v_.textosEditor.registro + ", con el número " +
+    const QString& registro = v_.nombreRegistro.isEmpty() ? v_.textosEditor.registro : v_.nombreRegistro;
+    return "Se ha guardado como una nueva " + registro + ", con el número " +
            QString::number(n.toLongLong()) + ".";
 }
 

@@ -57,6 +57,9 @@ struct VarianteFichas {
     // for the "Escandallo" tick, as at the end of every reading of the lists (production sheets),
     // false: the grid keeps the layout the clearing gave it.
     bool escandalloAlNuevo = true;
+    // What the window's own messages call one of its records where the editor's texts keep the
+    // plain sheet's name (a sheet stored again under a new number); empty: textosEditor.registro.
+    QString nombreRegistro;
 };
 
 // The descriptor every sheet window shares: the sheet table and its columns, the window size,

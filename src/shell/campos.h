@@ -56,7 +56,7 @@ enum OpcionTeclas : int {
     kNumerico = 4,
     // A whole number: digits and Backspace; either separator key types the decimal separator and
     // the box says that it takes whole numbers (the number is refused where it is taken, never
-    // read with a group separator). Enter moves on.
+    // read with a group separator); a second separator is dropped. Enter moves on.
     kSoloDigitos = 8,
     kMayusculas = 16,   // every typed or pasted character is written in capitals (ñ gives Ñ)
     // With kSoloDigitos: a separator key is dropped like any other key that is no digit. With
@@ -111,7 +111,8 @@ int anchoParaTexto(const QLineEdit* caja, const QString& texto);
 //    full stop types further group separators.
 //  - kSoloDigitos: digits; either separator key types the decimal separator and `soloEnteros`
 //    asks the box to say that it takes whole numbers ("2.5" gives "2,5", "1.500" gives "1,500":
-//    refused where it is taken, never read as 25 or 1 500).
+//    refused where it is taken, never read as 25 or 1 500); a second separator is dropped
+//    ("2.." gives "2,"), as is one the box's length has no room for.
 // `maximo` (0: none) is the box's length (limitarLongitud), which a number box counts without
 // its group separators (longitudContada): a price box of 10 takes "1.500.000,00".
 using plataforma::Tecleo;

@@ -202,6 +202,23 @@ private slots:
         QCOMPARE(foto(), antes);
     }
 
+    // A banquet sheet deleted elsewhere and stored again with "Sí": the confirmation names what
+    // was stored, a banquet sheet, with its new number.
+    void guardar_borrada_en_otro_puesto() {
+        auto w = abrir();  // ALBÓNDIGAS DE GALA, key 9
+        w->editor()->escribir("Partida", "Fría");
+        ejecutar("DELETE FROM FICHASDEPRODUCCION WHERE IDFICHA = 9");
+        Guion g;
+        g.responder("mensaje", Boton::Si).responder("mensaje", Boton::Aceptar);
+        QVERIFY(w->guardarConPermiso());
+        QCOMPARE(g.mensajes().value(0).texto, registro::kBorradoFuera);
+        QCOMPARE(g.mensajes().value(1).texto,
+                 "Información guardada correctamente.\n\nSe ha guardado como una nueva Ficha de Producción de "
+                 "Banquetes, con el número " +
+                     QString::number(w->Num_ficha_actual()) + ".");
+        QVERIFY(w->Id_ficha_actual() != 9);
+    }
+
     void clasificacion_en_otra_caja() {
         auto w = abrir();  // ALBÓNDIGAS DE GALA, APERITIVOS, number 102
         ejecutar("UPDATE clasifichasdeproduccion SET CLASIFICACION = 'Aperitivos' WHERE NUMCLASI = 100");

@@ -26,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -365,6 +366,53 @@ private slots:
         for (int i = 0; i < lista->count(); ++i) ofrecidos << lista->itemText(i);
         QCOMPARE(ofrecidos, (QStringList{" ", "Ana Gil (nº 1)", "Ana Gil (nº 2)", "Luis Gil"}));
         QCOMPARE(lista->currentText(), QString("Ana Gil (nº 2)"));
+    }
+
+    // Diners ("Pax") that the save refuses (1,5 typed): every order print of the window (its print
+    // entries that print an order) says why with the save's message and prints nothing, whether the
+    // unsaved-changes question is answered "Sí" (the save refuses) or "No" (the box is read as the
+    // save reads it); never an order for 1,5 diners.
+    void pax_rechazado_no_pide_data() {
+        QTest::addColumn<Clase>("clase");
+        QTest::addColumn<bool>("guardar");
+        for (const auto& [nombre, clase] : {std::pair{"menús de degustación", Clase::Degustacion},
+                                            std::pair{"menús de banquetes", Clase::Banquetes}})
+            for (const bool guardar : {false, true})
+                QTest::newRow(qPrintable(QString(nombre) + (guardar ? ", guardando" : ", sin guardar")))
+                    << clase << guardar;
+    }
+    void pax_rechazado_no_pide() {
+        QFETCH(Clase, clase);
+        QFETCH(bool, guardar);
+        auto w = crear(clase);
+        QList<informes::TrabajoImpresion> trabajos;
+        menus::Menus::impresora() = [&trabajos](const informes::TrabajoImpresion& t, bool) { trabajos << t; };
+        const auto restaurar = qScopeGuard([] { menus::Menus::impresora() = nullptr; });
+        QStringList pedidos;
+        for (const registro::BotonBarra& b : w->descripcion().botones)
+            for (const registro::EntradaMenu& e : b.entradas)
+                if (e.texto.contains("Pedido")) pedidos << e.clave;
+        QVERIFY(!pedidos.isEmpty());
+        const std::optional<QString> motivo = numeroNoValido("1,5", true);
+        QVERIFY(motivo);
+        QStringList mal;
+        for (const QString& clave : pedidos) {
+            auto* pax = qobject_cast<QLineEdit*>(w->campo("pax"));
+            QVERIFY(pax);
+            pax->clear();
+            QTest::keyClicks(pax, "1,5");
+            QCOMPARE(pax->text(), QString("1,5"));
+            Guion g;
+            g.responder("mensaje", guardar ? Boton::Si : Boton::No);
+            g.aceptarMensajesSinGuion(true);
+            trabajos.clear();
+            w->pulsarMenu(clave);
+            QStringList dichos;
+            for (const Peticion& m : g.mensajes()) dichos << m.texto;
+            if (!dichos.contains(*motivo) || !trabajos.isEmpty())
+                mal << QString("%1: %2 informe(s); dice: %3").arg(clave).arg(trabajos.size()).arg(dichos.join(" / "));
+        }
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }
 
     // The file held by another program: every command that reads or writes it says so in Spanish,

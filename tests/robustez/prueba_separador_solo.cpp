@@ -6,7 +6,9 @@
 // A separator typed into a whole number ("1.500", "1.5", "1,") in every whole-number box, editable
 // cell and amount prompt of a record window (found by the kind and key rule of each): either key
 // types the decimal separator, so the value is refused with the box's message (or rounded), never
-// read with a thousands point (1 500).
+// read with a thousands point (1 500). A second separator, typed or pasted ("2..", "1,5,",
+// "12.345.678"), is dropped by the key rule: what is left is taken as the number it is ("2," is
+// 2) or refused with the entry's message, never made another number (1 for what cannot be read).
 //
 // The windows are shared out between the programs built from this file (PARTE of PARTES); each
 // walks the commands of its windows once for both checks.
@@ -26,6 +28,7 @@
 #include "shell/mdi.h"
 #include "shell/rejilla.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +45,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using namespace plataforma;
 using namespace recorrido;
@@ -131,6 +135,37 @@ QString ceroDe(const Peticion& p) { return respuestaImporte("0", p.datos.value("
 // The keys typed into every whole-number entry: a separator by either key, before three digits, one
 // or none.
 const QStringList kTecleos{"1.500", "2.000", "1.5", "1,", "1."};
+// A second separator, typed key by key and pasted whole.
+const QStringList kSegundoSeparador{"2..", "1,5,", "12.345.678"};
+struct Entrada {
+    QString teclas;
+    bool pegada = false;
+    QString texto() const { return QString("'%1' %2").arg(teclas, pegada ? "pegado" : "tecleado"); }
+};
+// Every entry tried in a whole-number box, cell or prompt.
+QList<Entrada> entradas() {
+    QList<Entrada> r;
+    for (const QString& t : kTecleos) r << Entrada{t, false};
+    for (const QString& t : kSegundoSeparador) r << Entrada{t, false} << Entrada{t, true};
+    return r;
+}
+
+// The number the key rule leaves of `teclas` in an entry of `largo` characters (0: any): either
+// separator key types the decimal separator, a second one is dropped, and so is every key once the
+// entry is full: "2.." leaves "2," (2), "1,5," leaves "1,5" (1,5), "12.345.678" leaves "12,34" in
+// five characters and "12," in three (12). A whole-number entry takes it when it is whole, and
+// nothing else; nothing when the keys hold no second separator.
+std::optional<double> valorDeLaRegla(const QString& teclas, int largo = 0) {
+    if (teclas.count(QRegularExpression("[.,]")) < 2) return std::nullopt;
+    QString t;
+    for (QChar c : teclas) {
+        if (largo > 0 && t.size() >= largo) break;
+        const bool separador = c == u'.' || c == u',';
+        if (!separador) t += c;
+        else if (!t.contains(separadorDecimal())) t += separadorDecimal();
+    }
+    return LeerNumero(t);
+}
 
 // The number the keys `teclas` give when their separator is read as a thousands point (their
 // digits joined: 1 500 for "1.500"); nothing when that is a number the separator read as the
@@ -152,6 +187,11 @@ int opcionesDe(QWidget* campo) {
 QLineEdit* lineaDe(QWidget* campo) {
     if (auto* c = qobject_cast<QComboBox*>(campo)) return c->lineEdit();
     return qobject_cast<QLineEdit*>(campo);
+}
+// The characters a box takes (its length, given to it or to the line of an editable list).
+int largoDe(QWidget* campo) {
+    const int largo = shell::longitudLimitada(campo);
+    return largo > 0 ? largo : shell::longitudLimitada(lineaDe(campo));
 }
 // A whole-number entry: the whole-number key rule (as a box of the whole-number kind has it).
 bool deEnteros(QWidget* campo) { return opcionesDe(campo) & shell::kSoloDigitos; }
@@ -277,16 +317,19 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         r->localizarId(r->Id_registro());
     }
 
-    // `teclas` typed key by key into a whole-number entry by `teclear` (a box, or a cell's editor
-    // it opens; false when it cannot), which leaves it, then the record saved: refused with a
-    // message (by the entry as it is left, or by the save), or taken; never stored as the number
-    // the keys give read with a thousands point.
-    static void probarEntero(Formulario_registro* r, const QString& donde, const QString& teclas,
-                             const std::function<bool(const QString&)>& teclear, CuentaEnteros& n, QStringList& mal) {
+    // Entry `e` typed key by key or pasted into a whole-number entry by `entrar` (a box, or a
+    // cell's editor it opens; false when it cannot), which leaves it, then the record saved:
+    // refused with a message (by the entry as it is left, or by the save), or taken; never stored
+    // as the number the keys give read with a thousands point. Keys with a second separator are
+    // taken only as the number the key rule leaves of them, when it is whole, which the entry
+    // then shows (`mostrado`, after the save).
+    static void probarEntero(Formulario_registro* r, const QString& donde, const Entrada& e, int largo,
+                             const std::function<bool(const Entrada&)>& entrar, const std::function<QString()>& mostrado,
+                             CuentaEnteros& n, QStringList& mal) {
         const EntornoPrueba::Valores antes = EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos);
         Guion g;
         g.aceptarMensajesSinGuion(true);
-        if (!teclear(teclas)) {
+        if (!entrar(e)) {
             mal << donde + ": no se pudo teclear";
             descartar(r);
             return;
@@ -294,9 +337,11 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         r->pulsarBoton("Guardar");
         const bool guardado = !r->Fallo_al_guardar();
         const QList<Peticion> avisos = g.mensajes();
-        const QString fila = QString("%1: '%2' tecleado").arg(donde, teclas);
+        const QString fila = QString("%1: %2").arg(donde, e.texto());
         if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
-        if (const std::optional<double> miles = comoMiles(teclas))
+        // Keys with a second separator are held to what the entry shows after the save, below.
+        const std::optional<double> regla = valorDeLaRegla(e.teclas, largo);
+        if (const std::optional<double> miles = comoMiles(e.teclas); miles && !regla)
             if (const QStringList c = columnasCon(antes, EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos), *miles); !c.isEmpty())
                 mal << QString("%1 se guarda como %2 en %3").arg(fila).arg(*miles).arg(c.join(", "));
         // Refused: the entry or the save said why (not the save's word that all went well).
@@ -307,10 +352,29 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
             if (!n.avisos.contains(aviso->texto)) n.avisos << aviso->texto;
         } else if (guardado) {
             ++n.tomados;
+            if (regla && (*regla != std::floor(*regla) || LeerNumero(mostrado()) != *regla))
+                mal << QString("%1 se guarda sin aviso y queda '%2' (la regla de teclas deja %3)")
+                           .arg(fila, mostrado(), TextoNumero(*regla));
         } else {
             mal << fila + ": el guardado no se hizo y no dijo por qué";
         }
         descartar(r);
+    }
+
+    // `e` into line box `l`: its keys typed after emptying it, or pasted over all it holds (a paste
+    // refused is told once it is over); then the box is left.
+    static void entrarEn(QWidget* destino, QLineEdit* l, const Entrada& e) {
+        if (e.pegada) {
+            l->selectAll();
+            QGuiApplication::clipboard()->setText(e.teclas);
+            l->paste();
+            QCoreApplication::processEvents();
+        } else {
+            l->clear();
+            QTest::keyClicks(destino, e.teclas);
+        }
+        QFocusEvent fuera(QEvent::FocusOut);
+        QCoreApplication::sendEvent(l, &fuera);
     }
 
     // The whole-number boxes of the window's record (line boxes and editable lists, outside the
@@ -336,23 +400,22 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                 ++n.sinGuardar;
                 continue;
             }
-            for (const QString& teclas : kTecleos)
-                probarEntero(r, ventana + "/" + campo->objectName(), teclas, [campo](const QString& t) {
-                    QLineEdit* l = lineaDe(campo);
-                    l->clear();
-                    QTest::keyClicks(campo, t);
-                    QFocusEvent fuera(QEvent::FocusOut);
-                    QCoreApplication::sendEvent(l, &fuera);
-                    return true;
-                }, n, mal);
+            for (const Entrada& e : entradas())
+                probarEntero(
+                    r, ventana + "/" + campo->objectName(), e, largoDe(campo),
+                    [campo](const Entrada& x) {
+                        entrarEn(campo, lineaDe(campo), x);
+                        return true;
+                    },
+                    [campo] { return lineaDe(campo)->text(); }, n, mal);
         }
     }
 
     // The editor of column `columna` of grid `t`, opened by a click on its first row that opens
-    // one; nothing when no row does.
-    static QLineEdit* abrirEditor(QTableWidget* t, int columna) {
-        for (int fila = 1; fila < t->rowCount(); ++fila) {
-            emit t->cellClicked(fila, columna);
+    // one (`fila`); nothing when no row does.
+    static QLineEdit* abrirEditor(QTableWidget* t, int columna, int* fila) {
+        for (*fila = 1; *fila < t->rowCount(); ++*fila) {
+            emit t->cellClicked(*fila, columna);
             for (QLineEdit* e : t->viewport()->findChildren<QLineEdit*>())
                 if (!e->isHidden() && shell::tipoDeCaja(e)) return e;
         }
@@ -376,16 +439,21 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                     continue;
                 }
                 const QString donde = QString("%1/%2[%3]").arg(ventana, t->objectName()).arg(columna);
-                for (const QString& teclas : kTecleos)
-                    probarEntero(r, donde, teclas, [t, columna](const QString& v) {
-                        QLineEdit* e = abrirEditor(t, columna);
-                        if (!e) return false;
-                        e->clear();
-                        QTest::keyClicks(e, v);
-                        QFocusEvent fuera(QEvent::FocusOut);
-                        QCoreApplication::sendEvent(e, &fuera);
-                        return true;
-                    }, n, mal);
+                auto fila = std::make_shared<int>(0);
+                for (const Entrada& e : entradas())
+                    probarEntero(
+                        r, donde, e, shell::longitudLimitada(&editor),
+                        [t, columna, fila](const Entrada& x) {
+                            QLineEdit* editor = abrirEditor(t, columna, fila.get());
+                            if (!editor) return false;
+                            entrarEn(editor, editor, x);
+                            return true;
+                        },
+                        [t, columna, fila] {
+                            const QTableWidgetItem* celda = t->item(*fila, columna);
+                            return celda ? celda->text() : QString();
+                        },
+                        n, mal);
             }
         }
     }
@@ -402,15 +470,23 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
         return r;
     }
     // `p` through the program's own handler to the library's window, `teclas` typed into its
-    // amount box over what it offers, then Aceptar (and Cancelar when the window stays open after
-    // its message): what the program is given, and the messages the window showed.
+    // amount box over what it offers (or pasted over it, `pegar`: a paste refused is told at once),
+    // then Aceptar (and Cancelar when the window stays open after its message): what the program
+    // is given, and the messages the window showed.
     // RESTAURANTE_CAPTURAS=<folder> saves a picture of the window with the keys typed.
-    static Respuesta porVentana(const Peticion& p, const QString& teclas, QStringList* avisos, bool* fallo) {
+    static Respuesta porVentana(const Peticion& p, const QString& teclas, QStringList* avisos, bool* fallo,
+                                bool pegar = false) {
         Conductor c;
-        c.luego([&teclas, &p](QWidget* w) {
+        c.luego([&teclas, &p, pegar](QWidget* w) {
              auto* caja = hijo<QLineEdit>(w, "Caja_de_texto_importe");
              caja->selectAll();
-             teclear(caja, teclas);
+             if (pegar) {
+                 QGuiApplication::clipboard()->setText(teclas);
+                 caja->paste();
+                 QCoreApplication::processEvents();
+             } else {
+                 teclear(caja, teclas);
+             }
              if (const QString capturas = qEnvironmentVariable("RESTAURANTE_CAPTURAS"); !capturas.isEmpty()) {
                  QDir().mkpath(capturas);
                  QString nombre = p.titulo + " " + (teclas == "," ? "coma" : teclas == "." ? "punto" : teclas);
@@ -501,20 +577,24 @@ private slots:
         shell::Dialogos.reiniciar();
         for (const Peticion& p : encontradas) {
             if (!patronEntero(p.datos.value("Formato").toString())) continue;
-            for (const QString& teclas : kTecleos) {
+            for (const Entrada& e : entradas()) {
                 QStringList avisos;
                 bool fallo = false;
-                const Respuesta r = porVentana(p, teclas, &avisos, &fallo);
-                const QString fila = QString("%1: '%2' tecleado").arg(p.titulo, teclas);
+                const Respuesta r = porVentana(p, e.teclas, &avisos, &fallo, e.pegada);
+                const QString fila = QString("%1: %2").arg(p.titulo, e.texto());
                 if (fallo) mal << fila + ": la ventana de la biblioteca no se comporta como se esperaba";
-                const std::optional<double> miles = comoMiles(teclas);
-                if (!r.cancelada && miles && LeerNumero(r.texto) == *miles)
+                const std::optional<double> miles = comoMiles(e.teclas);
+                const std::optional<double> regla = valorDeLaRegla(e.teclas, p.datos.value("Longitud").toInt());
+                if (!r.cancelada && miles && miles != regla && LeerNumero(r.texto) == *miles)
                     mal << QString("%1 se responde '%2'").arg(fila, r.texto);
                 if (!avisos.isEmpty()) {
                     ++preguntas.rechazados;
                     if (!preguntas.avisos.contains(avisos.first())) preguntas.avisos << avisos.first();
                 } else if (!r.cancelada) {
                     ++preguntas.tomados;
+                    if (regla && (*regla != std::floor(*regla) || LeerNumero(r.texto) != *regla))
+                        mal << QString("%1 se responde '%2' sin aviso (la regla de teclas deja %3)")
+                                   .arg(fila, r.texto, TextoNumero(*regla));
                 } else {
                     mal << fila + ": la pregunta se cancela sin decir por qué";
                 }

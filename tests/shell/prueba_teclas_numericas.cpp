@@ -65,6 +65,11 @@ private slots:
         QTest::newRow("punto ante cifras") << "1.50" << "1,50" << true;
         QTest::newRow("letras y signos") << "a-1" << "1" << false;
         QTest::newRow("largo") << "12345" << "1234" << false;
+        // A second separator is dropped, and so is one the length has no room for.
+        QTest::newRow("segundo punto") << "2.." << "2," << true;
+        QTest::newRow("segunda coma") << "1,5," << "1,5" << true;
+        QTest::newRow("puntos de miles") << "12.345.678" << "12,3" << true;
+        QTest::newRow("separador sin sitio") << "1234." << "1234" << false;
     }
     // A separator in a box of whole numbers, by either key, is the decimal one where it was typed
     // and the box says that it takes whole numbers: the digits never join ("2,5" is never 25) and
@@ -145,6 +150,7 @@ private slots:
         QTest::newRow("sin miles: decimal") << sm << "2.5" << "2,5";
         QTest::newRow("sin miles: miles") << sm << "1.234,5" << "";
         QTest::newRow("entero con miles") << e << "1.234" << "1,234";
+        QTest::newRow("entero con dos separadores") << e << "2.." << "";
         QTest::newRow("cubiertos") << c << " 7 " << "7";
         QTest::newRow("cubiertos con punto") << c << "1.234" << "";
         QTest::newRow("cubiertos negativos") << c << "-5" << "";
@@ -218,6 +224,10 @@ private slots:
         QTest::newRow("entero") << "30" << true << "";
         QTest::newRow("entero con decimales")
             << "30,5" << true << "'30,5' no es un número entero. Este campo sólo admite números enteros.";
+        // What the key rule leaves of "2..": the whole number 2.
+        QTest::newRow("entero con coma final") << "2," << true << "";
+        QTest::newRow("entero con coma y cero")
+            << "2,0" << true << "'2,0' no es un número entero. Este campo sólo admite números enteros.";
         QTest::newRow("entero negativo")
             << "-3" << true << "'-3' no es válido: este campo no admite números negativos.";
     }
