@@ -103,17 +103,14 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // Never over the working database, whatever name reaches it (a link, a second name of the
     // file that another copy may be using), nor under a name the engine reads as its own.
     // What the engine left beside the name goes (or the copy is refused) before the long copy.
-    r.detalle = plataforma::destinoNoDisponible(rutaZip, {rutaBD}, "la copia de seguridad",
-                                                " Elija otro nombre para la copia.");
-    if (!r.detalle.isEmpty()) return r;
-
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
     // not exist or takes nothing more is told before the long copy.
     const QFileInfo destino(rutaZip);
-    plataforma::CarpetaPrivada trabajo(destino.absolutePath());
-    if (!trabajo.ok()) {
-        r.detalle = trabajo.error();
+    plataforma::EscrituraConNombre escritura(rutaZip,
+                                             {{rutaBD}, "la copia de seguridad", " Elija otro nombre para la copia."});
+    if (!escritura.ok()) {
+        r.detalle = escritura.error();
         return r;
     }
     // The consistent copy takes the first part of the progress, the archive the rest.
@@ -141,11 +138,11 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     }
 
-    QFile provisional(trabajo.fichero(destino.fileName()));
+    QFile provisional(escritura.provisional());
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
     if (!z) {
-        r.detalle = enLinea(errorZipCodigo(codigo, trabajo.ruta()));
+        r.detalle = enLinea(errorZipCodigo(codigo, QFileInfo(escritura.provisional()).absolutePath()));
         return r;
     }
     zip_source_t* fuente = zip_source_file(z, QFile::encodeName(copia.ruta()).constData(), 0, -1);
@@ -177,7 +174,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         },
         nullptr, &aviso);
     if (zip_close(z) != 0) {
-        r.detalle = enLinea(errorZip(z, trabajo.ruta()));
+        r.detalle = enLinea(errorZip(z, QFileInfo(escritura.provisional()).absolutePath()));
         zip_discard(z);
         return r;
     }
@@ -186,7 +183,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
     if (destino.exists()) permisos &= QFile::permissions(rutaZip);
     QFile::setPermissions(provisional.fileName(), permisos);
-    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error)) {
+    if (!escritura.nombrar(true, &error)) {
         r.detalle = motivo("no se ha podido escribir el archivo.", error, destino.absolutePath());
         return r;
     }
