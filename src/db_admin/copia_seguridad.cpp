@@ -111,17 +111,14 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // Never over the working database, whatever name reaches it (a link, a second name of the
     // file that another copy may be using), nor under a name the engine reads as its own.
     // What the engine left beside the name goes (or the copy is refused) before the long copy.
-    r.detalle = plataforma::destinoNoDisponible(rutaZip, {rutaBD}, "la copia de seguridad",
-                                                " Elija otro nombre para la copia.");
-    if (!r.detalle.isEmpty()) return r;
-
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
     // not exist or takes nothing more is told before the long copy.
     QFileInfo destino(rutaZip);
-    plataforma::CarpetaPrivada trabajo(destino.absolutePath());
-    if (!trabajo.ok()) {
-        r.detalle = trabajo.error();
+    plataforma::EscrituraConNombre escritura(rutaZip,
+                                             {{rutaBD}, "la copia de seguridad", " Elija otro nombre para la copia."});
+    if (!escritura.ok()) {
+        r.detalle = escritura.error();
         return r;
     }
     // The consistent copy takes the first part of the progress, the archive the rest.
@@ -161,10 +158,10 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         return r;
     };
 
-    QFile provisional(trabajo.fichero(destino.fileName()));
+    QFile provisional(escritura.provisional());
     int codigo = 0;
     zip_t* z = zip_open(QFile::encodeName(provisional.fileName()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
-    if (!z) return fallo(enLinea(errorZipCodigo(codigo, trabajo.ruta())));
+    if (!z) return fallo(enLinea(errorZipCodigo(codigo, QFileInfo(escritura.provisional()).absolutePath())));
     zip_source_t* fuente = zip_source_file(z, QFile::encodeName(copia.ruta()).constData(), 0, -1);
     if (!fuente) {
         const QString detalle = enLinea(errorZip(z));
@@ -194,7 +191,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         },
         nullptr, &aviso);
     if (zip_close(z) != 0) {
-        const QString detalle = enLinea(errorZip(z, trabajo.ruta()));
+        const QString detalle = enLinea(errorZip(z, QFileInfo(escritura.provisional()).absolutePath()));
         zip_discard(z);
         return fallo(detalle);
     }
@@ -219,8 +216,12 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
     if (destino.exists()) permisos &= QFile::permissions(destino.absoluteFilePath());
     QFile::setPermissions(provisional.fileName(), permisos);
-    if (!reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error))
-        return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
+    // A damaged database's archive goes under its own name, checked above; a sound one takes the
+    // chosen name through the one way of writing under a chosen name.
+    const bool nombrado = r.estado == ResultadoCopia::Danada
+                              ? reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error)
+                              : escritura.nombrar(true, &error);
+    if (!nombrado) return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
     if (r.estado == ResultadoCopia::Danada) r.apartada = destino.absoluteFilePath();
     else r.estado = ResultadoCopia::Correcto;
     return r;

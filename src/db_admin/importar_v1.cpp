@@ -6,7 +6,6 @@
 #include "lector_mdb.h"
 #include "orden_para.h"
 #include "platform/bd.h"
-#include "platform/carpeta_privada.h"
 #include "platform/destino.h"
 #include "platform/errores.h"
 #include "platform/programa.h"
@@ -292,19 +291,18 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         if (error) *error = QString("El archivo '%1' ya existe.").arg(destino);
         return false;
     }
-    // Never a name the engine reads as part of a database of the program; what it left beside the
-    // name goes first (or the import is refused, naming it).
-    QString causa = plataforma::destinoNoDisponible(destino);
-    if (!causa.isEmpty()) return fallo(causa);
-    if (!plataforma::esFicheroNormal(plantilla))
-        return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
+    // Never a name the engine reads as part of a database of the program, nor one of the program's
+    // files; what the engine left beside the name goes first (or the import is refused, naming it).
     // The new database is made in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and takes its name only when it is complete, as a new database does:
     // a folder that does not exist or cannot be written, a read-only or a full disk is told by its
     // cause, about the file the user chose.
-    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
-    if (!trabajo.ok()) return fallo(trabajo.error());
-    const QString nueva = trabajo.fichero(QFileInfo(destino).fileName());
+    plataforma::EscrituraConNombre escritura(destino);
+    if (!escritura.ok()) return fallo(escritura.error());
+    QString causa;
+    if (!plataforma::esFicheroNormal(plantilla))
+        return fallo(QString("no se encuentra la plantilla de la base de datos '%1'.").arg(plantilla));
+    const QString nueva = escritura.provisional();
     {
         // The template is read as the engine reads it (another program's half-done write on it
         // undone, what its write-ahead log holds copied with it), never by its bytes: into a
@@ -356,7 +354,7 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         return fallo(plataforma::explicarErrorBD(e));
     }
     plataforma::cerrarConexionesLibres();
-    if (!plataforma::ponerNombreNuevo(nueva, destino, &causa)) return fallo(plataforma::enLinea(causa));
+    if (!escritura.nombrar(false, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include "copia_filas.h"
 #include "herramientas.h"
 #include "platform/bd.h"
-#include "platform/carpeta_privada.h"
 #include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -149,16 +148,14 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     };
     if (QFileInfo::exists(destino)) return fallo(QString("El archivo '%1' ya existe.").arg(destino));
     // Never a name the engine reads as part of the database, nor beside what it would read as
-    // the new file's own.
-    QString causa = plataforma::destinoNoDisponible(destino, {rutaBD});
-    if (!causa.isEmpty()) return fallo(causa);
+    // the new file's own, nor one of the program's files. The file is written in a private scratch
+    // folder beside its place and takes its name when whole, as the backup's archive does: a
+    // folder that does not exist or takes nothing more is told before the database is read.
+    plataforma::EscrituraConNombre escritura(destino, {{rutaBD}});
+    if (!escritura.ok()) return fallo(escritura.error());
+    QString causa;
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
-    // The file is written in a private scratch folder beside its place (one a killed run left goes
-    // at the next start) and takes its name when whole, as the backup's archive does. Made first:
-    // a folder that does not exist or takes nothing more is told before the database is read.
-    plataforma::CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
-    if (!trabajo.ok()) return fallo(trabajo.error());
     CopiaTrabajo copia;
     // The template is read as the engine reads it, never by its bytes, and checked before a row
     // goes into it: a damaged template is named, never taken for the database.
@@ -194,8 +191,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
         plataforma::cerrarConexionesLibres();
         return fallo(plataforma::explicarErrorBD(e));
     }
-    const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
-    if (!copiarFicheroNuevo(copia.ruta(), escrito, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
+    if (!copiarFicheroNuevo(copia.ruta(), escritura.provisional(), &causa) || !escritura.nombrar(false, &causa))
         return fallo(plataforma::enLinea(causa));
     return true;
 }
@@ -233,12 +229,10 @@ namespace {
 // import of that file) once closed, what another program's engine left beside the name gone.
 class Log {
 public:
-    Log(const QString& ruta, const QString& rutaBD) : ruta_(ruta), carpeta_(QFileInfo(ruta).absolutePath()) {
-        const QString causa =
-            plataforma::destinoNoDisponible(ruta, {rutaBD}, "el fichero de información de la importación", QString());
-        if (!causa.isEmpty()) throw plataforma::ErrorFichero(noSeCrea(causa));
-        if (!carpeta_.ok()) throw plataforma::ErrorFichero(noSeCrea(carpeta_.error()));
-        f_.setFileName(carpeta_.fichero(QFileInfo(ruta).fileName()));
+    Log(const QString& ruta, const QString& rutaBD)
+        : ruta_(ruta), escritura_(ruta, {{rutaBD}, "el fichero de información de la importación", QString()}) {
+        if (!escritura_.ok()) throw plataforma::ErrorFichero(noSeCrea(escritura_.error()));
+        f_.setFileName(escritura_.provisional());
         if (!f_.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw plataforma::ErrorFichero(noSeCrea(plataforma::explicarFallo(
                 "no se puede escribir en su carpeta.", f_.errorString(), QFileInfo(ruta).absolutePath())));
@@ -266,7 +260,7 @@ public:
         if (!escrito)
             error = plataforma::explicarFallo("no se ha podido escribir entero.", sistema, QFileInfo(ruta_).absolutePath());
         else
-            plataforma::reemplazarFichero(f_.fileName(), ruta_, &error);  // `error`: why, in Spanish
+            escritura_.nombrar(true, &error);  // `error`: why, in Spanish
         if (!error.isEmpty()) throw plataforma::ErrorFichero(noSeCrea(error));
     }
 
@@ -276,7 +270,7 @@ private:
                "': " + plataforma::enLinea(causa);
     }
     QString ruta_;
-    plataforma::CarpetaPrivada carpeta_;
+    plataforma::EscrituraConNombre escritura_;
     QFile f_;
 };
 

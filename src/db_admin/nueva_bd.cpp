@@ -2,7 +2,6 @@
 
 #include "herramientas.h"
 #include "platform/bd.h"
-#include "platform/carpeta_privada.h"
 #include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/progreso.h"
@@ -65,17 +64,15 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     };
     const QFileInfo fd(destino);
     if (fd.exists()) return fallo(QString("ya existe un fichero '%1'.").arg(destino));
-    // What the engine left beside the name goes (or the job is refused) before the copy.
-    if (const QString causa = plataforma::destinoNoDisponible(destino, {origen}); !causa.isEmpty())
-        return fallo(causa);
-    // The copy is made and cleared in a private scratch folder beside the target (one a killed
-    // run left goes at the next start), and takes the target's name only when it is complete.
-    plataforma::CarpetaPrivada trabajo(fd.absolutePath());
-    if (!trabajo.ok()) return fallo(trabajo.error());
+    // What the engine left beside the name goes (or the job is refused) before the copy. The copy
+    // is made and cleared in a private scratch folder beside the target (one a killed run left
+    // goes at the next start), and takes the target's name only when it is complete.
+    plataforma::EscrituraConNombre escritura(destino, {{origen}});
+    if (!escritura.ok()) return fallo(escritura.error());
     // The copy takes the first half of the progress, the deletions the second.
     plataforma::AvisoProgreso aviso(kTituloNuevaBd,
                                     "Se está creando la nueva Base de Datos.\nEspere unos instantes, por favor.");
-    const QString provisional = trabajo.fichero(fd.fileName());
+    const QString provisional = escritura.provisional();
     QString e;
     if (!copiarBaseDatos(origen, provisional, &e, [&aviso](double f) { aviso.avanzar(f / 2); })) return fallo(e);
     {
@@ -106,7 +103,7 @@ bool crearNuevaBaseDatos(const QString& origen, const QString& destino, QString*
     QFile::setPermissions(provisional, permisosDeLaBaseDatos(origen));
     // A rename that never replaces: a file that appeared meanwhile is not overwritten.
     QString causa;
-    if (!ponerNombreNuevo(provisional, fd.absoluteFilePath(), &causa)) return fallo(plataforma::enLinea(causa));
+    if (!escritura.nombrar(false, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "destino.h"
 
 #include "bd.h"
+#include "carpeta_privada.h"
 #include "errores.h"
 #include "programa.h"
 
@@ -87,6 +88,11 @@ QString destinoReservado(const QString& ruta, const QStringList& tambien, const 
                        "base de datos en uso, y la tomaría por parte de ella al abrirla.")
             .arg(QFileInfo(ruta).fileName());
     }
+    // The program's own files: a PDF in place of the settings loses the database's location at
+    // the next start, one in place of a template or a binary the program itself.
+    if (const QString clase = ficheroDelPrograma(ruta); !clase.isEmpty())
+        return QString("el fichero elegido, '%1', es uno de los del propio programa (%2); %3 no puede sustituirlo.")
+            .arg(QFileInfo(ruta).fileName(), clase, quien);
     return {};
 }
 
@@ -139,6 +145,28 @@ QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, con
     if (!reservado.isEmpty()) return reservado + cola;
     QString causa;
     return despejarDestino(ruta, &causa) ? QString() : causa;
+}
+
+EscrituraConNombre::EscrituraConNombre(const QString& ruta, const ReglaDestino& regla)
+    : ruta_(QFileInfo(ruta).absoluteFilePath()) {
+    error_ = destinoNoDisponible(ruta_, regla.tambien, regla.quien, regla.cola);
+    if (!error_.isEmpty()) return;
+    carpeta_ = new CarpetaPrivada(QFileInfo(ruta_).absolutePath());
+    if (!carpeta_->ok()) {
+        error_ = carpeta_->error();
+        return;
+    }
+    provisional_ = carpeta_->fichero(QFileInfo(ruta_).fileName());
+}
+
+EscrituraConNombre::~EscrituraConNombre() { delete carpeta_; }
+
+bool EscrituraConNombre::nombrar(bool reemplazar, QString* error) {
+    if (!ok()) {
+        if (error) *error = error_;
+        return false;
+    }
+    return reemplazar ? reemplazarFichero(provisional_, ruta_, error) : ponerNombreNuevo(provisional_, ruta_, error);
 }
 
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error, bool tomado) {

@@ -12,6 +12,9 @@
 //  - no job writes under one of those names of a database of the program (the one in use, the
 //    one the settings name), nor over such a database itself under any name (destinoReservado):
 //    the engine would take the file for part of it, and delete or play it;
+//  - nor over one of the program's own files (plataforma::ficheroDelPrograma: the executable, the
+//    dialog library, Fichero.INI, the templates, the report definitions, the help): a PDF in place
+//    of Fichero.INI loses the database's location at the next start;
 //  - a file takes its name only once whatever of those files a killed program or a copy left
 //    beside that name is gone (despejarDestino, which ponerNombreNuevo and reemplazarFichero run):
 //    the engine would otherwise play another database's pages into the new file at its first
@@ -31,8 +34,9 @@ QString rutaSinEnlaces(const QString& ruta);
 
 // Why no job may write a file at `ruta`, or "" when one may: `ruta` is a database of the program
 // (the protected ones and `tambien`) under any name (a link, a second name of the file), which
-// `quien` ("la copia de seguridad") may not replace, or one of the engine's own files beside one of
-// them. A reason to follow "...: ", ending with a full stop.
+// `quien` ("la copia de seguridad") may not replace, one of the engine's own files beside one of
+// them, or one of the program's own files (named, with what it is to the program). A reason to
+// follow "...: ", ending with a full stop.
 QString destinoReservado(const QString& ruta, const QStringList& tambien = {},
                          const QString& quien = QStringLiteral("el nuevo fichero"));
 
@@ -49,6 +53,46 @@ bool despejarDestino(const QString& ruta, QString* error, bool tomado = false);
 QString destinoNoDisponible(const QString& ruta, const QStringList& tambien = {},
                             const QString& quien = QStringLiteral("el nuevo fichero"),
                             const QString& cola = QStringLiteral(" Elija otro nombre."));
+
+class CarpetaPrivada;
+
+// How every job writes a file under a name the user chose (a backup, a new database, an export, a
+// document, a log), the one way: the name is checked first (destinoNoDisponible: a reserved name is
+// refused, what the engine left beside it goes or the job is refused); the file is written at
+// provisional(), in a private scratch folder beside its place (the same disk; one a killed run
+// left goes at the next start; the folder is made here, so that one that does not exist or takes
+// nothing more is told before the work); and it takes its name in one step once whole (nombrar).
+// Whatever was not named goes with the object.
+// What the name is checked against (destinoNoDisponible's arguments).
+struct ReglaDestino {
+    QStringList tambien;  // databases besides the protected ones that the file may not replace
+    QString quien = QStringLiteral("el nuevo fichero");  // who may not replace them
+    QString cola = QStringLiteral(" Elija otro nombre.");  // after a reserved name's reason
+};
+class EscrituraConNombre {
+public:
+    explicit EscrituraConNombre(const QString& ruta, const ReglaDestino& regla = {});
+    ~EscrituraConNombre();
+    EscrituraConNombre(const EscrituraConNombre&) = delete;
+    EscrituraConNombre& operator=(const EscrituraConNombre&) = delete;
+
+    // False when the file cannot be written there, with error() saying why (a reason to follow
+    // "...: ").
+    bool ok() const { return error_.isEmpty(); }
+    const QString& error() const { return error_; }
+    // Where the job writes the whole file (empty unless ok()).
+    const QString& provisional() const { return provisional_; }
+    // Gives the file written at provisional() its name: `reemplazar`, replacing the file there
+    // (reemplazarFichero); otherwise only while no file has it (ponerNombreNuevo). False with
+    // `error` (in Spanish, the system's text as its detail) on failure.
+    bool nombrar(bool reemplazar, QString* error);
+
+private:
+    QString ruta_;
+    QString provisional_;
+    QString error_;
+    CarpetaPrivada* carpeta_ = nullptr;
+};
 
 // Replaces `destino` by `origen` in one step (both in one folder), once despejarDestino has
 // cleared its name; false on failure.

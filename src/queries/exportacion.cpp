@@ -1,7 +1,6 @@
 #include "exportacion.h"
 
 #include "platform/bd.h"
-#include "platform/carpeta_privada.h"
 #include "platform/destino.h"
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
@@ -135,14 +134,12 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
         if (error) *error = texto;
         return false;
     };
-    if (const QString causa = destinoNoDisponible(destino, {shell::Ruta_base_datos}); !causa.isEmpty())
-        return fallo(causa);
-    // Made first: a folder that does not exist or takes nothing more is told before the workbook.
-    CarpetaPrivada trabajo(QFileInfo(destino).absolutePath());
-    if (!trabajo.ok()) return fallo(trabajo.error());
-    const QString escrito = trabajo.fichero(QFileInfo(destino).fileName());
+    // Its scratch folder made first: a folder that does not exist or takes nothing more is told
+    // before the workbook.
+    EscrituraConNombre escritura(destino, {{shell::Ruta_base_datos}});
+    if (!escritura.ok()) return fallo(escritura.error());
     QString causa;
-    if (!escribirLibro(escrito, r, h, &causa) || !ponerNombreNuevo(escrito, destino, &causa))
+    if (!escribirLibro(escritura.provisional(), r, h, &causa) || !escritura.nombrar(false, &causa))
         return fallo(enLinea(causa));
     return true;
 }

@@ -18,21 +18,8 @@
 namespace acceso {
 namespace {
 
-// The identity of the file a path names, links followed: device and inode.
-struct Identidad {
-    dev_t dispositivo = 0;
-    ino_t nodo = 0;
-    bool valida = false;
-    bool operator==(const Identidad& o) const {
-        return valida == o.valida && dispositivo == o.dispositivo && nodo == o.nodo;
-    }
-};
-
-Identidad identidadDe(const QString& ruta) {
-    struct stat st {};
-    if (ruta.isEmpty() || ::stat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
-    return {st.st_dev, st.st_ino, true};
-}
+using plataforma::identidadFichero;
+using plataforma::mismoFichero;
 
 // True when the file at `ruta` is in WAL mode: its header's write and read versions (bytes 18
 // and 19) are 2.
@@ -104,7 +91,7 @@ struct Sesion {
     QString ruta;  // canonical path of the database logged in to; empty: nobody
     QString rutaDada;  // its absolute path as the settings named it (a link stays a link)
     bool herramientas = false;
-    Identidad identidad;       // the file logged in on
+    IdentidadFichero identidad;  // the file logged in on
     bool sinUsuarios = false;  // begun on a database without users
     bool reinicioPedido = false;  // the log-in is asked for at the end of the command
 };
@@ -287,19 +274,17 @@ Rechazo& rechazo() {
     return r;
 }
 
-// True when `ruta` is the path `absoluta`, or names the file `canonica` (links followed).
+// True when `ruta` names the file the path `absoluta` names now, or the file `canonica` it named
+// before (plataforma::mismoFichero: a link, a second hard link, the same path).
 bool nombra(const QString& ruta, const QString& absoluta, const QString& canonica) {
-    const QFileInfo fi(ruta);
-    if (fi.absoluteFilePath() == absoluta) return true;
-    const QString c = fi.canonicalFilePath();
-    return !c.isEmpty() && c == canonica;
+    return mismoFichero(ruta, absoluta) || mismoFichero(ruta, canonica);
 }
 
 Cambio cambioEn(const QString& rutaBD, sqlite3* h = nullptr) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return Cambio::Ninguno;  // nobody logged in: no rights to lose
-    const Identidad ahora = identidadDe(rutaBD);
-    if (!ahora.valida) return Cambio::Ninguno;  // no file: every command fails on its own
+    const IdentidadFichero ahora = identidadFichero(rutaBD);
+    if (!ahora.existe) return Cambio::Ninguno;  // no file: every command fails on its own
     if (!(ahora == s.identidad)) return Cambio::Sustituida;
     // Another program's half-done write on it: no connection of the program undoes it, the check
     // of the start-up does, before it judges the file again; until a log-in on it passes that
@@ -338,11 +323,7 @@ QString mensajeCambio(Cambio c, const QString& rutaBD) {
 // the path of the session names now (another file restored or linked in its place).
 bool esLaBaseEnUso(const QString& ruta) {
     const Sesion& s = sesion();
-    if (identidadDe(ruta) == s.identidad) return true;
-    const QFileInfo fi(ruta);
-    if (fi.absoluteFilePath() == s.rutaDada) return true;
-    const QString canonica = fi.canonicalFilePath();
-    return !canonica.isEmpty() && (canonica == s.ruta || canonica == QFileInfo(s.rutaDada).canonicalFilePath());
+    return identidadFichero(ruta) == s.identidad || nombra(ruta, s.rutaDada, s.ruta);
 }
 
 // Start-up again on the database in use (the log-in when it has users), once the command that
@@ -427,7 +408,7 @@ void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
     Sin_usuario = false;
     const bool pedido = sesion().reinicioPedido;
     vigia().cerrar();
-    sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadDe(rutaBD),
+    sesion() = {rutaCanonica(rutaBD), QFileInfo(rutaBD).absoluteFilePath(), herramientas, identidadFichero(rutaBD),
                 sinUsuarios, pedido};
     // Without users, what the file holds now: a user committed since it was found without any is
     // found at the next check.
@@ -436,8 +417,8 @@ void abrirSesion(const QString& rutaBD, bool herramientas, bool sinUsuarios) {
 
 bool sesionConHerramientas(const QString& rutaBD) {
     const Sesion& s = sesion();
-    if (s.ruta.isEmpty() || !s.herramientas || !s.identidad.valida) return false;
-    return s.identidad == identidadDe(rutaBD) && vigenteEn(rutaBD);
+    if (s.ruta.isEmpty() || !s.herramientas || !s.identidad.existe) return false;
+    return s.identidad == identidadFichero(rutaBD) && vigenteEn(rutaBD);
 }
 
 bool sesionVigente() { return vigenteEn(rutaEnUso()); }
@@ -458,19 +439,12 @@ void cerrarSesion() {
     sesion().reinicioPedido = pedido;
 }
 
-IdentidadFichero identidadFichero(const QString& ruta) {
-    const Identidad i = identidadDe(ruta);
-    return {quint64(i.dispositivo), quint64(i.nodo), i.valida};
-}
-
 void renovarSesion(const QString& rutaBD, const IdentidadFichero& puesta) {
     Sesion& s = sesion();
     if (s.ruta.isEmpty()) return;
     // Only on the file this copy put: whatever took its place since is not logged in on.
-    const Identidad ahora = identidadDe(rutaBD);
-    if (!puesta.valida || !ahora.valida || quint64(ahora.dispositivo) != puesta.dispositivo ||
-        quint64(ahora.nodo) != puesta.nodo)
-        return;
+    const IdentidadFichero ahora = identidadFichero(rutaBD);
+    if (!puesta.existe || !(ahora == puesta)) return;
     s.identidad = ahora;
     vigia().cerrar();
     if (s.sinUsuarios) cambioEn(rutaBD);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/programa.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -129,13 +131,9 @@ void cerrarSesion();
 void rechazarBaseEnUso(const QString& rutaBD);
 // True while the file at `rutaBD` is the refused database.
 bool baseRechazada(const QString& rutaBD);
-// The identity of the file a path names now (device and inode, links followed).
-struct IdentidadFichero {
-    quint64 dispositivo = 0;
-    quint64 nodo = 0;
-    bool valida = false;
-};
-IdentidadFichero identidadFichero(const QString& ruta);
+// The identity of the file a path names now (the one answer of plataforma::identidadFichero).
+using plataforma::IdentidadFichero;
+using plataforma::identidadFichero;
 // After this copy replaced the database in use by a file of the same data (a compaction), the
 // session having held on the file it replaced: it goes on on the new file `puesta`, the one this
 // copy put, and only while `rutaBD` still names it.

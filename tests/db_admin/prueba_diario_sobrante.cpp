@@ -12,7 +12,9 @@
 #include "escritor_jet.h"
 #include "gestos_ventana.h"
 #include "platform/ejecutar.h"
+#include "platform/destino.h"
 #include "platform/ini.h"
+#include "sesion/perfil.h"
 #include "platform/informes/pagina.h"
 #include "platform/informes/vista_previa.h"
 #include "platform/progreso.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -303,6 +306,34 @@ const Trabajo* trabajo(const QString& nombre) {
     return nullptr;
 }
 
+// The program folder's own files as the build lays it out (PROGRAMA_DIR): each file of the folder
+// itself, and, for each of its subfolders, the first file (in name order) of each kind of file it
+// holds (by extension), each by its path inside the folder. The database the build's settings
+// name is a database of the program, ruled as such: it is left out and named in `fuera`.
+QStringList ficherosDelPrograma(QStringList* fuera) {
+    const QDir carpeta(PROGRAMA_DIR);
+    const QString base = QFileInfo(LeerDeIni("Servidor", "Localizacion", carpeta.filePath("Fichero.INI"))).fileName();
+    QStringList r;
+    for (const QFileInfo& f : carpeta.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (f.isFile()) {
+            if (f.fileName() == base) *fuera << f.fileName() + " (la base de datos que nombra su configuración)";
+            else r << f.fileName();
+            continue;
+        }
+        QStringList clases;
+        QDirIterator it(f.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+        QStringList dentro;
+        while (it.hasNext()) dentro << carpeta.relativeFilePath(it.next());
+        dentro.sort();
+        for (const QString& d : dentro)
+            if (const QString clase = QFileInfo(d).suffix().toLower(); !clases.contains(clase)) {
+                clases << clase;
+                r << d;
+            }
+    }
+    return r;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Enlace)
@@ -312,6 +343,9 @@ class PruebaDiarioSobrante : public PruebaCopias {
 
     QString zip_;  // a backup of the working database (the restore's)
     QString v1_;   // an edition-1 database (the import's)
+    // The file dialog of a new database or of an import's target may ask again (a name that
+    // exists): the second time it is cancelled.
+    bool otraVez_ = false;
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).
@@ -348,6 +382,7 @@ class PruebaDiarioSobrante : public PruebaCopias {
             mdi->ejecutarComando("hac_seg");
         } else if (nombre == "nueva base de datos") {
             g.responderTexto("ubicacion_fichero", destino);
+            if (otraVez_) g.cancelar("ubicacion_fichero");
             mdi->ejecutarComando("crear_BD");
         } else if (nombre == "exportar fichas") {
             g.responderCon("Preguntar_item_check", [](const Peticion&) {
@@ -356,6 +391,7 @@ class PruebaDiarioSobrante : public PruebaCopias {
                 return r;
             });
             g.responderTexto("ubicacion_fichero", destino);
+            if (otraVez_) g.cancelar("ubicacion_fichero");
             mdi->ejecutarComando("Exportar_fichas");
         } else if (nombre == "exportar consulta") {
             mdi->ejecutarComando("consulta_clientes");
@@ -418,6 +454,7 @@ class PruebaDiarioSobrante : public PruebaCopias {
             g.responderTexto("ubicacion_fichero", v1_);
             w->Cambiar_ubicacion_BD_Click();
             g.responderTexto("ubicacion_fichero", destino);
+            if (otraVez_) g.cancelar("ubicacion_fichero");
             w->Importar_informacion_Click();
         } else if (nombre == "recuperar copia") {
             g.responderTexto("abrir_fichero", zip_);
@@ -442,7 +479,9 @@ class PruebaDiarioSobrante : public PruebaCopias {
         QCoreApplication::processEvents();
         if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
         [&] {
-            QCOMPARE(g.pendientes(), 0);
+            const bool repetible = otraVez_ && (nombre == "nueva base de datos" || nombre == "importar datos" ||
+                                                nombre == "exportar fichas");
+            QVERIFY2(g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
             QVERIFY(!g.inesperada());
         }();
         cerrarConexionesLibres();
@@ -749,6 +788,98 @@ private slots:
         QCOMPARE(c.integridad, QString("ok"));
         QVERIFY2(c.tablas.contains(t->tabla, Qt::CaseInsensitive), qPrintable(c.tablas.join(", ")));
         QCOMPARE(c.filas, t->filas);
+    }
+
+    // Each job that writes a file the user names, with one of the program folder's own files as
+    // the name (each file the build lays in the folder, and a file of each kind in each of its
+    // subfolders: the settings, the templates, the executable, the dialog library, the picture, a
+    // report definition, a help page...): the job refuses it, naming it, and writes nothing there.
+    // A job that always gives the name its own extension never reaches the file: its row says so
+    // and is passed over (counted among the skipped).
+    void ficheros_del_programa_no_son_destino_data() {
+        QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<QString>("fichero");  // inside the program folder
+        QStringList fuera;
+        const QStringList propios = ficherosDelPrograma(&fuera);
+        QVERIFY2(propios.size() > 5, qPrintable(propios.join(", ")));
+        int trabajosConNombre = 0;
+        for (const Trabajo& t : trabajos()) {
+            if (QString(t.fichero).isEmpty()) continue;
+            ++trabajosConNombre;
+            for (const QString& f : propios) QTest::addRow("%s, %s", t.nombre, qPrintable(f)) << t.nombre << f;
+        }
+        qInfo("%d trabajos × %d ficheros del programa (%s); fuera: %s", trabajosConNombre, int(propios.size()),
+              qPrintable(propios.join(", ")), qPrintable(fuera.join(", ")));
+    }
+    void ficheros_del_programa_no_son_destino() {
+        QFETCH(QString, trabajo);
+        QFETCH(QString, fichero);
+        const Trabajo* t = ::trabajo(trabajo);
+        QVERIFY(t);
+        preparar(*t);
+        if (QTest::currentTestFailed()) return;
+        // The file in the test's program folder: the test's own (its settings, the templates
+        // preparar made) or the build's copy.
+        const QString destino = e_->ruta(fichero);
+        if (!QFileInfo::exists(destino)) {
+            QDir().mkpath(QFileInfo(destino).absolutePath());
+            QVERIFY(QFile::copy(QDir(PROGRAMA_DIR).filePath(fichero), destino));
+        }
+        const QByteArray antes = leerFichero(destino);
+        const QStringList vecinos = QDir(QFileInfo(destino).absolutePath()).entryList(QDir::Files);
+        otraVez_ = true;
+        const QList<Peticion> m = ejecutar(*t, destino);
+        otraVez_ = false;
+        QVERIFY2(leerFichero(destino) == antes, qPrintable("escrito: " + textos(m)));
+        const QString nombre = QFileInfo(destino).fileName();
+        // A job whose dialog takes no name that exists asks for another one.
+        if (textos(m).contains("ya existe", Qt::CaseInsensitive))
+            QSKIP("el trabajo no acepta ningún nombre que ya exista: pide otro");
+        if (!textos(m).contains("'" + nombre + "'") && !textos(m).contains(nombre + "'")) {
+            // Written under the name with the job's extension added, beside it.
+            QStringList nuevos;
+            for (const QString& f : QDir(QFileInfo(destino).absolutePath()).entryList(QDir::Files))
+                if (!vecinos.contains(f) && f.startsWith(nombre + ".")) nuevos << f;
+            QVERIFY2(!nuevos.isEmpty(), qPrintable("no lo nombra: " + textos(m)));
+            QSKIP(qPrintable("el trabajo pone su extensión al nombre: escribió " + nuevos.join(", ")));
+        }
+        QVERIFY2(textos(m).contains("es uno de los del propio programa"), qPrintable(textos(m)));
+    }
+
+    // The one answer to "is this name the working database": the target rule (which refuses it as
+    // a job's target) and the refusal of a database the program's check turned down (which keeps
+    // every write and print off it) agree for every name of the file: its own, each kind of link,
+    // a second hard link; and neither takes a copy of it for it.
+    void un_fichero_una_respuesta_data() {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<Enlace>("enlace");
+        QTest::addColumn<bool>("mismo");
+        QTest::newRow("su propio nombre") << "propio" << Enlace::Ninguno << true;
+        for (const TipoEnlace& e : tiposEnlace()) QTest::newRow(e.nombre) << "enlace" << e.enlace << true;
+        QTest::newRow("segundo enlace duro") << "duro" << Enlace::Ninguno << true;
+        QTest::newRow("una copia") << "copia" << Enlace::Ninguno << false;
+    }
+    void un_fichero_una_respuesta() {
+        QFETCH(QString, nombre);
+        QFETCH(Enlace, enlace);
+        QFETCH(bool, mismo);
+        abrirProgramaConHerramientas(*e_, bd_);
+        QString otro = bd_;
+        if (nombre == "enlace") {
+            otro = e_->ruta("enlace/Restaurante.mdb");
+            enlazar(enlace, otro, bd_);
+            if (QTest::currentTestFailed()) return;
+        } else if (nombre == "duro") {
+            otro = e_->ruta("Segundo.mdb");
+            QCOMPARE(::link(QFile::encodeName(bd_).constData(), QFile::encodeName(otro).constData()), 0);
+        } else if (nombre == "copia") {
+            otro = e_->copiarBaseDatos(bd_, "Copia.mdb");
+        }
+        QCOMPARE(mismoFichero(otro, bd_), mismo);
+        QCOMPARE(destinoReservado(otro).contains("es la propia base de datos en uso"), mismo);
+        acceso::rechazarBaseEnUso(shell::Ruta_base_datos);
+        QCOMPARE(acceso::baseRechazada(otro), mismo);
+        QVERIFY(acceso::baseRechazada(bd_));
     }
 };
 

@@ -631,6 +631,17 @@ private slots:
         g.cancelar("imprimir");
         QVERIFY(!v.imprimir());
         QCOMPARE(g.pendientes(), 0);
+
+        // Ctrl+P is the key of the print command: it asks for the printer.
+        v.show();
+        v.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&v));
+        const int pedidas = int(g.pedidas().size());
+        g.cancelar("imprimir");
+        QTest::keyClick(&v, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(g.pendientes(), 0);
+        QCOMPARE(g.pedidas().size(), pedidas + 1);
+        QCOMPARE(g.pedidas().last().tipo, QString("imprimir"));
     }
 
     void imagen_de_pagina() {

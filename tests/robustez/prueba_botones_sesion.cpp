@@ -19,8 +19,11 @@
 #include "gestos_ventana.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/informes/trabajo.h"
+#include "platform/programa.h"
 #include "platform/ordenes.h"
 #include "prueba_main.h"
+#include "shell/informe.h"
 #include "shell/inicio_sesion.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -98,6 +101,10 @@ private:
 // declared under (empty: run through the seam without a declaration).
 QStringList observadas;
 
+// The row of the print preview: the window every print of the program opens, walked as the
+// registered windows are (its commands print and export what the file held).
+const QString kVistaPrevia = QStringLiteral("vista previa de un informe");
+
 }  // namespace
 
 class PruebaBotonesSesion : public QObject {
@@ -124,10 +131,17 @@ class PruebaBotonesSesion : public QObject {
         shell::Iniciar_de_nuevo();
     }
 
-    // The window `nombre` opened from the main window and loaded.
+    // The window `nombre` opened from the main window and loaded; for the preview's row, the
+    // preview of the first of the program's reports (its definitions, in name order) that prints.
     static QWidget* abrir(const QString& nombre) {
         Contestador c;
-        return pruebas::abrirRegistrada(nombre);
+        if (nombre != kVistaPrevia) return pruebas::abrirRegistrada(nombre);
+        const QDir informes(plataforma::rutaPrograma("informes"));
+        for (const QString& f : informes.entryList({"*.json"}, QDir::Files, QDir::Name)) {
+            const QString informe = QFileInfo(f).completeBaseName();
+            if (QWidget* v = shell::Lanzar_informe(informes::TrabajoImpresion(informe, informe))) return v;
+        }
+        return nullptr;
     }
 
 private slots:
@@ -165,6 +179,7 @@ private slots:
         QVERIFY(todas.size() > 20);
         for (int i = 0; i < todas.size(); ++i)
             if (i % PARTES == PARTE - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+        if (PARTE == PARTES) QTest::newRow(qPrintable(kVistaPrevia)) << kVistaPrevia;
     }
 
     // Every gesture of the window (those of the commands it declares, and every one found on its
@@ -186,6 +201,8 @@ private slots:
             ids = gestos::deLaVentana(w, sinGesto, pasadas, &declarados);
             qInfo("%s: %d gestos de las órdenes declaradas, %d en total", qPrintable(ventana), declarados,
                   int(ids.size()));
+            // The preview prints and exports: those are commands it declares.
+            if (ventana == kVistaPrevia) QVERIFY2(declarados > 0, "la vista previa no declara sus órdenes");
         }
         QVERIFY2(!ids.isEmpty(), "la ventana no tiene órdenes");
         QStringList fallos;

@@ -1,6 +1,5 @@
 #include "pagina.h"
 
-#include "platform/carpeta_privada.h"
 #include "platform/destino.h"
 #include "platform/errores.h"
 
@@ -102,7 +101,7 @@ QPageLayout disposicion(const Documento& d) {
     return QPageLayout(tam, d.horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
 
-// Writes the file `ruta` the user named as every job writes one (plataforma::destinoNoDisponible):
+// Writes the file `ruta` the user named as every job writes one (plataforma::EscrituraConNombre):
 // `escribir` writes it at the path it is given, in a private scratch folder beside `ruta`, and the
 // file takes the name when whole. False with `error` (a reason to follow "...: ") when it cannot.
 bool escribirFicheroElegido(const QString& ruta, QString* error, const std::function<bool(const QString&)>& escribir) {
@@ -110,19 +109,17 @@ bool escribirFicheroElegido(const QString& ruta, QString* error, const std::func
         if (error) *error = texto;
         return false;
     };
-    if (const QString causa = plataforma::destinoNoDisponible(ruta); !causa.isEmpty()) return fallo(causa);
-    const QString carpeta = QFileInfo(ruta).absolutePath();
-    plataforma::CarpetaPrivada trabajo(carpeta);
-    if (!trabajo.ok()) return fallo(trabajo.error());
-    const QString escrito = trabajo.fichero(QFileInfo(ruta).fileName());
-    if (!escribir(escrito)) {
+    plataforma::EscrituraConNombre escritura(ruta);
+    if (!escritura.ok()) return fallo(escritura.error());
+    if (!escribir(escritura.provisional())) {
         // The writers tell no reason: a disk without room left is the one it can have here.
+        const QString carpeta = QFileInfo(ruta).absolutePath();
         const qint64 libre = plataforma::espacioLibre(carpeta);
         return fallo(libre >= 0 && libre < 65536 ? plataforma::enLinea(plataforma::explicarErrorSistema(ENOSPC, carpeta))
                                                  : QString("no se ha podido escribir el documento."));
     }
     QString causa;
-    if (!plataforma::reemplazarFichero(escrito, ruta, &causa)) return fallo(plataforma::enLinea(causa));
+    if (!escritura.nombrar(true, &causa)) return fallo(plataforma::enLinea(causa));
     return true;
 }
 

@@ -57,7 +57,7 @@ struct Documento {
 // Draws a page with the painter's coordinates in twips (the caller sets the scale).
 void pintarPagina(QPainter& p, const Pagina& pagina);
 // Writes the whole document as PDF at `ruta` (a file there is replaced), as every job writes a file
-// under a name the user chose (plataforma::destinoReservado, despejarDestino): in a private scratch
+// under a name the user chose (plataforma::EscrituraConNombre): in a private scratch
 // folder beside it, given the name when whole. False when it cannot be written, with `error` (a
 // reason to follow "...: ") naming the cause.
 bool exportarPdf(const Documento& d, const QString& ruta, QString* error = nullptr);

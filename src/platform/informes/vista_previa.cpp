@@ -1,7 +1,9 @@
 #include "vista_previa.h"
 
 #include "platform/dialogo.h"
+#include "platform/ordenes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -110,15 +112,21 @@ VistaPrevia::VistaPrevia(QWidget* padre) : QWidget(padre) {
     barra_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     barra_->setIconSize(QSize(18, 18));
     QStyle* st = style();
-    auto* accImprimir = barra_->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), "Imprimir", this,
-                                          [this] { imprimir(); });
-    accImprimir->setIcon(QIcon::fromTheme("document-print", st->standardIcon(QStyle::SP_FileIcon)));
+    // Its two commands (they write or print what the file held): declared, through the command
+    // seam, whatever reaches them (the key, or Ctrl+P on the preview and what it holds).
+    auto* accImprimir = barra_->addAction(QIcon::fromTheme("document-print", st->standardIcon(QStyle::SP_FileIcon)),
+                                          "Imprimir");
     accImprimir->setObjectName("imprimir");
     accImprimir->setToolTip("Imprimir el informe (Ctrl+P)");
+    accImprimir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    accImprimir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(accImprimir);
+    plataforma::conectarOrden(accImprimir, &QAction::triggered, this, [this] { imprimir(); });
     auto* accPdf = barra_->addAction(QIcon::fromTheme("document-save-as", st->standardIcon(QStyle::SP_DialogSaveButton)),
-                                     "Exportar a PDF", this, [this] { exportarPdf(); });
+                                     "Exportar a PDF");
     accPdf->setObjectName("exportar_pdf");
     accPdf->setToolTip("Guardar el informe como documento PDF");
+    plataforma::conectarOrden(accPdf, &QAction::triggered, this, [this] { exportarPdf(); });
     barra_->addSeparator();
     accPrimera_ = barra_->addAction(st->standardIcon(QStyle::SP_MediaSkipBackward), QString(), this, [this] { primera(); });
     accPrimera_->setToolTip("Primera página");
@@ -281,12 +289,6 @@ void VistaPrevia::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_End:
         if (e->modifiers() & Qt::ControlModifier) {
             ultima();
-            return;
-        }
-        break;
-    case Qt::Key_P:
-        if (e->modifiers() & Qt::ControlModifier) {
-            imprimir();
             return;
         }
         break;
