@@ -38,6 +38,7 @@ public:
 
     // What the product window calls.
     void cargar_listas() override;
+    void listasPuestasAlDia() override;
     // Shows the first test of product `nombre` and walks that product's tests only.
     void Localizar_Producto(const QString& nombre);
     // Starts a new test (for `Producto_por_defecto` when set).
