@@ -63,16 +63,17 @@ using FuenteLista = std::function<QList<EntradaLista>(plataforma::ConexionBD& bd
 // Gives `lista` its source. Nothing is read until cargarLista.
 void enlazarFuente(QComboBox* lista, FuenteLista fuente);
 
-// Fills `lista` from its source through `bd` (llenarLista), and records the file's data version
-// it was read at. Throws plataforma::ErrorBD (the list stays as it was).
+// Fills `lista` from its source through `bd` (llenarLista), and records the version of the
+// file's data it was read at (plataforma::VersionDatos). Throws plataforma::ErrorBD (the list
+// stays as it was).
 void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd);
 
 // The lists under `ventana` with a source that were filled at least once.
 QList<QComboBox*> listasConFuente(const QWidget* ventana);
 
 // Refills through `bd` every list of listasConFuente(ventana) whose file changed since its last
-// fill (another file, or the data version of `bd` differs from the one recorded), and only those:
-// an unchanged file reads nothing. The number of lists refilled. Throws plataforma::ErrorBD.
+// fill (another file, or a version of its data other than the one recorded), and only those: an
+// unchanged file reads nothing. The number of lists refilled. Throws plataforma::ErrorBD.
 int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd);
 
 // Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. With a
