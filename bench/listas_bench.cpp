@@ -19,6 +19,7 @@
 #include "partners/clientes_datos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "registro/lista_registros.h"
 #include "shell/dialogos_lista.h"
 #include "shell/preguntar_item.h"
 #include "sheets/impresion_fichas.h"
@@ -31,6 +32,7 @@
 #include <QDialog>
 #include <QListWidget>
 #include <QAbstractItemView>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <memory>
 #include <optional>
@@ -319,5 +321,66 @@ void BM_Menus_varios(benchmark::State& st) {
 BENCHMARK(BM_Menus_varios)->Name("listas/menus/varios")->Unit(benchmark::kMillisecond);
 void BM_Menus_varios_crudo(benchmark::State& st) { medirCrudo(st, kMenusCrudo); }
 BENCHMARK(BM_Menus_varios_crudo)->Name("listas/menus/varios/crudo")->Unit(benchmark::kMillisecond);
+
+// ---- The keyed lists ------------------------------------------------------------------------
+
+// The keyed list as a window fills it again (registro::llenarLista: every entry with its
+// record's key, the entry shown kept by its key), beside the plain fill of the same texts into
+// a plain combo (`QComboBox::addItems`, `/qt_addItems`). The texts are the sample's product
+// names in their order, numbered again past the last one ("NAME (2)") up to `n` entries; the
+// key of each is its place.
+QList<registro::EntradaLista> entradasClave(int n) {
+    static QStringList nombres;
+    if (nombres.isEmpty()) nombres = leerCrudo("SELECT PRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> '' ORDER BY PRODUCTO");
+    QList<registro::EntradaLista> r;
+    r.reserve(n);
+    for (int i = 0; i < n && !nombres.isEmpty(); ++i) {
+        const QString& nombre = nombres[i % nombres.size()];
+        r.append({QVariant(qint64(i + 1)), i < nombres.size() ? nombre : QString("%1 (%2)").arg(nombre).arg(i / nombres.size() + 1)});
+    }
+    return r;
+}
+
+void BM_Lista_con_clave(benchmark::State& st, int n) {
+    entorno();
+    const QList<registro::EntradaLista> entradas = entradasClave(n);
+    QComboBox lista;
+    registro::llenarLista(&lista, entradas);
+    registro::elegirEnLista(&lista, entradas[entradas.size() / 2].clave, entradas[entradas.size() / 2].nombre);
+    for (auto _ : st) registro::llenarLista(&lista, entradas);
+    if (registro::claveEnLista(&lista) != entradas[entradas.size() / 2].clave || lista.count() != entradas.size() + 1)
+        st.SkipWithError("la lista no muestra la entrada de antes");
+    st.counters["filas"] = double(lista.count());
+}
+
+void BM_Lista_con_clave_qt(benchmark::State& st, int n) {
+    entorno();
+    const QList<registro::EntradaLista> entradas = entradasClave(n);
+    QStringList textos;
+    for (const registro::EntradaLista& e : entradas) textos << e.nombre;
+    QComboBox lista;
+    const auto llenar = [&] {
+        const QSignalBlocker bloqueo(&lista);
+        const int antes = lista.currentIndex();
+        lista.clear();
+        lista.addItem(" ");
+        lista.addItems(textos);
+        lista.setCurrentIndex(antes);
+    };
+    llenar();
+    lista.setCurrentIndex(int(textos.size() / 2) + 1);
+    for (auto _ : st) llenar();
+    st.counters["filas"] = double(lista.count());
+}
+
+void registrarListasConClave() {
+    for (const int n : {20000, 100000}) {
+        const std::string nombre = "listas/con_clave/" + std::to_string(n);
+        benchmark::RegisterBenchmark(nombre.c_str(), BM_Lista_con_clave, n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((nombre + "/qt_addItems").c_str(), BM_Lista_con_clave_qt, n)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+const bool g_listasConClave = (registrarListasConClave(), true);
 
 }  // namespace

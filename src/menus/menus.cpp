@@ -262,6 +262,7 @@ void Menus::construir() {
     cliente_->setFont(fuente);
     colocar(cliente_, 8760, 1020, 4500, 330);
     registrarCampo(cliente_, shell::kEnterTabula);
+    registro::enlazarFuente(cliente_, [](plataforma::ConexionBD& bd) { return entradasClientes(bd); });
     verCliente_ = shell::botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
 
     // Dishes.
@@ -353,11 +354,13 @@ void Menus::aplicarColumnas() {
 // ---------------------------------------------------------------------------------------------
 // Lists
 
-void Menus::llenarClientes(plataforma::ConexionBD& bd) {
+QList<registro::EntradaLista> Menus::entradasClientes(plataforma::ConexionBD& bd) {
     QList<registro::EntradaLista> clientes;
     for (const auto& [id, nombre] : clientesMenu(bd)) clientes << registro::EntradaLista{id, nombre};
-    registro::llenarLista(cliente_, clientes);
+    return clientes;
 }
+
+void Menus::llenarClientes(plataforma::ConexionBD& bd) { registro::cargarLista(cliente_, bd); }
 
 void Menus::elegirCliente(plataforma::ConexionBD& bd, qint64 id) {
     // A client whose entry says its number (another client of its name was listed) keeps it.
@@ -394,11 +397,6 @@ void Menus::Cargar_clientes() {
         return;
     }
     establecerModificado(antes);
-}
-
-bool Menus::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && cliente_->count() > 0) Cargar_clientes();
-    return registro::Formulario_registro::event(e);
 }
 
 // ---------------------------------------------------------------------------------------------

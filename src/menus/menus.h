@@ -3,6 +3,7 @@
 #include "descripcion_menus.h"
 #include "formulario_composicion.h"
 #include "platform/informes/trabajo.h"
+#include "registro/lista_registros.h"
 
 #include <QHash>
 
@@ -48,7 +49,9 @@ public:
     // Shows the menu with that key, browsing by name; nothing changes when there is none.
     bool Localizar_Menu_Id(qint64 id);
 
-    // The activation refresh of the client list (the unsaved state stays).
+    // Reads the client list again, whether the file changed or not (the unsaved state stays);
+    // bringing the window back to the front does it only when the file changed
+    // (ponerListasAlDia).
     void Cargar_clientes();
     void Calcular_coste_del_menu();
     void Verificar_PVP();
@@ -81,7 +84,6 @@ protected:
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuComposicion(const QString& clave) override;
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     // The shared commands' hooks: a dish's cost, the menu cost, both grids' editors, save-as.
     PlatoEnRejilla platoDeFicha(qint64 idFicha, bool reemplazo) override;
@@ -99,6 +101,7 @@ private:
     void recargarRejillas();
     // The client list: each client's entry carries its key (registro/lista_registros.h).
     void llenarClientes(plataforma::ConexionBD& bd);
+    static QList<registro::EntradaLista> entradasClientes(plataforma::ConexionBD& bd);
     // Shows the client with key `id` under its name now (" " for none, or one that no longer
     // exists); one that another copy added since the list was filled is shown as well.
     void elegirCliente(plataforma::ConexionBD& bd, qint64 id);

@@ -284,10 +284,11 @@ void Proveedores::actualizarBotones() {
 
 void Proveedores::cargarListas(plataforma::ConexionBD& bd) {
     // The family shown stays, by its key (registro/lista_registros.h).
-    const QList<registro::EntradaLista> familias =
-        registro::registrosDe(bd, *registro::puntero("PROVEEDORES", "TIPODEPRODUCTO"));
+    registro::enlazarFuente(familia_, [](plataforma::ConexionBD& bd) {
+        return registro::registrosDe(bd, *registro::puntero("PROVEEDORES", "TIPODEPRODUCTO"));
+    });
     const bool modificado = Registro_modificado();
-    registro::llenarLista(familia_, familias);
+    registro::cargarLista(familia_, bd);
     Mostrar_Productos_Vinos();
     establecerModificado(modificado);
 }

@@ -850,6 +850,57 @@ void cerrarConexionesLibres() { reserva().vaciar(); }
 
 sqlite3* ConexionBD::manejador() { return manejadorDe(db_); }
 
+namespace {
+
+// The state of the file at `ruta` and of its write-ahead log that VersionDatos compares; empty
+// when the file cannot be read.
+QByteArray estadoFichero(const QString& ruta) {
+    QByteArray r;
+    const auto anadir = [&r](const void* p, std::size_t n) { r.append(static_cast<const char*>(p), qsizetype(n)); };
+    const QByteArray nombre = QFile::encodeName(ruta);
+    const int fd = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat st {};
+    unsigned char contador[4] = {};
+    const bool leido = ::fstat(fd, &st) == 0 && ::pread(fd, contador, sizeof contador, 24) == ssize_t(sizeof contador);
+    ::close(fd);
+    if (!leido) return {};
+    for (const auto& v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                          qint64(st.st_mtim.tv_nsec)})
+        anadir(&v, sizeof v);
+    anadir(contador, sizeof contador);
+    // The log: absent, or its size, times and header (its salts and checkpoint sequence).
+    const int wal = ::open((nombre + "-wal").constData(), O_RDONLY | O_CLOEXEC);
+    if (wal < 0) return r;
+    struct stat sw {};
+    unsigned char cabecera[32] = {};
+    const ssize_t n = ::fstat(wal, &sw) == 0 ? ::pread(wal, cabecera, sizeof cabecera, 0) : -1;
+    ::close(wal);
+    if (n < 0) return {};
+    for (const auto& v : {qint64(sw.st_size), qint64(sw.st_mtim.tv_sec), qint64(sw.st_mtim.tv_nsec)}) anadir(&v, sizeof v);
+    anadir(cabecera, std::size_t(n));
+    return r;
+}
+
+}  // namespace
+
+VersionDatos ConexionBD::versionDatos() {
+    sqlite3* h = db_.isOpen() ? manejador() : nullptr;
+    if (!h) return {};
+    VersionDatos v;
+    v.ruta = absoluta_;
+    v.manejo = nombre_;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        v.ajenos = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    v.propios = qint64(sqlite3_total_changes64(h));
+    // Read after the handle's: a commit between the two leaves the file's state newer than
+    // the handle's, and the next comparison by the file's state tells it.
+    v.fichero = estadoFichero(absoluta_);
+    return v;
+}
+
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);

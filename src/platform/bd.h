@@ -108,6 +108,32 @@ struct ColumnaSql {
     QString columna;
 };
 
+// One state of a database file's data, as a list filled from it records it: equal versions
+// mean that nothing was committed to the file in between, by this program or another. Two ways
+// tell it, either enough:
+// - the file itself: its identity (device, inode), the change counter of its header (moved by
+//   every commit in the rollback journal) and its write-ahead log's size and salts (every
+//   commit in WAL mode appends to the log, or starts it again with new salts), and the times
+//   and sizes of both files. A checkpoint or a file rewritten in place changes it too, which
+//   only costs a needless refill;
+// - the engine handle it was read through: its data version (PRAGMA data_version, moved by
+//   every other handle's commit) and the rows the handle itself changed. The program's handles
+//   are kept between operations and taken in turn, so this holds only between two readings
+//   through one handle.
+struct VersionDatos {
+    QString ruta;        // the file's absolute path; empty: no version
+    QByteArray fichero;  // the file's and its log's state (above)
+    QString manejo;      // the engine handle it was read through (its connection's name)
+    qint64 ajenos = -1;  // the handle's data version
+    qint64 propios = -1;  // the rows the handle itself has changed (sqlite3_total_changes64)
+    bool valida() const { return !ruta.isEmpty(); }
+    bool operator==(const VersionDatos& o) const {
+        if (!valida() || ruta != o.ruta) return false;
+        if (!fichero.isEmpty() && fichero == o.fichero) return true;
+        return ajenos >= 0 && manejo == o.manejo && ajenos == o.ajenos && propios == o.propios;
+    }
+};
+
 class ConexionBD {
 public:
     // Opens an existing database file (never creates one). Throws ErrorBD on failure, and for a
@@ -147,6 +173,11 @@ public:
     void fijarSecuencia(const QString& tabla, const QString& columna);
     // Row id of the last insert (for tables that number their own rows).
     qint64 ultimoIdInsertado();
+
+    // The version of the file's data now (above); an invalid one when it cannot be read. Read it
+    // before reading the data it stands for: a commit in between then shows as a change at the
+    // next comparison instead of going unseen.
+    VersionDatos versionDatos();
 
     // Table and view names of the file, as stored.
     QStringList tablas();

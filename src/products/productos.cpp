@@ -670,16 +670,16 @@ FichaProducto Productos::ficha() const {
 
 void Productos::llenarLista(QComboBox* lista, const QString& columna) {
     // Each entry with its record's key; the entry shown stays (registro/lista_registros.h).
-    QList<registro::EntradaLista> entradas;
+    registro::enlazarFuente(lista, [columna](plataforma::ConexionBD& bd) {
+        return registro::registrosDe(bd, *registro::puntero("PRODUCTOS", columna));
+    });
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        entradas = registro::registrosDe(bd, *registro::puntero("PRODUCTOS", columna));
+        registro::cargarLista(lista, bd);
     } catch (const plataforma::ErrorBD& e) {
         // An unreadable table leaves the list as it was.
         avisarErrorBD(e);
-        return;
     }
-    registro::llenarLista(lista, entradas);
 }
 
 void Productos::cargar_listas() {

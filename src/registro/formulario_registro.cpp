@@ -3,6 +3,7 @@
 #include "filas_enlazadas.h"
 #include "platform/iconos.h"
 #include "indice_registros.h"
+#include "lista_registros.h"
 
 #include "platform/reloj_arena.h"
 #include "sesion/perfil.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -174,9 +176,37 @@ void Formulario_registro::construirBarra() {
 void Formulario_registro::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     cerrada_ = false;
+    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!activacionEnlazada_ && marco && marco->mdiArea()) {
+        activacionEnlazada_ = true;
+        connect(marco->mdiArea(), &QMdiArea::subWindowActivated, this, [this, marco](QMdiSubWindow* activa) {
+            if (activa == marco) ponerListasAlDia();
+        });
+    }
     if (colocada_) return;
     colocada_ = true;
     shell::MDI::fijarVentanaHija(this);
+}
+
+bool Formulario_registro::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) ponerListasAlDia();
+    return QWidget::event(e);
+}
+
+int Formulario_registro::ponerListasAlDia() {
+    // Nothing is opened for a window without such lists, or before its lists were first filled.
+    if (registro::listasConFuente(this).isEmpty()) return 0;
+    const bool antes = Registro_modificado();
+    int n = 0;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        n = registro::ponerAlDia(this, bd);
+    } catch (const plataforma::ErrorBD&) {
+        // An unreadable file leaves the lists as they were, until the next time.
+    }
+    establecerModificado(antes);
+    if (n > 0) listasPuestasAlDia();
+    return n;
 }
 
 void Formulario_registro::colocar(QWidget* w, int x, int y, int ancho, int alto) const {

@@ -119,6 +119,10 @@ public:
     int Num_registros() const { return num_; }
     bool Registro_modificado() const { return *modificado_; }
     void establecerModificado(bool si) { *modificado_ = si; }
+    // The window's keyed lists with a source (registro::enlazarFuente) refilled where the file
+    // changed since their last fill; run each time the window comes back to the front. The
+    // entries shown and the unsaved-changes flag stay. The number of lists refilled.
+    int ponerListasAlDia();
     bool Fallo_al_guardar() const { return fallo_; }
     Estado estado() const { return estado_; }
     bool esNuevo() const { return estado_ == Estado::Nuevo; }
@@ -236,6 +240,8 @@ protected:
 
     // What each window fills in.
     virtual void cargar_listas() {}
+    // After ponerListasAlDia refilled some of the window's lists.
+    virtual void listasPuestasAlDia() {}
     virtual void limpiar_pantalla() = 0;
     // The clearing before a step that shows another record (mostrar_datos follows when the
     // record is found; if not, limpiar_pantalla runs after all). A window may leave out what
@@ -315,6 +321,7 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     void cerrarMarco();
@@ -368,6 +375,7 @@ private:
     QVariant idAntesDeNuevo_;
     Estado estado_ = Estado::Navegar;
     bool colocada_ = false;
+    bool activacionEnlazada_ = false;  // the MDI area's activation reaches ponerListasAlDia
     bool cargaPendiente_ = true;
     bool cerrando_ = false;
     // The unsaved changes were settled (saved, or to be dropped: the user answered No) in the

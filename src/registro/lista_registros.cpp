@@ -6,6 +6,7 @@
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QHash>
 #include <QSignalBlocker>
@@ -20,22 +21,113 @@ constexpr int kRolClave = Qt::UserRole;
 // An entry of elegirEnLista: a record or value the table does not offer, shown for one record.
 // Such entries always stand after those of llenarLista, at the end of the list.
 constexpr int kRolPropia = Qt::UserRole + 1;
-// Where llenarLista put each record's entry, by its key: a record shown is found without
-// walking a list of thousands (the clients of the menus). Checked against the entry.
-constexpr const char* kPosiciones = "registro_posiciones";
-
-QVariant claveDe(const QComboBox* lista, int i) { return i < 0 ? QVariant() : lista->itemData(i, kRolClave); }
-bool propia(const QComboBox* lista, int i) { return i >= 0 && lista->itemData(i, kRolPropia).toBool(); }
 
 // One key, whatever number type holds it (a key of a REAL column reads as a double).
 bool mismaClave(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
 }
 
+// The entries of a keyed list, with their keys, in one array: filled in one pass (a reset),
+// which costs less than the combo's own model built item by item. The list's source and the
+// data version of its last fill live here too.
+class ModeloLista : public QAbstractListModel {
+public:
+    struct Fila {
+        QString texto;
+        QVariant clave;
+        bool propia = false;
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& padre = QModelIndex()) const override {
+        return padre.isValid() ? 0 : int(filas_.size());
+    }
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (!i.isValid() || i.row() >= filas_.size()) return {};
+        const Fila& f = filas_[i.row()];
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return f.texto;
+        case kRolClave: return f.clave;
+        case kRolPropia: return f.propia ? QVariant(true) : QVariant();
+        default: return {};
+        }
+    }
+    bool setData(const QModelIndex& i, const QVariant& v, int rol) override {
+        if (!i.isValid() || i.row() >= filas_.size()) return false;
+        Fila& f = filas_[i.row()];
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: f.texto = v.toString(); break;
+        case kRolClave: f.clave = v; break;
+        case kRolPropia: f.propia = v.toBool(); break;
+        default: return false;
+        }
+        emit dataChanged(i, i, {rol});
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    bool insertRows(int fila, int n, const QModelIndex& padre = QModelIndex()) override {
+        if (padre.isValid() || fila < 0 || fila > filas_.size() || n < 1) return false;
+        beginInsertRows(padre, fila, fila + n - 1);
+        filas_.insert(fila, n, Fila{});
+        endInsertRows();
+        return true;
+    }
+    bool removeRows(int fila, int n, const QModelIndex& padre = QModelIndex()) override {
+        if (padre.isValid() || fila < 0 || n < 1 || fila + n > filas_.size()) return false;
+        beginRemoveRows(padre, fila, fila + n - 1);
+        filas_.remove(fila, n);
+        endRemoveRows();
+        return true;
+    }
+
+    void reemplazar(QList<Fila>&& filas) {
+        beginResetModel();
+        filas_.swap(filas);
+        endResetModel();
+    }
+    const QList<Fila>& filas() const { return filas_; }
+
+    FuenteLista fuente;
+    plataforma::VersionDatos version;  // of the last fill from the source; invalid before it
+
+private:
+    QList<Fila> filas_;
+};
+
+ModeloLista* modeloDe(const QComboBox* lista) { return dynamic_cast<ModeloLista*>(lista->model()); }
+
+// The list's own model, put in place of the combo's (whose entries it takes) the first time.
+ModeloLista* modeloPropio(QComboBox* lista) {
+    if (ModeloLista* m = modeloDe(lista)) return m;
+    QList<ModeloLista::Fila> filas;
+    for (int i = 0; i < lista->count(); ++i)
+        filas << ModeloLista::Fila{lista->itemText(i), lista->itemData(i, kRolClave), lista->itemData(i, kRolPropia).toBool()};
+    const int actual = lista->currentIndex();
+    auto* m = new ModeloLista(lista);
+    m->reemplazar(std::move(filas));
+    const QSignalBlocker bloqueo(lista);
+    lista->setModel(m);
+    lista->setCurrentIndex(actual);
+    return m;
+}
+
+QVariant claveDe(const QComboBox* lista, int i) { return i < 0 ? QVariant() : lista->itemData(i, kRolClave); }
+bool propia(const QComboBox* lista, int i) { return i >= 0 && lista->itemData(i, kRolPropia).toBool(); }
+
 int buscarClave(const QComboBox* lista, const QVariant& clave) {
-    const int j = lista->property(kPosiciones).toHash().value(clave.toString(), -1).toInt();
-    if (j >= 1 && j < lista->count() && mismaClave(claveDe(lista, j), clave)) return j;
+    if (const ModeloLista* m = modeloDe(lista)) {
+        const QList<ModeloLista::Fila>& filas = m->filas();
+        for (int i = 1; i < filas.size(); ++i)
+            if (mismaClave(filas[i].clave, clave)) return i;
+        return -1;
+    }
     for (int i = 1; i < lista->count(); ++i)
         if (!claveDe(lista, i).isNull() && mismaClave(claveDe(lista, i), clave)) return i;
     return -1;
@@ -124,19 +216,46 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     const QString nombre = antes < 0 ? QString() : lista->itemText(antes);
     const bool suya = propia(lista, antes);
     const QSignalBlocker bloqueo(lista);
-    lista->clear();
-    lista->addItem(" ");
-    QVariantHash posiciones;
-    for (const EntradaLista& e : entradas) {
-        lista->addItem(e.nombre);
-        const int i = lista->count() - 1;
-        lista->setItemData(i, e.clave, kRolClave);
-        if (!e.clave.isNull() && !posiciones.contains(e.clave.toString())) posiciones.insert(e.clave.toString(), i);
-    }
-    lista->setProperty(kPosiciones, posiciones);
+    ModeloLista* m = modeloPropio(lista);
+    QList<ModeloLista::Fila> filas;
+    filas.reserve(entradas.size() + 1);
+    filas.append(ModeloLista::Fila{QStringLiteral(" "), QVariant(), false});
+    for (const EntradaLista& e : entradas) filas.append(ModeloLista::Fila{e.nombre, e.clave, false});
+    m->reemplazar(std::move(filas));
     // A value no record holds stays as it was; a record, under its name now or, gone, as shown.
     if (suya && clave.isNull()) lista->setCurrentIndex(anadirPropia(lista, QVariant(), nombre));
     else lista->setCurrentIndex(entradaPara(lista, clave, nombre));
+}
+
+void enlazarFuente(QComboBox* lista, FuenteLista fuente) { modeloPropio(lista)->fuente = std::move(fuente); }
+
+void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd) {
+    ModeloLista* m = modeloPropio(lista);
+    if (!m->fuente) return;
+    // Read before the records: a commit in between shows as a change at the next look.
+    const plataforma::VersionDatos version = bd.versionDatos();
+    llenarLista(lista, m->fuente(bd));
+    m->version = version;
+}
+
+QList<QComboBox*> listasConFuente(const QWidget* ventana) {
+    QList<QComboBox*> r;
+    for (QComboBox* c : ventana->findChildren<QComboBox*>())
+        if (const ModeloLista* m = modeloDe(c); m && m->fuente && m->version.valida()) r << c;
+    return r;
+}
+
+int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd) {
+    const QList<QComboBox*> listas = listasConFuente(ventana);
+    if (listas.isEmpty()) return 0;
+    const plataforma::VersionDatos ahora = bd.versionDatos();
+    int n = 0;
+    for (QComboBox* c : listas) {
+        if (ahora.valida() && modeloDe(c)->version == ahora) continue;
+        cargarLista(c, bd);
+        ++n;
+    }
+    return n;
 }
 
 void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre) {

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class QComboBox;
+class QWidget;
 
 namespace plataforma {
 class ConexionBD;
@@ -23,7 +25,13 @@ class ConexionBD;
 // new name when it was renamed, and as it was, with its key, when its record was deleted
 // meanwhile, so that the save names it instead of dropping it without a word.
 //
-//     registro::llenarLista(lista, registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega")));
+// A list holds its entries in one model of its own, filled in one pass. A list given its source
+// (enlazarFuente) keeps up with the records it lists: the record-window base refills it, when
+// its window comes back to the front, if the file changed since its last fill (ponerAlDia).
+//
+//     registro::enlazarFuente(lista, [](plataforma::ConexionBD& bd) {
+//         return registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega")); });
+//     registro::cargarLista(lista, bd);
 //     registro::elegirEnLista(lista, fila.value("idbodega"), nombreBodega);
 //     ... registro::claveVigente(bd, "Vinos", "idbodega", registro::claveEnLista(lista), lista->currentText());
 namespace registro {
@@ -64,9 +72,30 @@ struct EntradaElegida {
 // name. Entries that would read alike are told apart first (distinguirIguales).
 EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas);
 
-// Fills `lista` with the blank entry " " (no record) and `entradas` in their order, and shows
-// the entry it showed before (above). The list's signals are blocked meanwhile.
+// Fills `lista` with the blank entry " " (no record) and `entradas` in their order, in one pass
+// into the list's own model, and shows the entry it showed before (above). The list's signals
+// are blocked meanwhile.
 void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
+
+// Where a list's entries come from: the records it offers, read through `bd`. Throws
+// plataforma::ErrorBD.
+using FuenteLista = std::function<QList<EntradaLista>(plataforma::ConexionBD& bd)>;
+
+// Gives `lista` its source. Nothing is read until cargarLista.
+void enlazarFuente(QComboBox* lista, FuenteLista fuente);
+
+// Fills `lista` from its source through `bd` (llenarLista), and records the version of the
+// file's data it was read at (plataforma::VersionDatos). Throws plataforma::ErrorBD (the list
+// stays as it was).
+void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd);
+
+// The lists under `ventana` with a source that were filled at least once.
+QList<QComboBox*> listasConFuente(const QWidget* ventana);
+
+// Refills through `bd` every list of listasConFuente(ventana) whose file changed since its last
+// fill (another file, or a version of its data other than the one recorded), and only those: an
+// unchanged file reads nothing. The number of lists refilled. Throws plataforma::ErrorBD.
+int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd);
 
 // Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. With a
 // key, `nombre` is the name the record has now: its entry, filled under an older name (the

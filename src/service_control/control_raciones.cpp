@@ -138,6 +138,7 @@ Control_raciones::Control_raciones(QWidget* padre)
     carta_->setEditable(false);
     colocar(carta_, 1440, 1080, 9015, 345);
     registrarCampo(carta_, shell::kEnterTabula);
+    registro::enlazarFuente(carta_, [](plataforma::ConexionBD& bd) { return entradasCartas(cartasDeLista(bd)); });
     // A carta chosen marks the control as changed once its dishes have been read
     // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
     disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
@@ -319,10 +320,14 @@ void Control_raciones::mostrarCarta(qint64 id) {
 
 qint64 Control_raciones::cartaElegidaId() const { return registro::claveEnLista(carta_).toLongLong(); }
 
-void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
+QList<registro::EntradaLista> Control_raciones::entradasCartas(const QList<CartaDeLista>& cartas) {
     QList<registro::EntradaLista> entradas;
     for (const CartaDeLista& c : cartas) entradas << registro::EntradaLista{c.id, c.nombre};
-    registro::llenarLista(carta_, entradas);
+    return entradas;
+}
+
+void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
+    registro::llenarLista(carta_, entradasCartas(cartas));
 }
 
 bool Control_raciones::Calcular_porcentajes() {
@@ -599,15 +604,13 @@ void Control_raciones::borrarFila(plataforma::ConexionBD& bd, const QVariant& id
 // The carta list and the carta window
 
 void Control_raciones::cargar_listas() {
-    QList<CartaDeLista> lista;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        lista = cartasDeLista(bd);
+        registro::cargarLista(carta_, bd);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    llenarListaCartas(lista);
     mostrarCarta(0);
 }
 
@@ -615,15 +618,16 @@ void Control_raciones::Cargar_Cartas() {
     // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
     // grid and the unsaved-changes flag stay as they are. The carta chosen stays chosen by its
     // key: under its name now when renamed, and as it was when deleted meanwhile, so that the
-    // save names it.
-    QList<CartaDeLista> lista;
+    // save names it. Bringing the window back to the front does the same when the file changed
+    // (ponerListasAlDia).
+    const bool antes = Registro_modificado();
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        lista = cartasDeLista(bd);
+        registro::cargarLista(carta_, bd);
     } catch (const plataforma::ErrorBD&) {
         return;
     }
-    llenarListaCartas(lista);
+    establecerModificado(antes);
 }
 
 void Control_raciones::Localizar_Carta(const QString& nombre) {
@@ -741,11 +745,6 @@ void Control_raciones::menuPropio(const QString& clave) {
 
 // ---------------------------------------------------------------------------------------------
 // Events
-
-bool Control_raciones::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && carta_->count() > 0) Cargar_Cartas();
-    return registro::Formulario_registro::event(e);
-}
 
 bool Control_raciones::eventFilter(QObject* o, QEvent* e) {
     if (o == fecha_ && e->type() == QEvent::FocusOut && !fecha_->isReadOnly()) {

@@ -2,6 +2,7 @@
 #include "rejilla_raciones.h"
 #include "registro/formulario_registro.h"
 #include "registro/indice_registros.h"
+#include "registro/lista_registros.h"
 
 #include <QDate>
 #include <optional>
@@ -89,7 +90,6 @@ protected:
     QVariant escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuPropio(const QString& clave) override;
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -119,6 +119,7 @@ private:
     // The key of the carta chosen in the list (0 for the blank entry).
     qint64 cartaElegidaId() const;
     void llenarListaCartas(const QList<CartaDeLista>& cartas);
+    static QList<registro::EntradaLista> entradasCartas(const QList<CartaDeLista>& cartas);
     QLineEdit* pax_ = nullptr;
     QPlainTextEdit* observaciones_ = nullptr;
     QTableWidget* fichas_ = nullptr;

@@ -295,7 +295,12 @@ void vinos::construir() {
             registrarCampo(w, shell::kEnterTabula | (control == "Vol_botella" ? shell::kSinApostrofo : 0));
             // The vintage is a year: four digits.
             if (control == "añada") shell::cajaNumerica(c, plataforma::TipoValor::Entero, shell::kTeclasNormales, 4);
-            if (control == "Nom_Bodega") bodega_ = c;
+            if (control == "Nom_Bodega") {
+                bodega_ = c;
+                registro::enlazarFuente(bodega_, [](plataforma::ConexionBD& bd) {
+                    return registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega"));
+                });
+            }
         } else {
             auto* l = new QLineEdit(this);
             w = l;
@@ -597,28 +602,15 @@ void vinos::cargar_listas() {
 
 void vinos::Cargar_bodegas() {
     // The winery shown stays, by its key: under its new name when it was renamed, and as it was
-    // when it was deleted meanwhile, so that the save names it.
+    // when it was deleted meanwhile, so that the save names it. Bringing the window back to the
+    // front does the same when the file changed (ponerListasAlDia).
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        const QList<registro::EntradaLista> bodegas =
-            registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega"));
         const bool modificado = Registro_modificado();
-        registro::llenarLista(bodega_, bodegas);
+        registro::cargarLista(bodega_, bd);
         establecerModificado(modificado);
     } catch (const plataforma::ErrorBD&) {
     }
-}
-
-void vinos::showEvent(QShowEvent* e) {
-    registro::Formulario_registro::showEvent(e);
-    if (enlazadaActivacion_) return;
-    auto* marco = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (!marco || !marco->mdiArea()) return;
-    enlazadaActivacion_ = true;
-    // Each activation reloads the winery list, so that wineries added meanwhile are offered.
-    connect(marco->mdiArea(), &QMdiArea::subWindowActivated, this, [this, marco](QMdiSubWindow* activa) {
-        if (activa == marco) Cargar_bodegas();
-    });
 }
 
 void vinos::limpiar_pantalla() {

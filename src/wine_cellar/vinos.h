@@ -85,7 +85,6 @@ protected:
     bool guardiasBorrado(plataforma::ConexionBD& bd) override;
     void borrarFila(plataforma::ConexionBD& bd, const QVariant& id) override;
     void menuPropio(const QString& clave) override;
-    void showEvent(QShowEvent* e) override;
 
 private:
     void construir();
@@ -113,7 +112,6 @@ private:
     AlmacenVino almacen_;
     VariedadesVino variedades_;
     DistribuidoresVino distribuidores_;
-    bool enlazadaActivacion_ = false;
     registro::IndiceRegistros porNombre_;
     registro::IndiceRegistros porBusqueda_;
 };

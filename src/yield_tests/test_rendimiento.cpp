@@ -195,6 +195,10 @@ void Test_rendimiento::construirDatosGenerales() {
     producto_->setMaxVisibleItems(20);
     colocar(producto_, 120, 1080, 6495, 345);
     registrarCampo(producto_, shell::kEnterTabula);
+    // Every named product (teas included), each entry with its key.
+    registro::enlazarFuente(producto_, [](plataforma::ConexionBD& bd) {
+        return registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
+    });
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
@@ -506,21 +510,24 @@ void Test_rendimiento::mostrarRejilla() {
 // Lists, clearing, showing
 
 void Test_rendimiento::cargar_listas() {
-    // Every named product (teas included), each entry with its key: the product shown stays by
-    // its key, under its name now.
-    QList<registro::EntradaLista> productos;
+    // The product shown stays by its key, under its name now.
+    const bool antes = volcando_;
+    volcando_ = true;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        productos = registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
+        registro::cargarLista(producto_, bd);
     } catch (const plataforma::ErrorBD& e) {
+        volcando_ = antes;
         avisarErrorBD(e);
         return;
     }
-    const bool antes = volcando_;
-    volcando_ = true;
-    registro::llenarLista(producto_, productos);
     recordarProducto();
     volcando_ = antes;
+}
+
+void Test_rendimiento::listasPuestasAlDia() {
+    // The product shown, refilled under its name now, is the one to go back to.
+    if (registro::claveEnLista(producto_) == claveMostrada_) productoMostrado_ = producto_->currentText();
 }
 
 void Test_rendimiento::recordarProducto() {

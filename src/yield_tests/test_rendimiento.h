@@ -38,6 +38,7 @@ public:
 
     // What the product window calls.
     void cargar_listas() override;
+    void listasPuestasAlDia() override;
     // Shows the first test of the product keyed `idProducto` (named `nombre` in the message
     // when it has none) and walks that product's tests only.
     void Localizar_Producto(qint64 idProducto, const QString& nombre);

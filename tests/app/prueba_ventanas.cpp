@@ -20,6 +20,7 @@
 #include "queries/formulario_consulta.h"
 #include "queries/ventana_condiciones.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
 #include "shell/comandos.h"
 #include "shell/dialogos.h"
 #include "shell/preguntar_item.h"
@@ -441,6 +442,54 @@ private slots:
         QVERIFY(!marco->isMinimized());
         QCOMPARE(mdi()->area()->activeSubWindow(), marco);
         cerrarVentanas();
+    }
+
+    // The keyed lists of every registered window keep up through one mechanism: each window
+    // opened, brought back to the front with the file unchanged, refills none; once another
+    // copy committed to the file, bringing it back to the front (the MDI area's activation)
+    // refills each of its lists, which still shows the entry it showed, by its key.
+    void listas_al_dia_en_cada_ventana() {
+        int ventanas = 0, listas = 0;
+        QStringList vistas, fallos;
+        for (const QString& nombre : MDI::ventanasRegistradas()) {
+            QWidget* w = mdi()->abrirVentana(nombre);
+            QVERIFY2(w, qPrintable(nombre));
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+            QCoreApplication::processEvents();
+            auto formularios = w->findChildren<registro::Formulario_registro*>();
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            for (registro::Formulario_registro* f : formularios) {
+                const QList<QComboBox*> suyas = registro::listasConFuente(f);
+                if (suyas.isEmpty()) continue;
+                ++ventanas;
+                listas += int(suyas.size());
+                vistas << QString("%1 (%2)").arg(nombre).arg(suyas.size());
+                if (const int n = f->ponerListasAlDia(); n != 0)
+                    fallos << QString("%1: %2 listas leídas de nuevo sin cambios").arg(nombre).arg(n);
+                QVariantList claves;
+                for (QComboBox* c : suyas) claves << registro::claveEnLista(c);
+                EntornoPrueba::ejecutarSql(shell::Ruta_base_datos,
+                                           "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (99999, 'Otra copia');"
+                                           "DELETE FROM CLIENTES WHERE IdClientes = 99999");
+                auto* marco = qobject_cast<QMdiSubWindow*>(f->window() == mdi() ? w->parentWidget() : nullptr);
+                QVERIFY2(marco, qPrintable(nombre));
+                mdi()->area()->setActiveSubWindow(nullptr);
+                mdi()->area()->setActiveSubWindow(marco);
+                QCoreApplication::processEvents();
+                if (const int n = f->ponerListasAlDia(); n != 0)
+                    fallos << QString("%1: %2 listas no leídas de nuevo al volver").arg(nombre).arg(n);
+                for (int i = 0; i < suyas.size(); ++i)
+                    if (registro::claveEnLista(suyas[i]) != claves[i])
+                        fallos << QString("%1: la lista %2 no muestra la misma entrada").arg(nombre, suyas[i]->objectName());
+            }
+            cerrarVentanas();
+        }
+        qInfo().noquote() << listas << "listas con clave en" << ventanas << "ventanas:" << vistas.join(", ");
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join('\n')));
+        // The yield test's product, the menus' clients (both windows), the portion control's
+        // carta, the winery, the product's unit and family, the supplier's family, the sheets'
+        // classifications.
+        QVERIFY2(listas >= 10, qPrintable(vistas.join(", ")));
     }
 
     // Every window of the menus (the banquet windows included) opens inside the work area of a

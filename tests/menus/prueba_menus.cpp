@@ -13,6 +13,7 @@
 #include "shell/preguntar_item.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -20,7 +21,10 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
+#include <cstring>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace plataforma;
 using menus::Menus;
@@ -56,6 +60,20 @@ QString texto(Menus* w, const char* campo) {
 }
 
 QLineEdit* linea(Menus* w, const char* campo) { return qobject_cast<QLineEdit*>(w->campo(campo)); }
+
+// The statements that read the clients (the list's source), counted on every connection opened
+// while the count is on.
+std::atomic<int> g_lecturasClientes{0};
+int contarLectura(unsigned tipo, void*, void* p, void*) {
+    if (tipo != SQLITE_TRACE_STMT) return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    if (sql && std::strstr(sql, "FROM CLIENTES")) ++g_lecturasClientes;
+    return 0;
+}
+int trazarConexion(sqlite3* h, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, contarLectura, nullptr);
+    return SQLITE_OK;
+}
 
 }  // namespace
 
@@ -390,6 +408,36 @@ private slots:
 
     // A menu whose client another copy of the program added after the list was read shows that
     // client (Nombre_Cliente finds it), and a save keeps it; a client that is gone shows " ".
+    // Coming back to the window with the file unchanged reads no client; a client added by
+    // another copy meanwhile is read once, at the next activation, and offered.
+    void volver_sin_cambios_no_lee() {
+        ejecutar(kTresMenus);
+        cerrarConexionesLibres();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(trazarConexion));
+        auto w = abrir();
+        auto* c = qobject_cast<QComboBox*>(w->campo("Cliente"));
+        QCOMPARE(c->count(), 4);
+        const auto activar = [&w](int veces) {
+            for (int i = 0; i < veces; ++i) {
+                QEvent e(QEvent::WindowActivate);
+                QApplication::sendEvent(w.get(), &e);
+            }
+        };
+        g_lecturasClientes = 0;
+        activar(3);
+        const int sinCambios = g_lecturasClientes;
+        ejecutar("INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2) VALUES (9, 'Luis', 'Sanz', NULL)");
+        g_lecturasClientes = 0;
+        activar(2);
+        const int trasCambio = g_lecturasClientes;
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trazarConexion));
+        cerrarConexionesLibres();
+        QCOMPARE(sinCambios, 0);
+        QCOMPARE(trasCambio, 1);
+        QVERIFY(c->findText("Luis Sanz") > 0);
+        QVERIFY(!w->Registro_modificado());
+    }
+
     void cliente_anadido_en_otra_parte() {
         ejecutar(kTresMenus);
         auto w = abrir();

@@ -163,6 +163,45 @@ private slots:
         QCOMPARE(w->Caption(), QString("Test de rendimiento - 3 / 3"));
     }
 
+    // A product created and one renamed while the window is open, by another copy of the program
+    // or through the program's own connection, in either journal mode: once the window comes
+    // back to the front, the list offers the new one (after "Nuevo" too) and shows the one on
+    // screen by its new name, still by its key, with nothing to save.
+    void lista_al_dia_al_volver_data() {
+        QTest::addColumn<bool>("wal");
+        QTest::addColumn<bool>("otraCopia");
+        QTest::newRow("diario, otra copia") << false << true;
+        QTest::newRow("diario, el programa") << false << false;
+        QTest::newRow("wal, otra copia") << true << true;
+        QTest::newRow("wal, el programa") << true << false;
+    }
+    void lista_al_dia_al_volver() {
+        QFETCH(bool, wal);
+        QFETCH(bool, otraCopia);
+        if (wal) ejecutar("PRAGMA journal_mode = WAL");
+        auto w = abrir();
+        w->pulsarBoton("Posterior");
+        QCOMPARE(w->Producto()->currentText(), QString("MERLUZA"));
+        const QString cambio = kProducto + "UPDATE PRODUCTOS SET PRODUCTO = 'MERLUZA DE PINCHO' WHERE IDPRODUCTO = 4";
+        if (otraCopia) {
+            ejecutar(cambio);
+        } else {
+            ConexionBD bd(bd_);
+            for (const QString& sql : cambio.split(';')) bd.ejecutar(sql);
+        }
+        QEvent activar(QEvent::WindowActivate);
+        QApplication::sendEvent(w.get(), &activar);
+        QCOMPARE(w->Producto()->currentText(), QString("MERLUZA DE PINCHO"));
+        QCOMPARE(w->Producto()->currentData().toLongLong(), qint64(4));
+        QCOMPARE(w->Producto()->findText("MERLUZA", Qt::MatchExactly), -1);
+        QVERIFY(w->Producto()->findText("RAPE") > 0);
+        QVERIFY(!w->Registro_modificado());
+        w->pulsarBoton("Nuevo");
+        elegir(*w, "RAPE");
+        QCOMPARE(w->Unidad()->text(), QString("kg"));
+        QCOMPARE(w->Precio()->text(), QString("8,00 €"));
+    }
+
     void base_vacia_empieza_un_test_nuevo() {
         ejecutar("DELETE FROM Test_rendimiento_aplicacion; DELETE FROM Test_rendimiento;");
         Guion g;
