@@ -225,7 +225,7 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     // Through a link, the file it points at is compacted and replaced, never the link.
     const QFileInfo fi(rutaSinEnlaces(ruta));
     if (!fi.isFile()) {
-        r.detalle = QString("no se encuentra la base de datos '%1'.").arg(ruta);
+        r.detalle = plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(ruta));
         return r;
     }
     plataforma::cerrarConexionesLibres();

@@ -102,7 +102,7 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
         QFile::remove(destino);
         return false;
     };
-    if (!QFileInfo(origen).isFile()) return fallo(QString("no se encuentra la base de datos '%1'.").arg(origen));
+    if (!QFileInfo(origen).isFile()) return fallo(plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(origen)));
     {
         // A handle that may write, for queries only (as a read-only ConexionBD): the journal of
         // another program's write that is just ending is then judged by the engine under the

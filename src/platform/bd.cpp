@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -678,6 +679,14 @@ QString rutaDelMotor(const QString& ruta) {
     return QFile::decodeName(salida.data());
 }
 
+QString mensajeBaseNoEncontrada(const QString& ruta) {
+    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
+    const QString destino = ruta.trimmed().isEmpty() ? absoluta : rutaDelMotor(ruta);
+    if (destino == QDir::cleanPath(absoluta))
+        return QString("No se encuentra la base de datos '%1'.").arg(ruta);
+    return QString("No se encuentra la base de datos '%1': el enlace lleva a '%2', que no existe.").arg(ruta, destino);
+}
+
 bool marcadoSoloLectura(const QString& ruta) {
     struct stat st {};
     return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && (st.st_mode & 0222) == 0;
@@ -788,7 +797,7 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     soloLectura = soloLectura || g_soloLectura;
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
-        throw ErrorBD(QString("No se encuentra la base de datos '%1'.").arg(ruta));
+        throw ErrorBD(mensajeBaseNoEncontrada(ruta));
     absoluta_ = fi.absoluteFilePath();
     // The engine would undo it at this connection's first read, unseen by any check.
     if (escrituraAMedias(absoluta_)) {

@@ -70,6 +70,11 @@ int esperaBloqueo();
 // there.
 QString rutaDelMotor(const QString& ruta);
 
+// The message of a database not found at `ruta`: where it was looked for, the path as the
+// program names it and, when that path is a link (or passes through one), the file the link
+// points at, which is gone.
+QString mensajeBaseNoEncontrada(const QString& ruta);
+
 // True when the file at `ruta` is marked read-only for everybody (no write permission at all): the
 // program then opens it for reading only, whoever runs it (the administrator included).
 bool marcadoSoloLectura(const QString& ruta);

@@ -132,13 +132,30 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
     QDir().mkpath(registro);
     registro_ = registro + "/" + t;
     {
-        QSaveFile f(registro_);
-        if (!f.open(QIODevice::WriteOnly) || f.write(ruta_.toUtf8()) < 0 || !f.commit()) registro_.clear();
+        // Written under another name and locked before it takes its own: a start of another
+        // copy that finds the record finds it locked until this run ends (limpiarCarpetasAbandonadas).
+        const QByteArray nuevo = QFile::encodeName(registro_ + ".nuevo");
+        const QByteArray contenido = ruta_.toUtf8();
+        const int fd = ::open(nuevo.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::write(fd, contenido.constData(), size_t(contenido.size())) == ssize_t(contenido.size()) &&
+            ::rename(nuevo.constData(), QFile::encodeName(registro_).constData()) == 0) {
+            registroBloqueado_ = fd;
+        } else {
+            if (fd >= 0) ::close(fd);
+            ::unlink(nuevo.constData());
+            registro_.clear();
+        }
     }
-    if (::mkdir(QFile::encodeName(ruta_).constData(), 0700) != 0) {
-        error_ = errorCarpeta(padre, errno);
+    auto sinRegistro = [this] {
         if (!registro_.isEmpty()) QFile::remove(registro_);
         registro_.clear();
+        if (registroBloqueado_ >= 0) ::close(registroBloqueado_);
+        registroBloqueado_ = -1;
+    };
+    if (::mkdir(QFile::encodeName(ruta_).constData(), 0700) != 0) {
+        error_ = errorCarpeta(padre, errno);
+        sinRegistro();
         return;
     }
     const QByteArray marcador = QFile::encodeName(fichero(kMarcador));
@@ -150,8 +167,7 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
         error_ = errorCarpeta(padre, errno == 0 ? ENOSPC : errno);
         if (fd >= 0) ::close(fd);
         eliminarCarpeta(ruta_);
-        if (!registro_.isEmpty()) QFile::remove(registro_);
-        registro_.clear();
+        sinRegistro();
         return;
     }
     marcador_ = fd;
@@ -163,6 +179,7 @@ CarpetaPrivada::~CarpetaPrivada() {
         ::close(marcador_);
     }
     if (!registro_.isEmpty()) QFile::remove(registro_);
+    if (registroBloqueado_ >= 0) ::close(registroBloqueado_);
 }
 
 int limpiarCarpetasAbandonadas() {
@@ -174,10 +191,22 @@ int limpiarCarpetasAbandonadas() {
             continue;
         }
         const QString t = entrada.fileName();
-        QFile f(entrada.absoluteFilePath());
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const QString ruta = QString::fromUtf8(f.read(4096));
-        f.close();
+        // A record its run holds locked: that run lives (it may be making its folder now).
+        const int registro = ::open(QFile::encodeName(entrada.absoluteFilePath()).constData(),
+                                    O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (registro < 0) continue;
+        if (::flock(registro, LOCK_EX | LOCK_NB) != 0) {
+            ::close(registro);
+            continue;
+        }
+        QByteArray leidoRegistro(4096, '\0');
+        const ssize_t leidos = ::read(registro, leidoRegistro.data(), size_t(leidoRegistro.size()));
+        const QString ruta = leidos > 0 ? QString::fromUtf8(leidoRegistro.constData(), int(leidos)) : QString();
+        // Removed while still locked, so that no other start judges it meanwhile.
+        struct Cierre {
+            int fd;
+            ~Cierre() { ::close(fd); }
+        } cierre{registro};
         auto olvidar = [&] { QFile::remove(entrada.absoluteFilePath()); };
         // The folder is opened once, without following a link; it is checked and emptied
         // through that handle, so a link put in its place meanwhile leads nowhere.

@@ -8,7 +8,9 @@
 // while the run lives. A run that ends removes its folder and its record; one that was killed
 // leaves both, and the next start (or the next restore) removes the folder by its record: only
 // a real folder of the same owner whose marker holds the recorded token and whose lock nobody
-// holds. Nothing is ever looked for by a name pattern.
+// holds. The record itself is locked from before it is seen until the run ends: another copy's
+// start never takes a folder still being made (no marker yet) for one a killed run left.
+// Nothing is ever looked for by a name pattern.
 namespace plataforma {
 
 class CarpetaPrivada {
@@ -32,6 +34,7 @@ private:
     QString registro_;
     QString error_;
     int marcador_ = -1;  // the locked marker's descriptor
+    int registroBloqueado_ = -1;  // the locked record's descriptor
 };
 
 // Removes the folders recorded by runs that are over (killed ones); a folder whose run still

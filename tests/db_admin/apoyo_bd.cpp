@@ -164,17 +164,40 @@ void enlazar(Enlace enlace, const QString& nombre, const QString& fichero) {
 }
 
 namespace {
-// Runs `sql` on the file at `ruta` in a second process of the engine, which then kills itself.
+// Runs `sql` on the file at `ruta` in a second process of the engine, which kills itself once the
+// engine has returned from the whole of it (what it wrote is then in the system's hands, whatever
+// the load of the machine). The process waits for a lock that somebody holds (the engine's busy
+// timeout); when the engine refuses `sql`, the process ends without killing itself and tells the
+// engine's words, which fail the test.
 void matarTrasEscribir(const QString& ruta, const QByteArray& sql) {
     plataforma::cerrarConexionesLibres();  // a forked child shares no handle of the program
+    int tubo[2];
+    QVERIFY(::pipe(tubo) == 0);
     const pid_t hijo = matadoEnUnHijo([&] {
+        ::close(tubo[0]);
         sqlite3* h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            return;
-        if (sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return;
-        ::kill(::getpid(), SIGKILL);
+        const int abierta = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (abierta == SQLITE_OK) sqlite3_busy_timeout(h, 20000);
+        if (abierta == SQLITE_OK && sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            ::kill(::getpid(), SIGKILL);
+        const QByteArray error = h ? QByteArray(sqlite3_errmsg(h)) : QByteArray("no se abre");
+        if (::write(tubo[1], error.constData(), size_t(error.size())) < 0) ::_exit(4);
+        ::_exit(3);
     });
-    QVERIFY(hijo > 0);
+    ::close(tubo[1]);
+    QByteArray error;
+    char b[512];
+    for (ssize_t n; (n = ::read(tubo[0], b, sizeof b)) > 0;) error.append(b, n);
+    ::close(tubo[0]);
+    QVERIFY2(hijo > 0, qPrintable("el otro programa no ha escrito en " + ruta + ": " + QString::fromUtf8(error)));
+}
+
+// True when the journal at `diario` is hot as the engine reads it: a header whose first bytes are
+// the journal's mark (the engine writes it once the journal is on its way to the file).
+bool diarioCaliente(const QString& diario) {
+    static const QByteArray kMarca("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile f(diario);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == kMarca;
 }
 }  // namespace
 
@@ -184,7 +207,8 @@ void escrituraMatada(const QString& ruta, const QByteArray& sql) {
                                 "SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO relleno SELECT "
                                 "randomblob(300) FROM n;");
     // Beside the file the engine wrote, the name reaching it through a link or not.
-    QVERIFY(QFileInfo(QFileInfo(ruta).canonicalFilePath() + "-journal").size() > 0);
+    const QString diario = QFileInfo(ruta).canonicalFilePath() + "-journal";
+    QVERIFY2(diarioCaliente(diario), qPrintable(diario));
 }
 
 void confirmadoEnWal(const QString& ruta, const QByteArray& sql) {

@@ -24,11 +24,9 @@
 
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <csignal>
 #include <linux/capability.h>
-#include <poll.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/fsuid.h>
@@ -101,96 +99,147 @@ void sinDerechoDeEscritura(const std::function<void()>& orden) {
     setfsgid(0);
 }
 
-// Another program writing the file now, in a loop of short transactions a moment apart (another
-// copy of the program, or any program of the engine), one of every two rolled back: its journal
-// comes and goes beside the file. It adds suppliers (kept by a new database made from the file). A second process, stopped with the object, which tells how many of its
-// transactions it committed.
+// Another program writing the file in short transactions (another copy of the program, or any
+// program of the engine), each begun and ended at the test's word, so that every run meets the
+// same moments: it commits one when told (while the program holds nothing of the file), and it
+// writes one that it rolls back while the program looks for a journal (DiarioQueAcaba below). It
+// adds suppliers (kept by a new database made from the file). A second process, stopped with the
+// object, which tells how many of its transactions it committed; it answers every word on a pipe
+// and ends with an error (seen by terminar) when the engine refuses what it was told to do.
 class OtroProgramaEscribiendo {
 public:
     explicit OtroProgramaEscribiendo(const QString& ruta) {
         cerrarConexionesLibres();  // a forked child must not find the file open in this process
-        int parar[2], cuenta[2];
-        if (::pipe(parar) != 0 || ::pipe(cuenta) != 0) return;
+        int ordenes[2], respuestas[2];
+        if (::pipe(ordenes) != 0 || ::pipe(respuestas) != 0) return;
         hijo_ = ::fork();
         if (hijo_ == 0) {
             ::alarm(60);
-            ::close(parar[1]);
-            ::close(cuenta[0]);
+            ::close(ordenes[1]);
+            ::close(respuestas[0]);
             sqlite3* h = nullptr;
-            sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_busy_timeout(h, 5000);
+            if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                ::_exit(2);
+            auto hacer = [h](const char* sql) { return sqlite3_exec(h, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+            const char* const anadir = "INSERT INTO PROVEEDORES (PROVEEDOR) VALUES ('Otro programa')";
             int confirmadas = 0;
-            for (int i = 0;; ++i) {
-                pollfd p{parar[0], POLLIN, 0};
-                if (::poll(&p, 1, 0) != 0) break;
-                const bool confirmar = i % 2 == 0;
-                if (sqlite3_exec(h, "BEGIN IMMEDIATE; INSERT INTO PROVEEDORES (PROVEEDOR) VALUES ('Otro programa');", nullptr,
-                                 nullptr, nullptr) != SQLITE_OK ||
-                    sqlite3_exec(h, confirmar ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-                    ::_exit(2);
-                if (confirmar) ++confirmadas;
-                ::usleep(300);  // a moment between two of its transactions
+            for (char orden; ::read(ordenes[0], &orden, 1) == 1;) {
+                char respuesta = 's';
+                if (orden == kConfirmar) {
+                    // The program holds nothing of the file now: a lock met is only waited for.
+                    sqlite3_busy_timeout(h, 5000);
+                    if (!hacer("BEGIN IMMEDIATE") || !hacer(anadir) || !hacer("COMMIT")) ::_exit(2);
+                    ++confirmadas;
+                } else if (orden == kEmpezar) {
+                    // Begun only if the file lets it at once: the program may hold it (a write of
+                    // its own, or its look for a journal under the file's exclusive lock), and
+                    // waits for this answer.
+                    sqlite3_busy_timeout(h, 0);
+                    if (!hacer("BEGIN IMMEDIATE")) {
+                        respuesta = 'n';
+                    } else if (!hacer(anadir)) {
+                        hacer("ROLLBACK");
+                        respuesta = 'n';
+                    }
+                } else if (orden == kDeshacer) {
+                    if (!hacer("ROLLBACK")) ::_exit(2);
+                } else {
+                    break;
+                }
+                if (::write(respuestas[1], &respuesta, 1) != 1) ::_exit(2);
             }
             sqlite3_close(h);
-            ::_exit(::write(cuenta[1], &confirmadas, sizeof confirmadas) == sizeof confirmadas ? 0 : 2);
+            ::_exit(::write(respuestas[1], &confirmadas, sizeof confirmadas) == sizeof confirmadas ? 0 : 2);
         }
-        ::close(parar[0]);
-        ::close(cuenta[1]);
-        parar_ = parar[1];
-        cuenta_ = cuenta[0];
+        ::close(ordenes[0]);
+        ::close(respuestas[1]);
+        ordenes_ = ordenes[1];
+        respuestas_ = respuestas[0];
     }
     ~OtroProgramaEscribiendo() { terminar(); }
     OtroProgramaEscribiendo(const OtroProgramaEscribiendo&) = delete;
     OtroProgramaEscribiendo& operator=(const OtroProgramaEscribiendo&) = delete;
     bool activo() const { return hijo_ > 0; }
+    // Commits one transaction; false when it could not.
+    bool confirmar() { return decir(kConfirmar) == 's'; }
+    // Begins a transaction that writes, when the file lets it at once: its journal then lies
+    // beside the file, and the program cannot take the file's reserved lock. True when begun.
+    bool empezar() { return decir(kEmpezar) == 's'; }
+    // Rolls back the transaction begun: its journal goes, and with it the reserved lock.
+    bool deshacer() { return decir(kDeshacer) == 's'; }
     // Stops it: the number of its transactions it committed, -1 when it failed.
     int terminar() {
         if (hijo_ <= 0) return -1;
-        const char c = 'x';
+        const char c = kTerminar;
         int confirmadas = -1, estado = 0;
-        if (::write(parar_, &c, 1) != 1 || ::read(cuenta_, &confirmadas, sizeof confirmadas) != sizeof confirmadas)
+        if (::write(ordenes_, &c, 1) != 1 || ::read(respuestas_, &confirmadas, sizeof confirmadas) != sizeof confirmadas)
             confirmadas = -1;
         ::waitpid(hijo_, &estado, 0);
-        ::close(parar_);
-        ::close(cuenta_);
+        ::close(ordenes_);
+        ::close(respuestas_);
         hijo_ = -1;
-        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 ? confirmadas : -1;
+        return WIFEXITED(estado) && WEXITSTATUS(estado) == 0 && !fallo_ ? confirmadas : -1;
     }
 
 private:
+    static constexpr char kConfirmar = 'c', kEmpezar = 'e', kDeshacer = 'd', kTerminar = 't';
+    // Tells the process `orden` and waits for its answer ('s' done, 'n' not begun; 0 when it died).
+    char decir(char orden) {
+        char r = 0;
+        if (hijo_ <= 0 || ::write(ordenes_, &orden, 1) != 1 || ::read(respuestas_, &r, 1) != 1) fallo_ = true;
+        return r;
+    }
     pid_t hijo_ = -1;
-    int parar_ = -1, cuenta_ = -1;
+    int ordenes_ = -1, respuestas_ = -1;
+    bool fallo_ = false;
 };
 
-// The file on a disk whose answers come late (a network drive): the engine's look for a journal
-// beside a database that finds one answers a moment after it looked, by when the program that
-// wrote the journal may have ended its transaction. The engine's default file system while it
-// lives (a process forked before keeps the real one).
-class DiscoLento {
+// The file on a disk whose answers come late (a network drive): the engine's look for the journal
+// beside the file finds the journal of the other program's transaction, and by when the answer
+// arrives that program has rolled it back. Every look of the program for that journal meets it:
+// the other program begins a write as the look starts (when the file lets it), and rolls it back
+// once the journal has been found, before the engine asks whether anybody holds the file. The
+// engine's default file system while it lives (a process forked before keeps the real one).
+class DiarioQueAcaba {
 public:
-    DiscoLento() {
+    DiarioQueAcaba(const QString& ruta, OtroProgramaEscribiendo& otro) {
         cerrarConexionesLibres();
+        // The engine names the journal after the file's full path, links followed or not.
+        diarios_ = {QFile::encodeName(QFileInfo(ruta).absoluteFilePath() + "-journal"),
+                    QFile::encodeName(QFileInfo(ruta).canonicalFilePath() + "-journal")};
+        otro_ = &otro;
         real_ = sqlite3_vfs_find(nullptr);
         lento_ = *real_;
-        lento_.zName = "disco_lento";
+        lento_.zName = "diario_que_acaba";
         lento_.pNext = nullptr;
         lento_.xAccess = &buscar;
         sqlite3_vfs_register(&lento_, 1);
     }
-    ~DiscoLento() {
+    ~DiarioQueAcaba() {
         cerrarConexionesLibres();
         sqlite3_vfs_register(real_, 1);
         sqlite3_vfs_unregister(&lento_);
+        otro_ = nullptr;
     }
-    DiscoLento(const DiscoLento&) = delete;
-    DiscoLento& operator=(const DiscoLento&) = delete;
+    DiarioQueAcaba(const DiarioQueAcaba&) = delete;
+    DiarioQueAcaba& operator=(const DiarioQueAcaba&) = delete;
+    // How many looks met a transaction that ended meanwhile.
+    static int acabadas() { return acabadas_; }
 
 private:
     static int buscar(sqlite3_vfs*, const char* nombre, int banderas, int* hallado) {
+        const bool suyo = otro_ && otro_->activo() && diarios_.contains(QByteArray(nombre));
+        const bool empezada = suyo && otro_->empezar();
         const int rc = real_->xAccess(real_, nombre, banderas, hallado);
-        if (rc == SQLITE_OK && *hallado && QByteArray(nombre).endsWith("-journal")) ::usleep(200);
+        if (empezada) {
+            otro_->deshacer();
+            if (rc == SQLITE_OK && *hallado) ++acabadas_;
+        }
         return rc;
     }
+    static inline QList<QByteArray> diarios_;
+    static inline OtroProgramaEscribiendo* otro_ = nullptr;
+    static inline int acabadas_ = 0;
     static inline sqlite3_vfs* real_ = nullptr;
     static inline sqlite3_vfs lento_{};
 };
@@ -605,12 +654,14 @@ private slots:
 
     // While another program writes the file in short transactions, the program opens its
     // connections one after another (to read, and to write), reads, logs in and looks at its
-    // session, on a disk whose answers come late (so that the journal it finds is often that of
-    // a transaction ending at that moment): another program's normal write is never taken for a
-    // half-done one (no refusal, no log-in asked again, no engine's words), and nothing it
-    // committed is undone. The same for each job that copies the whole file (the backup, a new
-    // database), made again and again: each copy is whole and holds a state the file had while
-    // it was made (between what the other program had committed before it and after it).
+    // session, on a disk whose answers come late: every look of the engine for a journal beside
+    // the file finds that of a transaction of the other program which has ended by when the answer
+    // comes (DiarioQueAcaba). Another program's normal write is never taken for a half-done one
+    // (no refusal, no log-in asked again, no engine's words), and nothing it committed is undone.
+    // The same for each job that copies the whole file (the backup, a new database), made again
+    // and again, the other program committing between them: each copy is whole and holds a state
+    // the file had while it was made (between what the other program had committed before it and
+    // after it).
     void escritura_normal_de_otro_programa_data() {
         QTest::addColumn<QString>("trabajo");
         QTest::newRow("conexiones e inicios de sesion") << "conexiones";
@@ -626,7 +677,8 @@ private slots:
         shell::Ruta_base_datos = ruta;
         OtroProgramaEscribiendo otro(ruta);
         QVERIFY(otro.activo());
-        const DiscoLento disco;
+        const DiarioQueAcaba disco(ruta, otro);
+        const int acabadasAntes = DiarioQueAcaba::acabadas();
         Guion::exigirTextoEnEspanol(true);
         Guion g;
         g.aceptarMensajesSinGuion(true);
@@ -643,10 +695,10 @@ private slots:
             QFile f(copia);
             return f.open(QIODevice::WriteOnly) && f.write(leerZip(zip).datos.value(0)) > 0;
         };
-        QElapsedTimer reloj;
-        reloj.start();
         int copias = 0;
-        for (int vuelta = 0; reloj.elapsed() < 2000; ++vuelta) {
+        for (int vuelta = 0; vuelta < 24; ++vuelta) {
+            // One more committed by the other program, while the program holds nothing of the file.
+            if (!otro.confirmar()) fallos << "el otro programa no ha podido confirmar";
             try {
                 if (trabajo == "conexiones") {
                     {
@@ -680,7 +732,7 @@ private slots:
             } catch (const ErrorBD& e) {
                 fallos << e.texto();
             }
-            if (vuelta % 20 == 0) {
+            if (vuelta % 8 == 0) {
                 if (InicioSesion::aceptar("luis", "") != InicioSesion::Resultado::Usuario) fallos << "inicio de sesión";
                 if (!acceso::sesionVigente()) fallos << "sesión no vigente";
             }
@@ -694,6 +746,10 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(" | ")));
         QVERIFY(trabajo == "conexiones" || copias > 0);
         QVERIFY(confirmadas > 0);
+        // Every connection's first read met a transaction that ended while it looked.
+        const int acabadas = DiarioQueAcaba::acabadas() - acabadasAntes;
+        qInfo("%d miradas del diario con una transacción del otro programa acabada entre tanto", acabadas);
+        QVERIFY(acabadas >= 24);
         cerrarConexionesLibres();
         QVERIFY(!QFileInfo::exists(ruta + "-journal"));
         QCOMPARE(contar(ruta, kDelOtroPrograma), confirmadas);

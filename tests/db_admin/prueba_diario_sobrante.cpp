@@ -107,7 +107,8 @@ Contenido abrirComoOtroPrograma(const QString& ruta, const QString& tabla) {
 // What another database's engine leaves behind, made once per row in `carpeta`: the files and the
 // suffix each takes beside a name.
 //  - "diario": the hot journal of a process killed in the middle of a write (a real second process
-//    of the engine): played into whatever file it lies beside, it turns it into that database.
+//    of the engine, escrituraMatada): played into whatever file it lies beside, it turns it into
+//    that database.
 //  - "wal": the write-ahead log of a database in WAL mode and its shared memory, taken while its
 //    program had them open: whatever file it lies beside is read through it.
 QList<QPair<QString, QString>> restosDeOtraBase(EntornoPrueba& e, const QString& tipo) {
@@ -115,17 +116,8 @@ QList<QPair<QString, QString>> restosDeOtraBase(EntornoPrueba& e, const QString&
     if (tipo == "diario") {
         const QString otra = e.crearBaseDatosSql("ajena_diario.db", "CREATE TABLE AJENA (X TEXT);"
                                                                    "INSERT INTO AJENA VALUES ('de otro'), ('clave ajena');");
-        const pid_t hijo = matadoEnUnHijo([otra] {
-            sqlite3* h = nullptr;
-            sqlite3_open_v2(QFile::encodeName(otra).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(h, "PRAGMA synchronous = OFF; BEGIN; CREATE TABLE AJENA2 (Y); UPDATE AJENA SET X = X || '!';",
-                         nullptr, nullptr, nullptr);
-            ::kill(::getpid(), SIGKILL);
-        });
-        [&] {
-            QVERIFY(hijo > 0);
-            QVERIFY(QFileInfo(otra + "-journal").size() > 0);
-        }();
+        escrituraMatada(otra, "CREATE TABLE AJENA2 (Y); UPDATE AJENA SET X = X || '!'");
+        if (QTest::currentTestFailed()) return r;
         r << qMakePair(otra + "-journal", QString("-journal"));
     } else if (tipo == "wal") {
         const QString otra = e.crearBaseDatosSql("ajena_wal.db", "CREATE TABLE PREVIA (Z);");

@@ -188,6 +188,52 @@ private slots:
         QCOMPARE(registrosDeTemporales().size(), 1);  // the live run's record only
     }
 
+    // Another copy of the program making its scratch folder while this one starts: the folder
+    // made, its marker not yet (the moment between the two, held in the other copy by taking the
+    // marker away). The start leaves that folder alone, as it leaves the folder of any run that
+    // lives; what the other copy makes in it next finds it there.
+    void carpeta_a_medio_hacer_de_otra_copia() {
+        int listo[2], fin[2];
+        QVERIFY(::pipe(listo) == 0 && ::pipe(fin) == 0);
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);
+            ::close(listo[0]);
+            ::close(fin[1]);
+            const bool bien = [&] {
+                plataforma::CarpetaPrivada c(e_->ruta("datos"));  // removed with its record at the end
+                const bool hecha = c.ok() && QFile::remove(c.marcador());
+                const QByteArray ruta = c.ruta().toUtf8();
+                if (!hecha || ::write(listo[1], ruta.constData(), size_t(ruta.size())) != ssize_t(ruta.size()))
+                    return false;
+                ::close(listo[1]);
+                char x = 0;
+                return ::read(fin[0], &x, 1) == 1;
+            }();
+            ::_exit(bien ? 0 : 2);
+        }
+        ::close(listo[1]);
+        ::close(fin[0]);
+        QByteArray leido;
+        char b[4096];
+        for (ssize_t n; (n = ::read(listo[0], b, sizeof b)) > 0;) leido.append(b, n);
+        ::close(listo[0]);
+        const QString carpeta = QString::fromUtf8(leido);
+        const bool hecha = QFileInfo(carpeta).isDir();
+        const int quitadas = hecha ? plataforma::limpiarCarpetasAbandonadas() : -1;
+        const bool sigue = QFileInfo(carpeta).isDir();
+        const char c = 'x';
+        const bool avisado = ::write(fin[1], &c, 1) == 1;
+        ::close(fin[1]);
+        int estado = 0;
+        ::waitpid(hijo, &estado, 0);
+        QVERIFY2(hecha, qPrintable(carpeta));
+        QVERIFY(avisado);
+        QVERIFY(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+        QCOMPARE(quitadas, 0);
+        QVERIFY2(sigue, qPrintable(carpeta));
+    }
+
     // The clean-up of a killed run's scratch folder never follows a link: a link put in the
     // folder's place between its check and its removal leads nowhere, and nothing outside the
     // scratch folder goes (the database's folder is often a shared one).
