@@ -62,7 +62,11 @@ public:
         switch (rol) {
         case Qt::DisplayRole:
         case Qt::EditRole: f.texto = v.toString(); break;
-        case kRolClave: f.clave = v; break;
+        case kRolClave:
+            if (indiceHecho_ && f.clave.isNull()) anotar(i.row(), v);  // an own entry's key, at the end
+            else indiceHecho_ = false;
+            f.clave = v;
+            break;
         case kRolPropia: f.propia = v.toBool(); break;
         default: return false;
         }
@@ -75,6 +79,7 @@ public:
     bool insertRows(int fila, int n, const QModelIndex& padre = QModelIndex()) override {
         if (padre.isValid() || fila < 0 || fila > filas_.size() || n < 1) return false;
         beginInsertRows(padre, fila, fila + n - 1);
+        if (fila < filas_.size()) indiceHecho_ = false;  // rows after it move; keyless rows at the end do not
         filas_.insert(fila, n, Fila{});
         endInsertRows();
         return true;
@@ -82,6 +87,13 @@ public:
     bool removeRows(int fila, int n, const QModelIndex& padre = QModelIndex()) override {
         if (padre.isValid() || fila < 0 || n < 1 || fila + n > filas_.size()) return false;
         beginRemoveRows(padre, fila, fila + n - 1);
+        if (fila + n < filas_.size()) indiceHecho_ = false;
+        else if (indiceHecho_)  // own entries leaving the end: their keys go from the index
+            for (int r = fila; r < fila + n; ++r)
+                if (const QVariant& k = filas_[r].clave; k.typeId() == QMetaType::LongLong) {
+                    const auto it = indice_.constFind(k.toLongLong());
+                    if (it != indice_.cend() && it.value() == r) indiceHecho_ = false;
+                }
         filas_.remove(fila, n);
         endRemoveRows();
         return true;
@@ -90,15 +102,53 @@ public:
     void reemplazar(QList<Fila>&& filas) {
         beginResetModel();
         filas_.swap(filas);
+        indiceHecho_ = false;
         endResetModel();
     }
     const QList<Fila>& filas() const { return filas_; }
+
+    // The first row past the blank one keyed `clave`, or -1. `repetida`: the list is searched
+    // again and again between two fills (a window showing record after record), so a whole-number
+    // key is found through an index of the keys, made at the first such search after a fill; a
+    // single search (the one that follows a fill) reads the rows instead, cheaper than making it.
+    int buscar(const QVariant& clave, bool repetida) const {
+        if (repetida && clave.typeId() == QMetaType::LongLong) {
+            if (!indiceHecho_) hacerIndice();
+            const auto it = indice_.constFind(*static_cast<const qlonglong*>(clave.constData()));
+            if (it != indice_.cend()) return it.value();
+            if (soloEnteras_) return -1;
+        }
+        for (int i = 1; i < filas_.size(); ++i)
+            if (mismaClave(filas_[i].clave, clave)) return i;
+        return -1;
+    }
 
     FuenteLista fuente;
     plataforma::VersionDatos version;  // of the last fill from the source; invalid before it
 
 private:
+    void hacerIndice() const {
+        indice_.clear();
+        indice_.reserve(filas_.size());
+        soloEnteras_ = true;
+        // From the end, so that of two rows with one key the first is the one kept.
+        for (qsizetype i = filas_.size() - 1; i >= 1; --i) anotar(int(i), filas_[i].clave);
+        indiceHecho_ = true;
+    }
+    void anotar(int fila, const QVariant& clave) const {
+        if (clave.isNull()) return;
+        if (clave.typeId() != QMetaType::LongLong) {
+            soloEnteras_ = false;
+            return;
+        }
+        const qlonglong k = *static_cast<const qlonglong*>(clave.constData());
+        if (const auto it = indice_.constFind(k); it == indice_.cend() || it.value() > fila) indice_.insert(k, fila);
+    }
+
     QList<Fila> filas_;
+    mutable QHash<qlonglong, int> indice_;
+    mutable bool indiceHecho_ = false;
+    mutable bool soloEnteras_ = true;  // every key a whole number (others are found by reading the rows)
 };
 
 ModeloLista* modeloDe(const QComboBox* lista) { return dynamic_cast<ModeloLista*>(lista->model()); }
@@ -121,13 +171,8 @@ ModeloLista* modeloPropio(QComboBox* lista) {
 QVariant claveDe(const QComboBox* lista, int i) { return i < 0 ? QVariant() : lista->itemData(i, kRolClave); }
 bool propia(const QComboBox* lista, int i) { return i >= 0 && lista->itemData(i, kRolPropia).toBool(); }
 
-int buscarClave(const QComboBox* lista, const QVariant& clave) {
-    if (const ModeloLista* m = modeloDe(lista)) {
-        const QList<ModeloLista::Fila>& filas = m->filas();
-        for (int i = 1; i < filas.size(); ++i)
-            if (mismaClave(filas[i].clave, clave)) return i;
-        return -1;
-    }
+int buscarClave(const QComboBox* lista, const QVariant& clave, bool repetida = true) {
+    if (const ModeloLista* m = modeloDe(lista)) return m->buscar(clave, repetida);
     for (int i = 1; i < lista->count(); ++i)
         if (!claveDe(lista, i).isNull() && mismaClave(claveDe(lista, i), clave)) return i;
     return -1;
@@ -147,8 +192,8 @@ int anadirPropia(QComboBox* lista, const QVariant& clave, const QString& nombre)
 
 // The entry that shows `clave` (or, without one, the text `nombre` exactly); an own entry when
 // the list offers neither; the blank entry for nothing.
-int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre) {
-    int i = clave.isNull() ? -1 : buscarClave(lista, clave);
+int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre, bool repetida = true) {
+    int i = clave.isNull() ? -1 : buscarClave(lista, clave, repetida);
     if (i < 0 && clave.isNull() && !nombre.trimmed().isEmpty())
         i = lista->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i < 0 && !nombre.trimmed().isEmpty()) i = anadirPropia(lista, clave, nombre);
@@ -224,7 +269,7 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     m->reemplazar(std::move(filas));
     // A value no record holds stays as it was; a record, under its name now or, gone, as shown.
     if (suya && clave.isNull()) lista->setCurrentIndex(anadirPropia(lista, QVariant(), nombre));
-    else lista->setCurrentIndex(entradaPara(lista, clave, nombre));
+    else lista->setCurrentIndex(entradaPara(lista, clave, nombre, false));
 }
 
 void enlazarFuente(QComboBox* lista, FuenteLista fuente) { modeloPropio(lista)->fuente = std::move(fuente); }

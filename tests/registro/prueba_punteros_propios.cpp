@@ -14,6 +14,7 @@
 #include "prueba_main.h"
 #include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
 #include "service_control/datos_raciones.h"
 #include "sesion_prueba.h"
 #include "sheets/editor_ficha.h"
@@ -547,6 +548,40 @@ private slots:
     void cleanup() {
         cerrarConexionesLibres();
         entorno_.reset();
+    }
+
+    // A keyed list shown record after record finds each key through its index, and the index
+    // follows what changes the rows: an entry of its own added for a record the list does not
+    // offer and taken away again, a refill in another order, keys that are not whole numbers,
+    // and two entries of one key (the first is the one shown).
+    void lista_encuentra_cada_clave() {
+        QComboBox lista;
+        const auto entradas = [](const QList<QVariant>& claves) {
+            QList<registro::EntradaLista> r;
+            for (const QVariant& c : claves) r << registro::EntradaLista{c, "Registro " + c.toString()};
+            return r;
+        };
+        const auto muestra = [&lista](const QVariant& clave, const QString& nombre) {
+            registro::elegirEnLista(&lista, clave, nombre);
+            return lista.currentText();
+        };
+        registro::llenarLista(&lista, entradas({qlonglong(1), qlonglong(2), qlonglong(3), qlonglong(3)}));
+        QCOMPARE(muestra(qlonglong(3), "Registro 3"), QString("Registro 3"));
+        QCOMPARE(lista.currentIndex(), 3);
+        QCOMPARE(muestra(qlonglong(99), "Otro"), QString("Otro"));
+        QCOMPARE(lista.count(), 6);
+        QCOMPARE(muestra(qlonglong(99), "Otro"), QString("Otro"));
+        QCOMPARE(lista.count(), 6);
+        QCOMPARE(muestra(qlonglong(2), "Registro 2"), QString("Registro 2"));
+        QCOMPARE(lista.count(), 5);
+        QCOMPARE(registro::claveEnLista(&lista).toLongLong(), qlonglong(2));
+        registro::llenarLista(&lista, entradas({qlonglong(3), qlonglong(2), 7.0, qlonglong(1)}));
+        QCOMPARE(registro::claveEnLista(&lista).toLongLong(), qlonglong(2));
+        QCOMPARE(muestra(qlonglong(1), "Registro 1"), QString("Registro 1"));
+        QCOMPARE(lista.currentIndex(), 4);
+        QCOMPARE(muestra(qlonglong(7), "Registro 7"), QString("Registro 7"));
+        QCOMPARE(lista.currentIndex(), 3);
+        QCOMPARE(lista.count(), 5);
     }
 
     // Pointers held as a key. The columns, from the schema and the record windows, are exactly
