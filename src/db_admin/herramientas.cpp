@@ -198,6 +198,14 @@ bool copiarComoElMotor(const QString& origen, const QString& destino, const QStr
 
 DanosPaginas paginasDanadas(const QString& ruta) {
     DanosPaginas d;
+    // Judged with its companions, as every file read as a database: a write another program left
+    // half done is finished or undone first (or the check fails, naming it).
+    try {
+        plataforma::deshacerEscrituraAjena(ruta);
+    } catch (const plataforma::ErrorBD& e) {
+        d.fallo = e.texto();
+        return d;
+    }
     Manejador m(ruta, SQLITE_OPEN_READONLY);
     if (!m.ok()) {
         const plataforma::MotivoErrorBD motivo = plataforma::motivoErrorBD(plataforma::ErrorBD(m.error()));
