@@ -166,6 +166,16 @@ bool EscrituraConNombre::nombrar(bool reemplazar, QString* error) {
         if (error) *error = error_;
         return false;
     }
+    // Its bytes on the disk before it takes the name: a disk that filled up or failed after the
+    // writer's last call (its data still on the way) tells it here, and the earlier file stays.
+    const int fd = ::open(QFile::encodeName(provisional_).constData(), O_RDONLY | O_CLOEXEC);
+    int codigo = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fsync(fd) != 0) codigo = errno;
+    if (fd >= 0 && ::close(fd) != 0 && codigo == 0) codigo = errno;
+    if (codigo != 0) {
+        if (error) *error = explicarErrorSistema(codigo, QFileInfo(ruta_).absolutePath());
+        return false;
+    }
     return reemplazar ? reemplazarFichero(provisional_, ruta_, error) : ponerNombreNuevo(provisional_, ruta_, error);
 }
 

@@ -82,9 +82,11 @@ public:
     const QString& error() const { return error_; }
     // Where the job writes the whole file (empty unless ok()).
     const QString& provisional() const { return provisional_; }
-    // Gives the file written at provisional() its name: `reemplazar`, replacing the file there
-    // (reemplazarFichero); otherwise only while no file has it (ponerNombreNuevo). False with
-    // `error` (in Spanish, the system's text as its detail) on failure.
+    // Gives the file written at provisional() its name once its bytes are on the disk (the
+    // system's flush of it checked; the writer has checked its own writes and its close):
+    // `reemplazar`, replacing the file there (reemplazarFichero); otherwise only while no file has
+    // it (ponerNombreNuevo). False with `error` (in Spanish, the system's text as its detail) on
+    // failure, the file there as it was.
     bool nombrar(bool reemplazar, QString* error);
 
 private:

@@ -58,13 +58,14 @@ struct Documento {
 void pintarPagina(QPainter& p, const Pagina& pagina);
 // Writes the whole document as PDF at `ruta` (a file there is replaced), as every job writes a file
 // under a name the user chose (plataforma::EscrituraConNombre): in a private scratch
-// folder beside it, given the name when whole. False when it cannot be written, with `error` (a
-// reason to follow "...: ") naming the cause.
+// folder beside it, given the name when every byte is on the disk (the file's writes and close
+// checked, and its flush). False when it cannot be written, with `error` (a reason to follow
+// "...: ") naming the cause (a full disk among them); a file there stays as it was.
 bool exportarPdf(const Documento& d, const QString& ruta, QString* error = nullptr);
 // Prints on a printer already set up (its page range, copies...). A printer set to print to a file
 // (the print dialog's "print to file", or the program's printer chosen so) writes it as exportarPdf
-// writes its file: under the rule of every name the user chose, given the name when whole. False
-// when nothing was printed, with `error` (a reason to follow "...: ").
+// writes its file, the same way (the pages of the printer's range; in grey when it prints in
+// grey). False when nothing was printed, with `error` (a reason to follow "...: ").
 bool imprimirDocumento(const Documento& d, QPrinter& impresora, QString* error = nullptr);
 // A page as a picture, at `ppp` dots per inch (the preview's page view).
 QImage imagenPagina(const Documento& d, int pagina, double ppp);
