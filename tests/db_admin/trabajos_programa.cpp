@@ -187,6 +187,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         w->Consulta()->setCurrentText("Todos los Clientes");
         w->Ejecutar();
         g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
+        if (otraVez_) g.cancelar("guardar_fichero");
         w->Exportar_Xls();
     } else if (nombre == "exportar pdf") {
         informes::Documento d;
@@ -266,7 +267,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
     [&] {
         const bool repetible = otraVez_ && (nombre == "nueva base de datos" || nombre == "importar datos" ||
-                                            nombre == "exportar fichas");
+                                            nombre == "exportar fichas" || nombre == "exportar consulta");
         QVERIFY2(g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
         QVERIFY(!g.inesperada());
     }();

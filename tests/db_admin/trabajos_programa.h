@@ -95,8 +95,8 @@ class PruebaTrabajos : public PruebaCopias {
 protected:
     QString zip_;  // a backup of the working database (the restore's)
     QString v1_;   // an edition-1 database (the import's)
-    // The file dialog of a new database or of an import's target may ask again (a name that
-    // exists): the second time it is cancelled.
+    // The file dialog of a new database, of an import's target or of a query's export may ask
+    // again (a name that exists): the second time it is cancelled.
     bool otraVez_ = false;
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or

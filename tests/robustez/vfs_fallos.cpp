@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 #include <cstring>
@@ -21,6 +22,7 @@ std::atomic<bool> g_disparado{false};
 std::atomic<bool> g_lleno{false};
 std::atomic<bool> g_matar{false};
 std::atomic<int> g_rechazados{0};
+std::atomic<bool> g_limiteLleno{false};
 
 struct Fichero {
     sqlite3_file base;
@@ -50,7 +52,9 @@ int xClose(sqlite3_file* f) {
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (const int rc = fallo()) return rc;
-    return real(f)->pMethods->xWrite(real(f), b, n, o);
+    const int rc = real(f)->pMethods->xWrite(real(f), b, n, o);
+    if (rc == SQLITE_IOERR_WRITE && g_limiteLleno.load() && errno == EFBIG) return SQLITE_FULL;
+    return rc;
 }
 int xTruncate(sqlite3_file* f, sqlite3_int64 s) {
     if (const int rc = fallo()) return rc == SQLITE_FULL ? SQLITE_FULL : SQLITE_IOERR_TRUNCATE;
@@ -135,6 +139,7 @@ void FallosEscritura::armar(int enesima, Modo modo) {
 }
 
 void FallosEscritura::desarmar() { g_enesima = 0; }
+void FallosEscritura::limiteComoDiscoLleno(bool si) { g_limiteLleno = si; }
 bool FallosEscritura::disparado() { return g_disparado.load(); }
 int FallosEscritura::escrituras() { return g_vistas.load(); }
 int FallosEscritura::bloqueosRechazados() { return g_rechazados.load(); }

@@ -24,6 +24,10 @@ public:
     // opened afterwards go to the disk directly.
     static void desinstalar();
     static void armar(int enesima, Modo modo = Modo::ErrorES);
+    // While set, a write the system refuses for the process's file-size limit (EFBIG: a test's
+    // disk that fills up at a size) reaches the engine as a full disk (SQLITE_FULL), as the
+    // system's own full disk does.
+    static void limiteComoDiscoLleno(bool si);
     static void desarmar();
     static bool disparado();
     // Writes seen since armed.
