@@ -1,0 +1,433 @@
+// The jobs that write a file under a name, run as the user runs them, and the walk over the
+// program's commands that finds them (trabajos_programa.h).
+#include "trabajos_programa.h"
+
+#include "abrir_ventana.h"
+#include "db_admin/bd_importar.h"
+#include "db_admin/comandos_bd.h"
+#include "db_admin/compactar.h"
+#include "escritor_jet.h"
+#include "platform/ejecutar.h"
+#include "platform/ini.h"
+#include "platform/informes/pagina.h"
+#include "platform/informes/vista_previa.h"
+#include "platform/progreso.h"
+#include "queries/formulario_consulta.h"
+#include "shell/comandos.h"
+#include "shell/inicio_sesion.h"
+#include "shell/globales.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "ventanas_programa.h"
+#include "yield_tests/test_rendimiento.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPrinter>
+
+using namespace plataforma;
+using shell::MDI;
+
+const QList<Trabajo>& trabajos() {
+    static const QList<Trabajo> t{
+        {"copia de seguridad", "hac_seg", "copia.zip", "", 0},
+        {"nueva base de datos", "crear_BD", "Nueva.mdb", "PRODUCTOS", 3},
+        {"exportar fichas", "Exportar_fichas", "fichas.par", "FICHASPRODUCCION", 1},
+        {"exportar consulta", "", "clientes.xlsx", "", 0, "Exportar resultados de la consulta"},
+        {"exportar pdf", "", "informe.pdf", "", 0, "Exportar a PDF"},
+        {"imprimir en fichero", "", "impreso.pdf", "", 0, "Imprimir"},
+        {"impresora en fichero", "cambimp", "impresora.pdf", "", 0},
+        {"importar datos", "", "Importada.mdb", "PRODUCTOS", 1,
+         "Indicar la ubicación de la Base de Datos a importar|Indicar Base de Datos de destino"},
+        {"recuperar copia", "rec_seg", "", "PRODUCTOS", 3},
+        {"compactar", "compact", "", "PRODUCTOS", 3},
+    };
+    return t;
+}
+
+QList<Trabajo> trabajosConNombre() {
+    QList<Trabajo> r;
+    for (const Trabajo& t : trabajos())
+        if (t.conNombre()) r << t;
+    return r;
+}
+
+const Trabajo* trabajo(const QString& nombre) {
+    for (const Trabajo& t : trabajos())
+        if (nombre == t.nombre) return &t;
+    return nullptr;
+}
+
+// "Base de Datos en red" names the database the program works on, which it only opens (a name
+// that is not one, ".mdb-journal" among them, is refused for its extension).
+const QStringList& dialogosSinEscritura() {
+    static const QStringList d{"Indicar la ubicación de la Base de Datos"};
+    return d;
+}
+
+QString crearV1(const QString& ruta) {
+    const jet::Columna nada{"Nada", jet::Tipo::Largo};
+    QList<jet::Tabla> t;
+    t << jet::Tabla{"PRODUCTOS",
+                    {{"IDPRODUCTO", jet::Tipo::Largo}, {"PRODUCTO", jet::Tipo::Texto}, {"NUMPRODUCTO", jet::Tipo::Largo}},
+                    {{1, "Arroz", 1001}}};
+    for (const char* n : {"MATERIAL", "FAMILIA", "clasificacion", "Fichasproduccion", "Materiales Restaurante",
+                          "FICHASPRODUCTO", "Clientes", "Menus", "Menus_fichas", "Carta", "Carta_fichas",
+                          "Fichasproelaboraciones", "Costos", "Control_cubiertos_nombres", "Control_cubiertos",
+                          "Proveedores", "Prodpro", "Bodega", "Variedaduva", "Vinos", "Vinovariedad", "Vino_ficha_SOLV",
+                          "Clasifichasdeproduccion", "Fichasdeproduccion", "Relacionalfichasproductos",
+                          "Fichaselaboraciones", "HISTORICOS_MENUS", "historicos_menusfichas", "vino_ficha_histo_SOLV"})
+        t << jet::Tabla{n, {nada}, {}};
+    QString error;
+    [&] { QVERIFY2(jet::escribir(ruta, t, &error), qPrintable(error)); }();
+    return ruta;
+}
+
+QString carpetaDelPrograma() { return PROGRAMA_DIR; }
+
+QStringList ficherosDelPrograma(QStringList* fuera) {
+    const QDir carpeta(carpetaDelPrograma());
+    const QString base = QFileInfo(LeerDeIni("Servidor", "Localizacion", carpeta.filePath("Fichero.INI"))).fileName();
+    QStringList r;
+    for (const QFileInfo& f : carpeta.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (f.isFile()) {
+            if (f.fileName() == base) *fuera << f.fileName() + " (la base de datos que nombra su configuración)";
+            else r << f.fileName();
+            continue;
+        }
+        QStringList clases;
+        QDirIterator it(f.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
+        QStringList dentro;
+        while (it.hasNext()) dentro << carpeta.relativeFilePath(it.next());
+        dentro.sort();
+        for (const QString& d : dentro)
+            if (const QString clase = QFileInfo(d).suffix().toLower(); !clases.contains(clase)) {
+                clases << clase;
+                r << d;
+            }
+    }
+    return r;
+}
+
+UsuarioQueSigue::UsuarioQueSigue() : anterior_(instalarInterlocutor(this)) {}
+UsuarioQueSigue::~UsuarioQueSigue() { instalarInterlocutor(anterior_); }
+
+Respuesta UsuarioQueSigue::atender(const Peticion& p) {
+    if (p.tipo == "guardar_fichero" || p.tipo == "ubicacion_fichero" || p.tipo == "imprimir" ||
+        p.tipo == "impresora") {
+        ficheros << p.titulo;
+        return Respuesta::cancelar();
+    }
+    if (p.tipo == "mensaje") {
+        const bool pregunta = p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar;
+        if (cerrando && pregunta) return Respuesta::boton_(Boton::No);
+        return Respuesta::boton_(p.defecto != Boton::Ninguno ? p.defecto : pregunta ? Boton::Si : Boton::Aceptar);
+    }
+    if (p.tipo == "Preguntar_item_check" && !p.lista.isEmpty()) {
+        Respuesta r;
+        r.valor = QVariantList{0};
+        return r;
+    }
+    if (p.tipo == "Login") acceso::InicioSesion::cancelar();
+    return Respuesta::cancelar();
+}
+
+void PruebaTrabajos::preparar(const Trabajo& t, Enlace enlace) {
+    QDir(e_->carpeta()).mkpath("salida");
+    EntornoPrueba::ejecutarSql(bd_, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA) VALUES "
+                                    "(1, 1, 'Tarta de queso');"
+                                    "INSERT INTO CLIENTES (IdClientes, nombre) VALUES (5, 'Luis');");
+    // The templates of the exchange file and of the edition-1 import, as the build makes them.
+    EntornoPrueba::ejecutarSql(e_->crearBaseDatos("Export.dll"), "DELETE FROM FICHASPRODUCCION;");
+    e_->crearBaseDatos("Template.dll");
+    if (QString(t.nombre) == "importar datos") v1_ = crearV1(e_->ruta("Trebalu.mdb"));
+    if (QString(t.nombre) == "recuperar copia") zip_ = copiaActual();
+    cerrarConexionesLibres();
+    QString nombre = bd_;
+    if (enlace != Enlace::Ninguno) {
+        nombre = e_->ruta("enlace/Restaurante.mdb");
+        enlazar(enlace, nombre, bd_);
+        if (QTest::currentTestFailed()) return;
+    }
+    abrirProgramaConHerramientas(*e_, nombre);
+    programa::registrarComandos(MDI::existente());
+}
+
+QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destino, const std::function<void()>& durante) {
+    const QString nombre = t.nombre;
+    MDI* mdi = MDI::existente();
+    Guion g;
+    g.aceptarMensajesSinGuion(true);
+    if (nombre == "copia de seguridad") {
+        g.responderTexto("guardar_fichero", destino);
+        mdi->ejecutarComando("hac_seg");
+    } else if (nombre == "nueva base de datos") {
+        g.responderTexto("ubicacion_fichero", destino);
+        if (otraVez_) g.cancelar("ubicacion_fichero");
+        mdi->ejecutarComando("crear_BD");
+    } else if (nombre == "exportar fichas") {
+        g.responderCon("Preguntar_item_check", [](const Peticion&) {
+            Respuesta r;
+            r.valor = QVariantList{0};
+            return r;
+        });
+        g.responderTexto("ubicacion_fichero", destino);
+        if (otraVez_) g.cancelar("ubicacion_fichero");
+        mdi->ejecutarComando("Exportar_fichas");
+    } else if (nombre == "exportar consulta") {
+        mdi->ejecutarComando("consulta_clientes");
+        auto* w = qobject_cast<consultas::Consulta_predefinida*>(mdi->primeraVentanaHija());
+        [&] { QVERIFY(w); }();
+        if (!w) return {};
+        w->Consulta()->setCurrentText("Todos los Clientes");
+        w->Ejecutar();
+        g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
+        w->Exportar_Xls();
+    } else if (nombre == "exportar pdf") {
+        informes::Documento d;
+        d.titulo = "Listado";
+        informes::Elemento texto;
+        texto.caja = QRectF(1000, 1000, 4000, 300);
+        texto.texto = "Listado de prueba";
+        d.paginas << informes::Pagina{{texto}};
+        informes::VistaPrevia v;
+        v.mostrar(d);
+        g.responderTexto("guardar_fichero", destino);
+        v.exportarPdf();
+    } else if (nombre == "imprimir en fichero" || nombre == "impresora en fichero") {
+        // A query's result printed from its preview: the print dialog names the file (its
+        // "print to file"), or the program's printer was set to print to it beforehand.
+        ponerInformes();
+        auto aFichero = [destino](QPrinter* impresora) {
+            impresora->setOutputFormat(QPrinter::PdfFormat);
+            impresora->setOutputFileName(destino);
+        };
+        if (nombre == "impresora en fichero") {
+            g.responderCon("impresora", [&](const Peticion&) {
+                aFichero(&shell::impresoraPrograma());
+                return Respuesta::boton_(Boton::Aceptar);
+            });
+            mdi->ejecutarComando("cambimp");
+        }
+        mdi->ejecutarComando("consulta_clientes");
+        auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
+        [&] { QVERIFY(w); }();
+        if (!w) return {};
+        w->Consulta()->setCurrentText("Todos los Clientes");
+        w->Ejecutar();
+        w->Imprimir();
+        auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
+        [&] { QVERIFY2(v, qPrintable(textos(g.mensajes()))); }();
+        if (!v) return {};
+        g.responderCon("imprimir", [&](const Peticion& p) {
+            if (nombre == "imprimir en fichero")
+                aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        if (durante) durante();  // the query's print wrote its rows: the print itself follows
+        v->imprimir();
+        shell::impresoraPrograma().setOutputFileName({});  // the next print goes to the printer again
+    } else if (nombre == "importar datos") {
+        mdi->ejecutarComando("importar_datos");
+        auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
+        [&] { QVERIFY(w); }();
+        if (!w) return {};
+        g.responderTexto("ubicacion_fichero", v1_);
+        w->Cambiar_ubicacion_BD_Click();
+        g.responderTexto("ubicacion_fichero", destino);
+        if (otraVez_) g.cancelar("ubicacion_fichero");
+        w->Importar_informacion_Click();
+    } else if (nombre == "recuperar copia") {
+        g.responderTexto("abrir_fichero", zip_);
+        mdi->ejecutarComando("rec_seg");
+    } else if (nombre == "compactar") {
+        bool hecho = false;
+        establecerMostradorProgreso([&](const QString&, const QString&, double) {
+            if (!hecho && durante) durante();
+            hecho = true;
+        });
+        mdi->ejecutarComando("compact");
+        bdadmin::CompactarBD* w = nullptr;
+        for (QWidget* x : QApplication::allWidgets())
+            if (auto* c = qobject_cast<bdadmin::CompactarBD*>(x)) w = c;
+        [&] { QVERIFY(w); }();
+        if (w) {
+            w->Command1()->click();
+            w->close();
+        }
+        establecerMostradorProgreso({});
+    }
+    QCoreApplication::processEvents();
+    if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();
+    [&] {
+        const bool repetible = otraVez_ && (nombre == "nueva base de datos" || nombre == "importar datos" ||
+                                            nombre == "exportar fichas");
+        QVERIFY2(g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
+        QVERIFY(!g.inesperada());
+    }();
+    cerrarConexionesLibres();
+    return g.mensajes();
+}
+
+void PruebaTrabajos::ponerInformes() {
+    QDir(e_->carpeta()).mkpath("informes");
+    for (const QString& f : QDir(RESTAURANTE_INFORMES).entryList({"*.json"}, QDir::Files))
+        QFile::copy(QDir(RESTAURANTE_INFORMES).filePath(f), e_->ruta("informes/" + f));
+}
+
+void PruebaTrabajos::cerrarVentanas(QWidget* queda) {
+    UsuarioQueSigue u;
+    u.cerrando = true;
+    MDI* mdi = MDI::existente();
+    while (QWidget* p = QApplication::activePopupWidget()) p->close();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != mdi && w->isVisible() && (!queda || w != queda->window())) w->close();
+    if (mdi)
+        for (QMdiSubWindow* s : mdi->area()->subWindowList())
+            if (!queda || s->widget() != queda) s->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cerrarConexionesLibres();
+}
+
+QWidget* PruebaTrabajos::abrirVentana(const QString& nombre) {
+    UsuarioQueSigue u;
+    return pruebas::abrirRegistrada(nombre);
+}
+
+void PruebaTrabajos::recorrerOrdenes(QWidget* w, const QString& donde, Recorrido& r, const std::function<QWidget*()>& abrir,
+                                     bool vistas) {
+    QPointer<QWidget> v = w;
+    QStringList sinGesto, ids;
+    {
+        UsuarioQueSigue u;
+        ids = gestos::deLaVentana(w, sinGesto, r.pasadas);
+    }
+    for (const QString& o : sinGesto) r.fallos << donde + ": la orden declarada «" + o + "» no tiene gesto";
+    for (int n = 0; n < ids.size(); ++n) {
+        const QString id = ids[n];
+        if (!v && abrir) {
+            cerrarVentanas();
+            v = abrir();
+        }
+        if (!v) {
+            ++r.pasadas["su ventana ya no está"];
+            continue;
+        }
+        QStringList ficheros;
+        gestos::Resultado e;
+        {
+            UsuarioQueSigue u;
+            QString g = id;
+            e = gestos::elegirSolapa(v, g) ? gestos::ejecutar(v, g) : gestos::Resultado{false, "su solapa no está"};
+            QCoreApplication::processEvents();
+            gestos::anadirEmergentes(ids, id);
+            gestos::cerrarMenus();
+            ficheros = u.ficheros;
+        }
+        if (!ficheros.isEmpty()) r.preguntan[donde + " " + id] = ficheros;
+        if (e.desconocido()) r.fallos << donde + " " + id + ": la prueba no sabe hacer el gesto";
+        if (!e.hecho) {
+            ++r.pasadas[e.motivo];
+            continue;
+        }
+        ++r.hechas;
+        if (!vistas) continue;
+        recorrerVistas(donde + " " + id, r);
+        cerrarVentanas(v);
+    }
+}
+
+void PruebaTrabajos::recorrerVistas(const QString& donde, Recorrido& r) {
+    QList<QPointer<informes::VistaPrevia>> abiertas;
+    for (QWidget* x : QApplication::allWidgets())
+        if (auto* v = qobject_cast<informes::VistaPrevia*>(x); v && v->isVisible()) abiertas << v;
+    for (const QPointer<informes::VistaPrevia>& v : abiertas) {
+        if (!v) continue;
+        ++r.vistas;
+        recorrerOrdenes(v, donde + " › vista previa", r, {}, false);
+    }
+}
+
+QString PruebaTrabajos::textos(const QList<Peticion>& mensajes) {
+    QStringList t;
+    for (const Peticion& m : mensajes) t << m.texto;
+    return t.join(" | ");
+}
+
+QString PruebaTrabajos::destinoDe(const Trabajo& t) const {
+    return t.conNombre() ? e_->ruta(QString("salida/") + t.fichero) : bd_;
+}
+
+void PruebaTrabajos::recorrerPrograma(Recorrido& r) {
+    preparar(trabajos().first());
+    ponerInformes();
+    programa::registrarVentanas();  // the query windows themselves, not the tools' stand-in
+    rendimiento::Test_rendimiento::mostrarModal() = [](QWidget*) {};  // its help windows, not shown
+    establecerAbridor([](const QUrl&) { return true; });
+    shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
+    MDI* mdi = MDI::existente();
+    mdi->show();  // as the user sees it: the mouse's gestures reach the cells shown
+    for (const QString& orden : mdi->comandos()) {
+        if (orden == "fin") continue;
+        {
+            UsuarioQueSigue u;
+            mdi->ejecutarComando(orden);
+            QCoreApplication::processEvents();
+            if (!u.ficheros.isEmpty()) r.preguntan[orden] = u.ficheros;
+        }
+        ++r.hechas;
+        recorrerVistas(orden, r);
+        cerrarVentanas();
+        QVERIFY2(MDI::existente(), qPrintable(orden));
+    }
+    r.principal = r.hechas;
+    for (const QString& nombre : MDI::ventanasRegistradas()) {
+        ++r.ventanas;
+        const auto abrir = [nombre] { return abrirVentana(nombre); };
+        QWidget* w = abrir();
+        if (!w) r.sinAbrir << nombre;
+        else recorrerOrdenes(w, nombre, r, abrir, true);
+        cerrarVentanas();
+        QVERIFY2(MDI::existente(), qPrintable(nombre));
+    }
+}
+
+void PruebaTrabajos::comprobarTrabajos(const Recorrido& r) {
+    qInfo("%d órdenes de la ventana principal; %d ventanas registradas, %d gestos hechos en ellas y en %d vistas "
+          "previas; pasados por alto: %s",
+          r.principal, r.ventanas, r.hechas - r.principal, r.vistas, qPrintable(gestos::resumen(r.pasadas)));
+    if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
+        for (auto it = r.preguntan.cbegin(); it != r.preguntan.cend(); ++it)
+            qInfo("%s: %s", qPrintable(it.key()), qPrintable(it.value().join(", ")));
+    QVERIFY2(r.sinAbrir.isEmpty(), qPrintable("Ventanas que no se abren: " + r.sinAbrir.join(", ")));
+    QVERIFY2(r.fallos.isEmpty(), qPrintable(r.fallos.join("\n")));
+    QVERIFY(r.vistas > 0);
+
+    QStringList titulos = dialogosSinEscritura(), pedidos, sinTrabajo;
+    for (const Trabajo& t : trabajos()) {
+        titulos << r.preguntan.value(t.orden) << QString(t.dialogos).split('|', Qt::SkipEmptyParts);
+        if (*t.orden && t.conNombre())
+            QVERIFY2(r.preguntan.contains(t.orden), qPrintable(QString(t.orden) + " no ha pedido fichero: " +
+                                                                QStringList(r.preguntan.keys()).join(", ")));
+    }
+    for (auto it = r.preguntan.cbegin(); it != r.preguntan.cend(); ++it)
+        for (const QString& titulo : it.value()) {
+            pedidos << titulo;
+            if (!titulos.contains(titulo)) sinTrabajo << it.key() + " (" + titulo + ")";
+        }
+    QVERIFY2(sinTrabajo.isEmpty(), qPrintable("Órdenes que escriben un fichero sin su fila: " + sinTrabajo.join(", ")));
+    QStringList sinOrden;
+    for (const Trabajo& t : trabajos())
+        if (*t.dialogos && !pedidos.contains(QString(t.dialogos).section('|', 0, 0))) sinOrden << t.nombre;
+    for (const QString& titulo : dialogosSinEscritura())
+        if (!pedidos.contains(titulo)) sinOrden << titulo;
+    QVERIFY2(sinOrden.isEmpty(), qPrintable("Ninguna orden pide el fichero de: " + sinOrden.join(", ")));
+}
+
+#include "moc_trabajos_programa.cpp"

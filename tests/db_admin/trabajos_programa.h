@@ -1,0 +1,144 @@
+#pragma once
+// The jobs that write a file under a name, shared by the tests that run them: every job that
+// writes a file the user names (the commands of the main window, of the windows it registers and
+// of the print previews: a query's export, a report's PDF, its print to a file, the edition-1
+// import...) and the jobs that write the working database (the restore, the compaction), each
+// run as the user runs it; the walk over every command of the program that finds them
+// (PruebaTrabajos::recorrerPrograma, checked against the table by comprobarTrabajos); and the
+// program folder's own files as the build lays it out.
+#include "apoyo_copias.h"
+#include "gestos_ventana.h"
+#include "platform/dialogo.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// A job that writes a file under a name.
+struct Trabajo {
+    const char* nombre;
+    const char* orden;    // the command of the main window that runs it ("" for a window's own)
+    const char* fichero;  // the file it writes, in the folder "salida"; empty: the working database
+    const char* tabla;    // a database it writes: the table whose rows say what it holds (else "")
+    int filas = 0;        // its rows
+    const char* dialogos = "";  // a window's own: the titles of the dialogs its commands ask ("a|b")
+
+    // Whether the user names the file it writes (else it writes the working database).
+    bool conNombre() const { return fichero && *fichero; }
+};
+
+// Every job, in one order (the walk checks the table against the program's commands).
+const QList<Trabajo>& trabajos();
+// The jobs that write a file the user names.
+QList<Trabajo> trabajosConNombre();
+// The job named `nombre`; null when there is none.
+const Trabajo* trabajo(const QString& nombre);
+
+// The dialogs that name a file no job writes under that name.
+const QStringList& dialogosSinEscritura();
+
+// An edition-1 database at `ruta`: the five tables the import requires and every table it
+// copies, one product.
+QString crearV1(const QString& ruta);
+
+// The program folder's own files as the build lays it out (PROGRAMA_DIR): each file of the folder
+// itself, and, for each of its subfolders, the first file (in name order) of each kind of file it
+// holds (by extension), each by its path inside the folder. The database the build's settings
+// name is a database of the program, ruled as such: it is left out and named in `fuera`.
+QStringList ficherosDelPrograma(QStringList* fuera);
+// The build's copy of the program folder.
+QString carpetaDelPrograma();
+
+// A user who goes ahead with every command: each message answered with its default (Sí,
+// Aceptar), a pick list with its first item ticked, a dialog that can name a file to write (a
+// file dialog, the print dialog, the printer's set-up) noted by its title and cancelled, the
+// log-in and every other question cancelled. While windows are closed (`cerrando`), a question
+// is answered No: nothing typed is saved.
+class UsuarioQueSigue : public plataforma::Interlocutor {
+public:
+    UsuarioQueSigue();
+    ~UsuarioQueSigue() override;
+    UsuarioQueSigue(const UsuarioQueSigue&) = delete;
+    UsuarioQueSigue& operator=(const UsuarioQueSigue&) = delete;
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override;
+    QStringList ficheros;  // the titles of the dialogs that asked for a file to write
+    bool cerrando = false;
+
+private:
+    plataforma::Interlocutor* anterior_;
+};
+
+// What a walk over the gestures of windows found: for each gesture that asked for a file to
+// write (where it lies), the titles of the dialogs it asked; how many gestures it made and print
+// previews it walked, and what it passed over (gestos::Pasadas, by reason); and what it could
+// not walk (a declared command without a gesture it knows, a gesture it does not know how to make,
+// a registered window that does not open).
+struct Recorrido {
+    QMap<QString, QStringList> preguntan;
+    int hechas = 0, vistas = 0;
+    gestos::Pasadas pasadas;
+    QStringList fallos;
+    QStringList sinAbrir;
+    int principal = 0;  // of `hechas`, the main window's commands
+    int ventanas = 0;   // the registered windows walked
+};
+
+// The base of the tests that run the jobs: PruebaCopias's program folder and database, the job
+// prepared and run as the user runs it, and the walk over the program's commands.
+class PruebaTrabajos : public PruebaCopias {
+    Q_OBJECT
+
+protected:
+    QString zip_;  // a backup of the working database (the restore's)
+    QString v1_;   // an edition-1 database (the import's)
+    // The file dialog of a new database or of an import's target may ask again (a name that
+    // exists): the second time it is cancelled.
+    bool otraVez_ = false;
+
+    // Sets up what `t` needs and opens the program on the working database, by its own name or
+    // through a link of kind `enlace` (the file stays at `bd_`).
+    void preparar(const Trabajo& t, Enlace enlace = Enlace::Ninguno);
+    // Where `t` writes by default: its file in the folder "salida", or the working database.
+    QString destinoDe(const Trabajo& t) const;
+    // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
+    // runs while it works (the compaction's check of its new file; a print, before its dialog).
+    QList<plataforma::Peticion> ejecutar(const Trabajo& t, const QString& destino,
+                                         const std::function<void()>& durante = {});
+    // The program's report definitions in its folder: the prints read them.
+    void ponerInformes();
+
+    // Every command of the program, run by a user who goes ahead (UsuarioQueSigue): those of the
+    // main window (but the end of the program), those found on each window it registers (run one
+    // after the other on the window, opened anew when one closed it) and those of every print
+    // preview any of them opened; the dialogs each asked. The program is prepared as for the
+    // first job and shown. Counted in `r`.
+    void recorrerPrograma(Recorrido& r);
+    // The jobs of the table are those of the program, as the walk `r` found them: every command
+    // that asks for a file to write asks what one of the jobs asks, and each job is asked for;
+    // every registered window opened, and the walk met nothing it could not walk.
+    // `RESTAURANTE_LISTAR=1` lists the commands that asked, and what.
+    static void comprobarTrabajos(const Recorrido& r);
+
+    // Closes every window the commands left open but `queda`: the main window's child windows and
+    // the dialogs and previews outside it; nothing typed is saved.
+    static void cerrarVentanas(QWidget* queda = nullptr);
+    // The registered window `nombre`, opened from the main window and loaded.
+    static QWidget* abrirVentana(const QString& nombre);
+    // Every gesture of the window `w` (those of the commands it declares, then every other one
+    // found on its tabs, with the pop-up entries they open: gestos::deLaVentana), one after the
+    // other on the window as the gestures before left it (opened anew by `abrir` once one closed
+    // it; a print preview is walked as it is): the dialogs each asked, counted in `r`, named
+    // "<donde> <gesture>". With `vistas`, the gestures of every print preview a gesture opened
+    // are walked too, and whatever else it opened is closed.
+    static void recorrerOrdenes(QWidget* w, const QString& donde, Recorrido& r, const std::function<QWidget*()>& abrir,
+                                bool vistas);
+    // Every command of the print previews on screen.
+    static void recorrerVistas(const QString& donde, Recorrido& r);
+
+    // The main texts of `mensajes`, joined by " | ".
+    static QString textos(const QList<plataforma::Peticion>& mensajes);
+};
