@@ -212,6 +212,14 @@ void BD_Red::Command1_Click() {
         MsgBox("Formato de base de datos desconocido.", Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
         return;
     }
+    // One of the program's own files (a template, reached through a link named as a database) is
+    // never the database it works on and writes.
+    if (const QString clase = plataforma::ficheroDelPrograma(nombre); !clase.isEmpty()) {
+        MsgBox("El fichero indicado, '" + nombre + "', es uno de los del propio programa (" + clase +
+                   "); no puede ser su base de datos. Indique otra ubicación.",
+               Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
+        return;
+    }
     // An existing file is checked whole, as a restored one is (every page, then the schema),
     // before anything is written or said.
     if (QFileInfo(nombre).isFile()) {

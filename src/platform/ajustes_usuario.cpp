@@ -10,7 +10,7 @@ QString g_carpetaAjustes;
 
 QString fichero(const QString& aplicacion) {
     QDir().mkpath(carpetaAjustes());
-    return QDir(carpetaAjustes()).filePath(aplicacion + ".ini");
+    return ficheroAjustes(aplicacion);
 }
 QString ruta(const QString& seccion, const QString& clave) { return seccion + "/" + clave; }
 }  // namespace
@@ -21,6 +21,8 @@ QString carpetaAjustes() {
     if (!g_carpetaAjustes.isEmpty()) return g_carpetaAjustes;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Restaurante";
 }
+
+QString ficheroAjustes(const QString& aplicacion) { return QDir(carpetaAjustes()).filePath(aplicacion + ".ini"); }
 
 QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& defecto) {
     QSettings s(fichero(aplicacion), QSettings::IniFormat);

@@ -11,6 +11,8 @@ inline const QString kAplicacionAjustes = "Lunor";
 // Tests point the store at a folder of their own.
 void establecerCarpetaAjustes(const QString& carpeta);
 QString carpetaAjustes();
+// The store's file of an application (one INI file in carpetaAjustes()), whether it exists or not.
+QString ficheroAjustes(const QString& aplicacion);
 
 QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave,
                    const QString& defecto = QString());

@@ -13,8 +13,9 @@
 //    one the settings name), nor over such a database itself under any name (destinoReservado):
 //    the engine would take the file for part of it, and delete or play it;
 //  - nor over one of the program's own files (plataforma::ficheroDelPrograma: the executable, the
-//    dialog library, Fichero.INI, the templates, the report definitions, the help): a PDF in place
-//    of Fichero.INI loses the database's location at the next start;
+//    dialog library, Fichero.INI, the templates, the report definitions, the help, the per-user
+//    store), by the file's identity however the name reaches it: a PDF in place of Fichero.INI
+//    loses the database's location at the next start, one over the store the program's keys;
 //  - a file takes its name only once whatever of those files a killed program or a copy left
 //    beside that name is gone (despejarDestino, which ponerNombreNuevo and reemplazarFichero run):
 //    the engine would otherwise play another database's pages into the new file at its first

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <sys/stat.h>
 
+#include "ajustes_usuario.h"
 #include "bd.h"
 #include "carpeta_privada.h"
 
@@ -89,68 +90,141 @@ bool esBaseDeDatos(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// The kind of file `ruta` is among those the program folder holds of the program's own, by its
-// name and, for a program or a library, by the file itself; empty for any other.
-QString claseDelPrograma(const QString& ruta) {
-    const QFileInfo f(ruta);
-    const QString nombre = f.fileName().toLower();
-    const QString sufijo = f.suffix().toLower();
-    static const QRegularExpression biblioteca(QStringLiteral("\\.(dll|so(\\.[0-9]+)*)$"));
-    if (biblioteca.match(nombre).hasMatch())
-        return esBaseDeDatos(ruta) ? QString("una plantilla de base de datos") : QString("una biblioteca");
-    if (sufijo == "ini") return "su fichero de configuración";
-    static const QStringList imagenes{"jpg", "jpeg", "png", "gif", "bmp", "ico", "svg"};
-    if (imagenes.contains(sufijo)) return "una imagen";
-    if (sufijo == "json") return "una definición de informe";
-    static const QStringList paginas{"htm", "html", "css", "js", "md"};
-    if (paginas.contains(sufijo)) return "una página de la ayuda";
-    // A file the system may run: the executable and whatever else of the program's runs.
-    struct stat st {};
-    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111))
-        return "un programa de su carpeta";
+// The folders whose files the program holds as its own, each with the rule that tells which of
+// its names are the program's.
+enum class Carpeta { Programa, Informes, Ayuda, Ajustes };
+struct CarpetaPropia {
+    Carpeta tipo;
+    QString ruta;
+};
+
+// The files the program folder holds under names the program itself reads or writes, whether they
+// exist or not: the settings, the dialog library, the templates of the exchange file and of the
+// import, the main window's background picture.
+struct Nombrado {
+    const char* nombre;
+    const char* clase;
+};
+constexpr Nombrado kNombrados[] = {
+    {"Fichero.INI", "su fichero de configuración"},
+    {"libQuorvel.so", "su biblioteca de diálogos"},
+    {"Export.dll", "una plantilla de base de datos"},
+    {"Template.dll", "una plantilla de base de datos"},
+    {"Fondo.jpg", "una imagen"},
+};
+
+const QStringList& kImagenes() {
+    static const QStringList l{"jpg", "jpeg", "png", "gif", "bmp", "ico", "svg"};
+    return l;
+}
+
+// What the file named `nombre` in a folder of kind `tipo` is to the program, or "" when it is none
+// of its own. `existente` is the file's path when it exists (a program or a library is told by the
+// file itself), empty when the name reaches no file.
+QString claseEnCarpeta(Carpeta tipo, const QString& nombre, const QString& existente) {
+    const QString bajo = nombre.toLower();
+    const QString sufijo = QFileInfo(bajo).suffix();
+    switch (tipo) {
+    case Carpeta::Programa: {
+        for (const Nombrado& n : kNombrados)
+            if (bajo == QString::fromUtf8(n.nombre).toLower()) return QString::fromUtf8(n.clase);
+        if (existente.isEmpty()) return {};
+        // The other libraries and programs the build put beside the executable.
+        static const QRegularExpression biblioteca(QStringLiteral("\\.(dll|so(\\.[0-9]+)*)$"));
+        if (biblioteca.match(bajo).hasMatch())
+            return esBaseDeDatos(existente) ? QString("una plantilla de base de datos") : QString("una biblioteca");
+        // A program: a file the system may run, and runs (a binary, a script); a user's file on a
+        // disk that marks every file as one to run is not.
+        struct stat st {};
+        if (::stat(QFile::encodeName(existente).constData(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & 0111))
+            return {};
+        QFile f(existente);
+        const QByteArray cabecera = f.open(QIODevice::ReadOnly) ? f.read(4) : QByteArray();
+        return cabecera == QByteArray("\x7f" "ELF") || cabecera.startsWith("#!") ? QString("un programa de su carpeta")
+                                                                              : QString();
+    }
+    case Carpeta::Informes:
+        return sufijo == "json" ? QString("una definición de informe") : QString();
+    case Carpeta::Ayuda: {
+        static const QStringList paginas{"htm", "html", "css", "js", "md"};
+        if (paginas.contains(sufijo)) return "una página de la ayuda";
+        if (kImagenes().contains(sufijo)) return "una imagen de la ayuda";
+        return {};
+    }
+    case Carpeta::Ajustes:
+        if (bajo == (kAplicacionAjustes + ".ini").toLower()) return "los ajustes del usuario, con las claves del programa";
+        return sufijo == "ini" ? QString("los ajustes del usuario") : QString();
+    }
     return {};
 }
 
-// True when the absolute path `ruta` lies in the folder `carpeta` or below it.
-bool dentroDeCarpeta(const QString& ruta, const QString& carpeta) {
-    if (ruta.isEmpty() || carpeta.isEmpty()) return false;
-    const QString c = carpeta.endsWith('/') ? carpeta : carpeta + '/';
-    return ruta.startsWith(c);
+// The program's folders as the program reaches them (those that exist): its own, its report
+// definitions', its help's (with every folder inside) and the per-user store's.
+QList<CarpetaPropia> carpetasPropias() {
+    QList<CarpetaPropia> r;
+    auto esCarpeta = [](const QString& c) { return !c.isEmpty() && QFileInfo(c).isDir(); };
+    if (esCarpeta(g_carpeta)) {
+        r << CarpetaPropia{Carpeta::Programa, g_carpeta};
+        if (const QString c = rutaPrograma("informes"); esCarpeta(c)) r << CarpetaPropia{Carpeta::Informes, c};
+        if (const QString c = rutaPrograma("Ayuda"); esCarpeta(c)) {
+            r << CarpetaPropia{Carpeta::Ayuda, c};
+            QDirIterator it(c, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) r << CarpetaPropia{Carpeta::Ayuda, it.next()};
+        }
+    }
+    if (const QString c = carpetaAjustes(); esCarpeta(c)) r << CarpetaPropia{Carpeta::Ajustes, c};
+    return r;
 }
 
 }  // namespace
+
+QList<FicheroPropio> ficherosDelPrograma() {
+    QList<FicheroPropio> r;
+    if (QCoreApplication::instance()) r << FicheroPropio{QCoreApplication::applicationFilePath(), "su ejecutable"};
+    for (const CarpetaPropia& c : carpetasPropias()) {
+        const QDir dir(c.ruta);
+        // Each file there (a link among them, even one whose target is gone: the program reaches
+        // its file through it), by its kind.
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+            if (f.isDir()) continue;
+            const QString clase = claseEnCarpeta(c.tipo, f.fileName(), f.exists() ? f.absoluteFilePath() : QString());
+            if (!clase.isEmpty()) r << FicheroPropio{f.absoluteFilePath(), clase};
+        }
+    }
+    // The named ones that do not exist yet, where the program will look for them.
+    if (!g_carpeta.isEmpty())
+        for (const Nombrado& n : kNombrados) {
+            const QString ruta = rutaPrograma(QString::fromUtf8(n.nombre));
+            if (!QFileInfo(ruta).exists() && !QFileInfo(ruta).isSymLink())
+                r << FicheroPropio{ruta, QString::fromUtf8(n.clase)};
+        }
+    if (const QString almacen = ficheroAjustes(kAplicacionAjustes);
+        !QFileInfo(almacen).exists() && !QFileInfo(almacen).isSymLink())
+        r << FicheroPropio{almacen, claseEnCarpeta(Carpeta::Ajustes, QFileInfo(almacen).fileName(), {})};
+    return r;
+}
 
 QString ficheroDelPrograma(const QString& ruta) {
     if (ruta.trimmed().isEmpty()) return {};
     struct stat st {};
     const bool existe = ::stat(QFile::encodeName(ruta).constData(), &st) == 0;
-    if (existe && QCoreApplication::instance() && mismoFichero(ruta, QCoreApplication::applicationFilePath()))
-        return "su ejecutable";
-    if (g_carpeta.isEmpty()) return {};
     if (existe && !S_ISREG(st.st_mode)) return {};
-    // The program folder and the name, each as written and with its links followed: a folder
-    // reached through a link is the folder.
-    const QString carpeta = QFileInfo(g_carpeta).absoluteFilePath();
-    const QString carpetaReal = QFileInfo(g_carpeta).canonicalFilePath();
-    const QString absoluta = QFileInfo(ruta).absoluteFilePath();
-    const QString real = rutaDelMotor(ruta);
-    for (const QString& r : {real, absoluta})
-        for (const QString& c : {carpetaReal, carpeta})
-            if (dentroDeCarpeta(r, c)) {
-                // Judged by the file the name reaches (its own name when it is a link's).
-                const QString clase = claseDelPrograma(real);
-                if (!clase.isEmpty()) return clase;
-            }
-    // A second name of one of them elsewhere (a hard link): the file itself is found there.
-    if (existe && st.st_nlink > 1 && !carpetaReal.isEmpty()) {
-        QDirIterator it(carpetaReal, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = it.next();
-            if (mismoFichero(f, ruta)) {
-                const QString clase = claseDelPrograma(f);
-                if (!clase.isEmpty()) return clase;
-            }
-        }
+    // One answer for every name: the file itself (device and inode, links followed), or, for a
+    // name that reaches none, the path the engine would open.
+    const IdentidadFichero id = identidadFichero(ruta);
+    for (const FicheroPropio& f : ficherosDelPrograma())
+        if (identidadFichero(f.ruta) == id) return f.clase;
+    if (existe) return {};
+    // A new name in one of the program's folders (however the folder is reached: by a link, a
+    // second mount), as written and as its links lead.
+    const QList<CarpetaPropia> carpetas = carpetasPropias();
+    for (const QString& nombre : {QFileInfo(ruta).absoluteFilePath(), rutaDelMotor(ruta)}) {
+        const IdentidadFichero carpeta = identidadFichero(QFileInfo(nombre).absolutePath());
+        if (!carpeta.existe) continue;
+        for (const CarpetaPropia& c : carpetas)
+            if (identidadFichero(c.ruta) == carpeta)
+                if (const QString clase = claseEnCarpeta(c.tipo, QFileInfo(nombre).fileName(), {}); !clase.isEmpty())
+                    return clase;
     }
     return {};
 }

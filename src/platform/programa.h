@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QList>
 #include <QSize>
 #include <functional>
 
@@ -34,15 +35,29 @@ IdentidadFichero identidadFichero(const QString& ruta);
 // True when both paths name one file (identidadFichero); false when either is empty.
 bool mismoFichero(const QString& a, const QString& b);
 
-// What the file at `ruta` is to the program when it is one of the program's own (the running
-// executable, or a file of the program folder's own kinds: a program or library, a database
-// template, the settings, a picture, a report definition, a page of the help), as a phrase ("su
-// fichero de configuración"); empty when it is none. The program folder is judged as
-// the build lays it out: the files of those kinds in it and in its subfolders, by the path the
-// engine resolves for the name (links followed) or by the file itself (a second hard link of one
-// of them anywhere). A name of one of those kinds there counts whether the file exists or not (a
-// settings file not written yet is still the program's); a program by its permission to run only
-// when it exists.
+// One of the program's own files: where it lies (or, for a name the program reads or writes
+// before it exists, where it will lie) and what it is to the program, as a phrase ("su fichero de
+// configuración").
+struct FicheroPropio {
+    QString ruta;
+    QString clase;
+};
+// The program's own files, as the program knows them (never "every file of its folder": a user's
+// backup or PDF saved there stays the user's): its executable; in the program folder the settings
+// (Fichero.INI), the dialog library, the database templates, the background picture, and the
+// other programs and libraries the build put there; the report definitions (informes/*.json); the
+// help's pages and pictures (Ayuda/ and its folders); and the per-user store's files (the three
+// program keys' among them). Each by the path the program reaches it by; the named ones (the
+// settings, the templates, the library, the picture, the keys' store) whether they exist or not.
+QList<FicheroPropio> ficherosDelPrograma();
+
+// What the file at `ruta` is to the program when it is one of the program's own
+// (ficherosDelPrograma), as a phrase; empty when it is none. Judged by the file's identity
+// (identidadFichero), however the name reaches it: a link (to the file, or to a folder on the way),
+// a second hard link, a second mount of its folder, a link of the program's that leads elsewhere
+// (its target is then the program's file). A name that reaches no file is the program's when it
+// is one of the named ones, or one of the kinds the program's folders hold (a report definition, a
+// help page, a store's file), in one of those folders however reached.
 QString ficheroDelPrograma(const QString& ruta);
 
 // The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:

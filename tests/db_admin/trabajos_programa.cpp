@@ -11,6 +11,7 @@
 #include "platform/ini.h"
 #include "platform/informes/pagina.h"
 #include "platform/informes/vista_previa.h"
+#include "platform/programa.h"
 #include "platform/progreso.h"
 #include "queries/formulario_consulta.h"
 #include "shell/comandos.h"
@@ -29,6 +30,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QSet>
 
 using namespace plataforma;
 using shell::MDI;
@@ -90,26 +92,35 @@ QString crearV1(const QString& ruta) {
 
 QString carpetaDelPrograma() { return PROGRAMA_DIR; }
 
-QStringList ficherosDelPrograma(QStringList* fuera) {
+QStringList ficherosDelProgramaConstruido(int* todos, int* pasados) {
+    const QString antes = carpetaPrograma();
+    establecerCarpetaPrograma(carpetaDelPrograma());
+    const QList<FicheroPropio> lista = plataforma::ficherosDelPrograma();
+    establecerCarpetaPrograma(antes);
     const QDir carpeta(carpetaDelPrograma());
-    const QString base = QFileInfo(LeerDeIni("Servidor", "Localizacion", carpeta.filePath("Fichero.INI"))).fileName();
+    QMap<QString, QString> clases;  // path inside the folder → what it is to the program
+    for (const FicheroPropio& f : lista) {
+        const QString dentro = carpeta.relativeFilePath(f.ruta);
+        // The running executable and the per-user store lie elsewhere; a name not written yet is
+        // no file to copy.
+        if (dentro.startsWith("../") || QDir::isAbsolutePath(dentro) || !QFileInfo::exists(f.ruta)) continue;
+        clases.insert(dentro, f.clase);
+    }
     QStringList r;
-    for (const QFileInfo& f : carpeta.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (f.isFile()) {
-            if (f.fileName() == base) *fuera << f.fileName() + " (la base de datos que nombra su configuración)";
-            else r << f.fileName();
+    QSet<QString> tomadas;
+    for (auto it = clases.cbegin(); it != clases.cend(); ++it) {
+        ++*todos;
+        if (!it.key().contains('/')) {
+            r << it.key();
             continue;
         }
-        QStringList clases;
-        QDirIterator it(f.absoluteFilePath(), QDir::Files, QDirIterator::Subdirectories);
-        QStringList dentro;
-        while (it.hasNext()) dentro << carpeta.relativeFilePath(it.next());
-        dentro.sort();
-        for (const QString& d : dentro)
-            if (const QString clase = QFileInfo(d).suffix().toLower(); !clases.contains(clase)) {
-                clases << clase;
-                r << d;
-            }
+        const QString clave = it.key().section('/', 0, 0) + "|" + it.value() + "|" + QFileInfo(it.key()).suffix().toLower();
+        if (tomadas.contains(clave)) {
+            ++*pasados;
+            continue;
+        }
+        tomadas.insert(clave);
+        r << it.key();
     }
     return r;
 }

@@ -45,11 +45,12 @@ const QStringList& dialogosSinEscritura();
 // copies, one product.
 QString crearV1(const QString& ruta);
 
-// The program folder's own files as the build lays it out (PROGRAMA_DIR): each file of the folder
-// itself, and, for each of its subfolders, the first file (in name order) of each kind of file it
-// holds (by extension), each by its path inside the folder. The database the build's settings
-// name is a database of the program, ruled as such: it is left out and named in `fuera`.
-QStringList ficherosDelPrograma(QStringList* fuera);
+// The program folder's own files as the program tells them (plataforma::ficherosDelPrograma) for
+// the folder the build lays out (PROGRAMA_DIR), each by its path inside it: each file of the folder
+// itself, and for each of its subfolders the first (in name order) of each kind the program tells
+// there and each extension. `todos` counts every file the program told in the folder, `pasados`
+// those left out (a second file of a kind and extension already taken).
+QStringList ficherosDelProgramaConstruido(int* todos, int* pasados);
 // The build's copy of the program folder.
 QString carpetaDelPrograma();
 
