@@ -158,7 +158,8 @@ void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta("SELECT NUMCLASI FROM CLASIFICACION_RB WHERE CLASIFICACION = ? ORDER BY CLASIFICACION",
                                   {r.texto});
-        while (q.next()) terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
+        while (plataforma::siguienteFila(q))
+            terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -110,7 +110,7 @@ QList<LineaGuardada> AlmacenCartas::lineas(plataforma::ConexionBD& bd, qint64 id
     QSqlQuery q = bd.consulta("SELECT IdMenuficha, idficha, clasif, factorescandallo, Porcen, orden FROM Carta_fichas "
                               "WHERE IdMenu = ? ORDER BY orden ASC, IdMenuficha ASC",
                               {idMenu});
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble(),
                   q.value(4).toDouble(), q.value(5).toInt()});
     return r;
@@ -119,7 +119,7 @@ QList<LineaGuardada> AlmacenCartas::lineas(plataforma::ConexionBD& bd, qint64 id
 QList<qint64> AlmacenCartas::fichas(plataforma::ConexionBD& bd, qint64 idMenu) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta("SELECT idficha FROM Carta_fichas WHERE IdMenu = ? ORDER BY rowid", {idMenu});
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 

@@ -550,7 +550,7 @@ void Cartas::imprimir(const QString& clave) {
                 QList<menus::PlatoPedido> platos;
                 QSqlQuery q = bd.consulta("SELECT idficha, factorescandallo FROM Carta_fichas WHERE IdMenu = ? ORDER BY rowid",
                                           {id});
-                while (q.next()) platos.append({q.value(0).toLongLong(), q.value(1).toDouble()});
+                while (plataforma::siguienteFila(q)) platos.append({q.value(0).toLongLong(), q.value(1).toDouble()});
                 menus::prepararPedidoProveedor(bd, platos, QString::number(pax));
             }
             shell::Lanzar_informe(trabajoPedidoAgrupado(id, nombre_->text()));

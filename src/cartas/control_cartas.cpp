@@ -56,7 +56,7 @@ QList<FilaControl> filasControl(plataforma::ConexionBD& bd, qint64 idCarta) {
                               {idCarta});
     QString anterior;
     bool primera = true;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString clasif = q.value(2).toString();
         if (primera || clasif != anterior) {
             FilaControl c;

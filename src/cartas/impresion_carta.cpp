@@ -140,7 +140,7 @@ QList<qint64> ordenImpresion(plataforma::ConexionBD& bd, qint64 idCarta) {
                               "Carta_fichas.idficha = FICHASPRODUCCION.IDFICHA WHERE Carta_fichas.IdMenu = ? "
                               "GROUP BY FICHASPRODUCCION.IDFICHA ORDER BY MAX(Carta_fichas.IdMenuficha)",
                               {idCarta});
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 

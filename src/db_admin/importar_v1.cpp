@@ -170,7 +170,7 @@ void migrarTabla(LectorMdb& origen, ConexionBD& bd, const QString& tabla, const 
 void Dividir_Clasificaciones(ConexionBD& bd) {
     QSqlQuery q = bd.consulta("SELECT rowid, NUMCLASI, CLASIFICACION FROM CLASIFICACION");
     QList<QVariantList> mover;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         QString resto;
         if (!q.value(2).toString().isEmpty() && esClasificacionRecetaBase(q.value(2).toString(), &resto))
             mover << QVariantList{q.value(0), q.value(1), resto};
@@ -185,7 +185,8 @@ void Dividir_Clasificaciones(ConexionBD& bd) {
 void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
     QSqlQuery q = bd.consulta("SELECT IdMenu, nombre, coste, pax, Fecha, idclientes FROM Historicos_menus ORDER BY rowid");
     QList<QVariantList> menus;
-    while (q.next()) menus << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
+    while (plataforma::siguienteFila(q))
+        menus << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)};
     for (const QVariantList& m : menus) {
         QVariant cliente = valorCopiado(m[5]);
         if (!cliente.isNull() && !bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IDCLIENTES = ?", {cliente})) cliente = QVariant();
@@ -197,7 +198,7 @@ void Pasar_Hco_menus_a_Menus(ConexionBD& bd) {
             "SELECT idficha, clasif, factorescandallo, orden FROM Historicos_menusfichas WHERE idmenu = ? ORDER BY rowid",
             {m[0]});
         QList<QVariantList> platos;
-        while (p.next()) platos << QVariantList{p.value(0), p.value(1), p.value(2), p.value(3)};
+        while (plataforma::siguienteFila(p)) platos << QVariantList{p.value(0), p.value(1), p.value(2), p.value(3)};
         for (const QVariantList& pl : platos)
             bd.ejecutar("INSERT INTO menus_fichas (idmenuficha, idmenu, idficha, clasif, factorescandallo, orden) "
                         "VALUES (?, ?, ?, ?, ?, ?)",
@@ -214,7 +215,7 @@ void Redondear_precios_compra(ConexionBD& bd) {
     for (const plataforma::ColumnaTabla& p : plataforma::columnasPrecioCompra()) {
         QSqlQuery q = bd.consulta(QString("SELECT rowid, %1 FROM %2 WHERE typeof(%1) = 'real'").arg(p.columna, p.tabla));
         QList<QPair<QVariant, double>> cambios;
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const double v = q.value(1).toDouble();
             const double r = plataforma::precioCompra(v);
             if (r != v) cambios.append({q.value(0), r});
@@ -227,14 +228,14 @@ void Redondear_precios_compra(ConexionBD& bd) {
 void Traspasar_unidades_productos(ConexionBD& bd) {
     QSqlQuery q = bd.consulta("SELECT rowid, UNIDADES FROM PRODUCTOS WHERE UNIDADES IS NOT NULL");
     QList<QPair<QVariant, QString>> cambios;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString u = unidadNormalizada(q.value(1).toString());
         if (!u.isEmpty() && u != q.value(1).toString()) cambios.append({q.value(0), u});
     }
     for (const auto& [fila, u] : cambios) bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE rowid = ?", {u, fila});
     QSqlQuery d = bd.consulta("SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> ''");
     QStringList unidades;
-    while (d.next()) unidades << d.value(0).toString();
+    while (plataforma::siguienteFila(d)) unidades << d.value(0).toString();
     for (const QString& u : unidades)
         if (!u.trimmed().isEmpty() && !existeTexto(bd, "UNIDADES", "UNIDAD", u))
             bd.ejecutar("INSERT INTO UNIDADES (UNIDAD, DESCRIPCION) VALUES (?, ?)", {u, u});
@@ -243,7 +244,7 @@ void Traspasar_unidades_productos(ConexionBD& bd) {
 void Traspasar_familias_proveedores(ConexionBD& bd) {
     QSqlQuery d = bd.consulta("SELECT DISTINCT TIPODEPRODUCTO FROM PROVEEDORES WHERE TIPODEPRODUCTO <> ''");
     QStringList familias;
-    while (d.next()) familias << d.value(0).toString();
+    while (plataforma::siguienteFila(d)) familias << d.value(0).toString();
     for (const QString& f : familias)
         if (!f.trimmed().isEmpty() && !existeTexto(bd, "Familias_proveedores", "Familia_proveedor", f))
             bd.ejecutar("INSERT INTO Familias_proveedores (Familia_proveedor) VALUES (?)", {f});
@@ -262,12 +263,12 @@ void Fijar_secuencias(ConexionBD& bd) {
     QStringList tablas;
     {
         QSqlQuery q = bd.consulta("SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_'");
-        while (q.next()) tablas << q.value(0).toString();
+        while (plataforma::siguienteFila(q)) tablas << q.value(0).toString();
     }
     for (const QString& tabla : tablas) {
         QStringList claves;
         QSqlQuery c = bd.consulta("SELECT name, upper(type) FROM pragma_table_info(?) WHERE pk > 0", {tabla});
-        while (c.next())
+        while (plataforma::siguienteFila(c))
             if (c.value(1).toString() == "INTEGER" || c.value(1).toString() == "REAL") claves << c.value(0).toString();
             else claves << QString();
         if (claves.size() == 1 && !claves.first().isEmpty()) bd.fijarSecuencia(tabla, claves.first());

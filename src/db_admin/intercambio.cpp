@@ -181,7 +181,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
                     const QStringList cols = columnasDe(q);
                     auto& ins = inserciones[tabla];
                     if (!ins) ins = std::make_shared<InsercionFilas>(destinoBD, tabla, cols);
-                    while (q.next()) ins->insertar(valoresDe(q, cols.size()));
+                    while (plataforma::siguienteFila(q)) ins->insertar(valoresDe(q, cols.size()));
                 }
             }
             t.confirmar();
@@ -201,7 +201,7 @@ qint64 Hueco(ConexionBD& bd, qint64 idClasi) {
                               "ORDER BY NUMFICHA ASC",
                               {idClasi});
     qint64 anterior = idClasi;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const qint64 n = q.value(0).toLongLong();
         if (n - anterior > 1) return anterior + 1;
         anterior = n;
@@ -294,7 +294,7 @@ public:
     }
     bool hay(const QString& sql, const QVariantList& valores) {
         QSqlQuery& q = ejecutar(sql, valores);
-        const bool r = q.next();
+        const bool r = plataforma::siguienteFila(q);
         q.finish();
         return r;
     }
@@ -329,7 +329,7 @@ bool sinNegativos(const QString& columna) {
 QList<Clase> clasesDeColumnas(ConexionBD& bd, const QString& tabla, const QStringList& columnas) {
     QHash<QString, Clase> porNombre;
     QSqlQuery q = bd.consulta("SELECT name, type FROM pragma_table_info(?)", {tabla});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString tipo = q.value(1).toString().toUpper();
         Clase c;
         if (tipo.contains("INT")) c.tipo = TipoColumna::Entero;
@@ -539,7 +539,7 @@ private:
         QSqlQuery q = bd_.consulta("SELECT NUMFICHA FROM FICHASPRODUCCION WHERE IDCLASI_FICHA = ? AND NUMFICHA IS NOT NULL "
                                    "ORDER BY NUMFICHA ASC",
                                    {idClasi});
-        while (q.next()) l << q.value(0).toLongLong();
+        while (plataforma::siguienteFila(q)) l << q.value(0).toLongLong();
         return *numeros_.insert(idClasi, l);
     }
     ConexionBD& bd_;
@@ -658,7 +658,7 @@ void Importacion::leerFichas() {
     iNum_ = insFicha_->indice("NUMFICHA");
     iClasi_ = insFicha_->indice("IDCLASI_FICHA");
     iRB_ = insFicha_->indice("RB");
-    while (fichas.next()) filasFicha_ << valoresDe(fichas, colsFicha_.size());
+    while (plataforma::siguienteFila(fichas)) filasFicha_ << valoresDe(fichas, colsFicha_.size());
     fichas.finish();
     clasesFicha_ = clasesDeColumnas(destino_, insFicha_->tabla(), colsFicha_);
 }
@@ -765,7 +765,7 @@ QHash<qint64, QString> Importacion::filasMalas(Avance& progreso) {
     for (const Hijos& h : hijos_) {
         const int iFicha = int(h.columnas.indexOf(buscarNombre(h.columnas, "IDFICHA")));
         QSqlQuery q = origen_.consulta(sqlFilasDeTabla(h.tabla));
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             progreso.sumar();
             const QVariantList v = valoresDe(q, h.columnas.size());
             qint64 id = 0;
@@ -882,7 +882,7 @@ void Importacion::noReemplazada(qint64 id) {
 void Importacion::quitarFicha(qint64 id, Huecos& huecos) {
     {
         QSqlQuery& n = pd_.ejecutar("SELECT idclasi_ficha, NUMFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
-        if (n.next() && !n.value(0).isNull() && !n.value(1).isNull())
+        if (plataforma::siguienteFila(n) && !n.value(0).isNull() && !n.value(1).isNull())
             huecos.soltar(n.value(0).toLongLong(), n.value(1).toLongLong());
         n.finish();
     }
@@ -917,7 +917,7 @@ void Importacion::copiarHijos(Hijos& h, qint64 id, Avance& progreso, QStringList
     QSet<QString> vistas;
     {
         QSqlQuery& e = pd_.ejecutar(h.sqlExistentes, {id});
-        while (e.next()) {
+        while (plataforma::siguienteFila(e)) {
             QString k;
             for (int c = 0; c < h.identidad.size(); ++c) k += identidad(valorCopiado(e.value(c))) + QChar(0x1f);
             vistas.insert(k);
@@ -926,7 +926,7 @@ void Importacion::copiarHijos(Hijos& h, qint64 id, Avance& progreso, QStringList
     }
     QSqlQuery& q = po_.ejecutar(sqlFilasDeFicha(h.tabla), {id});
     int n = 0;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         ++n;
         progreso.sumar();
         QVariantList v = valoresDe(q, h.columnas.size());

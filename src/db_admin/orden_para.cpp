@@ -45,7 +45,7 @@ int numerarConsulta(plataforma::ConexionBD& bd, const QString& sql) {
     QList<qint64> claves;
     {
         QSqlQuery q = bd.consulta(sql);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             LineaPara l;
             l.idficha = q.value(1).toLongLong();
             l.para = q.value(2);
@@ -76,7 +76,7 @@ void Mirar_orden_fichas_produccion(const QString& ruta) {
     {
         QSqlQuery q = bd.consulta("SELECT IdElaboracion FROM FICHASPROELABORACIONES "
                                   "ORDER BY idficha ASC, IdElaboracion ASC, orden ASC");
-        while (q.next()) pasos << q.value(0).toLongLong();
+        while (plataforma::siguienteFila(q)) pasos << q.value(0).toLongLong();
     }
     QSqlQuery u(bd.db());
     if (!u.prepare("UPDATE FICHASPROELABORACIONES SET orden = ? WHERE IdElaboracion = ?"))

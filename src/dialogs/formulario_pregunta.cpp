@@ -458,7 +458,7 @@ bool Formulario_pregunta::llenarDesdeBD(const QString& ruta, const QString& tabl
         QSqlQuery q = bd.consulta(consultaDe(tabla));
         bool primera = true;
         int columna = -1;
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             if (primera) {
                 if (conVacio) textos << QString();
                 columna = q.record().indexOf(campo);

@@ -326,7 +326,7 @@ void Tes_e_infusiones::Buscar_nombre() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         QSqlQuery q = bd.consulta(SQL_registros(), valoresRegistros());
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const QString almacenado = q.value("PRODUCTO").toString();
             if (!almacenado.isEmpty()) nombres << nombreMostrado(almacenado);
         }

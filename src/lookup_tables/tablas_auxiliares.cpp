@@ -186,7 +186,7 @@ bool nombreRepetido(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoR
     const QString buscado = normalizar(nombre);
     QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3")
                                   .arg(nombreSql(campoClave(campos)), nombreSql(campoNombre(campos)), nombreSql(d.tabla)));
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         if (!clave.isNull() && q.value(0).toDouble() == clave.toDouble()) continue;
         if (normalizar(textoDe(q.value(1))) == buscado) return true;
     }
@@ -239,7 +239,7 @@ bool familiaEspecial(const QString& nombre) {
 Contenido leer(ConexionBD& bd, const DefinicionTabla& d, const QString& sql) {
     Contenido c;
     QSqlQuery q = bd.consulta(sql.isEmpty() ? d.sql : sql);
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QSqlRecord r = q.record();
         QStringList fila;
         for (int i = 0; i < r.count(); ++i) fila << textoDe(r.value(i));
@@ -252,7 +252,7 @@ Contenido leer(ConexionBD& bd, const DefinicionTabla& d, const QString& sql) {
     // The declared type of each column, from the table's own definition.
     QHash<QString, QString> tipos;
     QSqlQuery info = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(d.tabla)));
-    while (info.next()) tipos.insert(info.value(1).toString().toLower(), info.value(2).toString());
+    while (plataforma::siguienteFila(info)) tipos.insert(info.value(1).toString().toLower(), info.value(2).toString());
     const QSqlRecord r = q.record();
     for (int i = 0; i < r.count(); ++i) {
         const QString nombre = r.fieldName(i);
@@ -332,7 +332,7 @@ Resultado modificar(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoR
     plataforma::Transaccion t(bd);
     QSqlQuery q = bd.consulta(QString("SELECT * FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(campoClave(campos))),
                               {clave});
-    if (!q.next()) return Resultado::NoEncontrado;
+    if (!plataforma::siguienteFila(q)) return Resultado::NoEncontrado;
     if (almacenada) {
         almacenada->clear();
         for (const CampoRejilla& c : campos) almacenada->append(textoDe(q.value(c.nombre)));
@@ -394,13 +394,13 @@ Resultado eliminar(ConexionBD& bd, const DefinicionTabla& d, const QVariant& cla
     {
         // The key column as the table names it.
         QSqlQuery info = bd.consulta(QString("PRAGMA table_info(%1)").arg(nombreSql(d.tabla)));
-        if (info.next()) nombreCampo = info.value(1).toString();
+        if (plataforma::siguienteFila(info)) nombreCampo = info.value(1).toString();
     }
     if (nombreCampo.isEmpty()) nombreCampo = campo;
     plataforma::Transaccion t(bd);
     QSqlQuery q = bd.consulta(QString("SELECT * FROM %1 WHERE %2 = ?").arg(nombreSql(d.tabla), nombreSql(nombreCampo)),
                               {clave});
-    if (!q.next()) return Resultado::NoEncontrado;
+    if (!plataforma::siguienteFila(q)) return Resultado::NoEncontrado;
     const QString almacenado = textoDe(q.value(1));
     q.finish();
     if (d.clave == "Familia" && familiaEspecial(almacenado)) return Resultado::Especial;

@@ -155,7 +155,7 @@ QList<PlatoGuardado> AlmacenMenus::platos(plataforma::ConexionBD& bd, qint64 idM
     QSqlQuery q = bd.consulta("SELECT idmenuficha, idficha, clasif, factorescandallo FROM menus_fichas "
                               "WHERE idmenu = ? ORDER BY orden ASC, idmenuficha ASC",
                               {idMenu});
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toString(), q.value(3).toDouble()});
     return r;
 }
@@ -164,7 +164,8 @@ QList<VinoGuardado> AlmacenMenus::vinos(plataforma::ConexionBD& bd, qint64 idMen
     QList<VinoGuardado> r;
     QSqlQuery q = bd.consulta(
         "SELECT IDVINO, COEFICIENTE, rowid FROM vino_ficha_SOLV WHERE idmenu = ? ORDER BY ORDEN ASC, rowid ASC", {idMenu});
-    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+    while (plataforma::siguienteFila(q))
+        r.append({q.value(0).toLongLong(), q.value(1).toLongLong(), q.value(2).toLongLong()});
     return r;
 }
 

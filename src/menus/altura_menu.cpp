@@ -29,7 +29,7 @@ long Mirar_Altura(plataforma::ConexionBD& bd, qint64 idMenu, const MedidaTexto& 
     QSqlQuery q = bd.consulta("SELECT p.NOMBREFICHA FROM menus_fichas m LEFT JOIN FICHASPRODUCCION p "
                               "ON p.IDFICHA = m.idficha WHERE m.idmenu = ?",
                               {idMenu});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString nombre = q.value(0).toString();
         platos += medir(nombre.isEmpty() ? QString("-") : nombre, 5280) + 180;
     }

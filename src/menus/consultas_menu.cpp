@@ -16,7 +16,7 @@ namespace {
 QString nombreDe(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QString& clave,
                  qint64 id) {
     QSqlQuery q = bd.consulta(QString("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1").arg(columna, tabla, clave), {id});
-    if (q.next()) return q.value(0).toString();
+    if (plataforma::siguienteFila(q)) return q.value(0).toString();
     return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
 }
 
@@ -35,7 +35,7 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
     QSqlQuery q = bd.consulta("SELECT nombre, preciocosto, volbotellas FROM Vinos WHERE Idvino = ? LIMIT 1", {id});
     DatosVino d;
     QString nombre;
-    if (q.next()) {
+    if (plataforma::siguienteFila(q)) {
         nombre = q.value(0).toString();
         d.precio = q.value(1).toDouble();
         const QString v = q.value(2).toString();
@@ -55,7 +55,7 @@ QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const 
     QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {nombre.trimmed().toUpper()});
     QList<registro::EntradaLista> r;
     QStringList anadas;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         r << registro::EntradaLista{q.value(0), q.value(1).toString()};
         anadas << q.value(2).toString();
     }
@@ -73,7 +73,7 @@ QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, c
 QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id) {
     if (id == 0) return " ";
     QSqlQuery q = bd.consulta("SELECT nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES = ? LIMIT 1", {id});
-    if (!q.next()) return " ";
+    if (!plataforma::siguienteFila(q)) return " ";
     const QString r = nombreMostradoCliente(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     return r.isEmpty() ? QString(" ") : r;
 }
@@ -82,7 +82,7 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     QList<QPair<qint64, QString>> r;
     QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0 "
                               "ORDER BY rowid");
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r.append({q.value(0).toLongLong(),
                   nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
     // Clients of one name say their keys.

@@ -191,7 +191,7 @@ void Formulario_composicion::llenarColumnas(const QStringList& columnas) {
 void Formulario_composicion::cargarClasificaciones(plataforma::ConexionBD& bd) {
     QStringList clasif;
     QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE COALESCE(clasif, '') <> ''");
-    while (q.next()) clasif << q.value(0).toString();
+    while (plataforma::siguienteFila(q)) clasif << q.value(0).toString();
     mostrarClasificaciones(clasif);
 }
 

@@ -782,7 +782,7 @@ void Menus::Imprimir_varios_menus() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         QSqlQuery q = bd.consulta("SELECT IdMenu, " + plataforma::sqlNombreConNumero("nombre", "IdMenu") +
                                   " FROM Menus WHERE COALESCE(nombre, '') <> '' ORDER BY IdMenu");
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             ids << q.value(0).toLongLong();
             nombres << q.value(1).toString();
         }

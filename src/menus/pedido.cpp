@@ -27,7 +27,7 @@ LineaPedido linea(const QString& clave, qint64 producto, double cantidad, double
 QList<LineaPedido> porProducto(QSqlQuery& q) {
     QList<qint64> orden;
     QHash<qint64, std::pair<double, double>> suma;  // product → quantity, price
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const qint64 p = q.value(1).toLongLong();
         if (!suma.contains(p)) {
             orden << p;
@@ -53,7 +53,7 @@ const QString kLineasMenu =
 QList<LineaPedido> lineasPedidoMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
     QList<LineaPedido> r;
     QSqlQuery q = bd.consulta(kLineasMenu, {idMenu});
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r << linea(q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toDouble(), q.value(3).toDouble());
     return r;
 }
@@ -83,7 +83,7 @@ QList<LineaPedido> lineasPedidoProveedor(plataforma::ConexionBD& bd) {
         "CAST(Columna_10 AS REAL), CAST(Columna_9 AS REAL) / 100000.0, CAST(Columna_3 AS REAL) / 100000.0 "
         "FROM Rdos_consultas");
     QList<LineaPedido> r;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const double raciones = q.value(5).toDouble();
         const double cantidad = q.value(2).toDouble() * q.value(3).toDouble() * q.value(4).toDouble() /
                                 (raciones == 0 ? 1.0 : raciones);

@@ -26,7 +26,7 @@ VinoHallado Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString&
     sql += " ORDER BY (COALESCE(corcho, 0) <> 0), Idvino LIMIT 1";
     QSqlQuery q = bd.consulta(sql, valores);
     VinoHallado v;
-    if (q.next()) {
+    if (plataforma::siguienteFila(q)) {
         v.idVino = q.value(0).toLongLong();
         if (!q.value(1).isNull()) v.precio = q.value(1).toDouble();
     }
@@ -112,7 +112,7 @@ QList<PlatoPedido> platosDelMenu(ConexionBD& bd, qint64 idMenu) {
     QList<PlatoPedido> r;
     QSqlQuery q = bd.consulta("SELECT idficha, factorescandallo FROM menus_fichas WHERE idmenu = ? ORDER BY rowid",
                               {idMenu});
-    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toDouble()});
+    while (plataforma::siguienteFila(q)) r.append({q.value(0).toLongLong(), q.value(1).toDouble()});
     return r;
 }
 
@@ -153,7 +153,7 @@ PedidoAgrupado prepararPedidoProveedor(ConexionBD& bd, const QList<PlatoPedido>&
             "  (SELECT rowid FROM PRODPRO WHERE IDPRODUCTO = l.IDPRODUCTO ORDER BY costo ASC, rowid LIMIT 1) "
             "WHERE l.idficha = ? ORDER BY l.rowid",
             {p.idFicha});
-        while (l.next()) {
+        while (plataforma::siguienteFila(l)) {
             const bool conProveedor = l.value(2).toBool();
             const double precio = conProveedor ? l.value(3).toDouble() : 0;
             const QString proveedor =

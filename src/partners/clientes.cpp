@@ -103,7 +103,7 @@ namespace {
 QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta("SELECT IdClientes FROM CLIENTES WHERE IdClientes <> 0 ORDER BY " + orden);
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 
@@ -295,8 +295,11 @@ void Clientes::cargar_listas() {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             QSqlQuery q = bd.consulta(l.sql);
-            while (q.next()) valores << q.value(0).toString();
-        } catch (const plataforma::ErrorBD&) {
+            while (plataforma::siguienteFila(q)) valores << q.value(0).toString();
+        } catch (const plataforma::ErrorBD& e) {
+            // An unreadable table is told and leaves the list as it was, never a shorter one.
+            avisarErrorBD(e);
+            continue;
         }
         plataforma::ordenarTextos(valores);
         auto* c = qobject_cast<QComboBox*>(campo(l.control));

@@ -80,7 +80,7 @@ QString nombreLocalizar(const QString& nombre, const QString& apellido1, const Q
 qint64 idClientePorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
     QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
                               "ORDER BY nombre ASC");
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         if (nombreLocalizar(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()) == nombre)
             return q.value(0).toLongLong();
     return 0;
@@ -92,7 +92,7 @@ void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
                                   "ORDER BY nombre ASC, apellido1 ASC, apellido2 ASC");
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const QString n = nombreSelector(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
             if (!n.isEmpty()) elementos << shell::ElementoLista(n, qint32(q.value(0).toLongLong()));
         }
@@ -110,7 +110,7 @@ QList<MenuCliente> menusCliente(plataforma::ConexionBD& bd, qint64 idCliente) {
     QList<MenuCliente> r;
     QSqlQuery q = bd.consulta("SELECT idmenu, nombre, Fecha FROM Menus WHERE idclientes = ? ORDER BY Fecha DESC, rowid",
                               {idCliente});
-    while (q.next()) r << MenuCliente{q.value(0).toLongLong(), q.value(1).toString(),
+    while (plataforma::siguienteFila(q)) r << MenuCliente{q.value(0).toLongLong(), q.value(1).toString(),
                                       plataforma::FechaDesdeBD(q.value(2))};
     return r;
 }
@@ -122,7 +122,7 @@ QList<LineaMenu> platosMenu(plataforma::ConexionBD& bd, qint64 idMenu) {
                               {idMenu});
     bool primera = true;
     QString anterior;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QVariant clasif = q.value(2);
         if (!clasif.isNull() && (primera || clasif.toString() != anterior)) {
             LineaMenu c;
@@ -147,7 +147,7 @@ QList<VinoCliente> vinosCliente(plataforma::ConexionBD& bd, qint64 idCliente) {
     QSqlQuery q = bd.consulta("SELECT DISTINCT idvino FROM vino_ficha_SOLV WHERE idmenu IN "
                               "(SELECT idmenu FROM Menus WHERE idclientes = ?)",
                               {idCliente});
-    while (q.next()) r << VinoCliente{q.value(0).toLongLong(), QString()};
+    while (plataforma::siguienteFila(q)) r << VinoCliente{q.value(0).toLongLong(), QString()};
     for (VinoCliente& v : r) v.nombre = Nombre_Vino(bd, v.id);
     return r;
 }

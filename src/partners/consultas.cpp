@@ -15,7 +15,7 @@ ProductoEncontrado Id_producto(plataforma::ConexionBD& bd, const QString& nombre
     QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS "
                               "WHERE NUMPRODUCTO <> 0 AND upper(trim(PRODUCTO)) = upper(?) ORDER BY rowid LIMIT 1",
                               {nombre});
-    if (!q.next()) return r;
+    if (!plataforma::siguienteFila(q)) return r;
     r.id = q.value(0).toLongLong();
     r.unidad = q.value(1).toString();
     r.precio = q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toDouble());
@@ -27,7 +27,7 @@ VinoEncontrado Id_Vino(plataforma::ConexionBD& bd, const QString& nombre, const 
     QSqlQuery q = bd.consulta("SELECT Idvino, preciocosto FROM Vinos WHERE nombre <> '' "
                               "AND upper(trim(nombre)) = upper(?) AND volbotellas = ? ORDER BY rowid LIMIT 1",
                               {nombre, volumen});
-    if (!q.next()) return r;
+    if (!plataforma::siguienteFila(q)) return r;
     r.id = q.value(0).toLongLong();
     r.precio = q.value(1).toDouble();
     return r;

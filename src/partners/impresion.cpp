@@ -80,14 +80,12 @@ informes::TrabajoImpresion trabajoFichaCliente(qint64 id, bool verMenus) {
 informes::TrabajoImpresion trabajoFichasClientes(bool verMenus) { return cliente("{clientes.idclientes}<>0", verMenus); }
 
 QList<qint64> proveedoresDeFamilia(const QString& familia) {
+    // A file that cannot be read goes to the command, which tells it: never a print of fewer suppliers.
     QList<qint64> r;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = ? ORDER BY IDPROVEEDOR",
-                                  {familia});
-        while (q.next()) r << q.value(0).toLongLong();
-    } catch (const plataforma::ErrorBD&) {
-    }
+    plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+    QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = ? ORDER BY IDPROVEEDOR",
+                              {familia});
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 

@@ -23,7 +23,7 @@ informes::TrabajoImpresion trabajoProveedoresPorFamilia();
 informes::TrabajoImpresion trabajoFichaCliente(qint64 id, bool verMenus);
 informes::TrabajoImpresion trabajoFichasClientes(bool verMenus);
 
-// The keys of the suppliers of family `familia` (compared without regard to case).
+// The keys of the suppliers of family `familia` (compared without regard to case); throws ErrorBD.
 QList<qint64> proveedoresDeFamilia(const QString& familia);
 
 // The prints behind the menus (the family print asks its family first; cancelled: nothing).

@@ -76,7 +76,7 @@ void TablaPrecios::Visualizar(plataforma::ConexionBD& bd, qint64 idProveedor) {
               "WHERE \"provvino.IDPROVEEDOR\" = ? ORDER BY NOMBRE ASC";
     QSqlQuery q = bd.consulta(sql, {idProveedor});
     QList<FilaPrecio> filas;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         FilaPrecio f;
         f.id = q.value(0).toLongLong();
         f.nombre = q.value(1).toString();

@@ -910,6 +910,13 @@ VersionDatos ConexionBD::versionDatos() {
     return v;
 }
 
+bool siguienteFila(QSqlQuery& q) {
+    if (q.next()) return true;
+    // The end of the rows leaves no error; a failed step leaves the engine's.
+    if (q.lastError().isValid()) lanzar(q.lastError(), q.lastQuery());
+    return false;
+}
+
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(db_);
     q.setForwardOnly(true);
@@ -933,13 +940,13 @@ int ConexionBD::ejecutar(const QString& sql, const QVariantList& valores) {
 
 QVariant ConexionBD::valor(const QString& sql, const QVariantList& valores) {
     QSqlQuery q = consulta(sql, valores);
-    if (q.next()) return q.value(0);
+    if (siguienteFila(q)) return q.value(0);
     return {};
 }
 
 bool ConexionBD::hayFilas(const QString& sql, const QVariantList& valores) {
     QSqlQuery q = consulta(sql, valores);
-    return q.next();
+    return siguienteFila(q);
 }
 
 namespace {
@@ -1000,14 +1007,14 @@ qint64 ConexionBD::ultimoIdInsertado() { return sqlite3_last_insert_rowid(maneja
 QStringList ConexionBD::tablas() {
     QStringList r;
     QSqlQuery q = consulta("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY name");
-    while (q.next()) r << q.value(0).toString();
+    while (siguienteFila(q)) r << q.value(0).toString();
     return r;
 }
 
 QStringList ConexionBD::columnas(const QString& tabla) {
     QStringList r;
     QSqlQuery q = consulta("SELECT name FROM pragma_table_info(?)", {tabla});
-    while (q.next()) r << q.value(0).toString();
+    while (siguienteFila(q)) r << q.value(0).toString();
     return r;
 }
 

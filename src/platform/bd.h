@@ -202,6 +202,15 @@ private:
     QSqlDatabase db_;
 };
 
+// Moves `q` (a query of the program's, run by ConexionBD::consulta) to its next row: false after
+// the last row; a step that fails (a damaged page, a disk error) throws ErrorBD, which tells it as
+// any failed operation ("Base de datos dañada" for a damaged page). Every loop over rows steps
+// through it: a read that fails is never taken for the end of the rows (a shorter list).
+//
+//     QSqlQuery q = bd.consulta("SELECT ...");
+//     while (plataforma::siguienteFila(q)) use(q.value(0));
+bool siguienteFila(QSqlQuery& q);
+
 // Closes the handles kept by the operations of the calling thread (the next operation opens
 // its file anew). Nothing needs it for correctness; it frees the files at once, e.g. before
 // a file is moved away or at the end of a thread.

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QObject>
+#include <QSet>
 #include <QStorageInfo>
 #include <QThread>
 #include <QTimer>
@@ -346,6 +347,30 @@ QString explicarErrorBD(const ErrorBD& e) {
 
 namespace {
 std::atomic<int> g_avisados{0};
+
+int& ordenesEnCurso() {
+    static int n = 0;
+    return n;
+}
+
+// The messages told during the outermost command now running, by title and main text (the
+// library's text in the details left out): one failure that several reads of one command meet
+// (a damaged page, a file gone) is told once, not once per read.
+QSet<QString>& dichosEnLaOrden() {
+    static QSet<QString> d;
+    return d;
+}
+
+// True when the message is to be shown: outside a command always; inside one, the first time.
+bool primeraVezEnLaOrden(const QString& texto, const QString& titulo) {
+    if (ordenesEnCurso() == 0 || !qApp || QThread::currentThread() != qApp->thread()) return true;
+    QString principal;
+    separarDetalle(texto, &principal, nullptr);
+    const QString clave = titulo + QChar(0) + principal.trimmed();
+    if (dichosEnLaOrden().contains(clave)) return false;
+    dichosEnLaOrden().insert(clave);
+    return true;
+}
 }  // namespace
 
 int erroresAvisados() { return g_avisados.load(); }
@@ -358,12 +383,14 @@ void avisarErrorBD(const ErrorBD& e) {
     // database: told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
-    MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
-           danada                                  ? kTituloBaseDanada
-           : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
-           : e.codigo() == kCodigoEscrituraAMedias ? QString("Escritura a medias en la base de datos")
-           : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")
-                                                   : "Error Nº " + codigo);
+    const QString texto = explicarErrorBD(e);
+    const QString titulo = danada                                  ? kTituloBaseDanada
+                           : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
+                           : e.codigo() == kCodigoEscrituraAMedias ? QString("Escritura a medias en la base de datos")
+                           : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")
+                                                                   : "Error Nº " + codigo;
+    if (primeraVezEnLaOrden(texto, danada ? titulo : QString()))
+        MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
 }
 
 void avisarError(const std::exception& e) {
@@ -381,7 +408,7 @@ void avisarError(const std::exception& e) {
     else
         texto = conDetalle("Se ha producido un error inesperado y la orden no se ha completado.",
                            explicarError(QString::fromUtf8(e.what())));
-    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+    if (primeraVezEnLaOrden(texto, titulo)) MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
 }
 
 namespace {
@@ -389,11 +416,6 @@ QList<std::function<void()>>& accionesPendientes() {
     static QList<std::function<void()>> a;
     return a;
 }
-int& ordenesEnCurso() {
-    static int n = 0;
-    return n;
-}
-
 // Runs what waits for the end of a command, in the order it was asked.
 void hacerPendientes() {
     while (!accionesPendientes().isEmpty()) {
@@ -432,7 +454,7 @@ bool ejecutarAvisandoErrores(const std::function<void()>& paso) {
     } catch (const std::exception& e) {
         avisarError(e);
     }
-    --ordenesEnCurso();
+    if (--ordenesEnCurso() == 0) dichosEnLaOrden().clear();
     // What the command left for its end (the log-in after a refused write), once its own
     // messages have been told.
     hacerPendientes();

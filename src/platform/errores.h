@@ -90,7 +90,11 @@ inline const QString kCodigoErrorGuardado = "guardado";
 // The messages of a failed command: a database error titled "Error Nº " and the engine's code
 // (a refused session "Inicio de sesión", a stopped save "Guardar datos"), a report's error
 // "Imprimir informes", any other error titled with the program's title, all with the
-// exclamation icon. The hourglass pointer is put away first.
+// exclamation icon. The hourglass pointer is put away first. Inside a command (the outermost
+// ejecutarAvisandoErrores, with all it runs) a message is shown once: one already told during it
+// (the same title and main text, whatever the library's detail) counts as told but is not shown
+// again, so that one damaged page or one file gone that several reads of a command meet is told
+// once.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);
 // How many errors have been told so far. A handler that runs a step of another window which

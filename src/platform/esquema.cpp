@@ -570,7 +570,7 @@ QStringList faltasEsquema(ConexionBD& bd) {
         // reads counts.
         presentes.clear();
         QSqlQuery q = bd.consulta("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view')");
-        while (q.next())
+        while (plataforma::siguienteFila(q))
             presentes.insert(q.value(0).toString().toUpper(),
                              {q.value(0).toString(), q.value(1).toString() == QLatin1String("view"), {}});
         for (Presente& p : presentes) {

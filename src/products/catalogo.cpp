@@ -149,7 +149,7 @@ QString Id_Familia(plataforma::ConexionBD& bd, const QString& nombre) {
 QString Nombre_Familia(plataforma::ConexionBD& bd, qint64 numero) {
     QSqlQuery q = bd.consulta("SELECT FAMILIA FROM FAMILIA WHERE NUMFAMILIA = ? ORDER BY rowid LIMIT 1",
                               {inicioBloque(numero)});
-    if (q.next()) return q.value(0).toString();
+    if (plataforma::siguienteFila(q)) return q.value(0).toString();
     return bd.hayFilas("SELECT 1 FROM FAMILIA LIMIT 1") ? QString(" ") : QString();
 }
 
@@ -209,7 +209,7 @@ QList<qint64> leerClaves(plataforma::ConexionBD& bd, const QString& sql) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta(sql);
     q.setForwardOnly(true);
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 }  // namespace

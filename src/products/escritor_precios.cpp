@@ -55,7 +55,7 @@ QVariant EscritorPrecios::precioMedio(plataforma::ConexionBD& bd, qint64 idProdu
     // Each row counts once; a row without price counts as 0, as the grids show it.
     QSqlQuery q = bd.consulta("SELECT costo FROM PRODPRO WHERE IDPRODUCTO = ?", {idProducto});
     QList<double> precios;
-    while (q.next()) precios << q.value(0).toDouble();
+    while (plataforma::siguienteFila(q)) precios << q.value(0).toDouble();
     if (precios.isEmpty()) return QVariant();
     return plataforma::precioCompra(Calcular_precio(precios, CriterioPrecio::Medio));
 }

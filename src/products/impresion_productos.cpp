@@ -93,14 +93,11 @@ std::optional<QString> preguntarFamilia(const QString& titulo, const QString& pr
 }
 
 qint64 numeroFamilia(const QString& familia) {
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        const QVariant v =
-            bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? COLLATE NOCASE ORDER BY rowid LIMIT 1", {familia});
-        return v.isValid() && !v.isNull() ? plataforma::CLng(v.toDouble()) : 0;
-    } catch (const plataforma::ErrorBD&) {
-        return 0;
-    }
+    // A file that cannot be read goes to the command, which tells it (never a print of family 0).
+    plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+    const QVariant v =
+        bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? COLLATE NOCASE ORDER BY rowid LIMIT 1", {familia});
+    return v.isValid() && !v.isNull() ? plataforma::CLng(v.toDouble()) : 0;
 }
 
 QWidget* Imprimir_producto_Click(const QVariant& id, const QString& nombre, const QString& familia) {

@@ -16,7 +16,7 @@ ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nomb
         "SELECT IDPROVEEDOR, Personadecontacto, Telefono FROM PROVEEDORES "
         "WHERE upper(trim(PROVEEDOR)) = ? ORDER BY IDPROVEEDOR LIMIT 1",
         {nombre});
-    if (!q.next()) return r;
+    if (!plataforma::siguienteFila(q)) return r;
     r.id = q.value(0).toLongLong();
     r.contacto = q.value(1).toString();
     r.telefono = q.value(2).toString();

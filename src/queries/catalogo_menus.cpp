@@ -51,7 +51,7 @@ void rellenarCabeceras(plataforma::ConexionBD& bd, Ejecucion& e, const QString& 
                        const QString& cabeceraConFilas = QString()) {
     e.resultado.disponer(listaCabeceras(cabecera));
     QSqlQuery q = bd.consulta(e.sql, e.valores);
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         if (!cabeceraConFilas.isEmpty()) e.resultado.columnas[1].cabecera = cabeceraConFilas;
         const QDate d = plataforma::FechaDesdeBD(q.value(2));
         e.resultado.anadirFila(
@@ -65,7 +65,7 @@ void rellenarPlatos(plataforma::ConexionBD& bd, Ejecucion& e) {
     // A few classifications among thousands of dishes: each name read once.
     QHash<qint64, QString> clasificaciones;
     QSqlQuery q = bd.consulta(e.sql, e.valores);
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         QString clasificacion;
         const QVariant c = q.value(2);
         if (!c.isNull()) {
@@ -86,7 +86,7 @@ QString idsCabecera(const QString& tabla, const QString& nombre) {
     QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE nombre = ? ORDER BY IdMenu").arg(plataforma::nombreSql(tabla)),
                               {nombre});
     QStringList ids;
-    while (q.next()) ids << QString::number(q.value(0).toLongLong());
+    while (plataforma::siguienteFila(q)) ids << QString::number(q.value(0).toLongLong());
     return ids.isEmpty() ? QString("0") : ids.join(", ");
 }
 

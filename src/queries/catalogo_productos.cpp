@@ -32,7 +32,7 @@ void rellenarProductos(plataforma::ConexionBD& bd, Ejecucion& e) {
     e.resultado.disponer(listaProductos());
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     const QString sinUnidad = QStringLiteral("-");
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         // The purchase price with its sub-cent digits; an empty or missing price shows 0,00.
         const QString unidad = texto(q.value(3));
         e.resultado.anadirFila({texto(q.value(0)), texto(q.value(1)), plataforma::TextoPrecioCompra(q.value(2).toDouble()),
@@ -91,7 +91,7 @@ Catalogo construir() {
     c5.rellenar = [](plataforma::ConexionBD& bd, Ejecucion& e) {
         e.resultado.disponer({columna("IDFAMILIA", kBase, 0), columna("FAMILIA", kBase, 100)});
         QSqlQuery q = bd.consulta(e.sql);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const int f = e.resultado.anadirFila();
             e.resultado.escribir(f, 0, QString::number(qint64(q.value(0).toDouble())));
             const QString fam = texto(q.value(1));
@@ -136,7 +136,7 @@ Catalogo construir() {
         if (!e.valores.isEmpty() && e.valores[0].typeId() == QMetaType::QString)
             e.valores = {fichas::Id_producto(bd, e.valores[0].toString()).id};
         QSqlQuery q = bd.consulta(e.sql, e.valores);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const int f = e.resultado.anadirFila();
             const qint64 id = q.value(0).toLongLong();
             e.resultado.escribir(f, 0, QString::number(id));

@@ -39,7 +39,7 @@ void rellenarProveedores(plataforma::ConexionBD& bd, Ejecucion& e, bool conPreci
     e.nota.clear();
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     bool primera = true;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const int f = e.resultado.anadirFila();
         for (int c = 0; c < 5; ++c) e.resultado.escribir(f, c, texto(q.value(c)));
         if (conPrecio)
@@ -138,7 +138,7 @@ Catalogo construirClientes() {
                               columna("CIUDAD", b, 23, kAlinDefecto, kAlinIzquierda),
                               columna("TELÉFONO", b, 22, kAlinDefecto, kAlinIzquierda)});
         QSqlQuery q = bd.consulta(e.sql);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             // Each value read once: 20 000 clients.
             QString n = texto(q.value(1));
             for (int c : {2, 3}) {
@@ -168,7 +168,7 @@ Catalogo construirClientes() {
         e.resultado.disponer({columna("ID", b, 0), columna("NOMBRE DEL MENÚ", b, 85, kAlinDefecto, kAlinIzquierda),
                               columna("FECHA", b, 15, kAlinCentroArriba, kAlinCentroArriba)});
         QSqlQuery q = bd.consulta(e.sql, e.valores);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const int f = e.resultado.anadirFila();
             e.resultado.escribir(f, 0, texto(q.value(0)));
             e.resultado.escribir(f, 1, texto(q.value(1)));

@@ -30,7 +30,7 @@ void rellenarVinos(plataforma::ConexionBD& bd, Ejecucion& e, bool unaVez) {
     QSqlQuery q = bd.consulta(e.sql, e.valores);
     qint64 ultimo = 0;
     bool hay = false;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const qint64 id = q.value(0).toLongLong();
         if (unaVez && hay && id == ultimo) continue;
         ultimo = id;

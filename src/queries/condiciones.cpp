@@ -404,7 +404,7 @@ ResultadoConsulta rellenarFichas(plataforma::ConexionBD& bd, const VarianteCondi
     const QHash<qint64, double> costes = v.conCoste ? costesMateriaPrima(bd, *v.juego, q) : QHash<qint64, double>();
     const QString patronCoste = QStringLiteral("#,##0.000");
     QSqlQuery s = bd.consulta(q.sql, q.valores);
-    while (s.next()) {
+    while (plataforma::siguienteFila(s)) {
         const qint64 id = s.value(0).toLongLong();
         QStringList fila;
         fila.reserve(v.origen.size());

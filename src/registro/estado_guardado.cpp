@@ -50,7 +50,7 @@ QByteArray huellaRegistro(plataforma::ConexionBD& bd, const QList<FilasRegistro>
         if (!f.condicion.isEmpty()) sql += " AND (" + f.condicion + ")";
         QSqlQuery q = bd.consulta(sql + " ORDER BY rowid", {clave});
         int n = 0;
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             ++n;
             const QSqlRecord r = q.record();
             for (int c = 0; c < r.count(); ++c)

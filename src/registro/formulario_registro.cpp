@@ -57,7 +57,10 @@ public:
         if (!q_.prepare(sql)) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
         for (int i = 0; i < valores.size(); ++i) q_.bindValue(i, valores[i]);
         if (!q_.exec()) throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
+        // A step that fails on the way (a damaged page) is no end of the rows: never a shorter walk.
         if (q_.last()) total_ = q_.at() + 1;
+        if (q_.lastError().isValid())
+            throw plataforma::ErrorBD(q_.lastError().text(), q_.lastError().nativeErrorCode());
     }
     ~Recorrido() { q_.finish(); }
 
@@ -72,7 +75,7 @@ public:
         if (!q_.first()) return -1;
         do {
             if (es(q_.value(columna))) return q_.at();
-        } while (q_.next());
+        } while (plataforma::siguienteFila(q_));
         return -1;
     }
 
@@ -1026,7 +1029,7 @@ bool Formulario_registro::buscarRegistro(const QString& sql, const QString& cond
                                               .arg(plataforma::nombreSql(d_.columnaClave),
                                                    plataforma::nombreSql(d_.tabla), condicion),
                                           valores);
-            while (q.next()) claves << q.value(0);
+            while (plataforma::siguienteFila(q)) claves << q.value(0);
         }
         const int i = r.vacio() ? -1 : r.buscar(d_.columnaClave, [this, &claves](const QVariant& v) {
             for (const QVariant& c : claves)

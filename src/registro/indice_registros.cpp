@@ -81,7 +81,7 @@ IndiceRegistros::Lector IndiceRegistros::deConsulta(const QString& sql) {
     return [sql](plataforma::ConexionBD& bd) {
         QList<qint64> r;
         QSqlQuery q = bd.consulta(sql);
-        while (q.next()) r << q.value(0).toLongLong();
+        while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
         return r;
     };
 }

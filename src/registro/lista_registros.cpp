@@ -208,7 +208,7 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p) {
                                        plataforma::nombreSql(p.tablaRegistro)));
     QList<EntradaLista> leidas;
     QStringList nombres;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         leidas << EntradaLista{q.value(0), q.value(1).toString()};
         nombres << leidas.last().nombre;
     }

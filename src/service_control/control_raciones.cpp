@@ -624,7 +624,8 @@ void Control_raciones::Cargar_Cartas() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         registro::cargarLista(carta_, bd);
-    } catch (const plataforma::ErrorBD&) {
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
         return;
     }
     establecerModificado(antes);

@@ -45,7 +45,7 @@ std::array<QString, 6> nombresTipologias(plataforma::ConexionBD& bd) {
     std::array<QString, 6> r;
     QSqlQuery q = bd.consulta("SELECT Tipo_1_nombre, Tipo_2_nombre, Tipo_3_nombre, Tipo_4_nombre, Tipo_5_nombre, "
                               "Tipo_6_nombre FROM Control_cubiertos_nombres ORDER BY rowid LIMIT 1");
-    if (q.next())
+    if (plataforma::siguienteFila(q))
         for (int n = 0; n < 6; ++n) r[size_t(n)] = q.value(n).isNull() ? QString() : q.value(n).toString();
     return r;
 }

@@ -16,7 +16,7 @@ QList<CartaDeLista> cartasDeLista(ConexionBD& bd) {
     QList<CartaDeLista> r;
     QSqlQuery q = bd.consulta("SELECT IdMenu, " + plataforma::sqlNombreConNumero("nombre", "IdMenu") +
                               " FROM Carta WHERE COALESCE(nombre, '') <> '' ORDER BY Fecha DESC, rowid");
-    while (q.next()) r.append({q.value(0).toLongLong(), q.value(1).toString()});
+    while (plataforma::siguienteFila(q)) r.append({q.value(0).toLongLong(), q.value(1).toString()});
     return r;
 }
 
@@ -25,7 +25,8 @@ QList<LineaCarta> composicionCarta(ConexionBD& bd, qint64 idCarta) {
     QSqlQuery q = bd.consulta("SELECT IdMenuficha, idficha, clasif FROM Carta_fichas WHERE IdMenu = ? "
                               "ORDER BY orden, IdMenuficha",
                               {idCarta});
-    while (q.next()) r << LineaCarta{q.value(0).toLongLong(), q.value(1).toLongLong(), QString(), q.value(2).toString()};
+    while (plataforma::siguienteFila(q))
+        r << LineaCarta{q.value(0).toLongLong(), q.value(1).toLongLong(), QString(), q.value(2).toString()};
     for (LineaCarta& l : r) l.nombre = menus::Nombre_Ficha(bd, l.idFicha);
     return r;
 }
@@ -35,7 +36,7 @@ RacionesPorFicha racionesGuardadas(ConexionBD& bd, qint64 idControl) {
     QSqlQuery q = bd.consulta("SELECT Id_ficha, upper(COALESCE(Para, '')), Raciones_S1, Raciones_S2 "
                               "FROM Control_raciones_fichas WHERE Id_control_raciones = ? ORDER BY rowid",
                               {idControl});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const ClaveFicha k{q.value(0).toLongLong(), q.value(1).toString()};
         if (!r.contains(k)) r.insert(k, {q.value(2).toDouble(), q.value(3).toDouble()});
     }
@@ -47,7 +48,7 @@ QList<RejillaRaciones::Especial> especialesGuardados(ConexionBD& bd, qint64 idCo
     QSqlQuery q = bd.consulta("SELECT Id_ficha, Raciones_S1, Raciones_S2 FROM Control_raciones_fichas "
                               "WHERE Id_control_raciones = ? AND upper(Para) = ? ORDER BY rowid",
                               {idControl, kPlatosDelDia});
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r << RejillaRaciones::Especial{q.value(0).toLongLong(), QString(), q.value(1).toDouble(), q.value(2).toDouble()};
     // The portions shown are those of the first stored line of each sheet.
     const RacionesPorFicha guardadas = racionesGuardadas(bd, idControl);
@@ -68,7 +69,7 @@ RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idCont
                               "WHERE c.Id <> ? AND c.Id_Carta = ? AND substr(c.Fecha, 1, 10) <= ? "
                               "GROUP BY f.Id_ficha, upper(COALESCE(f.Para, ''))",
                               {idControl, idCarta, FechaBD(fecha)});
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         r.insert({q.value(0).toLongLong(), q.value(1).toString()},
                  {plataforma::redondear(q.value(2).toDouble(), 1), plataforma::redondear(q.value(3).toDouble(), 1)});
     return r;
@@ -162,7 +163,7 @@ std::optional<QPair<double, double>> racionesDeFecha(ConexionBD& bd, const QDate
     QSqlQuery q = bd.consulta("SELECT count(*), SUM(Num_raciones_S1), SUM(Num_raciones_S2) FROM Control_raciones "
                               "WHERE substr(Fecha, 1, 10) = ?",
                               {FechaBD(fecha)});
-    if (!q.next() || q.value(0).toLongLong() == 0) return std::nullopt;
+    if (!plataforma::siguienteFila(q) || q.value(0).toLongLong() == 0) return std::nullopt;
     return QPair<double, double>{q.value(1).toDouble(), q.value(2).toDouble()};
 }
 

@@ -410,7 +410,7 @@ void EditorFicha::Anadir_receta_base_Click() {
             return;
         }
         QSqlQuery q = bd.consulta("SELECT CLASIFICACION, NUMCLASI FROM CLASIFICACION_RB");
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             filas << qMakePair(q.value(0).toString(), q.value(1).toLongLong());
             if (!q.value(0).toString().isEmpty()) clasificaciones << shell::ElementoLista(q.value(0).toString());
         }

@@ -22,7 +22,7 @@ const char* const kColumnasProducto = "SELECT IDPRODUCTO, PRODUCTO, UNIDADES, pr
 
 DatosProducto producto(QSqlQuery& q) {
     DatosProducto p;
-    if (!q.next()) return p;
+    if (!plataforma::siguienteFila(q)) return p;
     p.hallado = true;
     p.id = q.value(0).toLongLong();
     p.nombre = q.value(1).toString();
@@ -49,7 +49,7 @@ QString Unidad_Producto(plataforma::ConexionBD& bd, const QString& nombre) {
     QSqlQuery q = bd.consulta("SELECT UNIDADES FROM PRODUCTOS WHERE upper(trim(PRODUCTO)) = ? AND NUMPRODUCTO <> 0 "
                               "ORDER BY IDPRODUCTO LIMIT 1",
                               {sinBlancos(nombre).toUpper()});
-    return q.next() ? q.value(0).toString() : QString();
+    return plataforma::siguienteFila(q) ? q.value(0).toString() : QString();
 }
 
 bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre) {
@@ -61,7 +61,7 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
     const QString tabla = nombreSql(j.clasificaciones);
     QSqlQuery q = bd.consulta(
         QString("SELECT CLASIFICACION FROM %1 WHERE NUMCLASI = ? ORDER BY rowid LIMIT 1").arg(tabla), {id});
-    if (q.next()) return q.value(0).toString();
+    if (plataforma::siguienteFila(q)) return q.value(0).toString();
     return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
 }
 
@@ -78,7 +78,7 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
                                       "ORDER BY coalesce(RB, 0) DESC, IDFICHA LIMIT 1")
                                   .arg(nombreSql(j.cabecera)),
                               {nombre});
-    if (!q.next()) return r;
+    if (!plataforma::siguienteFila(q)) return r;
     r.id = QString::number(q.value(0).toLongLong());
     r.raciones = q.value(1).toLongLong();
     return r;

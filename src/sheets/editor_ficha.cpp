@@ -664,7 +664,7 @@ void EditorFicha::cargar_listas(plataforma::ConexionBD& bd, bool escandallo) {
                                   .arg(columnas.join(", "), plataforma::nombreSql(juego_.cabecera),
                                        partes.join(" UNION ALL ")),
                               {juego_.rb});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const int i = q.value(0).toInt();
         if (i >= 0 && i < 4) valores[i] << q.value(1).toString();
     }

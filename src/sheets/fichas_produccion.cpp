@@ -100,7 +100,7 @@ using plataforma::MsgBox;
 QList<qint64> leerClaves(plataforma::ConexionBD& bd, const QString& sql) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta(sql);
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 

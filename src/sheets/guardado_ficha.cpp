@@ -118,7 +118,8 @@ QList<MaterialElegido> leerMateriales(plataforma::ConexionBD& bd, const JuegoTab
                                   "WHERE r.Idficha = ? AND r.Banquete = ? "
                                   "ORDER BY CASE upper(r.Para) WHEN 'PA' THEN 0 ELSE 1 END, r.Id",
                               {id, j.banquete});
-    while (q.next()) r << MaterialElegido{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
+    while (plataforma::siguienteFila(q))
+        r << MaterialElegido{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()};
     return r;
 }
 

@@ -37,7 +37,7 @@ void rellenarLista(const QString& titulo, const QString& pregunta, const QString
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         QSqlQuery q = bd.consulta(sql, valores);
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             const QString n = q.value(1).toString();
             if (n.isEmpty()) continue;
             ids << q.value(0).toLongLong();
@@ -100,7 +100,7 @@ QList<qint64> fichasDeLineas(plataforma::ConexionBD& bd, const JuegoTablasFicha&
                                            plataforma::nombreSql(j.colLineaId),
                                            QString("?,").repeated(int(grupo.size())).chopped(1)),
                                   valores);
-        while (q.next()) r << q.value(0).toLongLong();
+        while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     }
     return r;
 }
@@ -257,7 +257,8 @@ std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion(const Juego
         QSqlQuery q = bd.consulta(QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY CLASIFICACION")
                                       .arg(plataforma::nombreSql(j.clasificaciones)),
                                   {r.texto});
-        while (q.next()) terminos << campo(j, "IDCLASI_FICHA") + " = " + QString::number(q.value(0).toLongLong());
+        while (plataforma::siguienteFila(q))
+            terminos << campo(j, "IDCLASI_FICHA") + " = " + QString::number(q.value(0).toLongLong());
     }
     // A classification without sheets gives an empty report.
     const QString seleccion =
@@ -334,7 +335,7 @@ informes::TrabajoImpresion trabajoEscandalloGuardado(plataforma::ConexionBD& bd,
                               {idFicha});
     qint64 numFicha = 0;
     QString raciones, clasificacion = " ";
-    if (q.next()) {
+    if (plataforma::siguienteFila(q)) {
         numFicha = q.value(0).toLongLong();
         raciones = q.value(1).toString();
         if (!q.value(2).isNull()) clasificacion = Nombre_Clasificacion(bd, j, q.value(2).toLongLong());

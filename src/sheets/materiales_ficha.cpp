@@ -66,7 +66,7 @@ QListWidgetItem* nuevoItem(const QString& nombre, qint64 id, const QString& cod)
 QList<MaterialCatalogo> leerCatalogoMateriales(plataforma::ConexionBD& bd) {
     QList<MaterialCatalogo> r;
     QSqlQuery q = bd.consulta("SELECT Id, Material, upper(trim(Categoria)) FROM Material");
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString cod = q.value(2).toString();
         if (cod.size() != 2 || !QString("PR").contains(cod[0]) || !QString("LCV").contains(cod[1])) continue;
         r << MaterialCatalogo{q.value(0).toLongLong(), q.value(1).toString(), cod};

@@ -131,7 +131,7 @@ void Romper_orden(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 
     QString visto;
     bool primero = true;
     qint64 n = 0;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString para = clave(q.value(1).toString());
         if (primero || para != visto) {
             visto = para;

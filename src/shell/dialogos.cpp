@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -248,15 +250,45 @@ Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, cons
 }
 
 namespace {
+// Every row of the list's table (a table's name, or the program's SQL text), read to the end: a
+// file that cannot be read there throws ErrorBD. A text that is no table or query is the dialog
+// library's to tell, as before.
+void leerFilasDeLaLista(plataforma::ConexionBD& bd, const QString& tablaRS) {
+    const QString t = tablaRS.trimmed();
+    const QString inicio = t.section(QRegularExpression("[\\s(]"), 0, 0).toUpper();
+    QString sql = t;
+    if (inicio != "SELECT" && inicio != "WITH" && !t.startsWith('(')) {
+        QString nombre = t;
+        if (nombre.startsWith('[') && nombre.endsWith(']')) nombre = nombre.mid(1, nombre.size() - 2);
+        sql = "SELECT * FROM " + plataforma::nombreSql(nombre);
+    }
+    try {
+        QSqlQuery q = bd.consulta(sql);
+        while (plataforma::siguienteFila(q)) {
+        }
+    } catch (const plataforma::ErrorBD& e) {
+        switch (plataforma::motivoErrorBD(e)) {
+        case plataforma::MotivoErrorBD::Danada:
+        case plataforma::MotivoErrorBD::NoEsBD:
+        case plataforma::MotivoErrorBD::ErrorDisco:
+        case plataforma::MotivoErrorBD::EnUso: throw;
+        default: break;
+        }
+    }
+}
+
 Respuesta pedirColumna(const QString& tipo, const QString& titulo, const QString& pregunta, const QString& defecto,
                        const QString& tablaRS, const QString& campo, int posX, int posY, int alto, int ancho,
                        int desplegado) {
     // The list is read from the database: a database that cannot be read (another program holds
     // it, say) is told here, as every command tells it, and nothing is asked, rather than a list
     // that shows nothing and says nothing.
+    // The column is read whole here as well: a damaged page among its rows is told, never a
+    // shorter list (the dialog library ends its list at a failed step without a word).
     try {
         plataforma::ConexionBD bd(Ruta_base_datos, true);
         bd.valor("SELECT count(*) FROM sqlite_master");
+        leerFilasDeLaLista(bd, tablaRS);
     } catch (const plataforma::ErrorBD& e) {
         plataforma::avisarErrorBD(e);
         return Respuesta::cancelar();

@@ -26,7 +26,7 @@ const char* const kSqlUsuarios = "SELECT rowid AS fila_usuario, * FROM USUARIOS 
 // Returns false when there is none.
 bool buscarUsuario(QSqlQuery& q, const QString& usuario) {
     const QString buscado = usuario.toUpper();
-    while (q.next())
+    while (plataforma::siguienteFila(q))
         if (q.value("NOMBRE").toString().toUpper() == buscado) return true;
     return false;
 }

@@ -124,7 +124,7 @@ void AlmacenVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
         "SELECT Fecha, Cantidad, Motivo, Precio_costo, Precio_venta FROM Almacen_vinos WHERE ID_VINO = ? "
         "ORDER BY Fecha DESC, rowid",
         {idVino});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         Movimiento m;
         m.fecha = plataforma::FormatoFecha(plataforma::FechaDesdeBD(q.value(0)));
         m.cantidad = QString::number(q.value(1).toLongLong());
@@ -178,7 +178,7 @@ QList<VentasVino> ventasVinos(plataforma::ConexionBD& bd, const QDate& inicio, c
     // wine window shows it. A wine's row adds its exits' bottles × price exactly and is rounded
     // to cents once.
     double facturado = 0, coste = 0;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const qint64 id = q.value(0).toLongLong();
         if (r.isEmpty() || r.last().idVino != id) {
             r.append(VentasVino{id});
@@ -223,7 +223,7 @@ int VariedadesVino::marcadas() const { return contarMarcadas(filas_); }
 void VariedadesVino::leer(plataforma::ConexionBD& bd, qint64 idVino) {
     filas_.clear();
     QSqlQuery q = bd.consulta("SELECT iduva, tantoporciento FROM Vinovariedad WHERE idvino = ? ORDER BY rowid", {idVino});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         Variedad v;
         v.iduva = q.value(0).toLongLong();
         v.nombre = Nombre_Uva(bd, v.iduva);
@@ -248,7 +248,7 @@ QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva) {
     QSqlQuery q = bd.consulta("SELECT (SELECT variedad FROM variedaduva WHERE iduva = ?), "
                               "EXISTS (SELECT 1 FROM variedaduva)",
                               {iduva});
-    if (!q.next() || !q.value(1).toBool()) return QString();
+    if (!plataforma::siguienteFila(q) || !q.value(1).toBool()) return QString();
     const QString n = q.value(0).toString();
     return n.isEmpty() ? QString(" ") : n;
 }
@@ -278,7 +278,7 @@ void DistribuidoresVino::leer(plataforma::ConexionBD& bd, qint64 idVino, const Q
         "SELECT \"provvino.IDPROVEEDOR\", PROVEEDOR, Personadecontacto, TELEFONO, costo FROM informe_provvino "
         "WHERE \"Vinos.IDVINO\" = ? ORDER BY PROVEEDOR",
         {idVino});
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         Distribuidor d;
         d.idProveedor = q.value(0).toLongLong();
         d.nombre = q.value(1).toString();

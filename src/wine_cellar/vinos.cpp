@@ -196,7 +196,7 @@ QTableWidgetItem* centrada(const QString& texto, Qt::Alignment a = Qt::AlignCent
 QList<qint64> clavesEnOrden(plataforma::ConexionBD& bd, const QString& orden) {
     QList<qint64> r;
     QSqlQuery q = bd.consulta("SELECT Idvino FROM Vinos ORDER BY " + orden);
-    while (q.next()) r << q.value(0).toLongLong();
+    while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
 
@@ -577,7 +577,7 @@ void vinos::cargarListas(plataforma::ConexionBD& bd) {
         auto* c = qobject_cast<QComboBox*>(campo(QString::fromUtf8(l.control)));
         QStringList valores;
         QSqlQuery q = bd.consulta(QString::fromUtf8(l.sql));
-        while (q.next()) valores << q.value(0).toString();
+        while (plataforma::siguienteFila(q)) valores << q.value(0).toString();
         plataforma::ordenarTextos(valores);
         const QString actual = c->currentText();
         const QSignalBlocker bloqueo(c);
@@ -603,14 +603,12 @@ void vinos::cargar_listas() {
 void vinos::Cargar_bodegas() {
     // The winery shown stays, by its key: under its new name when it was renamed, and as it was
     // when it was deleted meanwhile, so that the save names it. Bringing the window back to the
-    // front does the same when the file changed (ponerListasAlDia).
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        const bool modificado = Registro_modificado();
-        registro::cargarLista(bodega_, bd);
-        establecerModificado(modificado);
-    } catch (const plataforma::ErrorBD&) {
-    }
+    // front does the same when the file changed (ponerListasAlDia). A file that cannot be read
+    // is told by the caller (the window's lists).
+    plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+    const bool modificado = Registro_modificado();
+    registro::cargarLista(bodega_, bd);
+    establecerModificado(modificado);
 }
 
 void vinos::limpiar_pantalla() {
@@ -736,7 +734,7 @@ void vinos::Buscar_registro() {
         QSqlQuery q = bd.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND upper(trim(nombre)) = ? "
                                   "AND corcho = 0 ORDER BY \"añada\" DESC",
                                   {nombre.texto.trimmed().toUpper()});
-        while (q.next()) anadas << q.value(0).toString();
+        while (plataforma::siguienteFila(q)) anadas << q.value(0).toString();
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -15,7 +15,7 @@ ProductoTest producto(plataforma::ConexionBD& bd, const QString& condicion, cons
                               "WHERE NUMPRODUCTO <> 0 AND " + condicion + " ORDER BY IDPRODUCTO LIMIT 1",
                               {valor});
     ProductoTest p;
-    if (!q.next()) return p;
+    if (!plataforma::siguienteFila(q)) return p;
     p.id = q.value(0).toLongLong();
     p.nombre = q.value(1).toString();
     p.unidad = q.value(2).toString();
@@ -64,7 +64,7 @@ QList<qint64> mostrarAplicaciones(plataforma::ConexionBD& bd, qint64 id, CosteoT
         "ORDER BY Orden, Id",
         {id});
     QList<qint64> claves;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         claves << q.value(6).toLongLong();
         const int f = m.anadirAplicacion();
         const double peso = q.value(1).toDouble(), coste = q.value(3).toDouble();

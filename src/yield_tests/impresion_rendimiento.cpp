@@ -22,7 +22,7 @@ struct TestMostrado {
 TestMostrado mostrado(plataforma::ConexionBD& bd, qint64 id, const QString& simbolo) {
     TestMostrado t{false, CosteoTest(simbolo), {}};
     QSqlQuery q = bd.consulta("SELECT * FROM Test_rendimiento WHERE Id = ?", {id});
-    if (!q.next()) return t;
+    if (!plataforma::siguienteFila(q)) return t;
     t.hallado = true;
     mostrarTestGuardado(bd, q.record(), t.m, &t.aplicaciones);
     return t;

@@ -828,7 +828,7 @@ QString Test_rendimiento::mensajeGuardadoDeNuevo(plataforma::ConexionBD& bd, con
     QSqlQuery q = bd.consulta("SELECT PRODUCTO, Peso_bruto_cant, UNIDADES, Fecha FROM Test_rendimiento_productos "
                               "WHERE Id = ?",
                               {id});
-    if (!q.next()) return QString();
+    if (!plataforma::siguienteFila(q)) return QString();
     QStringList datos{q.value(0).toString().trimmed()};
     if (!q.value(1).isNull()) datos << (textoCantidad(q.value(1).toDouble()) + " " + q.value(2).toString()).trimmed();
     const QDate fecha = plataforma::FechaDesdeBD(q.value(3));

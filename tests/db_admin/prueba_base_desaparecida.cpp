@@ -157,6 +157,45 @@ private slots:
         QCOMPARE(ventanas, kVentanas);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join("\n")));
     }
+
+    // The database deleted while the program runs, and then every window the main window registers
+    // opened, one after another: the first load of each record window says that the database is not
+    // found, once, naming where it was looked for; none shows empty lists without a word, the
+    // first as much as the last. A window that is no record window reads nothing as it opens:
+    // counted and passed over when it says nothing.
+    void ventanas_abiertas_despues_lo_dicen() {
+        e_ = std::make_unique<EntornoPrueba>();
+        const QString fichero = e_->crearBaseDatosConDatos("Restaurante.mdb");
+        EntornoPrueba::ejecutarSql(fichero, "DELETE FROM USUARIOS");  // the administrator, no log-in
+        abrirProgramaConHerramientas(*e_, fichero);
+        programa::registrarComandos(MDI::existente());
+        programa::registrarVentanas();
+        cerrarConexionesLibres();
+        QVERIFY(QFile::remove(fichero));
+        int registro = 0, otras = 0;
+        QStringList fallos;
+        for (const QString& v : MDI::ventanasRegistradas()) {
+            UsuarioQueSigue u;
+            QWidget* w = pruebas::abrirRegistrada(v);
+            const QStringList dicen = u.mensajes.filter(kNoEncontrada);
+            if (!qobject_cast<registro::Formulario_registro*>(w)) {
+                if (dicen.isEmpty()) ++otras;
+                cerrarVentanas();
+                continue;
+            }
+            ++registro;
+            if (dicen.size() != 1)
+                fallos << v + ": lo dice " + QString::number(dicen.size()) + " veces (" + u.mensajes.join(" | ") + ")";
+            else if (!dicen.first().contains("'" + fichero + "'"))
+                fallos << v + ": no nombra " + fichero + ": " + dicen.first();
+            cerrarVentanas();
+        }
+        qInfo("%d ventanas de registro abiertas tras borrar la base de datos; %d ventanas más que no la leen al abrirse, "
+              "pasadas por alto",
+              registro, otras);
+        QVERIFY(registro > 10);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join("\n")));
+    }
 };
 
 PRUEBA_MAIN(PruebaBaseDesaparecida)

@@ -126,7 +126,7 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
     try {
         QSqlQuery q = bd_.consulta(sql, valores);
         const int n = int(columnas.size());
-        while (q.next()) {
+        while (plataforma::siguienteFila(q)) {
             QVector<QVariant> fila(n);
             for (int i = 0; i < n; ++i) fila[i] = q.value(i);
             f.filas.append(std::move(fila));

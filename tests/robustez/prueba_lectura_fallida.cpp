@@ -1,0 +1,338 @@
+// A read that fails on the way is never taken for the end of the rows. Every keyed list with a
+// source (registro::listasConFuente) of every record window the program registers is found on the
+// window itself, and the tables its fill reads are found from the statements it runs; each such
+// table is made just big enough to have a middle page, and that page is overwritten. Refilling
+// the list then says once that the database is damaged and keeps the list as long as it was,
+// never a shorter list without a word; opening the window on the damaged file says it once too,
+// not once for each of the window's reads.
+#include "recorrido_registro.h"
+#include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/errores.h"
+#include "prueba_main.h"
+#include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
+#include "shell/mdi.h"
+#include "ventanas_registro.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <sqlite3.h>
+
+using namespace plataforma;
+using registro::Formulario_registro;
+
+namespace {
+
+shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
+
+// Answers every prompt as a user going ahead would and notes the message boxes.
+class Anotador : public Interlocutor {
+public:
+    Anotador() : anterior_(instalarInterlocutor(this)) {}
+    ~Anotador() override { instalarInterlocutor(anterior_); }
+    Respuesta atender(const Peticion& p) override {
+        if (p.tipo != "mensaje") return Respuesta::cancelar();
+        mensajes << p;
+        if (p.defecto != Boton::Ninguno) return Respuesta::boton_(p.defecto);
+        const bool pregunta = p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar;
+        return Respuesta::boton_(pregunta ? Boton::No : Boton::Aceptar);
+    }
+    int danadas() const {
+        int n = 0;
+        for (const Peticion& p : mensajes) n += p.titulo == kTituloBaseDanada && p.texto.startsWith(textoBaseDanada().left(40));
+        return n;
+    }
+    QString todos() const {
+        QStringList r;
+        for (const Peticion& p : mensajes) r << p.titulo + ": " + p.texto.left(80);
+        return r.join(" | ");
+    }
+    QList<Peticion> mensajes;
+
+private:
+    Interlocutor* anterior_;
+};
+
+// The statements run on a handle while `paso` runs.
+QStringList sentenciasDe(ConexionBD& bd, const std::function<void()>& paso) {
+    QStringList sql;
+    auto anotar = [](unsigned tipo, void* ctx, void*, void* x) -> int {
+        if (tipo == SQLITE_TRACE_STMT && x) static_cast<QStringList*>(ctx)->append(QString::fromUtf8(static_cast<const char*>(x)));
+        return 0;
+    };
+    sqlite3_trace_v2(bd.manejador(), SQLITE_TRACE_STMT, anotar, &sql);
+    paso();
+    sqlite3_trace_v2(bd.manejador(), 0, nullptr, nullptr);
+    return sql;
+}
+
+// The tables of `tablas` that the statements read (named after FROM or JOIN).
+QSet<QString> tablasLeidas(const QStringList& sentencias, const QStringList& tablas) {
+    QSet<QString> r;
+    for (const QString& t : tablas) {
+        const QRegularExpression leida("\\b(FROM|JOIN)\\s+[\\[\"`]?" + QRegularExpression::escape(t) + "[\\]\"`]?(\\s|$|\\))",
+                                       QRegularExpression::CaseInsensitiveOption);
+        for (const QString& s : sentencias)
+            if (leida.match(s).hasMatch()) r.insert(t);
+    }
+    return r;
+}
+
+// A raw handle on the file with the program's text functions (its NOCASE among them), as the
+// program orders the rows it writes.
+class Crudo {
+public:
+    explicit Crudo(const QString& ruta) {
+        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(h_);
+            h_ = nullptr;
+        }
+        registrarFuncionesTexto(h_);
+        sqlite3_busy_timeout(h_, 5000);
+    }
+    ~Crudo() { sqlite3_close(h_); }
+    bool ejecutar(const QString& sql, QString* error) {
+        char* e = nullptr;
+        const int r = sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, &e);
+        if (e) *error = QString::fromUtf8(e);
+        sqlite3_free(e);
+        return r == SQLITE_OK;
+    }
+    QVariantList columna(const QString& sql, const QString& valor = QString()) {
+        QVariantList r;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(h_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) return r;
+        if (!valor.isNull()) sqlite3_bind_text(s, 1, valor.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            r << (sqlite3_column_type(s, 0) == SQLITE_INTEGER
+                      ? QVariant(qint64(sqlite3_column_int64(s, 0)))
+                      : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))));
+        sqlite3_finalize(s);
+        return r;
+    }
+    // The leaf pages of the table's own b-tree, in the tree's order.
+    QList<qint64> hojas(const QString& tabla) {
+        QList<qint64> r;
+        for (const QVariant& v :
+             columna("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", tabla))
+            r << v.toLongLong();
+        return r;
+    }
+
+private:
+    sqlite3* h_ = nullptr;
+};
+
+// The table's rows copied again and again, each copy a new record (a new key; its unique texts
+// numbered), until the table's own b-tree has at least three leaf pages. False (with `error`)
+// when a copy fails or the table has no row to copy.
+bool agrandar(Crudo& c, const QString& tabla, QString* error) {
+    const QString t = nombreSql(tabla);
+    // The columns (cid, name, type, notnull, dflt, pk) and those of its unique indexes.
+    QStringList columnas, claves;
+    QString tipoClave;
+    for (const QVariant& v : c.columna("SELECT name FROM pragma_table_info(?1) ORDER BY cid", tabla)) columnas << v.toString();
+    for (const QVariant& v : c.columna("SELECT name FROM pragma_table_info(?1) WHERE pk > 0", tabla)) claves << v.toString();
+    if (claves.size() == 1)
+        tipoClave = c.columna("SELECT upper(type) FROM pragma_table_info(?1) WHERE pk > 0", tabla).value(0).toString();
+    QSet<QString> unicas;
+    for (const QVariant& i : c.columna("SELECT name FROM pragma_index_list(?1) WHERE \"unique\" AND origin <> 'pk'", tabla))
+        for (const QVariant& col : c.columna("SELECT name FROM pragma_index_info(?1)", i.toString())) unicas.insert(col.toString());
+    for (int ronda = 1; c.hojas(tabla).size() < 3; ++ronda) {
+        if (ronda > 14) {
+            *error = "no llega a tres páginas";
+            return false;
+        }
+        if (c.columna("SELECT count(*) FROM " + t).value(0).toLongLong() == 0) {
+            *error = "no tiene filas";
+            return false;
+        }
+        QStringList destino, origen;
+        for (const QString& col : columnas) {
+            const QString n = nombreSql(col);
+            if (claves == QStringList{col} && tipoClave == "INTEGER") continue;  // the row's id: a new one
+            destino << n;
+            if (claves.contains(col) || unicas.contains(col)) {
+                // Numbers moved past every value the column holds; texts numbered.
+                const qint64 salto =
+                    c.columna(QString("SELECT CAST(max(abs(%1)) AS INTEGER) * 2 + 1 FROM %2 WHERE typeof(%1) IN ('integer', 'real')")
+                                  .arg(n, t))
+                        .value(0)
+                        .toLongLong();
+                origen << QString("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 + %2 ELSE %1 || ' %3' END")
+                              .arg(n)
+                              .arg(salto)
+                              .arg(ronda);
+            } else
+                origen << n;
+        }
+        if (!c.ejecutar(QString("INSERT INTO %1 (%2) SELECT %3 FROM %1 ORDER BY rowid").arg(t, destino.join(", "), origen.join(", ")),
+                        error))
+            return false;
+    }
+    return true;
+}
+
+// The file's page `pagina` (from 1) overwritten in the middle, its header kept, as a disk that
+// lost it would leave it. Gives the bytes it held.
+QByteArray danarPagina(const QString& ruta, qint64 pagina) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadWrite)) return {};
+    const QByteArray cabecera = f.read(18);
+    const int tamano = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1 ? 65536
+                                                                             : (quint8(cabecera[16]) << 8 | quint8(cabecera[17]));
+    f.seek((pagina - 1) * tamano);
+    const QByteArray antes = f.read(tamano);
+    QByteArray basura = antes;
+    for (int i = 8; i < tamano - 8; ++i) basura[i] = char((i * 7 + int(pagina)) & 0xFF);
+    f.seek((pagina - 1) * tamano);
+    f.write(basura);
+    return antes;
+}
+
+void reponerPagina(const QString& ruta, qint64 pagina, const QByteArray& bytes) {
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek((pagina - 1) * bytes.size()));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// One keyed list of a window: its place among the window's keyed lists and what it reads.
+struct Lista {
+    QString ventana;
+    int indice = 0;
+    QString nombre;
+    QSet<QString> tablas;
+};
+
+}  // namespace
+
+class PruebaLecturaFallida : public QObject {
+    Q_OBJECT
+    robustez::RecorridoRegistro r_;
+
+private slots:
+    void initTestCase() { r_.iniciar(); }
+    void cleanupTestCase() { r_.terminar(); }
+
+    void lectura_fallida_no_acorta_la_lista() {
+        const QString ruta = r_.bd();
+        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
+        QVERIFY(ventanas.size() > 10);
+        QStringList tablas;
+        {
+            ConexionBD bd(ruta, true);
+            tablas = bd.tablas();
+        }
+
+        // The keyed lists of every record window, and the tables each fill reads.
+        QList<Lista> listas;
+        QSet<QString> leidas;
+        for (const QString& v : ventanas) {
+            {
+                Anotador a;
+                Formulario_registro* w = robustez::abrirRegistro(mdi(), v);
+                QVERIFY2(w, qPrintable(v));
+                const QList<QComboBox*> suyas = registro::listasConFuente(w);
+                for (int i = 0; i < suyas.size(); ++i) {
+                    ConexionBD bd(ruta, true);
+                    const QStringList sql = sentenciasDe(bd, [&] { registro::cargarLista(suyas[i], bd); });
+                    Lista l{v, i, suyas[i]->objectName(), tablasLeidas(sql, tablas)};
+                    QVERIFY2(!l.tablas.isEmpty(), qPrintable(v + " " + l.nombre + ": no lee ninguna tabla: " + sql.join(" ; ")));
+                    leidas += l.tablas;
+                    listas << l;
+                }
+                QVERIFY2(a.mensajes.isEmpty(), qPrintable(v + ": " + a.todos()));
+            }
+            r_.cerrarVentanas();
+        }
+        QVERIFY(!listas.isEmpty());
+
+        // Each table read made just big enough to have a middle page.
+        cerrarConexionesLibres();
+        QHash<QString, qint64> medias;
+        QStringList sinPagina;
+        {
+            Crudo c(ruta);
+            for (const QString& t : std::as_const(leidas)) {
+                QString error;
+                if (!agrandar(c, t, &error)) {
+                    sinPagina << t + " (" + error + ")";
+                    continue;
+                }
+                const QList<qint64> hojas = c.hojas(t);
+                medias.insert(t, hojas.at(hojas.size() / 2));
+            }
+        }
+        QVERIFY2(sinPagina.isEmpty(), qPrintable(sinPagina.join(", ")));
+
+        int comprobadas = 0, pasadas = 0, ventanasDichas = 0;
+        QStringList fallos;
+        QSet<QString> conListas;
+        for (const Lista& l : std::as_const(listas)) conListas.insert(l.ventana);
+        for (const QString& v : ventanas) {
+            if (!conListas.contains(v)) continue;
+            QPointer<Formulario_registro> w;
+            {
+                Anotador a;
+                w = robustez::abrirRegistro(mdi(), v);
+                QVERIFY2(w && a.mensajes.isEmpty(), qPrintable(v + ": " + a.todos()));
+            }
+            const QList<QComboBox*> suyas = registro::listasConFuente(w);
+            // The tables of this window's lists, each damaged in its middle page.
+            QHash<qint64, QByteArray> guardadas;
+            for (const Lista& l : std::as_const(listas))
+                if (l.ventana == v)
+                    for (const QString& t : l.tablas)
+                        if (!guardadas.contains(medias.value(t))) guardadas.insert(medias.value(t), danarPagina(ruta, medias.value(t)));
+            cerrarConexionesLibres();
+            for (const Lista& l : std::as_const(listas)) {
+                if (l.ventana != v) continue;
+                QComboBox* c = suyas.value(l.indice);
+                if (!c) {
+                    fallos << v + " " + l.nombre + ": la lista ya no está";
+                    continue;
+                }
+                const int antes = c->count();
+                Anotador a;
+                const bool hecha = ejecutarAvisandoErrores([&] {
+                    ConexionBD bd(ruta, true);
+                    registro::cargarLista(c, bd);
+                });
+                ++comprobadas;
+                const QString quien = v + " " + l.nombre + " (" + QStringList(l.tablas.values()).join(", ") + ")";
+                if (hecha) fallos << quien + QString(": se llena sin error con %1 entradas de %2").arg(c->count()).arg(antes);
+                if (c->count() < antes) fallos << quien + QString(": la lista se acorta de %1 a %2").arg(antes).arg(c->count());
+                if (a.danadas() != 1 || a.mensajes.size() != 1)
+                    fallos << quien + QString(": dice %1 veces que está dañada (%2)").arg(a.danadas()).arg(a.todos());
+            }
+            r_.cerrarVentanas();
+            // Opened on the damaged file: said once, however many of its reads meet the page.
+            {
+                Anotador a;
+                w = robustez::abrirRegistro(mdi(), v);
+                ++ventanasDichas;
+                if (a.danadas() != 1)
+                    fallos << v + QString(": al abrirla dice %1 veces que está dañada (%2)").arg(a.danadas()).arg(a.todos());
+            }
+            {
+                Anotador a;
+                r_.cerrarVentanas();
+            }
+            for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it) reponerPagina(ruta, it.key(), it.value());
+            cerrarConexionesLibres();
+        }
+        for (const QString& v : ventanas) pasadas += conListas.contains(v) ? 0 : 1;
+        for (const QString& f : std::as_const(fallos)) qInfo("%s", qPrintable(f));
+        qInfo("%d listas comprobadas en %d ventanas (%d tablas con su página del medio dañada), %d fallos; %d ventanas "
+              "sin lista con origen pasadas por alto",
+              comprobadas, ventanasDichas, int(medias.size()), int(fallos.size()), pasadas);
+        QVERIFY2(fallos.isEmpty(), qPrintable(QString("%1 fallos (arriba)").arg(fallos.size())));
+    }
+};
+
+PRUEBA_MAIN(PruebaLecturaFallida)
+#include "prueba_lectura_fallida.moc"
