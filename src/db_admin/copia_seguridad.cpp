@@ -159,7 +159,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
     // not exist or takes nothing more is told before the long copy.
-    QFileInfo destino(rutaZip);
+    const QFileInfo destino(rutaZip);
     plataforma::EscrituraConNombre escritura(rutaZip,
                                              {{rutaBD}, "la copia de seguridad", " Elija otro nombre para la copia."});
     if (!escritura.ok()) {
@@ -199,10 +199,8 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // once the archive is written.
     std::future<plataforma::PaginasBD> paginas = std::async(
         std::launch::async, [ruta = copia.ruta()] { return plataforma::leerPaginas(ruta); });
-    // A failure from here on: the copy's own, or, for a damaged database, why its archive was
-    // not kept.
     auto fallo = [&r](const QString& detalle) {
-        (r.estado == ResultadoCopia::Danada ? r.noApartada : r.detalle) = detalle;
+        r.detalle = detalle;
         return r;
     };
 
@@ -278,7 +276,8 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
     if (destino.exists()) permisos &= QFile::permissions(destino.absoluteFilePath());
     QFile::setPermissions(provisional.fileName(), permisos);
-    if (!escritura.nombrar(true, &error)) return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
+    if (!escritura.nombrar(true, &error))
+        return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
     r.estado = ResultadoCopia::Correcto;
     return r;
 }

@@ -882,10 +882,10 @@ PaginasBD leerPaginas(const QString& ruta, const std::function<void(double)>& av
     } cuenta{&avance, 1, 1};
     try {
         if (avance) {
+            avance(0.0);
             cuenta.total = std::max(1.0, instruccionesDeLaComprobacion(h));
             // Some thousand steps, whatever the file's size.
             cuenta.porAviso = int(std::clamp(cuenta.total / 1000, 1.0, 10000.0));
-            avance(0.0);
             sqlite3_progress_handler(
                 h, cuenta.porAviso,
                 [](void* p) {
