@@ -60,6 +60,24 @@ QString paginaDanada(ResultadoCompactacion& r) {
     return plataforma::enLinea(plataforma::textoBaseDanada());
 }
 
+// Why the file could not be held, read or put in the program's journal mode (the engine's error
+// `e`), named as the restore names it: "in use" only when another program holds it, a damaged
+// page as every step tells it, any other cause (a file or folder that cannot be written, a full
+// disk) by what the engine said.
+QString causaDe(const plataforma::ErrorBD& e, ResultadoCompactacion& r) {
+    const QString texto = e.texto();
+    switch (plataforma::motivoErrorBD(e)) {
+    case plataforma::MotivoErrorBD::EnUso: return plataforma::conDetalle(kEnUso, texto);
+    case plataforma::MotivoErrorBD::Danada:
+    case plataforma::MotivoErrorBD::NoEsBD: return plataforma::conDetalle(paginaDanada(r), texto);
+    default: break;
+    }
+    const QString explicado = plataforma::explicarErrorBD(e);
+    return plataforma::enLinea(explicado == texto
+                                   ? plataforma::conDetalle("no se ha podido abrir la base de datos para compactarla.", texto)
+                                   : explicado);
+}
+
 // The file as its check finds it (another program's half-done write undone first): one that
 // cannot be read as a database is named as the check names it; what it holds of its own is
 // named by the check of the copy. Then the file in the program's journal mode: one in WAL mode
@@ -88,7 +106,7 @@ bool comprobarAntes(const QFileInfo& fi, ResultadoCompactacion& r) {
     try {
         plataforma::ponerDiarioDelPrograma(fi.absoluteFilePath());
     } catch (const plataforma::ErrorBD& e) {
-        r.detalle = plataforma::conDetalle(kEnUso, e.texto());
+        r.detalle = causaDe(e, r);
         return false;
     }
     r.tamanoInicial = QFileInfo(fi.absoluteFilePath()).size();
@@ -100,8 +118,7 @@ bool comprobarAntes(const QFileInfo& fi, ResultadoCompactacion& r) {
 // session names it).
 bool tomarFichero(Manejador& bloqueo, const QString& ruta, ResultadoCompactacion& r) {
     if (!bloqueo.ok() || !bloqueo.ejecutar("BEGIN IMMEDIATE")) {
-        r.detalle = plataforma::conDetalle(bloqueo.ok() ? kEnUso : "no se ha podido abrir la base de datos.",
-                                           bloqueo.error());
+        r.detalle = causaDe(plataforma::ErrorBD(bloqueo.error()), r);
         return false;
     }
     try {
@@ -109,7 +126,7 @@ bool tomarFichero(Manejador& bloqueo, const QString& ruta, ResultadoCompactacion
     } catch (const plataforma::ErrorBD& e) {
         r.detalle = e.texto();
         r.rechazoSesion = e.codigo() == plataforma::kCodigoErrorSesion;
-        if (!r.rechazoSesion) r.detalle = plataforma::conDetalle(kEnUso, e.texto());
+        if (!r.rechazoSesion) r.detalle = causaDe(e, r);
         return false;
     }
     return true;

@@ -25,6 +25,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <future>
 #include <memory>
 #include <optional>
@@ -40,6 +41,9 @@ const QString kFiltro = "*.zip | *.zip";
 
 // The deflate level of the archive (that of a plain zip).
 constexpr zip_uint32_t kNivelCompresion = 6;
+
+// How many archives of damaged databases may be kept apart beside one chosen name.
+constexpr int kMaximoCopiasDanadas = 99;
 
 const QString kTextoProgresoCopia =
     "Se está copiando la base de datos en el archivo de la copia de seguridad.\nEspere unos instantes, por favor.";
@@ -95,12 +99,53 @@ QString nombreNoPermitido(const QString& nombre) {
 
 }  // namespace
 
-QString rutaCopiaDanada(const QString& rutaZip) {
+QString rutaCopiaDanada(const QString& rutaZip, int numero) {
     const QFileInfo fi(rutaZip);
     const QString sufijo = fi.suffix();
-    return fi.absolutePath() + "/" + fi.completeBaseName() + " (base de datos dañada)" +
-           (sufijo.isEmpty() ? QString() : "." + sufijo);
+    return fi.absolutePath() + "/" + fi.completeBaseName() + " (base de datos dañada" +
+           (numero > 1 ? QString(" %1").arg(numero) : QString()) + ")" + (sufijo.isEmpty() ? QString() : "." + sufijo);
 }
+
+namespace {
+
+// Keeps the archive of a damaged database, written whole at `provisional`, apart from the chosen
+// name: under the first name rutaCopiaDanada gives that no file has (an earlier one is never
+// replaced), through the one way of writing under a name, with the database's permissions. Its
+// place goes to `r.apartada`, or why it could not be kept to `r.noApartada`.
+void apartarCopia(const QString& provisional, const QString& rutaZip, const QString& rutaBD, ResultadoCopia& r) {
+    QString nombre;
+    for (int n = 1; n <= kMaximoCopiasDanadas && nombre.isEmpty(); ++n) {
+        const QFileInfo candidato(rutaCopiaDanada(rutaZip, n));
+        if (!candidato.exists() && !candidato.isSymLink()) nombre = candidato.absoluteFilePath();
+    }
+    if (nombre.isEmpty()) {
+        r.noApartada = QString("ya hay un archivo con cada nombre que se le da ('%1' y los %2 siguientes); "
+                               "guárdelos en otra carpeta.")
+                           .arg(rutaCopiaDanada(rutaZip))
+                           .arg(kMaximoCopiasDanadas - 1);
+        return;
+    }
+    plataforma::EscrituraConNombre apartada(nombre, {{rutaBD}, "la copia de la base de datos dañada", QString()});
+    if (!apartada.ok()) {
+        r.noApartada = apartada.error();
+        return;
+    }
+    const QString carpeta = QFileInfo(nombre).absolutePath();
+    if (std::rename(QFile::encodeName(provisional).constData(), QFile::encodeName(apartada.provisional()).constData()) !=
+        0) {
+        r.noApartada = enLinea(plataforma::explicarErrorSistema(errno, carpeta));
+        return;
+    }
+    QFile::setPermissions(apartada.provisional(), permisosDeLaBaseDatos(rutaBD));
+    QString error;
+    if (!apartada.nombrar(false, &error)) {
+        r.noApartada = motivo("no se ha podido escribir el archivo.", error, carpeta);
+        return;
+    }
+    r.apartada = nombre;
+}
+
+}  // namespace
 
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip) {
     ResultadoCopia r;
@@ -114,7 +159,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // The archive is written in a private scratch folder beside its place (one a killed run left
     // goes at the next start) and renamed into place when whole. Made first: a folder that does
     // not exist or takes nothing more is told before the long copy.
-    QFileInfo destino(rutaZip);
+    const QFileInfo destino(rutaZip);
     plataforma::EscrituraConNombre escritura(rutaZip,
                                              {{rutaBD}, "la copia de seguridad", " Elija otro nombre para la copia."});
     if (!escritura.ok()) {
@@ -145,16 +190,17 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         r.detalle = sinSitio() ? carpetaLlena() : error;
         return r;
     }
-    // What goes into the archive is checked: the start-up reads only the pages of the schema, so
-    // a page damaged elsewhere would otherwise go into every backup without a word, and be found
-    // only by the restore. The check reads the copy beside the compression, which reads it too,
-    // on a thread of its own (its answer waited for before the archive takes a name; on every
-    // other path before the copy goes, as it goes first).
-    std::future<DanosPaginas> comprobacion = std::async(std::launch::async, paginasDanadas, copia.ruta());
-    // A failure from here on: the copy's own, or, for a damaged database, why its archive was
-    // not kept.
+    // What goes into the archive is judged as its restore judges it, by the one check of a file:
+    // the start-up reads only the pages of the schema, so a page damaged elsewhere, or an index
+    // that has lost rows of its table, would otherwise go into every backup without a word and be
+    // found only by the restore. The check of every page reads the copy beside the compression,
+    // which reads it too, on a thread of its own (its answer waited for before the archive takes a
+    // name; on every other path before the copy goes, as it goes first); its schema is judged
+    // once the archive is written.
+    std::future<plataforma::PaginasBD> paginas = std::async(
+        std::launch::async, [ruta = copia.ruta()] { return plataforma::leerPaginas(ruta); });
     auto fallo = [&r](const QString& detalle) {
-        (r.estado == ResultadoCopia::Danada ? r.noApartada : r.detalle) = detalle;
+        r.detalle = detalle;
         return r;
     };
 
@@ -195,35 +241,44 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
         zip_discard(z);
         return fallo(detalle);
     }
-    // A damaged database makes no backup under the chosen name (where yesterday's sound one may
-    // lie); its archive is kept apart, under a name that says what it holds, for whoever tries to
-    // rescue its rows.
-    const DanosPaginas danos = comprobacion.get();
-    if (!danos.fallo.isEmpty()) {
-        r.detalle = motivo("no se ha podido comprobar la copia de la base de datos.", danos.fallo, temporal);
+    // A database its restore would refuse makes no backup under the chosen name (where yesterday's
+    // sound one may lie). A damaged one's archive is kept apart, under a name that says what it
+    // holds, for whoever tries to rescue its rows.
+    const plataforma::PaginasBD leidas = paginas.get();
+    if (leidas.fallida()) {
+        r.detalle = motivo("no se ha podido comprobar la copia de la base de datos.", leidas.parada, temporal);
         return r;
     }
-    if (!danos.errores.isEmpty()) {
+    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia.ruta(), leidas);
+    plataforma::cerrarConexionesLibres();
+    switch (c.estado) {
+    case plataforma::ComprobacionBD::Correcta: break;
+    case plataforma::ComprobacionBD::Danada:
+    case plataforma::ComprobacionBD::NoEsBD:
         r.estado = ResultadoCopia::Danada;
-        r.detalle = danos.errores;
-        destino = QFileInfo(rutaCopiaDanada(rutaZip));
-        r.noApartada = plataforma::destinoNoDisponible(destino.absoluteFilePath(), {rutaBD},
-                                                       "la copia de la base de datos dañada", QString());
-        if (!r.noApartada.isEmpty()) return r;
+        r.detalle = c.detalle;
+        apartarCopia(escritura.provisional(), rutaZip, rutaBD, r);
+        return r;
+    case plataforma::ComprobacionBD::SinTablas:
+    case plataforma::ComprobacionBD::Incorrecta:
+        r.estado = ResultadoCopia::NoValida;
+        r.detalle = QString(c.rechazados.isEmpty() && !c.faltas.isEmpty() ? "a la base de datos ('%1') "
+                                                                           : "la base de datos ('%1') ")
+                        .arg(rutaBD) +
+                    c.motivo();
+        return r;
+    default:
+        r.detalle = "no se ha podido comprobar la copia de la base de datos: " + c.motivo();
+        return r;
     }
     // The archive holds every record and the users' password hashes: it gets the database's own
     // permissions, and an earlier archive it replaces never opens wider than it was.
     QFileDevice::Permissions permisos = permisosDeLaBaseDatos(rutaBD);
     if (destino.exists()) permisos &= QFile::permissions(destino.absoluteFilePath());
     QFile::setPermissions(provisional.fileName(), permisos);
-    // A damaged database's archive goes under its own name, checked above; a sound one takes the
-    // chosen name through the one way of writing under a chosen name.
-    const bool nombrado = r.estado == ResultadoCopia::Danada
-                              ? reemplazarFichero(provisional.fileName(), destino.absoluteFilePath(), &error)
-                              : escritura.nombrar(true, &error);
-    if (!nombrado) return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
-    if (r.estado == ResultadoCopia::Danada) r.apartada = destino.absoluteFilePath();
-    else r.estado = ResultadoCopia::Correcto;
+    if (!escritura.nombrar(true, &error))
+        return fallo(motivo("no se ha podido escribir el archivo.", error, destino.absolutePath()));
+    r.estado = ResultadoCopia::Correcto;
     return r;
 }
 
@@ -627,6 +682,15 @@ void Crear_copia_seguridad() {
             t += "\n\nTampoco se ha podido guardar aparte su contenido: " + enLinea(r.noApartada);
         plataforma::MsgBox(plataforma::conDetalle(t, r.detalle), plataforma::Icono::Exclamacion,
                            plataforma::Botones::Aceptar, kTituloCrear);
+        break;
+    }
+    case ResultadoCopia::NoValida: {
+        // As plainly: its restore would refuse what the archive would hold.
+        QString t = r.detalle.left(1).toUpper() + r.detalle.mid(1) + "\n\nNo se ha creado la copia de seguridad en '" +
+                    ruta + "', porque no serviría para recuperarla.";
+        if (QFileInfo::exists(ruta)) t += " El archivo que ya había con ese nombre sigue como estaba.";
+        t += "\n\nRecupere la base de datos de una copia de seguridad anterior que esté sana.";
+        plataforma::MsgBox(t, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, kTituloCrear);
         break;
     }
     case ResultadoCopia::Fallo:

@@ -11,10 +11,12 @@ struct ResultadoCopia {
     enum Estado {
         Correcto,
         NoEncontrada,
-        Danada,  // the copy failed the engine's check: no backup at the chosen name
+        Danada,    // the copy failed the engine's check of every page: no backup at the chosen name
+        NoValida,  // the copy is no database of the program's (no table, not its format): none either
         Fallo
     } estado = Fallo;
-    QString detalle;  // what failed, for the message (Danada: the engine's text)
+    QString detalle;  // what failed, for the message (Danada: the engine's text; NoValida: why, as
+                      // a sentence "la base de datos ('...') no tiene ninguna tabla...")
     QString apartada;  // Danada: where the archive of the damaged file was kept (empty: nowhere)
     QString noApartada;  // Danada: why it could not be kept
 };
@@ -22,13 +24,15 @@ struct ResultadoCopia {
 // Writes at `rutaZip` a zip archive whose one entry, named by the database's base name, is a
 // consistent copy of the database at `rutaBD` (what other connections have not committed is
 // left out). The archive is written beside `rutaZip` and renamed into place: a failure leaves
-// an earlier file of that name as it was. The copy is checked before it is zipped (the engine's
-// quick check of every page): a damaged database makes no backup at `rutaZip`, where an earlier
-// sound one may lie, but its archive is kept apart, under the name rutaCopiaDanada gives.
+// an earlier file of that name as it was. The copy is judged as its restore judges it, by the
+// one check of a file (plataforma::comprobarBaseDatos, Lectura::Entera: every page, then the
+// schema): a database its restore would refuse makes no backup at `rutaZip`, where an earlier
+// sound one may lie. A damaged one's archive is kept apart, under the first name rutaCopiaDanada
+// gives that no file has.
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip);
-// The name the archive of a damaged database is kept under, beside the chosen one:
-// "copia (base de datos dañada).zip" for "copia.zip".
-QString rutaCopiaDanada(const QString& rutaZip);
+// The names the archive of a damaged database is kept under, beside the chosen one:
+// "copia (base de datos dañada).zip" for "copia.zip", then "copia (base de datos dañada 2).zip"...
+QString rutaCopiaDanada(const QString& rutaZip, int numero = 1);
 
 struct ResultadoRecuperacion {
     enum Estado {

@@ -196,45 +196,6 @@ bool copiarComoElMotor(const QString& origen, const QString& destino, const QStr
     return true;
 }
 
-DanosPaginas paginasDanadas(const QString& ruta) {
-    DanosPaginas d;
-    // Judged with its companions, as every file read as a database: a write another program left
-    // half done is finished or undone first (or the check fails, naming it).
-    try {
-        plataforma::deshacerEscrituraAjena(ruta);
-    } catch (const plataforma::ErrorBD& e) {
-        d.fallo = e.texto();
-        return d;
-    }
-    Manejador m(ruta, SQLITE_OPEN_READONLY);
-    if (!m.ok()) {
-        const plataforma::MotivoErrorBD motivo = plataforma::motivoErrorBD(plataforma::ErrorBD(m.error()));
-        (motivo == plataforma::MotivoErrorBD::Danada || motivo == plataforma::MotivoErrorBD::NoEsBD ? d.errores
-                                                                                                      : d.fallo) =
-            m.error();
-        return d;
-    }
-    sqlite3_stmt* q = nullptr;
-    QStringList errores;
-    int rc = sqlite3_prepare_v2(m.h(), "PRAGMA quick_check(20)", -1, &q, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(q)) == SQLITE_ROW)
-            errores << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
-    const QString error = QString::fromUtf8(sqlite3_errmsg(m.h()));
-    sqlite3_finalize(q);
-    if (rc != SQLITE_DONE) {
-        const plataforma::MotivoErrorBD motivo =
-            plataforma::motivoErrorBD(plataforma::ErrorBD(error, QString::number(rc)));
-        if (motivo != plataforma::MotivoErrorBD::Danada && motivo != plataforma::MotivoErrorBD::NoEsBD) {
-            d.fallo = error;
-            return d;
-        }
-        errores << error;
-    }
-    if (errores != QStringList{"ok"}) d.errores = errores.join("; ");
-    return d;
-}
-
 BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta, SQLITE_OPEN_READWRITE) {
     if (!m_.ok()) return;
     sqlite3_busy_timeout(m_.h(), esperaMs);

@@ -76,17 +76,6 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
 bool copiarComoElMotor(const QString& origen, const QString& destino, const QString& nombre, QString* error,
                        QString* danado = nullptr);
 
-// What the engine's quick check of a file found (paginasDanadas).
-struct DanosPaginas {
-    QString errores;  // what it found, in the engine's words; empty when the file is whole
-    QString fallo;    // the check could not run for another cause (the engine's words)
-};
-// The engine's quick check of every page of the file at `ruta` (the structure of every table and
-// index, every cell of every page; not whether each index holds what its table does), on a
-// handle of its own that only reads. A page or a schema the engine cannot read at all is damage
-// too. It touches nothing of the program but that handle, so a thread of its own may run it.
-DanosPaginas paginasDanadas(const QString& ruta);
-
 // The rule of every file a job writes under a name (plataforma::destinoReservado,
 // despejarDestino and the steps that give a file its name).
 using plataforma::copiarFicheroNuevo;

@@ -107,12 +107,12 @@ bool faltaEnLaPlantilla(const QString& falta) {
 // for its name): a trigger, an index or a table rule of another program's would decide what the
 // rows written into it become. Empty when it may be filled; else why not, naming it.
 QString plantillaNoValida(const QString& copia, const QString& plantilla) {
-    // Every page first, on its own: the whole check tells a page it cannot read as damage only
-    // when the schema is whole, and the template lacks most of the program's tables.
-    const DanosPaginas danos = paginasDanadas(copia);
-    if (!danos.errores.isEmpty() || !danos.fallo.isEmpty())
-        return plantillaDanada(plantilla, danos.errores + danos.fallo);
-    plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia, plataforma::Lectura::Entera);
+    // Every page first, judged on its own: the whole check tells a page it cannot read as damage
+    // only when the schema is whole, and the template lacks most of the program's tables. The
+    // same reading of the pages then goes to the whole check.
+    const plataforma::PaginasBD paginas = plataforma::leerPaginas(copia);
+    if (!paginas.parada.isEmpty() || paginas.danadas()) return plantillaDanada(plantilla, paginas.detalle());
+    plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(copia, paginas);
     plataforma::cerrarConexionesLibres();
     switch (c.estado) {
     case plataforma::ComprobacionBD::Correcta: return QString();
@@ -570,9 +570,9 @@ QString ficheroDanado(const QString& fichero, const QString& detalle) {
 // Every page of the exchange file `fichero`, read through its copy `copia` before anything of it
 // is taken: a damaged file is named as the file the user chose, never as the database in use.
 void comprobarPaginas(const QString& copia, const QString& fichero) {
-    const DanosPaginas danos = paginasDanadas(copia);
-    if (!danos.fallo.isEmpty()) throw ErrorBD(danos.fallo);
-    if (!danos.errores.isEmpty()) throw plataforma::ErrorFichero(ficheroDanado(fichero, danos.errores));
+    const plataforma::PaginasBD paginas = plataforma::leerPaginas(copia);
+    if (paginas.danadas()) throw plataforma::ErrorFichero(ficheroDanado(fichero, paginas.detalle()));
+    if (paginas.fallida()) throw ErrorBD(paginas.parada, paginas.codigo);
 }
 
 void empezarLog(Log& log, const QString& fichero, const QString& rutaBD) {

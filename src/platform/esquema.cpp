@@ -829,42 +829,6 @@ double instruccionesDeLaComprobacion(sqlite3* h) {
     return kPorInstruccionDelPrograma * double(programa) + kPorInstruccionDelBucle * enBucles;
 }
 
-// The engine's check of every page, with its progress shown from the start to the end.
-QStringList comprobarPaginas(ConexionBD& bd) {
-    sqlite3* h = bd.manejador();
-    if (!h) throw ErrorBD("No se puede abrir la base de datos.");
-    AvisoProgreso aviso("Comprobando la base de datos",
-                        "Se están leyendo todas las páginas de la base de datos para comprobar que está entera.\n"
-                        "Espere unos instantes, por favor.");
-    struct Cuenta {
-        AvisoProgreso* aviso;
-        double total;
-        int porAviso;
-        double hechas = 0;
-    } cuenta{&aviso, std::max(1.0, instruccionesDeLaComprobacion(h)), 1};
-    // Some thousand steps, whatever the file's size.
-    cuenta.porAviso = int(std::clamp(cuenta.total / 1000, 1.0, 10000.0));
-    sqlite3_progress_handler(
-        h, cuenta.porAviso,
-        [](void* p) {
-            auto* c = static_cast<Cuenta*>(p);
-            c->hechas += c->porAviso;
-            c->aviso->avanzar(c->hechas / c->total);
-            return 0;
-        },
-        &cuenta);
-    QStringList errores;
-    try {
-        Sentencia q(h, "PRAGMA integrity_check(20)");
-        while (q.paso()) errores << q.texto(0);
-    } catch (...) {
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        throw;
-    }
-    sqlite3_progress_handler(h, 0, nullptr, nullptr);
-    return errores;
-}
-
 // True when every error the check of the pages found is an index of the file that the schema
 // check refuses (`rechazados`): an index another tool built under its own NOCASE reads out of
 // order under the program's, and is told by its name, as the check of the schema tells it.
@@ -884,8 +848,69 @@ bool enIndicesRechazados(const QStringList& errores, const QStringList& rechazad
 
 void sustituirComprobacionEsquema(std::function<ComprobacionBD(const QString&)> f) { sustitutoEsquema() = std::move(f); }
 
-ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
-    if (lectura == Lectura::Esquema && sustitutoEsquema()) return sustitutoEsquema()(ruta);
+bool PaginasBD::danadas() const {
+    if (!errores.isEmpty()) return true;
+    if (parada.isEmpty()) return false;
+    const MotivoErrorBD m = motivoErrorBD(ErrorBD(parada, codigo));
+    return m == MotivoErrorBD::Danada || m == MotivoErrorBD::NoEsBD;
+}
+
+QString PaginasBD::detalle() const { return errores.isEmpty() ? parada : errores.join("; "); }
+
+PaginasBD leerPaginas(const QString& ruta, const std::function<void(double)>& avance) {
+    PaginasBD r;
+    auto parar = [&r](const ErrorBD& e) {
+        r.parada = e.texto();
+        r.codigo = e.codigo();
+        return r;
+    };
+    // Judged with its companions, as every file read as a database: a write another program left
+    // half done is finished or undone first (or the check stops, naming it).
+    try {
+        deshacerEscrituraAjena(ruta);
+    } catch (const ErrorBD& e) {
+        return parar(e);
+    }
+    ManejadorBD m(ruta, SQLITE_OPEN_READONLY);
+    if (!m.ok()) return parar(ErrorBD(m.error()));
+    sqlite3* h = m.h();
+    struct Cuenta {
+        const std::function<void(double)>* avance;
+        double total;
+        int porAviso;
+        double hechas = 0;
+    } cuenta{&avance, 1, 1};
+    try {
+        if (avance) {
+            avance(0.0);
+            cuenta.total = std::max(1.0, instruccionesDeLaComprobacion(h));
+            // Some thousand steps, whatever the file's size.
+            cuenta.porAviso = int(std::clamp(cuenta.total / 1000, 1.0, 10000.0));
+            sqlite3_progress_handler(
+                h, cuenta.porAviso,
+                [](void* p) {
+                    auto* c = static_cast<Cuenta*>(p);
+                    c->hechas += c->porAviso;
+                    (*c->avance)(c->hechas / c->total);
+                    return 0;
+                },
+                &cuenta);
+        }
+        Sentencia q(h, "PRAGMA integrity_check(20)");
+        while (q.paso()) r.errores << q.texto(0);
+    } catch (const ErrorBD& e) {
+        parar(e);
+    }
+    sqlite3_progress_handler(h, 0, nullptr, nullptr);
+    if (r.errores == QStringList{"ok"}) r.errores.clear();
+    return r;
+}
+
+namespace {
+
+// The verdict on the file at `ruta`: its schema, and, when `paginas` is given, what the check of
+// every page found.
+ComprobacionBD juzgar(const QString& ruta, const PaginasBD* paginas) {
     ComprobacionBD r;
     if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
         r.estado = ComprobacionBD::NoEncontrada;
@@ -912,23 +937,22 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         return r;
     }
     QStringList errores;  // what the check of every page found
-    std::optional<ErrorBD> paginas;  // the check of the pages could not run to its end
+    std::optional<ErrorBD> parada;  // the check of the pages could not run to its end
+    if (paginas) {
+        // A file with broken pages is damaged whatever its schema says, unless what is broken is
+        // only an index its schema check refuses (below). A check the engine stopped (an index
+        // under a collation the program lacks) is told by what the schema check names, when it
+        // names something.
+        errores = paginas->errores;
+        if (!paginas->parada.isEmpty()) {
+            const ErrorBD e(paginas->parada, paginas->codigo);
+            const MotivoErrorBD m = motivoErrorBD(e);
+            if (m == MotivoErrorBD::EnUso || m == MotivoErrorBD::NoEsBD) return fallo(e);
+            parada = e;
+        }
+    }
     try {
         ConexionBD bd(ruta, true);
-        if (lectura == Lectura::Entera) {
-            // Every page first: a file with broken pages is damaged whatever its schema says,
-            // unless what is broken is only an index its schema check refuses (below). A check
-            // the engine stops (an index under a collation the program lacks) is told by what
-            // the schema check names, when it names something.
-            try {
-                errores = comprobarPaginas(bd);
-            } catch (const ErrorBD& e) {
-                const MotivoErrorBD m = motivoErrorBD(e);
-                if (m == MotivoErrorBD::EnUso || m == MotivoErrorBD::NoEsBD) throw;
-                paginas = e;
-            }
-            if (errores == QStringList{"ok"}) errores.clear();
-        }
         {
             // A file without a single table (one of 0 bytes among them) is no database of the
             // program's at all: told as such, not by the whole schema it lacks.
@@ -945,9 +969,9 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
         r.rechazados = o.rechazados;
         r.aceptados = o.aceptados;
     } catch (const ErrorBD& e) {
-        if (errores.isEmpty()) return fallo(paginas ? *paginas : e);
+        if (errores.isEmpty()) return fallo(parada ? *parada : e);
     }
-    if (paginas && r.rechazados.isEmpty() && r.faltas.isEmpty()) return fallo(*paginas);
+    if (parada && r.rechazados.isEmpty() && r.faltas.isEmpty()) return fallo(*parada);
     if (!errores.isEmpty() && !enIndicesRechazados(errores, r.rechazados)) {
         r = ComprobacionBD();
         r.estado = ComprobacionBD::Danada;
@@ -967,6 +991,29 @@ ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
     }
     return r;
 }
+
+}  // namespace
+
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
+    if (lectura == Lectura::Esquema) return sustitutoEsquema() ? sustitutoEsquema()(ruta) : juzgar(ruta, nullptr);
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) return juzgar(ruta, nullptr);
+    // Every page first, with its progress shown from the start to the end (its window opens once
+    // the check starts: a file the engine cannot open shows none).
+    PaginasBD paginas;
+    {
+        std::optional<AvisoProgreso> aviso;
+        paginas = leerPaginas(ruta, [&aviso](double f) {
+            if (!aviso)
+                aviso.emplace("Comprobando la base de datos",
+                              "Se están leyendo todas las páginas de la base de datos para comprobar que está "
+                              "entera.\nEspere unos instantes, por favor.");
+            if (f > 0) aviso->avanzar(f);
+        });
+    }
+    return juzgar(ruta, &paginas);
+}
+
+ComprobacionBD comprobarBaseDatos(const QString& ruta, const PaginasBD& paginas) { return juzgar(ruta, &paginas); }
 
 namespace {
 // Runs `sql` on a connection of its own to the file at `ruta` that may write, waiting up to

@@ -123,7 +123,33 @@ struct ComprobacionBD {
 // that cannot be undone is refused (EscrituraAMedias). A file that passes and is in WAL mode is
 // put in the program's journal mode (ponerDiarioDelPrograma). Those are the only changes the
 // check makes; another program that holds such a file open keeps it from entering (EnUso).
+// With Lectura::Entera this is the one answer to "is this database sound": every job that judges
+// a file as a database (a backup's copy, a restore, a compaction, the choice of another file, an
+// import) asks it, so that none passes a file another refuses.
 ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+
+// What the engine's full check of every page of a file found (leerPaginas).
+struct PaginasBD {
+    QStringList errores;            // in the engine's words; empty when it found nothing wrong
+    QString parada, codigo;  // the check could not run to its end: the engine's error and its code
+    // The pages judged on their own, for a file that is not the program's database (an exchange
+    // file, a template): broken (errors found, or the check stopped on a page it cannot read or on
+    // a file that is no database), and the engine's words for it.
+    bool danadas() const;
+    QString detalle() const;
+    // The check stopped for another cause (the file in use, a disk that cannot be read).
+    bool fallida() const { return !parada.isEmpty() && !danadas(); }
+};
+// The engine's full check of every page of the file at `ruta` (its integrity check: the structure
+// of every table and index, every cell, and that each index holds exactly the rows of its table),
+// on a handle of its own that only reads, once another program's half-done write on the file is
+// undone. `avance`, when given, is told how far it is (0 when it starts, then onwards). Without
+// `avance` it touches nothing of the program but that handle, so a thread of its own may run it
+// while the file is read for something else. What it found is judged by comprobarBaseDatos below.
+PaginasBD leerPaginas(const QString& ruta, const std::function<void(double)>& avance = {});
+// comprobarBaseDatos(ruta, Lectura::Entera) whose check of every page ran already (leerPaginas):
+// the same verdict, the pages read once.
+ComprobacionBD comprobarBaseDatos(const QString& ruta, const PaginasBD& paginas);
 
 // Lets the engine undo another program's half-done write on the file at `ruta` (a journal that
 // nobody holds beside it, plataforma::escrituraAMedias): one connection that may write, whose

@@ -7,6 +7,9 @@
 #include "prueba_main.h"
 #include "vfs_fallos.h"
 
+#include <QSqlQuery>
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -15,6 +18,68 @@
 
 using namespace plataforma;
 using shell::MDI;
+
+namespace {
+
+// The engine's quick check of the file at `ruta` (the pages and cells, not whether each index
+// holds the rows of its table): its first line.
+QString comprobacionRapida(const QString& ruta) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    QString r;
+    if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        r = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(h);
+    return r;
+}
+
+// Runs `sql` on a raw connection of its own to `ruta`, binding `valores` (texts and whole numbers).
+void ejecutarCrudo(const QString& ruta, const char* sql, const QVariantList& valores = {}) {
+    sqlite3* h = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const char* resto = sql;
+    while (*resto) {
+        sqlite3_stmt* s = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, resto, -1, &s, &resto), SQLITE_OK);
+        if (!s) break;
+        for (int i = 0; i < sqlite3_bind_parameter_count(s) && i < valores.size(); ++i) {
+            if (valores[i].typeId() == QMetaType::QString)
+                sqlite3_bind_text(s, i + 1, valores[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_int64(s, i + 1, valores[i].toLongLong());
+        }
+        const int rc = sqlite3_step(s);
+        sqlite3_finalize(s);
+        QVERIFY2(rc == SQLITE_DONE || rc == SQLITE_ROW, sqlite3_errmsg(h));
+    }
+    sqlite3_close(h);
+}
+
+// Leaves the index of the products by number behind its table: its entry taken out of the file's
+// schema, the products renumbered (the engine, knowing no such index, writes nothing into it), and
+// the entry put back as it was. Every page and cell is whole; the index misses the rows it names.
+void indiceAtrasado(const QString& ruta) {
+    const QString indice = "ix_PRODUCTOS_NUMPRODUCTO";
+    qint64 raiz = 0;
+    QString sql;
+    {
+        ConexionBD bd(ruta, true);
+        QSqlQuery q = bd.consulta("SELECT rootpage, sql FROM sqlite_master WHERE name = ?", {indice});
+        QVERIFY(q.next());
+        raiz = q.value(0).toLongLong();
+        sql = q.value(1).toString();
+    }
+    cerrarConexionesLibres();
+    ejecutarCrudo(ruta, "PRAGMA writable_schema = ON; DELETE FROM sqlite_master WHERE name = ?;", {indice});
+    ejecutarCrudo(ruta,
+                  "UPDATE PRODUCTOS SET NUMPRODUCTO = NUMPRODUCTO + 1000; PRAGMA writable_schema = ON; "
+                  "INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES ('index', ?, 'PRODUCTOS', ?, ?);",
+                  {indice, raiz, sql});
+}
+
+}  // namespace
 
 // Backups of the database as a zip archive: what goes into the archive and what a backup that
 // cannot be made says.
@@ -328,6 +393,73 @@ private slots:
         cerrarConexionesLibres();
         QCOMPARE(leerFichero(bd_), antes);
         QCOMPARE(contenido(e_->carpeta()).filter(".zip"), (QStringList{"copia (base de datos dañada).zip", "copia.zip"}));
+    }
+
+    // A database its restore would refuse is refused by the backup, whatever passes the engine's
+    // quicker look: an index that has lost rows of its table, and a working file another program
+    // emptied while the program runs. The archive already under the chosen name stays as it was;
+    // a damaged database's archive is kept apart (its restore refuses it too), each time under a
+    // name of its own, never over an earlier one.
+    void copia_juzga_como_la_recuperacion_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<bool>("apartada");
+        QTest::newRow("indice atrasado") << "indice" << "La base de datos está dañada" << true;
+        QTest::newRow("fichero vaciado") << kFicheroVacio << "') no tiene ninguna tabla" << false;
+    }
+    void copia_juzga_como_la_recuperacion() {
+        QFETCH(QString, caso);
+        QFETCH(QString, aviso);
+        QFETCH(bool, apartada);
+        const QString zip = copiaActual();
+        const QByteArray sana = leerFichero(zip);
+        abrirProgramaConHerramientas(*e_, bd_);
+        cerrarConexionesLibres();
+        if (caso == "indice") {
+            indiceAtrasado(bd_);
+            if (QTest::currentTestFailed()) return;
+            // What the quick look passes and the whole check refuses.
+            QCOMPARE(comprobacionRapida(bd_), QString("ok"));
+            QVERIFY2(integridad(bd_).contains("missing from index"), qPrintable(integridad(bd_)));
+        } else {
+            EntornoPrueba::aplicarCambio(bd_, caso);
+        }
+        const QByteArray antes = leerFichero(bd_);
+        int apartadas = 0;
+        QVERIFY(QDir(e_->carpeta()).mkpath("otra") && QDir(e_->carpeta()).mkpath("sana"));
+        for (int vez = 1; vez <= 2; ++vez) {
+            Guion g;
+            g.responderTexto("guardar_fichero", zip);
+            g.responder("mensaje", Boton::Aceptar);
+            MDI::existente()->ejecutarComando("hac_seg");
+            QCOMPARE(g.pendientes(), 0);
+            const Peticion m = g.pedidas()[1];
+            QVERIFY2(!m.texto.contains("con éxito"), qPrintable(m.texto));
+            QVERIFY2(m.texto.contains(aviso), qPrintable(m.texto));
+            QVERIFY2(m.texto.contains("No se ha creado la copia de seguridad en '" + zip + "', porque no serviría para "
+                                      "recuperarla. El archivo que ya había con ese nombre sigue como estaba."),
+                     qPrintable(m.texto));
+            QVERIFY2(!contieneTextoBiblioteca(m.texto), qPrintable(m.texto));
+            QCOMPARE(m.icono, Icono::Exclamacion);
+            QCOMPARE(leerFichero(zip), sana);
+            const QString nombre = bdadmin::rutaCopiaDanada(zip, vez);
+            QCOMPARE(QFileInfo::exists(nombre), apartada);
+            if (!apartada) continue;
+            QVERIFY2(m.texto.contains("'" + nombre + "'"), qPrintable(m.texto));
+            ++apartadas;
+            // Its restore refuses what was kept apart, as the backup did.
+            const bdadmin::ResultadoRecuperacion r = bdadmin::recuperarCopiaSeguridad(nombre, e_->ruta("otra/Restaurante.mdb"));
+            QCOMPARE(r.estado, bdadmin::ResultadoRecuperacion::Danada);
+        }
+        // The second backup kept its archive beside the first one, not over it.
+        if (apartada) QCOMPARE(apartadas, 2);
+        MDI::descargar();
+        cerrarConexionesLibres();
+        QCOMPARE(leerFichero(bd_), antes);
+        // The earlier archive still restores.
+        QCOMPARE(bdadmin::recuperarCopiaSeguridad(zip, e_->ruta("sana/Restaurante.mdb")).estado,
+                 bdadmin::ResultadoRecuperacion::Correcto);
+        qInfo("%s: %d archives kept apart", qPrintable(caso), apartadas);
     }
 
     // The backup and the new database show their progress in a window, from the start to the end,
