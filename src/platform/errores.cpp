@@ -360,6 +360,14 @@ QSet<QString>& dichosEnLaOrden() {
     static QSet<QString> d;
     return d;
 }
+// The event loop level at which the outermost command began: a command of the user reached from
+// a deeper loop (a modal window the command opened) is another gesture, whose messages are told
+// afresh.
+int& nivelDeLaOrden() {
+    static int n = 0;
+    return n;
+}
+int nivelBucle() { return QThread::currentThread()->loopLevel(); }
 
 // True when the message is to be shown: outside a command always; inside one, the first time.
 bool primeraVezEnLaOrden(const QString& texto, const QString& titulo) {
@@ -447,7 +455,7 @@ void despuesDeLaOrden(std::function<void()> accion) {
 
 bool ejecutarAvisandoErrores(const std::function<void()>& paso) {
     bool hecha = false;
-    ++ordenesEnCurso();
+    if (ordenesEnCurso()++ == 0) nivelDeLaOrden() = nivelBucle();
     try {
         paso();
         hecha = true;
@@ -481,7 +489,14 @@ ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador) {
 
 bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada) {
     // Inside a command the check was made when that command began.
-    if (ordenesEnCurso() > 0) return ejecutarAvisandoErrores(orden);
+    if (ordenesEnCurso() > 0) {
+        if (nivelBucle() <= nivelDeLaOrden()) return ejecutarAvisandoErrores(orden);
+        // A gesture of the user in a modal window the command opened: its messages are its own.
+        const QSet<QString> antes = std::exchange(dichosEnLaOrden(), {});
+        const bool hecha = ejecutarAvisandoErrores(orden);
+        dichosEnLaOrden() = antes;
+        return hecha;
+    }
     if (observadorOrdenes()) observadorOrdenes()(declarada);
     if (!comprobacionOrden()) return ejecutarAvisandoErrores(orden);
     bool vigente = false;

@@ -94,7 +94,8 @@ inline const QString kCodigoErrorGuardado = "guardado";
 // ejecutarAvisandoErrores, with all it runs) a message is shown once: one already told during it
 // (the same title and main text, whatever the library's detail) counts as told but is not shown
 // again, so that one damaged page or one file gone that several reads of a command meet is told
-// once.
+// once. A command of the user reached from a modal window the command opened (a deeper event
+// loop) is another gesture: it tells its own messages.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);
 // How many errors have been told so far. A handler that runs a step of another window which

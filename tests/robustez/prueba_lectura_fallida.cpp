@@ -4,7 +4,8 @@
 // table is made just big enough to have a middle page, and that page is overwritten. Refilling
 // the list then says once that the database is damaged and keeps the list as long as it was,
 // never a shorter list without a word; opening the window on the damaged file says it once too,
-// not once for each of the window's reads.
+// not once for each of the window's reads. A prompt's list read from each such table (the dialog
+// library's column picker) says it once as well, and offers no list.
 #include "recorrido_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -12,6 +13,7 @@
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
 #include "registro/lista_registros.h"
+#include "shell/dialogos.h"
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
@@ -34,7 +36,10 @@ public:
     Anotador() : anterior_(instalarInterlocutor(this)) {}
     ~Anotador() override { instalarInterlocutor(anterior_); }
     Respuesta atender(const Peticion& p) override {
-        if (p.tipo != "mensaje") return Respuesta::cancelar();
+        if (p.tipo != "mensaje") {
+            preguntas << p.tipo;
+            return Respuesta::cancelar();
+        }
         mensajes << p;
         if (p.defecto != Boton::Ninguno) return Respuesta::boton_(p.defecto);
         const bool pregunta = p.botones == Botones::SiNo || p.botones == Botones::SiNoCancelar;
@@ -51,6 +56,7 @@ public:
         return r.join(" | ");
     }
     QList<Peticion> mensajes;
+    QStringList preguntas;  // the other prompts asked, by kind
 
 private:
     Interlocutor* anterior_;
@@ -213,6 +219,8 @@ struct Lista {
 class PruebaLecturaFallida : public QObject {
     Q_OBJECT
     robustez::RecorridoRegistro r_;
+    // The tables the lists read, made big enough by the first test, and their middle pages.
+    QHash<QString, qint64> medias_;
 
 private slots:
     void initTestCase() { r_.iniciar(); }
@@ -268,6 +276,7 @@ private slots:
             }
         }
         QVERIFY2(sinPagina.isEmpty(), qPrintable(sinPagina.join(", ")));
+        medias_ = medias;
 
         int comprobadas = 0, pasadas = 0, ventanasDichas = 0;
         QStringList fallos;
@@ -330,6 +339,35 @@ private slots:
         qInfo("%d listas comprobadas en %d ventanas (%d tablas con su página del medio dañada), %d fallos; %d ventanas "
               "sin lista con origen pasadas por alto",
               comprobadas, ventanasDichas, int(medias.size()), int(fallos.size()), pasadas);
+        QVERIFY2(fallos.isEmpty(), qPrintable(QString("%1 fallos (arriba)").arg(fallos.size())));
+    }
+
+    // The lists a prompt reads from a table (the dialog library's column pickers), on each table
+    // the keyed lists read, its middle page damaged: the damaged database is told once and no
+    // list is offered, never a shorter one.
+    void lista_de_una_pregunta_no_se_acorta() {
+        if (medias_.isEmpty()) QSKIP("the first test made no table big enough");
+        const QString ruta = r_.bd();
+        QStringList fallos;
+        for (auto it = medias_.cbegin(); it != medias_.cend(); ++it) {
+            QString campo;
+            {
+                Crudo c(ruta);
+                campo = c.columna("SELECT name FROM pragma_table_info(?1) ORDER BY cid", it.key()).value(0).toString();
+            }
+            const QByteArray antes = danarPagina(ruta, it.value());
+            cerrarConexionesLibres();
+            Anotador a;
+            ejecutarOrdenDelUsuario([&] { shell::Preguntar_ListBox_RS("Prueba", "Elija", QString(), "[" + it.key() + "]", campo); });
+            if (a.danadas() != 1 || a.mensajes.size() != 1)
+                fallos << it.key() + QString(": dice %1 veces que está dañada (%2)").arg(a.danadas()).arg(a.todos());
+            if (!a.preguntas.isEmpty()) fallos << it.key() + ": ofrece la lista: " + a.preguntas.join(", ");
+            reponerPagina(ruta, it.value(), antes);
+            cerrarConexionesLibres();
+        }
+        for (const QString& f : std::as_const(fallos)) qInfo("%s", qPrintable(f));
+        qInfo("%d tablas con su página del medio dañada leídas por una pregunta, %d fallos", int(medias_.size()),
+              int(fallos.size()));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString("%1 fallos (arriba)").arg(fallos.size())));
     }
 };
