@@ -72,10 +72,8 @@ QString causaDe(const plataforma::ErrorBD& e, ResultadoCompactacion& r) {
     case plataforma::MotivoErrorBD::NoEsBD: return plataforma::conDetalle(paginaDanada(r), texto);
     default: break;
     }
-    const QString explicado = plataforma::explicarErrorBD(e);
-    return plataforma::enLinea(explicado == texto
-                                   ? plataforma::conDetalle("no se ha podido abrir la base de datos para compactarla.", texto)
-                                   : explicado);
+    // The program's own message (a half-done write it names) comes back as it is.
+    return plataforma::enLinea(plataforma::explicarErrorBD(e));
 }
 
 // The file as its check finds it (another program's half-done write undone first): one that
