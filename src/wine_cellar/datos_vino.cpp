@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/formulario_registro.h"
 #include "products/escritor_precios.h"
 #include "registro/filas_enlazadas.h"
 
@@ -323,9 +324,9 @@ QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
 
 bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
                              const QVariant& id) {
-    return bd.hayFilas("SELECT 1 FROM Vinos WHERE upper(nombre) = ? AND volbotellas = ? "
-                       "AND (? IS NULL OR Idvino <> ?) LIMIT 1",
-                       {nombre.trimmed().toUpper(), volumen, id, id});
+    return bd.hayFilas("SELECT 1 FROM Vinos WHERE " + registro::condicionMismoNombre("nombre") +
+                           " AND volbotellas = ? AND (? IS NULL OR Idvino <> ?) LIMIT 1",
+                       {registro::valorMismoNombre(nombre), volumen, id, id});
 }
 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {
