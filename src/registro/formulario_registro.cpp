@@ -580,6 +580,10 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
     return Guardar_registro(silencioso);
 }
 
+QString condicionMismoNombre(const QString& expresion) { return "upper(trim(" + expresion + ")) = ?"; }
+
+QString valorMismoNombre(const QString& nombre) { return nombre.trimmed().toUpper(); }
+
 bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
     if (d_.columnaNombre.isEmpty()) return false;
     // Both sides without the blanks at their ends: a name stored by an older program as "Caldo "
@@ -595,9 +599,7 @@ bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo)
     QString sql = QString("SELECT 1 FROM %1 WHERE %2 AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
                       .arg(plataforma::nombreSql(d_.tabla), condicionMismoNombre(nombre),
                            plataforma::nombreSql(d_.columnaClave));
-    if (!d_.sufijoNombre.isEmpty()) {
-        sql += " AND upper(substr(" + columna + ", -?)) = ?";
-    }
+    if (!d_.sufijoNombre.isEmpty()) sql += " AND upper(substr(" + columna + ", -?)) = ?";
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
     sql += " LIMIT 1";
     const QVariant propio = nuevo ? QVariant() : id_;
@@ -649,11 +651,11 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         return false;
     }
-    // A name is stored, checked and shown without the blanks at its ends; a save that stops
-    // leaves the boxes as the user typed them.
+    // A name is stored, checked and shown without the blanks at its ends; a save that stops with
+    // the typed work kept leaves the boxes as the user typed them.
     const QList<std::pair<QPointer<QLineEdit>, QString>> tecleados = recortarNombres();
     const auto restaurar = qScopeGuard([this, &tecleados] {
-        if (!fallo_) return;
+        if (!fallo_ || !*modificado_) return;
         for (const auto& [caja, texto] : tecleados)
             if (caja) caja->setText(texto);
     });
@@ -780,10 +782,6 @@ void Formulario_registro::guardadoEnDetalle() {
 
 // ---------------------------------------------------------------------------------------------
 // Delete
-
-QString condicionMismoNombre(const QString& expresion) { return "upper(trim(" + expresion + ")) = ?"; }
-
-QString valorMismoNombre(const QString& nombre) { return nombre.trimmed().toUpper(); }
 
 bool Registro_relacionado(plataforma::ConexionBD& bd, const QVariant& clave, const QString& tabla,
                           const QString& columna) {
