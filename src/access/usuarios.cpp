@@ -142,6 +142,7 @@ Usuarios::Usuarios(QWidget* padre) : registro::Formulario_registro(descripcionUs
     colocar(contrasena_, 7440, 1080, 1935, 300);
     colocar(confirmacion_, 9480, 1080, 1935, 300);
     registrarCampo(nombre_, shell::kEnterTabula | shell::kSinApostrofo);
+    registrarNombre(nombre_);
     registrarCampo(contrasena_, shell::kEnterTabula);
     registrarCampo(confirmacion_, shell::kEnterTabula);
 

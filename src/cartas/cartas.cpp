@@ -208,6 +208,7 @@ void Cartas::construir() {
     shell::limitarLongitud(nombre_, 50);
     colocar(nombre_, 120, 1020, 6000, 330);
     registrarCampo(nombre_, shell::kSinApostrofo | shell::kEnterTabula);
+    registrarNombre(nombre_);
     fecha_ = new QLineEdit(this);
     fecha_->setObjectName("Fecha");
     fecha_->setFont(fuente);

@@ -37,7 +37,7 @@ registro::DescripcionRegistro descripcionGlosario() {
     d.sqlRegistros = Glosario::kSqlRegistros;
     d.tabla = "Glosario";
     d.columnaClave = "Id";
-    // The stored term is compared as stored, the typed one trimmed; both without case.
+    // The typed term and the stored ones compared without the blanks at their ends, nor case.
     d.columnaNombre = "termino";
     d.mensajeDuplicado = "Ya existe una definición para este Término";
     d.anchoTwips = 9060;
@@ -78,6 +78,7 @@ Glosario::Glosario(QWidget* padre) : registro::Formulario_registro(descripcionGl
     shell::limitarLongitud(termino_, 50);
     colocar(termino_, 120, 1080, 8775, 300);
     registrarCampo(termino_, shell::kEnterTabula | shell::kSinApostrofo);
+    registrarNombre(termino_);
 
     definicion_ = new QPlainTextEdit(this);
     definicion_->setObjectName("Definicion");

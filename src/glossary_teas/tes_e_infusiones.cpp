@@ -56,9 +56,10 @@ registro::DescripcionRegistro descripcionTes() {
     d.sqlRegistros = Tes_e_infusiones::kSqlRegistros;
     d.tabla = "PRODUCTOS";
     d.columnaClave = "IDPRODUCTO";
-    // Only teas take part: a product of the same name is no clash. The stored names are
-    // compared as stored, the typed one trimmed.
+    // Only teas take part: a product of the same name is no clash. A tea's stored name carries
+    // the suffix after the name typed.
     d.columnaNombre = "PRODUCTO";
+    d.sufijoNombre = Tes_e_infusiones::kSufijo;
     d.condicionNombre = "NUMPRODUCTO = 0";
     d.mensajeDuplicado = "Ya existe otro Te o Infusión con el mismo Nombre";
     d.anchoTwips = 8625;
@@ -164,6 +165,7 @@ Tes_e_infusiones::Tes_e_infusiones(QWidget* padre) : registro::Formulario_regist
     colocar(shell::regla(this, kRojoOscuro, 1), 0, 5445, 8625, 15);
 
     nombre_ = linea("nombre", 45, shell::kEnterTabula | shell::kSinApostrofo);
+    registrarNombre(nombre_);
     colocar(nombre_, 120, 1080, 6120, 300);
     colocar(lista("unidad", 10), 6360, 1080, 2130, 315);
     QLineEdit* precio = linea("preciocosto", 0, shell::kEnterTabula);
@@ -282,7 +284,7 @@ bool Tes_e_infusiones::validarGuardado() {
     return true;
 }
 
-QString Tes_e_infusiones::nombreTecleado() const { return nombreAlmacenado(nombre_->text().trimmed()); }
+QString Tes_e_infusiones::nombreTecleado() const { return nombre_->text(); }
 
 QVariant Tes_e_infusiones::escribirRegistro(plataforma::ConexionBD& bd, const QVariant& id) {
     QStringList columnas{"PRODUCTO", "preciomediodecompra", "NUMPRODUCTO"};

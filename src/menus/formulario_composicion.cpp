@@ -72,7 +72,6 @@ registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const
     d.columnaClave = "IdMenu";
     d.columnaNombre = "nombre";
     d.mensajeDuplicado = mensajeDuplicado;
-    d.nombreRecortado = true;
     d.anchoTwips = 14835;
     // Its frame, title bar and borders included, fits the work area of a maximised main window
     // on a 1366 × 768 screen with a 40 px panel (618 px high, the window at 8 px from its top).

@@ -244,6 +244,7 @@ void Menus::construir() {
     nombre_ = linea("nombre", 50);
     colocar(nombre_, 120, 1020, 5400, 330);
     registrarCampo(nombre_, shell::kSinApostrofo | shell::kEnterTabula);
+    registrarNombre(nombre_);
     fecha_ = linea("Fecha", 0);
     shell::cajaFecha(fecha_);
     colocar(fecha_, 5640, 1020, 1215, 330);

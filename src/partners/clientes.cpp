@@ -189,6 +189,7 @@ void Clientes::construir() {
             w = l;
             const bool nombre = control == "nombre" || control == "apellido1" || control == "apellido2";
             registrarCampo(w, shell::kEnterTabula | (nombre ? shell::kSinApostrofo : 0));
+            if (nombre) registrarNombre(l);
         }
         w->setObjectName(control);
         colocar(w, s.x, s.y, s.ancho, s.alto);

@@ -6,6 +6,7 @@
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "registro/formulario_registro.h"
 #include "shell/preguntar_item.h"
 #include "shell/globales.h"
 
@@ -37,11 +38,13 @@ const QList<CampoCliente>& camposCliente() {
 
 bool GuardadoCliente::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& apellido1,
                                 const QString& apellido2, const QVariant& id) {
-    return bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IdClientes <> 0 AND upper(coalesce(nombre, '')) = ? "
-                       "AND upper(coalesce(apellido1, '')) = ? AND upper(coalesce(apellido2, '')) = ? "
-                       "AND (? IS NULL OR IdClientes <> ?) LIMIT 1",
-                       {nombre.trimmed().toUpper(), apellido1.trimmed().toUpper(), apellido2.trimmed().toUpper(), id,
-                        id});
+    using registro::condicionMismoNombre;
+    using registro::valorMismoNombre;
+    return bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IdClientes <> 0 AND " +
+                           condicionMismoNombre("coalesce(nombre, '')") + " AND " +
+                           condicionMismoNombre("coalesce(apellido1, '')") + " AND " +
+                           condicionMismoNombre("coalesce(apellido2, '')") + " AND (? IS NULL OR IdClientes <> ?) LIMIT 1",
+                       {valorMismoNombre(nombre), valorMismoNombre(apellido1), valorMismoNombre(apellido2), id, id});
 }
 
 qint64 GuardadoCliente::escribir(plataforma::ConexionBD& bd, const QMap<QString, QString>& textos, const QVariant& id) {

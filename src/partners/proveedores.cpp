@@ -182,7 +182,10 @@ void Proveedores::construir() {
             w = l;
             registrarCampo(w, shell::kEnterTabula | (control == "PROVEEDOR" ? shell::kSinApostrofo : 0));
             colocar(w, s.x, s.y, s.ancho, 285);
-            if (control == "PROVEEDOR") nombre_ = l;
+            if (control == "PROVEEDOR") {
+                nombre_ = l;
+                registrarNombre(l);
+            }
         }
         w->setObjectName(control);
         campos_.insert(control, w);

@@ -331,6 +331,7 @@ QWidget* Productos::construirCabecera() {
     rejilla->setContentsMargins(8, 5, 8, 6);
     rejilla->setHorizontalSpacing(6);
     nombre_ = linea("nombre", 150, shell::kEnterTabula | shell::kSinApostrofo);
+    registrarNombre(nombre_);
     precio_ = linea("Preciomediocompra", 0, shell::kTeclasNormales);
     shell::cajaNumerica(precio_, plataforma::TipoValor::PrecioCompra);
     precio_->setAlignment(Qt::AlignRight);

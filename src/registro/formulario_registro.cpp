@@ -29,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -582,18 +583,52 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
     return Guardar_registro(silencioso);
 }
 
+QString condicionMismoNombre(const QString& expresion) { return "upper(trim(" + expresion + ")) = ?"; }
+
+QString valorMismoNombre(const QString& nombre) { return nombre.trimmed().toUpper(); }
+
 bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
     if (d_.columnaNombre.isEmpty()) return false;
-    // The typed name is trimmed; the stored names are compared as stored, so that "Caldo " stored
-    // does not stand in the way of "Caldo", unless the window compares them trimmed too.
+    // Both sides without the blanks at their ends: a name stored by an older program as "Caldo "
+    // stands in the way of "Caldo", as "Caldo" stands in the way of "Caldo ".
     const QString columna = plataforma::nombreSql(d_.columnaNombre);
-    QString sql = QString("SELECT 1 FROM %1 WHERE upper(%2) = ? AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
-                      .arg(plataforma::nombreSql(d_.tabla), d_.nombreRecortado ? "trim(" + columna + ")" : columna,
+    QVariantList valores;
+    QString nombre = columna;
+    if (!d_.sufijoNombre.isEmpty()) {
+        // The part before the suffix, of the names that end with it.
+        nombre = "substr(" + columna + ", 1, length(" + columna + ") - ?)";
+        valores << d_.sufijoNombre.size();
+    }
+    QString sql = QString("SELECT 1 FROM %1 WHERE %2 AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
+                      .arg(plataforma::nombreSql(d_.tabla), condicionMismoNombre(nombre),
                            plataforma::nombreSql(d_.columnaClave));
+    if (!d_.sufijoNombre.isEmpty()) sql += " AND upper(substr(" + columna + ", -?)) = ?";
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
     sql += " LIMIT 1";
     const QVariant propio = nuevo ? QVariant() : id_;
-    return bd.hayFilas(sql, {nombreTecleado().trimmed().toUpper(), propio, propio});
+    valores << valorMismoNombre(nombreTecleado()) << propio << propio;
+    if (!d_.sufijoNombre.isEmpty()) valores << d_.sufijoNombre.size() << d_.sufijoNombre.toUpper();
+    return bd.hayFilas(sql, valores);
+}
+
+void Formulario_registro::registrarNombre(QLineEdit* caja) { nombres_ << caja; }
+
+QList<QLineEdit*> Formulario_registro::cajasDeNombre() const {
+    QList<QLineEdit*> r;
+    for (const QPointer<QLineEdit>& c : nombres_)
+        if (c) r << c;
+    return r;
+}
+
+QList<std::pair<QPointer<QLineEdit>, QString>> Formulario_registro::recortarNombres() {
+    QList<std::pair<QPointer<QLineEdit>, QString>> r;
+    for (QLineEdit* c : cajasDeNombre()) {
+        const QString t = c->text();
+        if (t == t.trimmed()) continue;
+        r.append({c, t});
+        c->setText(t.trimmed());
+    }
+    return r;
 }
 
 QByteArray Formulario_registro::leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const {
@@ -619,6 +654,14 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         return false;
     }
+    // A name is stored, checked and shown without the blanks at its ends; a save that stops with
+    // the typed work kept leaves the boxes as the user typed them.
+    const QList<std::pair<QPointer<QLineEdit>, QString>> tecleados = recortarNombres();
+    const auto restaurar = qScopeGuard([this, &tecleados] {
+        if (!fallo_ || !*modificado_) return;
+        for (const auto& [caja, texto] : tecleados)
+            if (caja) caja->setText(texto);
+    });
     if (!validarGuardado()) {
         fallo_ = true;
         return false;

@@ -12,6 +12,7 @@
 #include <optional>
 
 class QAction;
+class QLineEdit;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -80,14 +81,14 @@ struct DescripcionRegistro {
     QString sqlRegistros;  // the record query: which records are browsed and in which order
     QString tabla;         // the table the records are deleted from
     QString columnaClave;  // the column that identifies a record
-    // Uniqueness: a record is refused when its typed name, trimmed and upper-cased, equals the
-    // `columnaNombre` of another record upper-cased as stored (not trimmed; trimmed too with
-    // `nombreRecortado`); empty when the window has no such rule.
+    // Uniqueness: a record is refused when its typed name equals the `columnaNombre` of another
+    // record, both without the blanks at their ends and upper-cased (condicionMismoNombre);
+    // empty when the window has no such rule.
     QString columnaNombre;
     QString mensajeDuplicado;
-    // The stored names are compared trimmed as well: "BODA " stored stands in the way of "BODA"
-    // (the windows whose records are listed by name: menus, cartas, sheets).
-    bool nombreRecortado = false;
+    // The program's own text stored after the name typed ("TEINF"): the name compared is what
+    // comes before it.
+    QString sufijoNombre;
     // SQL condition on `tabla` (the program's own text) that limits the uniqueness rule to the
     // rows the window keeps; empty: every row of the table.
     QString condicionNombre;
@@ -127,6 +128,8 @@ public:
     Estado estado() const { return estado_; }
     bool esNuevo() const { return estado_ == Estado::Nuevo; }
     QString Caption() const { return windowTitle(); }
+    // The boxes that hold the record's name (registrarNombre).
+    QList<QLineEdit*> cajasDeNombre() const;
 
     QToolBar* Toolbar1() const { return barra_; }
     QAction* boton(const QString& clave) const { return acciones_.value(clave); }
@@ -297,6 +300,9 @@ protected:
     // follow `opciones` (shell::OpcionTeclas). With `marcaCambios` false the window marks the
     // field's changes itself (a change that counts only in some states).
     void registrarCampo(QWidget* campo, int opciones, bool marcaCambios = true);
+    // A box that holds the record's name (or part of it): a save first takes the blanks off its
+    // ends, so the name is stored, compared and shown without them.
+    void registrarNombre(QLineEdit* caja);
     // A window whose flag other windows consult keeps it outside.
     void enlazarIndicador(bool* externo);
     // Geometry in twips, counted from the window's top left corner (the toolbar included).
@@ -345,6 +351,8 @@ private:
     QByteArray leerEstadoGuardado(plataforma::ConexionBD& bd, const QVariant& id) const;
     // The uniqueness rule: another record already bears the name typed.
     bool nombreRepetido(plataforma::ConexionBD& bd, bool nuevo);
+    // Takes the blanks off the ends of the names typed: the boxes changed, with what they held.
+    QList<std::pair<QPointer<QLineEdit>, QString>> recortarNombres();
     // The record `destino` of the record query (or the first one, or a new record when the
     // query is empty), after the record on screen is gone or its changes were dropped. An
     // empty query is said as at the first load when `avisarVacia`. False when the database
@@ -405,7 +413,14 @@ private:
     QList<QAction*> ordenBotones_;
     QTimer* timer_ = nullptr;
     shell::GrupoCampos* campos_ = nullptr;
+    QList<QPointer<QLineEdit>> nombres_;
 };
+
+// The one rule for "the same name": the SQL condition on `expresion` (the program's own SQL
+// text: a quoted column, a coalesce) that matches a name stored with or without blanks at its
+// ends, in any letter case; its one value is valorMismoNombre(typed name).
+QString condicionMismoNombre(const QString& expresion);
+QString valorMismoNombre(const QString& nombre);
 
 // True when some row of `tabla` (a table or a view of the program) holds `clave` in `columna`:
 // the test that guards a delete.

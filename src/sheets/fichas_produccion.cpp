@@ -41,7 +41,6 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     d.tabla = "FICHASPRODUCCION";
     d.columnaClave = "IDFICHA";
     d.columnaNombre = "NOMBREFICHA";
-    d.nombreRecortado = true;
     // 1320 × 580 pixels: with its title bar the window fits the work area of a maximised main
     // window on a 1366 × 768 screen whose desktop keeps a panel (a 1366 × 698 main window), its
     // totals in view (the composition grid takes what is left).
@@ -160,6 +159,7 @@ Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidg
     const int arriba = plataforma::twipsAPixeles(450);
     editor_->setGeometry(0, arriba, width(), height() - arriba);
     connect(editor_, &EditorFicha::modificado, this, [this] { establecerModificado(true); });
+    registrarNombre(qobject_cast<QLineEdit*>(editor_->campo("nombre")));
     // The language, para and what-if boxes are no part of the record, nor the portions to make
     // (it only scales the costs shown).
     for (const char* c : {"Idiomas", "Paras", "Porcentaje_jugar", "PVP_jugar", "Costo_ficha", "Costo_unitario",

@@ -84,6 +84,7 @@ void Bodegas::construir() {
         l->setObjectName(control);
         shell::limitarLongitud(l, s.maximo);
         registrarCampo(l, shell::kEnterTabula | (control == "nombrebodega" ? shell::kSinApostrofo : 0));
+        if (control == "nombrebodega") registrarNombre(l);
         colocar(l, s.x, s.y, s.ancho, 285);
         QLabel* e = socios::etiqueta(this, QString::fromUtf8(s.titulo));
         e->setBuddy(l);

@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "registro/formulario_registro.h"
 #include "products/escritor_precios.h"
 #include "registro/filas_enlazadas.h"
 
@@ -304,13 +305,27 @@ bool GuardadoVino::esAnada(const QString& texto) {
     return anio.match(texto.trimmed()).hasMatch();
 }
 
+namespace {
+// The stock as its box reads it: a whole number by the kind's reader ("12," is 12, "2,5" is
+// refused), below zero too (the movements out); Null when the box holds no number.
+std::optional<QVariant> existencias(const QString& texto) {
+    QString t = texto.trimmed();
+    const bool negativo = t.startsWith(u'-');
+    if (negativo) t.remove(0, 1);
+    if (negativo && t.isEmpty()) return std::nullopt;
+    std::optional<QVariant> v = plataforma::leerValor(plataforma::TipoValor::Entero, t);
+    if (negativo && v && !v->isNull()) *v = -v->toLongLong();
+    return v;
+}
+}  // namespace
+
 QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
     QStringList r;
     // Read strictly: "2,5" bottles or "12abc" is refused, never stored as 25 or 12. The stock
     // may be below zero (movements out), the vintage and the prices not.
     const QString anada = f.anada.trimmed();
     if (!anada.isEmpty() && !esAnada(anada)) r << "Añada";
-    if (!f.stock.trimmed().isEmpty() && !plataforma::LeerEnteroEstricto(f.stock, true)) r << "Stock";
+    if (!existencias(f.stock)) r << "Stock";
     auto precio = [](const QString& t) {
         if (t.trimmed().isEmpty()) return true;
         const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
@@ -323,9 +338,9 @@ QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
 
 bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
                              const QVariant& id) {
-    return bd.hayFilas("SELECT 1 FROM Vinos WHERE upper(nombre) = ? AND volbotellas = ? "
-                       "AND (? IS NULL OR Idvino <> ?) LIMIT 1",
-                       {nombre.trimmed().toUpper(), volumen, id, id});
+    return bd.hayFilas("SELECT 1 FROM Vinos WHERE " + registro::condicionMismoNombre("nombre") +
+                           " AND volbotellas = ? AND (? IS NULL OR Idvino <> ?) LIMIT 1",
+                       {registro::valorMismoNombre(nombre), volumen, id, id});
 }
 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {
@@ -346,7 +361,7 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
                                                  : plataforma::valorAGuardar(f.precioVenta, QString(), QVariant(),
                                                                              plataforma::TipoValor::PrecioVenta),
                                precioCompraAGuardar(f.precioCosto, f.costo),
-                               f.stock.isEmpty() ? qint64(0) : plataforma::CLng(plataforma::LeerNumero(f.stock)),
+                               existencias(f.stock).value_or(QVariant()).toLongLong(),
                                textoONulo(f.tipoCopa),
                                bodega,
                                textoONulo(f.observaciones),

@@ -309,6 +309,7 @@ void vinos::construir() {
                 shell::limitarLongitud(l, 50);
                 opciones |= shell::kSinApostrofo;
                 nombre_ = l;
+                registrarNombre(l);
             } else {
                 // Ten characters typed; the stock or price the program shows, with its
                 // separators and decimals, whole. The stock may fall below zero by the exits;

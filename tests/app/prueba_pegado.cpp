@@ -106,9 +106,16 @@ const QList<Fecha> kFechas{
     {QStringLiteral("12/03/2025\U0001F600"), true, kAvisoUnCaracter.arg(QStringLiteral("\U0001F600"))}};
 
 // What a date box shows after `accion`, the box emptied first, and how many messages it gave.
-QString enFecha(QLineEdit* l, const Guion& g, int* avisos, const std::function<void()>& accion) {
+// `previo`, when given, runs first on the empty box (a paste it refuses, the selection left as the
+// refusal leaves it), its messages not counted.
+QString enFecha(QLineEdit* l, const Guion& g, int* avisos, const std::function<void()>& accion,
+                const std::function<void()>& previo = {}) {
     l->clear();
     l->selectAll();
+    if (previo) {
+        previo();
+        QCoreApplication::processEvents();
+    }
     const qsizetype antes = g.mensajes().size();
     accion();
     QCoreApplication::processEvents();  // a paste refused is told once it is over
@@ -430,22 +437,32 @@ private slots:
                                  l->paste();
                              }},
                             {"soltar", [&] { soltar(l, f); }}};
+                        // Each way, on the empty box and after a paste the box refused.
+                        const std::function<void()> rechazado = [l] {
+                            QGuiApplication::clipboard()->setText("16.12.2026");
+                            l->paste();
+                        };
                         for (const auto& [forma, accion] : formas) {
-                            ++casos;
-                            const qsizetype antes = g.mensajes().size();
-                            const QString queda = enFecha(l, g, &avisos, accion);
-                            const bool comoTecleada = avisos == 0 && queda == tecleada;
-                            const bool rechazada = avisos == 1 && queda == kFechaVaciaMascara &&
-                                                   g.mensajes().value(antes).titulo == kTituloPegar &&
-                                                   (aviso.isEmpty() || g.mensajes().value(antes).texto == aviso);
-                            if (rechazar ? !rechazada : !comoTecleada)
-                                mal << QString("%1: %2 (%3) da %4 con %5 mensajes (%6); tecleado, %7")
-                                           .arg(donde, visible(f), forma, visible(queda))
-                                           .arg(avisos)
-                                           .arg(avisos > 0 ? g.mensajes().value(antes).texto : QString(), visible(tecleada));
-                            else if (comoTecleada && shell::fechaCaja(l) != leida)
-                                mal << QString("%1: %2 (%3) se lee %4; tecleado, %5")
-                                           .arg(donde, visible(f), forma, shell::fechaCaja(l).toString(), leida.toString());
+                            for (const bool trasRechazo : {false, true}) {
+                                ++casos;
+                                const QString como = forma + (trasRechazo ? ", tras un pegado rechazado" : "");
+                                const QString queda = enFecha(l, g, &avisos, accion, trasRechazo ? rechazado : nullptr);
+                                const qsizetype antes = g.mensajes().size() - avisos;
+                                const bool comoTecleada = avisos == 0 && queda == tecleada;
+                                const bool rechazada = avisos == 1 && queda == kFechaVaciaMascara &&
+                                                       g.mensajes().value(antes).titulo == kTituloPegar &&
+                                                       (aviso.isEmpty() || g.mensajes().value(antes).texto == aviso);
+                                if (rechazar ? !rechazada : !comoTecleada)
+                                    mal << QString("%1: %2 (%3) da %4 con %5 mensajes (%6); tecleado, %7")
+                                               .arg(donde, visible(f), como, visible(queda))
+                                               .arg(avisos)
+                                               .arg(avisos > 0 ? g.mensajes().value(antes).texto : QString(),
+                                                    visible(tecleada));
+                                else if (comoTecleada && shell::fechaCaja(l) != leida)
+                                    mal << QString("%1: %2 (%3) se lee %4; tecleado, %5")
+                                               .arg(donde, visible(f), como, shell::fechaCaja(l).toString(),
+                                                    leida.toString());
+                            }
                         }
                     }
                 }

@@ -340,7 +340,7 @@ private slots:
             vistas << p.titulo + " / " + p.texto.section('\n', -1);
             for (const auto& [textoFecha, rechazar, aviso] : kFechas) {
                 const QString& fecha = textoFecha;  // the lambdas below capture it
-                QString pegada, soltada, tecleada;
+                QString pegada, soltada, tecleada, otraVez;
                 bool hecho = false;
                 Conductor c;
                 c.luego([&](QWidget* w) {
@@ -355,6 +355,11 @@ private slots:
                     caja->paste();
                     QCoreApplication::processEvents();
                     pegada = caja->displayText();
+                    // Pasted again, after what the first paste left (a refusal and its message).
+                    caja->selectAll();
+                    caja->paste();
+                    QCoreApplication::processEvents();
+                    otraVez = caja->displayText();
                     caja->clear();
                     QMimeData datos;
                     datos.setText(fecha);
@@ -367,18 +372,23 @@ private slots:
                     soltada = caja->displayText();
                     pulsar(w, "Btn_Cancelar");
                 });
-                // A refused paste and a refused drop each say so once.
-                c.aceptarMensaje().aceptarMensaje();
+                // Each refused paste and a refused drop say so once.
+                c.aceptarMensaje().aceptarMensaje().aceptarMensaje();
                 programa_.dialogos->Preguntar_Fecha(p.titulo, p.texto, p.datos.value("Mascara", "##/##/####").toString(),
                                                     p.datos.value("Default").toString(), 0, 0, 0, 0);
                 const int avisos = int(c.mensajes().size());
-                const bool rechazadas = avisos == 2 && pegada == kFechaVaciaMascara && soltada == pegada &&
-                                        c.mensajes()[0].titulo == kTituloPegar && c.mensajes()[1].titulo == kTituloPegar &&
-                                        (aviso.isEmpty() || (c.mensajes()[0].texto == aviso && c.mensajes()[1].texto == aviso));
-                const bool comoTecleadas = c.pendientes() == 2 && pegada == tecleada && soltada == tecleada;
+                const bool rechazadas = avisos == 3 && pegada == kFechaVaciaMascara && soltada == pegada &&
+                                        otraVez == pegada &&
+                                        std::all_of(c.mensajes().cbegin(), c.mensajes().cend(), [&avisoFecha = aviso](const MensajeVisto& m) {
+                                            return m.titulo == kTituloPegar &&
+                                                   (avisoFecha.isEmpty() || m.texto == avisoFecha);
+                                        });
+                const bool comoTecleadas = c.pendientes() == 3 && pegada == tecleada && soltada == tecleada &&
+                                           otraVez == tecleada;
                 if (!hecho || c.fallo() || (rechazar ? !rechazadas : !comoTecleadas))
-                    mal << QString("%1: %2 tecleado da %3, pegado %4, soltado %5 (%6 mensajes: %7)")
-                               .arg(p.titulo, visible(fecha), visible(tecleada), visible(pegada), visible(soltada))
+                    mal << QString("%1: %2 tecleado da %3, pegado %4 y otra vez %5, soltado %6 (%7 mensajes: %8)")
+                               .arg(p.titulo, visible(fecha), visible(tecleada), visible(pegada), visible(otraVez),
+                                    visible(soltada))
                                .arg(avisos)
                                .arg([&c] {
                                    QStringList t;

@@ -87,29 +87,35 @@ private slots:
         QCOMPARE(w->Termino()->text(), QString(" brunoise "));
     }
 
-    // Only the typed term is trimmed: a stored "Caldo " does not stand in the way of "Caldo",
-    // while " caldo" typed against a stored "Caldo" is refused.
+    // The typed term and the stored ones are compared without the blanks at their ends: a stored
+    // "Caldo " (an older file) stands in the way of "Caldo", a stored "Caldo" of " caldo"; a new
+    // term is stored without them.
     void repetidos_con_blancos() {
         e_.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES ('Caldo ', 'Con un blanco detrás.')");
         auto w = abrir();
         Guion g;
+        for (const QString& termino : {QString("Caldo"), QString(" caldo")}) {
+            w->pulsarBoton("Nuevo");
+            w->Termino()->setText(termino);
+            w->Definicion()->setPlainText("Líquido de cocción.");
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarBoton("Guardar");
+            QCOMPARE(g.mensajes().last().texto, QString("Ya existe una definición para este Término"));
+            QCOMPARE(w->Termino()->text(), termino);  // the refused save leaves what was typed
+            w->establecerModificado(false);
+        }
+        QCOMPARE(valor("SELECT count(*) FROM Glosario WHERE upper(trim(termino)) = 'CALDO'").toInt(), 1);
         w->pulsarBoton("Nuevo");
-        w->Termino()->setText("Caldo");
-        w->Definicion()->setPlainText("Líquido de cocción.");
+        w->Termino()->setText("Caldo corto ");
+        w->Definicion()->setPlainText("Otra.");
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
         QCOMPARE(valor("SELECT group_concat('[' || termino || ']', ';') FROM (SELECT termino FROM Glosario WHERE "
                        "termino LIKE 'Caldo%' ORDER BY Id)")
                      .toString(),
-                 QString("[Caldo ];[Caldo]"));
-        w->pulsarBoton("Nuevo");
-        w->Termino()->setText(" caldo");
-        w->Definicion()->setPlainText("Otra.");
-        g.responder("mensaje", Boton::Aceptar);
-        w->pulsarBoton("Guardar");
-        QCOMPARE(g.mensajes().last().texto, QString("Ya existe una definición para este Término"));
-        QCOMPARE(valor("SELECT count(*) FROM Glosario WHERE upper(trim(termino)) = 'CALDO'").toInt(), 2);
+                 QString("[Caldo ];[Caldo corto]"));
+        QCOMPARE(w->Termino()->text(), QString("Caldo corto"));
     }
 
     void una_clave_rechazada_al_navegar_conserva_los_cambios() {

@@ -115,22 +115,27 @@ private slots:
         QCOMPARE(w->texto("preciocosto"), QString("2,5"));
     }
 
-    // Only the typed name is trimmed: a tea stored as " Caldo" (typed with a blank in front) does
-    // not stand in the way of "Caldo"; " caldo " typed against it then is refused.
+    // The typed name and the stored ones are compared without the blanks at their ends: a tea
+    // stored as " Caldo" (by an older program) stands in the way of "Caldo" and of " caldo "; a
+    // new tea is stored without them.
     void repetidos_con_blancos() {
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, NUMPRODUCTO) VALUES (900, ' CaldoTEINF', 0)");
         auto w = abrir();
         Guion g;
-        nuevo(*w, "Caldo");
+        for (const QString& nombre : {QString("Caldo"), QString(" caldo ")}) {
+            nuevo(*w, nombre);
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarBoton("Guardar");
+            QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Te o Infusión con el mismo Nombre"));
+            QVERIFY(w->esNuevo());
+            w->establecerModificado(false);
+        }
+        QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND upper(trim(PRODUCTO)) = 'CALDOTEINF'").toInt(), 1);
+        nuevo(*w, "Caldo corto ");
         g.responder("mensaje", Boton::Aceptar);
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
-        QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE NUMPRODUCTO = 0 AND upper(trim(PRODUCTO)) = 'CALDOTEINF'").toInt(), 2);
-        nuevo(*w, " caldo ");
-        g.responder("mensaje", Boton::Aceptar);
-        w->pulsarBoton("Guardar");
-        QCOMPARE(g.mensajes().last().texto, QString("Ya existe otro Te o Infusión con el mismo Nombre"));
-        QVERIFY(w->esNuevo());
+        QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE PRODUCTO = 'Caldo cortoTEINF'").toInt(), 1);
     }
 
     // A price pasted as "12abc" (or "-3") is refused, never stored as 12; nothing is written.

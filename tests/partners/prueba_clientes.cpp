@@ -94,7 +94,8 @@ private slots:
         w->pulsarBoton("Guardar");
         QCOMPARE(g.mensajes().last().texto, QString("Información guardada correctamente."));
         QCOMPARE(w->Id_registro().toLongLong(), qint64(10));
-        QCOMPARE(valor("SELECT nombre FROM CLIENTES WHERE IdClientes = 10").toString(), QString("Pedro "));
+        // The name typed is stored without the blank after it.
+        QCOMPARE(valor("SELECT nombre FROM CLIENTES WHERE IdClientes = 10").toString(), QString("Pedro"));
         QVERIFY(valor("SELECT apellido1 FROM CLIENTES WHERE IdClientes = 10").isNull());
         QCOMPARE(w->Caption(), QString("Clientes - 3 / 3"));
     }

@@ -120,6 +120,7 @@ struct Resultado {
     double despues = 0;
     QStringList avisos;
     QString incoherente;
+    QStringList pegados;  // the messages titled as a paste's ("Pegar")
 };
 
 // An entry of the program: its kind, the characters its box takes typed and pasted (0: no
@@ -170,7 +171,10 @@ class PruebaLecturaNumeros : public QObject {
         if (blanco && w->campo(control)->property("currentText").toString() != " ") return r;
         entrar(w->campo(control), texto, via, blanco);
         w->Guardar_registro(true);
-        for (const Peticion& p : g.mensajes()) r.avisos << p.texto;
+        for (const Peticion& p : g.mensajes()) {
+            r.avisos << p.texto;
+            if (p.titulo == kTituloPegar) r.pegados << p.texto;
+        }
         r.despues = numero(sql);
         return r;
     }
@@ -368,6 +372,9 @@ private slots:
         const Resultado r = p.probar(texto, Via(via));
         const QString donde = p.nombre + ": '" + texto + "'";
         QVERIFY2(r.incoherente.isEmpty(), qPrintable(donde + ": " + r.incoherente));
+        // Keys typed are no paste: nothing typed is told as one.
+        if (Via(via) == Via::Tecleado)
+            QVERIFY2(r.pegados.isEmpty(), qPrintable(donde + " tecleado avisa como pegado: " + r.pegados.join(" / ")));
         if (quiere == R) {
             QVERIFY2(!r.avisos.isEmpty(), qPrintable(donde + " se rechaza sin decir por qué"));
             for (const QString& a : r.avisos) QVERIFY2(!a.trimmed().isEmpty(), qPrintable(donde));

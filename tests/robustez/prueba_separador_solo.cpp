@@ -323,9 +323,11 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
     // as the number the keys give read with a thousands point. Keys with a second separator are
     // taken only as the number the key rule leaves of them, when it is whole, which the entry
     // then shows (`mostrado`, after the save).
+    // With `tipo` (a box, read by its kind's reader before the save): a text the reader takes is
+    // saved as the number it reads typed plainly is, both taken or both refused.
     static void probarEntero(Formulario_registro* r, const QString& donde, const Entrada& e, int largo,
                              const std::function<bool(const Entrada&)>& entrar, const std::function<QString()>& mostrado,
-                             CuentaEnteros& n, QStringList& mal) {
+                             CuentaEnteros& n, QStringList& mal, std::optional<TipoValor> tipo = std::nullopt) {
         const EntornoPrueba::Valores antes = EntornoPrueba::valoresPorColumna(shell::Ruta_base_datos);
         Guion g;
         g.aceptarMensajesSinGuion(true);
@@ -334,9 +336,18 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
             descartar(r);
             return;
         }
+        const QString escrito = mostrado();
+        const qsizetype antesDeGuardar = g.mensajes().size();
         r->pulsarBoton("Guardar");
         const bool guardado = !r->Fallo_al_guardar();
         const QList<Peticion> avisos = g.mensajes();
+        // What the save said of the entry (a paste refused is told before it).
+        const auto rechazo = [](const QList<Peticion>& m, qsizetype desde) {
+            for (qsizetype i = desde; i < m.size(); ++i)
+                if (m[i].icono != Icono::Informacion) return m[i].texto;
+            return QString();
+        };
+        const QString rechazoGuardado = guardado ? QString() : rechazo(avisos, antesDeGuardar);
         const QString fila = QString("%1: %2").arg(donde, e.texto());
         if (g.inesperada()) mal << fila + ": el guardado preguntó algo inesperado";
         // Keys with a second separator are held to what the entry shows after the save, below.
@@ -357,6 +368,23 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                            .arg(fila, mostrado(), TextoNumero(*regla));
         } else {
             mal << fila + ": el guardado no se hizo y no dijo por qué";
+        }
+        if (const std::optional<QVariant> leido = tipo ? leerValor(*tipo, escrito) : std::nullopt;
+            leido && !leido->isNull()) {
+            descartar(r);
+            Guion otra;
+            otra.aceptarMensajesSinGuion(true);
+            const QString llano = QString::number(leido->toLongLong());
+            if (entrar(Entrada{llano, false})) {
+                const qsizetype desde = otra.mensajes().size();
+                r->pulsarBoton("Guardar");
+                const QString rechazoLlano = r->Fallo_al_guardar() ? rechazo(otra.mensajes(), desde) : QString();
+                if (rechazoGuardado.isEmpty() != rechazoLlano.isEmpty())
+                    mal << QString("%1: '%2' se lee %3 en la caja, pero el guardado %4 y el de '%3' %5")
+                               .arg(donde, escrito, llano,
+                                    rechazoGuardado.isEmpty() ? QString("lo toma") : "lo rechaza (" + rechazoGuardado + ")",
+                                    rechazoLlano.isEmpty() ? QString("se toma") : "se rechaza (" + rechazoLlano + ")");
+            }
         }
         descartar(r);
     }
@@ -407,7 +435,7 @@ class PruebaSeparadorSolo : public PruebaOrdenes {
                         entrarEn(campo, lineaDe(campo), x);
                         return true;
                     },
-                    [campo] { return lineaDe(campo)->text(); }, n, mal);
+                    [campo] { return lineaDe(campo)->text(); }, n, mal, shell::tipoDeCaja(campo));
         }
     }
 
