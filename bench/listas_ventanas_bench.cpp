@@ -106,6 +106,11 @@ void guardarPrograma(const QString& sql, qint64 clave) {
 
 enum class Commit { Vino, Producto, OtroPrograma };
 
+// A name that changes at every commit (a blank at its end, then none): a row written again as
+// it was leaves the file as it was.
+const char* const kAlternar =
+    "UPDATE %1 SET %2 = CASE WHEN %2 LIKE '% ' THEN rtrim(%2) ELSE %2 || ' ' END WHERE %3 = ?";
+
 void BM_Volver(benchmark::State& st, Commit commit) {
     rendimiento::Test_rendimiento& w = ventana();
     const qint64 vino = primeraClave("SELECT MIN(Idvino) FROM Vinos");
@@ -115,13 +120,13 @@ void BM_Volver(benchmark::State& st, Commit commit) {
     for (auto _ : st) {
         st.PauseTiming();
         switch (commit) {
-        case Commit::Vino: guardarPrograma("UPDATE Vinos SET nombre = nombre WHERE Idvino = ?", vino); break;
+        case Commit::Vino: guardarPrograma(QString(kAlternar).arg("Vinos", "nombre", "Idvino"), vino); break;
         case Commit::Producto:
-            guardarPrograma("UPDATE PRODUCTOS SET PRODUCTO = PRODUCTO WHERE IDPRODUCTO = ?", producto);
+            guardarPrograma(QString(kAlternar).arg("PRODUCTOS", "PRODUCTO", "IDPRODUCTO"), producto);
             break;
         case Commit::OtroPrograma: {
             bench::ConexionCruda c(entorno().ruta, false);
-            c.ejecutar(("UPDATE Vinos SET nombre = nombre WHERE Idvino = " + std::to_string(vino)).c_str());
+            c.ejecutar(QString(kAlternar).arg("Vinos", "nombre", "Idvino").replace("?", QString::number(vino)).toUtf8().constData());
             break;
         }
         }

@@ -623,7 +623,8 @@ private slots:
         cerrarConexionesLibres();
         cerrarVentanas();
         qInfo().noquote() << casos.size() << "casos," << vistas.size() << "ventanas," << listas << "listas con clave,"
-                          << listasProductos << "de productos";
+                          << listasProductos << "de productos," << fallos.size() << "fallos";
+        for (const QString& f : std::as_const(fallos)) qInfo().noquote() << f;
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join('\n')));
     }
 
