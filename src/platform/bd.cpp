@@ -295,6 +295,7 @@ struct Vigilada {
     // the hook; a change of the schema: every table), and whether its commit has begun (the
     // commit hook) without being recorded yet in the file's journal (asentar).
     QSet<QString> escritas;
+    QByteArray ultimaEscrita;  // the table of the last row written: a bulk write names it once
     bool todas = false;
     bool escrito = false;
     bool preparada = false;
@@ -342,6 +343,7 @@ QHash<QString, DiarioFichero>& diarios() {
 
 void limpiarEscrituras(Vigilada& v) {
     v.escritas.clear();
+    v.ultimaEscrita.clear();
     v.todas = v.escrito = v.preparada = false;
 }
 
@@ -362,8 +364,11 @@ void asentar(sqlite3* h, Vigilada& v) {
 void escrituraVista(void* p, int, const char* base, const char* tabla, sqlite3_int64) {
     const auto it = vigiladas().find(static_cast<sqlite3*>(p));
     if (it == vigiladas().end() || !base || !tabla || std::strcmp(base, "main") != 0) return;
-    it->second.escritas.insert(QString::fromUtf8(tabla).toUpper());
-    it->second.escrito = true;
+    Vigilada& v = it->second;
+    v.escrito = true;
+    if (v.ultimaEscrita == tabla) return;
+    v.ultimaEscrita = tabla;
+    v.escritas.insert(QString::fromUtf8(tabla).toUpper());
 }
 
 void deshechaVista(void* p) {
