@@ -517,7 +517,8 @@ private slots:
     // window with keyed lists is open; a save in the wine window (its table read by no such
     // list) reads no list of any window on the return to it (the engine's trace counts no
     // SELECT); a save in the product window reads the lists that offer the products, once each,
-    // and no other; another program's commit, which may have changed any table, reads them all.
+    // and no other; another program's commit, which may have changed any table, reads them all,
+    // a list that several windows show once for all of them.
     void lista_solo_si_cambia_su_tabla() {
         struct Vista {
             QString nombre;
@@ -594,11 +595,15 @@ private slots:
             QFile f(shell::Ruta_base_datos);
             return f.open(QIODevice::ReadOnly) && f.seek(24) ? f.read(4) : QByteArray();
         };
+        int compartidas = 0;
         for (const Caso& caso : casos) {
             const QByteArray antes = contador();
             caso.hacer();
             QVERIFY2(contador() != antes, caso.que);
             int leidasProductos = 0;
+            // One list shown by several windows of one table (the clients of "Menús" and "Menús
+            // de banquetes"), each window showing only it: read once for all of them.
+            QHash<QString, int> lecturasCompartida, ventanasCompartida;
             for (const Vista& v : std::as_const(vistas)) {
                 int esperadas = 0;
                 for (QComboBox* c : v.listas) esperadas += caso.todas || (caso.productos && deProductos(c)) ? 1 : 0;
@@ -606,6 +611,14 @@ private slots:
                 const int n = v.f->ponerListasAlDia();
                 const int lecturas = g_lecturas;
                 if (caso.productos) leidasProductos += lecturas;
+                if (v.listas.size() == 1) {
+                    // The same list: the same table, the same field, the same entries and keys.
+                    QString clave = v.f->descripcion().tabla.toUpper() + "/" + v.listas[0]->objectName();
+                    for (int i = 0; i < v.listas[0]->count(); ++i)
+                        clave += "|" + v.listas[0]->itemText(i) + "=" + v.listas[0]->itemData(i, Qt::UserRole).toString();
+                    lecturasCompartida[clave] += lecturas;
+                    ++ventanasCompartida[clave];
+                }
                 if (n != esperadas || (esperadas == 0 && lecturas != 0))
                     fallos << QString("%1, %2: %3 listas leídas de nuevo (%4 lecturas), %5 esperadas")
                                   .arg(caso.que, v.nombre)
@@ -613,6 +626,15 @@ private slots:
                                   .arg(lecturas)
                                   .arg(esperadas);
             }
+            for (auto it = ventanasCompartida.cbegin(); it != ventanasCompartida.cend(); ++it)
+                if (it.value() > 1 && caso.todas) {
+                    ++compartidas;
+                    if (lecturasCompartida.value(it.key()) != 1)
+                        fallos << QString("%1: la lista %2 de %3 ventanas leída %4 veces")
+                                      .arg(caso.que, it.key().section('|', 0, 0))
+                                      .arg(it.value())
+                                      .arg(lecturasCompartida.value(it.key()));
+                }
             if (caso.productos && leidasProductos != listasProductos)
                 fallos << QString("%1: %2 lecturas para %3 listas de productos")
                               .arg(caso.que)
@@ -623,9 +645,11 @@ private slots:
         cerrarConexionesLibres();
         cerrarVentanas();
         qInfo().noquote() << casos.size() << "casos," << vistas.size() << "ventanas," << listas << "listas con clave,"
-                          << listasProductos << "de productos," << fallos.size() << "fallos";
+                          << listasProductos << "de productos," << compartidas << "compartidas," << fallos.size()
+                          << "fallos";
         for (const QString& f : std::as_const(fallos)) qInfo().noquote() << f;
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join('\n')));
+        QVERIFY(compartidas >= 1);
     }
 
     // Every window of the menus (the banquet windows included) opens inside the work area of a
