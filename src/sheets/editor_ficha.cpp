@@ -700,13 +700,9 @@ void EditorFicha::Recargar_clasificaciones(plataforma::ConexionBD& bd) {
     // Read first: a database that cannot be read leaves the list as it was. The classification
     // shown stays, by its key (renamed: under its new name; deleted: as shown, for the save to
     // name it).
-    // One list for every window of the same sheets (production and banquet sheets share theirs).
-    registro::enlazarFuente(
-        combo("Clasificacion"),
-        [this](plataforma::ConexionBD& b) {
-            return registro::registrosDe(b, *registro::puntero(juego_.cabecera, "idclasi_ficha", juego_.clasificaciones));
-        },
-        juego_.cabecera + "/idclasi_ficha/" + juego_.clasificaciones);
+    registro::enlazarFuente(combo("Clasificacion"), [this](plataforma::ConexionBD& b) {
+        return registro::registrosDe(b, *registro::puntero(juego_.cabecera, "idclasi_ficha", juego_.clasificaciones));
+    });
     registro::cargarLista(combo("Clasificacion"), bd);
 }
 
