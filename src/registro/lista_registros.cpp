@@ -43,8 +43,9 @@ struct Compartida {
     int listas = 0;
 };
 QHash<QString, Compartida>& compartidas() {
-    static QHash<QString, Compartida> c;
-    return c;
+    // Never destroyed: a list may outlive the program's statics (a window kept in one).
+    static auto* c = new QHash<QString, Compartida>;
+    return *c;
 }
 void soltarCompartida(const QString& clave) {
     if (clave.isEmpty()) return;
