@@ -3,8 +3,8 @@
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
 #include "platform/esquema.h"
+#include "platform/orden_textos.h"
 
-#include <QCollator>
 #include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
@@ -90,10 +90,14 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     for (const auto& e : std::as_const(r)) ++veces[e.second.toUpper()];
     for (auto& e : r)
         if (veces.value(e.second.toUpper()) > 1) e.second = nombreClienteNumerado(e.second, e.first);
-    QCollator c(QLocale(QLocale::Spanish, QLocale::Spain));
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(r.begin(), r.end(), [&c](const auto& a, const auto& b) { return c.compare(a.second, b.second) < 0; });
-    return r;
+    // The program's order of texts, each name's sort key computed once.
+    QStringList nombres;
+    nombres.reserve(r.size());
+    for (const auto& e : std::as_const(r)) nombres << e.second;
+    QList<QPair<qint64, QString>> ordenados;
+    ordenados.reserve(r.size());
+    for (const int i : plataforma::ordenTextos(nombres)) ordenados << r[i];
+    return ordenados;
 }
 
 QString nombreClienteNumerado(const QString& nombre, qint64 id) { return nombre + " (nº " + QString::number(id) + ")"; }

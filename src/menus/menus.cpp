@@ -263,7 +263,8 @@ void Menus::construir() {
     cliente_->setFont(fuente);
     colocar(cliente_, 8760, 1020, 4500, 330);
     registrarCampo(cliente_, shell::kEnterTabula);
-    registro::enlazarFuente(cliente_, [](plataforma::ConexionBD& bd) { return entradasClientes(bd); });
+    registro::enlazarFuente(cliente_, [](plataforma::ConexionBD& bd) { return entradasClientes(bd); },
+                            QStringLiteral("menus/clientes"));
     verCliente_ = shell::botonImagen(this, "Command1", "Ver datos del Cliente", QStyle::SP_FileDialogContentsView, 13320, 975);
 
     // Dishes.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -288,6 +290,15 @@ sqlite3* manejadorDe(const QSqlDatabase& db) {
 struct Vigilada {
     QString ruta;         // the file's absolute path, as opened
     bool abierta = false;  // a write on it has passed the guard
+    // What the transaction under way wrote (the engine's update hook: its tables; the authorizer:
+    // the tables a statement prepared may delete from, which the engine may empty whole without
+    // the hook; a change of the schema: every table), and whether its commit has begun (the
+    // commit hook) without being recorded yet in the file's journal (asentar).
+    QSet<QString> escritas;
+    QByteArray ultimaEscrita;  // the table of the last row written: a bulk write names it once
+    bool todas = false;
+    bool escrito = false;
+    bool preparada = false;
 };
 
 std::unordered_map<sqlite3*, Vigilada>& vigiladas() {
@@ -308,12 +319,86 @@ void avisarEscrituraSinPuerta(const QString& sql) {
 const QString kEscrituraSinPuerta = "No se ha podido escribir en la base de datos: la escritura no ha pasado por la "
                                     "comprobación de la sesión, y no se ha hecho.";
 
+// ---- The program's own commits, by file -------------------------------------------------------
+//
+// Each commit of a handle of the program that wrote something is numbered per file, with the
+// tables it wrote: a reading that knows the tables it read, and the number of the file's own
+// commits and the file's change counter at its time, is still good when the counter moved by as
+// many commits as the program made, none of which wrote its tables (VersionDatos, sigueVigente).
+struct DiarioFichero {
+    quint64 secuencia = 0;  // own commits recorded
+    quint64 dudas = 0;      // commits whose outcome the journal could not tell
+    quint64 todas = 0;      // the last own commit that may have written any table
+    QHash<QString, quint64> tablas;  // each table's last own commit that wrote it
+};
+
+std::mutex& mutexDiario() {
+    static std::mutex m;
+    return m;
+}
+QHash<QString, DiarioFichero>& diarios() {
+    static QHash<QString, DiarioFichero> d;
+    return d;
+}
+
+void limpiarEscrituras(Vigilada& v) {
+    v.escritas.clear();
+    v.ultimaEscrita.clear();
+    v.todas = v.escrito = v.preparada = false;
+}
+
+// The commit begun on `h` is recorded once it has ended well (the handle is out of its
+// transaction and no rollback came in between).
+void asentar(sqlite3* h, Vigilada& v) {
+    if (!v.preparada || !sqlite3_get_autocommit(h)) return;
+    {
+        const std::lock_guard<std::mutex> cierre(mutexDiario());
+        DiarioFichero& d = diarios()[v.ruta];
+        ++d.secuencia;
+        if (v.todas) d.todas = d.secuencia;
+        for (const QString& t : std::as_const(v.escritas)) d.tablas.insert(t, d.secuencia);
+    }
+    limpiarEscrituras(v);
+}
+
+void escrituraVista(void* p, int, const char* base, const char* tabla, sqlite3_int64) {
+    const auto it = vigiladas().find(static_cast<sqlite3*>(p));
+    if (it == vigiladas().end() || !base || !tabla || std::strcmp(base, "main") != 0) return;
+    Vigilada& v = it->second;
+    v.escrito = true;
+    if (v.ultimaEscrita == tabla) return;
+    v.ultimaEscrita = tabla;
+    v.escritas.insert(QString::fromUtf8(tabla).toUpper());
+}
+
+void deshechaVista(void* p) {
+    const auto it = vigiladas().find(static_cast<sqlite3*>(p));
+    if (it != vigiladas().end()) limpiarEscrituras(it->second);
+}
+
 int confirmacionVigilada(void* p) {
-    const auto& m = vigiladas();
+    auto& m = vigiladas();
     const auto it = m.find(static_cast<sqlite3*>(p));
-    if (it == m.end() || it->second.abierta) return 0;
-    avisarEscrituraSinPuerta("COMMIT");
-    return 1;  // rolled back
+    if (it == m.end()) return 0;
+    if (!it->second.abierta) {
+        avisarEscrituraSinPuerta("COMMIT");
+        return 1;  // rolled back
+    }
+    Vigilada& v = it->second;
+    if (v.preparada) {
+        // A commit tried again (the first one failed busy): which of the two ends up in the file
+        // cannot be told by counting.
+        const std::lock_guard<std::mutex> cierre(mutexDiario());
+        ++diarios()[v.ruta].dudas;
+    }
+    if (v.escrito || v.todas || !v.escritas.isEmpty()) v.preparada = true;
+    return 0;
+}
+
+// The TablasLeidas on each handle, which the authorizer tells the tables read.
+std::unordered_map<sqlite3*, TablasLeidas*>& lecturas() {
+    thread_local std::unordered_map<sqlite3*, TablasLeidas*> m;
+    return m;
 }
 
 // The text of the VACUUM running on `h`, or "ATTACH" when none is: the statement an ATTACH
@@ -330,9 +415,33 @@ QString sentenciaDelAnexo(sqlite3* h) {
 // commits without the commit hook: what it does passes only while its run holds the gate (the
 // statement seam, outside a transaction). Any other ATTACH is prepared with the gate shut, so
 // it is refused too: a connection of the program works on its own file alone.
-int autorizacionVigilada(void* p, int accion, const char*, const char*, const char* base, const char*) {
-    if (accion != SQLITE_ATTACH && !(base && std::strcmp(base, "vacuum_db") == 0)) return SQLITE_OK;
+int autorizacionVigilada(void* p, int accion, const char* a1, const char*, const char* base, const char*) {
     auto* h = static_cast<sqlite3*>(p);
+    const bool principal = base && std::strcmp(base, "main") == 0;
+    switch (accion) {
+    case SQLITE_READ:
+        if (principal && a1 && !lecturas().empty())
+            if (const auto l = lecturas().find(h); l != lecturas().end() && std::strncmp(a1, "sqlite_", 7) != 0)
+                l->second->leidas.insert(QString::fromUtf8(a1).toUpper());
+        return SQLITE_OK;
+    case SQLITE_DELETE:
+        if (principal && a1 && std::strncmp(a1, "sqlite_", 7) != 0)
+            if (const auto it = vigiladas().find(h); it != vigiladas().end())
+                it->second.escritas.insert(QString::fromUtf8(a1).toUpper());
+        return SQLITE_OK;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TRIGGER:
+        if (principal)
+            if (const auto it = vigiladas().find(h); it != vigiladas().end()) it->second.todas = true;
+        break;
+    default: break;
+    }
+    if (accion != SQLITE_ATTACH && !(base && std::strcmp(base, "vacuum_db") == 0)) return SQLITE_OK;
     const auto it = vigiladas().find(h);
     if (it == vigiladas().end() || it->second.abierta) return SQLITE_OK;
     avisarEscrituraSinPuerta(sentenciaDelAnexo(h));
@@ -341,12 +450,19 @@ int autorizacionVigilada(void* p, int accion, const char*, const char*, const ch
 
 void vigilar(sqlite3* h, const QString& ruta) {
     if (!h) return;
-    vigiladas()[h] = {ruta, false};
+    Vigilada v;
+    v.ruta = ruta;
+    vigiladas()[h] = std::move(v);
     sqlite3_commit_hook(h, confirmacionVigilada, h);
+    sqlite3_rollback_hook(h, deshechaVista, h);
+    sqlite3_update_hook(h, escrituraVista, h);
     sqlite3_set_authorizer(h, autorizacionVigilada, h);
 }
 
-void dejarDeVigilar(sqlite3* h) { vigiladas().erase(h); }
+void dejarDeVigilar(sqlite3* h) {
+    if (const auto it = vigiladas().find(h); it != vigiladas().end()) asentar(h, it->second);
+    vigiladas().erase(h);
+}
 
 // BEGIN IMMEDIATE or BEGIN EXCLUSIVE: it takes the file and writes nothing; what is written
 // after it passes the gate (or is refused) on its own.
@@ -362,7 +478,9 @@ bool g_soloLectura = false;
 
 void abrirPuerta(sqlite3* h, bool abierta) {
     const auto it = vigiladas().find(h);
-    if (it != vigiladas().end()) it->second.abierta = abierta;
+    if (it == vigiladas().end()) return;
+    it->second.abierta = abierta;
+    if (!abierta) asentar(h, it->second);  // the write has ended: its commit, if it made one
 }
 
 void cerrar(QSqlDatabase& db, const QString& nombre) {
@@ -863,7 +981,7 @@ namespace {
 
 // The state of the file at `ruta` and of its write-ahead log that VersionDatos compares; empty
 // when the file cannot be read.
-QByteArray estadoFichero(const QString& ruta) {
+QByteArray estadoFichero(const QString& ruta, VersionDatos* v = nullptr) {
     QByteArray r;
     const auto anadir = [&r](const void* p, std::size_t n) { r.append(static_cast<const char*>(p), qsizetype(n)); };
     const QByteArray nombre = QFile::encodeName(ruta);
@@ -878,9 +996,15 @@ QByteArray estadoFichero(const QString& ruta) {
                           qint64(st.st_mtim.tv_nsec)})
         anadir(&v, sizeof v);
     anadir(contador, sizeof contador);
+    if (v) {
+        v->identidad = r.left(2 * qsizetype(sizeof(qint64)));
+        v->contador = qint64(quint32(contador[0]) << 24 | quint32(contador[1]) << 16 | quint32(contador[2]) << 8 |
+                             quint32(contador[3]));
+    }
     // The log: absent, or its size, times and header (its salts and checkpoint sequence).
     const int wal = ::open((nombre + "-wal").constData(), O_RDONLY | O_CLOEXEC);
     if (wal < 0) return r;
+    if (v) v->conRegistro = true;
     struct stat sw {};
     unsigned char cabecera[32] = {};
     const ssize_t n = ::fstat(wal, &sw) == 0 ? ::pread(wal, cabecera, sizeof cabecera, 0) : -1;
@@ -899,6 +1023,16 @@ VersionDatos ConexionBD::versionDatos() {
     VersionDatos v;
     v.ruta = absoluta_;
     v.manejo = nombre_;
+    // The program's own commits first: one made meanwhile leaves the file's counter ahead of them,
+    // which the next comparison takes for another program's commit.
+    for (auto& [manejo, vigilada] : vigiladas())
+        if (vigilada.ruta == absoluta_) asentar(manejo, vigilada);
+    {
+        const std::lock_guard<std::mutex> cierre(mutexDiario());
+        const DiarioFichero d = diarios().value(absoluta_);
+        v.secuencia = d.secuencia;
+        v.dudas = d.dudas;
+    }
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(h, "PRAGMA data_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
         v.ajenos = sqlite3_column_int64(s, 0);
@@ -906,7 +1040,7 @@ VersionDatos ConexionBD::versionDatos() {
     v.propios = qint64(sqlite3_total_changes64(h));
     // Read after the handle's: a commit between the two leaves the file's state newer than
     // the handle's, and the next comparison by the file's state tells it.
-    v.fichero = estadoFichero(absoluta_);
+    v.fichero = estadoFichero(absoluta_, &v);
     return v;
 }
 
@@ -916,6 +1050,48 @@ bool siguienteFila(QSqlQuery& q) {
     if (q.lastError().isValid()) lanzar(q.lastError(), q.lastQuery());
     return false;
 }
+
+bool sigueVigente(const VersionDatos& antes, const VersionDatos& ahora, const std::optional<QSet<QString>>& tablas) {
+    if (!antes.valida() || !ahora.valida()) return false;
+    if (antes == ahora) return true;
+    if (!tablas || antes.ruta != ahora.ruta || antes.identidad.isEmpty() || antes.identidad != ahora.identidad ||
+        antes.contador < 0 || ahora.contador < 0 || antes.conRegistro || ahora.conRegistro ||
+        antes.dudas != ahora.dudas || ahora.secuencia < antes.secuencia)
+        return false;
+    // In a file without a write-ahead log every commit moves the counter by one: as many moves
+    // as own commits means that no other program committed in between.
+    if (quint64(quint32(ahora.contador - antes.contador)) != ahora.secuencia - antes.secuencia) return false;
+    const std::lock_guard<std::mutex> cierre(mutexDiario());
+    const auto d = diarios().constFind(ahora.ruta);
+    if (d == diarios().cend()) return ahora.secuencia == antes.secuencia;
+    if (d->todas > antes.secuencia) return false;
+    for (const QString& t : *tablas)
+        if (d->tablas.value(t) > antes.secuencia) return false;
+    return true;
+}
+
+TablasLeidas::TablasLeidas(ConexionBD& bd) : h_(bd.manejador()) {
+    if (!h_ || lecturas().count(h_)) {
+        h_ = nullptr;  // a reading inside another one's counts for that one
+        return;
+    }
+    lecturas()[h_] = this;
+}
+
+TablasLeidas::~TablasLeidas() {
+    if (h_) lecturas().erase(h_);
+}
+
+std::optional<QSet<QString>> TablasLeidas::tablas() const {
+    if (!h_ || desconocidas) return std::nullopt;
+    return leidas;
+}
+
+namespace {
+void anotarSentenciaGuardada(sqlite3* h) {
+    if (const auto l = lecturas().find(h); l != lecturas().end()) l->second->desconocidas = true;
+}
+}  // namespace
 
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(db_);
@@ -1023,6 +1199,7 @@ ConsultaPreparada::ConsultaPreparada(ConexionBD& bd, const QString& sql) : bd_(b
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
     Guardada& g = sentenciasGuardadas()[bd.db().connectionName()][sql];
     if (g.sentencia && !g.enUso) {
+        anotarSentenciaGuardada(h);  // prepared before: what it reads is not seen again
         s_ = g.sentencia;
         g.enUso = true;
         return;

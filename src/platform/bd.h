@@ -1,10 +1,12 @@
 #pragma once
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 struct sqlite3;
@@ -131,12 +133,49 @@ struct VersionDatos {
     QString manejo;      // the engine handle it was read through (its connection's name)
     qint64 ajenos = -1;  // the handle's data version
     qint64 propios = -1;  // the rows the handle itself has changed (sqlite3_total_changes64)
+    // What tells the program's own commits apart from another program's (sigueVigente): the
+    // file's identity (device, inode) and change counter, whether a write-ahead log lies beside
+    // it, and the number of commits of the program to it, and of those it could not tell, then.
+    QByteArray identidad;
+    qint64 contador = -1;
+    bool conRegistro = false;
+    quint64 secuencia = 0;
+    quint64 dudas = 0;
     bool valida() const { return !ruta.isEmpty(); }
     bool operator==(const VersionDatos& o) const {
         if (!valida() || ruta != o.ruta) return false;
         if (!fichero.isEmpty() && fichero == o.fichero) return true;
         return ajenos >= 0 && manejo == o.manejo && ajenos == o.ajenos && propios == o.propios;
     }
+};
+
+// Whether what was read from `tablas` of a file at `antes` still holds at `ahora`: nothing was
+// committed to the file in between, or every commit was the program's own and none wrote one
+// of `tablas` (upper-case names). The program's commits record the tables they wrote (the
+// engine's update hook, the tables a statement may empty whole, every table for a change of the
+// schema); another program's commit, or one the program cannot count (a file in WAL mode, a
+// copy through the engine's backup interface, a commit tried twice), may have changed any.
+// Without `tablas` (not known) any commit counts.
+bool sigueVigente(const VersionDatos& antes, const VersionDatos& ahora, const std::optional<QSet<QString>>& tablas);
+
+class ConexionBD;
+// The tables that the statements prepared through `bd` read while it lasts (upper-case): what
+// a list read from, for sigueVigente. Not known (nullopt) when a statement prepared before ran
+// meanwhile (plataforma::ConsultaPreparada), or inside another TablasLeidas of the handle.
+class TablasLeidas {
+public:
+    explicit TablasLeidas(ConexionBD& bd);
+    ~TablasLeidas();
+    TablasLeidas(const TablasLeidas&) = delete;
+    TablasLeidas& operator=(const TablasLeidas&) = delete;
+    std::optional<QSet<QString>> tablas() const;
+
+    // Filled by the handle's authorizer.
+    QSet<QString> leidas;
+    bool desconocidas = false;
+
+private:
+    sqlite3* h_ = nullptr;
 };
 
 class ConexionBD {

@@ -2,6 +2,7 @@
 
 #include "filas_enlazadas.h"
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/orden_textos.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -9,9 +10,11 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QHash>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <algorithm>
+#include <optional>
 
 namespace registro {
 
@@ -28,6 +31,26 @@ bool mismaClave(const QVariant& a, const QVariant& b) {
     if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
         return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+// The last reading of each source key, shared by the lists of that key (windows showing the
+// same list): one reading serves them all while sigueVigente holds it; it goes with the last of
+// its lists.
+struct Compartida {
+    plataforma::VersionDatos version;
+    std::optional<QSet<QString>> tablas;
+    QList<EntradaLista> entradas;
+    int listas = 0;
+};
+QHash<QString, Compartida>& compartidas() {
+    // Never destroyed: a list may outlive the program's statics (a window kept in one).
+    static auto* c = new QHash<QString, Compartida>;
+    return *c;
+}
+void soltarCompartida(const QString& clave) {
+    if (clave.isEmpty()) return;
+    const auto it = compartidas().find(clave);
+    if (it != compartidas().end() && --it->listas <= 0) compartidas().erase(it);
 }
 
 // The entries of a keyed list, with their keys, in one array: filled in one pass (a reset),
@@ -123,8 +146,12 @@ public:
         return -1;
     }
 
+    ~ModeloLista() override { soltarCompartida(claveFuente); }
+
     FuenteLista fuente;
+    QString claveFuente;  // lists of one source key share their reading (compartidas)
     plataforma::VersionDatos version;  // of the last fill from the source; invalid before it
+    std::optional<QSet<QString>> tablas;  // the tables that fill read (nullopt: not known)
 
 private:
     void hacerIndice() const {
@@ -165,6 +192,9 @@ ModeloLista* modeloPropio(QComboBox* lista) {
     const QSignalBlocker bloqueo(lista);
     lista->setModel(m);
     lista->setCurrentIndex(actual);
+    // Opened, it measures one entry for all and drops down under its box: neither the height
+    // of every entry nor the width of the longest is worked out (a second and more for 100 000).
+    plataforma::prepararListaLarga(lista);
     return m;
 }
 
@@ -272,15 +302,44 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     else lista->setCurrentIndex(entradaPara(lista, clave, nombre, false));
 }
 
-void enlazarFuente(QComboBox* lista, FuenteLista fuente) { modeloPropio(lista)->fuente = std::move(fuente); }
+void enlazarFuente(QComboBox* lista, FuenteLista fuente, const QString& clave) {
+    ModeloLista* m = modeloPropio(lista);
+    m->fuente = std::move(fuente);
+    if (m->claveFuente == clave) return;
+    soltarCompartida(m->claveFuente);
+    m->claveFuente = clave;
+    if (!clave.isEmpty()) ++compartidas()[clave].listas;
+}
 
 void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd) {
     ModeloLista* m = modeloPropio(lista);
     if (!m->fuente) return;
     // Read before the records: a commit in between shows as a change at the next look.
     const plataforma::VersionDatos version = bd.versionDatos();
-    llenarLista(lista, m->fuente(bd));
+    Compartida* c = m->claveFuente.isEmpty() ? nullptr : &compartidas()[m->claveFuente];
+    if (c && c->version.ruta == version.ruta && plataforma::sigueVigente(c->version, version, c->tablas)) {
+        c->version = version;  // another list's reading, still what the file holds
+    } else {
+        QList<EntradaLista> entradas;
+        std::optional<QSet<QString>> tablas;
+        {
+            const plataforma::TablasLeidas leidas(bd);
+            entradas = m->fuente(bd);
+            tablas = leidas.tablas();
+        }
+        if (!c) {
+            llenarLista(lista, entradas);
+            m->version = version;
+            m->tablas = std::move(tablas);
+            return;
+        }
+        c->version = version;
+        c->tablas = std::move(tablas);
+        c->entradas = std::move(entradas);
+    }
+    llenarLista(lista, c->entradas);
     m->version = version;
+    m->tablas = c->tablas;
 }
 
 QList<QComboBox*> listasConFuente(const QWidget* ventana) {
@@ -296,7 +355,12 @@ int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd) {
     const plataforma::VersionDatos ahora = bd.versionDatos();
     int n = 0;
     for (QComboBox* c : listas) {
-        if (ahora.valida() && modeloDe(c)->version == ahora) continue;
+        ModeloLista* m = modeloDe(c);
+        // Only a commit that may have written what the list read reads it again.
+        if (plataforma::sigueVigente(m->version, ahora, m->tablas)) {
+            m->version = ahora;
+            continue;
+        }
         cargarLista(c, bd);
         ++n;
     }

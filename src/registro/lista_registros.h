@@ -27,7 +27,8 @@ class ConexionBD;
 //
 // A list holds its entries in one model of its own, filled in one pass. A list given its source
 // (enlazarFuente) keeps up with the records it lists: the record-window base refills it, when
-// its window comes back to the front, if the file changed since its last fill (ponerAlDia).
+// its window comes back to the front, if its own tables may have changed since its last fill
+// (ponerAlDia).
 //
 //     registro::enlazarFuente(lista, [](plataforma::ConexionBD& bd) {
 //         return registro::registrosDe(bd, *registro::puntero("Vinos", "idbodega")); });
@@ -81,20 +82,25 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
 // plataforma::ErrorBD.
 using FuenteLista = std::function<QList<EntradaLista>(plataforma::ConexionBD& bd)>;
 
-// Gives `lista` its source. Nothing is read until cargarLista.
-void enlazarFuente(QComboBox* lista, FuenteLista fuente);
+// Gives `lista` its source. Nothing is read until cargarLista. Lists given one `clave` (the same
+// source in several windows: the clients of "Menús" and "Menús de banquetes") share one reading.
+void enlazarFuente(QComboBox* lista, FuenteLista fuente, const QString& clave = QString());
 
 // Fills `lista` from its source through `bd` (llenarLista), and records the version of the
-// file's data it was read at (plataforma::VersionDatos). Throws plataforma::ErrorBD (the list
-// stays as it was).
+// file's data it was read at (plataforma::VersionDatos) and the tables the source read
+// (plataforma::TablasLeidas). A list of a `clave` whose last reading, by any list of that key,
+// still holds (plataforma::sigueVigente) takes it without reading. Throws plataforma::ErrorBD
+// (the list stays as it was).
 void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd);
 
 // The lists under `ventana` with a source that were filled at least once.
 QList<QComboBox*> listasConFuente(const QWidget* ventana);
 
-// Refills through `bd` every list of listasConFuente(ventana) whose file changed since its last
-// fill (another file, or a version of its data other than the one recorded), and only those: an
-// unchanged file reads nothing. The number of lists refilled. Throws plataforma::ErrorBD.
+// Refills through `bd` every list of listasConFuente(ventana) whose own tables may have changed
+// since its last fill (plataforma::sigueVigente: another file, another program's commit, or a
+// commit of the program that wrote one of the tables the list read), and only those: a file
+// unchanged, or changed by the program elsewhere, reads nothing. The number of lists refilled.
+// Throws plataforma::ErrorBD.
 int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd);
 
 // Shows the record keyed `clave` or, with a null key, the entry named `nombre` exactly. With a

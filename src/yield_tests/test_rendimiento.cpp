@@ -196,9 +196,12 @@ void Test_rendimiento::construirDatosGenerales() {
     colocar(producto_, 120, 1080, 6495, 345);
     registrarCampo(producto_, shell::kEnterTabula);
     // Every named product (teas included), each entry with its key.
-    registro::enlazarFuente(producto_, [](plataforma::ConexionBD& bd) {
-        return registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
-    });
+    registro::enlazarFuente(
+        producto_,
+        [](plataforma::ConexionBD& bd) {
+            return registro::registrosDe(bd, *registro::puntero("Test_rendimiento", "Id_producto"));
+        },
+        QStringLiteral("Test_rendimiento/Id_producto"));
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);

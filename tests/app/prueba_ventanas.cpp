@@ -50,6 +50,11 @@
 #include <QProcess>
 #include <QTabWidget>
 #include <functional>
+#include <QSet>
+#include <QSqlQuery>
+#include <atomic>
+#include <cctype>
+#include <sqlite3.h>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -57,6 +62,22 @@
 
 using namespace plataforma;
 using shell::MDI;
+
+namespace {
+// The statements that read (SELECT) on every connection opened while the count is on.
+std::atomic<int> g_lecturas{0};
+int contarLectura(unsigned tipo, void*, void* p, void*) {
+    if (tipo != SQLITE_TRACE_STMT) return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    while (sql && std::isspace(static_cast<unsigned char>(*sql))) ++sql;
+    if (sql && sqlite3_strnicmp(sql, "SELECT", 6) == 0) ++g_lecturas;
+    return 0;
+}
+int trazarLecturas(sqlite3* h, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, contarLectura, nullptr);
+    return SQLITE_OK;
+}
+}  // namespace
 
 namespace {
 
@@ -490,6 +511,145 @@ private slots:
         // carta, the winery, the product's unit and family, the supplier's family, the sheets'
         // classifications.
         QVERIFY2(listas >= 10, qPrintable(vistas.join(", ")));
+    }
+
+    // A keyed list is read again only when its own tables may have changed: every registered
+    // window with keyed lists is open; a save in the wine window (its table read by no such
+    // list) reads no list of any window on the return to it (the engine's trace counts no
+    // SELECT); a save in the product window reads the lists that offer the products, once each,
+    // and no other; another program's commit, which may have changed any table, reads them all,
+    // a list that several windows show once for all of them.
+    void lista_solo_si_cambia_su_tabla() {
+        struct Vista {
+            QString nombre;
+            registro::Formulario_registro* f;
+            QList<QComboBox*> listas;
+        };
+        QList<Vista> vistas;
+        registro::Formulario_registro* vinos = nullptr;
+        registro::Formulario_registro* productos = nullptr;
+        for (const QString& nombre : MDI::ventanasRegistradas()) {
+            QWidget* w = mdi()->abrirVentana(nombre);
+            QVERIFY2(w, qPrintable(nombre));
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+            QCoreApplication::processEvents();
+            auto formularios = w->findChildren<registro::Formulario_registro*>();
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            for (registro::Formulario_registro* f : formularios) {
+                const QString tabla = f->descripcion().tabla.toUpper();
+                if (tabla == "VINOS" && !vinos) vinos = f;
+                if (tabla == "PRODUCTOS" && !productos) productos = f;
+                if (const QList<QComboBox*> suyas = registro::listasConFuente(f); !suyas.isEmpty())
+                    vistas.append({nombre, f, suyas});
+            }
+        }
+        QVERIFY(vinos && productos);
+        QVERIFY(!vistas.isEmpty());
+        // The lists that offer the products: every named product, and nothing else.
+        QSet<QString> nombresProductos;
+        {
+            ConexionBD bd(shell::Ruta_base_datos, true);
+            QSqlQuery q = bd.consulta("SELECT PRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> ''");
+            while (q.next()) nombresProductos << q.value(0).toString();
+        }
+        const auto deProductos = [&](QComboBox* c) {
+            if (c->count() - 1 != nombresProductos.size()) return false;
+            for (int i = 1; i < c->count(); ++i)
+                if (!nombresProductos.contains(c->itemText(i))) return false;
+            return true;
+        };
+        int listasProductos = 0, listas = 0;
+        for (const Vista& v : std::as_const(vistas)) {
+            listas += int(v.listas.size());
+            for (QComboBox* c : v.listas) listasProductos += deProductos(c) ? 1 : 0;
+            QCOMPARE(v.f->ponerListasAlDia(), 0);
+        }
+        QVERIFY(listasProductos >= 1);
+
+        cerrarConexionesLibres();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(trazarLecturas));
+        struct Caso {
+            const char* que;
+            std::function<void()> hacer;
+            bool todas;  // every list read again; otherwise only the product lists
+            bool productos;
+        };
+        const QList<Caso> casos{
+            {"un vino guardado en su ventana", [&] {
+                 vinos->establecerModificado(true);
+                 QVERIFY(vinos->Guardar_registro(true));
+             }, false, false},
+            {"un producto guardado en su ventana", [&] {
+                 productos->establecerModificado(true);
+                 QVERIFY(productos->Guardar_registro(true));
+             }, false, true},
+            {"un vino añadido y borrado por otro programa", [] {
+                 EntornoPrueba::ejecutarSql(shell::Ruta_base_datos,
+                                            "INSERT INTO Vinos (Idvino, nombre) VALUES (99999, 'Otro programa');"
+                                            "DELETE FROM Vinos WHERE Idvino = 99999");
+             }, true, false},
+        };
+        QStringList fallos;
+        // The file's change counter (its header's), moved by every commit.
+        const auto contador = [] {
+            QFile f(shell::Ruta_base_datos);
+            return f.open(QIODevice::ReadOnly) && f.seek(24) ? f.read(4) : QByteArray();
+        };
+        int compartidas = 0;
+        for (const Caso& caso : casos) {
+            const QByteArray antes = contador();
+            caso.hacer();
+            QVERIFY2(contador() != antes, caso.que);
+            int leidasProductos = 0;
+            // One list shown by several windows of one table (the clients of "Menús" and "Menús
+            // de banquetes"), each window showing only it: read once for all of them.
+            QHash<QString, int> lecturasCompartida, ventanasCompartida;
+            for (const Vista& v : std::as_const(vistas)) {
+                int esperadas = 0;
+                for (QComboBox* c : v.listas) esperadas += caso.todas || (caso.productos && deProductos(c)) ? 1 : 0;
+                g_lecturas = 0;
+                const int n = v.f->ponerListasAlDia();
+                const int lecturas = g_lecturas;
+                if (caso.productos) leidasProductos += lecturas;
+                if (v.listas.size() == 1) {
+                    // The same list: the same table, the same field, the same entries and keys.
+                    QString clave = v.f->descripcion().tabla.toUpper() + "/" + v.listas[0]->objectName();
+                    for (int i = 0; i < v.listas[0]->count(); ++i)
+                        clave += "|" + v.listas[0]->itemText(i) + "=" + v.listas[0]->itemData(i, Qt::UserRole).toString();
+                    lecturasCompartida[clave] += lecturas;
+                    ++ventanasCompartida[clave];
+                }
+                if (n != esperadas || (esperadas == 0 && lecturas != 0))
+                    fallos << QString("%1, %2: %3 listas leídas de nuevo (%4 lecturas), %5 esperadas")
+                                  .arg(caso.que, v.nombre)
+                                  .arg(n)
+                                  .arg(lecturas)
+                                  .arg(esperadas);
+            }
+            for (auto it = ventanasCompartida.cbegin(); it != ventanasCompartida.cend(); ++it)
+                if (it.value() > 1 && caso.todas) {
+                    ++compartidas;
+                    if (lecturasCompartida.value(it.key()) != 1)
+                        fallos << QString("%1: la lista %2 de %3 ventanas leída %4 veces")
+                                      .arg(caso.que, it.key().section('|', 0, 0))
+                                      .arg(it.value())
+                                      .arg(lecturasCompartida.value(it.key()));
+                }
+            if (caso.productos && leidasProductos != listasProductos)
+                fallos << QString("%1: %2 lecturas para %3 listas de productos")
+                              .arg(caso.que)
+                              .arg(leidasProductos)
+                              .arg(listasProductos);
+        }
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trazarLecturas));
+        cerrarConexionesLibres();
+        cerrarVentanas();
+        qInfo().noquote() << casos.size() << "casos," << vistas.size() << "ventanas," << listas << "listas con clave,"
+                          << listasProductos << "de productos," << compartidas << "compartidas," << fallos.size()
+                          << "fallos";
+        for (const QString& f : std::as_const(fallos)) qInfo().noquote() << f;
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join('\n')));
+        QVERIFY(compartidas >= 1);
     }
 
     // Every window of the menus (the banquet windows included) opens inside the work area of a
