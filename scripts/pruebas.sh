@@ -22,8 +22,9 @@ limpiar() {
   if [ -n "${carpeta_pruebas:-}" ]; then rm -rf "$carpeta_pruebas"; fi
 }
 trap limpiar EXIT
-# Its output is shown when it fails (only where clang is installed; otherwise a note).
-nice -n 19 scripts/fuzz.sh --breve --solo-compilar -j "$nucleos" >"$registro_fuzz" 2>&1 &
+# Its output is shown when it fails (only where clang is installed; otherwise a note). It runs in
+# a process group of its own, whose priority is put back once the tests are done.
+setsid -w nice -n 19 scripts/fuzz.sh --breve --solo-compilar -j "$nucleos" >"$registro_fuzz" 2>&1 </dev/null &
 compilacion_fuzz=$!
 # One short round of the benchmarks: their figures are printed, never judged; only a crash
 # or an error of a benchmark fails the run.
@@ -50,6 +51,9 @@ estado_pruebas=0
 (cd build && TMPDIR="${carpeta_pruebas:-${TMPDIR:-/tmp}}" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j"$((2 * nucleos))") | tee "$resumen" || estado_pruebas=$?
 [ "$estado" -ne 0 ] || estado=$estado_pruebas
+# What is left of the fuzz targets' build goes on at the usual priority (where the system lets it:
+# an ordinary user cannot raise it again, and it then finishes at the lowest).
+renice -n 0 -g "$compilacion_fuzz" >/dev/null 2>&1 || true
 estado_fuzz=0
 wait "$compilacion_fuzz" || estado_fuzz=$?
 if [ "$estado_fuzz" -ne 0 ]; then
