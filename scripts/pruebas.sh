@@ -9,7 +9,9 @@
 # the fuzz round under a minute each. The fuzz targets' build now goes on at the lowest priority
 # while the bench round and the tests run: it takes the processor time they leave (the bench
 # round runs one program at a time; the tests wait on locked databases and on the processes they
-# start) and holds them up very little.
+# start) and holds them up very little; what is left of it then runs at the usual priority.
+# On a machine busy with other builds a process at the lowest priority gets almost nothing, so
+# there the fuzz build comes after the tests as before (docs/desarrollo.md, "Build time").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/instalar_dependencias.sh
