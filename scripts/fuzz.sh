@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/) with clang into build-fuzz/ and runs each for a given time.
 #
-#   scripts/fuzz.sh [--breve] [-j N] [SEGUNDOS] [objetivo ...]
+#   scripts/fuzz.sh [--breve] [--solo-compilar | --sin-compilar] [-j N] [SEGUNDOS] [objetivo ...]
 #
 # SEGUNDOS (default 60) is the time of each target; objetivos are names such as fuzz_ini
 # (default: all). -j N runs N targets at once (default 1). --breve is the round of the test
 # command: 5 seconds each, and nothing at all (but a note) when clang is not installed.
+# --solo-compilar only builds the targets; --sin-compilar runs them as an earlier call built them
+# (the test command builds them while the benchmarks run).
 # Each target starts from its seed corpus in fuzz/corpus/<name>/ and keeps what it finds in
 # build-fuzz/corpus/<name>/; a crash or hang leaves its input in build-fuzz/fallos/<name>/ and
 # the script ends with an error. A fixed crash's input goes into fuzz/corpus/<name>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 breve=0
+compilar=1
+correr=1
 paralelo=1
 segundos=60
 objetivos=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --breve) breve=1; segundos=5 ;;
+    --solo-compilar) correr=0 ;;
+    --sin-compilar) compilar=0 ;;
     -j) paralelo="$2"; shift ;;
     -j*) paralelo="${1#-j}" ;;
     [0-9]*) segundos="$1" ;;
@@ -36,11 +42,14 @@ fi
 todos=(fuzz_seleccion fuzz_ini fuzz_formato fuzz_condiciones fuzz_intercambio fuzz_jet fuzz_pregunta)
 [ ${#objetivos[@]} -eq 0 ] && objetivos=("${todos[@]}")
 
-lanzador=()
-command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DRESTAURANTE_FUZZ=ON "${lanzador[@]}" >/dev/null
-cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${objetivos[@]}"
+if [ "$compilar" = 1 ]; then
+  lanzador=()
+  command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DRESTAURANTE_FUZZ=ON "${lanzador[@]}" >/dev/null
+  cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${objetivos[@]}"
+fi
+[ "$correr" = 1 ] || exit 0
 
 ejecutar() {
   local o="$1" nombre="${1#fuzz_}"
