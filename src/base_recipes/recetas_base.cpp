@@ -9,6 +9,7 @@
 #include "shell/informe.h"
 #include "shell/mdi.h"
 #include "shell/preguntar_item.h"
+#include "sheets/consultas_ficha.h"
 #include "sheets/etiquetas_ficha.h"
 #include "sheets/impresion_fichas.h"
 
@@ -148,26 +149,23 @@ void Recetas_Base::Imprimir_varias_Ficha_de_Produccion() {
 }
 
 void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Imprimir Recetas base", "A continuación, seleccione la Clasificación cuyas recetas base desea imprimir:",
-        QString(), "SELECT * FROM CLASIFICACION_RB", "CLASIFICACION", shell::PosX_dialogos,
-        int(shell::PosY_dialogos), 0, 7500, 1);
-    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
-    QStringList terminos;
+    // The classification picked, by its key: another of the same name is another classification.
+    QList<registro::EntradaLista> clasificaciones;
     try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        QSqlQuery q = bd.consulta("SELECT NUMCLASI FROM CLASIFICACION_RB WHERE CLASIFICACION = ? ORDER BY CLASIFICACION",
-                                  {r.texto});
-        while (plataforma::siguienteFila(q))
-            terminos << "{FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(q.value(0).toLongLong());
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        clasificaciones = fichas::clasificacionesDe(bd, fichas::kRecetasBase);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
+    const registro::EntradaElegida r = registro::elegirEntrada(
+        "Imprimir Recetas base", "A continuación, seleccione la Clasificación cuyas recetas base desea imprimir:",
+        clasificaciones, QVariant(), 7500);
+    if (r.respuesta.sinRespuesta() || r.clave.isNull()) return;
     informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
     // Only base recipes, also when a sheet classification shares the number.
-    t.seleccion = (terminos.isEmpty() ? QString("{FICHASPRODUCCION.IDFICHA} = 0") : "(" + terminos.join(" OR ") + ")") +
-                  " And {FICHASPRODUCCION.RB} = True";
+    t.seleccion = "({FICHASPRODUCCION.IDCLASI_FICHA} = " + QString::number(r.clave.toLongLong()) +
+                  ") And {FICHASPRODUCCION.RB} = True";
     impresora()(t);
 }
 

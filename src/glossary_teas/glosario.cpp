@@ -137,7 +137,7 @@ void Glosario::menuPropio(const QString& clave) {
 void Glosario::Buscar_termino() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         kTituloBusqueda, "Introduzca el nombre del término a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT * FROM [Glosario] WHERE [termino] <>''", "termino", shell::PosX_dialogos,
+        QString(), shell::sqlNombresUnaVez("Glosario", "termino"), "termino", shell::PosX_dialogos,
         int(shell::PosY_dialogos), 0, 0, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
     // Typed letters are matched literally ("50%" finds "50% de cacao").

@@ -518,18 +518,17 @@ QWidget* Modif_tabla::Imprimir_listado_familias() {
 
 QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
     const QString titulo = "Imprimir Productos de una Familia";
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        titulo, "Indique la Familia cuyos Productos desea Imprimir:", QString(),
-        "SELECT FAMILIA FROM [FAMILIA] WHERE [FAMILIA] <>''", "FAMILIA", shell::PosX_dialogos,
-        int(shell::PosY_dialogos), 0, 0, 0);
-    if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return nullptr;
-    const QString familia = r.texto;
+    // The family by the key of the entry picked: another of the same name is another block.
+    const std::optional<productos::FamiliaElegida> elegida =
+        productos::preguntarFamilia(titulo, "Indique la Familia cuyos Productos desea Imprimir:");
+    if (!elegida) return nullptr;
+    const QString familia = elegida->nombre;
     std::optional<Rango> rango;
     {
         plataforma::RelojArena espera;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            rango = Buscar_Rango_Productos(bd, familia);
+            rango = Buscar_Rango_Productos(bd, elegida->numero);
         } catch (const plataforma::ErrorBD& e) {
             espera.liberar();
             avisarError(plataforma::explicarErrorBD(e), e.codigo());

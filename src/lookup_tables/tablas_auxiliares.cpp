@@ -420,8 +420,8 @@ int Modificar_familia(ConexionBD& bd, const QString& antiguo, const QString& nue
     return llevarNombre(bd, "PROVEEDORES", "TIPODEPRODUCTO", antiguo, nuevo);
 }
 
-std::optional<Rango> Buscar_Rango_Productos(ConexionBD& bd, const QString& familia) {
-    const QVariant n = bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? ORDER BY rowid LIMIT 1", {familia});
+std::optional<Rango> Buscar_Rango_Productos(ConexionBD& bd, qint64 numFamilia) {
+    const QVariant n = bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE NUMFAMILIA = ?", {numFamilia});
     if (!n.isValid() || n.isNull()) return std::nullopt;
     Rango r;
     r.inicio = plataforma::CLng(n.toDouble());

@@ -121,13 +121,13 @@ bool referenciado(plataforma::ConexionBD& bd, const DefinicionTabla& d, const QV
 int Modificar_unidad(plataforma::ConexionBD& bd, const QString& antiguo, const QString& nuevo);
 int Modificar_familia(plataforma::ConexionBD& bd, const QString& antiguo, const QString& nuevo);
 
-// The product numbers of a family (found by name, without regard to case): its NUMFAMILIA as a
-// whole number and that plus 999. Nothing when no family has that name.
+// The product numbers of the family numbered `numFamilia` (picked by its key): that number and
+// that plus 999. Nothing when no family has that number (deleted meanwhile).
 struct Rango {
     qint64 inicio = 0;
     qint64 fin = 0;
 };
-std::optional<Rango> Buscar_Rango_Productos(plataforma::ConexionBD& bd, const QString& familia);
+std::optional<Rango> Buscar_Rango_Productos(plataforma::ConexionBD& bd, qint64 numFamilia);
 
 // The messages of a refused name.
 QString mensajeRepetidoAlta(const DefinicionTabla& d, const QString& nombre);

@@ -286,7 +286,7 @@ void Formulario_composicion::menuPropio(const QString& clave) {
 void Formulario_composicion::Buscar_por_nombre() {
     const plataforma::Respuesta r =
         shell::Preguntar_ListBox_RS(t_.tituloBuscarNombre, t_.preguntaBuscarNombre, QString(),
-                                    "SELECT * FROM [" + t_.tabla + "] WHERE [nombre] <>''", "nombre", 0, 0, 0, 7500, 1);
+                                    shell::sqlNombresUnaVez(t_.tabla, "nombre"), "nombre", 0, 0, 0, 7500, 1);
     if (r.sinRespuesta() || r.texto.isEmpty()) return;
     buscarRegistro(sqlPorNombre(), "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
                    {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, t_.tituloBuscarNombre);
@@ -354,20 +354,22 @@ QString Formulario_composicion::clasificacionOcupada(qint64 idFicha, const QStri
 
 std::optional<std::pair<QVariant, QString>> Formulario_composicion::elegirClasificacionNueva(const QString& titulo) {
     for (;;) {
-        const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-            titulo, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-            QString(), "SELECT * FROM [CLASIFICACION] WHERE CLASIFICACION<>''", "CLASIFICACION");
-        if (r.sinRespuesta()) return std::nullopt;
-        if (r.texto.isEmpty()) continue;
+        // By its key: another classification of the same name is never the one the sheet gets.
+        QList<registro::EntradaLista> clasificaciones;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            const registro::Enlace& p =
-                *registro::puntero(fichas::kFichasProduccion.cabecera, "idclasi_ficha", "CLASIFICACION");
-            return std::make_pair(registro::claveElegida(bd, p, r.texto), r.texto);
+            clasificaciones = fichas::clasificacionesDe(bd, fichas::kFichasProduccion);
         } catch (const plataforma::ErrorBD& e) {
             avisarErrorBD(e);
             return std::nullopt;
         }
+        const registro::EntradaElegida r = registro::elegirEntrada(
+            titulo, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
+            clasificaciones);
+        if (r.respuesta.sinRespuesta()) return std::nullopt;
+        if (r.clave.isNull()) continue;
+        for (const registro::EntradaLista& e : std::as_const(clasificaciones))
+            if (e.clave == r.clave) return std::make_pair(r.clave, e.nombre);
     }
 }
 
@@ -420,20 +422,25 @@ void Formulario_composicion::Anadir_fichas_Click() {
         return;
     }
     for (;;) {
-        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+        // Production sheets only; the classification by the key of the entry picked (a blank
+        // entry first: every classification).
+        QList<registro::EntradaLista> clasificaciones{{}};
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            clasificaciones += fichas::clasificacionesDe(bd, fichas::kFichasProduccion);
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+            return;
+        }
+        const registro::EntradaElegida clasificacion = registro::elegirEntrada(
             "Paso 1/2 - " + t_.tituloAnadir,
             t_.preguntaClasificacion + kSaltos +
                 "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
-            QString(), "SELECT * FROM [CLASIFICACION]", "CLASIFICACION");
-        if (r.sinRespuesta()) return;
-        // Production sheets only; the classification's number comes from the file, never from
-        // what was typed.
+            clasificaciones);
+        if (clasificacion.respuesta.sinRespuesta()) return;
         ListaFichas lista;
-        if (!r.texto.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            lista.clasificacion = fichas::Id_Clasificacion(bd, fichas::kFichasProduccion, r.texto).toLongLong();
-        }
-        r = shell::Preguntar_ListBox_RS(
+        if (!clasificacion.clave.isNull()) lista.clasificacion = clasificacion.clave.toLongLong();
+        plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
             "Paso 2/2 - " + t_.tituloAnadir,
             (lista.clasificacion == -1 ? t_.preguntaFichasTodas : t_.preguntaFichasUna) + kSaltos + kNuevaSiNada,
             QString(), lista.sql(), "NOMBREFICHA", 0, 0, 0, 9000, 0);

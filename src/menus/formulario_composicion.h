@@ -199,7 +199,7 @@ private:
     // the shared rule names), then the name until one is free; the sheet is written at once.
     // Its key and the name as typed, or nullopt when cancelled or refused.
     std::optional<std::pair<qint64, QString>> crearFichaConPreguntas(const QString& titulo1, const QString& titulo2);
-    // Its first question: the classification picked, by its key (registro::claveElegida), and its name.
+    // Its first question: the classification picked, by its key (registro::elegirEntrada), and its name.
     std::optional<std::pair<QVariant, QString>> elegirClasificacionNueva(const QString& titulo);
     // The classification a dish of sheet `idFicha` already stands under, where the composition
     // holds it once (in `clasificacion`, or anywhere); null when it does not.

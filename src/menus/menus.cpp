@@ -387,20 +387,6 @@ void Menus::cargar_listas() {
     establecerModificado(antes);
 }
 
-void Menus::Cargar_clientes() {
-    // The client on screen (or the blank entry) stays chosen by its key: under its name now when
-    // renamed, and as it was when deleted meanwhile (in "Clientes" or by another copy), so that
-    // the save names it (registro::claveVigente) instead of dropping it without a word.
-    const bool antes = Registro_modificado();
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        llenarClientes(bd);
-    } catch (const plataforma::ErrorBD&) {
-        return;
-    }
-    establecerModificado(antes);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Showing a menu
 

@@ -49,10 +49,6 @@ public:
     // Shows the menu with that key, browsing by name; nothing changes when there is none.
     bool Localizar_Menu_Id(qint64 id);
 
-    // Reads the client list again, whether the file changed or not (the unsaved state stays);
-    // bringing the window back to the front does it only when the file changed
-    // (ponerListasAlDia).
-    void Cargar_clientes();
     void Calcular_coste_del_menu();
     void Verificar_PVP();
     void Activar_y_desactivar_botones() override;

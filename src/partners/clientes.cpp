@@ -489,7 +489,7 @@ void Clientes::Buscar_razoncomercial() {
     const QString titulo = "Buscar por Razón comercial del Cliente";
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca la razón comercial del Cliente a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT * FROM [Clientes] WHERE [razoncomercial] <>'' AND [idclientes]<>0", "razoncomercial");
+        QString(), shell::sqlNombresUnaVez("Clientes", "razoncomercial", "idclientes <> 0"), "razoncomercial");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     buscarRegistro(kSqlRazon, "lower(trim(razoncomercial)) LIKE ? ESCAPE '\\'",
                    {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);

@@ -18,25 +18,15 @@ qint64 Ultimo_Id_Proveedor(plataforma::ConexionBD& bd);
 // The highest client key ever given (the reserved row 0 included), or 0 when none.
 qint64 Ultimo_Id_Cliente(plataforma::ConexionBD& bd);
 
-// A product found by its name, with its unit and purchase price (`Unidad_encontrada`,
-// `Precio_encontrado`).
+// A product picked from a list, read by its key, with its unit and purchase price.
 struct ProductoEncontrado {
     qint64 id = 0;    // 0: not found
+    QString nombre;   // as stored
     QString unidad;   // empty when not found or without unit
     QVariant precio;  // Null when not found or without purchase price
 };
-// The first product (teas never) whose name, trimmed, equals `nombre` without regard to case.
-// Blanks around `nombre` itself count.
-ProductoEncontrado Id_producto(plataforma::ConexionBD& bd, const QString& nombre);
-
-// A wine found by its name and bottle volume, with its cost price (0 when it has none).
-struct VinoEncontrado {
-    qint64 id = 0;  // 0: not found
-    double precio = 0.0;
-};
-// The first wine whose name, trimmed, equals `nombre` without regard to case and whose bottle
-// volume equals `volumen`; a wine without name is never found.
-VinoEncontrado Id_Vino(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen);
+// The product keyed `id` (teas never): another of the same name is never the one read.
+ProductoEncontrado Producto_de_clave(plataforma::ConexionBD& bd, const QVariant& id);
 
 // The names of a production sheet and of a wine by key live with the tasting menus, which own
 // them (menus/consultas_menu.h).

@@ -398,7 +398,7 @@ void Proveedores::Buscar_por_nombre() {
     const QString titulo = "Buscar por Nombre del Proveedor";
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca el nombre del Proveedor a localizar (basta con introducir las primeras letras):", QString(),
-        "SELECT * FROM [Proveedores] WHERE [Proveedor] <>''", "Proveedor");
+        shell::sqlNombresUnaVez("Proveedores", "Proveedor"), "Proveedor");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     buscarRegistro(kSqlNombre, "lower(trim(PROVEEDOR)) LIKE ? ESCAPE '\\'",
                    {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);
@@ -462,24 +462,33 @@ void Proveedores::Seleccionar_Fila_vinos(int fila) {
 }
 
 void Proveedores::Anadir_producto_Click() {
-    const plataforma::Respuesta eleccion = shell::Preguntar_ListBox_RS(
-        "Paso 1/2 - " + kTituloAnadirProducto,
-        "A continuación, seleccione el Producto que desea añadir a la ficha del Proveedor:", QString(),
-        "SELECT * FROM [Productos] WHERE [NUMPRODUCTO]<>0", "Producto");
-    if (eleccion.cancelada || eleccion.texto == "|" || eleccion.texto.isEmpty()) return;
-    const QString nombre = eleccion.texto;
-    const QString clave = nombre.trimmed().toUpper();
-    if (productos_->buscar(nombre) >= 0) {
-        MsgBox("El Producto seleccionado (" + clave + ") ya se encuentra en la ficha del Proveedor.",
-               Icono::Informacion, Botones::Aceptar, kTituloAnadirProducto);
+    // The products by their keys: two of one name say it, and the one picked is the one added.
+    QList<registro::EntradaLista> productos;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        productos = registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
         return;
     }
+    const registro::EntradaElegida eleccion = registro::elegirEntrada(
+        "Paso 1/2 - " + kTituloAnadirProducto,
+        "A continuación, seleccione el Producto que desea añadir a la ficha del Proveedor:", productos);
+    if (eleccion.respuesta.sinRespuesta() || eleccion.clave.isNull()) return;
     ProductoEncontrado p;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        p = Id_producto(bd, clave);
+        p = Producto_de_clave(bd, eleccion.clave);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
+        return;
+    }
+    if (p.id == 0) return;  // deleted meanwhile
+    const QString nombre = p.nombre;
+    // The same product twice, by its key: another of the same name is another product.
+    if (productos_->buscarId(p.id) >= 0) {
+        MsgBox("El Producto seleccionado (" + nombre.trimmed().toUpper() + ") ya se encuentra en la ficha del Proveedor.",
+               Icono::Informacion, Botones::Aceptar, kTituloAnadirProducto);
         return;
     }
     const QString precio = productos::preguntarPrecioCompra(

@@ -55,7 +55,7 @@ struct FichaProducto {
 const QStringList& columnasTextoFijas();
 
 // A product that the sheet editors create on the way (name, family, unit, price), the family
-// and the unit by the keys read when they were picked (registro::claveElegida).
+// and the unit by the keys read when they were picked (registro::elegirEntrada).
 struct ProductoNuevo {
     QString nombre;         // stored trimmed, in capitals
     QVariant claveFamilia;  // Null: no family (the default family missing), the block of 0

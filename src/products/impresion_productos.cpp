@@ -2,7 +2,9 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/dialogo.h"
 #include "platform/informes/seleccion.h"
+#include "registro/lista_registros.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 #include "shell/informe.h"
@@ -85,19 +87,23 @@ informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 
     return t;
 }
 
-std::optional<QString> preguntarFamilia(const QString& titulo, const QString& pregunta) {
-    const plataforma::Respuesta r =
-        shell::Preguntar_ListBox_RS(titulo, pregunta, QString(), "SELECT * FROM FAMILIA", "FAMILIA");
-    if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
-    return r.texto;
-}
-
-qint64 numeroFamilia(const QString& familia) {
-    // A file that cannot be read goes to the command, which tells it (never a print of family 0).
-    plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-    const QVariant v =
-        bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE FAMILIA = ? COLLATE NOCASE ORDER BY rowid LIMIT 1", {familia});
-    return v.isValid() && !v.isNull() ? plataforma::CLng(v.toDouble()) : 0;
+std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta) {
+    QList<registro::EntradaLista> familias;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        familias = registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+    } catch (const plataforma::ErrorBD& e) {
+        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                           titulo);
+        return std::nullopt;
+    }
+    const registro::EntradaElegida r = registro::elegirEntrada(titulo, pregunta, familias);
+    if (r.respuesta.sinRespuesta() || r.clave.isNull()) return std::nullopt;
+    FamiliaElegida f;
+    f.numero = plataforma::CLng(r.clave.toDouble());
+    for (const registro::EntradaLista& e : std::as_const(familias))
+        if (e.clave == r.clave) f.nombre = e.nombre;
+    return f;
 }
 
 QWidget* Imprimir_producto_Click(const QVariant& id, const QString& nombre, const QString& familia) {
@@ -107,7 +113,7 @@ QWidget* Imprimir_producto_Click(const QVariant& id, const QString& nombre, cons
 QWidget* Imprimir_productos_familia() {
     const auto familia = preguntarFamilia(kTituloFichasFamilia, kPreguntaFamilia);
     if (!familia) return nullptr;
-    return shell::Lanzar_DSR(trabajoFichasFamilia(*familia, numeroFamilia(*familia)));
+    return shell::Lanzar_DSR(trabajoFichasFamilia(familia->nombre, familia->numero));
 }
 
 QWidget* Imprimir_todos_prods() { return shell::Lanzar_informe(trabajoListadoProductos()); }
@@ -117,13 +123,13 @@ QWidget* Imprimir_prod_prov() { return shell::Lanzar_informe(trabajoListadoProve
 QWidget* Imprimir_listado_prods_familia() {
     const auto familia = preguntarFamilia(kTituloListadoFamilia, kPreguntaFamilia);
     if (!familia) return nullptr;
-    return shell::Lanzar_informe(trabajoListadoFamilia(*familia, numeroFamilia(*familia)));
+    return shell::Lanzar_informe(trabajoListadoFamilia(familia->nombre, familia->numero));
 }
 
 QWidget* Imprimir_Temporada() {
     const auto familia = preguntarFamilia(kTituloTemporada, kPreguntaTemporada);
     if (!familia) return nullptr;
-    return shell::Lanzar_DSR(trabajoTemporada(*familia, numeroFamilia(*familia)));
+    return shell::Lanzar_DSR(trabajoTemporada(familia->nombre, familia->numero));
 }
 
 QWidget* imprimirPorClave(const QString& clave, const QVariant& id, const QString& nombre, const QString& familia) {

@@ -32,12 +32,15 @@ informes::TrabajoImpresion trabajoListadoProductos();
 informes::TrabajoImpresion trabajoListadoProveedores();
 informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 n);
 
-// The family question of the family prints, on the family table of the program's database:
-// the chosen family's name, or nothing when the user cancelled or chose the empty entry.
-std::optional<QString> preguntarFamilia(const QString& titulo, const QString& pregunta);
-// NUMFAMILIA of the first family whose name equals `familia` without regard to case, as a
-// whole number; 0 when there is none (or the database cannot be read).
-qint64 numeroFamilia(const QString& familia);
+// A family picked: its name and its number (NUMFAMILIA, as a whole number: its block's first).
+struct FamiliaElegida {
+    QString nombre;
+    qint64 numero = 0;
+};
+// The family question of the family prints, on the family table of the program's database: the
+// family picked, by the key of its entry (two of one name say it, and the one picked is the
+// one printed); nothing when the user cancelled or the file refused (told).
+std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta);
 
 // The six procedures of the print menu. Each returns the window that shows the print, or
 // nullptr when nothing was printed (the question was cancelled, or the print failed and said

@@ -50,7 +50,6 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 
 const QString kTituloBusqueda = "Búsqueda por Nombre del Producto";
-const QString kSqlNombresBusqueda = "SELECT PRODUCTO FROM [PRODUCTOS] WHERE [PRODUCTO] <>'' AND [NUMPRODUCTO]<>0";
 
 const QColor kVerde(0x00, 0xFF, 0x00);
 const QColor kFondoTitulo(0xE0, 0xE0, 0xE0); // the free-field headings
@@ -911,7 +910,7 @@ void Productos::Buscar_registro() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         kTituloBusqueda,
         "Introduzca el nombre del Producto a localizar (basta con introducir las primeras letras):", QString(),
-        kSqlNombresBusqueda, "PRODUCTO", 0, 0, 0, 7500, 0);
+        shell::sqlNombresUnaVez("PRODUCTOS", "PRODUCTO", "NUMPRODUCTO <> 0"), "PRODUCTO", 0, 0, 0, 7500, 0);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
     establecerSQL(kSqlNumero);
     std::optional<qint64> id;

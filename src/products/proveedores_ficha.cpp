@@ -3,6 +3,7 @@
 #include "platform/iconos.h"
 #include "platform/reloj_arena.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -190,13 +191,25 @@ void ProveedoresFicha::cambiarPrecio(int fila) {
 }
 
 void ProveedoresFicha::Anadir_proveedor_Click() {
-    const plataforma::Respuesta eleccion =
-        shell::Preguntar_ListBox_RS(kTituloAnadir1, kPreguntaAnadir1, QString(), "SELECT * FROM PROVEEDORES", "PROVEEDOR");
-    if (eleccion.cancelada || eleccion.texto == "|" || eleccion.texto.isEmpty()) return;
-    const QString nombre = eleccion.texto;
+    // The suppliers by their keys: two of one name say it, and the one picked is the one added.
+    QList<registro::EntradaLista> proveedores;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        proveedores = registro::entradasDe(bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES");
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloAnadir1);
+        return;
+    }
+    const registro::EntradaElegida eleccion = registro::elegirEntrada(kTituloAnadir1, kPreguntaAnadir1, proveedores);
+    if (eleccion.respuesta.sinRespuesta() || eleccion.clave.isNull()) return;
+    const qint64 idProveedor = eleccion.clave.toLongLong();
+    QString nombre = eleccion.respuesta.texto;
+    for (const registro::EntradaLista& e : std::as_const(proveedores))
+        if (e.clave == eleccion.clave) nombre = e.nombre;
     const QString clave = nombre.trimmed().toUpper();
     FilasProveedores actuales = filas();
-    if (actuales.indiceDe(nombre) >= 0) {
+    // The same supplier twice, by its key: another of the same name is another supplier.
+    if (actuales.indiceDe(idProveedor) >= 0) {
         MsgBox("El Proveedor seleccionado (" + clave + ") ya se encuentra en la ficha del Producto.", Icono::Informacion,
                Botones::Aceptar, kTituloDuplicado);
         return;
@@ -213,15 +226,16 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     try {
         plataforma::RelojArena reloj;
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        p = Id_proveedor(bd, clave);
+        p = Proveedor_de_clave(bd, idProveedor);
     } catch (const plataforma::ErrorBD& e) {
         MsgBox("No se ha podido leer el Proveedor seleccionado.\n\n" + plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar,
                kTituloDuplicado);
         return;
     }
+    if (p.id == 0) return;  // deleted meanwhile
     FilaProveedor f;
     f.idProveedor = p.id;
-    f.proveedor = nombre;
+    f.proveedor = p.nombre;
     f.contacto = p.contacto;
     f.telefono = p.telefono;
     f.precio = precio;

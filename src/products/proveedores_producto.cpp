@@ -10,23 +10,23 @@
 
 namespace productos {
 
-ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nombre) {
+ProveedorEncontrado Proveedor_de_clave(plataforma::ConexionBD& bd, const QVariant& id) {
     ProveedorEncontrado r;
-    QSqlQuery q = bd.consulta(
-        "SELECT IDPROVEEDOR, Personadecontacto, Telefono FROM PROVEEDORES "
-        "WHERE upper(trim(PROVEEDOR)) = ? ORDER BY IDPROVEEDOR LIMIT 1",
-        {nombre});
+    if (id.isNull()) return r;
+    QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR, PROVEEDOR, Personadecontacto, Telefono FROM PROVEEDORES "
+                              "WHERE IDPROVEEDOR = ?",
+                              {id});
     if (!plataforma::siguienteFila(q)) return r;
     r.id = q.value(0).toLongLong();
-    r.contacto = q.value(1).toString();
-    r.telefono = q.value(2).toString();
+    r.nombre = q.value(1).toString();
+    r.contacto = q.value(2).toString();
+    r.telefono = q.value(3).toString();
     return r;
 }
 
-int FilasProveedores::indiceDe(const QString& nombre) const {
-    const QString buscado = nombre.trimmed().toUpper();
+int FilasProveedores::indiceDe(qint64 idProveedor) const {
     for (int i = 0; i < filas_.size(); ++i)
-        if (filas_[i].proveedor.trimmed().toUpper() == buscado) return i;
+        if (filas_[i].idProveedor == idProveedor) return i;
     return -1;
 }
 

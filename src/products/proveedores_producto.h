@@ -21,16 +21,17 @@ struct FilaProveedor : PrecioProveedor {
     bool marcada = false;
 };
 
-// A supplier found by its name.
+// A supplier picked from a list, read by its key.
 struct ProveedorEncontrado {
-    qint64 id = 0;  // 0: no supplier has that name
+    qint64 id = 0;  // 0: no supplier has that key
+    QString nombre;
     QString contacto;
     QString telefono;
 };
 
-// The first supplier whose name, trimmed and upper-cased, equals `nombre` (which the caller
-// passes trimmed and upper-cased).
-ProveedorEncontrado Id_proveedor(plataforma::ConexionBD& bd, const QString& nombre);
+// The supplier keyed `id` (a supplier's key travels from the list it was picked in: another of
+// the same name is never the one read). Throws plataforma::ErrorBD.
+ProveedorEncontrado Proveedor_de_clave(plataforma::ConexionBD& bd, const QVariant& id);
 
 // The supplier rows of one product, in the order the grid shows them.
 class FilasProveedores {
@@ -43,9 +44,8 @@ public:
     void vaciar() { filas_.clear(); }
     void establecer(const QList<FilaProveedor>& filas) { filas_ = filas; }
 
-    // Index of the row whose supplier name, trimmed and upper-cased, equals `nombre` trimmed
-    // and upper-cased; -1 when none.
-    int indiceDe(const QString& nombre) const;
+    // Index of the row of the supplier keyed `idProveedor`; -1 when none.
+    int indiceDe(qint64 idProveedor) const;
     // Appends the row and sorts the rows by supplier name (each row whole, its tick with it).
     // Returns the index the row ended at.
     int anadir(const FilaProveedor& f);

@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "products/catalogo.h"
+#include "registro/lista_registros.h"
 #include "sheets/coste_ficha.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
@@ -256,10 +257,23 @@ Composicion ListaCondiciones::componer(bool o) const {
 
 // ---- The wizard --------------------------------------------------------------------------------
 
+namespace {
+
+// The name of the entry keyed `clave` (empty for the blank entry or none).
+QString nombreDe(const QList<registro::EntradaLista>& entradas, const QVariant& clave) {
+    if (clave.isNull()) return QString();
+    for (const registro::EntradaLista& e : entradas)
+        if (e.clave == clave) return e.nombre;
+    return QString();
+}
+
+}  // namespace
+
 QString tablaProductos(qint64 familia) {
     const qint64 desde = familia > 0 ? familia : 0;
     const qint64 hasta = familia > 0 ? familia + productos::kBloqueFamilia - 1 : 1000000;
-    return QString("SELECT * FROM [PRODUCTOS] WHERE [NUMPRODUCTO]>=%1 AND [NUMPRODUCTO]<=%2 AND [NUMPRODUCTO]<>0")
+    return QString("SELECT IDPRODUCTO, PRODUCTO FROM [PRODUCTOS] WHERE [NUMPRODUCTO]>=%1 AND [NUMPRODUCTO]<=%2 "
+                   "AND [NUMPRODUCTO]<>0")
         .arg(desde)
         .arg(hasta);
 }
@@ -316,38 +330,51 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
     case PreguntaValor::Entero: r3 = Preguntar_Importe(titulo3, pregunta3, plataforma::TipoValor::Entero, defValor, x, y); break;
     case PreguntaValor::Importe: r3 = Preguntar_Importe(titulo3, pregunta3, plataforma::TipoValor::PrecioVenta, defValor, x, y); break;
     case PreguntaValor::Clasificacion: {
-        const plataforma::Respuesta r =
-            Preguntar_ListBox_RS(titulo3, v.preguntaClasificacion, defValor,
-                                 "SELECT * FROM [" + v.juego->clasificaciones + "]", "CLASIFICACION", x, y);
-        if (r.sinRespuesta()) return std::nullopt;
+        // By the key of the entry picked: another classification of the same name is another.
+        QList<registro::EntradaLista> clasificaciones{{}};
+        {
+            plataforma::ConexionBD bd(ruta, true);
+            clasificaciones += fichas::clasificacionesDe(bd, *v.juego);
+        }
+        const registro::EntradaElegida r = registro::elegirEntrada(
+            titulo3, v.preguntaClasificacion, clasificaciones,
+            actual && actual->dato.toLongLong() != 0 ? actual->dato : QVariant());
+        if (r.respuesta.sinRespuesta()) return std::nullopt;
         // The empty first item is an answer: it compares with 0.
-        plataforma::ConexionBD bd(ruta, true);
-        return nuevaCondicion(*campo, comparacion, r.texto,
-                              fichas::Id_Clasificacion(bd, *v.juego, r.texto).toLongLong());
+        return nuevaCondicion(*campo, comparacion, nombreDe(clasificaciones, r.clave), r.clave.toLongLong());
     }
     case PreguntaValor::Producto: {
         // The add wizard speaks of the window's records; the modify wizard always of "fichas".
         const QString palabra = actual ? QString("fichas") : v.palabra;
-        const plataforma::Respuesta ra = Preguntar_ListBox_RS(
+        // The family and the product by the keys of the entries picked.
+        QList<registro::EntradaLista> familias{{}};
+        {
+            plataforma::ConexionBD bd(ruta, true);
+            familias += registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+        }
+        const registro::EntradaElegida ra = registro::elegirEntrada(
             "Paso 3/3 a - " + modo,
             "A continuación, seleccione la Familia a la cual pertenece el producto cuyas " + palabra +
                 " desea considerar en la condición:" + kCrLf2 + "[Si no selecciona nada, se considerarán todas las familias]",
-            QString(), "SELECT * FROM [FAMILIA]", "FAMILIA", x, y);
-        if (ra.sinRespuesta()) return std::nullopt;
+            familias);
+        if (ra.respuesta.sinRespuesta()) return std::nullopt;
         qint64 familia = 0;
         QString final_;
-        if (!ra.texto.isEmpty()) {
-            plataforma::ConexionBD bd(ruta, true);
-            familia = productos::Id_Familia(bd, ra.texto).toLongLong();
-            final_ = kCrLf2 + "[Productos de la familia " + ra.texto + "]";
+        if (!ra.clave.isNull()) {
+            familia = plataforma::CLng(ra.clave.toDouble());
+            final_ = kCrLf2 + "[Productos de la familia " + nombreDe(familias, ra.clave) + "]";
         }
-        const plataforma::Respuesta rb = Preguntar_ListBox_RS(
+        QList<registro::EntradaLista> lista;
+        {
+            plataforma::ConexionBD bd(ruta, true);
+            lista = registro::entradasDe(bd, tablaProductos(familia));
+        }
+        const registro::EntradaElegida rb = registro::elegirEntrada(
             "Paso 3/3 b - " + modo,
             "A continuación, seleccione el Producto cuyas " + palabra + " desea considerar en la condición:" + final_,
-            QString(), tablaProductos(familia), "PRODUCTO", x, y);
-        if (rb.sinRespuesta() || rb.texto.trimmed().isEmpty()) return std::nullopt;
-        plataforma::ConexionBD bd(ruta, true);
-        return nuevaCondicion(*campo, comparacion, rb.texto, socios::Id_producto(bd, rb.texto).id);
+            lista, actual && actual->dato.toLongLong() != 0 ? actual->dato : QVariant());
+        if (rb.respuesta.sinRespuesta() || rb.clave.isNull()) return std::nullopt;
+        return nuevaCondicion(*campo, comparacion, nombreDe(lista, rb.clave), rb.clave.toLongLong());
     }
     }
     if (r3.sinRespuesta() || r3.texto.isEmpty()) return std::nullopt;

@@ -44,9 +44,4 @@ struct EnlaceCartas {
 void registrarEnlaceCartas(EnlaceCartas enlace);
 const EnlaceCartas& enlaceCartas();
 
-// The one lookup of cartas by name, shared by both windows. Throws plataforma::ErrorBD.
-// The IDMENU of the first carta whose trimmed, upper-cased name equals `nombre` trimmed and
-// upper-cased; 0 when there is none.
-int Id_de_Carta(const QString& rutaBD, const QString& nombre);
-
 }  // namespace cartas

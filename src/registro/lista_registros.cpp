@@ -244,15 +244,23 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p) {
     }
     QList<EntradaLista> r;
     for (const int i : plataforma::ordenTextos(nombres)) r << leidas[i];
+    distinguirIguales(r);
     return r;
 }
 
-QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre) {
-    const QVariant v = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ? COLLATE BINARY ORDER BY %1 LIMIT 1")
-                                    .arg(plataforma::nombreSql(p.claveRegistro), plataforma::nombreSql(p.tablaRegistro),
-                                         plataforma::nombreSql(p.nombreRegistro)),
-                                {nombre});
-    return v.isValid() ? v : QVariant();
+QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores) {
+    QSqlQuery q = bd.consulta(sql, valores);
+    QList<EntradaLista> leidas;
+    QStringList nombres;
+    while (q.next()) {
+        const QString nombre = q.value(1).toString();
+        if (nombre.trimmed().isEmpty()) continue;
+        leidas << EntradaLista{q.value(0), nombre};
+        nombres << nombre;
+    }
+    QList<EntradaLista> r;
+    for (const int i : plataforma::ordenTextos(nombres)) r << leidas[i];
+    return r;
 }
 
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos) {
@@ -271,16 +279,26 @@ void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distint
     }
 }
 
-EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas) {
+EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas,
+                             const QVariant& defecto, int ancho) {
     QList<EntradaLista> lista = entradas;
     distinguirIguales(lista);
     QStringList nombres;
-    for (const EntradaLista& e : lista) nombres << e.nombre;
+    QString primera;
+    for (const EntradaLista& e : lista) {
+        nombres << e.nombre;
+        if (primera.isEmpty() && !defecto.isNull() && mismaClave(e.clave, defecto)) primera = e.nombre;
+    }
     EntradaElegida r;
-    r.respuesta = shell::Preguntar_ListBox(titulo, pregunta, QString(), shell::PosX_dialogos,
-                                           int(shell::PosY_dialogos), 0, 0, nombres);
+    r.respuesta = shell::Preguntar_ListBox(titulo, pregunta, primera, shell::PosX_dialogos,
+                                           int(shell::PosY_dialogos), 0, ancho, nombres);
     if (r.respuesta.sinRespuesta()) return r;
-    const qsizetype i = nombres.indexOf(r.respuesta.texto);
+    qsizetype i = nombres.indexOf(r.respuesta.texto);
+    // An answer typed rather than picked: the entry that reads as it (blanks and case aside; one at
+    // most, as entries that would read alike were told apart).
+    const QString leida = r.respuesta.texto.trimmed().toUpper();
+    for (qsizetype k = 0; i < 0 && !leida.isEmpty() && k < nombres.size(); ++k)
+        if (nombres[k].trimmed().toUpper() == leida) i = k;
     if (i >= 0) r.clave = lista[i].clave;
     return r;
 }
@@ -378,7 +396,9 @@ void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombr
         lista->setCurrentIndex(-1);
         i = entradaPara(lista, clave, nombre);
         // A record renamed since the list was filled: its entry takes the name it has now.
-        if (i > 0 && !clave.isNull() && !propia(lista, i) && !nombre.trimmed().isEmpty() && lista->itemText(i) != nombre)
+        // An entry that says its key beside the name (a twin: distinguirIguales) keeps saying it.
+        if (i > 0 && !clave.isNull() && !propia(lista, i) && !nombre.trimmed().isEmpty() && lista->itemText(i) != nombre &&
+            lista->itemText(i) != nombre + " (nº " + clave.toString() + ")")
             lista->setItemText(i, nombre);
         // Shown as before: nothing changed, nothing to tell.
         if (mismaClave(claveDe(lista, i), claveAntes) && lista->itemText(i) == nombreAntes) {

@@ -46,14 +46,14 @@ struct EntradaLista {
 };
 
 // The records of the table that `p` names, with a name (neither Null nor empty), in the
-// program's order of texts; two of one name by key. Throws plataforma::ErrorBD.
+// program's order of texts; two of one name by key, each saying it (distinguirIguales). Throws
+// plataforma::ErrorBD.
 QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 
-// The key of the record that an answer of a pick list of these records names (a prompt of the
-// dialog library answers the name picked): the record of that name exactly, the first by key
-// of equal names; Null when none. Read once, when the answer comes: from then on the key
-// stands for the record picked. Throws plataforma::ErrorBD.
-QVariant claveElegida(plataforma::ConexionBD& bd, const Enlace& p, const QString& nombre);
+// The records that the program's own `sql` reads (its first column the key, its second the name;
+// `valores` bound), those with a name, in the program's order of texts; two of one name by key.
+// Throws plataforma::ErrorBD.
+QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
 
 // Entries that would read alike (blanks around and case aside) say what tells them apart: the
 // distinctive text each is given (`distintivos`, in the entries' order: a wine's vintage) when it
@@ -70,8 +70,11 @@ struct EntradaElegida {
 // A pick list of records (the dialog library's list prompt, through the prompt seam) at the
 // dialogs' place: offers the names of `entradas` in their order, and answers the key of the
 // entry picked, so that the record picked is the one that goes on, whatever else shares its
-// name. Entries that would read alike are told apart first (distinguirIguales).
-EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas);
+// name. Entries that would read alike are told apart first (distinguirIguales). `defecto`: the key
+// of the entry offered first; `ancho`: the prompt's width in twips (0 keeps the window's own). An
+// entry with a null key and no name stands for "none" (its answer is empty, its key null).
+EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas,
+                             const QVariant& defecto = {}, int ancho = 0);
 
 // Fills `lista` with the blank entry " " (no record) and `entradas` in their order, in one pass
 // into the list's own model, and shows the entry it showed before (above). The list's signals

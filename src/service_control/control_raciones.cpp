@@ -326,10 +326,6 @@ QList<registro::EntradaLista> Control_raciones::entradasCartas(const QList<Carta
     return entradas;
 }
 
-void Control_raciones::llenarListaCartas(const QList<CartaDeLista>& cartas) {
-    registro::llenarLista(carta_, entradasCartas(cartas));
-}
-
 bool Control_raciones::Calcular_porcentajes() {
     const std::optional<RacionesPorFicha> a = anteriores();
     if (!a) return false;
@@ -429,23 +425,22 @@ void Control_raciones::Seleccionar_Fila(int fila) {
 }
 
 void Control_raciones::Anadir_plato_dia_Click() {
-    const plataforma::Respuesta clasif = shell::Preguntar_ListBox_RS(
-        "Paso 1/2 - Añadir Plato del día al Control",
-        "A continuación, seleccione la Clasificación del Plato del día que desea añadir al Control de raciones:\n\n"
-        "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
-        QString(), "SELECT * FROM [CLASIFICACION]", "Clasificacion");
-    if (clasif.cancelada || clasif.texto == "|") return;
-    qint64 numClasi = 0;
+    // The classification by the key of the entry picked (a blank entry first: every one).
+    QList<registro::EntradaLista> clasificaciones{{}};
     try {
-        if (!clasif.texto.isEmpty()) {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            numClasi = Id_Clasificacion(bd, clasif.texto);
-        }
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        clasificaciones += registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION");
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    const menus::ListaFichas lista = listaPlatosDelDia(numClasi);
+    const registro::EntradaElegida clasif = registro::elegirEntrada(
+        "Paso 1/2 - Añadir Plato del día al Control",
+        "A continuación, seleccione la Clasificación del Plato del día que desea añadir al Control de raciones:\n\n"
+        "[Si no selecciona ninguna Clasificación, se tendrán en cuenta TODAS las Clasificaciones]",
+        clasificaciones);
+    if (clasif.respuesta.sinRespuesta()) return;
+    const menus::ListaFichas lista = listaPlatosDelDia(clasif.clave.toLongLong());
     const plataforma::Respuesta plato = shell::Preguntar_ListBox_RS(
         "Paso 2/2 - Añadir Plato del día al Control",
         "A continuación, seleccione el Plato del día a añadir al Control de raciones:", QString(), lista.sql(),
@@ -614,35 +609,6 @@ void Control_raciones::cargar_listas() {
     mostrarCarta(0);
 }
 
-void Control_raciones::Cargar_Cartas() {
-    // Cartas created, renamed or deleted in the carta window show; the carta on screen, its
-    // grid and the unsaved-changes flag stay as they are. The carta chosen stays chosen by its
-    // key: under its name now when renamed, and as it was when deleted meanwhile, so that the
-    // save names it. Bringing the window back to the front does the same when the file changed
-    // (ponerListasAlDia).
-    const bool antes = Registro_modificado();
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        registro::cargarLista(carta_, bd);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    establecerModificado(antes);
-}
-
-void Control_raciones::Localizar_Carta(const QString& nombre) {
-    plataforma::RelojArena espera;
-    qint64 id = 0;
-    try {
-        id = cartas::Id_de_Carta(shell::Ruta_base_datos, nombre.trimmed().toLower());
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
-    }
-    Localizar_Carta_Id(id);
-}
-
 void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
     mostrarPrimero("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
 }
@@ -689,7 +655,7 @@ void Control_raciones::Buscar_nombre_carta() {
         titulo,
         "Introduzca el nombre de la carta cuyos controles de raciones desea localizar (basta con introducir las "
         "primeras letras):",
-        QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
+        QString(), shell::sqlNombresUnaVez("Carta", "Nombre"), "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     // A search by name: the controls of every carta of that name.
     buscarRegistro(kSqlBusqueda, kCartasDelNombre, {r.texto.trimmed().toUpper()}, titulo);
@@ -715,7 +681,7 @@ void Control_raciones::Buscar_nombre_carta_fecha_control() {
         titulo1,
         "Introduzca el nombre de la carta cuyos controles de raciones desea localizar (basta con introducir las "
         "primeras letras):",
-        QString(), "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
+        QString(), shell::sqlNombresUnaVez("Carta", "Nombre"), "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     const plataforma::Respuesta f = shell::Preguntar_Fecha(
         titulo2, "Introduzca la fecha de los controles de raciones a localizar:", "##/##/####", plataforma::kFechaVaciaMascara);

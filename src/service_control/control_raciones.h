@@ -49,13 +49,11 @@ public:
     // The carta list (a blank entry, then the cartas newest first) and its refresh on each
     // activation, which keeps the carta shown, the grid and the unsaved-changes flag.
     void cargar_listas() override;
-    void Cargar_Cartas();
     // Chooses a carta in the list (its dishes into the grid) as the user does: the carta with
     // key `idCarta` (0: the blank entry).
     void elegirCartaId(qint64 idCarta);
-    // The controls of carta `nombre` (or of the carta with key `idCarta`) become the record list,
+    // The controls of the carta with key `idCarta` become the record list,
     // oldest first; the first is shown.
-    void Localizar_Carta(const QString& nombre);
     void Localizar_Carta_Id(qint64 idCarta);
     void nuevo_Click() { Nuevo_registro(); }
     // Disables the toolbar's first `hasta` positions (separators counted).
@@ -118,7 +116,6 @@ private:
     void mostrarCarta(qint64 id);
     // The key of the carta chosen in the list (0 for the blank entry).
     qint64 cartaElegidaId() const;
-    void llenarListaCartas(const QList<CartaDeLista>& cartas);
     static QList<registro::EntradaLista> entradasCartas(const QList<CartaDeLista>& cartas);
     QLineEdit* pax_ = nullptr;
     QPlainTextEdit* observaciones_ = nullptr;

@@ -87,12 +87,6 @@ menus::ListaFichas listaPlatosDelDia(qint64 numClasi) {
     return menus::ListaFichas{.conRecetasBase = false, .clasificacion = numClasi != 0 ? numClasi : -1};
 }
 
-qint64 Id_Clasificacion(ConexionBD& bd, const QString& nombre) {
-    const QVariant v =
-        bd.valor("SELECT NUMCLASI FROM CLASIFICACION WHERE upper(CLASIFICACION) = upper(?) ORDER BY rowid LIMIT 1", {nombre});
-    return v.isValid() ? v.toLongLong() : 0;
-}
-
 qint64 guardarControl(ConexionBD& bd, qint64 id, const CabeceraControl& c, const RejillaRaciones& r) {
     // The carta, checked: one deleted meanwhile stops the save (a control needs its carta).
     registro::claveVigente(bd, "Control_raciones", "Id_Carta", c.idCarta ? QVariant(c.idCarta) : QVariant(), c.carta);

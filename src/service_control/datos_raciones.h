@@ -39,8 +39,6 @@ qint64 Ficha_id(plataforma::ConexionBD& bd, const QString& nombre);
 // not a base recipe (`numClasi` 0); its answer gives the sheet chosen (two of one name are listed
 // with their numbers).
 menus::ListaFichas listaPlatosDelDia(qint64 numClasi);
-// The number of the classification named `nombre` (case ignored); 0 when none.
-qint64 Id_Clasificacion(plataforma::ConexionBD& bd, const QString& nombre);
 
 // A control's header as the window holds it.
 struct CabeceraControl {

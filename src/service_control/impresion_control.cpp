@@ -73,7 +73,7 @@ Impreso Imprimir_control_carta() {
     const QString titulo = "Control de raciones de una Carta";
     const plataforma::Respuesta r =
         shell::Preguntar_ListBox_RS(titulo, "Seleccione la carta cuyos controles de raciones desea imprimir:", QString(),
-                                    "SELECT * FROM [Carta] WHERE [Nombre] <>''", "Nombre");
+                                    shell::sqlNombresUnaVez("Carta", "Nombre"), "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return std::nullopt;
     const auto p = shell::Preguntar_periodo(titulo, true);
     if (!p) return std::nullopt;

@@ -38,7 +38,34 @@ using plataforma::MsgBox;
 namespace {
 
 QString tituloAnadir(const QString& registro) { return "Añadir producto a la " + registro; }
-const QString kSqlProductos = "SELECT * FROM PRODUCTOS WHERE NUMPRODUCTO <> 0";
+
+// The products a line may name, each by its key (two of one name say it), after a blank entry
+// that asks for a new product; nothing, after a message titled `titulo`, when the file refuses.
+std::optional<QList<registro::EntradaLista>> productosParaLinea(const QString& titulo) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        return QList<registro::EntradaLista>{{}} +
+               registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, titulo);
+        return std::nullopt;
+    }
+}
+
+// The product picked, read by its key; nothing (after a message titled `titulo`) when the file
+// refuses or the product is gone meanwhile.
+std::optional<DatosProducto> productoElegido(const QVariant& clave, const QString& titulo) {
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        const DatosProducto p = Nombre_Producto(bd, clave.toLongLong());
+        if (p.hallado) return p;
+        MsgBox("El producto seleccionado ya no existe: se ha eliminado desde otra ventana o desde otro puesto.",
+               Icono::Exclamacion, Botones::Aceptar, titulo);
+    } catch (const plataforma::ErrorBD& e) {
+        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, titulo);
+    }
+    return std::nullopt;
+}
 
 // "El producto seleccionado (X) ya se encuentra en la Ficha de Producción dentro de 'P'."
 void avisarDuplicado(const QString& registro, const QString& producto, const QString& para) {
@@ -80,24 +107,35 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                "Añadir nuevo producto");
         return std::nullopt;
     }
-    const plataforma::Respuesta familia = shell::Preguntar_ListBox_RS(
+    QList<registro::EntradaLista> familias{{}};
+    if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
+            familias += registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+        }))
+        return std::nullopt;
+    const registro::EntradaElegida familia = registro::elegirEntrada(
         "Paso 1/4 - Crear nuevo Producto",
         "A continuación, seleccione la Familia a la cual pertenece el nuevo producto:\r\n\r\n[Si no selecciona nada, "
         "automáticamente se asignará a la familia VARIOS]",
-        QString(), "SELECT * FROM FAMILIA", "FAMILIA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
-    if (familia.sinRespuesta()) return std::nullopt;
-    // The family by its key, read as it is picked: one deleted while the other questions are
-    // asked is named, never numbered in another block. No answer: VARIOS, or, without such a
-    // family, none (the block of 0).
+        familias);
+    if (familia.respuesta.sinRespuesta()) return std::nullopt;
+    // The family by the key of the entry picked: another of the same name is never the block the
+    // product is numbered in, and one deleted while the other questions are asked is named. No
+    // answer: VARIOS, or, without such a family, none (the block of 0).
     productos::ProductoNuevo nuevo;
-    const bool porDefecto = familia.texto.trimmed().isEmpty();
-    nuevo.familia = porDefecto ? QString("VARIOS") : familia.texto;
-    if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
-            const QString numero = productos::Id_Familia(bd, nuevo.familia);
-            if (numero != "0") nuevo.claveFamilia = numero.toDouble();
-            else if (porDefecto) nuevo.familia.clear();
-        }))
-        return std::nullopt;
+    const bool porDefecto = familia.clave.isNull();
+    if (porDefecto) {
+        nuevo.familia = "VARIOS";
+        if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
+                const QString numero = productos::Id_Familia(bd, nuevo.familia);
+                if (numero != "0") nuevo.claveFamilia = numero.toDouble();
+                else nuevo.familia.clear();
+            }))
+            return std::nullopt;
+    } else {
+        for (const registro::EntradaLista& e : std::as_const(familias))
+            if (e.clave == familia.clave) nuevo.familia = e.nombre;
+        nuevo.claveFamilia = familia.clave;
+    }
 
     QString nombre;
     for (;;) {
@@ -115,25 +153,31 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                "Crear nuevo Producto");
     }
 
-    const plataforma::Respuesta unidad =
-        desdeReemplazo
-            ? shell::Preguntar_ListBox_RS_Libre(
-                  "Paso 3/4 - Crear nuevo Producto",
-                  "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
-                  "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",
-                  QString(), "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0",
-                  "UNIDADES")
-            : shell::Preguntar_ListBox_RS("Paso 3/4 - Crear nuevo Producto",
-                                          "Seleccione la Unidad en la que se expresa el nuevo Producto:", QString(),
-                                          "SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> ''", "UNIDAD");
-    if (unidad.sinRespuesta() || unidad.texto.trimmed().isEmpty()) return std::nullopt;
-    const QString textoUnidad = unidad.texto.left(10);
+    // A unit picked from the table of units, by the key of the entry picked; one typed (the
+    // replace command, whose list offers the units the products hold) as typed.
+    QString textoUnidad;
+    if (desdeReemplazo) {
+        const plataforma::Respuesta unidad = shell::Preguntar_ListBox_RS_Libre(
+            "Paso 3/4 - Crear nuevo Producto",
+            "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
+            "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",
+            QString(), "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0", "UNIDADES");
+        if (unidad.sinRespuesta() || unidad.texto.trimmed().isEmpty()) return std::nullopt;
+        textoUnidad = unidad.texto.left(10);
+    } else {
+        QList<registro::EntradaLista> unidades;
+        if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
+                unidades = registro::entradasDe(bd, "SELECT Id, UNIDAD FROM UNIDADES");
+            }))
+            return std::nullopt;
+        const registro::EntradaElegida unidad = registro::elegirEntrada(
+            "Paso 3/4 - Crear nuevo Producto", "Seleccione la Unidad en la que se expresa el nuevo Producto:", unidades);
+        if (unidad.respuesta.sinRespuesta() || unidad.clave.isNull()) return std::nullopt;
+        for (const registro::EntradaLista& e : std::as_const(unidades))
+            if (e.clave == unidad.clave) textoUnidad = e.nombre.left(10);
+        nuevo.claveUnidad = unidad.clave;
+    }
     nuevo.unidad = textoUnidad;
-    // A unit picked from the table of units, by its key; one typed (the replace command) as typed.
-    if (!desdeReemplazo && !leerParaCrear([&](plataforma::ConexionBD& bd) {
-            nuevo.claveUnidad = registro::claveElegida(bd, *registro::puntero("PRODUCTOS", "UNIDADES"), unidad.texto);
-        }))
-        return std::nullopt;
 
     const QString preguntaPrecio =
         desdeReemplazo ? QString("A continuación, introduzca el Precio medio de Compra:")
@@ -189,35 +233,35 @@ void EditorFicha::Anadir_producto_Click() {
     }
     if (!comprobarRaciones()) return;
     for (;;) {
-        const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
+        // The product picked goes on by its key: another of the same name is never the one added.
+        const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea(tituloAnadir(textos_.registro));
+        if (!lista) return;
+        const registro::EntradaElegida elegido = registro::elegirEntrada(
             "Paso 1/2 - Añadir producto a la " + textos_.registro,
             "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + " para '" + para +
                 "':\r\n\r\n[Si desea añadir un nuevo Producto, no seleccione nada]",
-            QString(), kSqlProductos, "PRODUCTO");
-        if (elegido.sinRespuesta()) return;
-        if (composicion_.contieneProducto(para, elegido.texto)) {
-            avisarDuplicado(textos_.registro, elegido.texto, para);
-            return;
-        }
+            *lista);
+        if (elegido.respuesta.sinRespuesta()) return;
+        const bool nuevo = elegido.clave.isNull();
+        if (nuevo && !elegido.respuesta.texto.trimmed().isEmpty()) return;
         DatosProducto producto;
         QString unidad;
-        const bool nuevo = elegido.texto.trimmed().isEmpty();
         if (nuevo) {
             const std::optional<ProductoCreado> creado = Crear_nuevo_producto();
             if (!creado) return;
             producto = creado->producto;
             unidad = creado->unidad;
         } else {
-            try {
-                plataforma::ConexionBD bd(shell::Ruta_base_datos);
-                producto = Id_producto(bd, elegido.texto);
-                unidad = Unidad_Producto(bd, elegido.texto);
-            } catch (const plataforma::ErrorBD& e) {
-                MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, tituloAnadir(textos_.registro));
+            const std::optional<DatosProducto> p = productoElegido(elegido.clave, tituloAnadir(textos_.registro));
+            if (!p) return;
+            producto = *p;
+            unidad = producto.unidad;
+            if (composicion_.contieneProducto(para, producto.nombre, producto.id)) {
+                avisarDuplicado(textos_.registro, producto.nombre, para);
                 return;
             }
         }
-        const QString nombre = nuevo ? producto.nombre : elegido.texto;
+        const QString nombre = producto.nombre;
         std::optional<QString> cantidad;
         do {
             cantidad = preguntarCantidad(textos_.registro, nombre, unidad, true);
@@ -272,36 +316,35 @@ void EditorFicha::cambiar_producto(int fila) {
     // The new line is costed by the sheet's portions, as the wizard's lines are.
     if (!comprobarRaciones()) return;
     const QString para = composicion_.fila(fila).texto(kColPara).trimmed().toUpper();
-    const plataforma::Respuesta elegido = shell::Preguntar_ListBox_RS(
+    const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea("Modificar Producto");
+    if (!lista) return;
+    const registro::EntradaElegida elegido = registro::elegirEntrada(
         "Modificar Producto",
         "A continuación, seleccione el producto que desea añadir a la " + textos_.registro + ":\r\n\r\n[Si desea añadir un "
         "nuevo Producto, no seleccione nada]",
-        QString(), kSqlProductos, "PRODUCTO");
-    if (elegido.sinRespuesta()) return;
+        *lista);
+    if (elegido.respuesta.sinRespuesta()) return;
+    if (elegido.clave.isNull() && !elegido.respuesta.texto.trimmed().isEmpty()) return;
     DatosProducto producto;
     QString nombre;
-    if (elegido.texto.trimmed().isEmpty()) {
+    if (elegido.clave.isNull()) {
         // Creating a product needs the right to add products, as in the wizard.
         const std::optional<ProductoCreado> creado = Crear_nuevo_producto(true);
         if (!creado) return;
         producto = creado->producto;
         nombre = producto.nombre;
     } else {
-        try {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos);
-            producto = Id_producto(bd, elegido.texto);
-        } catch (const plataforma::ErrorBD& e) {
-            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Modificar Producto");
-            return;
-        }
-        nombre = elegido.texto;
+        const std::optional<DatosProducto> p = productoElegido(elegido.clave, "Modificar Producto");
+        if (!p) return;
+        producto = *p;
+        nombre = producto.nombre;
     }
     std::optional<QString> cantidad;
     do {
         cantidad = preguntarCantidad(textos_.registro, nombre, producto.unidad, true);
         if (!cantidad) return;
     } while (cantidad->isEmpty());
-    if (composicion_.contieneProducto(para, nombre)) {
+    if (composicion_.contieneProducto(para, nombre, producto.id)) {
         avisarDuplicado(textos_.registro, nombre, para);
         return;
     }

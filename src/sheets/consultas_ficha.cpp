@@ -65,6 +65,10 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
     return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
 }
 
+QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
+    return registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM " + nombreSql(j.clasificaciones));
+}
+
 QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
     const QVariant v = bd.valor(
         QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY rowid LIMIT 1").arg(nombreSql(j.clasificaciones)),
@@ -85,7 +89,11 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
 }
 
 QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {
-    return "SELECT " + plataforma::sqlNombreConNumero("NOMBREFICHA", "COALESCE(NUMFICHA, IDFICHA)") +
+    return "SELECT " + plataforma::sqlNombreConNumero(
+                      "NOMBREFICHA",
+                      // Its number, or its key where another of its name has the same number.
+                      "CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA)), NUMFICHA) > 1 THEN IDFICHA "
+                      "ELSE COALESCE(NUMFICHA, IDFICHA) END") +
            " AS NOMBREFICHA, IDFICHA FROM " +
            nombreSql(j.cabecera) + " WHERE " + condicion + " ORDER BY 1 ASC, IDFICHA";
 }

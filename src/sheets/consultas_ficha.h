@@ -1,4 +1,5 @@
 #pragma once
+#include "registro/lista_registros.h"
 #include "tablas_ficha.h"
 
 #include <QString>
@@ -45,6 +46,9 @@ bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre);
 // CLASIFICACION of the set's classification numbered `id`; " " (one blank) when none has that
 // number; "" when the classification table is empty.
 QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);
+// The set's classifications as a pick list offers them: each by its key (NUMCLASI), two of
+// one name saying it (registro::elegirEntrada), in the program's order of texts.
+QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 // NUMCLASI, as text, of the first classification named `nombre` (untrimmed); "0" when none.
 QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
 
@@ -61,7 +65,8 @@ RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
 
 // A pick list of sheets whose answer carries the sheet chosen: the rows of the set's header table
 // meeting `condicion` (the program's own SQL text) as NOMBREFICHA, a name two of them share
-// shown with each one's number, "ARROZ (nº 1903)", and IDFICHA beside it.
+// shown with each one's number, "ARROZ (nº 1903)" (its key where they share the number too), and
+// IDFICHA beside it.
 QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion);
 // The key of the item `texto` of that list; 0 when it is none of its items.
 qint64 claveListaFichas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& condicion,

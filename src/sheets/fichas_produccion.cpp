@@ -392,7 +392,7 @@ void Fichas_de_Produccion::borrarFila(plataforma::ConexionBD& bd, const QVariant
 void Fichas_de_Produccion::Buscar_ficha_nombre() {
     const QString filas = filasDelJuego(*v_.juego);
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        v_.tituloBusqueda, v_.preguntaBusqueda, QString(), desdeCabecera(*v_.juego) + " WHERE " + filas,
+        v_.tituloBusqueda, v_.preguntaBusqueda, QString(), shell::sqlNombresUnaVez(v_.juego->cabecera, "NOMBREFICHA", filas),
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
     buscarRegistro(sqlNumero_, filas + " AND lower(trim(NOMBREFICHA)) = ?", {r.texto.trimmed().toLower()},

@@ -246,23 +246,19 @@ std::optional<informes::TrabajoImpresion> trabajoListadoFichas(const JuegoTablas
 
 std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion(const JuegoTablasFicha& j) {
     const QString paso = " - Imprimir " + j.nombreImpresion;
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Paso 1/3" + paso, "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", QString(),
-        "SELECT * FROM " + j.clasificaciones, "CLASIFICACION", shell::PosX_dialogos,
-        int(shell::PosY_dialogos), 0, 7500, 1);
-    if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return std::nullopt;
-    QStringList terminos;
+    // The classification picked, by its key: another of the same name is another classification.
+    QList<registro::EntradaLista> clasificaciones;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta(QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY CLASIFICACION")
-                                      .arg(plataforma::nombreSql(j.clasificaciones)),
-                                  {r.texto});
-        while (plataforma::siguienteFila(q))
-            terminos << campo(j, "IDCLASI_FICHA") + " = " + QString::number(q.value(0).toLongLong());
+        clasificaciones = clasificacionesDe(bd, j);
     }
+    const registro::EntradaElegida r = registro::elegirEntrada(
+        "Paso 1/3" + paso, "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", clasificaciones,
+        QVariant(), 7500);
+    if (r.respuesta.sinRespuesta() || r.clave.isNull()) return std::nullopt;
     // A classification without sheets gives an empty report.
     const QString seleccion =
-        "(" + (terminos.isEmpty() ? QString("False") : terminos.join(" Or ")) + ") And " + soloFichas(j);
+        "(" + campo(j, "IDCLASI_FICHA") + " = " + QString::number(r.clave.toLongLong()) + ") And " + soloFichas(j);
     return trabajoTipoYOrientacion(seleccion, "Paso 2/3" + paso, "Paso 3/3" + paso, j, false);
 }
 

@@ -124,11 +124,11 @@ void ModeloComposicion::marcarLineasDePara(const QString& para) {
         if (!filas_[i].cabecera && filas_[i].texto(kColPara).trimmed().toUpper() == clave) escribirMarca(i, true);
 }
 
-bool ModeloComposicion::contieneProducto(const QString& para, const QString& nombre) const {
+bool ModeloComposicion::contieneProducto(const QString& para, const QString& nombre, qint64 id) const {
     const QString p = para.trimmed().toUpper(), n = nombre.trimmed().toUpper();
     for (const FilaComposicion& f : filas_)
         if (!f.cabecera && !f.quitada && f.texto(kColPara).trimmed().toUpper() == p &&
-            f.texto(kColNombre).trimmed().toUpper() == n)
+            (id != 0 ? f.texto(kColIdProducto).trimmed().toLongLong() == id : f.texto(kColNombre).trimmed().toUpper() == n))
             return true;
     return false;
 }

@@ -82,8 +82,9 @@ public:
     void marcarLineasDePara(const QString& para);
 
     // ---- Adding, replacing, renaming, merging ---------------------------------------------------
-    // Whether a line of `para` holds the product `nombre` (both trimmed, in capitals).
-    bool contieneProducto(const QString& para, const QString& nombre) const;
+    // Whether a line of `para` holds the product `nombre` (both trimmed, in capitals); with `id`,
+    // the product keyed `id` (another of the same name is another product).
+    bool contieneProducto(const QString& para, const QString& nombre, qint64 id = 0) const;
     // The row a new line of `para` goes to: right after the para's last line; -1 when the para
     // has no row yet (the caller adds its header, then appends the line).
     int filaNuevaLinea(const QString& para) const;

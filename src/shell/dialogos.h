@@ -122,4 +122,10 @@ plataforma::Respuesta Preguntar_ListBox_RS_Libre(const QString& titulo, const QS
                                                  int posY = int(PosY_dialogos), int alto = 0, int ancho = 0,
                                                  int desplegado = 1);
 
+// The statement of a column picker that offers names to search by (every record of the name
+// picked is found): each name once, those that read alike (blanks around and case aside) as one,
+// read as `columna` of `tabla` from the rows with a name that meet `condicion` (the program's own
+// SQL text; none when empty).
+QString sqlNombresUnaVez(const QString& tabla, const QString& columna, const QString& condicion = {});
+
 }  // namespace shell

@@ -180,7 +180,7 @@ void Bodegas::Buscar_nombre() {
     const QString titulo = "Nombre de la Bodega";
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca el nombre de la bodega a localizar (basta con introducir las primeras letras):", QString(),
-        "SELECT * FROM [Bodega] WHERE [nombrebodega] <>''", "nombrebodega");
+        shell::sqlNombresUnaVez("Bodega", "nombrebodega"), "nombrebodega");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     buscarRegistro(kSqlNombre, "lower(trim(nombrebodega)) LIKE ? ESCAPE '\\'",
                    {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);

@@ -241,10 +241,6 @@ void VariedadesVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
                     {idVino, v.iduva, v.porcentaje});
 }
 
-qint64 Id_Uva(plataforma::ConexionBD& bd, const QString& nombre) {
-    return bd.valor("SELECT iduva FROM variedaduva WHERE variedad = ? ORDER BY iduva LIMIT 1", {nombre}).toLongLong();
-}
-
 QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva) {
     QSqlQuery q = bd.consulta("SELECT (SELECT variedad FROM variedaduva WHERE iduva = ?), "
                               "EXISTS (SELECT 1 FROM variedaduva)",
@@ -257,10 +253,9 @@ QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva) {
 // ---------------------------------------------------------------------------------------------
 // Distributors
 
-int DistribuidoresVino::buscar(const QString& nombre) const {
-    const QString clave = nombre.trimmed().toUpper();
+int DistribuidoresVino::buscar(qint64 idProveedor) const {
     for (int i = 0; i < filas_.size(); ++i)
-        if (filas_[i].nombre.trimmed().toUpper() == clave) return i;
+        if (filas_[i].idProveedor == idProveedor) return i;
     return -1;
 }
 

@@ -146,8 +146,6 @@ private:
     QList<Variedad> filas_;
 };
 
-// The key of the variety of that name (without regard to case); 0 when none.
-qint64 Id_Uva(plataforma::ConexionBD& bd, const QString& nombre);
 // The name of variety `iduva`: " " when there is no such variety or it has no name, "" when
 // there is no variety at all.
 QString Nombre_Uva(plataforma::ConexionBD& bd, qint64 iduva);
@@ -171,8 +169,8 @@ public:
     int size() const { return int(filas_.size()); }
     void vaciar() { filas_.clear(); }
     void establecer(const QList<Distribuidor>& filas) { filas_ = filas; }
-    // Index of the row whose supplier name, trimmed and upper-cased, equals `nombre`'s.
-    int buscar(const QString& nombre) const;
+    // Index of the row of the supplier keyed `idProveedor`; -1 when none.
+    int buscar(qint64 idProveedor) const;
     int anadir(const Distribuidor& d);
     void cambiarPrecio(int i, const QString& precio) { filas_[i].precio = precio; }
     int quitarMarcadas();

@@ -899,12 +899,23 @@ void vinos::Eliminar_movimiento_Click() {
 
 void vinos::preguntarVariedad(int fila) {
     const Variedad* actual = fila >= 0 ? &variedades_.variedad(fila) : nullptr;
-    const plataforma::Respuesta r =
-        shell::Preguntar_ListBox_RS(kTituloVariedad, "Seleccione la variedad de uva:", actual ? actual->nombre : QString(),
-                                    "SELECT DISTINCT variedad FROM variedaduva WHERE variedad<>''", "variedad",
-                                    shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 0);
-    if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
-    const QString variedad = r.texto;
+    // The varieties by their keys: two of one name say it, and the one picked is the one stored.
+    QList<registro::EntradaLista> uvas;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        uvas = registro::entradasDe(bd, "SELECT iduva, variedad FROM variedaduva");
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    const registro::EntradaElegida r =
+        registro::elegirEntrada(kTituloVariedad, "Seleccione la variedad de uva:", uvas,
+                                actual ? QVariant(actual->iduva) : QVariant());
+    if (r.respuesta.sinRespuesta() || r.clave.isNull()) return;
+    const qint64 iduva = r.clave.toLongLong();
+    QString variedad = r.respuesta.texto;
+    for (const registro::EntradaLista& e : std::as_const(uvas))
+        if (e.clave == r.clave) variedad = e.nombre;
     const QString mayusculas = variedad.toUpper();
     int porcentaje = 0;
     for (;;) {
@@ -920,14 +931,6 @@ void vinos::preguntarVariedad(int fila) {
             break;
         }
         MsgBox("El porcentaje no puede ser mayor del 100 %", Icono::Exclamacion, Botones::Aceptar, kAvisoVariedad);
-    }
-    qint64 iduva = 0;
-    try {
-        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        iduva = Id_Uva(bd, variedad);
-    } catch (const plataforma::ErrorBD& e) {
-        avisarErrorBD(e);
-        return;
     }
     if (variedades_.buscar(iduva, fila) >= 0) {
         MsgBox("Ya ha seleccionado previamente la variedad de uva '" + mayusculas + "'.", Icono::Exclamacion,
@@ -978,14 +981,28 @@ void vinos::Eliminar_variedad_Click() {
 
 void vinos::Anadir_distribuidor_Click() {
     const QString titulo = "Añadir distribuidor del Vino";
-    const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
+    // The suppliers by their keys: two of one name say it, and the one picked is the one added.
+    QList<registro::EntradaLista> proveedores;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        proveedores = registro::entradasDe(
+            bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = 'VINOS Y LICORES'");
+    } catch (const plataforma::ErrorBD& e) {
+        avisarErrorBD(e);
+        return;
+    }
+    const registro::EntradaElegida r = registro::elegirEntrada(
         "Paso 1/2 - " + titulo,
         "A continuación, seleccione el distribuidor que desea añadir a la ficha del Vino:\n\n[Nota: Únicamente "
         "aparecen listados los proveedores con la familia 'Vinos y licores']",
-        QString(), "SELECT * FROM [Proveedores] WHERE [TIPODEPRODUCTO]='VINOS Y LICORES'", "PROVEEDOR");
-    if (r.sinRespuesta() || r.texto.isEmpty()) return;
-    const QString clave = r.texto.trimmed().toUpper();
-    if (distribuidores_.buscar(r.texto) >= 0) {
+        proveedores);
+    if (r.respuesta.sinRespuesta() || r.clave.isNull()) return;
+    QString nombre = r.respuesta.texto;
+    for (const registro::EntradaLista& e : std::as_const(proveedores))
+        if (e.clave == r.clave) nombre = e.nombre;
+    const QString clave = nombre.trimmed().toUpper();
+    // The same supplier twice, by its key: another of the same name is another supplier.
+    if (distribuidores_.buscar(r.clave.toLongLong()) >= 0) {
         MsgBox("El Distribuidor seleccionado (" + clave + ") ya se encuentra en la ficha del Vino.", Icono::Informacion,
                Botones::Aceptar, "Añadir distribuidor a la ficha del Vino");
         return;
@@ -1001,12 +1018,13 @@ void vinos::Anadir_distribuidor_Click() {
     productos::ProveedorEncontrado p;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        p = productos::Id_proveedor(bd, clave);
+        p = productos::Proveedor_de_clave(bd, r.clave);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    distribuidores_.anadir({p.id, r.texto, p.contacto, p.telefono, precio, false});
+    if (p.id == 0) return;  // deleted meanwhile
+    distribuidores_.anadir({p.id, p.nombre, p.contacto, p.telefono, precio, false});
     pintarDistribuidores();
     actualizarBotones();
     establecerModificado(true);

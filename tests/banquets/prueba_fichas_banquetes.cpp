@@ -296,13 +296,13 @@ private slots:
                  QString("Debe indicar el número de raciones que saldrán de la Ficha de Producción."));
 
         e->escribir("num_raciones", "1");
-        g.responderTexto("Preguntar_ListBox_RS", "CEBOLLA")
+        g.responderTexto("Preguntar_ListBox", "CEBOLLA")
             .responderTexto("Preguntar_Importe", "2")
             .responder("mensaje", Boton::Si)
-            .responderTexto("Preguntar_ListBox_RS", "AJO")
+            .responderTexto("Preguntar_ListBox", "AJO")
             .responderTexto("Preguntar_Importe", "1")
             .responder("mensaje", Boton::Si)
-            .responderTexto("Preguntar_ListBox_RS", "ajo")
+            .responderTexto("Preguntar_ListBox", "ajo")
             .responder("mensaje", Boton::Aceptar);
         e->Anadir_producto_Click();
         QCOMPARE(g.pendientes(), 0);
@@ -317,7 +317,7 @@ private slots:
 
         // The para typed again, with blanks and in other case, keeps its one header.
         e->combo("Paras")->setEditText(" Salsa de piñones");
-        g.responderTexto("Preguntar_ListBox_RS", "P1").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
+        g.responderTexto("Preguntar_ListBox", "P1").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
         e->Anadir_producto_Click();
         int cabeceras = 0;
         for (const auto& f : e->composicion().filas())
@@ -327,10 +327,10 @@ private slots:
 
         // Without the products add right neither the wizard nor the replace creates one.
         acceso::Permisos_A[acceso::kProductos] = false;
-        g.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_ListBox", "").responder("mensaje", Boton::Aceptar);
         e->Anadir_producto_Click();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevos productos."));
-        g.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_ListBox", "").responder("mensaje", Boton::Aceptar);
         e->cambiar_producto(filaDe(e, "P1"));
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevos productos."));
         QCOMPARE(g.pendientes(), 0);
@@ -374,7 +374,7 @@ private slots:
         e->combo("Paras")->setEditText("fondo");
         {
             Guion a;
-            a.responderTexto("Preguntar_ListBox_RS", "P2").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
+            a.responderTexto("Preguntar_ListBox", "P2").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
             e->Anadir_producto_Click();
         }
         Peticion pedida;
@@ -459,7 +459,7 @@ private slots:
         e->combo("Paras")->setEditText("POSTRE");
         {
             Guion a;
-            a.responderTexto("Preguntar_ListBox_RS", "AJO").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
+            a.responderTexto("Preguntar_ListBox", "AJO").responderTexto("Preguntar_Importe", "1").responder("mensaje", Boton::No);
             e->Anadir_producto_Click();
         }
         Peticion pedida;
@@ -572,7 +572,7 @@ private slots:
         e->mostrarMenuFila(filaDe(e, "P2"));
         QCOMPARE(e->filaMenu(), filaDe(e, "P2"));
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "CEBOLLA").responderTexto("Preguntar_Importe", "3");
+        g.responderTexto("Preguntar_ListBox", "CEBOLLA").responderTexto("Preguntar_Importe", "3");
         mdi->ejecutarComando("cambiar_producto_banquetes");
         QCOMPARE(nombres(e), QStringList({"#GUISO", "P1", "CEBOLLA", "P3"}));
         e->mostrarMenuFila(0);

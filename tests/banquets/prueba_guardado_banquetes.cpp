@@ -195,7 +195,8 @@ private slots:
         // A full block is refused: nothing written.
         ejecutar("INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, idclasi_ficha, NOMBREFICHA, RB) VALUES "
                  "(50, 899, 800, 'ÚLTIMA', 0)");
-        auto n = nueva("OTRA TARTA", "POSTRES");
+        // The two classifications that read alike say their keys in the list.
+        auto n = nueva("OTRA TARTA", "POSTRES (nº 800)");
         const QStringList antes = foto();
         QVERIFY(!n->guardarConPermiso());
         QVERIFY(g.mensajes().last().texto.startsWith("La clasificación 'POSTRES' no admite más fichas de banquete"));
@@ -464,7 +465,7 @@ private slots:
         g.responderCon("Preguntar_item_check", marcar({"ALBÓNDIGAS DE GALA", "MOJITO"}))
             .responderTexto("Preguntar_ListBox", "Ficha Técnica")
             .responderTexto("Preguntar_ListBox", "Vertical")
-            .responderTexto("Preguntar_ListBox_RS", "POSTRES")
+            .responderTexto("Preguntar_ListBox", "POSTRES")
             .responderTexto("Preguntar_ListBox", "Ficha de Producción")
             .responderTexto("Preguntar_ListBox", "Horizontal")
             .responderTexto("Preguntar_ListBox", "Ficha de Producción")
@@ -545,7 +546,7 @@ private slots:
             .responderTexto("Preguntar_ListBox", "Horizontal")
             .responderTexto("Preguntar_ListBox", "Ficha de Producción")
             .responderTexto("Preguntar_ListBox", "Horizontal")
-            .responderTexto("Preguntar_ListBox_RS", "POSTRES")
+            .responderTexto("Preguntar_ListBox", "POSTRES")
             .responderTexto("Preguntar_ListBox", "Ficha de Producción")
             .responderTexto("Preguntar_ListBox", "Horizontal");
         for (const char* k : {"Imprimir_varias_Ficha_de_Produccion", "Imprimir_listado_Ficha_de_Produccion",
@@ -566,7 +567,8 @@ private slots:
                                        "Paso 1/3 - Imprimir Fichas de Producción de banquetes",
                                        "Paso 2/3 - Imprimir Fichas de Producción de banquetes",
                                        "Paso 3/3 - Imprimir Fichas de Producción de banquetes"}));
-        QCOMPARE(g.pedidas()[5].datos.value("Tabla_RS").toString(), QString("SELECT * FROM clasifichasdeproduccion"));
+        QCOMPARE(g.pedidas()[5].tipo, QString("Preguntar_ListBox"));
+        QVERIFY(g.pedidas()[5].lista.contains("POSTRES"));
         QCOMPARE(trabajos.size(), 4);
         QCOMPARE(trabajos[0].seleccion, QString("{FICHASDEPRODUCCION.IDFICHA}=23"));
         QCOMPARE(trabajos[1].seleccion, QString("{FICHASDEPRODUCCION.IDFICHA}>0 And {FICHASDEPRODUCCION.RB} = False"));

@@ -215,10 +215,10 @@ private slots:
         Guion g;
         // "carnes" while CARNES exists: the dish ends that group; the same sheet again is refused.
         clas->setCurrentText("carnes");
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "Lubina a la sal");
         g.responder("mensaje", Boton::Si);
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "Lubina a la sal");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_fichas_Click();
@@ -237,16 +237,16 @@ private slots:
         QVERIFY(!menus::Registro_modificado_Menus);
         // A bare sheet needs the right to add sheets.
         acceso::Permisos_A[acceso::kFichas] = false;
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
         // With it: next number of its classification's block, Zanet, no price.
         acceso::Permisos_A[acceso::kFichas] = true;
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
-        g.responderTexto("Preguntar_ListBox_RS", "");
-        g.responderTexto("Preguntar_ListBox_RS", "PESCADOS");
+        g.responderTexto("Preguntar_ListBox", "PESCADOS");
         g.responderTexto("Preguntar_Texto", "Merluza en salsa verde");
         g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
         g.responder("mensaje", Boton::No);
@@ -345,7 +345,7 @@ private slots:
         // The blank client chosen stays chosen when the window comes back to the front.
         auto* cliente = qobject_cast<QComboBox*>(b->campo("Cliente"));
         cliente->setCurrentIndex(0);
-        b->Cargar_clientes();
+        b->ponerListasAlDia();
         QCOMPARE(cliente->currentText(), QString(" "));
         QVERIFY(b->Registro_modificado());
 

@@ -175,8 +175,8 @@ private slots:
         fichas::EditorFicha* e = w->editor();
         e->combo("Paras")->setEditText("FONDO");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "B1").responder("mensaje", Boton::Aceptar).cancelar(
-            "Preguntar_ListBox_RS");
+        g.responderTexto("Preguntar_ListBox", "B1").responder("mensaje", Boton::Aceptar).cancelar(
+            "Preguntar_ListBox");
         e->Anadir_producto_Click();
         QCOMPARE(g.pedidas().value(0).titulo, QString("Paso 1/2 - Añadir producto a la Receta Base"));
         QCOMPARE(g.mensajes().value(0).texto,
@@ -211,8 +211,8 @@ private slots:
         auto w = abrirEn(7);
         fichas::EditorFicha* e = w->editor();
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "")            // a new product
-            .responderTexto("Preguntar_ListBox_RS", "")         // no family
+        g.responderTexto("Preguntar_ListBox", "")            // a new product
+            .responderTexto("Preguntar_ListBox", "")         // no family
             .responderTexto("Preguntar_Texto", "fumet")
             .responderTexto("Preguntar_ListBox_RS_Libre", "BANDEJA   GRANDE")
             .responderTexto("Preguntar_Importe", "3")
@@ -224,7 +224,7 @@ private slots:
         // Without the products add right nothing is created.
         acceso::Permisos_A[acceso::kProductos] = false;
         Guion s;
-        s.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        s.responderTexto("Preguntar_ListBox", "").responder("mensaje", Boton::Aceptar);
         e->cambiar_producto(2);
         QCOMPARE(s.mensajes().value(0).texto, QString("No tiene permiso para crear nuevos productos."));
         QCOMPARE(contar(bd_, "SELECT count(*) FROM PRODUCTOS WHERE PRODUCTO = 'FUMET'"), 1);
@@ -480,7 +480,7 @@ private slots:
         auto w = abrirEn(7);
         w->pulsarMenu("Imprimir_Ficha_de_Produccion");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "SALSAS Y FONDOS");
+        g.responderTexto("Preguntar_ListBox", "SALSAS Y FONDOS");
         w->pulsarMenu("Imprimir_Recetas_base_clasificacion");
         w->pulsarMenu("Imprimir_listado_Recetas_base");
         w->pulsarMenu("Imprimir_clasificacion_precio_coste");

@@ -199,14 +199,14 @@ private slots:
         // A sheet already under another classification.
         w->Clasificaciones()->setCurrentText("postres");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "").responderTexto("Preguntar_ListBox_RS", "GAZPACHO");
+        g.responderTexto("Preguntar_ListBox", "").responderTexto("Preguntar_ListBox_RS", "GAZPACHO");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto,
                  QString("La ficha seleccionada (GAZPACHO) ya se encuentra en el Carta dentro de 'SOPAS'."));
         QCOMPARE(f->rowCount(), 8);
         // A new one goes under a new heading at the end.
-        g.responderTexto("Preguntar_ListBox_RS", "").responderTexto("Preguntar_ListBox_RS", "LUBINA");
+        g.responderTexto("Preguntar_ListBox", "").responderTexto("Preguntar_ListBox_RS", "LUBINA");
         g.responder("mensaje", Boton::No);
         w->Anadir_fichas_Click();
         QCOMPARE(f->rowCount(), 10);

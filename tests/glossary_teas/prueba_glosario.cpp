@@ -139,7 +139,7 @@ private slots:
         g.responderTexto("Preguntar_ListBox_RS", "50%").responder("mensaje", Boton::Aceptar);
         w->pulsarMenu("Buscar_termino");
         QCOMPARE(g.pedidas().at(0).titulo, QString("Nombre del Término"));
-        QCOMPARE(g.pedidas().at(0).datos.value("Tabla_RS").toString(), QString("SELECT * FROM [Glosario] WHERE [termino] <>''"));
+        QCOMPARE(g.pedidas().at(0).datos.value("Campo").toString(), QString("termino"));
         QCOMPARE(g.mensajes().at(0).texto, QString("No se ha encontrado ningún registro coincidente."));
         QCOMPARE(w->Termino()->text(), antes);
         e_.ejecutar("INSERT INTO Glosario (termino, \"definición\") VALUES ('50% cacao', 'Chocolate.')");

@@ -382,10 +382,10 @@ private slots:
     void fichas_de_productos_de_una_familia_en_pdf() {
         auto e = abrirEditor("Familia");
         Guion g;
-        g.cancelar("Preguntar_ListBox_RS");
+        g.cancelar("Preguntar_ListBox");
         QVERIFY(!e->Imprimir_listado_prods_familia());
         QVERIFY(!e->cerrado());
-        g.responderTexto("Preguntar_ListBox_RS", "Quesos");
+        g.responderTexto("Preguntar_ListBox", "Quesos");
         QWidget* w = e->Imprimir_listado_prods_familia();
         e_.guardar(w);
         QCOMPARE(g.pedidas().at(1).titulo, QString("Imprimir Productos de una Familia"));
@@ -419,7 +419,7 @@ private slots:
         // With the right, the entry asks for the family.
         acceso::Permisos_I[acceso::kProductos] = true;
         Guion g;
-        g.cancelar("Preguntar_ListBox_RS");
+        g.cancelar("Preguntar_ListBox");
         e->entradaMenu("Imprimir productos")->trigger();
         QCOMPARE(g.pedidas().size(), 1);
     }
@@ -427,9 +427,14 @@ private slots:
     void una_familia_que_ya_no_existe_no_se_imprime() {
         auto e = abrirEditor("Familia");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "DESAPARECIDA").responder("mensaje", Boton::Aceptar);
+        // The family picked is deleted by another copy before the print reads it.
+        const QString elegida = valor("SELECT FAMILIA FROM FAMILIA ORDER BY NUMFAMILIA LIMIT 1").toString();
+        g.responderCon("Preguntar_ListBox", [&](const Peticion&) {
+             ejecutar("DELETE FROM FAMILIA WHERE FAMILIA = '" + elegida + "'");
+             return Respuesta::texto_(elegida);
+         }).responder("mensaje", Boton::Aceptar);
         QVERIFY(!e->Imprimir_listado_prods_familia());
-        QCOMPARE(g.mensajes().at(0).texto, QString("No se ha encontrado la Familia 'DESAPARECIDA'."));
+        QCOMPARE(g.mensajes().at(0).texto, "No se ha encontrado la Familia '" + elegida + "'.");
         QVERIFY(!e->cerrado());
     }
 };

@@ -283,11 +283,11 @@ private slots:
 
     void rango_de_productos_de_una_familia() {
         ConexionBD bd(bd_);
-        const auto r = Buscar_Rango_Productos(bd, "cefalopodos");
+        const auto r = Buscar_Rango_Productos(bd, 7000);
         QVERIFY(r.has_value());
         QCOMPARE(r->inicio, qint64(7000));
         QCOMPARE(r->fin, qint64(7999));
-        QVERIFY(!Buscar_Rango_Productos(bd, "NO EXISTE").has_value());
+        QVERIFY(!Buscar_Rango_Productos(bd, 123456).has_value());
     }
 };
 

@@ -192,7 +192,7 @@ private slots:
         w->Clasificaciones()->setCurrentText("Dulces");
         QStringList ofrecidas;
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", clasificacion);
+        g.responderTexto("Preguntar_ListBox", clasificacion);
         g.responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
             ofrecidas = nombresDeLaLista(bd_, p);
             return Respuesta::texto_("CREMA");

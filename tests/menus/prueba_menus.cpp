@@ -398,7 +398,7 @@ private slots:
         // Switching windows keeps the client and the unsaved state, so closing asks.
         c->setCurrentIndex(3);
         QVERIFY(w->Registro_modificado());
-        w->Cargar_clientes();
+        w->ponerListasAlDia();
         QCOMPARE(c->currentText(), QString("María Pérez"));
         QVERIFY(w->Registro_modificado());
         g.responder("mensaje", Boton::Cancelar);
@@ -542,7 +542,7 @@ private slots:
         Guion g;
         // The same sheet under the same classification (case and blanks aside): refused.
         clas->setCurrentText(" entrantes ");
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "Crema de calabaza");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_fichas_Click();
@@ -550,7 +550,7 @@ private slots:
                  QString("La ficha seleccionada (CREMA DE CALABAZA) ya se encuentra en el Menú dentro de 'ENTRANTES'."));
         // A new classification opens a group at the bottom; a new bare sheet without the right: refused.
         clas->setCurrentText("Postres");
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "Lubina");
         g.responder("mensaje", Boton::No);
         w->Anadir_fichas_Click();
@@ -559,16 +559,16 @@ private slots:
         QCOMPARE(w->Fichas()->item(ultima - 1, menus::kPNombre)->text(), QString("POSTRES"));
         QVERIFY(menus::Registro_modificado_Menus);
         acceso::Permisos_A[acceso::kFichas] = false;
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_fichas_Click();
         QCOMPARE(g.mensajes().last().texto, QString("No tiene permiso para crear nuevas fichas de producción."));
         // With the right: a name in use is asked again, then a bare sheet is written and placed.
         acceso::Permisos_A[acceso::kFichas] = true;
+        g.responderTexto("Preguntar_ListBox", "");
         g.responderTexto("Preguntar_ListBox_RS", "");
-        g.responderTexto("Preguntar_ListBox_RS", "");
-        g.responderTexto("Preguntar_ListBox_RS", "ENTRANTES");
+        g.responderTexto("Preguntar_ListBox", "ENTRANTES");
         g.responderTexto("Preguntar_Texto", " lubina ");
         g.responder("mensaje", Boton::Aceptar);
         g.responderTexto("Preguntar_Texto", "Tarta fina");
@@ -667,7 +667,7 @@ private slots:
         // a stored classification).
         ejecutar("INSERT INTO CLASIFICACION (NUMCLASI, CLASIFICACION) VALUES (1000, 'ENTRANTES')");
         g.responderTexto("Preguntar_ListBox_RS", "");
-        g.responderTexto("Preguntar_ListBox_RS", "ENTRANTES");
+        g.responderTexto("Preguntar_ListBox", "ENTRANTES");
         g.responderTexto("Preguntar_Texto", "Sopa fría");
         g.responder("mensaje", Boton::Aceptar);  // the new sheet has no portions
         const int antes = g.pedidas().size();

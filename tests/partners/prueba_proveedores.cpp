@@ -335,11 +335,11 @@ private slots:
         auto w = abrir();
         QVERIFY(w->Localizar_Proveedor_Id(1));
         Guion g;
-        g.responderCon("Preguntar_ListBox_RS", [](const Peticion&) { return texto("Ñora seca"); });
+        g.responderCon("Preguntar_ListBox", [](const Peticion&) { return texto("Ñora seca"); });
         g.responderTexto("Preguntar_Importe", "12,5");
         w->Anadir_producto_Click();
         QCOMPARE(g.pedidas()[0].titulo, QString("Paso 1/2 - Añadir Producto a la ficha del Proveedor"));
-        QCOMPARE(g.pedidas()[0].datos.value("Campo").toString(), QString("Producto"));
+        QVERIFY(g.pedidas()[0].lista.contains("Ñora seca"));
         QCOMPARE(g.pedidas()[1].texto,
                  QString("A continuación, introduzca el precio al que vende el Producto:\n\n[ kg = ... € ]"));
         QCOMPARE(g.pedidas()[1].datos.value("Default").toString(), QString("18,00"));
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(w->Num_productos()->text(), QString("Número de productos: 6"));
         QVERIFY(w->Registro_modificado());
 
-        g.responderTexto("Preguntar_ListBox_RS", "  ñora SECA ");
+        g.responderTexto("Preguntar_ListBox", "  ñora SECA ");
         g.responder("mensaje", Boton::Aceptar);
         w->Anadir_producto_Click();
         QCOMPARE(g.mensajes().last().texto,
@@ -359,7 +359,7 @@ private slots:
         QCOMPARE(w->Tabla_Productos()->filasDatos(), 6);
 
         // An apostrophe in a name, and no purchase price: the prompt offers 0,00.
-        g.responderTexto("Preguntar_ListBox_RS", "Salsa d'Arcy");
+        g.responderTexto("Preguntar_ListBox", "Salsa d'Arcy");
         g.responderTexto("Preguntar_Importe", "3");
         w->Anadir_producto_Click();
         QCOMPARE(g.pedidas().last().datos.value("Default").toString(), QString("0,00"));
@@ -494,28 +494,34 @@ private slots:
 
     // ---- Lookups -------------------------------------------------------------------------
 
-    void busquedas_por_nombre() {
+    void busquedas_por_clave() {
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
                  "(30, 'PUERRO', 'unid.', 0.3, 0), (31, ' Puerro ', 'kg', 2.1, 8031), (32, 'Té d''Ávila', NULL, NULL, 8032);"
                  "INSERT INTO Vinos (Idvino, nombre, volbotellas, preciocosto) VALUES "
                  "(10, 'Viña Sol', '0,75 l', 5.2), (11, 'Viña Sol', '1,5 l', NULL), (12, 'Ca''n Pere', '0,75 l', 7);");
         ConexionBD bd(bd_);
-        const socios::ProductoEncontrado p = socios::Id_producto(bd, "PUERRO");
+        const socios::ProductoEncontrado p = socios::Producto_de_clave(bd, 31);
         QCOMPARE(p.id, qint64(31));
+        QCOMPARE(p.nombre, QString(" Puerro "));
         QCOMPARE(p.unidad, QString("kg"));
         QCOMPARE(p.precio.toDouble(), 2.1);
-        QCOMPARE(socios::Id_producto(bd, "puerro").id, qint64(31));
-        QCOMPARE(socios::Id_producto(bd, " PUERRO").id, qint64(0));  // the argument is not trimmed
-        QCOMPARE(socios::Id_producto(bd, "TÉ VERDE CON MENTATEINF").id, qint64(0));  // a tea
-        const socios::ProductoEncontrado sin = socios::Id_producto(bd, "TÉ D'ÁVILA");
+        QCOMPARE(socios::Producto_de_clave(bd, 30).id, qint64(0));  // a tea
+        QCOMPARE(socios::Producto_de_clave(bd, 99).id, qint64(0));
+        QCOMPARE(socios::Producto_de_clave(bd, QVariant()).id, qint64(0));
+        const socios::ProductoEncontrado sin = socios::Producto_de_clave(bd, 32);
         QCOMPARE(sin.id, qint64(32));
         QVERIFY(sin.unidad.isEmpty());
         QVERIFY(sin.precio.isNull());
-        QCOMPARE(socios::Id_Vino(bd, "VIÑA SOL", "1,5 l").id, qint64(11));
-        QCOMPARE(socios::Id_Vino(bd, "VIÑA SOL", "1,5 l").precio, 0.0);
-        QCOMPARE(socios::Id_Vino(bd, "VIÑA SOL", "0,75 l").precio, 5.2);
-        QCOMPARE(socios::Id_Vino(bd, "VIÑA SOL", "3 l").id, qint64(0));
-        QCOMPARE(socios::Id_Vino(bd, "CA'N PERE", "0,75 l").id, qint64(12));
+        // The bottles the supplier's "Añadir Vino" offers for a wine's name, by their keys.
+        const auto botellas = [&](const QString& nombre) {
+            QStringList r;
+            for (const auto& e : menus::botellasDelVino(bd, nombre, false, true)) r << e.clave.toString() + " " + e.nombre;
+            return r;
+        };
+        QVERIFY(botellas("VIÑA SOL").contains("11 1,5 l"));
+        QCOMPARE(botellas(" viña sol ").size(), botellas("VIÑA SOL").size());
+        QCOMPARE(botellas("CA'N PERE"), QStringList{"12 0,75 l"});
+        QVERIFY(botellas("NINGUNO").isEmpty());
         QCOMPARE(socios::Nombre_Vino(bd, 12), QString("Ca'n Pere"));
         QCOMPARE(socios::Nombre_Vino(bd, 99), QString(" "));
         QCOMPARE(socios::Nombre_Ficha(bd, 2), QString("MERLUZA EN SALSA VERDE"));

@@ -88,9 +88,6 @@ private slots:
     void seleccion_de_una_familia() {
         QCOMPARE(seleccionFamilia(3000), QString("{PRODUCTOS.NUMPRODUCTO}>=3000 And {PRODUCTOS.NUMPRODUCTO}<4000"));
         QCOMPARE(seleccionFamilia(0), QString("{PRODUCTOS.NUMPRODUCTO}>=0 And {PRODUCTOS.NUMPRODUCTO}<1000"));
-        QCOMPARE(numeroFamilia("VERDURAS Y HORTALIZAS"), 8000);
-        QCOMPARE(numeroFamilia("verduras y hortalizas"), 8000);
-        QCOMPARE(numeroFamilia("NINGUNA"), 0);
     }
 
     void ficha_del_producto() {
@@ -173,25 +170,24 @@ private slots:
                                   : impresion == 1 ? Imprimir_listado_prods_familia() : Imprimir_Temporada();
         };
         Guion g;
-        g.cancelar("Preguntar_ListBox_RS");
+        g.cancelar("Preguntar_ListBox");
         QVERIFY(!imprimir());
-        g.responderTexto("Preguntar_ListBox_RS", "");
+        g.responderTexto("Preguntar_ListBox", "");
         QVERIFY(!imprimir());
         QCOMPARE(g.pedidas().size(), 2);
         const Peticion p = g.pedidas()[0];
         QCOMPARE(p.titulo, titulo);
         QCOMPARE(p.texto, pregunta);
-        QCOMPARE(p.datos.value("Tabla_RS").toString(), QString("SELECT * FROM FAMILIA"));
-        QCOMPARE(p.datos.value("Campo").toString(), QString("FAMILIA"));
+        // Every family, by its key.
+        QVERIFY(p.lista.contains("VERDURAS Y HORTALIZAS") && p.lista.contains("QUESOS"));
         QCOMPARE(p.datos.value("Default").toString(), QString());
-        QCOMPARE(p.datos.value("Desplegado").toInt(), 1);
         QCOMPARE(p.datos.value("Alto").toInt(), 0);
         QVERIFY(!shell::Mostrar_DSR::cargada());
     }
 
     void fichas_de_una_familia() {
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "VERDURAS Y HORTALIZAS");
+        g.responderTexto("Preguntar_ListBox", "VERDURAS Y HORTALIZAS");
         QWidget* w = guardar(Imprimir_productos_familia());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Fichas de los Productos de la Familia 'VERDURAS Y HORTALIZAS'"));
@@ -209,7 +205,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES "
                                         "(40, 'BOGAVANTE', 'kg', 5001), (41, 'NÉCORA', 'kg', 5999), (42, 'PULPO', 'kg', 6000)");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "CRUSTACEOS");
+        g.responderTexto("Preguntar_ListBox", "CRUSTACEOS");
         QWidget* w = guardar(Imprimir_productos_familia());
         QVERIFY(w);
         const informes::Documento& d = documento(w);
@@ -223,7 +219,7 @@ private slots:
     // The season chart uses its own layout whatever the family's category.
     void temporada_de_una_familia() {
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "QUESOS");
+        g.responderTexto("Preguntar_ListBox", "QUESOS");
         QWidget* w = guardar(Imprimir_Temporada());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Temporada de los Productos de la Familia 'QUESOS'"));
@@ -239,15 +235,23 @@ private slots:
         QVERIFY(!d.contiene("BOLETUS EDULIS"));
     }
 
-    // A family missing from the table (renamed meanwhile) gives the range 0 to 999.
-    void familia_desconocida() {
+    // Two families of one name: the one picked by its entry is the block printed; the range of
+    // the family numbered 0 is 0 to 999.
+    void familia_de_nombre_repetido() {
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, NUMPRODUCTO) VALUES "
-                                        "(43, 'SIN FAMILIA', 'kg', 12)");
+                                        "(43, 'SIN FAMILIA', 'kg', 12), (44, 'QUESO AZUL', 'kg', 14001);"
+                                        "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (14000, 'QUESOS')");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "FAMILIA BORRADA");
+        QStringList ofrecidas;
+        g.responderCon("Preguntar_ListBox", [&](const Peticion& p) {
+            ofrecidas = p.lista;
+            return Respuesta::texto_("QUESOS (nº 14000)");
+        });
         QWidget* w = guardar(Imprimir_Temporada());
         QVERIFY(w);
-        QVERIFY(documento(w).contiene("SIN FAMILIA"));
+        QVERIFY(ofrecidas.contains("QUESOS (nº 1000)") && ofrecidas.contains("QUESOS (nº 14000)"));
+        QVERIFY(documento(w).contiene("QUESO AZUL"));
+        QVERIFY(!documento(w).contiene("QUESO MANCHEGO"));
         QCOMPARE(numeros(conBase(trabajoTemporada("FAMILIA BORRADA", 0))), QList<qint64>{12});
     }
 
@@ -299,7 +303,7 @@ private slots:
 
     void listado_de_una_familia() {
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "VERDURAS Y HORTALIZAS");
+        g.responderTexto("Preguntar_ListBox", "VERDURAS Y HORTALIZAS");
         QWidget* w = guardar(Imprimir_listado_prods_familia());
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QString("Listado de Productos de una Familia"));

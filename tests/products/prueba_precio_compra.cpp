@@ -139,7 +139,7 @@ class PruebaPrecioCompra : public QObject {
             ejecutar(productoPrecio, {p, kProducto});
             auto w = abrirProducto();
             Guion g;
-            g.responderTexto("Preguntar_ListBox_RS", "PESCADOS DEL CANTÁBRICO");
+            g.responderTexto("Preguntar_ListBox", "PESCADOS DEL CANTÁBRICO");
             g.responderTexto("Preguntar_Importe", texto);
             w->accionesProveedores()->Anadir_proveedor_Click();
             // The prompt offers the product's price with its digits.

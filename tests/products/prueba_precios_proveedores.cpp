@@ -94,17 +94,21 @@ private slots:
         QCOMPARE(g.mensajes().last().titulo, QString("Modificar Precio"));
     }
 
-    void busca_el_proveedor_por_nombre() {
+    void lee_el_proveedor_por_su_clave() {
         ConexionBD bd(bd_);
-        const ProveedorEncontrado p = Id_proveedor(bd, "LÁCTEOS MUÑOZ");
+        const ProveedorEncontrado p = Proveedor_de_clave(bd, 2);
         QCOMPARE(p.id, 2);
+        QCOMPARE(p.nombre, QString("LÁCTEOS MUÑOZ"));
         QCOMPARE(p.contacto, QString("Begoña Muñoz"));
         QCOMPARE(p.telefono, QString("925333444"));
-        EntornoPrueba::ejecutarSql(bd_, "UPDATE PROVEEDORES SET PROVEEDOR = '  Pescados del Cantábrico ' WHERE IDPROVEEDOR = 3");
-        QCOMPARE(Id_proveedor(bd, "PESCADOS DEL CANTÁBRICO").id, 3);
-        const ProveedorEncontrado nadie = Id_proveedor(bd, "NADIE");
+        // Another supplier of the same name is another supplier.
+        EntornoPrueba::ejecutarSql(bd_, "UPDATE PROVEEDORES SET PROVEEDOR = 'LÁCTEOS MUÑOZ' WHERE IDPROVEEDOR = 3");
+        QCOMPARE(Proveedor_de_clave(bd, 3).id, 3);
+        QCOMPARE(Proveedor_de_clave(bd, 2).telefono, QString("925333444"));
+        const ProveedorEncontrado nadie = Proveedor_de_clave(bd, 999);
         QCOMPARE(nadie.id, 0);
         QVERIFY(nadie.contacto.isEmpty());
+        QCOMPARE(Proveedor_de_clave(bd, QVariant()).id, 0);
     }
 
     void anadir_ordena_y_conserva_las_marcas() {
@@ -118,8 +122,8 @@ private slots:
         QCOMPARE(f.fila(2).proveedor, QString("LÁCTEOS MUÑOZ"));
         QVERIFY(f.fila(2).marcada);
         QCOMPARE(f.marcadas(), 1);
-        QCOMPARE(f.indiceDe("  lácteos muñoz "), 2);
-        QCOMPARE(f.indiceDe("LÁCTEOS"), -1);
+        QCOMPARE(f.indiceDe(2), 2);
+        QCOMPARE(f.indiceDe(4), -1);
     }
 
     void quitar_las_marcadas() {

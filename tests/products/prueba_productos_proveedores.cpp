@@ -84,7 +84,7 @@ private slots:
         QVERIFY(acciones->Calcular_precio()->isEnabled());
         QVERIFY(!w->Registro_modificado());
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "PESCADOS DEL CANTÁBRICO");
+        g.responderTexto("Preguntar_ListBox", "PESCADOS DEL CANTÁBRICO");
         g.responderTexto("Preguntar_Importe", "14,2");
         acciones->Anadir_proveedor_Click();
         QVERIFY(w->Registro_modificado());
@@ -181,7 +181,7 @@ private slots:
         auto w = abrir(4);
         QVERIFY(w->entradaMenu("Imprimir_listado_prods_familia")->isEnabled());
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "PESCADOS BLANCOS");
+        g.responderTexto("Preguntar_ListBox", "PESCADOS BLANCOS");
         w->pulsarMenu("Imprimir_listado_prods_familia");
         QCOMPARE(g.pedidas().value(0).titulo, QString("Imprimir listado de Productos de una Familia"));
         QPointer<informes::VistaPrevia> vista;

@@ -216,15 +216,14 @@ private slots:
         marco_->pulsarTabla(3, 0);  // LÁCTEOS MUÑOZ ticked
         EntornoPrueba::ejecutarSql(bd_, "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR, Telefono) VALUES (9, 'CARNES ZAFRA', '924000111')");
         Guion g;
-        g.responderCon("Preguntar_ListBox_RS", [](const Peticion&) { return eleccion("CARNES ZAFRA"); });
+        g.responderCon("Preguntar_ListBox", [](const Peticion&) { return eleccion("CARNES ZAFRA"); });
         g.responderTexto("Preguntar_Importe", "13,3");
         marco_->Anadir_proveedor_Click();
         QCOMPARE(g.pedidas().size(), 2);
         const Peticion& lista = g.pedidas()[0];
         QCOMPARE(lista.titulo, QString("Paso 1/2 - Añadir proveedor a la ficha del Producto"));
         QCOMPARE(lista.texto, QString("A continuación, seleccione el proveedor que desea añadir a la ficha del Producto:"));
-        QCOMPARE(lista.datos.value("Campo").toString(), QString("PROVEEDOR"));
-        QCOMPARE(lista.datos.value("Desplegado").toInt(), 1);
+        QVERIFY(lista.lista.contains("CARNES ZAFRA") && lista.lista.contains("LÁCTEOS MUÑOZ"));
         const Peticion& importe = g.pedidas()[1];
         QCOMPARE(importe.titulo, QString("Paso 2/2 - Añadir proveedor a la ficha del Producto"));
         QCOMPARE(importe.texto, QString("A continuación, introduzca el precio al que vende el proveedor:\n\n[ kg = ... € ]"));
@@ -248,7 +247,7 @@ private slots:
     void anadir_a_un_producto_sin_precio() {
         mostrarProducto(5, "  ");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "HUERTA DE ÁVILA");
+        g.responderTexto("Preguntar_ListBox", "HUERTA DE ÁVILA");
         // A price answered as one separator alone is 0, shown 0,00.
         g.responderTexto("Preguntar_Importe", ",");
         marco_->Anadir_proveedor_Click();
@@ -271,7 +270,7 @@ private slots:
         QFETCH(QString, enMensaje);
         mostrarProducto(1, "12,50");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", elegido);
+        g.responderTexto("Preguntar_ListBox", elegido);
         g.responder("mensaje", Boton::Aceptar);
         marco_->Anadir_proveedor_Click();
         const Peticion m = g.mensajes().value(0);
@@ -296,9 +295,9 @@ private slots:
         mostrarProducto(1, "12,50");
         Guion g;
         if (enLaLista) {
-            respuesta == "|" ? g.cancelar("Preguntar_ListBox_RS") : g.responderTexto("Preguntar_ListBox_RS", respuesta);
+            respuesta == "|" ? g.cancelar("Preguntar_ListBox") : g.responderTexto("Preguntar_ListBox", respuesta);
         } else {
-            g.responderTexto("Preguntar_ListBox_RS", "PESCADOS DEL CANTÁBRICO");
+            g.responderTexto("Preguntar_ListBox", "PESCADOS DEL CANTÁBRICO");
             respuesta == "|" ? g.cancelar("Preguntar_Importe") : g.responderTexto("Preguntar_Importe", respuesta);
         }
         marco_->Anadir_proveedor_Click();
@@ -425,7 +424,7 @@ private slots:
             Guion g;
             g.responder("mensaje", Boton::Si);
             marco_->Quitar_proveedor_Click();
-            g.responderTexto("Preguntar_ListBox_RS", "PESCADOS DEL CANTÁBRICO");
+            g.responderTexto("Preguntar_ListBox", "PESCADOS DEL CANTÁBRICO");
             g.responderTexto("Preguntar_Importe", "1.500,5");
             marco_->Anadir_proveedor_Click();
             g.responderTexto("Preguntar_Importe", "12,2");
@@ -450,7 +449,7 @@ private slots:
         vaciarTabla();
         precio_->setText("");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "LÁCTEOS MUÑOZ");
+        g.responderTexto("Preguntar_ListBox", "LÁCTEOS MUÑOZ");
         g.responderTexto("Preguntar_Importe", "2");
         marco_->Anadir_proveedor_Click();
         {

@@ -173,17 +173,19 @@ private slots:
             Guion s;
             s.responderTexto("Preguntar_ListBox", "Clasificación")
                 .responderTexto("Preguntar_ListBox", "Es igual a")
-                .responderTexto("Preguntar_ListBox_RS", "");
+                .responderTexto("Preguntar_ListBox", "");
             w->Anadir_condicion();
-            QCOMPARE(s.pedidas()[2].datos.value("Tabla_RS").toString(), QString("SELECT * FROM [CLASIFICACION]"));
+            // The classifications, after an empty first entry.
+            QCOMPARE(s.pedidas()[2].tipo, QString("Preguntar_ListBox"));
+            QVERIFY(s.pedidas()[2].lista.size() > 1 && s.pedidas()[2].lista.first().isEmpty());
         }
         QCOMPARE(w->Condiciones()->item(2, 6)->text(), QString());
         QCOMPARE(w->Condiciones()->item(2, 7)->text(), QString("IDCLASI_FICHA = 0"));
         {
             Guion s;
             s.responderTexto("Preguntar_ListBox", "Productos de la Ficha")
-                .responderTexto("Preguntar_ListBox_RS", "Verduras")
-                .responderTexto("Preguntar_ListBox_RS", "Aceite");
+                .responderTexto("Preguntar_ListBox", "Verduras")
+                .responderTexto("Preguntar_ListBox", "Aceite");
             w->Anadir_condicion();
             QCOMPARE(s.pendientes(), 0);
             const auto& p = s.pedidas();
@@ -192,11 +194,7 @@ private slots:
             QCOMPARE(p[2].texto, QString("A continuación, seleccione el Producto cuyas fichas desea considerar en la "
                                          "condición:\r\n\r\n[Productos de la familia Verduras]"));
             // The picker offers the family's products, numbered 12000 to 12999.
-            ConexionBD bd(bd_, true);
-            QSqlQuery q = bd.consulta(p[2].datos.value("Tabla_RS").toString());
-            QStringList nombres;
-            while (q.next()) nombres << q.value("PRODUCTO").toString();
-            QCOMPARE(nombres, (QStringList{"Tomate", "Aceite"}));
+            QCOMPARE(p[2].lista, (QStringList{"Aceite", "Tomate"}));
         }
         QCOMPARE(w->Condiciones()->item(2 + 1, 5)->text(), QString("Contiene el Producto"));
         QCOMPARE(w->Condiciones()->item(2 + 1, 7)->text(),
@@ -210,7 +208,7 @@ private slots:
         // The recipe window speaks of "recetas" and its own classification table.
         Ventana_condiciones* r = recetas();
         Guion s;
-        s.responderTexto("Preguntar_ListBox", "Productos de la Receta").cancelar("Preguntar_ListBox_RS");
+        s.responderTexto("Preguntar_ListBox", "Productos de la Receta").cancelar("Preguntar_ListBox");
         r->Anadir_condicion();
         QVERIFY(s.pedidas()[1].texto.contains("cuyas recetas desea"));
         QCOMPARE(s.pedidas()[0].lista.size(), 6);

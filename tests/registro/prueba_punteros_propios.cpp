@@ -411,16 +411,16 @@ class PruebaPunterosPropios : public QObject {
         auto w = abrir<menus::Menus>();
         w->Clasificaciones()->setCurrentText("POSTRES");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "")    // among every classification
+        g.responderTexto("Preguntar_ListBox", "")    // among every classification
             .responderTexto("Preguntar_ListBox_RS", "")  // no sheet: a new one
-            .responderTexto("Preguntar_ListBox_RS", "POSTRES")
+            .responderTexto("Preguntar_ListBox", "POSTRES")
             .responderCon("Preguntar_Texto",
                           [this](const Peticion&) {
                               ejecutar("DELETE FROM CLASIFICACION WHERE NUMCLASI = 3000");
                               return Respuesta::texto_("TARTA FINA");
                           })
             .responder("mensaje", Boton::Aceptar)
-            .cancelar("Preguntar_ListBox_RS");  // another classification: none
+            .cancelar("Preguntar_ListBox");  // another classification: none
         w->Anadir_fichas_Click();
         QCOMPARE(g.pendientes(), 0);
         QVERIFY(!g.inesperada());
@@ -488,14 +488,14 @@ class PruebaPunterosPropios : public QObject {
         e->combo("Paras")->setEditText("SALSA");
         e->escribir("num_raciones", "4");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "")  // no product: a new one
-            .responderTexto("Preguntar_ListBox_RS", "CONSERVAS")
+        g.responderTexto("Preguntar_ListBox", "")  // no product: a new one
+            .responderTexto("Preguntar_ListBox", "CONSERVAS")
             .responderCon("Preguntar_Texto",
                           [this](const Peticion&) {
                               ejecutar("DELETE FROM FAMILIA WHERE NUMFAMILIA = 14000");
                               return Respuesta::texto_("atún claro");
                           })
-            .responderTexto("Preguntar_ListBox_RS", "kg")
+            .responderTexto("Preguntar_ListBox", "kg")
             .responderTexto("Preguntar_Importe", "3,50")
             .responder("mensaje", Boton::Aceptar);
         e->Anadir_producto_Click();
@@ -705,7 +705,7 @@ private slots:
         EntornoPrueba::ejecutarSql(bd_, "DELETE FROM CLIENTES WHERE IdClientes = 2");
         // The window activated again (as after deleting him in "Clientes"): still shown, for the
         // save to name him.
-        w.Cargar_clientes();
+        QCOMPARE(w.ponerListasAlDia(), 1);
         QCOMPARE(cliente->currentText(), QString("Luis"));
         auto* nombre = w.findChild<QLineEdit*>("nombre");
         QVERIFY(nombre);

@@ -114,6 +114,12 @@ const QList<Preparacion> kPreparaciones{
      "MARTÍN CÓDAX"},
     // The wine shown first has a distributor.
     {"vinos", "INSERT INTO PROVVINO (IDPROVEEDOR, IDVINO, costo) VALUES (4, 3, 9.0);", {}},
+    // The supplier first in the lists of "Añadir proveedor" and "Añadir distribuidor" is on no
+    // product's or wine's card.
+    {"Productos", "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR) VALUES (90, 'AAA PRUEBA');", {}},
+    {"vinos",
+     "INSERT INTO PROVEEDORES (IDPROVEEDOR, PROVEEDOR, TIPODEPRODUCTO) VALUES (90, 'AAA PRUEBA', 'VINOS Y LICORES');",
+     {}},
 };
 
 // The walk's answers: an amount prompt is given what it offers (or 1), so that a wizard goes on

@@ -88,7 +88,7 @@ class PruebaControlRaciones : public QObject {
     }
     // Adds special `nombre` of classification `clasif` through the two-step prompt.
     void anadirEspecial(Guion& g, Control_raciones* w, const QString& clasif, const QString& nombre) {
-        g.responderTexto("Preguntar_ListBox_RS", clasif).responderTexto("Preguntar_ListBox_RS", nombre);
+        g.responderTexto("Preguntar_ListBox", clasif).responderTexto("Preguntar_ListBox_RS", nombre);
         w->Anadir_plato_dia_Click();
     }
 
@@ -208,7 +208,7 @@ private slots:
         // A save that fails after the dish rows were rewritten leaves the three tables as they were.
         // The new control typed on screen is asked about first, and dropped.
         g.responder("mensaje", Boton::No);
-        w->Localizar_Carta("carta de primavera");
+        w->Localizar_Carta_Id(2);  // CARTA DE PRIMAVERA, by its key
         QCOMPARE(g.mensajes().last().texto, registro::kMensajeCambios);
         QCOMPARE(w->Fecha()->text(), QString("10/04/2025"));
         raciones(g, w.get(), "Croquetas caseras", "9", "9");
@@ -235,14 +235,13 @@ private slots:
         anadirEspecial(g, w.get(), "POSTRES", "Sorbete de limón");
         // The second step lists the classification's sheets, never a base recipe.
         const auto pedidas = g.pedidas();
-        QCOMPARE(pedidas.at(pedidas.size() - 2).datos.value("Tabla_RS").toString(),
-                 QString("SELECT * FROM [CLASIFICACION]"));
+        QVERIFY(pedidas.at(pedidas.size() - 2).lista.contains("POSTRES"));
         QVERIFY(pedidas.last().datos.value("Tabla_RS").toString().contains("[RB]=False AND IDCLASI_FICHA=3000"));
         anadirEspecial(g, w.get(), "", "Tarta de queso");
         QVERIFY(g.pedidas().last().datos.value("Tabla_RS").toString().contains("[RB]=False ORDER BY"));
         // An empty choice adds nothing; the same special twice is refused.
         anadirEspecial(g, w.get(), "", "");
-        g.responderTexto("Preguntar_ListBox_RS", "POSTRES")
+        g.responderTexto("Preguntar_ListBox", "POSTRES")
             .responderTexto("Preguntar_ListBox_RS", "Sorbete de limón")
             .responder("mensaje", Boton::Aceptar);
         w->Anadir_plato_dia_Click();
@@ -435,7 +434,7 @@ private slots:
         QCOMPARE(w->Id_carta(), qint64(8));
         QVERIFY(w->filaDe("Tarta de queso") >= 0);
         // The list refreshed on activation keeps carta 8 chosen.
-        w->Cargar_Cartas();
+        w->ponerListasAlDia();
         QCOMPARE(w->Carta()->currentData().toLongLong(), qint64(8));
         // "Ver datos de la Carta" hands over carta 8.
         QList<qint64> pasadas;
@@ -462,7 +461,7 @@ private slots:
         {
             Guion d;
             QStringList ofrecidas;
-            d.responderTexto("Preguntar_ListBox_RS", "").responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+            d.responderTexto("Preguntar_ListBox", "").responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
                 ConexionBD c(e_.bd(), true);
                 QSqlQuery q = c.consulta(p.datos.value("Tabla_RS").toString());
                 while (q.next()) ofrecidas << q.value(p.datos.value("Campo").toString()).toString();

@@ -353,10 +353,10 @@ private slots:
         fichas::EditorFicha* e = w->editor();
         e->combo("Paras")->setEditText("SALSA");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "")  // no product: a new one
-            .responderTexto("Preguntar_ListBox_RS", "")  // no family: VARIOS
+        g.responderTexto("Preguntar_ListBox", "")  // no product: a new one
+            .responderTexto("Preguntar_ListBox", "")  // no family: VARIOS
             .responderTexto("Preguntar_Texto", "especia nueva")
-            .responderTexto(reemplazo ? "Preguntar_ListBox_RS_Libre" : "Preguntar_ListBox_RS", "g");
+            .responderTexto(reemplazo ? "Preguntar_ListBox_RS_Libre" : "Preguntar_ListBox", reemplazo ? "g" : "gr.");
         if (!rechazado.isEmpty()) g.responderTexto("Preguntar_Importe", rechazado).responder("mensaje", Boton::Aceptar);
         g.responderTexto("Preguntar_Importe", tecleado).responderTexto("Preguntar_Importe", "1000");  // the quantity
         if (!reemplazo) g.responder("mensaje", Boton::No);  // no other product

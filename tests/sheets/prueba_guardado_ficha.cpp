@@ -128,10 +128,10 @@ private slots:
         QCOMPARE(e->texto("nombre"), QString("Ensalada de la casa"));
         e->combo("Paras")->setEditText("FONDO");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "CEBOLLA")
+        g.responderTexto("Preguntar_ListBox", "CEBOLLA")
             .responderTexto("Preguntar_Importe", "2")
             .responder("mensaje", Boton::Si)
-            .responderTexto("Preguntar_ListBox_RS", "cebolla ")
+            .responderTexto("Preguntar_ListBox", "cebolla ")
             .responder("mensaje", Boton::Aceptar);
         e->Anadir_producto_Click();
         QCOMPARE(g.pendientes(), 0);
@@ -156,22 +156,22 @@ private slots:
         e->combo("Paras")->setEditText("SALSA");
         const QStringList antes = nombres(e);
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "")          // a new product
-            .responderTexto("Preguntar_ListBox_RS", "")       // no family: VARIOS
+        g.responderTexto("Preguntar_ListBox", "")          // a new product
+            .responderTexto("Preguntar_ListBox", "")       // no family: VARIOS
             .responderTexto("Preguntar_Texto", "  tomate pera ")
-            .responderTexto("Preguntar_ListBox_RS", "kilogramos largos")
+            .responderTexto("Preguntar_ListBox", "gr.")
             .responderTexto("Preguntar_Importe", "1,50")
             .cancelar("Preguntar_Importe");                   // the quantity
         e->Anadir_producto_Click();
         QCOMPARE(g.pendientes(), 0);
-        // Stored at once: trimmed and upper-cased, unit cut to 10, numbered in block 0 (no VARIOS).
+        // Stored at once: trimmed and upper-cased, the unit picked, numbered in block 0 (no VARIOS).
         ConexionBD bd(bd_);
         QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, NUMPRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS "
                                   "WHERE PRODUCTO = 'TOMATE PERA'");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), 44);
         QCOMPARE(q.value(1).toLongLong(), 1);
-        QCOMPARE(q.value(2).toString(), QString("kilogramos"));
+        QCOMPARE(q.value(2).toString(), QString("gr."));
         QCOMPARE(q.value(3).toDouble(), 1.5);
         // The cancelled quantity adds no line.
         QCOMPARE(nombres(e), antes);
@@ -182,7 +182,7 @@ private slots:
         auto w = abrir();
         w->editor()->combo("Paras")->setEditText("SALSA");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "").responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_ListBox", "").responder("mensaje", Boton::Aceptar);
         w->editor()->Anadir_producto_Click();
         QCOMPARE(g.mensajes().value(0).texto, QString("No tiene permiso para crear nuevos productos."));
     }
@@ -195,7 +195,7 @@ private slots:
         e->composicion().alternarMarca(1);
         QCOMPARE(e->composicion().numMarcadas(), 1);
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "CEBOLLA").responderTexto("Preguntar_Importe", "3");
+        g.responderTexto("Preguntar_ListBox", "CEBOLLA").responderTexto("Preguntar_Importe", "3");
         e->cambiar_producto(1);
         QCOMPARE(g.pendientes(), 0);
         const fichas::FilaComposicion& f = e->composicion().fila(1);
@@ -384,7 +384,7 @@ private slots:
         e->composicion().Meter_producto_en_fila(ajo, "AJO", "0,2", "suelto", 0, "€");
         e->combo("Paras")->setEditText("caldo");
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "CEBOLLA").responderTexto("Preguntar_Importe", "1").responder(
+        g.responderTexto("Preguntar_ListBox", "CEBOLLA").responderTexto("Preguntar_Importe", "1").responder(
             "mensaje", Boton::No);
         e->Anadir_producto_Click();
         g.responder("mensaje", Boton::Aceptar);

@@ -296,7 +296,6 @@ private slots:
         ConexionBD bd(bd_);
         QCOMPARE(Nombre_Bodega(bd, 2), QString("Alejandro Fernández"));
         QCOMPARE(Nombre_Bodega(bd, 99), QString(" "));
-        QCOMPARE(Id_Uva(bd, "garnacha"), qint64(2));
         QCOMPARE(Nombre_Uva(bd, 3), QString("Albariño"));
         QCOMPARE(Nombre_Uva(bd, 99), QString(" "));
     }

@@ -498,7 +498,7 @@ private slots:
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(2));  // Tempranillo 100 %
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "Garnacha")
+        g.responderTexto("Preguntar_ListBox", "Garnacha")
             .responderTexto("Preguntar_Importe", "130")
             .responder("mensaje", Boton::Aceptar)
             .responderTexto("Preguntar_Importe", "15");
@@ -506,20 +506,19 @@ private slots:
         QCOMPARE(g.pendientes(), 0);
         QCOMPARE(g.mensajes()[0].texto, QString("El porcentaje no puede ser mayor del 100 %"));
         QCOMPARE(g.mensajes()[0].titulo, QString("Variedad de uva"));
-        QCOMPARE(g.pedidas()[0].datos.value("Tabla_RS").toString(),
-                 QString("SELECT DISTINCT variedad FROM variedaduva WHERE variedad<>''"));
+        QVERIFY(g.pedidas()[0].lista.contains("Garnacha"));
         QCOMPARE(g.pedidas()[1].texto,
                  QString("Introduzca el porcentaje (número entero) que representa la variedad de uva 'GARNACHA':"));
         QCOMPARE(w->Variedades()->rowCount(), 2);
         QCOMPARE(celda(w->Variedades(), 1, 3), QString("15 %"));
-        g.responderTexto("Preguntar_ListBox_RS", "Garnacha")
+        g.responderTexto("Preguntar_ListBox", "Garnacha")
             .responderTexto("Preguntar_Importe", "5")
             .responder("mensaje", Boton::Aceptar);
         w->Anadir_variedad_Click();
         QCOMPARE(g.mensajes().last().texto, QString("Ya ha seleccionado previamente la variedad de uva 'GARNACHA'."));
         QCOMPARE(w->Variedades()->rowCount(), 2);
         // Changing a row to its own variety is allowed; 100 and an empty answer are taken.
-        g.responderTexto("Preguntar_ListBox_RS", "Garnacha").responderTexto("Preguntar_Importe", "100");
+        g.responderTexto("Preguntar_ListBox", "Garnacha").responderTexto("Preguntar_Importe", "100");
         w->modificarVariedad(1);
         QCOMPARE(celda(w->Variedades(), 1, 3), QString("100 %"));
         // Removal asks per row.
@@ -557,16 +556,14 @@ private slots:
         auto w = abrir();
         QVERIFY(w->Localizar_vino_id(2));
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "bodegas peña ").responder("mensaje", Boton::Aceptar);
+        g.responderTexto("Preguntar_ListBox", "bodegas peña ").responder("mensaje", Boton::Aceptar);
         w->Anadir_distribuidor_Click();
         QCOMPARE(g.mensajes().last().texto,
                  QString("El Distribuidor seleccionado (BODEGAS PEÑA) ya se encuentra en la ficha del Vino."));
         QCOMPARE(g.mensajes().last().titulo, QString("Añadir distribuidor a la ficha del Vino"));
         // Only the suppliers of wines and spirits are offered.
-        QString lista = g.pedidas()[0].datos.value("Tabla_RS").toString();
-        QCOMPARE(filas(lista.replace("*", "PROVEEDOR") + " ORDER BY PROVEEDOR"),
-                 QStringList({"BODEGAS PEÑA", "VINOTECA SOL"}));
-        g.responderTexto("Preguntar_ListBox_RS", "VINOTECA SOL").responderTexto("Preguntar_Importe", "2040,75");
+        QCOMPARE(g.pedidas()[0].lista, QStringList({"BODEGAS PEÑA", "VINOTECA SOL"}));
+        g.responderTexto("Preguntar_ListBox", "VINOTECA SOL").responderTexto("Preguntar_Importe", "2040,75");
         w->Anadir_distribuidor_Click();
         QCOMPARE(g.pedidas().last().datos.value("Default").toString(), QString("22,50"));
         QCOMPARE(w->Tabla_Distribuidores()->rowCount(), 3);
