@@ -252,7 +252,7 @@ QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, c
     QSqlQuery q = bd.consulta(sql, valores);
     QList<EntradaLista> leidas;
     QStringList nombres;
-    while (q.next()) {
+    while (plataforma::siguienteFila(q)) {
         const QString nombre = q.value(1).toString();
         if (nombre.trimmed().isEmpty()) continue;
         leidas << EntradaLista{q.value(0), nombre};
