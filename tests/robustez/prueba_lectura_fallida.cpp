@@ -132,6 +132,18 @@ private:
     sqlite3* h_ = nullptr;
 };
 
+// A commit of another program that changes nothing the lists read: the file's user version, kept
+// in its first page, one higher. True when it was written.
+bool otroProgramaConfirma(const QString& ruta) {
+    Crudo otro(ruta);
+    const QVariantList v = otro.columna("PRAGMA user_version");
+    QString error;
+    const bool hecho =
+        !v.isEmpty() && otro.ejecutar(QString("PRAGMA user_version = %1").arg(v[0].toLongLong() + 1), &error);
+    if (!hecho) qWarning("%s", qPrintable(error));
+    return hecho;
+}
+
 // The table's rows copied again and again, each copy a new record (a new key; its unique texts
 // numbered), until the table's own b-tree has at least three leaf pages. False (with `error`)
 // when a copy fails or the table has no row to copy.
@@ -246,6 +258,10 @@ private slots:
                 QVERIFY2(w, qPrintable(v));
                 const QList<QComboBox*> suyas = registro::listasConFuente(w);
                 for (int i = 0; i < suyas.size(); ++i) {
+                    // Another program's commit first: a reading shared with a list of another window
+                    // (the clients of both menu windows) holds no more, so the list reads its own
+                    // tables here.
+                    QVERIFY(otroProgramaConfirma(ruta));
                     ConexionBD bd(ruta, true);
                     const QStringList sql = sentenciasDe(bd, [&] { registro::cargarLista(suyas[i], bd); });
                     Lista l{v, i, suyas[i]->objectName(), tablasLeidas(sql, tablas)};
@@ -297,6 +313,9 @@ private slots:
                 if (l.ventana == v)
                     for (const QString& t : l.tablas)
                         if (!guardadas.contains(medias.value(t))) guardadas.insert(medias.value(t), danarPagina(ruta, medias.value(t)));
+            // And a commit of another program after the damage (it writes the file's first page
+            // only): a reading the lists share is read again, and meets the damaged page.
+            QVERIFY(otroProgramaConfirma(ruta));
             cerrarConexionesLibres();
             for (const Lista& l : std::as_const(listas)) {
                 if (l.ventana != v) continue;
