@@ -79,24 +79,51 @@ QString Nombre_Cliente(plataforma::ConexionBD& bd, qint64 id) {
 }
 
 QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
+    // The name as nombreMostradoCliente makes it, put together by the engine: two columns read
+    // instead of four (a large kitchen's clients are read whole at every fill of the list). The
+    // engine trims spaces only; a name that holds any other blank (a tab, a no-break space: a
+    // paste leaves them) is made again from its parts as everywhere else.
     QList<QPair<qint64, QString>> r;
-    QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0 "
-                              "ORDER BY rowid");
-    while (plataforma::siguienteFila(q))
-        r.append({q.value(0).toLongLong(),
-                  nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString())});
-    // Clients of one name say their keys.
-    QHash<QString, int> veces;
-    for (const auto& e : std::as_const(r)) ++veces[e.second.toUpper()];
-    for (auto& e : r)
-        if (veces.value(e.second.toUpper()) > 1) e.second = nombreClienteNumerado(e.second, e.first);
-    // The program's order of texts, each name's sort key computed once.
     QStringList nombres;
-    nombres.reserve(r.size());
-    for (const auto& e : std::as_const(r)) nombres << e.second;
+    QList<qsizetype> otrosBlancos;
+    QSqlQuery q = bd.consulta(
+        "SELECT IDCLIENTES, trim(trim(trim(COALESCE(nombre, '')) || ' ' || COALESCE(apellido1, '')) || ' ' || "
+        "COALESCE(apellido2, '')) FROM CLIENTES WHERE IDCLIENTES <> 0 ORDER BY rowid");
+    while (plataforma::siguienteFila(q)) {
+        r.append({q.value(0).toLongLong(), q.value(1).toString()});
+        const QString& nombre = r.last().second;
+        if (std::any_of(nombre.cbegin(), nombre.cend(), [](QChar c) { return c != u' ' && c.isSpace(); }))
+            otrosBlancos << r.size() - 1;
+        nombres << nombre;
+    }
+    for (const qsizetype i : std::as_const(otrosBlancos)) {
+        QSqlQuery p = bd.consulta("SELECT nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES = ?", {r[i].first});
+        if (!plataforma::siguienteFila(p)) continue;
+        r[i].second = nombres[i] = nombreMostradoCliente(p.value(0).toString(), p.value(1).toString(), p.value(2).toString());
+    }
+    // The program's order of texts, each name's sort key computed once. Names that differ only
+    // in case compare equal there, so the clients of one name lie side by side.
+    const std::vector<int> orden = plataforma::ordenTextos(nombres);
     QList<QPair<qint64, QString>> ordenados;
     ordenados.reserve(r.size());
-    for (const int i : plataforma::ordenTextos(nombres)) ordenados << r[i];
+    for (const int i : orden) ordenados << r[i];
+    // Clients of one name say their keys, and are ordered among themselves by what they then read.
+    for (qsizetype i = 0; i < ordenados.size();) {
+        qsizetype fin = i + 1;
+        while (fin < ordenados.size() && ordenados[fin].second.compare(ordenados[i].second, Qt::CaseInsensitive) == 0)
+            ++fin;
+        if (fin - i > 1) {
+            QStringList numerados;
+            for (qsizetype k = i; k < fin; ++k) {
+                ordenados[k].second = nombreClienteNumerado(ordenados[k].second, ordenados[k].first);
+                numerados << ordenados[k].second;
+            }
+            const QList<QPair<qint64, QString>> grupo = ordenados.mid(i, fin - i);
+            qsizetype k = i;
+            for (const int j : plataforma::ordenTextos(numerados)) ordenados[k++] = grupo[j];
+        }
+        i = fin;
+    }
     return ordenados;
 }
 

@@ -234,6 +234,35 @@ private slots:
         QCOMPARE(nombres, QStringList({"Ana Gil (nº 3)=3", "ana gil (nº 4)=4", "María Pérez=1", "Ruiz=2"}));
     }
 
+    void nombres_de_la_lista_como_los_del_cliente() {
+        // Blanks of every kind around the parts (a paste leaves tabs, no-break spaces, ideographic
+        // spaces), parts empty, blank or missing: the list names each client as its name reads
+        // everywhere else (nombreMostradoCliente).
+        EntornoPrueba::ejecutarSql(
+            bd_, QString::fromUtf8(
+                     "INSERT INTO CLIENTES (IdClientes, nombre, apellido1, apellido2) VALUES "
+                     "(20, char(9) || 'Luis' || char(160), char(12288) || 'Mora  ', ' '), "
+                     "(21, '   ', char(8232) || 'Sanz', char(10) || 'Ortega' || char(13)), "
+                     "(22, 'Eva' || char(9) || 'María', NULL, char(8239)), (23, NULL, char(12288) || 'Sol', NULL), "
+                     "(24, 'Íñigo ', '', 'de la  Fuente' || char(133));"));
+        ConexionBD bd(bd_);
+        QHash<qint64, QString> esperados;
+        QSqlQuery q = bd.consulta("SELECT IDCLIENTES, nombre, apellido1, apellido2 FROM CLIENTES WHERE IDCLIENTES <> 0");
+        while (q.next())
+            esperados.insert(q.value(0).toLongLong(),
+                             nombreMostradoCliente(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()));
+        const auto lista = clientesMenu(bd);
+        QCOMPARE(lista.size(), esperados.size());
+        int comparados = 0;
+        for (const auto& [id, nombre] : lista) {
+            // Namesakes carry their key after the name (clientes_en_orden).
+            const QString sinClave = nombre.endsWith(QString(" (nº %1)").arg(id)) ? nombre.chopped(QString(" (nº %1)").arg(id).size()) : nombre;
+            QCOMPARE(sinClave, esperados.value(id));
+            ++comparados;
+        }
+        QCOMPARE(comparados, 9);
+    }
+
     void costo_ficha_data() {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<double>("coste");
