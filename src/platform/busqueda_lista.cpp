@@ -147,6 +147,9 @@ void prepararListaLarga(QComboBox* lista) {
         estilo->setParent(QCoreApplication::instance());
     }
     lista->setStyle(estilo);
+    // The view was made under the style's own popup, which scrolls with arrows and turns the
+    // scroll bar off; a list dropped under its box scrolls with its bar.
+    lista->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void buscarAlTeclear(QComboBox* lista) {

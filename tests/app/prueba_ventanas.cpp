@@ -34,6 +34,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
@@ -511,6 +512,35 @@ private slots:
         // carta, the winery, the product's unit and family, the supplier's family, the sheets'
         // classifications.
         QVERIFY2(listas >= 10, qPrintable(vistas.join(", ")));
+    }
+
+    // Every keyed list of every registered window drops down under its box with a scroll bar
+    // once it holds more entries than it shows (a list of the sample's thousands of products
+    // must be scrollable with the mouse, not only with the keys).
+    void lista_larga_con_barra() {
+        int comprobadas = 0;
+        QStringList sinBarra;
+        for (const QString& nombre : MDI::ventanasRegistradas()) {
+            QWidget* w = mdi()->abrirVentana(nombre);
+            QVERIFY2(w, qPrintable(nombre));
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+            QCoreApplication::processEvents();
+            auto formularios = w->findChildren<registro::Formulario_registro*>();
+            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            for (registro::Formulario_registro* f : formularios)
+                for (QComboBox* c : registro::listasConFuente(f)) {
+                    // Entries enough to need the bar, whatever the test's file holds.
+                    while (c->count() <= c->maxVisibleItems()) c->addItem(QString("Entrada %1").arg(c->count()));
+                    c->showPopup();
+                    QCoreApplication::processEvents();
+                    if (!c->view()->verticalScrollBar()->isVisible()) sinBarra << nombre + " " + c->objectName();
+                    c->hidePopup();
+                    ++comprobadas;
+                }
+        }
+        qInfo("%d listas con origen comprobadas", comprobadas);
+        QVERIFY(comprobadas > 0);
+        QVERIFY2(sinBarra.isEmpty(), qPrintable(sinBarra.join(", ")));
     }
 
     // A keyed list is read again only when its own tables may have changed: every registered
