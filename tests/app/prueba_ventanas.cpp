@@ -157,6 +157,15 @@ class PruebaVentanas : public QObject, public Interlocutor {
     QString contexto_;  // the window whose dialog is looked at, when several share its title
 
     static MDI* mdi() { return MDI::existente(); }
+    // The record forms of the window `w` just opened (its own and those inside it), each with
+    // its first load done.
+    static QList<registro::Formulario_registro*> formulariosCargados(QWidget* w) {
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
+        QCoreApplication::processEvents();
+        auto formularios = w->findChildren<registro::Formulario_registro*>();
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+        return formularios;
+    }
 
     // The window of menu entry `control`, opened (or brought back) and loaded: its frame in the
     // main window's area; null when no window of that name opened.
@@ -476,10 +485,7 @@ private slots:
         for (const QString& nombre : MDI::ventanasRegistradas()) {
             QWidget* w = mdi()->abrirVentana(nombre);
             QVERIFY2(w, qPrintable(nombre));
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-            QCoreApplication::processEvents();
-            auto formularios = w->findChildren<registro::Formulario_registro*>();
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            const QList<registro::Formulario_registro*> formularios = formulariosCargados(w);
             for (registro::Formulario_registro* f : formularios) {
                 const QList<QComboBox*> suyas = registro::listasConFuente(f);
                 if (suyas.isEmpty()) continue;
@@ -518,27 +524,30 @@ private slots:
     // once it holds more entries than it shows (a list of the sample's thousands of products
     // must be scrollable with the mouse, not only with the keys).
     void lista_larga_con_barra() {
-        int comprobadas = 0;
+        int comprobadas = 0, cortas = 0;
         QStringList sinBarra;
         for (const QString& nombre : MDI::ventanasRegistradas()) {
             QWidget* w = mdi()->abrirVentana(nombre);
             QVERIFY2(w, qPrintable(nombre));
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-            QCoreApplication::processEvents();
-            auto formularios = w->findChildren<registro::Formulario_registro*>();
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            const QList<registro::Formulario_registro*> formularios = formulariosCargados(w);
             for (registro::Formulario_registro* f : formularios)
                 for (QComboBox* c : registro::listasConFuente(f)) {
-                    // Entries enough to need the bar, whatever the test's file holds.
-                    while (c->count() <= c->maxVisibleItems()) c->addItem(QString("Entrada %1").arg(c->count()));
+                    if (c->count() < 2) {
+                        ++cortas;  // nothing to scroll to in the test's file
+                        continue;
+                    }
+                    // Fewer entries shown than the list holds, whatever the test's file holds.
+                    const int muestra = c->maxVisibleItems();
+                    c->setMaxVisibleItems(1);
                     c->showPopup();
                     QCoreApplication::processEvents();
                     if (!c->view()->verticalScrollBar()->isVisible()) sinBarra << nombre + " " + c->objectName();
                     c->hidePopup();
+                    c->setMaxVisibleItems(muestra);
                     ++comprobadas;
                 }
         }
-        qInfo("%d listas con origen comprobadas", comprobadas);
+        qInfo("%d listas con origen comprobadas, %d pasadas por alto (una entrada o ninguna)", comprobadas, cortas);
         QVERIFY(comprobadas > 0);
         QVERIFY2(sinBarra.isEmpty(), qPrintable(sinBarra.join(", ")));
     }
@@ -561,10 +570,7 @@ private slots:
         for (const QString& nombre : MDI::ventanasRegistradas()) {
             QWidget* w = mdi()->abrirVentana(nombre);
             QVERIFY2(w, qPrintable(nombre));
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
-            QCoreApplication::processEvents();
-            auto formularios = w->findChildren<registro::Formulario_registro*>();
-            if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) formularios.prepend(r);
+            const QList<registro::Formulario_registro*> formularios = formulariosCargados(w);
             for (registro::Formulario_registro* f : formularios) {
                 const QString tabla = f->descripcion().tabla.toUpper();
                 if (tabla == "VINOS" && !vinos) vinos = f;
