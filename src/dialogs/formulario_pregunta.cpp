@@ -605,13 +605,12 @@ bool Formulario_pregunta::filtrarListaAbierta(QKeyEvent* k) {
 }
 
 bool Formulario_pregunta::eventFilter(QObject* o, QEvent* e) {
-    if (o == List_box_libre->view()) {
+    if (o == List_box_libre->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (e->type() == QEvent::KeyPress) return filtrarListaAbierta(k);
         // The open list takes Enter before it is pressed, to choose its entry: unless the user
         // moved in the list, Enter is the box's (the key itself answers, filtrarListaAbierta).
-        if (e->type() == QEvent::ShortcutOverride && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-            !movidoEnLista_) {
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !movidoEnLista_) {
             e->accept();
             return true;
         }
