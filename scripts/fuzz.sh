@@ -45,8 +45,11 @@ todos=(fuzz_seleccion fuzz_ini fuzz_formato fuzz_condiciones fuzz_intercambio fu
 if [ "$compilar" = 1 ]; then
   lanzador=()
   command -v ccache >/dev/null && lanzador=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # The brief round builds without optimisation (CMakeLists.txt, RESTAURANTE_FUZZ_BREVE).
+  breve_cmake=OFF
+  [ "$breve" = 1 ] && breve_cmake=ON
   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DRESTAURANTE_FUZZ=ON "${lanzador[@]}" >/dev/null
+    -DRESTAURANTE_FUZZ=ON -DRESTAURANTE_FUZZ_BREVE="$breve_cmake" "${lanzador[@]}" >/dev/null
   cmake --build build-fuzz -j"${FUZZ_JOBS_COMPILACION:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target "${objetivos[@]}"
 fi
 [ "$correr" = 1 ] || exit 0
