@@ -9,7 +9,7 @@
 # the fuzz round under a minute each. The fuzz targets' build now goes on at the lowest priority
 # while the bench round and the tests run: it takes the processor time they leave (the bench
 # round runs one program at a time; the tests wait on locked databases and on the processes they
-# start) and holds them up very little; what is left of it then runs at the usual priority.
+# start) and holds them up very little; what is left of it then has the machine to itself.
 # On a machine busy with other builds a process at the lowest priority gets almost nothing, so
 # there the fuzz build comes after the tests as before (docs/desarrollo.md, "Build time").
 set -euo pipefail
@@ -24,9 +24,12 @@ limpiar() {
   if [ -n "${carpeta_pruebas:-}" ]; then rm -rf "$carpeta_pruebas"; fi
 }
 trap limpiar EXIT
-# Its output is shown when it fails (only where clang is installed; otherwise a note). It runs in
-# a process group of its own, whose priority is put back once the tests are done.
-setsid -w nice -n 19 scripts/fuzz.sh --breve --solo-compilar -j "$nucleos" >"$registro_fuzz" 2>&1 </dev/null &
+# Its output is shown when it fails (only where clang is installed; otherwise a note). It stays in
+# this session: the system shares the processor between sessions first (its automatic groups),
+# so a build started in a session of its own took half of it from the tests whatever its
+# priority (the tests took 425 s instead of under 300 s). Once the tests are done it is alone, and
+# its priority no longer matters.
+nice -n 19 scripts/fuzz.sh --breve --solo-compilar -j "$nucleos" >"$registro_fuzz" 2>&1 </dev/null &
 compilacion_fuzz=$!
 # One short round of the benchmarks: their figures are printed, never judged; only a crash
 # or an error of a benchmark fails the run.
@@ -53,9 +56,6 @@ estado_pruebas=0
 (cd build && TMPDIR="${carpeta_pruebas:-${TMPDIR:-/tmp}}" QT_QPA_PLATFORM=offscreen \
   ctest --output-on-failure -j"$((2 * nucleos))") | tee "$resumen" || estado_pruebas=$?
 [ "$estado" -ne 0 ] || estado=$estado_pruebas
-# What is left of the fuzz targets' build goes on at the usual priority (where the system lets it:
-# an ordinary user cannot raise it again, and it then finishes at the lowest).
-renice -n 0 -g "$compilacion_fuzz" >/dev/null 2>&1 || true
 estado_fuzz=0
 wait "$compilacion_fuzz" || estado_fuzz=$?
 if [ "$estado_fuzz" -ne 0 ]; then
