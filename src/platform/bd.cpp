@@ -29,7 +29,6 @@
 #include <string>
 #include <unordered_map>
 #include <cerrno>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -38,6 +37,14 @@
 
 namespace plataforma {
 namespace {
+
+// The gate's watch on the handles (estado_bd.cpp).
+using estado::abrirPuerta;
+using estado::avisarEscrituraSinPuerta;
+using estado::dejarDeVigilar;
+using estado::kEscrituraSinPuerta;
+using estado::puertaCerrada;
+using estado::vigilar;
 
 std::atomic<quint64> g_contador{0};
 
@@ -281,161 +288,6 @@ sqlite3* manejadorDe(const QSqlDatabase& db) {
     return nullptr;
 }
 
-// ---- The gate of every write -----------------------------------------------------------------
-//
-// The handles of the program's connections, each with whether a write on it has passed the
-// guard: the write transaction open on it (Transaccion), or the one write statement running
-// outside a transaction. Every write of such a handle is checked twice: at the statement seam,
-// before it runs, and at its commit (the engine's commit hook, which turns a commit the guard
-// has not seen into a rollback), so that no statement run around the seam escapes either.
-struct Vigilada {
-    QString ruta;         // the file's absolute path, as opened
-    bool abierta = false;  // a write on it has passed the guard
-    // What the transaction under way wrote (the engine's update hook: its tables; the authorizer:
-    // the tables a statement prepared may delete from, which the engine may empty whole without
-    // the hook; a change of the schema: every table), and whether its commit has begun (the
-    // commit hook) without being recorded yet in the file's journal (asentar).
-    QSet<QString> escritas;
-    QByteArray ultimaEscrita;  // the table of the last row written: a bulk write names it once
-    bool todas = false;
-    bool escrito = false;
-    bool preparada = false;
-};
-
-std::unordered_map<sqlite3*, Vigilada>& vigiladas() {
-    thread_local std::unordered_map<sqlite3*, Vigilada> m;
-    return m;
-}
-
-AvisoEscrituraSinPuerta& avisoSinPuerta() {
-    static AvisoEscrituraSinPuerta a;
-    return a;
-}
-
-void avisarEscrituraSinPuerta(const QString& sql) {
-    if (avisoSinPuerta()) avisoSinPuerta()(sql);
-    else qCritical("A write did not pass the session's guard: %s", qPrintable(sql));
-}
-
-const QString kEscrituraSinPuerta = "No se ha podido escribir en la base de datos: la escritura no ha pasado por la "
-                                    "comprobación de la sesión, y no se ha hecho.";
-
-void limpiarEscrituras(Vigilada& v) {
-    v.escritas.clear();
-    v.ultimaEscrita.clear();
-    v.todas = v.escrito = v.preparada = false;
-}
-
-// The commit begun on `h` is recorded once it has ended well (the handle is out of its
-// transaction and no rollback came in between).
-void asentar(sqlite3* h, Vigilada& v) {
-    if (!v.preparada || !sqlite3_get_autocommit(h)) return;
-    estado::anotarConfirmacion(v.ruta, v.todas, v.escritas);
-    limpiarEscrituras(v);
-}
-
-void escrituraVista(void* p, int, const char* base, const char* tabla, sqlite3_int64) {
-    const auto it = vigiladas().find(static_cast<sqlite3*>(p));
-    if (it == vigiladas().end() || !base || !tabla || std::strcmp(base, "main") != 0) return;
-    Vigilada& v = it->second;
-    v.escrito = true;
-    if (v.ultimaEscrita == tabla) return;
-    v.ultimaEscrita = tabla;
-    v.escritas.insert(QString::fromUtf8(tabla).toUpper());
-}
-
-void deshechaVista(void* p) {
-    const auto it = vigiladas().find(static_cast<sqlite3*>(p));
-    if (it != vigiladas().end()) limpiarEscrituras(it->second);
-}
-
-int confirmacionVigilada(void* p) {
-    auto& m = vigiladas();
-    const auto it = m.find(static_cast<sqlite3*>(p));
-    if (it == m.end()) return 0;
-    if (!it->second.abierta) {
-        avisarEscrituraSinPuerta("COMMIT");
-        return 1;  // rolled back
-    }
-    Vigilada& v = it->second;
-    if (v.preparada) {
-        // A commit tried again (the first one failed busy): which of the two ends up in the file
-        // cannot be told by counting.
-        estado::anotarDuda(v.ruta);
-    }
-    if (v.escrito || v.todas || !v.escritas.isEmpty()) v.preparada = true;
-    return 0;
-}
-
-// The TablasLeidas on each handle, which the authorizer tells the tables read.
-std::unordered_map<sqlite3*, TablasLeidas*>& lecturas() {
-    thread_local std::unordered_map<sqlite3*, TablasLeidas*> m;
-    return m;
-}
-
-// The text of the VACUUM running on `h`, or "ATTACH" when none is: the statement an ATTACH
-// refused below belongs to.
-QString sentenciaDelAnexo(sqlite3* h) {
-    for (sqlite3_stmt* s = sqlite3_next_stmt(h, nullptr); s; s = sqlite3_next_stmt(h, s)) {
-        const QString sql = QString::fromUtf8(sqlite3_sql(s)).trimmed();
-        if (sqlite3_stmt_busy(s) && sql.startsWith("VACUUM", Qt::CaseInsensitive)) return sql;
-    }
-    return "ATTACH";
-}
-
-// VACUUM rewrites the file through a scratch database it attaches for its run ("vacuum_db") and
-// commits without the commit hook: what it does passes only while its run holds the gate (the
-// statement seam, outside a transaction). Any other ATTACH is prepared with the gate shut, so
-// it is refused too: a connection of the program works on its own file alone.
-int autorizacionVigilada(void* p, int accion, const char* a1, const char*, const char* base, const char*) {
-    auto* h = static_cast<sqlite3*>(p);
-    const bool principal = base && std::strcmp(base, "main") == 0;
-    switch (accion) {
-    case SQLITE_READ:
-        if (principal && a1 && !lecturas().empty())
-            if (const auto l = lecturas().find(h); l != lecturas().end() && std::strncmp(a1, "sqlite_", 7) != 0)
-                l->second->leidas.insert(QString::fromUtf8(a1).toUpper());
-        return SQLITE_OK;
-    case SQLITE_DELETE:
-        if (principal && a1 && std::strncmp(a1, "sqlite_", 7) != 0)
-            if (const auto it = vigiladas().find(h); it != vigiladas().end())
-                it->second.escritas.insert(QString::fromUtf8(a1).toUpper());
-        return SQLITE_OK;
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_DROP_TABLE:
-    case SQLITE_ALTER_TABLE:
-    case SQLITE_CREATE_VIEW:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_CREATE_TRIGGER:
-    case SQLITE_DROP_TRIGGER:
-        if (principal)
-            if (const auto it = vigiladas().find(h); it != vigiladas().end()) it->second.todas = true;
-        break;
-    default: break;
-    }
-    if (accion != SQLITE_ATTACH && !(base && std::strcmp(base, "vacuum_db") == 0)) return SQLITE_OK;
-    const auto it = vigiladas().find(h);
-    if (it == vigiladas().end() || it->second.abierta) return SQLITE_OK;
-    avisarEscrituraSinPuerta(sentenciaDelAnexo(h));
-    return SQLITE_DENY;
-}
-
-void vigilar(sqlite3* h, const QString& ruta) {
-    if (!h) return;
-    Vigilada v;
-    v.ruta = ruta;
-    vigiladas()[h] = std::move(v);
-    sqlite3_commit_hook(h, confirmacionVigilada, h);
-    sqlite3_rollback_hook(h, deshechaVista, h);
-    sqlite3_update_hook(h, escrituraVista, h);
-    sqlite3_set_authorizer(h, autorizacionVigilada, h);
-}
-
-void dejarDeVigilar(sqlite3* h) {
-    if (const auto it = vigiladas().find(h); it != vigiladas().end()) asentar(h, it->second);
-    vigiladas().erase(h);
-}
-
 // BEGIN IMMEDIATE or BEGIN EXCLUSIVE: it takes the file and writes nothing; what is written
 // after it passes the gate (or is refused) on its own.
 bool tomaElFichero(sqlite3_stmt* s) {
@@ -447,13 +299,6 @@ bool tomaElFichero(sqlite3_stmt* s) {
 
 // Set in the dialog library's copy of this code: its connections only read.
 bool g_soloLectura = false;
-
-void abrirPuerta(sqlite3* h, bool abierta) {
-    const auto it = vigiladas().find(h);
-    if (it == vigiladas().end()) return;
-    it->second.abierta = abierta;
-    if (!abierta) asentar(h, it->second);  // the write has ended: its commit, if it made one
-}
 
 void cerrar(QSqlDatabase& db, const QString& nombre) {
     if (sqlite3* h = manejadorDe(db)) dejarDeVigilar(h);
@@ -670,8 +515,6 @@ void preguntarGuarda(const QString& ruta, sqlite3* h) {
 
 void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
-void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
-
 LecturaComprobada::LecturaComprobada(ConexionBD& bd, GuardaLectura guarda)
     : bd_(&bd), h_(bd.manejador()), ruta_(bd.ruta()) {
     // A record window's read inside a transaction already open, or without a handle: nothing.
@@ -736,16 +579,16 @@ PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
         throw ErrorBD(kEscrituraSinPuerta);
     }
     sqlite3* h = sqlite3_db_handle(s);
-    const auto it = vigiladas().find(h);
-    if (it == vigiladas().end() || it->second.abierta) return;  // not the program's, or inside a Transaccion
+    QString rutaVigilada;
+    if (!puertaCerrada(h, &rutaVigilada)) return;  // not the program's, or inside a Transaccion
     if (!sqlite3_get_autocommit(h)) {
         // Inside a read transaction, or one begun by hand: nothing asked the guard.
         avisarEscrituraSinPuerta(QString::fromUtf8(sqlite3_sql(s)));
         throw ErrorBD(kEscrituraSinPuerta);
     }
     // A write of its own, outside a transaction: it begins here.
-    if (!sqlite3_db_readonly(h, "main")) preguntarGuarda(ruta.isEmpty() ? it->second.ruta : ruta, h);
-    it->second.abierta = true;
+    if (!sqlite3_db_readonly(h, "main")) preguntarGuarda(ruta.isEmpty() ? rutaVigilada : ruta, h);
+    abrirPuerta(h, true);
     h_ = h;
     abierta_ = true;
 }
@@ -832,8 +675,7 @@ VersionDatos ConexionBD::versionDatos() {
     v.manejo = nombre_;
     // The program's own commits first: one made meanwhile leaves the file's counter ahead of them,
     // which the next comparison takes for another program's commit.
-    for (auto& [manejo, vigilada] : vigiladas())
-        if (vigilada.ruta == absoluta_) asentar(manejo, vigilada);
+    estado::asentarPendientes(absoluta_);
     const estado::CuentaPropia propia = estado::cuentaPropia(absoluta_);
     v.secuencia = propia.secuencia;
     v.dudas = propia.dudas;
@@ -854,29 +696,6 @@ bool siguienteFila(QSqlQuery& q) {
     if (q.lastError().isValid()) lanzar(q.lastError(), q.lastQuery());
     return false;
 }
-
-TablasLeidas::TablasLeidas(ConexionBD& bd) : h_(bd.manejador()) {
-    if (!h_ || lecturas().count(h_)) {
-        h_ = nullptr;  // a reading inside another one's counts for that one
-        return;
-    }
-    lecturas()[h_] = this;
-}
-
-TablasLeidas::~TablasLeidas() {
-    if (h_) lecturas().erase(h_);
-}
-
-std::optional<QSet<QString>> TablasLeidas::tablas() const {
-    if (!h_ || desconocidas) return std::nullopt;
-    return leidas;
-}
-
-namespace {
-void anotarSentenciaGuardada(sqlite3* h) {
-    if (const auto l = lecturas().find(h); l != lecturas().end()) l->second->desconocidas = true;
-}
-}  // namespace
 
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
     QSqlQuery q(db_);
@@ -984,7 +803,7 @@ ConsultaPreparada::ConsultaPreparada(ConexionBD& bd, const QString& sql) : bd_(b
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
     Guardada& g = sentenciasGuardadas()[bd.db().connectionName()][sql];
     if (g.sentencia && !g.enUso) {
-        anotarSentenciaGuardada(h);  // prepared before: what it reads is not seen again
+        estado::anotarSentenciaGuardada(h);  // prepared before: what it reads is not seen again
         s_ = g.sentencia;
         g.enUso = true;
         return;
@@ -1210,42 +1029,4 @@ QString escaparLike(const QString& texto) {
     return r;
 }
 
-namespace {
-
-using InicioCopia = sqlite3_backup* (*)(sqlite3*, const char*, sqlite3*, const char*);
-
-// The engine's own sqlite3_backup_init, found in the library that holds the engine (the one after
-// this code in the order the system looks names up, or the engine's library by its name).
-InicioCopia inicioCopiaDelMotor() {
-    static const InicioCopia f = [] {
-        auto g = reinterpret_cast<InicioCopia>(::dlsym(RTLD_NEXT, "sqlite3_backup_init"));
-        if (!g || g == &::sqlite3_backup_init) {
-            g = nullptr;
-            if (void* lib = ::dlopen("libsqlite3.so.0", RTLD_LAZY | RTLD_NOLOAD))
-                g = reinterpret_cast<InicioCopia>(::dlsym(lib, "sqlite3_backup_init"));
-        }
-        return g;
-    }();
-    return f;
-}
-
-}  // namespace
-
 }  // namespace plataforma
-
-// The engine's copy interface writes a whole file through the destination's handle without its
-// commit hook or its authorizer: the one door of the gate no hook of the engine watches. So the
-// program's code answers the engine's name: a copy into a handle of the program that has not
-// passed the gate (plataforma::copiarConElMotor) is refused and told, as a write around the
-// statement seam is; any other copy goes to the engine's own function.
-extern "C" sqlite3_backup* sqlite3_backup_init(sqlite3* destino, const char* nombreDestino, sqlite3* origen,
-                                               const char* nombreOrigen) {
-    using namespace plataforma;
-    const auto& m = vigiladas();
-    if (const auto it = m.find(destino); it != m.end() && !it->second.abierta) {
-        avisarEscrituraSinPuerta("sqlite3_backup_init");
-        return nullptr;
-    }
-    const InicioCopia f = inicioCopiaDelMotor();
-    return f ? f(destino, nombreDestino, origen, nombreOrigen) : nullptr;
-}
