@@ -136,6 +136,7 @@ Control_cartas::Control_cartas(QWidget* padre) : QWidget(padre) {
     plataforma::conectarOrden(fichas_, &QTableWidget::cellDoubleClicked, this, &Control_cartas::dobleClic);
     Preparar_tabla_fichas();
     timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");  // the first load, as every window's
     timer_->setSingleShot(true);
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, [this] {

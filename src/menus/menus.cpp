@@ -661,8 +661,13 @@ void Menus::imprimir(const QString& clave) {
         return;
     }
     if (clave == "Imprimir_menu_con_costos") {
-        double pvp = plataforma::LeerNumero(precio_->text());
-        if (dm_.costosPreguntaPvp) {
+        // The menu's price as the save reads and stores it (to cents); one the save refuses is
+        // said, and nothing is printed.
+        double pvp = 0;
+        if (!dm_.costosPreguntaPvp) {
+            if (!shell::comprobarNumero(precio_, "Imprimir Menú de Degustación")) return;
+            pvp = shell::valorCaja(precio_).toDouble();
+        } else {
             // The sale price is asked; the chef and the slogan only let the print go on.
             const plataforma::Respuesta r =
                 shell::Preguntar_Importe("Paso 1/3 - Imprimir Menú de Degustación",

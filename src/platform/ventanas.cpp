@@ -1,12 +1,17 @@
 #include "ventanas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QChildEvent>
+#include <QGuiApplication>
 #include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QSpacerItem>
 
@@ -36,6 +41,62 @@ QWidget* ventanaCargada(const QString& nombre) {
 }
 
 bool Formulario_cargado(const QString& nombre) { return ventanaCargada(nombre) != nullptr; }
+
+namespace {
+
+// Watches the windows of one area (each joins as it is added to the area's viewport) and puts
+// back inside the area's view any that is shown, moved or resized past its edges.
+class DentroDelArea : public QObject {
+public:
+    explicit DentroDelArea(QMdiArea* area) : QObject(area), area_(area) {
+        area->viewport()->installEventFilter(this);
+        for (QMdiSubWindow* s : area->subWindowList()) s->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == area_->viewport()) {
+            if (e->type() == QEvent::ChildAdded)
+                if (auto* s = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(e)->child()))
+                    s->installEventFilter(this);
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            if (auto* s = qobject_cast<QMdiSubWindow*>(o)) colocar(s);
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void colocar(QMdiSubWindow* s) {
+        if (colocando_ || !s->isVisible() || s->isMaximized() || s->isMinimized() || s->mdiArea() != area_) return;
+        // A window the user drags goes where the mouse takes it.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+        const QSize vista = area_->viewport()->size();
+        const QRect g = s->geometry();
+        const QPoint dentro(std::clamp(g.x(), 0, std::max(0, vista.width() - g.width())),
+                            std::clamp(g.y(), 0, std::max(0, vista.height() - g.height())));
+        if (dentro == g.topLeft()) return;
+        colocando_ = true;
+        s->move(dentro);
+        colocando_ = false;
+    }
+
+    QMdiArea* area_;
+    bool colocando_ = false;
+};
+
+}  // namespace
+
+void mantenerDentroDelArea(QMdiArea* area) {
+    if (!area || area->findChild<DentroDelArea*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    new DentroDelArea(area);
+}
 
 int anchoParaTitulo(const QString& titulo) {
     QFont letra = QApplication::font("QMdiSubWindowTitleBar");

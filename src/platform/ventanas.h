@@ -2,6 +2,7 @@
 #include <QString>
 #include <QWidget>
 
+class QMdiArea;
 class QMessageBox;
 
 // Registry of the program's loaded windows. Every window of the program registers itself
@@ -18,6 +19,14 @@ QWidget* ventanaCargada(const QString& nombre);
 int anchoParaTitulo(const QString& titulo);
 // Makes a message box at least that wide for its own title, even when its text is short.
 void ensancharParaTitulo(QMessageBox& caja);
+
+// Every window of `area` opens, and is placed by the program, whole inside the part of the area
+// in view, whatever the area's own placement chose (beside other windows, it may place a new one
+// lower and to the right) and however the window came back from being maximised: a window that
+// would reach past an edge is moved back inside, up to the area's top left corner when it is
+// larger than the area. Windows shown maximised or minimised, and a window the user drags with
+// the mouse, are left where they are.
+void mantenerDentroDelArea(QMdiArea* area);
 
 // Makes the program's style the application's: the platform's own, except that on a screen
 // scaled by a fractional factor (125 %, 150 %...) a scrolled box (text box, grid; not a list, whose

@@ -289,6 +289,8 @@ MDI::MDI() {
     area_->setBackground(QBrush(QColor(128, 128, 128)));
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Every window opens whole in view, wherever the area's placement or another window puts it.
+    plataforma::mantenerDentroDelArea(area_);
     setCentralWidget(area_);
     // The background picture is read while the menus and bars are built; the load step
     // (Cargar_imagen) then finds it under way.
@@ -669,6 +671,10 @@ void MDI::fijarVentanaHija(QWidget* ventana) {
                              });
                          });
     }
+    // Its size is taken in its own state: maximised (the area following another maximised child)
+    // the frame would measure without its title bar and borders, and the fixed frame would cut the
+    // window's bottom off.
+    if (marco->isMaximized()) marco->showNormal();
     marco->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     marco->adjustSize();

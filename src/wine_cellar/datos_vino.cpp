@@ -52,9 +52,19 @@ QVariant precioCompraAGuardar(const QString& texto, const QVariant& guardado) {
 // ---------------------------------------------------------------------------------------------
 // Stock movements
 
-void AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
-    if (ficha.stock.isEmpty()) ficha.stock = "0";
-    const qint64 stock = plataforma::CLng(numero(ficha.stock));
+namespace {
+// The stock a movement starts from, read as the save reads it: 0 for an empty box.
+std::optional<qint64> stockDe(const QString& texto) {
+    const std::optional<QVariant> v = leerStock(texto);
+    if (!v) return std::nullopt;
+    return v->isNull() ? 0 : v->toLongLong();
+}
+}  // namespace
+
+bool AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
+    const std::optional<qint64> leido = stockDe(ficha.stock);
+    if (!leido) return false;
+    const qint64 stock = *leido;
     const double costo = precioCompraAGuardar(ficha.precioCosto, ficha.costo).toDouble();
     Movimiento f;
     f.fecha = plataforma::FormatoFecha(m.fecha);
@@ -80,13 +90,15 @@ void AlmacenVino::anadir(FichaAlmacen& ficha, const DatosMovimiento& m) {
         f.precioVenta = precio(m.precio);
     }
     filas_.prepend(f);
+    return true;
 }
 
-void AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m) {
-    if (i < 0 || i >= filas_.size()) return;
-    if (ficha.stock.isEmpty()) ficha.stock = "0";
+bool AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m) {
+    if (i < 0 || i >= filas_.size()) return false;
+    const std::optional<qint64> leido = stockDe(ficha.stock);
+    if (!leido) return false;
     Movimiento& f = filas_[i];
-    const qint64 antes = plataforma::CLng(numero(ficha.stock));
+    const qint64 antes = *leido;
     const qint64 viejo = plataforma::CLng(numero(f.cantidad));
     const qint64 nuevo = m.entrada ? m.cantidad : -m.cantidad;
     f.fecha = plataforma::FormatoFecha(m.fecha);
@@ -105,6 +117,7 @@ void AlmacenVino::modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m
         f.precioVenta = precio(m.precio);
     }
     ficha.stock = QString::number(antes - viejo + nuevo);
+    return true;
 }
 
 int AlmacenVino::quitarMarcadas() { return quitar(filas_); }
@@ -300,10 +313,7 @@ bool GuardadoVino::esAnada(const QString& texto) {
     return anio.match(texto.trimmed()).hasMatch();
 }
 
-namespace {
-// The stock as its box reads it: a whole number by the kind's reader ("12," is 12, "2,5" is
-// refused), below zero too (the movements out); Null when the box holds no number.
-std::optional<QVariant> existencias(const QString& texto) {
+std::optional<QVariant> leerStock(const QString& texto) {
     QString t = texto.trimmed();
     const bool negativo = t.startsWith(u'-');
     if (negativo) t.remove(0, 1);
@@ -312,7 +322,6 @@ std::optional<QVariant> existencias(const QString& texto) {
     if (negativo && v && !v->isNull()) *v = -v->toLongLong();
     return v;
 }
-}  // namespace
 
 QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
     QStringList r;
@@ -320,7 +329,7 @@ QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
     // may be below zero (movements out), the vintage and the prices not.
     const QString anada = f.anada.trimmed();
     if (!anada.isEmpty() && !esAnada(anada)) r << "Añada";
-    if (!existencias(f.stock)) r << "Stock";
+    if (!leerStock(f.stock)) r << "Stock";
     auto precio = [](const QString& t) {
         if (t.trimmed().isEmpty()) return true;
         const std::optional<double> v = plataforma::LeerNumeroEstricto(t);
@@ -356,7 +365,7 @@ qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, co
                                                  : plataforma::valorAGuardar(f.precioVenta, QString(), QVariant(),
                                                                              plataforma::TipoValor::PrecioVenta),
                                precioCompraAGuardar(f.precioCosto, f.costo),
-                               existencias(f.stock).value_or(QVariant()).toLongLong(),
+                               leerStock(f.stock).value_or(QVariant()).toLongLong(),
                                textoONulo(f.tipoCopa),
                                bodega,
                                textoONulo(f.observaciones),

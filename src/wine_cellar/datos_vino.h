@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "registro/estado_guardado.h"
 
@@ -69,11 +70,13 @@ public:
     // weighted purchase price (stock × price + quantity × entry price) ÷ (stock + quantity),
     // rounded to cents, or the entry's price itself when the stock before it is 0 or less; an exit
     // keeps the price and records it, exact, as the row's "P.Compra". The stock moves by the
-    // quantity.
-    void anadir(FichaAlmacen& ficha, const DatosMovimiento& m);
+    // quantity. The stock is read as the save reads it (leerStock): one the save refuses ("1,500")
+    // changes nothing, and false is returned.
+    bool anadir(FichaAlmacen& ficha, const DatosMovimiento& m);
     // Rewrites movement `i`: the old quantity is taken back from the stock and the new one
-    // applied; the weighted price is not recomputed. An exit keeps the row's "P.Compra".
-    void modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m);
+    // applied; the weighted price is not recomputed. An exit keeps the row's "P.Compra". A stock
+    // the save refuses changes nothing (false), as in anadir.
+    bool modificar(int i, FichaAlmacen& ficha, const DatosMovimiento& m);
     // Removes the ticked movements (stock and price stay); returns how many went.
     int quitarMarcadas();
     bool alternarMarca(int i);
@@ -204,6 +207,11 @@ struct FichaVino {
     QList<Movimiento> movimientos;
     QVariant venta;  // the sale price behind `precioVenta` (shell::valorCaja); invalid: the text read
 };
+
+// The stock as its box and the save read it: a whole number by the kind's reader ("12," is 12;
+// "2,5" and "1,500" are refused), below zero too (the movements out); Null when the box holds
+// no number; nothing when the save refuses it.
+std::optional<QVariant> leerStock(const QString& texto);
 
 class GuardadoVino {
 public:

@@ -53,6 +53,8 @@ using plataforma::Icono;
 using plataforma::MsgBox;
 using shell::celdaTexto;
 
+// What the save says of the fields it cannot store, and each command that reads one of them.
+const QString kNoValidos = "Los siguientes campos no tienen un valor válido:";
 const QString kAvisoGuardar = "[Los cambios no se harán efectivos hasta que no guarde el Vino]";
 const QString kTituloVariedad = "Varieda de uva";
 const QString kAvisoVariedad = "Variedad de uva";
@@ -682,7 +684,7 @@ bool vinos::validarGuardado() {
     const FichaVino f = ficha();
     const QStringList malos = GuardadoVino::camposNoValidos(f);
     if (!malos.isEmpty()) {
-        MsgBox(shell::mensajeObligatorios("Los siguientes campos no tienen un valor válido:", malos),
+        MsgBox(shell::mensajeObligatorios(kNoValidos, malos),
                Icono::Exclamacion, Botones::Aceptar, "Guardar datos");
         return false;
     }
@@ -850,11 +852,20 @@ std::optional<DatosMovimiento> vinos::preguntarMovimiento(const vinoteca::Movimi
     return d;
 }
 
+bool vinos::stockLegible(const QString& titulo) {
+    if (vinoteca::leerStock(texto("Num_botellas"))) return true;
+    MsgBox(shell::mensajeObligatorios(kNoValidos, {"Stock"}), Icono::Exclamacion, Botones::Aceptar, titulo);
+    campo("Num_botellas")->setFocus();
+    return false;
+}
+
 void vinos::Anadir_movimiento_Click() {
+    // The stock is read as the save reads it: one the save refuses is said, and nothing is asked.
+    if (!stockLegible("Añadir movimiento al Almacén")) return;
     const auto d = preguntarMovimiento(nullptr);
     if (!d) return;
     FichaAlmacen f = fichaAlmacen();
-    almacen_.anadir(f, *d);
+    if (!almacen_.anadir(f, *d)) return;
     escribirFichaAlmacen(f);
     pintarAlmacen();
     actualizarBotones();
@@ -865,12 +876,13 @@ void vinos::modificarMovimiento(int fila) {
     // A grid without movements has nothing to change.
     const int i = fila - 1;
     if (i < 0 || i >= almacen_.size()) return;
+    if (!stockLegible("Modificar movimiento del Almacén")) return;
     if (texto("Num_botellas").isEmpty()) escribir("Num_botellas", "0");
     const vinoteca::Movimiento actual = almacen_.movimiento(i);
     const auto d = preguntarMovimiento(&actual);
     if (!d) return;
     FichaAlmacen f = fichaAlmacen();
-    almacen_.modificar(i, f, *d);
+    if (!almacen_.modificar(i, f, *d)) return;
     escribirFichaAlmacen(f);
     pintarAlmacen();
     actualizarBotones();

@@ -98,6 +98,9 @@ private:
     void escribirFichaAlmacen(const FichaAlmacen& f);
     // The four prompts of a movement (`actual`: the row being changed, or null for a new one).
     std::optional<DatosMovimiento> preguntarMovimiento(const vinoteca::Movimiento* actual);
+    // The stock box read as the save reads it; one the save refuses gets the save's message,
+    // titled `titulo`, and the focus: false then.
+    bool stockLegible(const QString& titulo);
     // The variety and percentage prompts; `fila` the row being changed (-1 for a new one).
     void preguntarVariedad(int fila);
 

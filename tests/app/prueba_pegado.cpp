@@ -437,16 +437,26 @@ private slots:
                                  l->paste();
                              }},
                             {"soltar", [&] { soltar(l, f); }}};
-                        // Each way, on the empty box and after a paste the box refused.
+                        // Each way, on the empty box, after a paste the box refused, and after a
+                        // refused paste and a refused drop.
                         const std::function<void()> rechazado = [l] {
                             QGuiApplication::clipboard()->setText("16.12.2026");
                             l->paste();
                         };
+                        const std::function<void()> rechazadoYSoltado = [l, rechazado] {
+                            rechazado();
+                            QCoreApplication::processEvents();
+                            soltar(l, "1-3-2025");
+                        };
+                        const std::pair<QString, std::function<void()>> previos[] = {
+                            {QString(), nullptr},
+                            {", tras un pegado rechazado", rechazado},
+                            {", tras un pegado y un soltado rechazados", rechazadoYSoltado}};
                         for (const auto& [forma, accion] : formas) {
-                            for (const bool trasRechazo : {false, true}) {
+                            for (const auto& [tras, previo] : previos) {
                                 ++casos;
-                                const QString como = forma + (trasRechazo ? ", tras un pegado rechazado" : "");
-                                const QString queda = enFecha(l, g, &avisos, accion, trasRechazo ? rechazado : nullptr);
+                                const QString como = forma + tras;
+                                const QString queda = enFecha(l, g, &avisos, accion, previo);
                                 const qsizetype antes = g.mensajes().size() - avisos;
                                 const bool comoTecleada = avisos == 0 && queda == tecleada;
                                 const bool rechazada = avisos == 1 && queda == kFechaVaciaMascara &&

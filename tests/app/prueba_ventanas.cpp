@@ -40,7 +40,9 @@
 #include <QDebug>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QLocale>
@@ -180,6 +182,21 @@ class PruebaVentanas : public QObject, public Interlocutor {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("ventana");
         QTest::addColumn<QString>("titulo");
+    }
+
+    // The first load of `w` and of the windows it holds (each window's "Timer1", 200 ms after it
+    // opens), waited for however long a busy machine makes it: what is looked at and pictured
+    // never depends on whether it had run. False when it never ran.
+    static bool esperarPrimeraCarga(QWidget* w) {
+        const auto pendiente = [w] {
+            for (QTimer* t : w->findChildren<QTimer*>("Timer1"))
+                if (t->isActive()) return true;
+            return false;
+        };
+        QElapsedTimer reloj;
+        reloj.start();
+        while (pendiente() && reloj.elapsed() < 60000) QTest::qWait(10);
+        return !pendiente();
     }
 
     // Closes every child window, unsaved changes dropped.
@@ -769,6 +786,9 @@ private slots:
             }
             if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && r->Timer1()->isActive()) r->Timer1_Timer();
             if (auto* c = qobject_cast<consultas::Formulario_consulta*>(w); c && c->Timer1()->isActive()) c->Timer1_Timer();
+            // Any other window's first load (the carta's portion control fills its grid from
+            // its own timer) has run before the window is looked at and pictured.
+            if (!esperarPrimeraCarga(w)) fuera << nombre + ": la primera carga no llega a hacerse";
             QCoreApplication::processEvents();
             QWidget* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
             const QString titulo = w->objectName();
@@ -802,6 +822,97 @@ private slots:
                                                  .arg(fuera.size())
                                                  .arg(area.width())
                                                  .arg(area.height())));
+    }
+
+    // Every registered window, opened while a query window and the print preview of its result
+    // are open in a maximised main window of 1366 × 698 (the area places a new window beside
+    // those, lower and to the right), lies whole inside the work area in view: its frame with its
+    // borders, also after its first load.
+    void ventana_entera_junto_a_otras() {
+        mdi()->setGeometry(0, 0, 1366, 698);
+        QCoreApplication::processEvents();
+        QWidget* vista = mdi()->area()->viewport();
+        // The first query window of the menus, run on its first query, and its print preview.
+        const shell::VentanaDelMenu* consulta = nullptr;
+        for (const shell::VentanaDelMenu& v : shell::ventanasDelMenu())
+            if (v.consulta && !consulta) consulta = &v;
+        QVERIFY(consulta);
+        QMdiSubWindow* marcoConsulta = abrirEntrada(consulta->control, consulta->ventana);
+        QVERIFY(marcoConsulta);
+        auto* c = qobject_cast<consultas::Consulta_predefinida*>(marcoConsulta->widget());
+        QVERIFY(c);
+        if (c->Timer1()->isActive()) c->Timer1_Timer();
+        for (int i = 0; i < c->Consulta()->count(); ++i)
+            if (!c->Consulta()->itemText(i).trimmed().isEmpty()) {
+                c->Consulta()->setCurrentIndex(i);
+                break;
+            }
+        c->Ejecutar();
+        // The report definitions beside the program while the query prints.
+        QDir informes(entorno_->ruta("informes"));
+        QVERIFY(informes.mkpath("."));
+        for (const QString& f : QDir(QStringLiteral(RUTA_INFORMES)).entryList({"*.json"}, QDir::Files))
+            QVERIFY(QFile::copy(QDir(QStringLiteral(RUTA_INFORMES)).filePath(f), informes.filePath(f)));
+        c->Imprimir();
+        QCoreApplication::processEvents();
+        QVERIFY(informes.removeRecursively());
+        QMdiSubWindow* vistaPrevia = nullptr;
+        for (QMdiSubWindow* s : mdi()->area()->subWindowList())
+            if (s != marcoConsulta && s->widget()->objectName() == "Informe") vistaPrevia = s;
+        QVERIFY2(vistaPrevia, "la consulta no abre su vista previa");
+        const QList<QMdiSubWindow*> abiertas = mdi()->area()->subWindowList();
+        QStringList fuera;
+        int vistas = 0;
+        for (const QString& nombre : MDI::ventanasRegistradas()) {
+            if (ventanaCargada(nombre)) continue;  // the query window itself
+            // The preview in front, maximised, as the print leaves it.
+            mdi()->area()->setActiveSubWindow(vistaPrevia);
+            vistaPrevia->showMaximized();
+            QCoreApplication::processEvents();
+            QWidget* w = mdi()->abrirVentana(nombre);
+            if (!w) {
+                fuera << nombre + ": no se abre";
+                continue;
+            }
+            ++vistas;
+            auto* marco = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            QCoreApplication::processEvents();
+            if (!esperarPrimeraCarga(w)) fuera << nombre + ": la primera carga no llega a hacerse";
+            QCoreApplication::processEvents();
+            if (!marco) {
+                fuera << nombre + ": no es una ventana del área de trabajo";
+            } else if (const QRect dentro(w->mapTo(marco, QPoint(0, 0)), w->size()); !marco->contentsRect().contains(dentro)) {
+                // A frame of fixed size made while the area showed it maximised, without its title
+                // bar and borders, would cut the window's bottom rows off.
+                fuera << QString("%1: la ventana de %2 × %3 no cabe en su marco de %4 × %5")
+                             .arg(nombre)
+                             .arg(w->width())
+                             .arg(w->height())
+                             .arg(marco->width())
+                             .arg(marco->height());
+            } else if (const QRect r(marco->mapTo(vista, QPoint(0, 0)), marco->size()); !vista->rect().contains(r)) {
+                fuera << QString("%1: el marco de %2 × %3 en (%4, %5) sale del área de trabajo de %6 × %7")
+                             .arg(nombre)
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(vista->width())
+                             .arg(vista->height());
+            }
+            capturar(mdi(), "Junto a otras - " + nombre);
+            // Every window it opened goes; the query window and the preview stay.
+            for (QMdiSubWindow* s : mdi()->area()->subWindowList())
+                if (!abiertas.contains(s)) s->close();
+            QCoreApplication::processEvents();
+        }
+        cerrarVentanas();
+        mdi()->setGeometry(0, 0, 1000, 768);
+        QCoreApplication::processEvents();
+        qInfo().noquote() << vistas << "ventanas abiertas junto a" << consulta->ventana << "y su vista previa,"
+                          << fuera.size() << "fuera del área";
+        QVERIFY(vistas > 20);
+        QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join('\n')));
     }
 
     // The query windows open 120 twips from the top left corner, and come back there.
