@@ -78,13 +78,19 @@ private slots:
         QVERIFY2(prepararVentana(), qPrintable(v.nombre + ": ningún registro se guarda tal como se muestra"));
         const QStringList cajas = cajasDeEnteros(w);
         QStringList mal;
-        int ordenesVistas = 0, rechazadas = 0, sinLeer = 0;
+        int ordenesVistas = 0, rechazadas = 0, sinLeer = 0, sinSeparador = 0;
         for (const QString& nombre : cajas) {
             // What the save says of the box.
             auto* caja = w->findChild<QLineEdit*>(nombre);
             QVERIFY(caja);
             const QString original = caja->text();
             const QString tecleado = teclearMil(caja);
+            // A box of digits only drops the separator key: "1500" is the number it holds.
+            if (!numeroNoValido(tecleado, true)) {
+                ++sinSeparador;
+                caja->setText(original);
+                continue;
+            }
             c.reiniciar();
             w->pulsarBoton("Guardar");
             const QStringList delGuardado = textos(c.mensajes());
@@ -138,8 +144,9 @@ private slots:
             }
         }
         cerrarVentanas(c);
-        qInfo("%s: %d cajas de enteros, %d órdenes ejecutadas (%d rechazan el número como el guardado, %d no lo leen)",
-              qPrintable(v.nombre), int(cajas.size()), ordenesVistas, rechazadas, sinLeer);
+        qInfo("%s: %d cajas de enteros (%d sin tecla de separador), %d órdenes ejecutadas (%d rechazan el número "
+              "como el guardado, %d no lo leen)",
+              qPrintable(v.nombre), int(cajas.size()), sinSeparador, ordenesVistas, rechazadas, sinLeer);
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }
 };
