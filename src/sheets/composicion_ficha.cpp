@@ -443,6 +443,12 @@ void EditorFicha::Anadir_receta_base_Click() {
         campo("num_raciones")->setFocus();
         return;
     }
+    // The portions are read as the save reads them: a number it refuses ("4,5", "1,500") is told
+    // with its message, and nothing is merged.
+    if (!racionesGuardables()) {
+        avisarRaciones();
+        return;
+    }
     QList<shell::ElementoLista> clasificaciones{shell::ElementoLista(QString(" "))};
     QList<QPair<QString, qint64>> filas;
     try {
@@ -516,7 +522,7 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
     Espera espera;
     espera.emplace();
     // M1: the scale from the recipe's portions to the sheet's.
-    const qint64 p = plataforma::CLng(plataforma::LeerNumero(texto("num_raciones")));
+    const qint64 p = racionesGuardables().value_or(0);
     const double factor = (p != 0 && racionesReceta != 0) ? double(p) / double(racionesReceta) : 0.0;
 
     // M2: the lines, para group by para group.

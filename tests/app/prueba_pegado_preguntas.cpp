@@ -340,7 +340,7 @@ private slots:
             vistas << p.titulo + " / " + p.texto.section('\n', -1);
             for (const auto& [textoFecha, rechazar, aviso] : kFechas) {
                 const QString& fecha = textoFecha;  // the lambdas below capture it
-                QString pegada, soltada, tecleada, otraVez;
+                QString pegada, soltada, tecleada, otraVez, trasSoltar;
                 bool hecho = false;
                 Conductor c;
                 c.luego([&](QWidget* w) {
@@ -370,25 +370,32 @@ private slots:
                     QCoreApplication::sendEvent(caja, &suelta);
                     QCoreApplication::processEvents();
                     soltada = caja->displayText();
+                    // Pasted once more, after a refused paste and a refused drop.
+                    caja->selectAll();
+                    QGuiApplication::clipboard()->setText(fecha);
+                    caja->paste();
+                    QCoreApplication::processEvents();
+                    trasSoltar = caja->displayText();
                     pulsar(w, "Btn_Cancelar");
                 });
                 // Each refused paste and a refused drop say so once.
-                c.aceptarMensaje().aceptarMensaje().aceptarMensaje();
+                c.aceptarMensaje().aceptarMensaje().aceptarMensaje().aceptarMensaje();
                 programa_.dialogos->Preguntar_Fecha(p.titulo, p.texto, p.datos.value("Mascara", "##/##/####").toString(),
                                                     p.datos.value("Default").toString(), 0, 0, 0, 0);
                 const int avisos = int(c.mensajes().size());
-                const bool rechazadas = avisos == 3 && pegada == kFechaVaciaMascara && soltada == pegada &&
-                                        otraVez == pegada &&
+                const bool rechazadas = avisos == 4 && pegada == kFechaVaciaMascara && soltada == pegada &&
+                                        otraVez == pegada && trasSoltar == pegada &&
                                         std::all_of(c.mensajes().cbegin(), c.mensajes().cend(), [&avisoFecha = aviso](const MensajeVisto& m) {
                                             return m.titulo == kTituloPegar &&
                                                    (avisoFecha.isEmpty() || m.texto == avisoFecha);
                                         });
-                const bool comoTecleadas = c.pendientes() == 3 && pegada == tecleada && soltada == tecleada &&
-                                           otraVez == tecleada;
+                const bool comoTecleadas = c.pendientes() == 4 && pegada == tecleada && soltada == tecleada &&
+                                           otraVez == tecleada && trasSoltar == tecleada;
                 if (!hecho || c.fallo() || (rechazar ? !rechazadas : !comoTecleadas))
-                    mal << QString("%1: %2 tecleado da %3, pegado %4 y otra vez %5, soltado %6 (%7 mensajes: %8)")
+                    mal << QString("%1: %2 tecleado da %3, pegado %4 y otra vez %5, soltado %6, pegado tras soltar %7 "
+                                   "(%8 mensajes: %9)")
                                .arg(p.titulo, visible(fecha), visible(tecleada), visible(pegada), visible(otraVez),
-                                    visible(soltada))
+                                    visible(soltada), visible(trasSoltar))
                                .arg(avisos)
                                .arg([&c] {
                                    QStringList t;

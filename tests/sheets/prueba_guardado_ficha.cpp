@@ -3,6 +3,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/formato.h"
 #include "platform/ventanas.h"
 #include "prueba_main.h"
 #include "registro/filas_enlazadas.h"
@@ -287,7 +288,18 @@ private slots:
     void receta_base_no() {
         auto w = abrir();
         fichas::EditorFicha* e = w->editor();
-        e->escribir("num_raciones", "4,5");  // counts as 4
+        // Portions the save refuses are refused by the merge too, with the save's message.
+        e->escribir("num_raciones", "4,5");
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);
+            const QStringList antes = nombres(e);
+            e->Anadir_receta_base_Click();
+            QCOMPARE(g.pendientes(), 0);
+            QCOMPARE(g.mensajes().value(0).texto, *plataforma::numeroNoValido("4,5", true));
+            QCOMPARE(nombres(e), antes);
+        }
+        e->escribir("num_raciones", "4");
         Guion g;
         g.responderTexto("Preguntar_item", "")
             .responderTexto("Preguntar_ListBox_RS", "FONDO OSCURO")
