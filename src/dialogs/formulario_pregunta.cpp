@@ -316,8 +316,8 @@ Formulario_pregunta::Formulario_pregunta(QWidget* padre) : VentanaQuorvel(padre)
                        static_cast<QWidget*>(Caja_de_texto)})
         w->installEventFilter(this);
     // The free list opened dropped down: what the user types goes into its box, as when it is
-    // closed (see filtrarListaAbierta). Installed after the list's own popup filter, so it runs first.
-    List_box_libre->view()->installEventFilter(this);
+    // closed, and Enter answers the box's text unless the user moved in the list.
+    plataforma::tecleoEnListaAbierta(List_box_libre);
 
     // Typing in the closed list searches it, spaces included.
     plataforma::buscarAlTeclear(List_box);
@@ -512,7 +512,6 @@ void Formulario_pregunta::activar() {
     case Entrada::Lista:
     case Entrada::ListaLibre: {
         auto* lista = static_cast<QComboBox*>(visible());
-        movidoEnLista_ = false;
         if (desplegar_) lista->showPopup();
         lista->setFocus();
         break;
@@ -568,53 +567,7 @@ bool Formulario_pregunta::filtrarTexto(QKeyEvent* k) {
     return false;
 }
 
-bool Formulario_pregunta::filtrarListaAbierta(QKeyEvent* k) {
-    switch (k->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        movidoEnLista_ = true;  // the list chooses its entry
-        return false;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (movidoEnLista_) return false;  // the entry the user moved to becomes the text
-        List_box_libre->hidePopup();
-        Aceptar();  // the text typed (or given) is the answer
-        return true;
-    case Qt::Key_Escape:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_F4:
-        return false;
-    default: break;
-    }
-    const QString t = k->text();
-    const bool escritura = !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
-    const bool edicion = k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || k->key() == Qt::Key_Left ||
-                         k->key() == Qt::Key_Right || k->matches(QKeySequence::Paste) ||
-                         k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) ||
-                         k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo);
-    if (!escritura && !edicion) return false;
-    // The key is the box's: it edits the text there, as in the closed list.
-    movidoEnLista_ = false;
-    QCoreApplication::sendEvent(List_box_libre->lineEdit(), k);
-    return true;
-}
-
 bool Formulario_pregunta::eventFilter(QObject* o, QEvent* e) {
-    if (o == List_box_libre->view() && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (e->type() == QEvent::KeyPress) return filtrarListaAbierta(k);
-        // The open list takes Enter before it is pressed, to choose its entry: unless the user
-        // moved in the list, Enter is the box's (the key itself answers, filtrarListaAbierta).
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !movidoEnLista_) {
-            e->accept();
-            return true;
-        }
-    }
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {

@@ -91,9 +91,6 @@ private:
     bool filtrarImporte(QKeyEvent* k);
     bool importeEntero() const;  // an amount format without decimals: a whole number
     bool filtrarTexto(QKeyEvent* k);
-    // A key pressed in the free list's open popup: typing and editing keys go to its box,
-    // Enter answers the box's text unless the user moved in the list with the arrow keys.
-    bool filtrarListaAbierta(QKeyEvent* k);
     void cancelar();
     void leerSeparadores();
 
@@ -110,7 +107,6 @@ private:
     plataforma::SeparadorSolo separadorSolo_ = plataforma::SeparadorSolo::NoEsNumero;  // what one separator alone is
     QString textoDado_;          // the amount box's text as the call gave it (Default)
     bool desplegar_ = false;
-    bool movidoEnLista_ = false;  // the user moved in the free list's open popup since typing
     bool aceptada_ = false;
 };
 

@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
@@ -24,6 +26,9 @@ public:
         vista_ = lista->view();
         lista->installEventFilter(this);
         vista_->installEventFilter(this);
+        // A dead-key accent reaches a widget only through an input method, which serves only a
+        // widget that takes one: the closed list does, as its open list's view does.
+        lista->setAttribute(Qt::WA_InputMethodEnabled);
     }
 
 protected:
@@ -41,6 +46,23 @@ protected:
             return false;
         }
         case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(e), enVista);
+        case QEvent::InputMethodQuery: {
+            // The list takes an input method, whatever its attribute says now (a combo made not
+            // editable drops it): a dead-key accent reaches it only so.
+            auto* q = static_cast<QInputMethodQueryEvent*>(e);
+            if (!(q->queries() & Qt::ImEnabled)) return false;
+            q->setValue(Qt::ImEnabled, true);
+            q->accept();
+            return true;
+        }
+        case QEvent::InputMethod: {
+            // What the input method writes is typed; its text still being composed (the accent
+            // waiting for its letter) chooses nothing yet.
+            const QString t = static_cast<QInputMethodEvent*>(e)->commitString();
+            if (!t.isEmpty()) teclear(t, enVista);
+            e->accept();
+            return true;
+        }
         case QEvent::MouseButtonPress: tecleado_.clear(); return false;
         case QEvent::FocusOut:
             // The list dropping down (by its timer, say) while the user types goes on with the
@@ -65,16 +87,7 @@ private:
             return true;
         }
         if (esTecleo(k)) {
-            if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) tecleado_.clear();
-            reloj_.restart();
-            const QString buscado = tecleado_ + k->text();
-            const int fila = primeraQueEmpieza(buscado);
-            if (fila < 0) {
-                QApplication::beep();
-            } else {
-                tecleado_ = buscado;
-                elegir(fila, enVista);
-            }
+            teclear(k->text(), enVista);
             return true;
         }
         if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
@@ -93,6 +106,19 @@ private:
         default: break;
         }
         return false;
+    }
+
+    void teclear(const QString& texto, bool enVista) {
+        if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) tecleado_.clear();
+        reloj_.restart();
+        const QString buscado = tecleado_ + texto;
+        const int fila = primeraQueEmpieza(buscado);
+        if (fila < 0) {
+            QApplication::beep();
+        } else {
+            tecleado_ = buscado;
+            elegir(fila, enVista);
+        }
     }
 
     int primeraQueEmpieza(const QString& buscado) const {
@@ -129,6 +155,97 @@ private:
 }  // namespace
 
 namespace {
+
+// The open list of an editable list: see tecleoEnListaAbierta.
+class TecleoListaAbierta : public QObject {
+public:
+    explicit TecleoListaAbierta(QComboBox* lista) : QObject(lista), lista_(lista), vista_(lista->view()) {
+        // The list's own popup filter is installed when its container is made (view() made it);
+        // ours goes after it, so it sees the events first.
+        vista_->installEventFilter(this);
+        // The open list takes an input method for its box, so that a dead-key accent reaches it.
+        vista_->setAttribute(Qt::WA_InputMethodEnabled);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        QLineEdit* linea = lista_->lineEdit();
+        if (!linea || !lista_->isEditable()) return false;
+        switch (e->type()) {
+        case QEvent::Show: movido_ = false; return false;
+        case QEvent::ShortcutOverride: {
+            // The open list takes Enter before it is pressed, to choose its entry: unless the user
+            // moved in the list, Enter is the box's (the key itself, below). The box's editing
+            // keys are no shortcut either.
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((esIntro(k) && !movido_) || deLaCaja(k)) {
+                e->accept();
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (esIntro(k)) {
+                if (movido_) return false;  // the entry the user moved to becomes the text
+                lista_->hidePopup();
+                QKeyEvent intro(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                QCoreApplication::sendEvent(lista_, &intro);
+                return true;
+            }
+            switch (k->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown: movido_ = !(k->modifiers() & Qt::AltModifier); return false;
+            default: break;
+            }
+            if (!deLaCaja(k)) return false;
+            movido_ = false;
+            QCoreApplication::sendEvent(linea, k);
+            return true;
+        }
+        case QEvent::InputMethod: {
+            // A dead-key accent, or any text an input method writes, is written in the box.
+            auto* m = static_cast<QInputMethodEvent*>(e);
+            if (!m->commitString().isEmpty() || !m->preeditString().isEmpty()) movido_ = false;
+            QCoreApplication::sendEvent(linea, m);
+            return true;
+        }
+        case QEvent::InputMethodQuery:
+            // The input method asks the box, where its text goes.
+            QCoreApplication::sendEvent(linea, e);
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    static bool esIntro(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+    // A key that edits the box's text: a character, or an editing key.
+    static bool deLaCaja(const QKeyEvent* k) {
+        switch (k->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End: return !(k->modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+        default: break;
+        }
+        if (k->matches(QKeySequence::Paste) || k->matches(QKeySequence::Cut) || k->matches(QKeySequence::Copy) ||
+            k->matches(QKeySequence::SelectAll) || k->matches(QKeySequence::Undo) || k->matches(QKeySequence::Redo))
+            return true;
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString t = k->text();
+        return !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
+    }
+
+    QComboBox* lista_;
+    QAbstractItemView* vista_;
+    bool movido_ = false;  // the user moved in the open list since it opened or since typing
+};
+
 class EstiloListaLarga : public QProxyStyle {
 public:
     int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
@@ -150,12 +267,26 @@ void prepararListaLarga(QComboBox* lista) {
     // The view was made under the style's own popup, which scrolls with arrows and turns the
     // scroll bar off; a list dropped under its box scrolls with its bar.
     lista->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A list the user cannot type into finds what is typed (a dead-key accent too), as any such list.
+    if (!lista->isEditable()) buscarAlTeclear(lista);
 }
 
 void buscarAlTeclear(QComboBox* lista) {
     if (!lista || lista->property("buscarAlTeclear").toBool()) return;
     lista->setProperty("buscarAlTeclear", true);
     new BuscadorLista(lista);
+}
+
+void tecleoEnListaAbierta(QComboBox* lista) {
+    if (!lista || lista->property("tecleoEnListaAbierta").toBool()) return;
+    lista->setProperty("tecleoEnListaAbierta", true);
+    new TecleoListaAbierta(lista);
+}
+
+void tecleoEnListasAbiertas(QWidget* ventana) {
+    if (!ventana) return;
+    for (QComboBox* lista : ventana->findChildren<QComboBox*>())
+        if (lista->isEditable()) tecleoEnListaAbierta(lista);
 }
 
 }  // namespace plataforma

@@ -14,12 +14,27 @@ namespace plataforma {
 // Backspace takes back the last typed character; arrows, Home, End and the page keys, a click,
 // losing the focus or a pause of more than a second and a half start a new search. A character
 // that would leave no item matching is refused with a beep and the choice stays.
+//
+// What an input method writes (a letter with a dead-key accent: "´" then "e" gives "é") is typed
+// like a key, in the closed list and in the open one: "KÉFIR P" finds "KÉFIR PASTEURIZADO".
 void buscarAlTeclear(QComboBox* lista);
+
+// An editable list opened dropped down takes what the user types into its box, as it does closed:
+// printable keys, what an input method writes (a dead-key accent) and the editing keys (Backspace,
+// Delete, Left, Right, Home, End, paste, cut, copy, select all, undo) edit the box's text; Up,
+// Down and the page keys move in the list, and Enter then chooses the entry moved to. Enter
+// without such a move (or after typing) closes the list with the box's text as it stands and
+// reaches the list as an Enter of its own (a prompt answers, a window's field moves on). Escape,
+// Tab, F4 and Alt+Down keep their meaning. Called again on the same list, it does nothing more.
+void tecleoEnListaAbierta(QComboBox* lista);
+// The same for every editable list `ventana` holds.
+void tecleoEnListasAbiertas(QWidget* ventana);
 
 // A list that may hold thousands of names (every product, every sheet): each item is one line
 // in the list's font, so its view measures one item for all of them; and it drops down under
 // its box, as wide as the box, as a drop-down list does (the style's list placed over the box
-// first measures every name, to be as wide as the longest).
+// first measures every name, to be as wide as the longest). One the user cannot type into finds
+// what is typed (buscarAlTeclear).
 void prepararListaLarga(QComboBox* lista);
 
 }  // namespace plataforma

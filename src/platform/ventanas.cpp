@@ -1,5 +1,7 @@
 #include "ventanas.h"
 
+#include "busqueda_lista.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,8 @@ void registrarVentana(QWidget* ventana) {
     auto& r = registro();
     r.removeAll(nullptr);
     if (ventana && !r.contains(ventana)) r.append(ventana);
+    // Its editable lists take typing into their box when opened dropped down, as when closed.
+    tecleoEnListasAbiertas(ventana);
 }
 
 QWidget* ventanaCargada(const QString& nombre) {

@@ -9,7 +9,9 @@ class QMessageBox;
 // under its name (its objectName) when created and leaves when destroyed.
 namespace plataforma {
 
-void registrarVentana(QWidget* ventana);  // uses ventana->objectName()
+// Registers `ventana` under its objectName; its editable lists then take typing into their box when
+// opened dropped down (tecleoEnListaAbierta).
+void registrarVentana(QWidget* ventana);
 // True when a window of that name is loaded (shown or not), compared without regard to case.
 bool Formulario_cargado(const QString& nombre);
 QWidget* ventanaCargada(const QString& nombre);

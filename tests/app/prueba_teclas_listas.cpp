@@ -1,0 +1,415 @@
+// Every list takes every key of a Spanish keyboard, open or closed. A vowel with an accent comes by
+// the dead key: the keyboard's input method composes it and writes it as an input-method event to
+// the object it serves (the focus object), never as a key press; a widget that takes no input method
+// gets the bare letter. Checked on every free list the dialog library shows (the condition wizards'
+// steps that offer one, shown for real) and every editable list of every registered window: closed,
+// opened by the program, by F4, Alt+Down or the arrow after Escape, and closed after it was opened,
+// a text typed with Home, End and a dead-key accent ends in the box as typed, and Enter keeps it (a
+// prompt answers it). The keyed lists of the registered windows (registro::listasConFuente), closed
+// and open, find an accented name typed by its first letters.
+#include "programa_con_dialogos.h"
+#include "platform/dialogo.h"
+#include "prueba_main.h"
+#include "queries/condiciones.h"
+#include "registro/lista_registros.h"
+#include "shell/campos.h"
+#include "shell/globales.h"
+
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTabWidget>
+#include <QStyleOptionComboBox>
+
+using namespace plataforma;
+using shell::MDI;
+
+namespace {
+
+// A vowel with an accent or a diaeresis: the dead key and the letter write it (ñ has a key).
+bool porTeclaMuerta(QChar c) {
+    if (c.decompositionTag() != QChar::Canonical) return false;
+    const QString d = c.decomposition();
+    return d.size() == 2 && QString("aeiouAEIOU").contains(d[0]) && (d[1] == QChar(0x301) || d[1] == QChar(0x308));
+}
+
+// The object a keyboard's input method serves: the focus object of the window that holds the
+// focus (the offscreen platform may not have told which window that is).
+QObject* objetoDelFoco() {
+    QWidget* f = QApplication::focusWidget();
+    QWindow* v = f ? f->window()->windowHandle() : nullptr;
+    return v ? v->focusObject() : QGuiApplication::focusObject();
+}
+
+// Whether the focus object takes an input method.
+bool tomaMetodoEntrada() {
+    QObject* o = objetoDelFoco();
+    if (!o) return false;
+    QInputMethodQueryEvent q(Qt::ImEnabled);
+    QCoreApplication::sendEvent(o, &q);
+    return q.value(Qt::ImEnabled).toBool();
+}
+
+// Types `texto` as a Spanish keyboard does, into whatever has the focus: a key for each character,
+// the dead key and the letter for an accented vowel (the accent being composed, then the letter
+// written). `~` stands for Home, `^` for End.
+void teclearEspanol(const QString& texto) {
+    for (const QChar c : texto) {
+        QWidget* foco = QApplication::focusWidget();
+        if (!foco) return;
+        if (c == u'~' || c == u'^') {
+            QTest::keyClick(foco, c == u'~' ? Qt::Key_Home : Qt::Key_End);
+        } else if (!porTeclaMuerta(c)) {
+            teclear(foco, QString(c));
+        } else if (!tomaMetodoEntrada()) {
+            teclear(foco, QString(c.decomposition().at(0)));  // the dead key alone writes nothing
+        } else {
+            const QString acento = c.decomposition().at(1) == QChar(0x301) ? QStringLiteral("´") : QStringLiteral("¨");
+            QInputMethodEvent compuesto(acento, {});
+            QCoreApplication::sendEvent(objetoDelFoco(), &compuesto);
+            QInputMethodEvent escrito;
+            escrito.setCommitString(QString(c));
+            QCoreApplication::sendEvent(objetoDelFoco(), &escrito);
+        }
+    }
+}
+
+// What is typed into the editable lists, and what the box then holds: "arta", Home, "T", End,
+// " café" (the é by the dead key).
+const QString kTecleo = QStringLiteral("arta~T^ café");
+const QString kEscrito = QStringLiteral("Tarta café");
+
+// Shows `c`, on the tab of window `w` that holds it: false when the window still hides or disables it.
+bool mostrar(QWidget* c, QWidget* w) {
+    for (QWidget* p = c; p && p != w; p = p->parentWidget())
+        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget())) {
+            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(p);
+            else pila->setCurrentWidget(p);
+        }
+    QCoreApplication::processEvents();
+    return c->isVisibleTo(w) && c->isEnabled();
+}
+
+// Gives `c` the focus in its active window: false when it does not take it. The window system's
+// own news (a popup shown and hidden) is heard first.
+bool enfocar(QWidget* c) {
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(c->window());
+    c->setFocus();
+    return QApplication::focusWidget() == c;
+}
+
+bool abierta(QComboBox* c) { return c->view()->isVisible(); }
+void pulsarEnFoco(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, k, m);
+}
+void clicEnFlecha(QComboBox* c) {
+    QStyleOptionComboBox o;
+    o.initFrom(c);
+    o.editable = c->isEditable();
+    o.subControls = QStyle::SC_All;
+    const QRect r = c->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxArrow, c);
+    QTest::mouseClick(c, Qt::LeftButton, {}, r.center());
+}
+
+// How a list is reached before typing: as it stands (opened by the program, or closed), or after
+// Escape closed it: opened again by F4, Alt+Down or its arrow, or left closed after it was opened.
+struct Apertura {
+    const char* nombre;
+    std::function<void(QComboBox*)> abrir;  // null: as it stands
+    bool abre;
+};
+const QList<Apertura> kAperturas{
+    {"como se abre", {}, false},
+    {"F4", [](QComboBox*) { pulsarEnFoco(Qt::Key_F4); }, true},
+    {"Alt+↓", [](QComboBox*) { pulsarEnFoco(Qt::Key_Down, Qt::AltModifier); }, true},
+    {"la flecha", [](QComboBox* c) { clicEnFlecha(c); }, true},
+    {"cerrada tras abrirla", [](QComboBox*) { pulsarEnFoco(Qt::Key_F4); }, false},
+};
+// Reaches list `c` as `a` says: false when it did not open or close as asked.
+// The list keeps the focus when Escape closes it, as on a desktop (the offscreen platform may leave
+// no window active once the popup is gone).
+void cerrarConEscape(QComboBox* c) {
+    if (!abierta(c)) return;
+    pulsarEnFoco(Qt::Key_Escape);
+    enfocar(c);
+}
+bool reabrir(QComboBox* c, const Apertura& a) {
+    if (!a.abrir) return true;
+    cerrarConEscape(c);
+    a.abrir(c);
+    QCoreApplication::processEvents();
+    if (!a.abre) cerrarConEscape(c);
+    return abierta(c) == a.abre;
+}
+
+// Extra records with accented names, more than any list's cap: products and clients.
+void anadirNombresConAcento(const QString& bd) {
+    const QStringList productos{"KÉFIR", "JAMÓN", "LIMÓN", "CAFÉ", "PIÑÓN", "MELÓN", "SALMÓN", "PLÁTANO"};
+    const QStringList clases{"CLÁSICO", "PASTEURIZADO", "ECOLÓGICO", "IBÉRICO", "DE ÁVILA"};
+    QStringList filas;
+    int id = 9000;
+    for (const QString& p : productos)
+        for (const QString& c : clases) {
+            ++id;
+            filas << QString("(%1, '%2 %3', 'kg', 1.5, %1)").arg(id).arg(p, c);
+        }
+    EntornoPrueba::ejecutarSql(
+        bd, "INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES " +
+                filas.join(',') + ";");
+    const QStringList nombres{"Jesús", "José", "Inés", "Martín", "Ramón", "Andrés", "Sebastián", "Begoña"};
+    const QStringList apellidos{"López", "Alonso Fuentes", "Gómez", "Núñez", "Pérez"};
+    filas.clear();
+    for (const QString& n : nombres)
+        for (const QString& a : apellidos) {
+            ++id;
+            filas << QString("(%1, '%2', '%3')").arg(id).arg(n, a);
+        }
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO CLIENTES (IdClientes, nombre, apellido1) VALUES " + filas.join(',') + ";");
+}
+
+// The shortest start of `nombre` that goes past its first accented vowel after the first letter
+// and that the list finds as `nombre` (its first entry that begins with it); empty when `nombre`
+// has no such vowel.
+QString inicioConAcento(const QComboBox* c, const QString& nombre) {
+    qsizetype i = 1;
+    while (i < nombre.size() && !porTeclaMuerta(nombre[i])) ++i;
+    if (i >= nombre.size()) return {};
+    for (qsizetype n = i + 1; n <= nombre.size(); ++n) {
+        const QString inicio = nombre.left(n);
+        for (int f = 0; f < c->count(); ++f)
+            if (c->itemText(f).startsWith(inicio, Qt::CaseInsensitive)) {
+                if (c->itemText(f) == nombre) return inicio;
+                break;
+            }
+    }
+    return nombre;
+}
+
+}  // namespace
+
+class PruebaTeclasListas : public QObject, public Interlocutor {
+    Q_OBJECT
+    ProgramaConDialogos programa_;
+    QList<Peticion> libres_;  // the free lists the condition wizards offer
+    bool enAsistente_ = false;
+    int paso_ = 0;
+    QString campo_;
+
+    Respuesta atender(const Peticion& p) override {
+        if (p.tipo == "mensaje") return ProgramaConDialogos::contestarMensaje(p);
+        if (enAsistente_ && p.tipo == "Preguntar_ListBox") {
+            if (paso_++ == 0) return Respuesta::texto_(campo_);
+            for (const QString& c : p.lista)
+                if (!c.isEmpty()) return Respuesta::texto_(c);
+        }
+        if (enAsistente_ && p.tipo == "Preguntar_ListBox_RS_Libre") libres_ << p;
+        return Respuesta::cancelar();
+    }
+
+    // The free lists of every condition wizard's steps (each field, its first comparison), once each.
+    void recogerListasLibres() {
+        QSet<QString> vistas;
+        enAsistente_ = true;
+        for (const consultas::VarianteCondiciones* v : {&consultas::varianteFichas(), &consultas::varianteRecetas()})
+            for (const consultas::CampoCondicion& campo : v->campos) {
+                paso_ = 0;
+                campo_ = campo.caption;
+                const qsizetype antes = libres_.size();
+                consultas::asistenteCondicion(*v, nullptr, shell::Ruta_base_datos);
+                for (qsizetype i = libres_.size() - 1; i >= antes; --i) {
+                    const Peticion& p = libres_[i];
+                    const QString clave = p.datos.value("Tabla_RS").toString() + "|" + p.datos.value("Campo").toString();
+                    if (vistas.contains(clave)) libres_.removeAt(i);
+                    else vistas.insert(clave);
+                }
+            }
+        enAsistente_ = false;
+    }
+
+    // Whether the free list `p` offers no value (shown for real, then cancelled).
+    bool vacia(const Peticion& p) {
+        int n = -1;
+        Conductor c;
+        c.luego([&](QWidget* w) {
+            n = hijo<QComboBox>(w, "List_box_libre")->count();
+            pulsar(w, "Btn_Cancelar");
+        });
+        preguntarLibre(p);
+        return n == 0;
+    }
+    QString preguntarLibre(const Peticion& p) {
+        return programa_.dialogos->Preguntar_ListBox_RS_Libre(
+            p.titulo, p.texto, QString(), p.datos.value("Ruta_BD", shell::Ruta_base_datos).toString(),
+            p.datos.value("Tabla_RS").toString(), p.datos.value("Campo").toString(),
+            p.datos.value("Password", shell::Password_base_datos).toString(), 0, 0, 0, 0,
+            std::int16_t(p.datos.value("Desplegado").toInt()));
+    }
+
+    // The free list `p` shown for real, reached as `a` says, typed into and answered by Enter:
+    // what went wrong.
+    QString enListaLibre(const Peticion& p, const Apertura& a) {
+        QString mal;
+        Conductor c;
+        c.luego([&](QWidget* w) {
+            auto* lista = hijo<QComboBox>(w, "List_box_libre");
+            // The prompt is the active window, as on a desktop (the offscreen platform may not
+            // have made it so yet); an open list already holds the keyboard.
+            if (!QApplication::activePopupWidget()) QApplication::setActiveWindow(w);
+            if (!reabrir(lista, a)) mal = "no se abre o cierra como se pide";
+            teclearEspanol(kTecleo);
+            pulsarEnFoco(Qt::Key_Return);
+            if (w->isVisible()) {
+                mal = "Intro no responde";
+                pulsar(w, "Btn_Cancelar");
+            }
+        });
+        const QString r = preguntarLibre(p);
+        if (c.fallo()) mal += " ventana inesperada";
+        if (r != kEscrito) mal += QString(" responde '%1'").arg(r);
+        return mal.trimmed();
+    }
+
+    // The editable list `c` of a window, emptied, reached as `a` says and typed into; Enter closes
+    // it when open: what went wrong.
+    static QString enListaEditable(QComboBox* c, const Apertura& a) {
+        if (abierta(c)) c->hidePopup();
+        c->lineEdit()->clear();
+        if (!enfocar(c)) return "no toma el foco";
+        QStringList mal;
+        if (!reabrir(c, a)) mal << "no se abre o cierra como se pide";
+        teclearEspanol(kTecleo);
+        const QString escrito = c->lineEdit()->text();
+        if (abierta(c)) {
+            pulsarEnFoco(Qt::Key_Return);
+            if (abierta(c)) mal << "Intro no la cierra";
+            c->hidePopup();
+        }
+        const QString esperado = shell::opcionesTeclas(c) & shell::kMayusculas ? kEscrito.toUpper() : kEscrito;
+        if (escrito != esperado) mal << QString("escribe '%1'").arg(escrito);
+        else if (c->lineEdit()->text() != esperado) mal << QString("Intro deja '%1'").arg(c->lineEdit()->text());
+        return mal.join(", ");
+    }
+
+    // The keyed list `c`, closed and opened by F4, given the start of `nombre` with its accent:
+    // what went wrong.
+    static QString enListaConClave(QComboBox* c, const QString& inicio, const QString& nombre, bool abrir) {
+        if (abierta(c)) c->hidePopup();
+        if (!enfocar(c)) return "no toma el foco";
+        pulsarEnFoco(Qt::Key_Home);  // a new search
+        if (abrir) pulsarEnFoco(Qt::Key_F4);
+        if (abierta(c) != abrir) return "no se abre o cierra como se pide";
+        teclearEspanol(inicio);
+        const QString elegida = c->currentText();
+        if (abierta(c)) pulsarEnFoco(Qt::Key_Escape);
+        c->hidePopup();
+        return elegida == nombre ? QString() : QString("elige '%1'").arg(elegida);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(programa_.arrancar(this), qPrintable(bibliotecaQuorvel().errorString()));
+        anadirNombresConAcento(shell::Ruta_base_datos);
+        recogerListasLibres();
+    }
+    void cleanupTestCase() { programa_.terminar(); }
+
+    void lista_admite_teclas_con_acento_data() {
+        QTest::addColumn<QString>("ventana");
+        QTest::newRow("listas libres de la biblioteca") << QString();
+        const QStringList ventanas = MDI::ventanasRegistradas();
+        QVERIFY(ventanas.size() > 20);
+        for (const QString& v : ventanas) QTest::newRow(qPrintable(v)) << v;
+    }
+    // Every free list of the dialog library, every editable list of the window, each reached every
+    // way, takes "arta", Home, "T", End, " café" (é by the dead key) as "Tarta café"; every keyed
+    // list of the window, closed and open, finds up to three accented names by their first letters.
+    void lista_admite_teclas_con_acento() {
+        QFETCH(QString, ventana);
+        QStringList mal;
+        int casos = 0, pasadas = 0, listas = 0, nombres = 0;
+        if (ventana.isEmpty()) {
+            QVERIFY2(!libres_.isEmpty(), "ningún asistente ofrece una lista libre");
+            for (const Peticion& p : libres_) {
+                ++listas;
+                for (const Apertura& a : kAperturas) {
+                    // An empty list does not open: typed into closed only, the rest counted.
+                    if (a.abre && p.datos.value("Desplegado").toInt() == 1 && vacia(p)) {
+                        ++pasadas;
+                        continue;
+                    }
+                    ++casos;
+                    if (const QString m = enListaLibre(p, a); !m.isEmpty())
+                        mal << QString("%1 [%2], %3: %4").arg(p.titulo, p.datos.value("Campo").toString(), a.nombre, m);
+                }
+            }
+        } else {
+            QWidget* w = ProgramaConDialogos::abrir(ventana);
+            QVERIFY2(w, qPrintable(ventana));
+            QApplication::setActiveWindow(w->window());
+            for (QComboBox* c : w->findChildren<QComboBox*>()) {
+                if (!c->isEditable() || !c->lineEdit()) continue;
+                // A list on another tab is typed into once its tab is chosen; one the window hides
+                // or disables is passed over, counted.
+                if (!mostrar(c, w)) {
+                    ++pasadas;
+                    continue;
+                }
+                // A number box takes no letters: passed over, counted.
+                if (shell::opcionesTeclas(c) & (shell::kNumerico | shell::kSoloDigitos)) {
+                    ++pasadas;
+                    continue;
+                }
+                ++listas;
+                for (const Apertura& a : kAperturas) {
+                    if (a.abre && c->count() == 0) {  // an empty list does not open
+                        ++pasadas;
+                        continue;
+                    }
+                    ++casos;
+                    if (const QString m = enListaEditable(c, a); !m.isEmpty())
+                        mal << QString("%1, %2: %3").arg(nombreCampo(c), a.nombre, m);
+                }
+            }
+            for (QComboBox* c : registro::listasConFuente(w)) {
+                if (!mostrar(c, w)) {
+                    ++pasadas;
+                    continue;
+                }
+                QStringList conAcento;
+                for (int f = 0; f < c->count(); ++f)
+                    if (!inicioConAcento(c, c->itemText(f)).isEmpty()) conAcento << c->itemText(f);
+                if (conAcento.isEmpty()) {
+                    ++pasadas;
+                    continue;
+                }
+                const QStringList elegidos{conAcento.first(), conAcento.at(conAcento.size() / 2), conAcento.last()};
+                for (const QString& n : QSet<QString>(elegidos.begin(), elegidos.end())) {
+                    ++nombres;
+                    const QString inicio = inicioConAcento(c, n);
+                    for (const bool abrir : {false, true}) {
+                        ++casos;
+                        if (const QString m = enListaConClave(c, inicio, n, abrir); !m.isEmpty())
+                            mal << QString("%1 (%2 nombres), '%3' %4: %5")
+                                       .arg(nombreCampo(c))
+                                       .arg(c->count())
+                                       .arg(inicio, abrir ? "abierta" : "cerrada", m);
+                    }
+                }
+            }
+            cerrarVentanas(w);
+        }
+        qInfo().noquote() << QString("%1: %2 listas, %3 nombres con acento, %4 casos, %5 pasadas por alto")
+                                 .arg(ventana.isEmpty() ? QString("biblioteca") : ventana)
+                                 .arg(listas)
+                                 .arg(nombres)
+                                 .arg(casos)
+                                 .arg(pasadas);
+        if (!mal.isEmpty()) mal.prepend(QString("%1 de %2 casos:").arg(mal.size()).arg(casos));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+};
+
+PRUEBA_MAIN(PruebaTeclasListas)
+#include "prueba_teclas_listas.moc"
