@@ -159,12 +159,13 @@ namespace {
 // The open list of an editable list: see tecleoEnListaAbierta.
 class TecleoListaAbierta : public QObject {
 public:
-    explicit TecleoListaAbierta(QComboBox* lista) : QObject(lista), lista_(lista), vista_(lista->view()) {
+    explicit TecleoListaAbierta(QComboBox* lista) : QObject(lista), lista_(lista) {
         // The list's own popup filter is installed when its container is made (view() made it);
         // ours goes after it, so it sees the events first.
-        vista_->installEventFilter(this);
+        QAbstractItemView* vista = lista->view();
+        vista->installEventFilter(this);
         // The open list takes an input method for its box, so that a dead-key accent reaches it.
-        vista_->setAttribute(Qt::WA_InputMethodEnabled);
+        vista->setAttribute(Qt::WA_InputMethodEnabled);
     }
 
 protected:
@@ -242,7 +243,6 @@ private:
     }
 
     QComboBox* lista_;
-    QAbstractItemView* vista_;
     bool movido_ = false;  // the user moved in the open list since it opened or since typing
 };
 
