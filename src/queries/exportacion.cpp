@@ -60,32 +60,32 @@ QString libroIncompleto(const QString& ruta, int filas) {
         zip_error_fini(&e);
         return "el archivo escrito no se puede leer: " + texto;
     }
-    static const char* const kPartes[] = {"[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
-                                          "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-                                          "xl/theme/theme1.xml", "xl/worksheets/sheet1.xml", "xl/sharedStrings.xml"};
+    // The parts every workbook has, then every part its table of contents lists.
+    QList<QByteArray> partes{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "xl/worksheets/sheet1.xml"};
     QString fallo;
-    for (const char* parte : kPartes) {
+    for (qsizetype i = 0; i < partes.size() && fallo.isEmpty(); ++i) {
+        const QByteArray parte = partes[i];
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(zip, parte, 0, &st) != 0) {
-            fallo = QString("falta la parte '%1'.").arg(parte);
+        if (zip_stat(zip, parte.constData(), 0, &st) != 0) {
+            fallo = QString("falta la parte '%1'.").arg(QString::fromUtf8(parte));
             break;
         }
         QByteArray datos(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen(zip, parte, 0);
+        zip_file_t* f = zip_fopen(zip, parte.constData(), 0);
         const zip_int64_t leidos = f ? zip_fread(f, datos.data(), st.size) : -1;
         if (f) zip_fclose(f);
         if (leidos != zip_int64_t(st.size)) {
-            fallo = QString("la parte '%1' no se puede leer entera.").arg(parte);
-            break;
-        }
-        if (!datos.trimmed().endsWith('>')) {
-            fallo = QString("la parte '%1' está vacía o cortada (%2 bytes).").arg(parte).arg(datos.size());
-            break;
-        }
-        if (QByteArray(parte) == "xl/worksheets/sheet1.xml" && datos.count("<row ") != filas) {
+            fallo = QString("la parte '%1' no se puede leer entera.").arg(QString::fromUtf8(parte));
+        } else if (!datos.trimmed().endsWith('>')) {
+            fallo = QString("la parte '%1' está vacía o cortada (%2 bytes).").arg(QString::fromUtf8(parte)).arg(datos.size());
+        } else if (parte == "xl/worksheets/sheet1.xml" && datos.count("<row ") != filas) {
             fallo = QString("la hoja tiene %1 filas de %2.").arg(datos.count("<row ")).arg(filas);
-            break;
+        } else if (i == 0) {
+            static const QRegularExpression kParte(QStringLiteral("PartName=\"/([^\"]+)\""));
+            for (auto it = kParte.globalMatch(QString::fromUtf8(datos)); it.hasNext();)
+                if (const QByteArray p = it.next().captured(1).toUtf8(); !partes.contains(p)) partes << p;
         }
     }
     zip_discard(zip);
