@@ -45,10 +45,12 @@ bool cambiarAlmacen(const QString& aplicacion, const std::function<void(QSetting
         if (error) *error = texto;
         return false;
     };
-    const QString real = rutaSinEnlaces(fichero(aplicacion));
+    const QString almacen = fichero(aplicacion);
+    const QString real = rutaSinEnlaces(almacen);
     ReglaDestino regla;
-    regla.delPrograma = true;
+    regla.propio = almacen;
     regla.quien = QStringLiteral("el programa");
+    regla.cola = QString();
     EscrituraConNombre escritura(real, regla);
     if (!escritura.ok()) return fallo(escritura.error());
     QString causa;

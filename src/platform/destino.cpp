@@ -80,7 +80,7 @@ QString rutaConservada(const QString& rutaBD) {
     return fi.absolutePath() + "/" + fi.completeBaseName() + "_anterior" + (sufijo.isEmpty() ? QString() : "." + sufijo);
 }
 
-QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien, bool delPrograma) {
+QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien, const QString& propio) {
     QStringList bases = tambien;
     if (basesProtegidas()) bases << basesProtegidas()();
     for (const QString& bd : bases) {
@@ -108,7 +108,15 @@ QString destinoReservado(const QString& ruta, const QStringList& tambien, const 
     }
     // The program's own files: a PDF in place of the settings loses the database's location at
     // the next start, one in place of a template or a binary the program itself.
-    if (const QString clase = delPrograma ? QString() : ficheroDelPrograma(ruta); !clase.isEmpty())
+    QString clase;
+    if (propio.isEmpty()) {
+        clase = ficheroDelPrograma(ruta);
+    } else {
+        const QString suyo = QFileInfo(propio).absoluteFilePath();
+        for (const FicheroPropio& f : ficherosDelPrograma())
+            if (clase.isEmpty() && QFileInfo(f.ruta).absoluteFilePath() != suyo && mismoFichero(f.ruta, ruta)) clase = f.clase;
+    }
+    if (!clase.isEmpty())
         return QString("el fichero elegido, '%1', es uno de los del propio programa (%2); %3 no puede sustituirlo.")
             .arg(QFileInfo(ruta).fileName(), clase, quien);
     return {};
@@ -158,8 +166,8 @@ bool despejarDestino(const QString& ruta, QString* error, bool tomado) {
 }
 
 QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, const QString& quien,
-                            const QString& cola, bool delPrograma) {
-    const QString reservado = destinoReservado(ruta, tambien, quien, delPrograma);
+                            const QString& cola, const QString& propio) {
+    const QString reservado = destinoReservado(ruta, tambien, quien, propio);
     if (!reservado.isEmpty()) return reservado + cola;
     QString causa;
     return despejarDestino(ruta, &causa) ? QString() : causa;
@@ -167,7 +175,7 @@ QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, con
 
 EscrituraConNombre::EscrituraConNombre(const QString& ruta, const ReglaDestino& regla)
     : ruta_(QFileInfo(ruta).absoluteFilePath()) {
-    error_ = destinoNoDisponible(ruta_, regla.tambien, regla.quien, regla.cola, regla.delPrograma);
+    error_ = destinoNoDisponible(ruta_, regla.tambien, regla.quien, regla.cola, regla.propio);
     if (!error_.isEmpty()) return;
     carpeta_ = new CarpetaPrivada(QFileInfo(ruta_).absolutePath());
     if (!carpeta_->ok()) {
@@ -207,8 +215,9 @@ bool escribirFicheroPropio(const QString& ruta, const QByteArray& datos, QString
     // A link keeps leading where it led: its target is the file written.
     const QString real = rutaSinEnlaces(ruta);
     ReglaDestino regla;
-    regla.delPrograma = true;
+    regla.propio = ruta;
     regla.quien = QStringLiteral("el programa");
+    regla.cola = QString();
     EscrituraConNombre escritura(real, regla);
     if (!escritura.ok()) return fallo(escritura.error());
     const QString carpeta = QFileInfo(real).absolutePath();
