@@ -3,8 +3,8 @@
 // files the program tells as its own in the folder the build lays out, however the name reaches
 // it; and a user's own files in that folder are the user's.
 #include "db_admin/bd_red.h"
-#include "platform/ajustes_usuario.h"
 #include "db_admin/copia_seguridad.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
