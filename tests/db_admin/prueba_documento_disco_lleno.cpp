@@ -121,8 +121,8 @@ private slots:
         if (trabajo == "exportar consulta") {
             // More rows than the workbook's scratch files take under the limit.
             QString filas;
-            for (int i = 0; i < 60; ++i)
-                filas += QString("INSERT INTO CLIENTES (IdClientes, nombre) VALUES (%1, 'Cliente número %1');").arg(100 + i);
+            for (int i = 0; i < 400; ++i)
+                filas += QString("INSERT INTO CLIENTES (IdClientes, nombre) VALUES (%1, 'Cliente %2 número %1');").arg(100 + i).arg(QString::number(i * 7919 % 10007, 36));
             EntornoPrueba::ejecutarSql(bd_, filas);
         }
         const QString destino = destinoDe(*t);

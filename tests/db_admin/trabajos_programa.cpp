@@ -57,16 +57,31 @@ MontajeAjeno::MontajeAjeno(const QString& carpeta, const QString& punto) {
         motivo_ = "pipe";
         return;
     }
+    const uid_t usuario = ::geteuid();
+    const gid_t grupo = ::getegid();
     hijo_ = ::fork();
     if (hijo_ == 0) {
         ::close(tubo[0]);
         ::alarm(120);
         int codigo = 0;
+        // Its user is the test's own (a file it makes belongs to the test).
+        auto escribir = [](const char* ruta, const QByteArray& texto) {
+            const int fd = ::open(ruta, O_WRONLY | O_CLOEXEC);
+            const bool hecho = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+            if (fd >= 0) ::close(fd);
+            return hecho;
+        };
         // A namespace of its own (as any user, or as the administrator), its mounts made private
         // first so that nothing reaches the machine's.
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 && (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0))
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            escribir("/proc/self/setgroups", "deny");
+            escribir("/proc/self/uid_map", "0 " + QByteArray::number(usuario) + " 1");
+            escribir("/proc/self/gid_map", "0 " + QByteArray::number(grupo) + " 1");
+        } else if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) {
             codigo = errno;
-        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        }
+        if (codigo != 0) {
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             codigo = errno;
         else if (lleno ? ::mount("tmpfs", destino.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0
                        : ::mount(origen.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0)
@@ -79,7 +94,7 @@ MontajeAjeno::MontajeAjeno(const QString& carpeta, const QString& punto) {
             }
             while (fd >= 0 && ::write(fd, bloque, 1) > 0) {
             }
-            if (fd >= 0) ::close(fd);
+            if (fd < 0 || ::close(fd) != 0) codigo = fd < 0 ? errno : 0;
         }
         if (::write(tubo[1], &codigo, sizeof codigo) != sizeof codigo || codigo != 0) ::_exit(1);
         for (;;) ::pause();
