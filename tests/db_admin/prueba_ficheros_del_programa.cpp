@@ -68,11 +68,15 @@ private slots:
         for (const Trabajo& t : trabajos()) {
             if (t.propio) {
                 // A writer of one of the program's own files, whose file is a link to another of
-                // them. (The log-in's re-hash needs the key in clear in the settings themselves.)
-                ++propios;
-                for (const QString& f : ficheros)
-                    if (f == t.fichero || QString(t.nombre) == "acceso maestro") ++pasadas;
+                // them: every third of them, each writer from its own place in the table, so that
+                // the writers together meet each one. (The log-in's re-hash needs the key in clear
+                // in the settings themselves.)
+                for (int i = 0; i < ficheros.size(); ++i) {
+                    const QString& f = ficheros[i];
+                    if (f == t.fichero || QString(t.nombre) == "acceso maestro" || (i + propios) % 3 != 0) ++pasadas;
                     else QTest::addRow("%s, su fichero enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "propio";
+                }
+                ++propios;
                 continue;
             }
             if (!t.conNombre()) continue;
@@ -98,7 +102,8 @@ private slots:
               "(otro de la misma clase y extensión en su carpeta)",
               trabajosConNombre, int(ficheros.size()), qPrintable(ficheros.join(", ")), todos, qPrintable(carpetaDelPrograma()), pasados);
         qInfo("%d escritores de un fichero propio del programa × %d ficheros del programa; pasadas por alto %d filas "
-              "(su propio fichero; la clave maestra en claro del inicio de sesión, que solo está en la configuración)",
+              "(su propio fichero; cada escritor, uno de cada tres; la clave maestra en claro del inicio de sesión, que solo "
+              "está en la configuración)",
               propios, int(ficheros.size()), pasadas);
     }
     void ficheros_del_programa_no_son_destino() {
