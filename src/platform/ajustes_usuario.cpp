@@ -74,6 +74,8 @@ bool cambiarAlmacen(const QString& aplicacion, const std::function<void(QSetting
         return fallo(libre >= 0 && libre < 65536 ? enLinea(explicarErrorSistema(ENOSPC, carpeta))
                                                  : QString("no se ha podido escribir el fichero '%1'.").arg(real));
     }
+    // The store keeps its permissions.
+    if (QFileInfo(real).isFile()) QFile::setPermissions(escritura.provisional(), QFile::permissions(real));
     if (!escritura.nombrar(true, &causa)) return fallo(enLinea(causa));
     return true;
 }
