@@ -1,6 +1,7 @@
 // Fichero.INI: any bytes read as a private-profile file; a key written to it reads back,
 // and every other key keeps its value.
 #include "comun_fuzz.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/ini.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ QTemporaryDir* g_dir = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::localeEspanol();
     g_dir = new QTemporaryDir;
+    // A write takes a private scratch folder, recorded in the settings folder: the run's own.
+    plataforma::establecerCarpetaAjustes(g_dir->filePath("ajustes"));
     return 0;
 }
 

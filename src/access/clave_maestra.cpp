@@ -28,9 +28,11 @@ bool Establecer_clave_maestra() {
         return false;
     }
     const QString hash = hashClave(primera.texto);
-    if (hash.isEmpty() || !shell::EscribirEnIni("Seguridad", "Clave_maestra", hash)) {
-        MsgBox("No se ha podido escribir la clave maestra en '" + shell::rutaFicheroIni() + "'.", Icono::Critico,
-               Botones::Aceptar, kTituloClaveMaestra);
+    QString causa = "no se ha podido cifrar la clave.";
+    if (hash.isEmpty() || !shell::EscribirEnIni("Seguridad", "Clave_maestra", hash, &causa)) {
+        MsgBox("No se ha podido escribir la clave maestra en '" + shell::rutaFicheroIni() + "': " + causa +
+                   "\n\nLa clave maestra no se ha cambiado.",
+               Icono::Critico, Botones::Aceptar, kTituloClaveMaestra);
         return false;
     }
     MsgBox("La clave maestra ha quedado guardada, cifrada, en '" + shell::rutaFicheroIni() +

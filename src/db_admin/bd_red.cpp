@@ -240,10 +240,11 @@ void BD_Red::Command1_Click() {
         return;
 
     RelojArena reloj;
-    if (!shell::EscribirEnIni("Servidor", "Localizacion", nombre)) {
+    QString causa;
+    if (!shell::EscribirEnIni("Servidor", "Localizacion", nombre, &causa)) {
         reloj.liberar();
         MsgBox("No se ha podido guardar la nueva ubicación en el fichero de configuración ('" + shell::rutaFicheroIni() +
-                   "'); la base de datos en uso sigue siendo '" + shell::Ruta_base_datos + "'.",
+                   "'): " + causa + "\n\nLa base de datos en uso sigue siendo '" + shell::Ruta_base_datos + "'.",
                Icono::Exclamacion, Botones::Aceptar, kTituloUbicacion);
         return;
     }

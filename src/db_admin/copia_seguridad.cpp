@@ -282,11 +282,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     return r;
 }
 
-QString rutaAnterior(const QString& rutaBD) {
-    const QFileInfo fi(rutaBD);
-    const QString sufijo = fi.suffix();
-    return fi.absolutePath() + "/" + fi.completeBaseName() + "_anterior" + (sufijo.isEmpty() ? QString() : "." + sufijo);
-}
+QString rutaAnterior(const QString& rutaBD) { return plataforma::rutaConservada(rutaBD); }
 
 namespace {
 

@@ -1,8 +1,15 @@
 #include "ajustes_usuario.h"
 
+#include "destino.h"
+#include "errores.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 namespace plataforma {
 namespace {
@@ -13,6 +20,65 @@ QString fichero(const QString& aplicacion) {
     return ficheroAjustes(aplicacion);
 }
 QString ruta(const QString& seccion, const QString& clave) { return seccion + "/" + clave; }
+
+// Whether `datos`, a file the store's own writer wrote, holds `claves` entries whole: each on a
+// line of its own ("key=value", a line break in a value escaped), the last line ended. A write the
+// writer did not see fail (its last flush) leaves the file cut or empty.
+bool almacenEntero(const QByteArray& datos, int claves) {
+    if (claves == 0) return true;
+    if (!datos.endsWith('\n')) return false;
+    int entradas = 0;
+    for (const QByteArray& linea : datos.split('\n')) {
+        const QByteArray l = linea.trimmed();
+        if (!l.isEmpty() && !l.startsWith('[') && !l.startsWith(';') && l.contains('=')) ++entradas;
+    }
+    return entradas == claves;
+}
+
+// Changes the store's file of `aplicacion` as `cambiar` does, as every file the program keeps is
+// written (EscrituraConNombre): the store copied whole into a private scratch folder beside it,
+// changed there, read back whole, then put in place of the old one in one step. Nothing is
+// deleted before the new file is whole: on failure the store keeps every byte, and `error` (a
+// reason to follow "...: ") says why.
+bool cambiarAlmacen(const QString& aplicacion, const std::function<void(QSettings&)>& cambiar, QString* error) {
+    auto fallo = [&](const QString& texto) {
+        if (error) *error = texto;
+        return false;
+    };
+    const QString almacen = fichero(aplicacion);
+    const QString real = rutaSinEnlaces(almacen);
+    ReglaDestino regla;
+    regla.propio = almacen;
+    regla.quien = QStringLiteral("el programa");
+    regla.cola = QString();
+    EscrituraConNombre escritura(real, regla);
+    if (!escritura.ok()) return fallo(escritura.error());
+    QString causa;
+    if (QFileInfo(real).isFile() && !copiarFicheroNuevo(real, escritura.provisional(), &causa))
+        return fallo(enLinea(causa));
+    int claves = 0;
+    bool escrito = false;
+    {
+        QSettings s(escritura.provisional(), QSettings::IniFormat);
+        cambiar(s);
+        claves = int(s.allKeys().size());
+        s.sync();
+        escrito = s.status() == QSettings::NoError;
+    }
+    QFile leido(escritura.provisional());
+    if (escrito) escrito = claves == 0 || (leido.open(QIODevice::ReadOnly) && almacenEntero(leido.readAll(), claves));
+    if (!escrito) {
+        // The store's writer tells no reason: a disk without room left is the one it can have here.
+        const QString carpeta = QFileInfo(real).absolutePath();
+        const qint64 libre = espacioLibre(carpeta);
+        return fallo(libre >= 0 && libre < 65536 ? enLinea(explicarErrorSistema(ENOSPC, carpeta))
+                                                 : QString("no se ha podido escribir el fichero '%1'.").arg(real));
+    }
+    // The store keeps its permissions.
+    if (QFileInfo(real).isFile()) QFile::setPermissions(escritura.provisional(), QFile::permissions(real));
+    if (!escritura.nombrar(true, &causa)) return fallo(enLinea(causa));
+    return true;
+}
 }  // namespace
 
 void establecerCarpetaAjustes(const QString& carpeta) { g_carpetaAjustes = carpeta; }
@@ -29,17 +95,13 @@ QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QStr
     return s.value(ruta(seccion, clave), defecto).toString();
 }
 
-bool GuardarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& valor) {
-    QSettings s(fichero(aplicacion), QSettings::IniFormat);
-    s.setValue(ruta(seccion, clave), valor);
-    s.sync();
-    return s.status() == QSettings::NoError;
+bool GuardarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& valor,
+                   QString* error) {
+    return cambiarAlmacen(aplicacion, [&](QSettings& s) { s.setValue(ruta(seccion, clave), valor); }, error);
 }
 
-void BorrarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave) {
-    QSettings s(fichero(aplicacion), QSettings::IniFormat);
-    s.remove(ruta(seccion, clave));
-    s.sync();
+bool BorrarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, QString* error) {
+    return cambiarAlmacen(aplicacion, [&](QSettings& s) { s.remove(ruta(seccion, clave)); }, error);
 }
 
 }  // namespace plataforma

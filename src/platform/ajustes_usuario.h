@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The per-user settings store: text values under an application, a section and a key.
 // Kept in one INI file per application in the user's configuration folder.
@@ -16,7 +17,12 @@ QString ficheroAjustes(const QString& aplicacion);
 
 QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave,
                    const QString& defecto = QString());
-bool GuardarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& valor);
-void BorrarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave);
+// A change of the store writes its whole file anew beside it and puts it in place once read back
+// whole (the one way the program writes its files: EscrituraConNombre); false with `error` (a
+// reason to follow "...: ", naming the cause) when it could not, the store as it was, byte for
+// byte.
+bool GuardarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& valor,
+                   QString* error = nullptr);
+bool BorrarAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, QString* error = nullptr);
 
 }  // namespace plataforma

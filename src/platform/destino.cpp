@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plataforma {
@@ -73,7 +74,13 @@ bool ficheroDelMotor(const QString& rutaBD, const QString& ruta) {
 }
 }  // namespace
 
-QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien) {
+QString rutaConservada(const QString& rutaBD) {
+    const QFileInfo fi(rutaBD);
+    const QString sufijo = fi.suffix();
+    return fi.absolutePath() + "/" + fi.completeBaseName() + "_anterior" + (sufijo.isEmpty() ? QString() : "." + sufijo);
+}
+
+QString destinoReservado(const QString& ruta, const QStringList& tambien, const QString& quien, const QString& propio) {
     QStringList bases = tambien;
     if (basesProtegidas()) bases << basesProtegidas()();
     for (const QString& bd : bases) {
@@ -88,9 +95,28 @@ QString destinoReservado(const QString& ruta, const QStringList& tambien, const 
                        "base de datos en uso, y la tomaría por parte de ella al abrirla.")
             .arg(QFileInfo(ruta).fileName());
     }
+    // The database the last restore replaced, which it keeps until the next one.
+    for (const QString& bd : bases) {
+        if (bd.trimmed().isEmpty()) continue;
+        bool conservada = false;
+        for (const QString& nombre : {rutaConservada(bd), rutaConservada(rutaSinEnlaces(bd))})
+            conservada = conservada || (QFileInfo(nombre).isFile() && mismoFichero(nombre, ruta));
+        if (conservada)
+            return QString("el fichero elegido, '%1', es la base de datos que la última recuperación sustituyó, que se "
+                           "conserva hasta la próxima recuperación; %2 no puede sustituirla.")
+                .arg(QFileInfo(ruta).fileName(), quien);
+    }
     // The program's own files: a PDF in place of the settings loses the database's location at
     // the next start, one in place of a template or a binary the program itself.
-    if (const QString clase = ficheroDelPrograma(ruta); !clase.isEmpty())
+    QString clase;
+    if (propio.isEmpty()) {
+        clase = ficheroDelPrograma(ruta);
+    } else {
+        const QString suyo = QFileInfo(propio).absoluteFilePath();
+        for (const FicheroPropio& f : ficherosDelPrograma())
+            if (clase.isEmpty() && QFileInfo(f.ruta).absoluteFilePath() != suyo && mismoFichero(f.ruta, ruta)) clase = f.clase;
+    }
+    if (!clase.isEmpty())
         return QString("el fichero elegido, '%1', es uno de los del propio programa (%2); %3 no puede sustituirlo.")
             .arg(QFileInfo(ruta).fileName(), clase, quien);
     return {};
@@ -140,8 +166,8 @@ bool despejarDestino(const QString& ruta, QString* error, bool tomado) {
 }
 
 QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, const QString& quien,
-                            const QString& cola) {
-    const QString reservado = destinoReservado(ruta, tambien, quien);
+                            const QString& cola, const QString& propio) {
+    const QString reservado = destinoReservado(ruta, tambien, quien, propio);
     if (!reservado.isEmpty()) return reservado + cola;
     QString causa;
     return despejarDestino(ruta, &causa) ? QString() : causa;
@@ -149,7 +175,7 @@ QString destinoNoDisponible(const QString& ruta, const QStringList& tambien, con
 
 EscrituraConNombre::EscrituraConNombre(const QString& ruta, const ReglaDestino& regla)
     : ruta_(QFileInfo(ruta).absoluteFilePath()) {
-    error_ = destinoNoDisponible(ruta_, regla.tambien, regla.quien, regla.cola);
+    error_ = destinoNoDisponible(ruta_, regla.tambien, regla.quien, regla.cola, regla.propio);
     if (!error_.isEmpty()) return;
     carpeta_ = new CarpetaPrivada(QFileInfo(ruta_).absolutePath());
     if (!carpeta_->ok()) {
@@ -160,6 +186,8 @@ EscrituraConNombre::EscrituraConNombre(const QString& ruta, const ReglaDestino& 
 }
 
 EscrituraConNombre::~EscrituraConNombre() { delete carpeta_; }
+
+QString EscrituraConNombre::carpeta() const { return carpeta_ ? carpeta_->ruta() : QString(); }
 
 bool EscrituraConNombre::nombrar(bool reemplazar, QString* error) {
     if (!ok()) {
@@ -177,6 +205,41 @@ bool EscrituraConNombre::nombrar(bool reemplazar, QString* error) {
         return false;
     }
     return reemplazar ? reemplazarFichero(provisional_, ruta_, error) : ponerNombreNuevo(provisional_, ruta_, error);
+}
+
+bool escribirFicheroPropio(const QString& ruta, const QByteArray& datos, QString* error) {
+    auto fallo = [&](const QString& texto) {
+        if (error) *error = texto;
+        return false;
+    };
+    // A link keeps leading where it led: its target is the file written.
+    const QString real = rutaSinEnlaces(ruta);
+    ReglaDestino regla;
+    regla.propio = ruta;
+    regla.quien = QStringLiteral("el programa");
+    regla.cola = QString();
+    EscrituraConNombre escritura(real, regla);
+    if (!escritura.ok()) return fallo(escritura.error());
+    const QString carpeta = QFileInfo(real).absolutePath();
+    struct stat antes {};
+    const bool existia = ::stat(QFile::encodeName(real).constData(), &antes) == 0;
+    const int fd = ::open(QFile::encodeName(escritura.provisional()).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existia ? (antes.st_mode & 07777) : 0666);
+    if (fd < 0) return fallo(enLinea(explicarErrorSistema(errno, carpeta)));
+    int codigo = 0;
+    for (qsizetype hechos = 0; hechos < datos.size() && codigo == 0;) {
+        const ssize_t n = ::write(fd, datos.constData() + hechos, size_t(datos.size() - hechos));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) codigo = n < 0 ? errno : EIO;
+        else hechos += n;
+    }
+    // The file keeps its permissions (the creation mask left aside).
+    if (codigo == 0 && existia && ::fchmod(fd, antes.st_mode & 07777) != 0) codigo = errno;
+    if (::close(fd) != 0 && codigo == 0) codigo = errno;
+    if (codigo != 0) return fallo(enLinea(explicarErrorSistema(codigo, carpeta)));
+    QString causa;
+    if (!escritura.nombrar(true, &causa)) return fallo(enLinea(causa));
+    return true;
 }
 
 bool reemplazarFichero(const QString& origen, const QString& destino, QString* error, bool tomado) {

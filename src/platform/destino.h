@@ -38,8 +38,16 @@ QString rutaSinEnlaces(const QString& ruta);
 // `quien` ("la copia de seguridad") may not replace, one of the engine's own files beside one of
 // them, or one of the program's own files (named, with what it is to the program). A reason to
 // follow "...: ", ending with a full stop.
+// With `propio` (one of the program's own files, by the name the program reaches it by), `ruta` may
+// be that file (or what that name leads to), and no other of the program's files.
+// The database a restore replaced is kept beside it (rutaConservada) until the next restore: while
+// it is there, it is reserved as well.
 QString destinoReservado(const QString& ruta, const QStringList& tambien = {},
-                         const QString& quien = QStringLiteral("el nuevo fichero"));
+                         const QString& quien = QStringLiteral("el nuevo fichero"), const QString& propio = {});
+
+// The name under which a restore keeps the database at `rutaBD` it replaced ("Restaurante.mdb" →
+// "Restaurante_anterior.mdb"), in its folder.
+QString rutaConservada(const QString& rutaBD);
 
 // Before a file takes the name `ruta` (new or replacing the file there): removes the engine's
 // files left beside that name. When `tomado` the caller holds the file now at `ruta` with the
@@ -53,7 +61,7 @@ bool despejarDestino(const QString& ruta, QString* error, bool tomado = false);
 // go (despejarDestino, which removes what can). A reason to follow "...: ".
 QString destinoNoDisponible(const QString& ruta, const QStringList& tambien = {},
                             const QString& quien = QStringLiteral("el nuevo fichero"),
-                            const QString& cola = QStringLiteral(" Elija otro nombre."));
+                            const QString& cola = QStringLiteral(" Elija otro nombre."), const QString& propio = {});
 
 class CarpetaPrivada;
 
@@ -69,6 +77,10 @@ struct ReglaDestino {
     QStringList tambien;  // databases besides the protected ones that the file may not replace
     QString quien = QStringLiteral("el nuevo fichero");  // who may not replace them
     QString cola = QStringLiteral(" Elija otro nombre.");  // after a reserved name's reason
+    // The program's own file this writer keeps (the settings, the per-user store), by the name
+    // the program reaches it by: it is not refused as one of the program's files, any other one is
+    // (a link of it that leads to a template).
+    QString propio{};
 };
 class EscrituraConNombre {
 public:
@@ -83,6 +95,9 @@ public:
     const QString& error() const { return error_; }
     // Where the job writes the whole file (empty unless ok()).
     const QString& provisional() const { return provisional_; }
+    // The private scratch folder provisional() lies in (beside the name, on its disk), for the
+    // writer's own scratch files; gone with the object.
+    QString carpeta() const;
     // Gives the file written at provisional() its name once its bytes are on the disk (the
     // system's flush of it checked; the writer has checked its own writes and its close):
     // `reemplazar`, replacing the file there (reemplazarFichero); otherwise only while no file has
@@ -96,6 +111,13 @@ private:
     QString error_;
     CarpetaPrivada* carpeta_ = nullptr;
 };
+
+// Writes `datos` as the whole file `ruta`, one of the program's own files that it keeps (the
+// settings, the per-user store), as every file under a name is written (EscrituraConNombre with
+// that file as `propio`): every write, the flush and the close checked, then the file replaced in one step
+// (a link at `ruta` stays a link: its target is replaced). False with `error` (a reason to follow
+// "...: ", the system's text as its detail) on failure; the file there keeps every byte.
+bool escribirFicheroPropio(const QString& ruta, const QByteArray& datos, QString* error);
 
 // Replaces `destino` by `origen` in one step (both in one folder), once despejarDestino has
 // cleared its name; false on failure.

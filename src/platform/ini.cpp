@@ -1,10 +1,11 @@
 #include "ini.h"
 
+#include "destino.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <atomic>
@@ -193,21 +194,19 @@ QString LeerDeIni(const QString& seccion, const QString& clave, const QString& f
     return QString("");
 }
 
-bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero) {
-    if (tieneCaracteresControl(seccion) || tieneCaracteresControl(clave) || tieneCaracteresControl(valor)) return false;
-    Contenido c;
-    lineasDe(fichero, &c);
-    QList<Linea>& lineas = c.lineas;
-    const QString texto = clave + "=" + valor;
+namespace {
+
+// `entrada` put in the lines `lineas` (its section or key added when missing).
+void ponerEntrada(QList<Linea>& lineas, const EntradaIni& entrada) {
+    const QString texto = entrada.clave + "=" + entrada.valor;
     const Linea nueva{texto.toUtf8(), texto};
     int inicio = -1;  // line of the section header
     int ultimaDeSeccion = -1;
-    bool hecho = false;
-    for (int i = 0; i < lineas.size() && !hecho; ++i) {
+    for (int i = 0; i < lineas.size(); ++i) {
         QString nombre, k;
         if (esSeccion(lineas[i].texto, &nombre)) {
             if (inicio >= 0) break;  // the section ended
-            if (nombre.compare(seccion, Qt::CaseInsensitive) == 0) {
+            if (nombre.compare(entrada.seccion, Qt::CaseInsensitive) == 0) {
                 inicio = i;
                 ultimaDeSeccion = i;
             }
@@ -215,31 +214,37 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
         }
         if (inicio < 0) continue;
         if (!lineas[i].texto.trimmed().isEmpty()) ultimaDeSeccion = i;
-        if (esClave(lineas[i].texto, &k, nullptr) && k.compare(clave, Qt::CaseInsensitive) == 0) {
+        if (esClave(lineas[i].texto, &k, nullptr) && k.compare(entrada.clave, Qt::CaseInsensitive) == 0) {
             lineas[i] = nueva;
-            hecho = true;
+            return;
         }
     }
-    if (!hecho) {
-        if (inicio >= 0) {
-            lineas.insert(ultimaDeSeccion + 1, nueva);
-        } else {
-            if (!lineas.isEmpty() && !lineas.last().texto.trimmed().isEmpty()) lineas.append(Linea());
-            const QString cabecera = "[" + seccion + "]";
-            lineas.append({cabecera.toUtf8(), cabecera});
-            lineas.append(nueva);
-        }
+    if (inicio >= 0) {
+        lineas.insert(ultimaDeSeccion + 1, nueva);
+        return;
     }
+    if (!lineas.isEmpty() && !lineas.last().texto.trimmed().isEmpty()) lineas.append(Linea());
+    const QString cabecera = "[" + entrada.seccion + "]";
+    lineas.append({cabecera.toUtf8(), cabecera});
+    lineas.append(nueva);
+}
+
+}  // namespace
+
+bool EscribirEnIni(const QList<EntradaIni>& entradas, const QString& fichero, QString* error) {
+    for (const EntradaIni& e : entradas)
+        if (tieneCaracteresControl(e.seccion) || tieneCaracteresControl(e.clave) || tieneCaracteresControl(e.valor)) {
+            if (error) *error = QString("el valor de '%1' tiene un salto de línea u otro carácter de control.").arg(e.clave);
+            return false;
+        }
+    Contenido c;
+    lineasDe(fichero, &c);
+    for (const EntradaIni& e : entradas) ponerEntrada(c.lineas, e);
     QByteArray datos = c.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const Linea& l : lineas) datos += l.bytes + c.finDeLinea;
+    for (const Linea& l : c.lineas) datos += l.bytes + c.finDeLinea;
     const QString ruta = QFileInfo(fichero).absoluteFilePath();
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(datos) != datos.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
+    // The whole file, checked, replacing the old one in one step: on failure it keeps every byte.
+    if (!escribirFicheroPropio(ruta, datos, error)) return false;
     // What was written is what the next read would find.
     IdentidadIni id;
     QMutexLocker l(&g_mutex);
@@ -250,6 +255,11 @@ bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& 
         g_ficheros.remove(ruta);
     }
     return true;
+}
+
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero,
+                   QString* error) {
+    return EscribirEnIni({{seccion, clave, valor}}, fichero, error);
 }
 
 }  // namespace plataforma

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 
 // Private-profile (INI) files: sections and keys matched without regard to case, values
@@ -11,11 +12,19 @@ namespace plataforma {
 // The value of a key, or "" when the file, the section or the key is missing.
 QString LeerDeIni(const QString& seccion, const QString& clave, const QString& fichero);
 
-// Writes (creating the file, the section or the key when missing). False when the file
-// could not be written, or when the section, the key or the value holds a control character (a
-// line break would start a line of its own: a section or a key nobody chose); the old contents
-// then stay untouched.
-bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero);
+// Writes (creating the file, the section or the key when missing), the whole file through the
+// checked writer (escribirFicheroPropio: every write, its flush and close checked, the file
+// replaced in one step; a link's target written). False with `error` (a reason to follow "...: ",
+// naming the cause) when the file could not be written, or when the section, the key or the value
+// holds a control character (a line break would start a line of its own: a section or a key
+// nobody chose); the old contents then stay byte for byte.
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero,
+                   QString* error = nullptr);
+// Several keys in one write: all of them, or none.
+struct EntradaIni {
+    QString seccion, clave, valor;
+};
+bool EscribirEnIni(const QList<EntradaIni>& entradas, const QString& fichero, QString* error = nullptr);
 
 // True when `texto` holds a control character (C0 or C1, DEL) or a line or paragraph separator.
 bool tieneCaracteresControl(const QString& texto);

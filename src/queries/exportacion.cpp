@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <cerrno>
 #include <cstring>
@@ -47,6 +48,50 @@ QString cortarEnPalabra(const QString& n, qsizetype maximo) {
     return n.left(blanco).trimmed();
 }
 
+// Why the workbook at `ruta` is not whole, or "" when it is: every part the library writes is in
+// the archive, each read whole (its checksum checked) and ended, and the sheet holds `filas` rows.
+QString libroIncompleto(const QString& ruta, int filas) {
+    int codigo = 0;
+    zip_t* zip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, codigo);
+        const QString texto = QString::fromUtf8(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        return "el archivo escrito no se puede leer: " + texto;
+    }
+    // The parts every workbook has, then every part its table of contents lists.
+    QList<QByteArray> partes{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                             "xl/worksheets/sheet1.xml"};
+    QString fallo;
+    for (qsizetype i = 0; i < partes.size() && fallo.isEmpty(); ++i) {
+        const QByteArray parte = partes[i];
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip, parte.constData(), 0, &st) != 0) {
+            fallo = QString("falta la parte '%1'.").arg(QString::fromUtf8(parte));
+            break;
+        }
+        QByteArray datos(qsizetype(st.size), Qt::Uninitialized);
+        zip_file_t* f = zip_fopen(zip, parte.constData(), 0);
+        const zip_int64_t leidos = f ? zip_fread(f, datos.data(), st.size) : -1;
+        if (f) zip_fclose(f);
+        if (leidos != zip_int64_t(st.size)) {
+            fallo = QString("la parte '%1' no se puede leer entera.").arg(QString::fromUtf8(parte));
+        } else if (!datos.trimmed().endsWith('>')) {
+            fallo = QString("la parte '%1' está vacía o cortada (%2 bytes).").arg(QString::fromUtf8(parte)).arg(datos.size());
+        } else if (parte == "xl/worksheets/sheet1.xml" && datos.count("<row ") != filas) {
+            fallo = QString("la hoja tiene %1 filas de %2.").arg(datos.count("<row ")).arg(filas);
+        } else if (i == 0) {
+            static const QRegularExpression kParte(QStringLiteral("PartName=\"/([^\"]+)\""));
+            for (auto it = kParte.globalMatch(QString::fromUtf8(datos)); it.hasNext();)
+                if (const QByteArray p = it.next().captured(1).toUtf8(); !partes.contains(p)) partes << p;
+        }
+    }
+    zip_discard(zip);
+    return fallo;
+}
+
 }  // namespace
 
 QString nombreHoja(const HojaExportacion& h) {
@@ -62,9 +107,13 @@ QString nombreHoja(const HojaExportacion& h) {
     return "Resultados";
 }
 
-bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error) {
+bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error,
+                   const QString& temporal) {
     const QByteArray nombre = QFile::encodeName(ruta);
-    lxw_workbook* libro = workbook_new(nombre.constData());
+    QByteArray carpetaTemporal = QFile::encodeName(temporal);
+    lxw_workbook_options opciones{};
+    opciones.tmpdir = temporal.isEmpty() ? nullptr : carpetaTemporal.data();
+    lxw_workbook* libro = workbook_new_opt(nombre.constData(), &opciones);
     if (!libro) {
         if (error) *error = "No se ha podido crear el libro.";
         return false;
@@ -125,6 +174,18 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
                          : plataforma::explicarError(texto, ruta);
         return false;
     }
+    // The library writes each part through a scratch file of its own and tells none of their
+    // failed writes: what it wrote is read back before it counts.
+    const int filas = visibles.isEmpty() ? 2 : 3 + r.numFilas();
+    if (const QString incompleto = libroIncompleto(ruta, filas); !incompleto.isEmpty()) {
+        const QString carpeta = temporal.isEmpty() ? QDir::tempPath() : temporal;
+        const qint64 libre = plataforma::espacioLibre(carpeta);
+        if (error)
+            *error = libre >= 0 && libre < 65536
+                         ? plataforma::explicarErrorSistema(ENOSPC, carpeta, incompleto)
+                         : plataforma::conDetalle("El libro escrito está incompleto.", incompleto);
+        return false;
+    }
     return true;
 }
 
@@ -139,7 +200,8 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
     EscrituraConNombre escritura(destino, {{shell::Ruta_base_datos}});
     if (!escritura.ok()) return fallo(escritura.error());
     QString causa;
-    if (!escribirLibro(escritura.provisional(), r, h, &causa) || !escritura.nombrar(false, &causa))
+    // The library's own scratch files in the job's private folder, beside the file on its disk.
+    if (!escribirLibro(escritura.provisional(), r, h, &causa, escritura.carpeta()) || !escritura.nombrar(false, &causa))
         return fallo(enLinea(causa));
     return true;
 }

@@ -25,9 +25,12 @@ struct HojaExportacion {
 // The name the sheet of `h` gets in the workbook (never empty, never the library's "Sheet1").
 QString nombreHoja(const HojaExportacion& h);
 
-// Writes the workbook at `ruta`. False when it could not be saved, with the reason in `error`: what
-// happened in Spanish, the library's own text below it.
-bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr);
+// Writes the workbook at `ruta`, the library's own scratch files in the folder `temporal` (the
+// system's temporary folder when empty), and reads it back: every part of the archive there,
+// whole, and the sheet holding every row. False when it could not be saved, with the reason in
+// `error`: what happened in Spanish, the library's own text below it.
+bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr,
+                   const QString& temporal = QString());
 
 // Writes the workbook as the new file `destino`, as every job writes a file under a name the user
 // chose: never a name the engine reads as part of a database of the program, what it left beside

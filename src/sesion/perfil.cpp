@@ -126,11 +126,8 @@ QString leerClave(const QString& entrada) {
     return plataforma::LeerAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
 }
 
-// Stores a key (already hashed, or empty for none); failures of the store are ignored, the
-// working copy holds the key for the rest of the run.
-void guardarClave(const QString& entrada, const QString& valor) {
-    plataforma::BorrarAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada);
-    plataforma::GuardarAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada, valor);
+bool guardarClave(const QString& entrada, const QString& valor, QString* error) {
+    return plataforma::GuardarAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada, valor, error);
 }
 
 const std::array<ColumnasArea, kNumModulos>& columnasDerechos() {
@@ -207,10 +204,13 @@ bool Comprobar_clave(const QString& tipo) {
         if (!claveCoincide(esperada, r.texto)) continue;
         if (!esHash(esperada)) {
             const QString hash = hashClave(esperada);
-            if (!hash.isEmpty()) {
-                guardarClave(t.entrada, hash);
-                *t.global = hash;
-            }
+            QString causa;
+            if (!hash.isEmpty() && guardarClave(t.entrada, hash, &causa)) *t.global = hash;
+            else if (!hash.isEmpty())
+                plataforma::MsgBox("No se ha podido guardar cifrada la clave en '" +
+                                       plataforma::ficheroAjustes(plataforma::kAplicacionAjustes) + "': " + causa +
+                                       "\n\nLa clave sigue guardada como estaba.",
+                                   plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Comprobación de claves");
         }
         return true;
     }

@@ -67,8 +67,10 @@ void leerClaves();
 
 // A key as the settings store keeps it (trimmed), by its entry.
 QString leerClave(const QString& entrada);
-// Stores a key (already hashed, or empty for none) in the settings store.
-void guardarClave(const QString& entrada, const QString& valor);
+// Stores a key (already hashed, or empty for none) in the settings store: the entry written whole
+// over the old one, never deleted first. False with `error` (a reason to follow "...: ", naming
+// the cause) when the store could not take it: the old key stays, there and in the store.
+bool guardarClave(const QString& entrada, const QString& valor, QString* error = nullptr);
 
 // Asks for the key of the kind ("A" access, "M" modify, "E" delete) until it is given;
 // true when it was given or no key is set, false when the prompt was cancelled. A cancelled

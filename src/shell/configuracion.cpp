@@ -365,20 +365,22 @@ void Configuracion::Guardar_configuracion() {
     }
 
     static const char* const kClaves[4] = {"Margen_sup", "Margen_inf", "Margen_izq", "Margen_der"};
-    bool escrito = true;
-    escrito &= EscribirEnIni("General", "Moneda", moneda_->text());
-    escrito &= EscribirEnIni("General", "Nombre_Centro", nombreCentro_->text());
-    escrito &= EscribirEnIni("General", "Nombre_Rte", nombreRte_->text());
-    escrito &= EscribirEnIni("General", "Fondo", fondo_->text());
-    for (int i = 0; i < 4; ++i) escrito &= EscribirEnIni("Etiquetas_2x7", kClaves[i], margenes27_[i]->text());
-    for (int i = 0; i < 4; ++i) escrito &= EscribirEnIni("Etiquetas_3x8", kClaves[i], margenes38_[i]->text());
+    // Every value in one write of the file: all of them, or none.
+    QList<plataforma::EntradaIni> entradas{{"General", "Moneda", moneda_->text()},
+                                           {"General", "Nombre_Centro", nombreCentro_->text()},
+                                           {"General", "Nombre_Rte", nombreRte_->text()},
+                                           {"General", "Fondo", fondo_->text()}};
+    for (int i = 0; i < 4; ++i) entradas.append({"Etiquetas_2x7", kClaves[i], margenes27_[i]->text()});
+    for (int i = 0; i < 4; ++i) entradas.append({"Etiquetas_3x8", kClaves[i], margenes38_[i]->text()});
+    QString causa;
+    const bool escrito = plataforma::EscribirEnIni(entradas, rutaFicheroIni(), &causa);
 
-    // The globals follow the file, whatever part of it was written.
+    // The globals follow the file.
     if (MDI* mdi = MDI::existente()) mdi->Leer_parametros_configuracion();
 
     if (!escrito) {
-        plataforma::MsgBox("No se ha podido guardar la configuración en el fichero '" + rutaFicheroIni() +
-                               "'.\n\nCompruebe que la carpeta del programa admite escritura y vuelva a intentarlo.",
+        plataforma::MsgBox("No se ha podido guardar la configuración en el fichero '" + rutaFicheroIni() + "': " +
+                               causa + "\n\nEl fichero sigue como estaba.",
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Guardar datos");
         falloAlGuardar_ = true;
         return;

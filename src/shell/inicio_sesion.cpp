@@ -164,7 +164,13 @@ bool InicioSesion::esAccesoMaestro(const QString& nombre, const QString& contras
     if (!claveCoincide(guardada, contrasena)) return false;
     if (!esHash(guardada)) {
         const QString hash = hashClave(contrasena);
-        if (!hash.isEmpty()) shell::EscribirEnIni("Seguridad", "Clave_maestra", hash);
+        // Stored again as a hash; when the file cannot take it, the key stays as it was and the
+        // user is told why.
+        QString causa;
+        if (!hash.isEmpty() && !shell::EscribirEnIni("Seguridad", "Clave_maestra", hash, &causa))
+            plataforma::MsgBox("No se ha podido guardar cifrada la clave maestra en '" + shell::rutaFicheroIni() +
+                                   "': " + causa + "\n\nLa clave maestra sigue guardada como estaba.",
+                               plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Clave maestra");
     }
     return true;
 }

@@ -29,8 +29,8 @@ QString LeerIni(const QString& seccion, const QString& clave) {
     return plataforma::LeerDeIni(seccion, clave, rutaFicheroIni());
 }
 
-bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor) {
-    return plataforma::EscribirEnIni(seccion, clave, valor, rutaFicheroIni());
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, QString* error) {
+    return plataforma::EscribirEnIni(seccion, clave, valor, rutaFicheroIni(), error);
 }
 
 bool Tabla_vacia(const QString& sql, const QVariantList& valores) {

@@ -15,8 +15,9 @@ namespace shell {
 QString rutaFicheroIni();
 // Reads a value of the program folder's Fichero.INI.
 QString LeerIni(const QString& seccion, const QString& clave);
-// Writes a value into the program folder's Fichero.INI; false when it could not be written.
-bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor);
+// Writes a value into the program folder's Fichero.INI (plataforma::EscribirEnIni); false with
+// `error` (a reason to follow "...: ") when it could not be written, the file as it was.
+bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, QString* error = nullptr);
 
 // True when the query returns no row (also when the database cannot be read).
 bool Tabla_vacia(const QString& sql, const QVariantList& valores = {});

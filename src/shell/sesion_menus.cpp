@@ -5,6 +5,7 @@
 #include "inicio_sesion.h"
 #include "mdi.h"
 #include "modulos.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
 #include "sesion/claves.h"
 
@@ -36,7 +37,15 @@ void cambiarClave(QString& global, const QString& entrada, const QString& titulo
         return;
     }
     const QString valor = nueva.isEmpty() ? QString() : hashClave(nueva);
-    guardarClave(entrada, valor);
+    QString causa;
+    if (!guardarClave(entrada, valor, &causa)) {
+        // The old key stays, in the store and for the rest of the run.
+        plataforma::MsgBox("No se ha podido guardar la nueva clave en '" +
+                               plataforma::ficheroAjustes(plataforma::kAplicacionAjustes) + "': " + causa +
+                               "\n\nLa clave no se ha cambiado.",
+                           plataforma::Icono::Critico, plataforma::Botones::Aceptar, titulo);
+        return;
+    }
     global = valor;
 }
 

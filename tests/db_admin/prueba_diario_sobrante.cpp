@@ -187,7 +187,14 @@ private slots:
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<Enlace>("enlace");  // how the program reaches the working database
+        QStringList propios;
         for (const Trabajo& t : trabajos()) {
+            // The writers of the program's own files (the settings, the key store) write no
+            // database nor a name the engine reads as part of one.
+            if (t.propio) {
+                propios << t.nombre;
+                continue;
+            }
             for (const char* resto : {"diario", "wal", "en uso"}) {
                 // The compaction holds the database while it puts the new file in its place: nobody
                 // else can hold what lies beside it.
@@ -195,7 +202,7 @@ private slots:
                 QTest::addRow("%s, %s", t.nombre, resto) << t.nombre << resto << Enlace::Ninguno;
                 // The jobs that write the working database, reached through a link: what lies
                 // beside the file it points at (where the engine looks) goes.
-                if (!t.conNombre())
+                if (t.escribeLaBase())
                     for (const TipoEnlace& e : enlacesConCarpeta())
                         QTest::addRow("%s, %s, %s", t.nombre, resto, e.nombre) << t.nombre << resto << e.enlace;
             }
@@ -217,6 +224,8 @@ private slots:
             if (QString(t.nombre).startsWith("imprimir") || QString(t.nombre).startsWith("impresora"))
                 QTest::addRow("%s, la base en uso", t.nombre) << t.nombre << "la base en uso" << Enlace::Ninguno;
         }
+        qInfo("pasados por alto %d escritores de un fichero propio del programa: %s", int(propios.size()),
+              qPrintable(propios.join(", ")));
     }
     void diario_sobrante_en_destino() {
         QFETCH(QString, trabajo);

@@ -1,7 +1,7 @@
-// Every job that writes a file under a name the user chose (the jobs of trabajos(), the table the
-// walk over every command of the program checks), on a disk that fills up while the job writes:
-// the job says the disk is full, and the file that had the name keeps every byte; nothing the job
-// began is left in its folder.
+// Every writer of the program (the jobs of trabajos(), the table the walk over every command of the
+// program checks: the files the user names, the settings, the per-user key store), on a disk that
+// fills up while the job writes and with the temporary folder full: the job says the disk is full,
+// and the file that had the name keeps every byte; nothing the job began is left in its folder.
 //
 // The disk fills up through the process's file-size limit: every write past it fails (its signal
 // is noted, not fatal; the engine is told a full disk, as by the system's own), and from the
@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <optional>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -70,37 +72,59 @@ class PruebaDocumentoDiscoLleno : public PruebaTrabajos {
     Q_OBJECT
 
 private slots:
-    // Each job that writes a file under a name the user chose; those that write the working
-    // database are passed over, counted.
+    // Each writer of the program's one table (trabajos()) but those that write the working
+    // database (passed over, counted), under each condition: a disk that fills up while it writes
+    // (the process's size limit), and a full temporary folder.
     void documento_en_disco_lleno_data() {
         QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<QString>("condicion");
         QStringList fuera;
+        int escritores = 0;
         for (const Trabajo& t : trabajos()) {
-            if (!t.conNombre()) {
+            if (t.escribeLaBase()) {
                 fuera << t.nombre;
                 continue;
             }
-            QTest::newRow(t.nombre) << QString(t.nombre);
+            ++escritores;
+            for (const char* c : {"límite de tamaño", "temporal lleno"})
+                QTest::addRow("%s, %s", t.nombre, c) << QString(t.nombre) << QString(c);
         }
-        qInfo("%d trabajos con un nombre elegido; pasados por alto %d, que escriben la base de datos en uso: %s",
-              int(trabajos().size() - fuera.size()), int(fuera.size()), qPrintable(fuera.join(", ")));
+        qInfo("%d escritores (con un nombre elegido o de un fichero del programa); pasados por alto %d, que escriben "
+              "la base de datos en uso: %s",
+              escritores, int(fuera.size()), qPrintable(fuera.join(", ")));
     }
-    // The job writes its file once on a disk with room (the earlier file), then again under the
-    // same name on a disk that fills up at half that file's size: armed as the job begins, or,
-    // for a job that writes the database before its file (a query's print writes its rows), once
-    // it has. A job that takes no name that exists (it asks for another one) writes the second
-    // time under a new name. Either way the message says the disk is full, the earlier file is
-    // as it was, byte for byte, and the folder holds nothing more.
+    // The writer writes its file once on a disk with room (the earlier file), then again under
+    // the same name under the condition: a disk that fills up at half that file's size (armed as
+    // the job begins, or, for a job that writes the database before its file, once it has), or
+    // the system's temporary folder full (a memory disk filled up, TMPDIR). A job that takes no
+    // name that exists (it asks for another one) writes the second time under a new name. Either
+    // the writer refuses, its message naming the cause ("lleno"), the earlier file as it was,
+    // byte for byte, and the folder holding nothing more; or (a writer that needs no temporary
+    // folder) it writes the whole file.
     void documento_en_disco_lleno() {
         QFETCH(QString, trabajo);
+        QFETCH(QString, condicion);
         const Trabajo* t = ::trabajo(trabajo);
         QVERIFY(t);
         struct Motor {
             Motor() { robustez::FallosEscritura::instalar(); }
             ~Motor() { robustez::FallosEscritura::desinstalar(); }
         } motor;
+        const bool temporal = condicion == "temporal lleno";
+        std::optional<MontajeAjeno> lleno;
+        if (temporal) {
+            lleno.emplace(QString(), e_->ruta("temporal-lleno"));
+            if (!lleno->ok()) QSKIP(qPrintable("no se puede montar una carpeta temporal llena: " + lleno->motivo()));
+        }
         preparar(*t);
         if (QTest::currentTestFailed()) return;
+        if (trabajo == "exportar consulta") {
+            // More rows than the workbook's scratch files take under the limit.
+            QString filas;
+            for (int i = 0; i < 400; ++i)
+                filas += QString("INSERT INTO CLIENTES (IdClientes, nombre) VALUES (%1, 'Cliente %2 número %1');").arg(100 + i).arg(QString::number(i * 7919 % 10007, 36));
+            EntornoPrueba::ejecutarSql(bd_, filas);
+        }
         const QString destino = destinoDe(*t);
         const QString salida = QFileInfo(destino).absolutePath();
         bool escribeAntes = false;
@@ -112,35 +136,59 @@ private slots:
         QVERIFY(antes.size() > 1024);
 
         bool llenado = false;
-        auto enDiscoLleno = [&](const QString& nombre) {
+        QByteArray previo = antes;
+        auto enCondicion = [&](const QString& nombre) {
             // The windows the run before closed go first: the job's own opens anew.
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             DiscoQueSeLlena disco;
             const qint64 limite = antes.size() / 2;
-            if (!escribeAntes) disco.llenarA(limite);
+            const QByteArray tmp = qgetenv("TMPDIR");
+            if (temporal) qputenv("TMPDIR", QFile::encodeName(lleno->ruta({})));
+            else if (!escribeAntes) disco.llenarA(limite);
             otraVez_ = true;
-            const QList<Peticion> r = ejecutar(*t, nombre, [&] { disco.llenarA(limite); });
+            const QList<Peticion> r = ejecutar(*t, nombre, [&] {
+                // What the file holds as the writer begins (the log-in's re-hash finds its key in clear).
+                previo = leerFichero(destino);
+                if (!temporal) disco.llenarA(limite);
+            });
             otraVez_ = false;
-            llenado = disco.lleno();
+            qputenv("TMPDIR", tmp);
+            llenado = temporal || disco.lleno();
             return r;
         };
-        m = enDiscoLleno(destino);
+        m = enCondicion(destino);
         if (QTest::currentTestFailed()) return;
         QString nombre = destino;
-        if (!llenado) {
+        if (textos(m).contains("ya existe", Qt::CaseInsensitive) && leerFichero(destino) == antes) {
             // Nothing written: the job asked for another name.
-            QVERIFY2(textos(m).contains("ya existe", Qt::CaseInsensitive), qPrintable(textos(m)));
-            QCOMPARE(leerFichero(destino), antes);
             nombre = salida + "/otro-" + t->fichero;
-            m = enDiscoLleno(nombre);
+            m = enCondicion(nombre);
             if (QTest::currentTestFailed()) return;
         }
         QVERIFY2(llenado, qPrintable("el disco no se ha llenado: " + textos(m)));
-        QVERIFY2(textos(m).contains("el disco está lleno", Qt::CaseInsensitive), qPrintable(textos(m)));
-        QVERIFY2(leerFichero(destino) == antes,
-                 qPrintable(QString("el fichero anterior (%1 bytes) tiene ahora %2 bytes")
-                                .arg(antes.size())
-                                .arg(QFileInfo(destino).size())));
+        static const QRegularExpression kFallo("no se ha(n)? podido|no se puede", QRegularExpression::CaseInsensitiveOption);
+        if (temporal && !textos(m).contains(kFallo)) {
+            // Written without the temporary folder: whole (as large as the one written with room).
+            const qint64 escrito = QFileInfo(nombre).size();
+            QVERIFY2(escrito * 4 >= antes.size() * 3,
+                     qPrintable(QString("escrito con la carpeta temporal llena: %1 bytes, %2 con sitio: %3")
+                                    .arg(escrito)
+                                    .arg(antes.size())
+                                    .arg(textos(m))));
+            QStringList esperado = enLaCarpeta;
+            if (nombre != destino) esperado << QFileInfo(nombre).fileName();
+            esperado.sort();
+            QCOMPARE(contenido(salida), esperado);
+            qInfo("escrito entero sin la carpeta temporal");
+            return;
+        }
+        QVERIFY2(textos(m).contains(temporal ? "lleno" : "el disco está lleno", Qt::CaseInsensitive), qPrintable(textos(m)));
+        QVERIFY2(!textos(m).contains("con éxito") && !textos(m).contains("correctamente"), qPrintable(textos(m)));
+        QVERIFY2(leerFichero(destino) == previo,
+                 qPrintable(QString("el fichero anterior (%1 bytes) tiene ahora %2 bytes: %3")
+                                .arg(previo.size())
+                                .arg(QFileInfo(destino).size())
+                                .arg(textos(m))));
         QVERIFY(nombre == destino || !QFileInfo::exists(nombre));
         QCOMPARE(contenido(salida), enLaCarpeta);
         qInfo("%s", nombre == destino ? "escrito sobre el fichero anterior"

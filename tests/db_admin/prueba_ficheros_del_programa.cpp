@@ -3,6 +3,7 @@
 // files the program tells as its own in the folder the build lays out, however the name reaches
 // it; and a user's own files in that folder are the user's.
 #include "db_admin/bd_red.h"
+#include "db_admin/copia_seguridad.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/ini.h"
 #include "platform/programa.h"
@@ -31,62 +32,6 @@ using namespace plataforma;
 using shell::MDI;
 
 namespace {
-
-// The folder `carpeta` mounted a second time at `punto` (a bind mount) in a mount namespace of a
-// child process of its own, so that the machine's mounts are left alone and the mount goes with
-// the child: the test reaches it through the child's root (/proc/<pid>/root), where the folder's
-// files are the same files (device and inode) under other paths. Where the system lets no mount
-// be made here, ok() is false and motivo() says why.
-class MontajeAjeno {
-public:
-    MontajeAjeno(const QString& carpeta, const QString& punto) {
-        QDir().mkpath(punto);
-        const QByteArray origen = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
-        const QByteArray destino = QFile::encodeName(QFileInfo(punto).absoluteFilePath());
-        int tubo[2];
-        if (::pipe(tubo) != 0) {
-            motivo_ = "pipe";
-            return;
-        }
-        hijo_ = ::fork();
-        if (hijo_ == 0) {
-            ::close(tubo[0]);
-            ::alarm(120);
-            int codigo = 0;
-            // A namespace of its own (as any user, or as the administrator), its mounts made
-            // private first so that nothing reaches the machine's.
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 && (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0))
-                codigo = errno;
-            else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                     ::mount(origen.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0)
-                codigo = errno;
-            if (::write(tubo[1], &codigo, sizeof codigo) != sizeof codigo || codigo != 0) ::_exit(1);
-            for (;;) ::pause();
-        }
-        ::close(tubo[1]);
-        int codigo = -1;
-        const bool leido = hijo_ > 0 && ::read(tubo[0], &codigo, sizeof codigo) == sizeof codigo;
-        ::close(tubo[0]);
-        if (leido && codigo == 0) raiz_ = QString("/proc/%1/root%2").arg(hijo_).arg(QString::fromLocal8Bit(destino));
-        else motivo_ = leido ? QString::fromLocal8Bit(std::strerror(codigo)) : QString("el proceso no responde");
-    }
-    ~MontajeAjeno() {
-        if (hijo_ <= 0) return;
-        ::kill(hijo_, SIGKILL);
-        ::waitpid(hijo_, nullptr, 0);
-    }
-    MontajeAjeno(const MontajeAjeno&) = delete;
-    MontajeAjeno& operator=(const MontajeAjeno&) = delete;
-
-    bool ok() const { return !raiz_.isEmpty(); }
-    const QString& motivo() const { return motivo_; }
-    // The path of the folder's file `dentro` through the second mount.
-    QString ruta(const QString& dentro) const { return raiz_ + "/" + dentro; }
-
-private:
-    pid_t hijo_ = -1;
-    QString raiz_, motivo_;
-};
 
 // The device and inode of the file at `ruta` (links followed), as the system tells them.
 QPair<quint64, quint64> nodo(const QString& ruta) {
@@ -117,35 +62,55 @@ private slots:
         QTest::addColumn<QString>("fichero");  // inside the program folder
         QTest::addColumn<QString>("via");      // how the job's name reaches it
         int todos = 0, pasados = 0;
-        const QStringList propios = ficherosDelProgramaConstruido(&todos, &pasados);
-        QVERIFY2(propios.size() > 5, qPrintable(propios.join(", ")));
-        int trabajosConNombre = 0;
+        const QStringList ficheros = ficherosDelProgramaConstruido(&todos, &pasados);
+        QVERIFY2(ficheros.size() > 5, qPrintable(ficheros.join(", ")));
+        int trabajosConNombre = 0, propios = 0, pasadas = 0;
         for (const Trabajo& t : trabajos()) {
+            if (t.propio) {
+                // A writer of one of the program's own files, whose file is a link to another of
+                // them: every third of them, each writer from its own place in the table, so that
+                // the writers together meet each one. (The log-in's re-hash needs the key in clear
+                // in the settings themselves.)
+                for (int i = 0; i < ficheros.size(); ++i) {
+                    const QString& f = ficheros[i];
+                    if (f == t.fichero || QString(t.nombre) == "acceso maestro" || (i + propios) % 3 != 0) ++pasadas;
+                    else QTest::addRow("%s, su fichero enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "propio";
+                }
+                ++propios;
+                continue;
+            }
             if (!t.conNombre()) continue;
             ++trabajosConNombre;
-            for (const QString& f : propios)
+            QTest::addRow("%s, Restaurante_anterior.mdb que conserva la recuperación", t.nombre)
+                << t.nombre << "" << "conservada";
+            QTest::addRow("%s, enlace a Fondo.jpg, que aún no existe", t.nombre) << t.nombre << "Fondo.jpg" << "colgante";
+            for (const QString& f : ficheros)
                 QTest::addRow("%s, %s", t.nombre, qPrintable(f)) << t.nombre << f << "su nombre";
             QTest::addRow("%s, Fichero.INI es un enlace", t.nombre) << t.nombre << "Fichero.INI" << "enlace";
             QTest::addRow("%s, almacén del usuario", t.nombre) << t.nombre << "" << "almacen";
             // Every file through the mount for the backup (the file dialog offers the program
             // folder), the settings for each job.
-            for (const QString& f : propios)
+            for (const QString& f : ficheros)
                 if (QString(t.nombre) == "copia de seguridad" || f == "Fichero.INI")
                     QTest::addRow("%s, montaje de la carpeta, %s", t.nombre, qPrintable(f)) << t.nombre << f << "montaje";
         }
         QTest::addRow("base de datos en red, enlace a Template.dll")
-            << "base de datos en red" << "Template.dll" << "enlace";
+            << "base de datos en red" << "Template.dll" << "enlace como base";
         QTest::addRow("copia de seguridad, copia1.zip del usuario") << "copia de seguridad" << "copia1.zip" << "usuario";
         QTest::addRow("exportar pdf, informe del usuario") << "exportar pdf" << "Informe del usuario.pdf" << "usuario";
         qInfo("%d trabajos × %d ficheros del programa (%s); %d que el programa dice suyos en %s, %d pasados por alto "
               "(otro de la misma clase y extensión en su carpeta)",
-              trabajosConNombre, int(propios.size()), qPrintable(propios.join(", ")), todos, qPrintable(carpetaDelPrograma()), pasados);
+              trabajosConNombre, int(ficheros.size()), qPrintable(ficheros.join(", ")), todos, qPrintable(carpetaDelPrograma()), pasados);
+        qInfo("%d escritores de un fichero propio del programa × %d ficheros del programa; pasadas por alto %d filas "
+              "(su propio fichero; cada escritor, uno de cada tres; la clave maestra en claro del inicio de sesión, que solo "
+              "está en la configuración)",
+              propios, int(ficheros.size()), pasadas);
     }
     void ficheros_del_programa_no_son_destino() {
         QFETCH(QString, trabajo);
         QFETCH(QString, fichero);
         QFETCH(QString, via);
-        const Trabajo* t = ::trabajo(trabajo == "base de datos en red" ? "copia de seguridad" : trabajo);
+        const Trabajo* t = ::trabajo(via == "enlace como base" ? "copia de seguridad" : trabajo);
         QVERIFY(t);
         preparar(*t);
         if (QTest::currentTestFailed()) return;
@@ -162,7 +127,7 @@ private slots:
         QTemporaryDir fuera;  // a folder outside the program folder
         QVERIFY(fuera.isValid());
         std::optional<MontajeAjeno> montaje;
-        if (trabajo == "base de datos en red") {
+        if (via == "enlace como base") {
             // A link named as a database, to the import's template.
             const QString enlace = fuera.filePath("Red.mdb");
             QVERIFY(QFile::link(destino, enlace));
@@ -189,6 +154,24 @@ private slots:
             QVERIFY(QFile::rename(destino, real));
             QVERIFY(QFile::link(real, destino));
             destino = real;
+        } else if (via == "conservada") {
+            // The database a restore replaced, kept beside it until the next one.
+            zip_ = copiaActual();
+            ejecutar(*::trabajo("recuperar copia"), bd_);
+            destino = bdadmin::rutaAnterior(bd_);
+            QVERIFY2(QFileInfo(destino).isFile(), qPrintable(destino));
+        } else if (via == "colgante") {
+            // A name with the job's own extension, a link to a file of the program not written yet.
+            QVERIFY(!QFileInfo::exists(destino) || QFile::remove(destino));
+            const QString enlace = e_->ruta(QString("salida/enlace.") + QFileInfo(t->fichero).suffix());
+            QVERIFY(QFile::link(destino, enlace));
+            destino = enlace;
+        } else if (via == "propio") {
+            // The writer's own file (the settings, the store) is a link to another of the
+            // program's files: that one is no file the writer keeps.
+            const QString suyo = destinoDe(*t);
+            QVERIFY(!QFileInfo::exists(suyo) || QFile::remove(suyo));
+            QVERIFY(QFile::link(destino, suyo));
         } else if (via == "almacen") {
             // The user's settings folder, where the program keeps its keys, lies outside the
             // program folder, as it does for the user.
@@ -209,6 +192,9 @@ private slots:
         otraVez_ = true;
         const QList<Peticion> m = ejecutar(*t, destino);
         otraVez_ = false;
+        if (via == "colgante") {
+            QVERIFY2(!QFileInfo::exists(e_->ruta(fichero)) && QFileInfo(destino).isSymLink(), qPrintable(textos(m)));
+        }
         if (via == "usuario") {
             // The user's file is replaced by the job's whole file.
             QVERIFY2(!textos(m).contains("es uno de los del propio programa"), qPrintable(textos(m)));
@@ -230,7 +216,9 @@ private slots:
             QVERIFY2(!nuevos.isEmpty(), qPrintable("no lo nombra: " + textos(m)));
             QSKIP(qPrintable("el trabajo pone su extensión al nombre: escribió " + nuevos.join(", ")));
         }
-        QVERIFY2(textos(m).contains("es uno de los del propio programa"), qPrintable(textos(m)));
+        QVERIFY2(textos(m).contains(via == "conservada" ? "es la base de datos que la última recuperación sustituyó"
+                                                        : "es uno de los del propio programa"),
+                 qPrintable(textos(m)));
     }
 };
 

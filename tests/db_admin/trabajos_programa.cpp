@@ -7,6 +7,9 @@
 #include "db_admin/comandos_bd.h"
 #include "db_admin/compactar.h"
 #include "escritor_jet.h"
+#include "access/clave_maestra.h"
+#include "db_admin/bd_red.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/ejecutar.h"
 #include "platform/ini.h"
 #include "platform/informes/pagina.h"
@@ -15,6 +18,7 @@
 #include "platform/progreso.h"
 #include "queries/formulario_consulta.h"
 #include "shell/comandos.h"
+#include "shell/configuracion.h"
 #include "shell/inicio_sesion.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
@@ -31,9 +35,83 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSet>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace plataforma;
 using shell::MDI;
+
+MontajeAjeno::MontajeAjeno(const QString& carpeta, const QString& punto) {
+    QDir().mkpath(punto);
+    const QByteArray origen = QFile::encodeName(QFileInfo(carpeta).absoluteFilePath());
+    const QByteArray destino = QFile::encodeName(QFileInfo(punto).absoluteFilePath());
+    const bool lleno = carpeta.isEmpty();
+    int tubo[2];
+    if (::pipe(tubo) != 0) {
+        motivo_ = "pipe";
+        return;
+    }
+    const uid_t usuario = ::geteuid();
+    const gid_t grupo = ::getegid();
+    hijo_ = ::fork();
+    if (hijo_ == 0) {
+        ::close(tubo[0]);
+        ::alarm(120);
+        int codigo = 0;
+        // Its user is the test's own (a file it makes belongs to the test).
+        auto escribir = [](const char* ruta, const QByteArray& texto) {
+            const int fd = ::open(ruta, O_WRONLY | O_CLOEXEC);
+            const bool hecho = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+            if (fd >= 0) ::close(fd);
+            return hecho;
+        };
+        // A namespace of its own (as any user, or as the administrator), its mounts made private
+        // first so that nothing reaches the machine's.
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            escribir("/proc/self/setgroups", "deny");
+            escribir("/proc/self/uid_map", "0 " + QByteArray::number(usuario) + " 1");
+            escribir("/proc/self/gid_map", "0 " + QByteArray::number(grupo) + " 1");
+        } else if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) {
+            codigo = errno;
+        }
+        if (codigo != 0) {
+        } else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            codigo = errno;
+        else if (lleno ? ::mount("tmpfs", destino.constData(), "tmpfs", 0, "size=64k,mode=0700") != 0
+                       : ::mount(origen.constData(), destino.constData(), nullptr, MS_BIND, nullptr) != 0)
+            codigo = errno;
+        if (codigo == 0 && lleno) {
+            // Filled up: every byte the disk has taken.
+            const int fd = ::open((destino + "/relleno").constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            char bloque[4096] = {};
+            while (fd >= 0 && ::write(fd, bloque, sizeof bloque) > 0) {
+            }
+            while (fd >= 0 && ::write(fd, bloque, 1) > 0) {
+            }
+            if (fd < 0 || ::close(fd) != 0) codigo = fd < 0 ? errno : 0;
+        }
+        if (::write(tubo[1], &codigo, sizeof codigo) != sizeof codigo || codigo != 0) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(tubo[1]);
+    int codigo = -1;
+    const bool leido = hijo_ > 0 && ::read(tubo[0], &codigo, sizeof codigo) == sizeof codigo;
+    ::close(tubo[0]);
+    if (leido && codigo == 0) raiz_ = QString("/proc/%1/root%2").arg(hijo_).arg(QString::fromLocal8Bit(destino));
+    else motivo_ = leido ? QString::fromLocal8Bit(std::strerror(codigo)) : QString("el proceso no responde");
+}
+
+MontajeAjeno::~MontajeAjeno() {
+    if (hijo_ <= 0) return;
+    ::kill(hijo_, SIGKILL);
+    ::waitpid(hijo_, nullptr, 0);
+}
 
 const QList<Trabajo>& trabajos() {
     static const QList<Trabajo> t{
@@ -48,6 +126,11 @@ const QList<Trabajo>& trabajos() {
          "Indicar la ubicación de la Base de Datos a importar|Indicar Base de Datos de destino"},
         {"recuperar copia", "rec_seg", "", "PRODUCTOS", 3},
         {"compactar", "compact", "", "PRODUCTOS", 3},
+        {"configuración", "Menu_configuracion", "Fichero.INI", "", 0, "", true},
+        {"base de datos en red", "localizar_BD", "Fichero.INI", "", 0, "", true},
+        {"clave maestra", "", "Fichero.INI", "", 0, "", true},
+        {"acceso maestro", "", "Fichero.INI", "", 0, "", true},
+        {"clave de acceso", "Contraseña_acceso", "Lunor.ini", "", 0, "", true},
     };
     return t;
 }
@@ -167,6 +250,17 @@ void PruebaTrabajos::preparar(const Trabajo& t, Enlace enlace) {
     }
     abrirProgramaConHerramientas(*e_, nombre);
     programa::registrarComandos(MDI::existente());
+    if (!t.propio) return;
+    // The program's own file holds more than its writer's entry: a comment in the settings, a
+    // note in the store.
+    const QString relleno = QString("Restaurante de prueba ").repeated(100);
+    if (QString(t.fichero) == "Fichero.INI") {
+        QFile f(shell::rutaFicheroIni());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(("\r\n; " + relleno + "\r\n").toUtf8());
+    } else {
+        QVERIFY(GuardarAjuste(kAplicacionAjustes, "Notas", "Texto", relleno));
+    }
 }
 
 QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destino, const std::function<void()>& durante) {
@@ -254,6 +348,32 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         g.responderTexto("ubicacion_fichero", destino);
         if (otraVez_) g.cancelar("ubicacion_fichero");
         w->Importar_informacion_Click();
+    } else if (nombre == "configuración") {
+        mdi->ejecutarComando(t.orden);
+        auto* w = mdi->findChild<shell::Configuracion*>();
+        [&] { QVERIFY(w); }();
+        if (!w) return {};
+        w->Nombre_centro_Txt()->setText("Centro " + QString::number(++cambios_));
+        w->pulsarBoton("Guardar");
+    } else if (nombre == "base de datos en red") {
+        g.responderTexto("ubicacion_fichero", bd_);
+        mdi->ejecutarComando(t.orden);
+        auto* w = qobject_cast<bdadmin::BD_Red*>(mdi->primeraVentanaHija());
+        [&] { QVERIFY(w); }();
+        if (!w) return {};
+        w->Command1()->click();
+    } else if (nombre == "clave maestra") {
+        const QString clave = "maestra" + QString::number(++cambios_);
+        g.responderTexto("Preguntar_Password", clave).responderTexto("Preguntar_Password", clave);
+        acceso::Establecer_clave_maestra();
+    } else if (nombre == "acceso maestro") {
+        // A master key stored in clear (an older program's), stored as a hash by the log-in that gives it.
+        [&] { QVERIFY(EscribirEnIni("Seguridad", "Clave_maestra", "maestra", shell::rutaFicheroIni())); }();
+        if (durante) durante();
+        acceso::InicioSesion::esAccesoMaestro("", "maestra");
+    } else if (nombre == "clave de acceso") {
+        g.responderTexto("Modificar_password", "clave" + QString::number(++cambios_));
+        mdi->ejecutarComando(t.orden);
     } else if (nombre == "recuperar copia") {
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
@@ -373,6 +493,8 @@ QString PruebaTrabajos::textos(const QList<Peticion>& mensajes) {
 }
 
 QString PruebaTrabajos::destinoDe(const Trabajo& t) const {
+    if (t.propio)
+        return QString(t.fichero) == "Fichero.INI" ? shell::rutaFicheroIni() : ficheroAjustes(kAplicacionAjustes);
     return t.conNombre() ? e_->ruta(QString("salida/") + t.fichero) : bd_;
 }
 

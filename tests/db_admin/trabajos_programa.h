@@ -1,8 +1,10 @@
 #pragma once
-// The jobs that write a file under a name, shared by the tests that run them: every job that
+// Every writer of the program, in one table: the jobs that write a file under a name, shared by
+// the tests that run them: every job that
 // writes a file the user names (the commands of the main window, of the windows it registers and
 // of the print previews: a query's export, a report's PDF, its print to a file, the edition-1
-// import...) and the jobs that write the working database (the restore, the compaction), each
+// import...), the jobs that write the working database (the restore, the compaction) and those
+// that write one of the program's own files they keep (the settings, the per-user key store), each
 // run as the user runs it; the walk over every command of the program that finds them
 // (PruebaTrabajos::recorrerPrograma, checked against the table by comprobarTrabajos); and the
 // program folder's own files as the build lays it out.
@@ -15,10 +17,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <sys/types.h>
 
 class QWidget;
 
-// A job that writes a file under a name.
+// A job that writes a file.
 struct Trabajo {
     const char* nombre;
     const char* orden;    // the command of the main window that runs it ("" for a window's own)
@@ -26,12 +29,19 @@ struct Trabajo {
     const char* tabla;    // a database it writes: the table whose rows say what it holds (else "")
     int filas = 0;        // its rows
     const char* dialogos = "";  // a window's own: the titles of the dialogs its commands ask ("a|b")
+    // It writes one of the program's own files, `fichero`: "Fichero.INI" (the settings) or
+    // "Lunor.ini" (the per-user key store); nobody names it.
+    bool propio = false;
 
-    // Whether the user names the file it writes (else it writes the working database).
-    bool conNombre() const { return fichero && *fichero; }
+    // Whether the user names the file it writes.
+    bool conNombre() const { return fichero && *fichero && !propio; }
+    // Whether it writes the working database.
+    bool escribeLaBase() const { return !(fichero && *fichero); }
 };
 
-// Every job, in one order (the walk checks the table against the program's commands).
+// Every job, in one order (the walk checks the table against the program's commands; the
+// program's own files' writers run from a command or, the master key's, from the command line and
+// the log-in).
 const QList<Trabajo>& trabajos();
 // The jobs that write a file the user names.
 QList<Trabajo> trabajosConNombre();
@@ -53,6 +63,30 @@ QString crearV1(const QString& ruta);
 QStringList ficherosDelProgramaConstruido(int* todos, int* pasados);
 // The build's copy of the program folder.
 QString carpetaDelPrograma();
+
+// A folder mounted in a mount namespace of a child process of its own, so that the machine's
+// mounts are left alone and the mount goes with the child: the test reaches it through the
+// child's root (/proc/<pid>/root). Either the folder `carpeta` mounted a second time at `punto` (a
+// bind mount: the folder's files are the same files, device and inode, under other paths), or,
+// with `carpeta` empty, a folder of its own at `punto` that is full (a memory disk of a few pages,
+// filled up before the test sees it). Where the system lets no mount be made here, ok() is false
+// and motivo() says why.
+class MontajeAjeno {
+public:
+    MontajeAjeno(const QString& carpeta, const QString& punto);
+    ~MontajeAjeno();
+    MontajeAjeno(const MontajeAjeno&) = delete;
+    MontajeAjeno& operator=(const MontajeAjeno&) = delete;
+
+    bool ok() const { return !raiz_.isEmpty(); }
+    const QString& motivo() const { return motivo_; }
+    // The path of the folder's file `dentro` through the mount (the folder itself when empty).
+    QString ruta(const QString& dentro) const { return dentro.isEmpty() ? raiz_ : raiz_ + "/" + dentro; }
+
+private:
+    pid_t hijo_ = -1;
+    QString raiz_, motivo_;
+};
 
 // A user who goes ahead with every command: each message answered with its default (Sí,
 // Aceptar), a pick list with its first item ticked, a dialog that can name a file to write (a
@@ -99,6 +133,7 @@ protected:
     // The file dialog of a new database, of an import's target or of a query's export may ask
     // again (a name that exists): the second time it is cancelled.
     bool otraVez_ = false;
+    int cambios_ = 0;  // the values the program's own files' writers wrote (each a new one)
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).
