@@ -6,6 +6,7 @@
 // never a shorter list without a word; opening the window on the damaged file says it once too,
 // not once for each of the window's reads. A prompt's list read from each such table (the dialog
 // library's column picker) says it once as well, and offers no list.
+#include "pagina_danada.h"
 #include "recorrido_registro.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -25,6 +26,9 @@
 
 using namespace plataforma;
 using registro::Formulario_registro;
+using robustez::agrandar;
+using robustez::Crudo;
+using robustez::danarPagina;
 
 namespace {
 
@@ -87,51 +91,6 @@ QSet<QString> tablasLeidas(const QStringList& sentencias, const QStringList& tab
     return r;
 }
 
-// A raw handle on the file with the program's text functions (its NOCASE among them), as the
-// program orders the rows it writes.
-class Crudo {
-public:
-    explicit Crudo(const QString& ruta) {
-        if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            sqlite3_close(h_);
-            h_ = nullptr;
-        }
-        registrarFuncionesTexto(h_);
-        sqlite3_busy_timeout(h_, 5000);
-    }
-    ~Crudo() { sqlite3_close(h_); }
-    bool ejecutar(const QString& sql, QString* error) {
-        char* e = nullptr;
-        const int r = sqlite3_exec(h_, sql.toUtf8().constData(), nullptr, nullptr, &e);
-        if (e) *error = QString::fromUtf8(e);
-        sqlite3_free(e);
-        return r == SQLITE_OK;
-    }
-    QVariantList columna(const QString& sql, const QString& valor = QString()) {
-        QVariantList r;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h_, sql.toUtf8().constData(), -1, &s, nullptr) != SQLITE_OK) return r;
-        if (!valor.isNull()) sqlite3_bind_text(s, 1, valor.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(s) == SQLITE_ROW)
-            r << (sqlite3_column_type(s, 0) == SQLITE_INTEGER
-                      ? QVariant(qint64(sqlite3_column_int64(s, 0)))
-                      : QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)))));
-        sqlite3_finalize(s);
-        return r;
-    }
-    // The leaf pages of the table's own b-tree, in the tree's order.
-    QList<qint64> hojas(const QString& tabla) {
-        QList<qint64> r;
-        for (const QVariant& v :
-             columna("SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = 'leaf' ORDER BY path", tabla))
-            r << v.toLongLong();
-        return r;
-    }
-
-private:
-    sqlite3* h_ = nullptr;
-};
-
 // A commit of another program that changes nothing the lists read: the file's user version, kept
 // in its first page, one higher. True when it was written.
 bool otroProgramaConfirma(const QString& ruta) {
@@ -142,80 +101,6 @@ bool otroProgramaConfirma(const QString& ruta) {
         !v.isEmpty() && otro.ejecutar(QString("PRAGMA user_version = %1").arg(v[0].toLongLong() + 1), &error);
     if (!hecho) qWarning("%s", qPrintable(error));
     return hecho;
-}
-
-// The table's rows copied again and again, each copy a new record (a new key; its unique texts
-// numbered), until the table's own b-tree has at least three leaf pages. False (with `error`)
-// when a copy fails or the table has no row to copy.
-bool agrandar(Crudo& c, const QString& tabla, QString* error) {
-    const QString t = nombreSql(tabla);
-    // The columns (cid, name, type, notnull, dflt, pk) and those of its unique indexes.
-    QStringList columnas, claves;
-    QString tipoClave;
-    for (const QVariant& v : c.columna("SELECT name FROM pragma_table_info(?1) ORDER BY cid", tabla)) columnas << v.toString();
-    for (const QVariant& v : c.columna("SELECT name FROM pragma_table_info(?1) WHERE pk > 0", tabla)) claves << v.toString();
-    if (claves.size() == 1)
-        tipoClave = c.columna("SELECT upper(type) FROM pragma_table_info(?1) WHERE pk > 0", tabla).value(0).toString();
-    QSet<QString> unicas;
-    for (const QVariant& i : c.columna("SELECT name FROM pragma_index_list(?1) WHERE \"unique\" AND origin <> 'pk'", tabla))
-        for (const QVariant& col : c.columna("SELECT name FROM pragma_index_info(?1)", i.toString())) unicas.insert(col.toString());
-    for (int ronda = 1; c.hojas(tabla).size() < 3; ++ronda) {
-        if (ronda > 14) {
-            *error = "no llega a tres páginas";
-            return false;
-        }
-        if (c.columna("SELECT count(*) FROM " + t).value(0).toLongLong() == 0) {
-            *error = "no tiene filas";
-            return false;
-        }
-        QStringList destino, origen;
-        for (const QString& col : columnas) {
-            const QString n = nombreSql(col);
-            if (claves == QStringList{col} && tipoClave == "INTEGER") continue;  // the row's id: a new one
-            destino << n;
-            if (claves.contains(col) || unicas.contains(col)) {
-                // Numbers moved past every value the column holds; texts numbered.
-                const qint64 salto =
-                    c.columna(QString("SELECT CAST(max(abs(%1)) AS INTEGER) * 2 + 1 FROM %2 WHERE typeof(%1) IN ('integer', 'real')")
-                                  .arg(n, t))
-                        .value(0)
-                        .toLongLong();
-                origen << QString("CASE WHEN typeof(%1) IN ('integer', 'real') THEN %1 + %2 ELSE %1 || ' %3' END")
-                              .arg(n)
-                              .arg(salto)
-                              .arg(ronda);
-            } else
-                origen << n;
-        }
-        if (!c.ejecutar(QString("INSERT INTO %1 (%2) SELECT %3 FROM %1 ORDER BY rowid").arg(t, destino.join(", "), origen.join(", ")),
-                        error))
-            return false;
-    }
-    return true;
-}
-
-// The file's page `pagina` (from 1) overwritten in the middle, its header kept, as a disk that
-// lost it would leave it. Gives the bytes it held.
-QByteArray danarPagina(const QString& ruta, qint64 pagina) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadWrite)) return {};
-    const QByteArray cabecera = f.read(18);
-    const int tamano = (quint8(cabecera[16]) << 8 | quint8(cabecera[17])) == 1 ? 65536
-                                                                             : (quint8(cabecera[16]) << 8 | quint8(cabecera[17]));
-    f.seek((pagina - 1) * tamano);
-    const QByteArray antes = f.read(tamano);
-    QByteArray basura = antes;
-    for (int i = 8; i < tamano - 8; ++i) basura[i] = char((i * 7 + int(pagina)) & 0xFF);
-    f.seek((pagina - 1) * tamano);
-    f.write(basura);
-    return antes;
-}
-
-void reponerPagina(const QString& ruta, qint64 pagina, const QByteArray& bytes) {
-    QFile f(ruta);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek((pagina - 1) * bytes.size()));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // One keyed list of a window: its place among the window's keyed lists and what it reads.
@@ -350,7 +235,8 @@ private slots:
                 Anotador a;
                 r_.cerrarVentanas();
             }
-            for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it) reponerPagina(ruta, it.key(), it.value());
+            for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
+                QVERIFY(robustez::reponerPagina(ruta, it.key(), it.value()));
             cerrarConexionesLibres();
         }
         for (const QString& v : ventanas) pasadas += conListas.contains(v) ? 0 : 1;
@@ -381,7 +267,7 @@ private slots:
             if (a.danadas() != 1 || a.mensajes.size() != 1)
                 fallos << it.key() + QString(": dice %1 veces que está dañada (%2)").arg(a.danadas()).arg(a.todos());
             if (!a.preguntas.isEmpty()) fallos << it.key() + ": ofrece la lista: " + a.preguntas.join(", ");
-            reponerPagina(ruta, it.value(), antes);
+            QVERIFY(robustez::reponerPagina(ruta, it.value(), antes));
             cerrarConexionesLibres();
         }
         for (const QString& f : std::as_const(fallos)) qInfo("%s", qPrintable(f));
