@@ -316,9 +316,13 @@ void Formulario_composicion::Guardar_como() {
             MsgBox(t_.nombreRepetido, Icono::Exclamacion, Botones::Aceptar, t_.tituloGuardarComo);
             continue;
         }
+        // Saved, but the copy could not be shown (a damaged page, say): the error told is the
+        // command's one box.
+        const int avisados = plataforma::erroresAvisados();
         localizarId(id);
         sinRegistro.avisar("Guardar datos");
-        MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, t_.tituloGuardarComo);
+        if (plataforma::erroresAvisados() == avisados)
+            MsgBox("Información guardada correctamente.", Icono::Informacion, Botones::Aceptar, t_.tituloGuardarComo);
         return;
     }
 }

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QObject>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
@@ -369,54 +370,92 @@ int& nivelDeLaOrden() {
 }
 int nivelBucle() { return QThread::currentThread()->loopLevel(); }
 
-// True when the message is to be shown: outside a command always; inside one, the first time.
-bool primeraVezEnLaOrden(const QString& texto, const QString& titulo) {
-    if (ordenesEnCurso() == 0 || !qApp || QThread::currentThread() != qApp->thread()) return true;
+// The boxes of failures open now, by their keys (clave): what runs inside such a box's event loop
+// belongs to the command that opened it, and never opens the same box over it.
+QSet<QString>& enPantalla() {
+    static QSet<QString> a;
+    return a;
+}
+
+// A message's key: its title and main text (the library's text in the details left out).
+QString clave(const QString& texto, const QString& titulo) {
     QString principal;
     separarDetalle(texto, &principal, nullptr);
-    const QString clave = titulo + QChar(0) + principal.trimmed();
-    if (dichosEnLaOrden().contains(clave)) return false;
-    dichosEnLaOrden().insert(clave);
+    return titulo + QChar(0) + principal.trimmed();
+}
+
+// True when the message of key `k` is to be shown: never while the same box, or one telling its
+// cause, is open; outside a command always; inside one, the first time it or its cause is told.
+bool primeraVezEnLaOrden(const QString& k, const QString& causa) {
+    if (enPantalla().contains(k) || (!causa.isEmpty() && enPantalla().contains(causa))) return false;
+    if (ordenesEnCurso() == 0 || !qApp || QThread::currentThread() != qApp->thread()) return true;
+    if (dichosEnLaOrden().contains(k) || (!causa.isEmpty() && dichosEnLaOrden().contains(causa))) return false;
+    dichosEnLaOrden().insert(k);
+    if (!causa.isEmpty()) dichosEnLaOrden().insert(causa);
     return true;
 }
-}  // namespace
 
-int erroresAvisados() { return g_avisados.load(); }
-
-void avisarErrorBD(const ErrorBD& e) {
+// Tells a failure (see avisarError): the hourglass put away, the box shown once.
+void mostrarAviso(const QString& texto, const QString& titulo, const QString& k, const QString& causa = QString()) {
     ++g_avisados;
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    if (!primeraVezEnLaOrden(k, causa)) return;
+    enPantalla().insert(k);
+    const auto cerrada = qScopeGuard([&k] { enPantalla().remove(k); });
+    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+}
+
+// The message of a database error, its title and its key.
+struct AvisoBD {
+    QString texto, titulo, clave;
+};
+AvisoBD avisoDe(const ErrorBD& e) {
     const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
     // A broken page found as an operation reads it, or a file no longer readable as a
     // database: told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
-    const QString texto = explicarErrorBD(e);
-    const QString titulo = danada                                  ? kTituloBaseDanada
-                           : e.codigo() == kCodigoErrorSesion ? QString("Inicio de sesión")
-                           : e.codigo() == kCodigoEscrituraAMedias ? QString("Escritura a medias en la base de datos")
-                           : e.codigo() == kCodigoErrorGuardado ? QString("Guardar datos")
-                                                                   : "Error Nº " + codigo;
-    if (primeraVezEnLaOrden(texto, danada ? titulo : QString()))
-        MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+    AvisoBD a;
+    a.texto = explicarErrorBD(e);
+    a.titulo = danada                                       ? kTituloBaseDanada
+               : e.codigo() == kCodigoErrorSesion          ? QString("Inicio de sesión")
+               : e.codigo() == kCodigoEscrituraAMedias     ? QString("Escritura a medias en la base de datos")
+               : e.codigo() == kCodigoErrorGuardado        ? QString("Guardar datos")
+                                                           : "Error Nº " + codigo;
+    a.clave = clave(a.texto, danada ? a.titulo : QString());
+    return a;
+}
+}  // namespace
+
+int erroresAvisados() { return g_avisados.load(); }
+
+QString causaDe(const ErrorBD& e) { return avisoDe(e).clave; }
+
+void avisarErrorBD(const ErrorBD& e) {
+    const AvisoBD a = avisoDe(e);
+    mostrarAviso(a.texto, a.titulo, a.clave);
+}
+
+void avisarFallo(const QString& texto, const QString& titulo, const QString& causa) {
+    mostrarAviso(texto, titulo, clave(texto, titulo), causa);
 }
 
 void avisarError(const std::exception& e) {
     if (const auto* bd = dynamic_cast<const ErrorBD*>(&e)) return avisarErrorBD(*bd);
-    ++g_avisados;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     QString texto;
     QString titulo = tituloPrograma();
+    QString causa;
     if (const auto* f = dynamic_cast<const ErrorFichero*>(&e)) texto = f->texto();
     else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) {
         texto = i->texto();
         titulo = "Imprimir informes";
+        causa = i->causa();
     }
     else if (dynamic_cast<const std::bad_alloc*>(&e)) texto = conDetalle(frase(Motivo::Memoria), QString::fromUtf8(e.what()));
     else
         texto = conDetalle("Se ha producido un error inesperado y la orden no se ha completado.",
                            explicarError(QString::fromUtf8(e.what())));
-    if (primeraVezEnLaOrden(texto, titulo)) MsgBox(texto, Icono::Exclamacion, Botones::Aceptar, titulo);
+    avisarFallo(texto, titulo, causa);
 }
 
 namespace {
@@ -490,7 +529,9 @@ ObservadorOrdenes establecerObservadorOrdenes(ObservadorOrdenes observador) {
 bool ejecutarOrdenDelUsuario(const std::function<void()>& orden, const QString& declarada) {
     // Inside a command the check was made when that command began.
     if (ordenesEnCurso() > 0) {
-        if (nivelBucle() <= nivelDeLaOrden()) return ejecutarAvisandoErrores(orden);
+        // Reached while a box of a failure is open: no gesture of the user (who can only answer
+        // the box), but what the box's coming or going set off (a box left by the focus).
+        if (nivelBucle() <= nivelDeLaOrden() || !enPantalla().isEmpty()) return ejecutarAvisandoErrores(orden);
         // A gesture of the user in a modal window the command opened: its messages are its own.
         const QSet<QString> antes = std::exchange(dichosEnLaOrden(), {});
         const bool hecha = ejecutarAvisandoErrores(orden);

@@ -96,8 +96,19 @@ inline const QString kCodigoErrorGuardado = "guardado";
 // again, so that one damaged page or one file gone that several reads of a command meet is told
 // once. A command of the user reached from a modal window the command opened (a deeper event
 // loop) is another gesture: it tells its own messages.
+// While such a message's box is open, what runs in its event loop (a list refilled as a window
+// takes the activation, a command reached as a box loses the focus) belongs to the command that
+// opened it: it is no gesture of the user, who can only answer the box.
 void avisarErrorBD(const ErrorBD& e);
 void avisarError(const std::exception& e);
+// What the message of a database error tells, as a key: a message that tells the same failure in
+// words of its own (a report's data that cannot be read) carries it, so that one command tells
+// the failure once.
+QString causaDe(const ErrorBD& e);
+// A failure told in the caller's words and title (a report that cannot be prepared), as
+// avisarError tells its messages: once per command, and not when the command has already told
+// `causa` (causaDe), the failure it comes from.
+void avisarFallo(const QString& texto, const QString& titulo, const QString& causa = QString());
 // How many errors have been told so far. A handler that runs a step of another window which
 // may fail (opening a record in detail) compares it before and after, and leaves its own window
 // as it was when the step told an error.

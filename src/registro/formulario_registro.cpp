@@ -316,11 +316,19 @@ void Formulario_registro::comprobarCambiosResueltos(const char* paso) const {
 
 void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const Situacion& s) {
     comprobarCambiosResueltos("shows another record");
-    limpiarAntesDeMostrar();
-    // Read before anything is shown: a change saved elsewhere while the window fills itself
-    // makes the next save ask rather than overwrite it.
-    guardado_ = leerEstadoGuardado(bd, s.fila.value(d_.columnaClave));
-    mostrar_datos(bd, s.fila);
+    try {
+        limpiarAntesDeMostrar();
+        // Read before anything is shown: a change saved elsewhere while the window fills itself
+        // makes the next save ask rather than overwrite it.
+        guardado_ = leerEstadoGuardado(bd, s.fila.value(d_.columnaClave));
+        mostrar_datos(bd, s.fila);
+    } catch (...) {
+        // A record shown halfway (a read that failed on the way) is not left on screen as if it
+        // were whole, nor counted as work the user typed: no later command asks to save it.
+        limpiar_pantalla();
+        *modificado_ = false;
+        throw;
+    }
     id_ = s.fila.value(d_.columnaClave);
     if (s.total > 0) num_ = s.total;
     setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(s.posicion + 1).arg(num_));
@@ -926,7 +934,6 @@ Formulario_registro::Situacion Formulario_registro::situarPorIndice(plataforma::
 }
 
 void Formulario_registro::mover(Movimiento m) {
-    bool mostrando = false;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         // One state of the file from the first read to the last: a database held by another
@@ -943,16 +950,10 @@ void Formulario_registro::mover(Movimiento m) {
         // The screen is cleared once the step knows where it goes: a read that fails (the file
         // in use, say) leaves the record on screen as it was.
         if (s.hallada) {
-            mostrando = true;
-            mostrarRegistro(bd, s);
+            mostrarRegistro(bd, s);  // one shown halfway is cleared there
             return;
         }
     } catch (const plataforma::ErrorBD& e) {
-        // A record shown halfway is not left on screen as if it were whole.
-        if (mostrando) {
-            limpiar_pantalla();
-            *modificado_ = false;
-        }
         avisarErrorBD(e);
         return;
     }

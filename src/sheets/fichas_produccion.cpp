@@ -441,9 +441,12 @@ void Fichas_de_Produccion::Guardar_como() {
             return;
         }
         if (esNuevo()) aplicarEstado(Estado::Navegar);
+        // Saved, but the copy could not be shown (a damaged page, say): the error told is the
+        // command's one box.
+        const int avisados = plataforma::erroresAvisados();
         localizarId(id);
         sinRegistro.avisar("Guardar datos");
-        MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, tituloAvisos);
+        if (plataforma::erroresAvisados() == avisados) MsgBox(v_.duplicada, Icono::Informacion, Botones::Aceptar, tituloAvisos);
         return;
     }
 }

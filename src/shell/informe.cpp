@@ -39,7 +39,9 @@ bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
         *d = informes::componer(t);
         return true;
     } catch (const informes::ErrorInforme& e) {
-        plataforma::MsgBox(e.texto(), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+        // Once per command: a database failure the command has already told is not told again
+        // in the report's words.
+        plataforma::avisarFallo(e.texto(), Titulo_aplicacion, e.causa());
     } catch (const plataforma::ErrorBD& e) {
         // A session that no longer holds is told as every refused session is: the log-in is what
         // is needed, not the report.

@@ -2,6 +2,7 @@
 // counts, each formatted as its field says.
 #include "motor_interno.h"
 
+#include "platform/errores.h"
 #include "platform/formato.h"
 
 #include <QDate>
@@ -10,7 +11,7 @@
 namespace informes::interno {
 
 ErrorInforme errorDeDatos(const QString& informe, const plataforma::ErrorBD& e, const char* frase) {
-    return ErrorInforme(QString::fromUtf8(frase).arg(informe) + "\n\n" + plataforma::explicarErrorBD(e));
+    return ErrorInforme(QString::fromUtf8(frase).arg(informe) + "\n\n" + plataforma::explicarErrorBD(e), plataforma::causaDe(e));
 }
 
 bool vacio(const QVariant& v) { return v.isNull() || v.toString().trimmed().isEmpty(); }

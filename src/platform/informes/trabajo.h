@@ -25,11 +25,17 @@ namespace informes {
 // text is a Spanish message ready to show.
 class ErrorInforme : public std::runtime_error {
 public:
-    explicit ErrorInforme(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    // `causa`: for a database that cannot be read, what the database's own message tells
+    // (plataforma::causaDe), so that a command that has told it already does not tell it again in
+    // the report's words.
+    explicit ErrorInforme(const QString& texto, const QString& causa = QString())
+        : std::runtime_error(texto.toStdString()), texto_(texto), causa_(causa) {}
     QString texto() const { return texto_; }
+    QString causa() const { return causa_; }
 
 private:
     QString texto_;
+    QString causa_;
 };
 
 // A named value (a "named formula" of the caller): text, or a bare number.
