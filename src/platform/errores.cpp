@@ -431,6 +431,8 @@ int erroresAvisados() { return g_avisados.load(); }
 
 QString causaDe(const ErrorBD& e) { return avisoDe(e).clave; }
 
+bool avisoAbierto() { return !enPantalla().isEmpty(); }
+
 void avisarErrorBD(const ErrorBD& e) {
     const AvisoBD a = avisoDe(e);
     mostrarAviso(a.texto, a.titulo, a.clave);

@@ -109,6 +109,9 @@ QString causaDe(const ErrorBD& e);
 // avisarError tells its messages: once per command, and not when the command has already told
 // `causa` (causaDe), the failure it comes from.
 void avisarFallo(const QString& texto, const QString& titulo, const QString& causa = QString());
+// True while the box of a failure is open: what changes a window meanwhile (a box the focus left
+// for the message, recomputing what follows from it) is the program's doing, never work typed.
+bool avisoAbierto();
 // How many errors have been told so far. A handler that runs a step of another window which
 // may fail (opening a record in detail) compares it before and after, and leaves its own window
 // as it was when the step told an error.

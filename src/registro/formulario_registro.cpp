@@ -222,7 +222,10 @@ void Formulario_registro::registrarCampo(QWidget* campo, int opciones, bool marc
     campos_->anadir(campo);
     shell::configurarTeclas(campo, opciones);
     if (!marcaCambios) return;
-    auto marcar = [this] { *modificado_ = true; };
+    // A change made while a failure's box is open is none the user typed.
+    auto marcar = [this] {
+        if (!plataforma::avisoAbierto()) *modificado_ = true;
+    };
     if (auto* l = qobject_cast<QLineEdit*>(campo)) connect(l, &QLineEdit::textChanged, this, marcar);
     else if (auto* c = qobject_cast<QComboBox*>(campo)) {
         connect(c, &QComboBox::currentIndexChanged, this, marcar);

@@ -5,9 +5,11 @@
 // pages and whatever runs while its box is open. A message box is answered through the seam, but
 // the window beneath it meets what the real box does to it: a modal window of its own takes the
 // activation and the focus for as long as the box is open, in an event loop of its own, and gives
-// them back. A command that tells an error leaves the window's unsaved-changes flag as it was: no
+// them back (the focus is, as a command starts, in a box whose leaving is a command of the window,
+// where the window has one). A command that tells an error leaves the window's unsaved-changes flag as it was: no
 // command asks about changes when nothing was typed.
 #include "abrir_ventana.h"
+#include "camino_widget.h"
 #include "arranque_administrador.h"
 #include "entorno.h"
 #include "gestos_ventana.h"
@@ -268,6 +270,12 @@ private slots:
             const QStringList ids = gestos::declarados(w, sinGesto, pasadas);
             for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
             QVERIFY2(!ids.isEmpty(), "la ventana no declara órdenes");
+            // Where a user working on the record leaves the focus as a command starts: in the first
+            // box whose leaving is a command of the window (a real box, taking the focus, leaves it).
+            QString salida;
+            for (const QString& g : ids)
+                if (salida.isEmpty() && g.startsWith("salir:")) salida = g.mid(6);
+            int conFoco = 0;
             for (const QString& gesto : ids) {
                 if (!solo.isEmpty() && !gesto.contains(solo)) continue;
                 // Each command on the window as opened, on the damaged file.
@@ -287,6 +295,12 @@ private slots:
                         continue;
                     }
                 }
+                mdi()->activateWindow();
+                if (QWidget* foco = salida.isEmpty() ? nullptr : pruebas::buscarEn<QWidget>(w, salida);
+                    foco && foco->isEnabled() && foco->isVisible()) {
+                    foco->setFocus(Qt::MouseFocusReason);
+                    ++conFoco;
+                }
                 const bool antes = w->Registro_modificado();
                 Contestador c;
                 const gestos::Resultado r = gestos::ejecutar(w, id);
@@ -301,6 +315,7 @@ private slots:
                 const bool cambio = id.startsWith("lista:") || id.startsWith("marca:") || id.startsWith("salir:");
                 juzgar(gesto, c, antes, w && w->Registro_modificado(), cambio);
             }
+            if (!salida.isEmpty()) qInfo("%s: %d órdenes empezadas con el foco en «%s»", qPrintable(ventana), conFoco, qPrintable(salida));
         }
         qInfo("%s: %d órdenes hechas en la base dañada, %d de ellas con aviso, %d fallos; no hechas: %s; fuera de "
               "alcance: %s",
