@@ -422,9 +422,9 @@ void Formulario_composicion::Anadir_fichas_Click() {
         return;
     }
     for (;;) {
-        // Production sheets only; the classification by the key of the entry picked (a blank
-        // entry first: every classification).
-        QList<registro::EntradaLista> clasificaciones{{}};
+        // Production sheets only; the classification by the key of the entry picked (the empty
+        // first item: every classification).
+        QList<registro::EntradaLista> clasificaciones;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             clasificaciones += fichas::clasificacionesDe(bd, fichas::kFichasProduccion);
