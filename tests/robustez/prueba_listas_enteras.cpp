@@ -11,6 +11,7 @@
 #include "dialogs/formulario_pregunta.h"
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
+#include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "registro/lista_registros.h"
 #include "shell/mdi.h"
@@ -38,6 +39,8 @@ using copias::kDesfase;
 constexpr int kCopias = 22;
 // Records of each table, at least.
 constexpr int kMinimo = 30;
+// What makes a name long: two such names read alike only at their ends.
+const QString kNombreLargo = "Y VIÑEDOS DE LA RIBERA DEL DUERO HERMANOS FERNÁNDEZ-VILLAVERDE DE ARRIBA";
 
 // The record a twin copies (its key without the copy's number).
 qint64 original(qint64 clave) { return clave % kDesfase; }
@@ -199,6 +202,15 @@ private slots:
         const Ventana& v = ventanas()[fila];
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
         copias::escribirCopias(bd_);
+        // A twin of each record a keyed list offers takes a long name.
+        for (const registro::Enlace& e : registro::punteros()) {
+            if (e.nombreRegistro.isEmpty()) continue;
+            EntornoPrueba::ejecutarSql(
+                bd_, QString("UPDATE %1 SET %2 = %2 || ' %5' WHERE %3 = (SELECT min(%3) FROM %1 WHERE %3 >= %4)")
+                         .arg(nombreSql(e.tablaRegistro), nombreSql(e.nombreRegistro), nombreSql(e.claveRegistro))
+                         .arg(kDesfase)
+                         .arg(kNombreLargo));
+        }
         Contestador c;
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
