@@ -246,6 +246,12 @@ private slots:
                               .arg(lista->objectName())
                               .arg(desplegada->width())
                               .arg(pantalla);
+            // With RESTAURANTE_CAPTURAS naming a folder, a picture of the window with its list dropped.
+            if (const QString carpeta = qEnvironmentVariable("RESTAURANTE_CAPTURAS"); !carpeta.isEmpty()) {
+                const QString base = carpeta + "/" + v.nombre + "_" + lista->objectName();
+                w->window()->grab().save(base + ".png");
+                desplegada->grab().save(base + "_desplegada.png");
+            }
             lista->hidePopup();
         }
         cerrarVentanas(c);
