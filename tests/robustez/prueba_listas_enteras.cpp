@@ -11,6 +11,7 @@
 #include "dialogs/formulario_pregunta.h"
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
+#include "queries/condiciones.h"
 #include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
 #include "registro/lista_registros.h"
@@ -115,6 +116,36 @@ private:
     QString ruta_;
 };
 
+// The condition wizard of a query window: its first step answered with the field `campo`, its
+// second with the first comparison; the pick lists of records as ContestadorListas answers them.
+class ContestadorCondicion : public ContestadorListas {
+public:
+    ContestadorCondicion(QString ruta, QString campo) : ContestadorListas(std::move(ruta)), campo_(std::move(campo)) {}
+    Respuesta atender(const Peticion& p) override {
+        // A field compared only by equality goes from its first step to its value.
+        if (p.tipo == "Preguntar_ListBox" && paso_ == 1 && !p.lista.filter(kClaveEnNombre).isEmpty()) paso_ = 2;
+        if (p.tipo == "Preguntar_ListBox" && paso_ < 2) {
+            pedidas << p;
+            if (paso_++ == 0) return Respuesta::texto_(campo_);
+            for (const QString& c : p.lista)
+                if (!c.isEmpty()) return Respuesta::texto_(c);
+        }
+        const Respuesta r = ContestadorListas::atender(p);
+        // The product's family, checked, is answered with its empty item (every family), so that
+        // the product list that follows offers every product.
+        if (p.titulo.contains(kPasoFamilia) && elegida != 0) {
+            elegida = 0;
+            return Respuesta::texto_(QString());
+        }
+        return r;
+    }
+    static constexpr const char* kPasoFamilia = "Paso 3/3 a";
+
+private:
+    QString campo_;
+    int paso_ = 0;
+};
+
 }  // namespace
 
 class PruebaListasEnteras : public PruebaOrdenes {
@@ -190,6 +221,36 @@ private slots:
               "elegida: %d comprobadas, %d sin nada que comparar (impresión, búsqueda); tablas sin copias: %s",
               qPrintable(v.nombre), int(ordenes.size()), c.listas, c.entradas, c.otras, comprobadas, sinComparar,
               qPrintable(copiadas.sinCopias.isEmpty() ? QString("ninguna") : copiadas.sinCopias.join(", ")));
+        QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
+    }
+
+    // The condition wizard of the query windows, for every field: the pick lists of records it
+    // asks (a classification, a family, a product) offer every record, and the last one picked
+    // is the record the condition compares with.
+    void lista_con_todos_los_registros_en_condiciones() {
+        copias::escribirCopias(bd_, kCopias, kMinimo);
+        QStringList fallos;
+        int campos = 0, listas = 0, comprobadas = 0;
+        for (const consultas::VarianteCondiciones* v : {&consultas::varianteFichas(), &consultas::varianteRecetas()}) {
+            for (const consultas::CampoCondicion& campo : v->campos) {
+                ++campos;
+                ContestadorCondicion c(bd_, campo.caption);
+                const std::optional<consultas::Condicion> condicion = consultas::asistenteCondicion(*v, nullptr, bd_);
+                fallos << c.fallos;
+                listas += c.listas;
+                if (c.elegida == 0) continue;
+                if (!condicion || condicion->dato.toLongLong() != c.elegida)
+                    fallos << QString("%1: se eligió el registro nº %2 y la condición compara con %3")
+                                  .arg(campo.caption)
+                                  .arg(c.elegida)
+                                  .arg(condicion ? condicion->dato.toString() : QString("nada"));
+                else
+                    ++comprobadas;
+            }
+        }
+        qInfo("%d campos de condición; %d listas de registros; última entrada elegida comprobada en %d", campos,
+              listas, comprobadas);
+        QVERIFY(listas > 0);
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
     }
 
