@@ -365,7 +365,7 @@ std::optional<std::pair<QVariant, QString>> Formulario_composicion::elegirClasif
         }
         const registro::EntradaElegida r = registro::elegirEntrada(
             titulo, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-            clasificaciones);
+            clasificaciones, registro::FormaLista::Cerrada);
         if (r.respuesta.sinRespuesta()) return std::nullopt;
         if (r.clave.isNull()) continue;
         for (const registro::EntradaLista& e : std::as_const(clasificaciones))

@@ -848,7 +848,7 @@ std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QSt
     }
     const registro::EntradaElegida botella = registro::elegirEntrada(
         titulo2, "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:", botellas,
-        registro::FormaLista::SinVacio);
+        registro::FormaLista::Cerrada);
     if (botella.respuesta.sinRespuesta()) return std::nullopt;
     VinoHallado hallado;
     QString l = "-";

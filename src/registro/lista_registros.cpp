@@ -297,7 +297,7 @@ EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, con
     EntradaElegida r;
     r.respuesta = shell::Preguntar_ListBox_Registros(titulo, pregunta, primera, shell::PosX_dialogos,
                                                      int(shell::PosY_dialogos), 0, ancho, nombres,
-                                                     forma != FormaLista::SinVacio, forma == FormaLista::Desplegada);
+                                                     true, forma == FormaLista::Desplegada);
     if (r.respuesta.sinRespuesta() || r.respuesta.texto.isEmpty()) return r;
     qsizetype i = nombres.indexOf(r.respuesta.texto);
     // An answer typed rather than picked: the entry that reads as it (blanks and case aside; one at
