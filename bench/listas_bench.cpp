@@ -54,12 +54,21 @@ void capturar(QWidget* ventana) {
         if (c->view()->isVisible()) c->view()->window()->grab().save(base + "_desplegada.png");
 }
 
+// The dialog library's object that answers the pick lists of records (registro::elegirEntrada),
+// while a benchmark of one runs.
+quorvel::_Class1* g_registros = nullptr;
+
 // The copy of the sample; the program's own lists are answered by their real dialogs, shown
-// once and closed (every other prompt counts as unexpected).
+// once and closed, and so are the pick lists of records while g_registros is set (every other
+// prompt counts as unexpected).
 struct Entorno : bench::CopiaMuestra {
     Entorno() : CopiaMuestra("listas.mdb") {}
 
     plataforma::Respuesta atender(const plataforma::Peticion& p) override {
+        if (g_registros && p.tipo == "Preguntar_ListBox" && p.datos.value("Registros").toBool())
+            return plataforma::Respuesta::texto_(g_registros->Preguntar_ListBox_Registros(
+                p.titulo, p.texto, p.datos.value("Default").toString(), 0, 0, 0, 0, p.lista,
+                std::int16_t(p.datos.value("Vacio").toInt()), std::int16_t(p.datos.value("Desplegado").toInt())));
         if (p.tipo != "Preguntar_item" && p.tipo != "Preguntar_item_check") return CopiaMuestra::atender(p);
         std::unique_ptr<QDialog> d(shell::crearDialogoLista(p));
         d->show();
@@ -373,11 +382,49 @@ void BM_Lista_con_clave_qt(benchmark::State& st, int n) {
     st.counters["filas"] = double(lista.count());
 }
 
+// A pick list of records at `n` products ("Añadir producto" of a sheet, at a kitchen of n
+// products): registro::elegirEntrada with every entry, through the prompt seam, on the dialog
+// library's list of records, dropped down; the observer closes it as soon as it is on screen
+// (its drop-down, which measures its widest entry, included). It must open within 0,3 s at
+// 100 000 products, as the long keyed lists do.
+void BM_Elegir_registro(benchmark::State& st, int n) {
+    entorno();
+    st.counters["filas"] = 0;
+    const bench::DialogosQuorvel biblioteca = bench::cargarDialogos(st);
+    if (!biblioteca) return;
+    const QList<registro::EntradaLista> entradas = entradasClave(n);
+    Observado obs;
+    std::optional<QStringList> vista;
+    obs.captura = &vista;
+    biblioteca.observar(&cerrarAlMostrar, &obs);
+    g_registros = biblioteca.clase.get();
+    g_nombreCaptura = QStringLiteral("listas_con_clave_elegir");
+    const auto preguntar = [&] {
+        return registro::elegirEntrada("Paso 1/2 - Añadir producto a la Ficha de Producción",
+                                       "A continuación, seleccione el producto que desea añadir:", entradas);
+    };
+    preguntar();
+    obs.captura = nullptr;
+    if (!vista || vista->size() != entradas.size() + 1 || !vista->first().isEmpty())
+        st.SkipWithError(qPrintable(QString("la lista muestra %1 entradas de %2 y la vacía")
+                                        .arg(vista ? vista->size() : 0)
+                                        .arg(entradas.size())));
+    else {
+        for (auto _ : st) benchmark::DoNotOptimize(preguntar());
+        st.counters["filas"] = double(vista->size());
+    }
+    g_registros = nullptr;
+    biblioteca.observar(nullptr, nullptr);
+    entorno().preguntado(st);
+}
+
 void registrarListasConClave() {
     for (const int n : {20000, 100000}) {
         const std::string nombre = "listas/con_clave/" + std::to_string(n);
         benchmark::RegisterBenchmark(nombre.c_str(), BM_Lista_con_clave, n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((nombre + "/qt_addItems").c_str(), BM_Lista_con_clave_qt, n)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("listas/con_clave/elegir/" + std::to_string(n)).c_str(), BM_Elegir_registro, n)
             ->Unit(benchmark::kMillisecond);
     }
 }

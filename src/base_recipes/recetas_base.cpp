@@ -160,7 +160,7 @@ void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
     }
     const registro::EntradaElegida r = registro::elegirEntrada(
         "Imprimir Recetas base", "A continuación, seleccione la Clasificación cuyas recetas base desea imprimir:",
-        clasificaciones, QVariant(), 7500);
+        clasificaciones, registro::FormaLista::Desplegada, QVariant(), 7500);
     if (r.respuesta.sinRespuesta() || r.clave.isNull()) return;
     informes::TrabajoImpresion t = trabajo("Dsr_Ficha_produccion_Vertical_RB", "Recetas Base", false);
     // Only base recipes, also when a sheet classification shares the number.

@@ -175,6 +175,20 @@ QString Class1::Preguntar_ListBox(const QString& Titulo, const QString& Texto_de
     return terminar(f);
 }
 
+QString Class1::Preguntar_ListBox_Registros(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                            const QString& Default, const std::int16_t& PosX,
+                                            const std::int16_t& PosY, const std::int16_t& Alto,
+                                            const std::int16_t& Ancho, const QStringList& Entradas,
+                                            const std::int16_t& Vacio, const std::int16_t& Desplegado) {
+    Instancia<Formulario_pregunta> f;
+    preparar(*f, Titulo, Texto_de_la_Pregunta, PosX, PosY, Alto, Ancho, Entrada::Lista);
+    f->pedirDesplegado(Desplegado == 1);
+    f->disponerEntrada();
+    f->llenarRegistros(Entradas, Vacio == 1);
+    f->aplicarDefault(Default);
+    return terminar(f);
+}
+
 QString Class1::columna(bool libre, const QString& Titulo, const QString& Texto_de_la_Pregunta,
                         const QString& Default, const QString& Ruta_BD, const QString& Tabla_RS,
                         const QString& Campo, std::int16_t PosX, std::int16_t PosY, std::int16_t Alto,

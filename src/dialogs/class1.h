@@ -54,6 +54,11 @@ public:
                                            const std::int16_t& PosY, const std::int16_t& Alto,
                                            const std::int16_t& Ancho, const std::int16_t& Longitud,
                                            const std::int16_t& Opciones) override;
+    QString Preguntar_ListBox_Registros(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                        const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
+                                        const std::int16_t& Alto, const std::int16_t& Ancho,
+                                        const QStringList& Entradas, const std::int16_t& Vacio,
+                                        const std::int16_t& Desplegado) override;
 
     // Objects alive in this library (for DllCanUnloadNow).
     static int vivos();

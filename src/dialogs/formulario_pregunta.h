@@ -53,9 +53,12 @@ public:
     void disponerEntrada();
     void disponerResto();
 
-    // List filling. Items beyond the 21st, and from the first that cannot be text on, are left
-    // out. Returns false when the filling stopped early.
+    // List filling of the list of items (short fixed lists). Items beyond the 21st, and from the
+    // first that cannot be text on, are left out. Returns false when the filling stopped early.
     bool llenarLista(const QVariantList& items);
+    // Fills the closed list with the entries of a list of records the program read itself, every
+    // one of them in the order given, after an empty item when `conVacio` and there are entries.
+    void llenarRegistros(const QStringList& entradas, bool conVacio);
     // Fills the visible list from column `campo` of `tabla` (a table name or a SELECT of the
     // program's own) in the database file `ruta`; `conVacio` puts an empty item first when
     // there are records. False when anything failed (the list keeps what it got).

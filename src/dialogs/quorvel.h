@@ -90,7 +90,8 @@ public:
                                     const std::int16_t& Longitud, const QString& Caracteres_permitidos,
                                     const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
                                     const std::int16_t& Alto, const std::int16_t& Ancho) = 0;
-    // 7. One of the items (at most the first 21); "" when none is chosen.
+    // 7. One of the items (at most the first 21: short fixed lists, never records); "" when none
+    //    is chosen.
     virtual QString Preguntar_ListBox(const QString& Titulo, const QString& Texto_de_la_Pregunta,
                                       const QString& Default, const std::int16_t& PosX, const std::int16_t& PosY,
                                       const std::int16_t& Alto, const std::int16_t& Ancho,
@@ -137,6 +138,18 @@ public:
                                                    const std::int16_t& PosX, const std::int16_t& PosY,
                                                    const std::int16_t& Alto, const std::int16_t& Ancho,
                                                    const std::int16_t& Longitud, const std::int16_t& Opciones) = 0;
+
+    // As 8, with the entries of a list of records that the program read itself (`Entradas`, in
+    // the program's order of texts, each one once: entries of one name say what tells them
+    // apart): every entry, however many, in the order given, in a closed list that opens as a
+    // long list does (one line measured for all). `Vacio` 1 puts an empty item first when there
+    // are entries, as 8 does; `Desplegado` 1 opens the list dropped down. The answer is the text
+    // of the entry chosen, "" for the empty item or none, or "|".
+    virtual QString Preguntar_ListBox_Registros(const QString& Titulo, const QString& Texto_de_la_Pregunta,
+                                                const QString& Default, const std::int16_t& PosX,
+                                                const std::int16_t& PosY, const std::int16_t& Alto,
+                                                const std::int16_t& Ancho, const QStringList& Entradas,
+                                                const std::int16_t& Vacio, const std::int16_t& Desplegado) = 0;
 
     // Deleting the object through the interface frees it inside the library.
     virtual ~_Class1() = default;

@@ -520,7 +520,8 @@ QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
     const QString titulo = "Imprimir Productos de una Familia";
     // The family by the key of the entry picked: another of the same name is another block.
     const std::optional<productos::FamiliaElegida> elegida =
-        productos::preguntarFamilia(titulo, "Indique la Familia cuyos Productos desea Imprimir:");
+        productos::preguntarFamilia(titulo, "Indique la Familia cuyos Productos desea Imprimir:",
+                                    registro::FormaLista::Cerrada);
     if (!elegida) return nullptr;
     const QString familia = elegida->nombre;
     std::optional<Rango> rango;

@@ -369,7 +369,7 @@ std::optional<std::pair<QVariant, QString>> Formulario_composicion::elegirClasif
         }
         const registro::EntradaElegida r = registro::elegirEntrada(
             titulo, "A continuación, seleccione la Clasificación a la cual pertenece la nueva Ficha de Producción:",
-            clasificaciones);
+            clasificaciones, registro::FormaLista::Cerrada);
         if (r.respuesta.sinRespuesta()) return std::nullopt;
         if (r.clave.isNull()) continue;
         for (const registro::EntradaLista& e : std::as_const(clasificaciones))
@@ -426,9 +426,9 @@ void Formulario_composicion::Anadir_fichas_Click() {
         return;
     }
     for (;;) {
-        // Production sheets only; the classification by the key of the entry picked (a blank
-        // entry first: every classification).
-        QList<registro::EntradaLista> clasificaciones{{}};
+        // Production sheets only; the classification by the key of the entry picked (the empty
+        // first item: every classification).
+        QList<registro::EntradaLista> clasificaciones;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             clasificaciones += fichas::clasificacionesDe(bd, fichas::kFichasProduccion);

@@ -847,7 +847,8 @@ std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QSt
         botellas = botellasDelVino(bd, v, true, false);
     }
     const registro::EntradaElegida botella = registro::elegirEntrada(
-        titulo2, "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:", botellas);
+        titulo2, "A continuación, seleccione el Volumen de la botella del Vino a añadir al menú:", botellas,
+        registro::FormaLista::Cerrada);
     if (botella.respuesta.sinRespuesta()) return std::nullopt;
     VinoHallado hallado;
     QString l = "-";

@@ -523,7 +523,7 @@ void Proveedores::Anadir_vino_Click() {
     const registro::EntradaElegida botella = registro::elegirEntrada(
         "Paso 2/3 - " + kTituloAnadirVino,
         "A continuación, seleccione el volumen de la botella de Vino que desea añadir a la ficha del Proveedor:",
-        botellas);
+        botellas, registro::FormaLista::Cerrada);
     if (botella.respuesta.sinRespuesta() || botella.clave.isNull()) return;
     const qint64 idVino = botella.clave.toLongLong();
     // The same bottle twice, by its key: the same wine of another vintage is another bottle.

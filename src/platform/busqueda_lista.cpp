@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -246,14 +248,123 @@ private:
     bool movido_ = false;  // the user moved in the open list since it opened or since typing
 };
 
+// The width in pixels that the widest entry of a long list needs, worked out once for each
+// filling of its model (a reset, rows inserted, moved or removed, an entry changed) and kept
+// until the next. Each entry is measured as the sum of its characters' advances, each character
+// measured once: a few milliseconds for 100 000 entries, where shaping every text takes half a
+// second. The entries that the sum puts near the widest are measured whole, so that a text the
+// sum underrates (a pair set closer or wider than its letters) is not cut.
+const QString kMedida = QStringLiteral("medidaListaLarga");
+
+class MedidaLista : public QObject {
+public:
+    explicit MedidaLista(QComboBox* lista) : QObject(lista), lista_(lista) {}
+
+    int anchoTexto() {
+        QAbstractItemModel* m = lista_->model();
+        const QFont letra = lista_->view()->font();
+        if (m != modelo_) {
+            if (modelo_) disconnect(modelo_, nullptr, this, nullptr);
+            modelo_ = m;
+            connect(m, &QAbstractItemModel::modelReset, this, [this] { hecho_ = false; });
+            connect(m, &QAbstractItemModel::layoutChanged, this, [this] { hecho_ = false; });
+            connect(m, &QAbstractItemModel::rowsInserted, this, [this] { hecho_ = false; });
+            connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { hecho_ = false; });
+            connect(m, &QAbstractItemModel::rowsMoved, this, [this] { hecho_ = false; });
+            connect(m, &QAbstractItemModel::dataChanged, this, [this] { hecho_ = false; });
+            hecho_ = false;
+        }
+        if (letra != letra_) {
+            letra_ = letra;
+            avances_.clear();
+            hecho_ = false;
+        }
+        if (!hecho_) {
+            ancho_ = medir();
+            hecho_ = true;
+        }
+        return ancho_;
+    }
+
+private:
+    int medir() {
+        QAbstractItemModel* m = lista_->model();
+        if (!m) return 0;
+        const QFontMetrics fm(letra_);
+        const QModelIndex raiz = lista_->rootModelIndex();
+        const int columna = lista_->modelColumn();
+        const int n = m->rowCount(raiz);
+        QList<int> sumas(n);
+        int mayor = 0;
+        for (int i = 0; i < n; ++i) {
+            const QString t = m->data(m->index(i, columna, raiz), Qt::DisplayRole).toString();
+            int suma = 0;
+            for (const QChar c : t) {
+                auto it = avances_.constFind(c.unicode());
+                if (it == avances_.cend()) it = avances_.insert(c.unicode(), fm.horizontalAdvance(c));
+                suma += it.value();
+            }
+            sumas[i] = suma;
+            mayor = std::max(mayor, suma);
+        }
+        // Those the sum puts within a tenth of the widest, measured whole (a few at most).
+        int ancho = mayor;
+        int medidas = 0;
+        for (int i = 0; i < n && medidas < 64; ++i) {
+            if (sumas[i] * 10 < mayor * 9) continue;
+            ++medidas;
+            ancho = std::max(ancho, fm.horizontalAdvance(m->data(m->index(i, columna, raiz), Qt::DisplayRole).toString()));
+        }
+        return ancho;
+    }
+
+    QComboBox* lista_;
+    QPointer<QAbstractItemModel> modelo_;
+    QFont letra_;
+    QHash<char16_t, int> avances_;
+    int ancho_ = 0;
+    bool hecho_ = false;
+};
+
+// A long list drops down under its box (the style's list placed over the box would measure
+// every entry), as wide as its widest entry needs when its box is narrower: the screen then
+// holds it (QComboBox keeps a dropped list within the screen, moved left or cut to its width).
 class EstiloListaLarga : public QProxyStyle {
 public:
     int styleHint(StyleHint h, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
         if (h == SH_ComboBox_Popup) return 0;
         return QProxyStyle::styleHint(h, o, w, r);
     }
+    QRect subControlRect(ComplexControl cc, const QStyleOptionComplex* o, SubControl sc,
+                         const QWidget* w) const override {
+        QRect r = QProxyStyle::subControlRect(cc, o, sc, w);
+        if (cc != CC_ComboBox || sc != SC_ComboBoxListBoxPopup) return r;
+        const auto* lista = qobject_cast<const QComboBox*>(w);
+        if (!lista) return r;
+        const int necesario = anchoDesplegado(lista);
+        if (necesario > r.width()) r.setWidth(necesario);
+        return r;
+    }
 };
+
 }  // namespace
+
+int anchoDesplegado(const QComboBox* lista) {
+    auto* medida = dynamic_cast<MedidaLista*>(lista->findChild<QObject*>(kMedida, Qt::FindDirectChildrenOnly));
+    if (!medida) {
+        medida = new MedidaLista(const_cast<QComboBox*>(lista));
+        medida->setObjectName(kMedida);
+    }
+    const QAbstractItemView* vista = lista->view();
+    const QStyle* estilo = vista->style();
+    // The entry's text, the margins the list's delegate leaves on each side of it, the frames of
+    // the view and of the list around it, and the scroll bar when the list scrolls.
+    int ancho = medida->anchoTexto() + 2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vista) + 1);
+    ancho += 2 * vista->frameWidth() + 2 * estilo->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, lista) + 4;
+    if (lista->count() > lista->maxVisibleItems())
+        ancho += estilo->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vista);
+    return ancho;
+}
 
 void prepararListaLarga(QComboBox* lista) {
     if (auto* vista = qobject_cast<QListView*>(lista->view())) vista->setUniformItemSizes(true);

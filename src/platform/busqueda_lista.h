@@ -32,9 +32,15 @@ void tecleoEnListasAbiertas(QWidget* ventana);
 
 // A list that may hold thousands of names (every product, every sheet): each item is one line
 // in the list's font, so its view measures one item for all of them; and it drops down under
-// its box, as wide as the box, as a drop-down list does (the style's list placed over the box
-// first measures every name, to be as wide as the longest). One the user cannot type into finds
-// what is typed (buscarAlTeclear).
+// its box, as a drop-down list does (the style's list placed over the box measures every name
+// with its height and shape), as wide as the box or, when an entry needs more, as wide as the
+// widest entry needs (anchoDesplegado), within the screen: a name reads whole. One the user
+// cannot type into finds what is typed (buscarAlTeclear).
 void prepararListaLarga(QComboBox* lista);
+
+// The width in pixels that the dropped list of a long list needs for its widest entry to read
+// whole: the entry, its margins, the frames and the scroll bar. Measured once for each filling
+// of the list.
+int anchoDesplegado(const QComboBox* lista);
 
 }  // namespace plataforma

@@ -87,7 +87,8 @@ informes::TrabajoImpresion trabajoListadoFamilia(const QString& familia, qint64 
     return t;
 }
 
-std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta) {
+std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta,
+                                               registro::FormaLista forma) {
     QList<registro::EntradaLista> familias;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
@@ -97,7 +98,7 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
                            titulo);
         return std::nullopt;
     }
-    const registro::EntradaElegida r = registro::elegirEntrada(titulo, pregunta, familias);
+    const registro::EntradaElegida r = registro::elegirEntrada(titulo, pregunta, familias, forma);
     if (r.respuesta.sinRespuesta() || r.clave.isNull()) return std::nullopt;
     FamiliaElegida f;
     f.numero = plataforma::CLng(r.clave.toDouble());

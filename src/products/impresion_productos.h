@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/informes/trabajo.h"
+#include "registro/lista_registros.h"
 
 #include <QString>
 #include <QVariant>
@@ -39,8 +40,10 @@ struct FamiliaElegida {
 };
 // The family question of the family prints, on the family table of the program's database: the
 // family picked, by the key of its entry (two of one name say it, and the one picked is the
-// one printed); nothing when the user cancelled or the file refused (told).
-std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta);
+// one printed); nothing when the user cancelled or the file refused (told). The list opens as
+// `forma` says (the product window's prints drop it down, the lookup editor's opens it closed).
+std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QString& pregunta,
+                                               registro::FormaLista forma = registro::FormaLista::Desplegada);
 
 // The six procedures of the print menu. Each returns the window that shows the print, or
 // nullptr when nothing was printed (the question was cancelled, or the print failed and said

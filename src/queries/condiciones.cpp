@@ -331,13 +331,13 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
     case PreguntaValor::Importe: r3 = Preguntar_Importe(titulo3, pregunta3, plataforma::TipoValor::PrecioVenta, defValor, x, y); break;
     case PreguntaValor::Clasificacion: {
         // By the key of the entry picked: another classification of the same name is another.
-        QList<registro::EntradaLista> clasificaciones{{}};
+        QList<registro::EntradaLista> clasificaciones;
         {
             plataforma::ConexionBD bd(ruta, true);
             clasificaciones += fichas::clasificacionesDe(bd, *v.juego);
         }
         const registro::EntradaElegida r = registro::elegirEntrada(
-            titulo3, v.preguntaClasificacion, clasificaciones,
+            titulo3, v.preguntaClasificacion, clasificaciones, registro::FormaLista::Desplegada,
             actual && actual->dato.toLongLong() != 0 ? actual->dato : QVariant());
         if (r.respuesta.sinRespuesta()) return std::nullopt;
         // The empty first item is an answer: it compares with 0.
@@ -347,7 +347,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
         // The add wizard speaks of the window's records; the modify wizard always of "fichas".
         const QString palabra = actual ? QString("fichas") : v.palabra;
         // The family and the product by the keys of the entries picked.
-        QList<registro::EntradaLista> familias{{}};
+        QList<registro::EntradaLista> familias;
         {
             plataforma::ConexionBD bd(ruta, true);
             familias += registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
@@ -372,7 +372,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
         const registro::EntradaElegida rb = registro::elegirEntrada(
             "Paso 3/3 b - " + modo,
             "A continuación, seleccione el Producto cuyas " + palabra + " desea considerar en la condición:" + final_,
-            lista, actual && actual->dato.toLongLong() != 0 ? actual->dato : QVariant());
+            lista, registro::FormaLista::Desplegada, actual && actual->dato.toLongLong() != 0 ? actual->dato : QVariant());
         if (rb.respuesta.sinRespuesta() || rb.clave.isNull()) return std::nullopt;
         return nuevaCondicion(*campo, comparacion, nombreDe(lista, rb.clave), rb.clave.toLongLong());
     }

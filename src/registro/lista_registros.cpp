@@ -280,19 +280,25 @@ void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distint
 }
 
 EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas,
-                             const QVariant& defecto, int ancho) {
-    QList<EntradaLista> lista = entradas;
+                             FormaLista forma, const QVariant& defecto, int ancho) {
+    // "None" is the list's own empty item, never an entry of its own.
+    QList<EntradaLista> lista;
+    lista.reserve(entradas.size());
+    for (const EntradaLista& e : entradas)
+        if (!e.clave.isNull() || !e.nombre.isEmpty()) lista << e;
     distinguirIguales(lista);
     QStringList nombres;
+    nombres.reserve(lista.size());
     QString primera;
-    for (const EntradaLista& e : lista) {
+    for (const EntradaLista& e : std::as_const(lista)) {
         nombres << e.nombre;
         if (primera.isEmpty() && !defecto.isNull() && mismaClave(e.clave, defecto)) primera = e.nombre;
     }
     EntradaElegida r;
-    r.respuesta = shell::Preguntar_ListBox(titulo, pregunta, primera, shell::PosX_dialogos,
-                                           int(shell::PosY_dialogos), 0, ancho, nombres);
-    if (r.respuesta.sinRespuesta()) return r;
+    r.respuesta = shell::Preguntar_ListBox_Registros(titulo, pregunta, primera, shell::PosX_dialogos,
+                                                     int(shell::PosY_dialogos), 0, ancho, nombres,
+                                                     true, forma == FormaLista::Desplegada);
+    if (r.respuesta.sinRespuesta() || r.respuesta.texto.isEmpty()) return r;
     qsizetype i = nombres.indexOf(r.respuesta.texto);
     // An answer typed rather than picked: the entry that reads as it (blanks and case aside; one at
     // most, as entries that would read alike were told apart).

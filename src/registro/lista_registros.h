@@ -67,14 +67,19 @@ struct EntradaElegida {
     plataforma::Respuesta respuesta;
     QVariant clave;
 };
-// A pick list of records (the dialog library's list prompt, through the prompt seam) at the
-// dialogs' place: offers the names of `entradas` in their order, and answers the key of the
-// entry picked, so that the record picked is the one that goes on, whatever else shares its
-// name. Entries that would read alike are told apart first (distinguirIguales). `defecto`: the key
-// of the entry offered first; `ancho`: the prompt's width in twips (0 keeps the window's own). An
-// entry with a null key and no name stands for "none" (its answer is empty, its key null).
+// How a pick list of records opens, as the dialog library's column picker it stands for was
+// asked: dropped down or closed (always with an empty first item: no record).
+enum class FormaLista { Desplegada, Cerrada };
+
+// A pick list of records (the dialog library's list of records, through the prompt seam) at the
+// dialogs' place: offers every entry of `entradas` in their order, however many, and answers
+// the key of the entry picked, so that the record picked is the one that goes on, whatever else
+// shares its name. Entries that would read alike are told apart first (distinguirIguales).
+// Entries with a null key and no name ("none") are given as the list's one empty first item; its
+// answer is empty, its key null. `defecto`: the key of the entry offered first;
+// `ancho`: the prompt's width in twips (0 keeps the window's own).
 EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas,
-                             const QVariant& defecto = {}, int ancho = 0);
+                             FormaLista forma = FormaLista::Desplegada, const QVariant& defecto = {}, int ancho = 0);
 
 // Fills `lista` with the blank entry " " (no record) and `entradas` in their order, in one pass
 // into the list's own model, and shows the entry it showed before (above). The list's signals

@@ -425,8 +425,8 @@ void Control_raciones::Seleccionar_Fila(int fila) {
 }
 
 void Control_raciones::Anadir_plato_dia_Click() {
-    // The classification by the key of the entry picked (a blank entry first: every one).
-    QList<registro::EntradaLista> clasificaciones{{}};
+    // The classification by the key of the entry picked (the empty first item: every one).
+    QList<registro::EntradaLista> clasificaciones;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         clasificaciones += registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION");

@@ -39,13 +39,12 @@ namespace {
 
 QString tituloAnadir(const QString& registro) { return "Añadir producto a la " + registro; }
 
-// The products a line may name, each by its key (two of one name say it), after a blank entry
-// that asks for a new product; nothing, after a message titled `titulo`, when the file refuses.
+// The products a line may name, each by its key (two of one name say it; the list's empty first
+// item asks for a new product); nothing, after a message titled `titulo`, when the file refuses.
 std::optional<QList<registro::EntradaLista>> productosParaLinea(const QString& titulo) {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        return QList<registro::EntradaLista>{{}} +
-               registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+        return registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
     } catch (const plataforma::ErrorBD& e) {
         MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, titulo);
         return std::nullopt;
@@ -107,7 +106,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
                "Añadir nuevo producto");
         return std::nullopt;
     }
-    QList<registro::EntradaLista> familias{{}};
+    QList<registro::EntradaLista> familias;
     if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
             familias += registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
         }))
@@ -116,7 +115,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         "Paso 1/4 - Crear nuevo Producto",
         "A continuación, seleccione la Familia a la cual pertenece el nuevo producto:\r\n\r\n[Si no selecciona nada, "
         "automáticamente se asignará a la familia VARIOS]",
-        familias);
+        familias, registro::FormaLista::Cerrada);
     if (familia.respuesta.sinRespuesta()) return std::nullopt;
     // The family by the key of the entry picked: another of the same name is never the block the
     // product is numbered in, and one deleted while the other questions are asked is named. No

@@ -254,7 +254,7 @@ std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion(const Juego
     }
     const registro::EntradaElegida r = registro::elegirEntrada(
         "Paso 1/3" + paso, "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", clasificaciones,
-        QVariant(), 7500);
+        registro::FormaLista::Desplegada, QVariant(), 7500);
     if (r.respuesta.sinRespuesta() || r.clave.isNull()) return std::nullopt;
     // A classification without sheets gives an empty report.
     const QString seleccion =

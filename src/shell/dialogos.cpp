@@ -171,6 +171,11 @@ void instalarDialogos() {
                                                      entero(p, "Ancho"));
                        }));
     registrarManejador("Preguntar_ListBox", manejador([](quorvel::_Class1* o, const Peticion& p) {
+                           if (p.datos.value("Registros").toBool())
+                               return o->Preguntar_ListBox_Registros(
+                                   p.titulo, p.texto, texto(p, "Default"), entero(p, "PosX"), entero(p, "PosY"),
+                                   entero(p, "Alto"), entero(p, "Ancho"), p.lista, entero(p, "Vacio"),
+                                   entero(p, "Desplegado"));
                            return o->Preguntar_ListBox(p.titulo, p.texto, texto(p, "Default"), entero(p, "PosX"),
                                                        entero(p, "PosY"), entero(p, "Alto"), entero(p, "Ancho"),
                                                        argumentos(p));
@@ -247,6 +252,17 @@ Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, cons
     QVariantMap d = sitio(posX, posY, alto, ancho);
     d.insert("Default", defecto);
     return pedir("Preguntar_ListBox", titulo, pregunta, d, items);
+}
+
+Respuesta Preguntar_ListBox_Registros(const QString& titulo, const QString& pregunta, const QString& defecto,
+                                      int posX, int posY, int alto, int ancho, const QStringList& entradas,
+                                      bool vacio, bool desplegado) {
+    QVariantMap d = sitio(posX, posY, alto, ancho);
+    d.insert("Default", defecto);
+    d.insert("Registros", true);
+    d.insert("Vacio", vacio ? 1 : 0);
+    d.insert("Desplegado", desplegado ? 1 : 0);
+    return pedir("Preguntar_ListBox", titulo, pregunta, d, entradas);
 }
 
 namespace {

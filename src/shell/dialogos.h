@@ -30,7 +30,10 @@
 //   "Mostrar_Impresoras"         PosX, PosY                                    (no titulo, no texto)
 //   "Preguntar_Texto"            Longitud, Caracteres_permitidos, Default, PosX, PosY, Alto, Ancho
 //   "Preguntar_ListBox"          Default, PosX, PosY, Alto, Ancho; the items in `lista`
-//                                (or, when given, "Argumento": a QVariantList of values)
+//                                (or, when given, "Argumento": a QVariantList of values);
+//                                at most 21 are shown. A list of records has "Registros" true:
+//                                every entry of `lista` is shown, in its order, after an empty
+//                                item when "Vacio" is 1, dropped down when "Desplegado" is 1.
 //   "Preguntar_ListBox_RS"       Default, Ruta_BD, Tabla_RS, Campo, Password, PosX, PosY, Alto,
 //   "Preguntar_ListBox_RS_Libre"   Ancho, Desplegado (1 opens the list dropped down).
 //                                Ruta_BD and Password default to Ruta_base_datos and
@@ -111,6 +114,11 @@ plataforma::Respuesta Preguntar_Texto(const QString& titulo, const QString& preg
                                       int ancho = 0);
 plataforma::Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, const QString& defecto,
                                         int posX, int posY, int alto, int ancho, const QStringList& items);
+// A list of records the program read itself (registro::elegirEntrada): every entry, however
+// many, in the order given; `vacio`: an empty item first; `desplegado`: opened dropped down.
+plataforma::Respuesta Preguntar_ListBox_Registros(const QString& titulo, const QString& pregunta,
+                                                  const QString& defecto, int posX, int posY, int alto, int ancho,
+                                                  const QStringList& entradas, bool vacio, bool desplegado);
 // The column pickers on the program's database (Ruta_base_datos, Password_base_datos).
 plataforma::Respuesta Preguntar_ListBox_RS(const QString& titulo, const QString& pregunta, const QString& defecto,
                                            const QString& tablaRS, const QString& campo, int posX = PosX_dialogos,

@@ -921,7 +921,7 @@ void vinos::preguntarVariedad(int fila) {
         return;
     }
     const registro::EntradaElegida r =
-        registro::elegirEntrada(kTituloVariedad, "Seleccione la variedad de uva:", uvas,
+        registro::elegirEntrada(kTituloVariedad, "Seleccione la variedad de uva:", uvas, registro::FormaLista::Cerrada,
                                 actual ? QVariant(actual->iduva) : QVariant());
     if (r.respuesta.sinRespuesta() || r.clave.isNull()) return;
     const qint64 iduva = r.clave.toLongLong();

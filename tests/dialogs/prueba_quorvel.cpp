@@ -654,6 +654,48 @@ private slots:
         QVERIFY(!v.desplegada);
         QCOMPARE(r, QString("Elemento 07"));
     }
+    // A list of records shows every entry, in the order given (more than the list of items
+    // keeps), after the empty item when asked, dropped down when asked, as wide as its widest
+    // entry needs within the screen; the answer is the entry chosen.
+    void lista_de_registros_entera_data() {
+        QTest::addColumn<int>("vacio");
+        QTest::addColumn<int>("desplegado");
+        QTest::newRow("vacío, desplegada") << 1 << 1;
+        QTest::newRow("vacío, cerrada") << 1 << 0;
+        QTest::newRow("sin vacío, cerrada") << 0 << 0;
+    }
+    void lista_de_registros_entera() {
+        QFETCH(int, vacio);
+        QFETCH(int, desplegado);
+        QStringList entradas;
+        for (int i = 1; i <= 60; ++i) entradas << QString("Bodega %1").arg(i, 2, 10, QChar('0'));
+        entradas << "BODEGAS Y VIÑEDOS DE LA RIBERA DEL DUERO HERMANOS FERNÁNDEZ-VILLAVERDE DE ARRIBA (nº 61)";
+        Vista v;
+        int visible = 0, necesario = 0, ancho = 0, pantalla = 0;
+        c_->luego([&](QWidget* w) {
+            v = leer(w);
+            auto* lista = hijo<QComboBox>(w, "List_box");
+            lista->showPopup();
+            QCoreApplication::processEvents();
+            visible = lista->view()->viewport()->width();
+            ancho = lista->view()->window()->width();
+            pantalla = lista->screen()->availableGeometry().width();
+            necesario = QFontMetrics(lista->view()->font()).horizontalAdvance(entradas.last()) +
+                        2 * (lista->view()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lista->view()) + 1);
+            lista->hidePopup();
+            lista->setCurrentIndex(lista->count() - 1);
+            pulsar(w, "Btn_Aceptar");
+        });
+        const QString r = d_->Preguntar_ListBox_Registros("L", "Elija:", "", k0, k0, k0, k0, entradas, std::int16_t(vacio),
+                                                          std::int16_t(desplegado));
+        QCOMPARE(v.items, (vacio == 1 ? QStringList{QString()} : QStringList()) + entradas);
+        QCOMPARE(v.elegido, -1);
+        QCOMPARE(v.desplegada, desplegado == 1);
+        QVERIFY2(visible >= necesario || ancho == pantalla,
+                 qPrintable(QString("%1 px de ancho útil, %2 necesarios").arg(visible).arg(necesario)));
+        QVERIFY(ancho <= pantalla);
+        QCOMPARE(r, entradas.last());
+    }
     void lista_valor_inicial_data() {
         QTest::addColumn<QString>("defecto");
         QTest::addColumn<int>("elegido");

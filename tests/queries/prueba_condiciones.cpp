@@ -175,9 +175,13 @@ private slots:
                 .responderTexto("Preguntar_ListBox", "Es igual a")
                 .responderTexto("Preguntar_ListBox", "");
             w->Anadir_condicion();
-            // The classifications, after an empty first entry.
+            // The classifications, every one, after an empty first entry (the list of records asks
+            // for it), the list dropped down.
             QCOMPARE(s.pedidas()[2].tipo, QString("Preguntar_ListBox"));
-            QVERIFY(s.pedidas()[2].lista.size() > 1 && s.pedidas()[2].lista.first().isEmpty());
+            QVERIFY(s.pedidas()[2].datos.value("Registros").toBool());
+            QVERIFY(!s.pedidas()[2].lista.isEmpty() && !s.pedidas()[2].lista.contains(QString()));
+            QCOMPARE(s.pedidas()[2].datos.value("Vacio").toInt(), 1);
+            QCOMPARE(s.pedidas()[2].datos.value("Desplegado").toInt(), 1);
         }
         QCOMPARE(w->Condiciones()->item(2, 6)->text(), QString());
         QCOMPARE(w->Condiciones()->item(2, 7)->text(), QString("IDCLASI_FICHA = 0"));

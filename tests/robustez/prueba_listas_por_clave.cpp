@@ -2,6 +2,7 @@
 // and every list box of the window, with two records that read alike written by another program
 // into every table that a record of the program names: the two are told apart, and the record
 // stored or shown is the one picked.
+#include "copias_registros.h"
 #include "recorrido_ordenes.h"
 #include "prueba_main.h"
 #include "platform/bd.h"
@@ -25,79 +26,11 @@ using registro::Formulario_registro;
 
 namespace {
 
-// A twin's key: its record's key plus this (a family's stays the first of a block of 1000).
-constexpr qint64 kDesfase = 7000000;
-
-// How a text reads in a list: blanks around and case aside.
-QString comoSeLee(const QString& t) { return t.trimmed().toUpper(); }
-
-// A record table that other records name: its key column.
-struct TablaRegistro {
-    QString tabla;
-    QString clave;
-};
-
-// The tables whose records the program's rows name (registro::enlaces() and punteros()).
-QList<TablaRegistro> tablasDeRegistros() {
-    QList<TablaRegistro> r;
-    QSet<QString> vistas;
-    const auto anadir = [&](const registro::Enlace& e) {
-        if (vistas.contains(e.tablaRegistro.toUpper())) return;
-        vistas.insert(e.tablaRegistro.toUpper());
-        r.append({e.tablaRegistro, e.claveRegistro});
-    };
-    for (const registro::Enlace& e : registro::enlaces()) anadir(e);
-    for (const registro::Enlace& e : registro::punteros()) anadir(e);
-    return r;
-}
-
-// What the twins are: the keys of the twins and of the records they copy, the texts they share.
-struct Gemelos {
-    QSet<qint64> claves;       // the twins' keys
-    QSet<QString> textos;      // every text of a twinned record, as it reads
-    QStringList sinGemelos;    // tables where no twin could be written, with the reason
-    int tablas = 0;
-};
-
-// Another program copies every record of every such table under a new key, every other column as
-// it was: two records that read alike in each.
-Gemelos escribirGemelos(const QString& ruta) {
-    Gemelos g;
-    ConexionBD bd(ruta);
-    for (const TablaRegistro& t : tablasDeRegistros()) {
-        QSqlQuery info = bd.consulta("SELECT name FROM pragma_table_info(?)", {t.tabla});
-        QStringList columnas;
-        while (info.next()) columnas << info.value(0).toString();
-        if (columnas.isEmpty()) {
-            g.sinGemelos << t.tabla + " (no está en el esquema)";
-            continue;
-        }
-        QStringList valores;
-        for (const QString& c : columnas)
-            valores << (c.compare(t.clave, Qt::CaseInsensitive) == 0 ? nombreSql(c) + " + " + QString::number(kDesfase)
-                                                                      : nombreSql(c));
-        QStringList nombres;
-        for (const QString& c : columnas) nombres << nombreSql(c);
-        QSqlQuery textos = bd.consulta("SELECT * FROM " + nombreSql(t.tabla));
-        QList<qint64> originales;
-        while (textos.next()) {
-            originales << textos.value(t.clave).toLongLong();
-            for (int i = 0; i < textos.record().count(); ++i)
-                if (textos.value(i).typeId() == QMetaType::QString && !textos.value(i).toString().trimmed().isEmpty())
-                    g.textos.insert(comoSeLee(textos.value(i).toString()));
-        }
-        try {
-            EntornoPrueba::ejecutarSql(ruta, QString("INSERT INTO %1 (%2) SELECT %3 FROM %1")
-                                                 .arg(nombreSql(t.tabla), nombres.join(", "), valores.join(", ")));
-        } catch (...) {
-            g.sinGemelos << t.tabla + " (la tabla no admite otro registro igual)";
-            continue;
-        }
-        for (const qint64 k : std::as_const(originales)) g.claves.insert(k + kDesfase);
-        ++g.tablas;
-    }
-    return g;
-}
+using copias::comoSeLee;
+using copias::kClaveEnNombre;
+using copias::kDesfase;
+using copias::vecesEnBase;
+using copias::vecesEnVentana;
 
 // The items a pick list shows: those given, or, for a list of the dialog library, the column of
 // the statement it reads (with its empty first item), as the library reads them.
@@ -126,28 +59,11 @@ QString iguales(const QStringList& items) {
     return QString();
 }
 
-// How many rows of the file name `clave` in a column that names a record.
-int vecesEnBase(const QString& ruta, qint64 clave) {
-    int n = 0;
-    ConexionBD bd(ruta, true);
-    const auto contar = [&](const registro::Enlace& e) {
-        n += bd.valor(QString("SELECT count(*) FROM %1 WHERE %2 = ?").arg(nombreSql(e.tabla), nombreSql(e.columna)),
-                      {clave})
-                 .toInt();
-    };
-    for (const registro::Enlace& e : registro::enlaces()) contar(e);
-    for (const registro::Enlace& e : registro::punteros())
-        if (e.forma == registro::Enlace::Forma::Clave) contar(e);
-    return n;
-}
-
-const QRegularExpression kClaveEnNombre(" \\(nº (\\d+)\\)$");
-
 // Answers the pick lists as a user going ahead would, choosing a twin where the list offers
 // one by its key; checks that no list shows two items that read alike.
 class ContestadorGemelos : public Contestador {
 public:
-    ContestadorGemelos(const Gemelos& g, QString ruta) : gemelos_(g), ruta_(std::move(ruta)) {}
+    ContestadorGemelos(const copias::Copias& g, QString ruta) : gemelos_(g), ruta_(std::move(ruta)) {}
 
     QStringList fallos;
     int listasConGemelos = 0;   // lists that offered a record with a twin
@@ -187,22 +103,9 @@ public:
     }
 
 private:
-    const Gemelos& gemelos_;
+    const copias::Copias& gemelos_;
     QString ruta_;
 };
-
-// How many cells of the window's grids and boxes hold `clave` exactly.
-int vecesEnVentana(const QStringList& foto, qint64 clave) {
-    const QString k = QString::number(clave);
-    int n = 0;
-    for (const QString& linea : foto) {
-        const int igual = int(linea.indexOf('='));
-        if (igual < 0) continue;
-        for (const QString& celda : linea.mid(igual + 1).split('|'))
-            if (celda.trimmed() == k || celda.trimmed() == k + " 1" || celda.trimmed() == k + " 0") ++n;
-    }
-    return n;
-}
 
 // The list boxes of the window whose entries read alike.
 QStringList listasConIguales(QWidget* w, const QString& donde) {
@@ -230,8 +133,8 @@ private slots:
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
-        const Gemelos gemelos = escribirGemelos(bd_);
-        QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinGemelos.join(", ")));
+        const copias::Copias gemelos = copias::escribirCopias(bd_);
+        QVERIFY2(gemelos.tablas > 0, qPrintable(gemelos.sinCopias.join(", ")));
         ContestadorGemelos c(gemelos, bd_);
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
@@ -287,7 +190,7 @@ private slots:
               "gemelos); gemelos elegidos por su clave: %d comprobados, %d sin nada que comparar (impresión, "
               "búsqueda); tablas sin gemelos: %s",
               qPrintable(v.nombre), int(ordenes.size()), c.listasConGemelos, c.listasSinGemelos, comprobadas,
-              sinComparar, qPrintable(gemelos.sinGemelos.isEmpty() ? QString("ninguna") : gemelos.sinGemelos.join(", ")));
+              sinComparar, qPrintable(gemelos.sinCopias.isEmpty() ? QString("ninguna") : gemelos.sinCopias.join(", ")));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
     }
 };
