@@ -273,7 +273,16 @@ struct Vigilada {
     bool todas = false;
     bool escrito = false;
     bool preparada = false;
+    int paginasAntes = 0;  // the pages the handle had written when its commit began
 };
+
+// The pages the handle `h` has written to its files so far. A commit that changes the file
+// writes at least its first page (the change counter); one that writes none changed nothing
+// (a delete of no row, a row rewritten as it was), and the file's counter did not move.
+int paginasEscritas(sqlite3* h) {
+    int actual = 0, maximo = 0;
+    return sqlite3_db_status(h, SQLITE_DBSTATUS_CACHE_WRITE, &actual, &maximo, 0) == SQLITE_OK ? actual : -1;
+}
 
 std::unordered_map<sqlite3*, Vigilada>& vigiladas() {
     thread_local std::unordered_map<sqlite3*, Vigilada> m;
@@ -292,10 +301,11 @@ void limpiarEscrituras(Vigilada& v) {
 }
 
 // The commit begun on `h` is recorded once it has ended well (the handle is out of its
-// transaction and no rollback came in between).
+// transaction and no rollback came in between), if it changed the file: counted as the
+// program's own, a commit that moved no counter would hide another program's that did.
 void asentar(sqlite3* h, Vigilada& v) {
     if (!v.preparada || !sqlite3_get_autocommit(h)) return;
-    estado::anotarConfirmacion(v.ruta, v.todas, v.escritas);
+    if (paginasEscritas(h) != v.paginasAntes) estado::anotarConfirmacion(v.ruta, v.todas, v.escritas);
     limpiarEscrituras(v);
 }
 
@@ -328,7 +338,10 @@ int confirmacionVigilada(void* p) {
         // cannot be told by counting.
         estado::anotarDuda(v.ruta);
     }
-    if (v.escrito || v.todas || !v.escritas.isEmpty()) v.preparada = true;
+    if (!v.preparada && (v.escrito || v.todas || !v.escritas.isEmpty())) {
+        v.preparada = true;
+        v.paginasAntes = paginasEscritas(it->first);
+    }
     return 0;
 }
 

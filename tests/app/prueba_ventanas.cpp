@@ -574,7 +574,9 @@ private slots:
     // list) reads no list of any window on the return to it (the engine's trace counts no
     // SELECT); a save in the product window reads the lists that offer the products, once each,
     // and no other; another program's commit, which may have changed any table, reads them all,
-    // a list that several windows show once for all of them.
+    // a list that several windows show once for all of them; so does another program's rename
+    // of a product followed by a commit of the program that changed nothing in the file (a
+    // delete of no row), and every list of the products then shows the new name.
     void lista_solo_si_cambia_su_tabla() {
         struct Vista {
             QString nombre;
@@ -612,11 +614,14 @@ private slots:
             return true;
         };
         int listasProductos = 0, listas = 0;
+        QList<QComboBox*> conProductos;
         for (const Vista& v : std::as_const(vistas)) {
             listas += int(v.listas.size());
-            for (QComboBox* c : v.listas) listasProductos += deProductos(c) ? 1 : 0;
+            for (QComboBox* c : v.listas)
+                if (deProductos(c)) conProductos << c;
             QCOMPARE(v.f->ponerListasAlDia(), 0);
         }
+        listasProductos = int(conProductos.size());
         QVERIFY(listasProductos >= 1);
 
         cerrarConexionesLibres();
@@ -626,7 +631,18 @@ private slots:
             std::function<void()> hacer;
             bool todas;  // every list read again; otherwise only the product lists
             bool productos;
+            QString nombreNuevo = {};  // a product's new name, which every product list then shows
         };
+        qint64 idRenombrado = 0;
+        QString renombrado;
+        {
+            ConexionBD bd(shell::Ruta_base_datos, true);
+            QSqlQuery q = bd.consulta("SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE PRODUCTO <> '' "
+                                      "ORDER BY IDPRODUCTO LIMIT 1");
+            QVERIFY(q.next());
+            idRenombrado = q.value(0).toLongLong();
+            renombrado = q.value(1).toString() + " RENOMBRADO";
+        }
         const QList<Caso> casos{
             {"un vino guardado en su ventana", [&] {
                  vinos->establecerModificado(true);
@@ -641,6 +657,14 @@ private slots:
                                             "INSERT INTO Vinos (Idvino, nombre) VALUES (99999, 'Otro programa');"
                                             "DELETE FROM Vinos WHERE Idvino = 99999");
              }, true, false},
+            {"un producto renombrado por otro programa y un borrado de nada del programa", [&] {
+                 EntornoPrueba::ejecutarSql(shell::Ruta_base_datos,
+                                            QString("UPDATE Productos SET Producto = Producto || ' RENOMBRADO' "
+                                                    "WHERE IdProducto = %1")
+                                                .arg(idRenombrado));
+                 ConexionBD bd(shell::Ruta_base_datos);
+                 QCOMPARE(bd.ejecutar("DELETE FROM Vinos WHERE Idvino = ?", {-1}), 0);
+             }, true, false, renombrado},
         };
         QStringList fallos;
         // The file's change counter (its header's), moved by every commit.
@@ -688,6 +712,10 @@ private slots:
                                       .arg(it.value())
                                       .arg(lecturasCompartida.value(it.key()));
                 }
+            if (!caso.nombreNuevo.isEmpty())
+                for (QComboBox* c : std::as_const(conProductos))
+                    if (c->findText(caso.nombreNuevo) < 0)
+                        fallos << QString("%1: la lista %2 no muestra «%3»").arg(caso.que, c->objectName(), caso.nombreNuevo);
             if (caso.productos && leidasProductos != listasProductos)
                 fallos << QString("%1: %2 lecturas para %3 listas de productos")
                               .arg(caso.que)
