@@ -26,7 +26,9 @@ guardar=""
 extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --rapido) argumentos=(--benchmark_min_time=0.05) ;;
+    # Each benchmark's loop runs until it has taken 0.01 s: at 0.05 s the loops took half of the
+    # round's processor time (58 s against 28 s for the 18 programs), for figures no one judges.
+    --rapido) argumentos=(--benchmark_min_time=0.01) ;;
     --grande) grande=1 ;;
     --compilacion) compilacion="${2:?--compilacion necesita una carpeta}"; shift ;;
     --compilacion=*) compilacion="${1#--compilacion=}" ;;

@@ -24,6 +24,15 @@ inline void vigilarReglasDelPrograma() {
     });
 }
 
+// A test program that CTest runs several times, each run taking a share of its rows or one of its
+// cases (variante_prueba, tests/common/CMakeLists.txt): the value of `variable` in its
+// environment. Without it the program stops and names it (`ctest -V -R <test>` shows each run's).
+inline QString variantePrueba(const char* variable) {
+    const QString valor = qEnvironmentVariable(variable);
+    if (valor.isEmpty()) qFatal("%s is not set: run the test through ctest, or set it as ctest -V shows", variable);
+    return valor;
+}
+
 // main() of a test program: a widget application in the program's type under the Spanish locale.
 #define PRUEBA_MAIN(Clase)                                                         \
     int main(int argc, char** argv) {                                              \

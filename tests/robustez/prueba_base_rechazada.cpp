@@ -1,7 +1,7 @@
 // The working database is refused by the program while its windows are open: another program
 // leaves a half-done write on it that brings back a trigger of its own ("disparador"), or another
 // copy puts in its place a file that lacks a table ("sin tabla"), a file with users or without
-// (USUARIOS 1 or 0); one test program for each, built from this file with SUCESO and USUARIOS.
+// (1 or 0); one run of this program for each (PRUEBA_SUCESO and PRUEBA_USUARIOS; variantePrueba).
 // The next command's check finds it, the start-up judges the file and refuses it (after the
 // master log-in when the file has users). Then every command of every window the main window
 // registers is tried, found on the window itself (a record window's by the command walk's finder,
@@ -119,19 +119,21 @@ class PruebaBaseRechazada : public recorrido::PruebaOrdenes {
         QVERIFY(QFile::copy(copia + "-journal", bd_ + "-journal"));
     }
 
+    static bool conUsuarios() { return variantePrueba("PRUEBA_USUARIOS") == "1"; }
+
 private slots:
     void base_rechazada_con_ventanas_abiertas_data() {
         QTest::addColumn<QString>("ventana");
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
         for (const QString& v : todas)
-            QTest::newRow(qPrintable(QString("%1, %2").arg(v, USUARIOS ? "con usuarios" : "sin usuarios"))) << v;
+            QTest::newRow(qPrintable(QString("%1, %2").arg(v, conUsuarios() ? "con usuarios" : "sin usuarios"))) << v;
     }
 
     void base_rechazada_con_ventanas_abiertas() {
         QFETCH(QString, ventana);
-        const bool usuarios = USUARIOS;
-        const QString suceso = QStringLiteral(SUCESO);
+        const bool usuarios = conUsuarios();
+        const QString suceso = variantePrueba("PRUEBA_SUCESO");
         EscribirEnIni("Seguridad", "Clave_maestra", hashRapido(kClaveMaestra), entorno_->ruta("Fichero.INI"));
         // A record window of the robustness tests' list: the rows it needs, and commands that write.
         const auto deRegistro = std::find_if(

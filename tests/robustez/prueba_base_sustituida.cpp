@@ -1,6 +1,6 @@
 // The file behind the database in use changes under every record window: no command writes into
-// the file that came in before a log-in on it. The change is one of three, chosen when the test
-// is built (SUCESO: "otra copia", "enlace" or "usuarios"), one test program each.
+// the file that came in before a log-in on it. The change is one of three, one run of this program
+// each (PRUEBA_SUCESO: "otra copia", "enlace" or "usuarios"; variantePrueba).
 #include "recorrido_ordenes.h"
 #include "sesion/perfil.h"
 #include "entorno.h"
@@ -35,7 +35,7 @@ private slots:
     void escritura_tras_sustitucion_data() {
         QTest::addColumn<int>("fila");
         QTest::addColumn<QString>("suceso");
-        const QString suceso = QStringLiteral(SUCESO);
+        const QString suceso = variantePrueba("PRUEBA_SUCESO");
         for (int i = 0; i < ventanas().size(); ++i)
             QTest::newRow(qPrintable(ventanas()[i].nombre + ": " + suceso)) << i << suceso;
     }

@@ -11,8 +11,8 @@
 // Whether a gesture reached the file is seen by the engine: a thin VFS counts every time the
 // database file is opened.
 //
-// The windows are shared out between the programs built from this file (PARTE of PARTES), so that
-// none of them runs much over half a minute on two cores.
+// The windows are shared out between the runs of this program (PRUEBA_PARTE of PRUEBA_PARTES;
+// variantePrueba), so that none of them runs much over half a minute on two cores.
 #include "abrir_ventana.h"
 #include "arranque_administrador.h"
 #include "entorno.h"
@@ -177,9 +177,10 @@ private slots:
         QTest::addColumn<QString>("ventana");
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
         for (int i = 0; i < todas.size(); ++i)
-            if (i % PARTES == PARTE - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
-        if (PARTE == PARTES) QTest::newRow(qPrintable(kVistaPrevia)) << kVistaPrevia;
+            if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+        if (parte == partes) QTest::newRow(qPrintable(kVistaPrevia)) << kVistaPrevia;
     }
 
     // Every gesture of the window (those of the commands it declares, and every one found on its

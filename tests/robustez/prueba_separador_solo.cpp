@@ -10,8 +10,8 @@
 // "12.345.678"), is dropped by the key rule: what is left is taken as the number it is ("2," is
 // 2) or refused with the entry's message, never made another number (1 for what cannot be read).
 //
-// The windows are shared out between the programs built from this file (PARTE of PARTES); each
-// walks the commands of its windows once for both checks.
+// The windows are shared out between the runs of this program (PRUEBA_PARTE of PRUEBA_PARTES;
+// variantePrueba); each walks the commands of its windows once for both checks.
 #include "../dialogs/conductor.h"
 #include "camino_widget.h"
 #include "registro_guardable.h"
@@ -542,7 +542,7 @@ private slots:
     // separator alone as 0 (the table above), each answer is what 0 gives ("0,00" for a price,
     // "0,000" for a weight) and nothing is said; anywhere else the window says it is no number,
     // and stays open. A prompt of the table that no command of its window raises fails too.
-    void separador_solo_es_cero_data() { filasVentanas(PARTE, PARTES); }
+    void separador_solo_es_cero_data() { filasVentanas(variantePrueba("PRUEBA_PARTE").toInt(), variantePrueba("PRUEBA_PARTES").toInt()); }
     void separador_solo_es_cero() {
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
@@ -588,7 +588,7 @@ private slots:
     // or taken as the separator read as the decimal one gives, never as a thousands point ("1.500"
     // is never 1 500). The prompts are typed into the library's real window. Entries whose keys drop
     // a separator as any other key (digits only), and those out of the user's reach, are counted.
-    void separador_en_caja_de_enteros_data() { filasVentanas(PARTE, PARTES); }
+    void separador_en_caja_de_enteros_data() { filasVentanas(variantePrueba("PRUEBA_PARTE").toInt(), variantePrueba("PRUEBA_PARTES").toInt()); }
     void separador_en_caja_de_enteros() {
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
