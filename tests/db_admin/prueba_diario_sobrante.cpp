@@ -187,12 +187,18 @@ private slots:
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<Enlace>("enlace");  // how the program reaches the working database
-        QStringList propios;
+        QStringList propios, derivados;
         for (const Trabajo& t : trabajos()) {
             // The writers of the program's own files (the settings, the key store) write no
             // database nor a name the engine reads as part of one.
             if (t.propio) {
                 propios << t.nombre;
+                continue;
+            }
+            // Nor do the writers of a file named after another (the import's log, the kept-apart
+            // archive), whose name ends as the program makes it end.
+            if (t.derivado()) {
+                derivados << t.nombre;
                 continue;
             }
             for (const char* resto : {"diario", "wal", "en uso"}) {
@@ -226,6 +232,8 @@ private slots:
         }
         qInfo("pasados por alto %d escritores de un fichero propio del programa: %s", int(propios.size()),
               qPrintable(propios.join(", ")));
+        qInfo("pasados por alto %d escritores de un fichero con un nombre derivado de otro: %s", int(derivados.size()),
+              qPrintable(derivados.join(", ")));
     }
     void diario_sobrante_en_destino() {
         QFETCH(QString, trabajo);

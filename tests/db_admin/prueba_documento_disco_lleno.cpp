@@ -1,5 +1,6 @@
 // Every writer of the program (the jobs of trabajos(), the table the walk over every command of the
-// program checks: the files the user names, the settings, the per-user key store), on a disk that
+// program checks: the files the user names, the settings, the per-user key store, the files named
+// after another: the import's log, the kept-apart archive), on a disk that
 // fills up while the job writes and with the temporary folder full: the job says the disk is full,
 // and the file that had the name keeps every byte; nothing the job began is left in its folder.
 //
@@ -92,6 +93,9 @@ private slots:
         qInfo("%d escritores (con un nombre elegido o de un fichero del programa); pasados por alto %d, que escriben "
               "la base de datos en uso: %s",
               escritores, int(fuera.size()), qPrintable(fuera.join(", ")));
+        int derivados = 0;
+        for (const Trabajo& t : trabajos()) derivados += t.derivado();
+        qInfo("de ellos, %d con un nombre derivado del que se elige (su fichero donde cae, junto a él)", derivados);
     }
     // The writer writes its file once on a disk with room (the earlier file), then again under
     // the same name under the condition: a disk that fills up at half that file's size (armed as
@@ -167,8 +171,16 @@ private slots:
         }
         QVERIFY2(llenado, qPrintable("el disco no se ha llenado: " + textos(m)));
         static const QRegularExpression kFallo("no se ha(n)? podido|no se puede", QRegularExpression::CaseInsensitiveOption);
-        if (temporal && !textos(m).contains(kFallo)) {
-            // Written without the temporary folder: whole (as large as the one written with room).
+        // A file named after another that never replaces an earlier one (the kept-apart archive) is
+        // written under the next name it gives, which the message names.
+        if (t->derivado())
+            for (const QString& f : contenido(salida))
+                if (!enLaCarpeta.contains(f) && textos(m).contains("'" + QDir(salida).filePath(f) + "'"))
+                    nombre = QDir(salida).filePath(f);
+        if (temporal && (!textos(m).contains(kFallo) || nombre != destino)) {
+            // Written without the temporary folder: whole (as large as the one written with room),
+            // the earlier file as it was.
+            QVERIFY2(nombre == destino || leerFichero(destino) == previo, qPrintable(textos(m)));
             const qint64 escrito = QFileInfo(nombre).size();
             QVERIFY2(escrito * 4 >= antes.size() * 3,
                      qPrintable(QString("escrito con la carpeta temporal llena: %1 bytes, %2 con sitio: %3")
@@ -179,11 +191,16 @@ private slots:
             if (nombre != destino) esperado << QFileInfo(nombre).fileName();
             esperado.sort();
             QCOMPARE(contenido(salida), esperado);
-            qInfo("escrito entero sin la carpeta temporal");
+            qInfo("escrito entero sin la carpeta temporal%s", nombre == destino ? "" : qPrintable(": " + nombre));
             return;
         }
         QVERIFY2(textos(m).contains(temporal ? "lleno" : "el disco está lleno", Qt::CaseInsensitive), qPrintable(textos(m)));
-        QVERIFY2(!textos(m).contains("con éxito") && !textos(m).contains("correctamente"), qPrintable(textos(m)));
+        // A file named after another is written beside a job of its own (the import, the backup): that
+        // job may have been done, but the file's failure is told.
+        if (t->derivado())
+            QVERIFY2(textos(m).contains(kFallo), qPrintable(textos(m)));
+        else
+            QVERIFY2(!textos(m).contains("con éxito") && !textos(m).contains("correctamente"), qPrintable(textos(m)));
         QVERIFY2(leerFichero(destino) == previo,
                  qPrintable(QString("el fichero anterior (%1 bytes) tiene ahora %2 bytes: %3")
                                 .arg(previo.size())
@@ -191,6 +208,7 @@ private slots:
                                 .arg(textos(m))));
         QVERIFY(nombre == destino || !QFileInfo::exists(nombre));
         QCOMPARE(contenido(salida), enLaCarpeta);
+        if (t->derivado()) qInfo("%s", qPrintable(textos(m)));
         qInfo("%s", nombre == destino ? "escrito sobre el fichero anterior"
                                       : "no toma un nombre que existe: escrito con otro, junto al anterior");
     }

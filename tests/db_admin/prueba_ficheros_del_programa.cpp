@@ -64,7 +64,7 @@ private slots:
         int todos = 0, pasados = 0;
         const QStringList ficheros = ficherosDelProgramaConstruido(&todos, &pasados);
         QVERIFY2(ficheros.size() > 5, qPrintable(ficheros.join(", ")));
-        int trabajosConNombre = 0, propios = 0, pasadas = 0;
+        int trabajosConNombre = 0, propios = 0, pasadas = 0, derivados = 0;
         for (const Trabajo& t : trabajos()) {
             if (t.propio) {
                 // A writer of one of the program's own files, whose file is a link to another of
@@ -77,6 +77,16 @@ private slots:
                     else QTest::addRow("%s, su fichero enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "propio";
                 }
                 ++propios;
+                continue;
+            }
+            if (t.derivado()) {
+                // A writer of a file named after the one the user names: a link at the name it
+                // derives, to each of the program's files and to the database the restore keeps.
+                ++derivados;
+                for (const QString& f : ficheros)
+                    QTest::addRow("%s, su nombre enlaza a %s", t.nombre, qPrintable(f)) << t.nombre << f << "derivado";
+                QTest::addRow("%s, su nombre enlaza a Restaurante_anterior.mdb que conserva la recuperación", t.nombre)
+                    << t.nombre << "" << "derivado conservada";
                 continue;
             }
             if (!t.conNombre()) continue;
@@ -105,6 +115,9 @@ private slots:
               "(su propio fichero; cada escritor, uno de cada tres; la clave maestra en claro del inicio de sesión, que solo "
               "está en la configuración)",
               propios, int(ficheros.size()), pasadas);
+        qInfo("%d escritores de un fichero con un nombre derivado de otro × %d ficheros del programa y la base de datos "
+              "que conserva la recuperación; ninguno pasado por alto",
+              derivados, int(ficheros.size()));
     }
     void ficheros_del_programa_no_son_destino() {
         QFETCH(QString, trabajo);
@@ -146,6 +159,37 @@ private slots:
             QCOMPARE(shell::Ruta_base_datos, bd_);
             QCOMPARE(LeerDeIni("Servidor", "Localizacion", shell::rutaFicheroIni()), ubicacion);
             QVERIFY(leerFichero(destino) == antes);
+            return;
+        }
+        if (via.startsWith("derivado")) {
+            // The name the writer derives is a link to the program's file: it is refused, named,
+            // or the file is written under another name beside it, which the message names.
+            if (via == "derivado conservada") {
+                zip_ = copiaActual();
+                ejecutar(*::trabajo("recuperar copia"), bd_);
+                destino = bdadmin::rutaAnterior(bd_);
+                QVERIFY2(QFileInfo(destino).isFile(), qPrintable(destino));
+            }
+            const QString enlace = destinoDe(*t);
+            QVERIFY(QFile::link(destino, enlace));
+            const QByteArray antes = leerFichero(destino);
+            const QStringList vecinos = QDir(QFileInfo(enlace).absolutePath()).entryList(QDir::Files | QDir::System);
+            const QList<Peticion> m = ejecutar(*t, enlace);
+            QVERIFY2(leerFichero(destino) == antes, qPrintable("escrito: " + textos(m)));
+            QVERIFY2(QFileInfo(enlace).isSymLink() && QFileInfo(enlace).symLinkTarget() == QFileInfo(destino).absoluteFilePath(),
+                     qPrintable(textos(m)));
+            const bool rechazado = via == "derivado conservada"
+                                       ? textos(m).contains("es la base de datos que la última recuperación sustituyó")
+                                       : textos(m).contains("es uno de los del propio programa");
+            if (rechazado) {
+                QVERIFY2(textos(m).contains("'" + enlace + "'"), qPrintable(textos(m)));
+                return;
+            }
+            QStringList otros;
+            for (const QString& f : QDir(QFileInfo(enlace).absolutePath()).entryList(QDir::Files))
+                if (!vecinos.contains(f) && textos(m).contains("'" + QFileInfo(enlace).absoluteDir().filePath(f) + "'")) otros << f;
+            QVERIFY2(!otros.isEmpty(), qPrintable("ni lo rechaza ni escribe con otro nombre: " + textos(m)));
+            qInfo("escrito con otro nombre, junto al enlace: %s", qPrintable(otros.join(", ")));
             return;
         }
         if (via == "enlace") {

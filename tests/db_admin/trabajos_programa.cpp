@@ -6,6 +6,8 @@
 #include "db_admin/bd_importar.h"
 #include "db_admin/comandos_bd.h"
 #include "db_admin/compactar.h"
+#include "db_admin/copia_seguridad.h"
+#include "db_admin/intercambio.h"
 #include "escritor_jet.h"
 #include "access/clave_maestra.h"
 #include "db_admin/bd_red.h"
@@ -34,6 +36,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <csignal>
@@ -43,6 +46,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace plataforma;
 using shell::MDI;
@@ -131,6 +135,8 @@ const QList<Trabajo>& trabajos() {
         {"clave maestra", "", "Fichero.INI", "", 0, "", true},
         {"acceso maestro", "", "Fichero.INI", "", 0, "", true},
         {"clave de acceso", "Contraseña_acceso", "Lunor.ini", "", 0, "", true},
+        {"información de la importación", "Importar_fichas", "fichas.Log", "", 0, "", false, "fichas.par"},
+        {"copia apartada", "hac_seg", "copia (base de datos dañada).zip", "", 0, "", false, "copia.zip"},
     };
     return t;
 }
@@ -146,6 +152,25 @@ const Trabajo* trabajo(const QString& nombre) {
     for (const Trabajo& t : trabajos())
         if (nombre == t.nombre) return &t;
     return nullptr;
+}
+
+QString elegidoPara(const Trabajo& t, const QString& destino) {
+    const QString carpeta = QFileInfo(destino).absolutePath() + "/";
+    if (QString(t.nombre) == "información de la importación") {
+        // The exchange file's name, whatever its last four characters (".par").
+        const QString elegido = destino.chopped(4) + ".par";
+        return bdadmin::rutaLogIntercambio(elegido) == destino ? elegido : QString();
+    }
+    if (QString(t.nombre) == "copia apartada") {
+        // The backup's chosen name, the kept-apart name's number read back.
+        static const QRegularExpression kApartada(R"(^(.*) \(base de datos dañada( \d+)?\)(\.[^.]*)?$)");
+        const QRegularExpressionMatch m = kApartada.match(QFileInfo(destino).fileName());
+        if (!m.hasMatch()) return {};
+        const QString elegido = carpeta + m.captured(1) + m.captured(3);
+        const int n = m.captured(2).isEmpty() ? 1 : m.captured(2).trimmed().toInt();
+        if (bdadmin::rutaCopiaDanada(elegido, n) == destino) return elegido;
+    }
+    return {};
 }
 
 // "Base de Datos en red" names the database the program works on, which it only opens (a name
@@ -241,6 +266,17 @@ void PruebaTrabajos::preparar(const Trabajo& t, Enlace enlace) {
     e_->crearBaseDatos("Template.dll");
     if (QString(t.nombre) == "importar datos") v1_ = crearV1(e_->ruta("Trebalu.mdb"));
     if (QString(t.nombre) == "recuperar copia") zip_ = copiaActual();
+    danada_ = false;
+    if (QString(t.nombre) == "información de la importación") {
+        // Sheets enough for a log of some pages: each one the import meets it tells.
+        QString fichas;
+        for (int i = 0; i < 40; ++i)
+            fichas += QString("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, idclasi_ficha) VALUES "
+                              "(%1, %2, 'Ficha de producción número %1 con un nombre largo', 4000);")
+                          .arg(100 + i)
+                          .arg(4001 + i);
+        EntornoPrueba::ejecutarSql(bd_, fichas);
+    }
     cerrarConexionesLibres();
     QString nombre = bd_;
     if (enlace != Enlace::Ninguno) {
@@ -374,6 +410,55 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     } else if (nombre == "clave de acceso") {
         g.responderTexto("Modificar_password", "clave" + QString::number(++cambios_));
         mdi->ejecutarComando(t.orden);
+    } else if (nombre == "información de la importación") {
+        // The exchange file of every sheet of the database, imported into it: each sheet there
+        // already, and kept (the question answered No), so that the import writes its log alone.
+        const QString par = elegidoPara(t, destino);
+        [&] { QVERIFY2(!par.isEmpty(), qPrintable(destino)); }();
+        if (par.isEmpty()) return {};
+        if (!QFileInfo::exists(par)) {
+            QList<qint64> ids;
+            for (const QVariantList& f :
+                 leerFilas(bd_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE idclasi_ficha = 4000 ORDER BY IDFICHA"))
+                ids << f.value(0).toLongLong();
+            QString error;
+            const bool exportado = bdadmin::exportarFichas(bd_, ids, e_->ruta("Export.dll"), par, &error);
+            [&] { QVERIFY2(exportado, qPrintable(error)); }();
+            if (!exportado) return {};
+        }
+        // `durante` runs at the first sheet, the exchange file read and the log begun.
+        struct Conserva : Interlocutor {
+            std::function<void()> durante;
+            Interlocutor* siguiente = instalarInterlocutor(this);
+            ~Conserva() override { instalarInterlocutor(siguiente); }
+            Respuesta atender(const Peticion& p) override {
+                if (p.tipo != "mensaje" || !p.texto.startsWith("Ya existe la Ficha de Producción"))
+                    return siguiente->atender(p);
+                if (durante) std::exchange(durante, {})();
+                return Respuesta::boton_(Boton::No);
+            }
+        } conserva;
+        conserva.durante = durante;
+        g.responderTexto("abrir_fichero", par);
+        mdi->ejecutarComando(t.orden);
+    } else if (nombre == "copia apartada") {
+        // A backup of a database with a damaged page: its archive is kept apart.
+        if (!danada_) {
+            cerrarConexionesLibres();
+            EntornoPrueba::danarPaginas(bd_);
+            danada_ = true;
+        }
+        const QString elegido = elegidoPara(t, destino);
+        [&] { QVERIFY2(!elegido.isEmpty(), qPrintable(destino)); }();
+        g.responderTexto("guardar_fichero", elegido);
+        // `durante` runs as the archive is being written, the database copied.
+        bool hecho = false;
+        establecerMostradorProgreso([&](const QString&, const QString&, double f) {
+            if (!hecho && f > 0.2 && durante) durante();
+            hecho = hecho || f > 0.2;
+        });
+        mdi->ejecutarComando(t.orden);
+        establecerMostradorProgreso({});
     } else if (nombre == "recuperar copia") {
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
@@ -495,7 +580,7 @@ QString PruebaTrabajos::textos(const QList<Peticion>& mensajes) {
 QString PruebaTrabajos::destinoDe(const Trabajo& t) const {
     if (t.propio)
         return QString(t.fichero) == "Fichero.INI" ? shell::rutaFicheroIni() : ficheroAjustes(kAplicacionAjustes);
-    return t.conNombre() ? e_->ruta(QString("salida/") + t.fichero) : bd_;
+    return t.conNombre() || t.derivado() ? e_->ruta(QString("salida/") + t.fichero) : bd_;
 }
 
 void PruebaTrabajos::recorrerPrograma(Recorrido& r) {

@@ -32,9 +32,16 @@ struct Trabajo {
     // It writes one of the program's own files, `fichero`: "Fichero.INI" (the settings) or
     // "Lunor.ini" (the per-user key store); nobody names it.
     bool propio = false;
+    // It writes a file whose name the program derives from the one the user names, `de` (the
+    // exchange import's log beside the exchange file; the kept-apart archive of a damaged
+    // database beside the backup's chosen name): `fichero` is where it lands (elegidoPara goes
+    // back from it to the name the user gives).
+    const char* de = "";
 
     // Whether the user names the file it writes.
-    bool conNombre() const { return fichero && *fichero && !propio; }
+    bool conNombre() const { return fichero && *fichero && !propio && !derivado(); }
+    // Whether the name of the file it writes is derived from the one the user names.
+    bool derivado() const { return de && *de; }
     // Whether it writes the working database.
     bool escribeLaBase() const { return !(fichero && *fichero); }
 };
@@ -47,6 +54,10 @@ const QList<Trabajo>& trabajos();
 QList<Trabajo> trabajosConNombre();
 // The job named `nombre`; null when there is none.
 const Trabajo* trabajo(const QString& nombre);
+
+// For a job whose file's name is derived (Trabajo::de), the name the user gives so that its file
+// lands at `destino`, gone back to by the program's own derivation (empty when none leads there).
+QString elegidoPara(const Trabajo& t, const QString& destino);
 
 // The dialogs that name a file no job writes under that name.
 const QStringList& dialogosSinEscritura();
@@ -134,11 +145,13 @@ protected:
     // again (a name that exists): the second time it is cancelled.
     bool otraVez_ = false;
     int cambios_ = 0;  // the values the program's own files' writers wrote (each a new one)
+    bool danada_ = false;  // the working database damaged (the kept-apart archive's job)
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).
     void preparar(const Trabajo& t, Enlace enlace = Enlace::Ninguno);
-    // Where `t` writes by default: its file in the folder "salida", or the working database.
+    // Where `t` writes by default: its file in the folder "salida" (a derived name: where it lands
+    // for the name the user gives there), or the working database.
     QString destinoDe(const Trabajo& t) const;
     // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
     // runs while it works (the compaction's check of its new file; a print, before its dialog).
