@@ -49,10 +49,10 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
 
 QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
                                               bool conVolumen) {
-    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE upper(trim(nombre)) = ?";
+    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
     if (soloBodega) sql += " AND corcho = 0";
     if (conVolumen) sql += " AND volbotellas <> ''";
-    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {nombre.trimmed().toUpper()});
+    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {plataforma::claveNombre(nombre)});
     QList<registro::EntradaLista> r;
     QStringList anadas;
     while (plataforma::siguienteFila(q)) {

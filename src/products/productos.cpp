@@ -133,6 +133,7 @@ registro::DescripcionRegistro descripcionProductos() {
     d.tabla = "PRODUCTOS";
     d.columnaClave = "IDPRODUCTO";
     d.filasRegistro = filasRegistroProducto();
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "PRODUCTO";
     d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
     d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";
@@ -727,7 +728,19 @@ void Productos::aplicarCategoria(Categoria c) {
 }
 
 void Productos::Familia_Click() {
-    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    // The family picked by its key, and its category by the name it is stored under: the entry's
+    // label says "QUESOS (nº 1000)" where two families share the name.
+    const QVariant clave = registro::claveEnLista(familia_);
+    QString nombre;
+    if (!clave.isNull()) {
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+            nombre = Nombre_Familia(bd, clave.toLongLong());
+        } catch (const plataforma::ErrorBD& e) {
+            avisarErrorBD(e);
+        }
+    }
+    aplicarCategoria(categoriaDeFamilia(nombre));
     establecerModificado(true);
 }
 
@@ -839,7 +852,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     const qint64 n = numero.isNull() ? 0 : plataforma::CLng(numero.toDouble());
     const QString familia = numero.isNull() ? QString(" ") : Nombre_Familia(bd, n);
     registro::elegirEnLista(familia_, familia.trimmed().isEmpty() ? QVariant() : QVariant(inicioBloque(n)), familia);
-    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    aplicarCategoria(categoriaDeFamilia(familia));
     familiaMostrada_ = familia_->currentText();
     claveFamiliaMostrada_ = registro::claveEnLista(familia_);
     solapas_->setCurrentIndex(0);
