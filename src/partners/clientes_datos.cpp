@@ -11,6 +11,7 @@
 #include "shell/preguntar_item.h"
 #include "shell/globales.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace socios {
@@ -108,11 +109,15 @@ void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
         shell::Elemento_elegido.clear();
         return;
     }
+    QHash<qint32, QString> nombres;
+    for (const registro::EntradaLista& c : std::as_const(clientes)) nombres.insert(qint32(c.clave.toLongLong()), c.nombre);
     registro::distinguirIguales(clientes);
     QList<shell::ElementoLista> elementos;
     for (const registro::EntradaLista& c : std::as_const(clientes))
         elementos << shell::ElementoLista(c.nombre, qint32(c.clave.toLongLong()));
     shell::Preguntar_item(titulo, pregunta, elementos);
+    // The client chosen by its key, and its name (never the entry's label) for what names it.
+    if (shell::Id_elegido != 0) shell::Elemento_elegido = nombres.value(qint32(shell::Id_elegido));
 }
 
 QList<MenuCliente> menusCliente(plataforma::ConexionBD& bd, qint64 idCliente) {
