@@ -728,18 +728,14 @@ void Productos::aplicarCategoria(Categoria c) {
 }
 
 void Productos::Familia_Click() {
-    // The family picked by its key, and its category by the name it is stored under: the entry's
-    // label says "QUESOS (nº 1000)" where two families share the name.
+    // The category by the name of the family picked, never by the entry's label: where two
+    // families share a name, the list says each one's key after it ("QUESOS (nº 1000)",
+    // registro::distinguirIguales), which is not the family's name. Nothing is read: a pick
+    // works while another program holds the database.
     const QVariant clave = registro::claveEnLista(familia_);
-    QString nombre;
-    if (!clave.isNull()) {
-        try {
-            plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            nombre = Nombre_Familia(bd, clave.toLongLong());
-        } catch (const plataforma::ErrorBD& e) {
-            avisarErrorBD(e);
-        }
-    }
+    QString nombre = clave.isNull() ? QString() : familia_->currentText();
+    if (const QString numero = " (nº " + clave.toString() + ")"; !clave.isNull() && nombre.endsWith(numero))
+        nombre.chop(numero.size());
     aplicarCategoria(categoriaDeFamilia(nombre));
     establecerModificado(true);
 }
