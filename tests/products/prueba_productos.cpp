@@ -520,7 +520,10 @@ private slots:
     // card's category follows the family picked, by its key and the name it is stored under,
     // never the entry's label ("QUESOS (nº 901000)" is a cheese family); so does a product shown.
     void categoria_de_familias_del_mismo_nombre() {
-        ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) SELECT NUMFAMILIA + 900000, FAMILIA FROM FAMILIA");
+        // Two namesakes of each: more entries than any list's cap.
+        ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) SELECT NUMFAMILIA + 900000, FAMILIA FROM FAMILIA;"
+                 "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) SELECT NUMFAMILIA + 900000, FAMILIA FROM FAMILIA "
+                 "WHERE NUMFAMILIA >= 900000 AND NUMFAMILIA < 1800000");
         QList<std::pair<qint64, QString>> familias;
         QList<std::pair<qint64, qint64>> productosPorFamilia;
         {
@@ -531,7 +534,7 @@ private slots:
                                       "AND PRODUCTO <> '' ORDER BY IDPRODUCTO");
             while (p.next()) productosPorFamilia.append({p.value(0).toLongLong(), p.value(1).toLongLong()});
         }
-        QVERIFY(familias.size() >= 2);
+        QVERIFY(familias.size() >= 30);
         auto w = abrir();
         QStringList mal;
         int elegidas = 0, mostrados = 0, especiales = 0;
