@@ -51,7 +51,7 @@ registro::DescripcionRegistro descripcionClientes() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "Clientes";
-    // One client to a name and surnames, checked in its own save (clientes::nombreRepetido).
+    // One client to a name and surnames, checked in its own save (GuardadoCliente::duplicado).
     d.reglaNombre = registro::ReglaNombre::Unico;
     d.titulo = "Clientes";
     d.tituloNuevo = "Clientes - Nuevo cliente";
