@@ -151,8 +151,8 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
         buscado = valor.trimmed().toDouble(&ok);
         if (!ok) return QString();
     } else {
-        buscado = valor.trimmed().toLower();
-        condicion = "trim(lower(" + condicion + "))";
+        buscado = plataforma::claveNombre(valor);
+        condicion = plataforma::sqlClaveNombre(condicion);
     }
     // A statement kept with the connection: the orders look up every line's product and supplier.
     plataforma::ConsultaPreparada q(bd, QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC LIMIT 1")
