@@ -46,6 +46,7 @@ registro::DescripcionRegistro descripcionUsuarios() {
     d.sqlRegistros = kSqlRegistros;
     d.tabla = "USUARIOS";
     d.columnaClave = "NOMBRE";
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "NOMBRE";
     d.mensajeDuplicado = "Ya existe otro Usuario con el mismo Nombre";
     d.anchoTwips = 11520;
@@ -315,8 +316,8 @@ void Usuarios::Buscar_registro() {
     p.datos.insert("longitud", plataforma::longitudColumna("USUARIOS", "NOMBRE"));
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlBusqueda, "lower(trim(NOMBRE)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, "Nombre");
+    buscarRegistro(kSqlBusqueda, plataforma::sqlInicioNombre("NOMBRE"),
+                   {plataforma::patronInicioNombre(r.texto)}, "Nombre");
 }
 
 void registrarVentanaUsuarios() {

@@ -33,8 +33,8 @@ qint64 AlmacenCartas::nuevaClave(plataforma::ConexionBD& bd) {
 }
 
 bool AlmacenCartas::nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id) {
-    return bd.hayFilas("SELECT 1 FROM Carta WHERE upper(trim(nombre)) = ? AND IdMenu <> ? LIMIT 1",
-                       {nombre.trimmed().toUpper(), id});
+    return bd.hayFilas("SELECT 1 FROM Carta WHERE " + plataforma::sqlMismoNombre("nombre") + " AND IdMenu <> ? LIMIT 1",
+                       {plataforma::claveNombre(nombre), id});
 }
 
 qint64 AlmacenCartas::escribir(plataforma::ConexionBD& bd, qint64 id, const CartaEnPantalla& c) {

@@ -104,9 +104,9 @@ QString unidadNormalizada(const QString& unidad) {
 namespace {
 
 bool existeTexto(ConexionBD& bd, const QString& tabla, const QString& columna, const QString& valor) {
-    return bd.hayFilas("SELECT 1 FROM " + plataforma::nombreSql(tabla) + " WHERE upper(trim(" +
-                           plataforma::nombreSql(columna) + ")) = upper(trim(?))",
-                       {valor});
+    return bd.hayFilas("SELECT 1 FROM " + plataforma::nombreSql(tabla) + " WHERE " +
+                           plataforma::sqlMismoNombre(plataforma::nombreSql(columna)),
+                       {plataforma::claveNombre(valor)});
 }
 
 // Copies one table of the old file into the new database (Migrar_tabla).

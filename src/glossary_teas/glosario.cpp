@@ -38,6 +38,7 @@ registro::DescripcionRegistro descripcionGlosario() {
     d.tabla = "Glosario";
     d.columnaClave = "Id";
     // The typed term and the stored ones compared without the blanks at their ends, nor case.
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "termino";
     d.mensajeDuplicado = "Ya existe una definición para este Término";
     d.anchoTwips = 9060;
@@ -141,8 +142,8 @@ void Glosario::Buscar_termino() {
         int(shell::PosY_dialogos), 0, 0, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
     // Typed letters are matched literally ("50%" finds "50% de cacao").
-    buscarRegistro(kSqlBusqueda, "lower(trim(termino)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, kTituloBusqueda);
+    buscarRegistro(kSqlBusqueda, plataforma::sqlInicioNombre("termino"),
+                   {plataforma::patronInicioNombre(r.texto)}, kTituloBusqueda);
 }
 
 QWidget* Glosario::Imprimir_termino() {

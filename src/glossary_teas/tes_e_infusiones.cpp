@@ -58,6 +58,7 @@ registro::DescripcionRegistro descripcionTes() {
     d.columnaClave = "IDPRODUCTO";
     // Only teas take part: a product of the same name is no clash. A tea's stored name carries
     // the suffix after the name typed.
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "PRODUCTO";
     d.sufijoNombre = Tes_e_infusiones::kSufijo;
     d.condicionNombre = "NUMPRODUCTO = 0";
@@ -341,8 +342,8 @@ void Tes_e_infusiones::Buscar_nombre() {
                           "letras):",
                           shell::aElementos(nombres));
     if (shell::Elemento_elegido.isEmpty()) return;
-    buscarRegistro(QString(), "NUMPRODUCTO = 0 AND lower(trim(PRODUCTO)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(shell::Elemento_elegido.trimmed().toLower()) + "%"}, kTituloBusquedaTes);
+    buscarRegistro(QString(), "NUMPRODUCTO = 0 AND " + plataforma::sqlInicioNombre("PRODUCTO"),
+                   {plataforma::patronInicioNombre(shell::Elemento_elegido)}, kTituloBusquedaTes);
 }
 
 QWidget* Tes_e_infusiones::imprimir_te_o_infusion() {

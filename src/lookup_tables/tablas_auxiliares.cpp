@@ -49,6 +49,8 @@ DefinicionTabla clasificacion(const QString& clave, const QString& tabla, const 
             .paso = bloque};
 }
 
+}  // namespace
+
 // The eight lookup tables, as data (made at the first use, not at every program's start).
 const QList<DefinicionTabla>& definiciones() {
     static const QList<DefinicionTabla> kDefiniciones{
@@ -167,14 +169,18 @@ const QList<DefinicionTabla>& definiciones() {
     return kDefiniciones;
 }
 
+namespace {
+
 QString textoDe(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// Blanks (only blanks, as the names are compared) trimmed at both ends.
-QString sinBlancos(const QString& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && s[i] == ' ') ++i;
-    while (j > i && s[j - 1] == ' ') --j;
-    return s.mid(i, j - i);
+// The values of a row as they are stored: the name of a table whose names are checked as every
+// stored name is (plataforma::nombreGuardado), in capitals with `mayusculas` (a modify of a
+// table that keeps its names so).
+QList<QVariant> comoSeGuarda(const DefinicionTabla& d, QList<QVariant> v, bool mayusculas) {
+    if (v.size() < 2 || v[1].isNull()) return v;
+    if (mayusculas) v[1] = normalizar(v[1].toString());
+    else if (d.compruebaNombre) v[1] = plataforma::nombreGuardado(v[1].toString());
+    return v;
 }
 
 QString campoClave(const QList<CampoRejilla>& campos) { return campos.value(0).nombre; }
@@ -196,7 +202,8 @@ bool nombreRepetido(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoR
 int llevarNombre(ConexionBD& bd, const QString& tabla, const QString& campo, const QString& antiguo,
                  const QString& nuevo) {
     if (normalizar(antiguo).isEmpty()) return 0;  // an unnamed row names nothing
-    return bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE upper(trim(%2)) = ?").arg(nombreSql(tabla), nombreSql(campo)),
+    return bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE %3").arg(nombreSql(tabla), nombreSql(campo),
+                                                                    plataforma::sqlMismoNombre(nombreSql(campo))),
                        {nuevo, normalizar(antiguo)});
 }
 
@@ -228,7 +235,7 @@ QString etiquetaTipo(const QString& tipoDeclarado) {
 QString tipoDeEtiqueta(const QString& etiqueta) { return etiqueta.left(12).trimmed(); }
 int tamanoDeEtiqueta(const QString& etiqueta) { return etiqueta.right(3).trimmed().toInt(); }
 
-QString normalizar(const QString& nombre) { return sinBlancos(nombre).toUpper(); }
+QString normalizar(const QString& nombre) { return plataforma::claveNombre(nombre); }
 
 bool familiaEspecial(const QString& nombre) {
     static const QStringList kEspeciales{"QUESOS",    "SETAS Y HONGOS", "PESCADOS BLANCOS", "PESCADO AZUL",
@@ -295,11 +302,12 @@ QVariant valorDeRespuesta(const QString& etiqueta, const QString& texto) {
 }
 
 Resultado anadir(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoRejilla>& campos,
-                 const QList<QVariant>& valores, QVariant* numero) {
+                 const QList<QVariant>& tecleados, QVariant* numero) {
     plataforma::Transaccion t(bd);
+    const QList<QVariant> valores = comoSeGuarda(d, tecleados, false);
     if (d.compruebaNombre) {
         const QString nombre = textoDe(valores.value(1));
-        if (sinBlancos(nombre).isEmpty()) return Resultado::NombreVacio;
+        if (nombre.isEmpty()) return Resultado::NombreVacio;
         if (nombreRepetido(bd, d, campos, nombre, QVariant())) return Resultado::NombreRepetido;
     }
     QStringList columnas, marcas;
@@ -338,11 +346,10 @@ Resultado modificar(ConexionBD& bd, const DefinicionTabla& d, const QList<CampoR
         for (const CampoRejilla& c : campos) almacenada->append(textoDe(q.value(c.nombre)));
     }
     q.finish();
-    QList<QVariant> v = valores;
-    if (d.nombreEnMayusculas && v.size() > 1 && !v[1].isNull()) v[1] = normalizar(v[1].toString());
+    const QList<QVariant> v = comoSeGuarda(d, valores, d.nombreEnMayusculas);
     const QString nombre = textoDe(v.value(1));
     if (d.compruebaNombre) {
-        if (sinBlancos(nombre).isEmpty()) return Resultado::NombreVacio;
+        if (plataforma::nombreGuardado(nombre).isEmpty()) return Resultado::NombreVacio;
         if (nombreRepetido(bd, d, campos, nombre, clave)) return Resultado::NombreRepetido;
     }
     QStringList asignaciones;
@@ -366,8 +373,9 @@ bool referenciado(ConexionBD& bd, const DefinicionTabla& d, const QVariant& clav
     switch (d.referencia) {
     case Referencia::Ninguna: return false;
     case Referencia::Nombre:
-        return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE upper(trim(%2)) = ? LIMIT 1")
-                               .arg(nombreSql(d.tablaReferencia), nombreSql(d.campoReferencia)),
+        return bd.hayFilas(QString("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                               .arg(nombreSql(d.tablaReferencia),
+                                    plataforma::sqlMismoNombre(nombreSql(d.campoReferencia))),
                            {normalizar(nombre)});
     case Referencia::Numero: {
         QString sql;

@@ -37,8 +37,8 @@ struct DefinicionTabla {
     QList<ColumnaRejilla> columnas;
     QString ayuda;          // the double-click hint
     QString prefijoCuenta;  // "Nº de familias: "
-    // Names: refused empty or repeated (six tables), stored trimmed and upper-cased on modify
-    // (classifications and families).
+    // Names: refused empty or repeated (six tables) and stored as plataforma::nombreGuardado makes
+    // them; upper-cased too on modify (classifications and families).
     bool compruebaNombre = false;
     bool nombreEnMayusculas = false;
     QString vacio{}, tituloVacio{};                        // the empty-name message
@@ -53,6 +53,8 @@ struct DefinicionTabla {
     int paso = 0;
 };
 
+// The eight lookup tables the editor edits.
+const QList<DefinicionTabla>& definiciones();
 // The definition of a table key (compared exactly, with case); null for an unknown key.
 const DefinicionTabla* definicion(const QString& clave);
 
@@ -64,7 +66,8 @@ QString etiquetaTipo(const QString& tipoDeclarado);
 QString tipoDeEtiqueta(const QString& etiqueta);
 int tamanoDeEtiqueta(const QString& etiqueta);
 
-// A name as the checks compare it: trimmed and upper-cased.
+// A name as the checks compare it (plataforma::claveNombre); also the name stored by the tables
+// that keep their names in capitals.
 QString normalizar(const QString& nombre);
 // One of the seven families that can be neither deleted nor renamed (the name upper-cased,
 // blanks kept).

@@ -51,8 +51,8 @@ AlmacenMenus::Aviso AlmacenMenus::comprobarCabeceraComo(const CabeceraMenu& c) {
 }
 
 bool AlmacenMenus::nombreOcupado(plataforma::ConexionBD& bd, const QString& nombre, qint64 id) {
-    return bd.hayFilas("SELECT 1 FROM Menus WHERE upper(trim(nombre)) = ? AND IdMenu <> ? LIMIT 1",
-                       {nombre.trimmed().toUpper(), id});
+    return bd.hayFilas("SELECT 1 FROM Menus WHERE " + plataforma::sqlMismoNombre("nombre") + " AND IdMenu <> ? LIMIT 1",
+                       {plataforma::claveNombre(nombre), id});
 }
 
 namespace {

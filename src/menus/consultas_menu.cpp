@@ -49,10 +49,10 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
 
 QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
                                               bool conVolumen) {
-    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE upper(trim(nombre)) = ?";
+    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
     if (soloBodega) sql += " AND corcho = 0";
     if (conVolumen) sql += " AND volbotellas <> ''";
-    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {nombre.trimmed().toUpper()});
+    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {plataforma::claveNombre(nombre)});
     QList<registro::EntradaLista> r;
     QStringList anadas;
     while (plataforma::siguienteFila(q)) {
@@ -151,8 +151,8 @@ QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QStr
         buscado = valor.trimmed().toDouble(&ok);
         if (!ok) return QString();
     } else {
-        buscado = valor.trimmed().toLower();
-        condicion = "trim(lower(" + condicion + "))";
+        buscado = plataforma::claveNombre(valor);
+        condicion = plataforma::sqlClaveNombre(condicion);
     }
     // A statement kept with the connection: the orders look up every line's product and supplier.
     plataforma::ConsultaPreparada q(bd, QString("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4 ASC LIMIT 1")

@@ -47,8 +47,8 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd);
 QString nombreClienteNumerado(const QString& nombre, qint64 id);
 
 // One value of a table: column `devolver` of the first row, in key order of `campo`, whose
-// column `campo` equals `valor` — as a number when `tipo` is "N", as trimmed text without regard
-// to case when it is "T". Empty when nothing matches, the value is empty, or the table or a
+// column `campo` equals `valor` — as a number when `tipo` is "N", as a name (plataforma::claveNombre)
+// when it is "T". Empty when nothing matches, the value is empty, or the table or a
 // column is not one this lookup serves (names come only from its fixed list, never from input).
 QString Valor_tabla(plataforma::ConexionBD& bd, const QString& tabla, const QString& campo, const QString& tipo,
                     const QString& valor, const QString& devolver);

@@ -70,6 +70,7 @@ registro::DescripcionRegistro descripcionComposicion(const QString& tabla, const
     d.tabla = tabla;
     d.sqlRegistros = sqlComposicion(tabla, OrdenComposicion::PorFecha);
     d.columnaClave = "IdMenu";
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "nombre";
     d.mensajeDuplicado = mensajeDuplicado;
     d.anchoTwips = 14835;
@@ -288,8 +289,8 @@ void Formulario_composicion::Buscar_por_nombre() {
         shell::Preguntar_ListBox_RS(t_.tituloBuscarNombre, t_.preguntaBuscarNombre, QString(),
                                     shell::sqlNombresUnaVez(t_.tabla, "nombre"), "nombre", 0, 0, 0, 7500, 1);
     if (r.sinRespuesta() || r.texto.isEmpty()) return;
-    buscarRegistro(sqlPorNombre(), "lower(trim(nombre)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, t_.tituloBuscarNombre);
+    buscarRegistro(sqlPorNombre(), plataforma::sqlInicioNombre("nombre"),
+                   {plataforma::patronInicioNombre(r.texto)}, t_.tituloBuscarNombre);
 }
 
 void Formulario_composicion::Buscar_por_fecha() {

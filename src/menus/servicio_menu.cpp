@@ -17,8 +17,8 @@ using plataforma::ConexionBD;
 namespace menus {
 
 VinoHallado Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString& volumen) {
-    QString sql = "SELECT Idvino, preciocosto FROM Vinos WHERE upper(nombre) = ?";
-    QVariantList valores{nombre.toUpper()};
+    QString sql = "SELECT Idvino, preciocosto FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
+    QVariantList valores{plataforma::claveNombre(nombre)};
     if (volumen != "-") {
         sql += " AND upper(volbotellas) = ?";
         valores << volumen.toUpper();
@@ -64,8 +64,9 @@ void Calcular_Costos(ConexionBD& bd, const QList<qint64>& fichasMenu) {
 
 qint64 Ficha_existe(ConexionBD& bd, const QString& nombre) {
     return bd
-        .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE upper(trim(NOMBREFICHA)) = ? ORDER BY IDFICHA LIMIT 1",
-               {nombre.trimmed().toUpper()})
+        .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + plataforma::sqlMismoNombre("NOMBREFICHA") +
+                   " ORDER BY IDFICHA LIMIT 1",
+               {plataforma::claveNombre(nombre)})
         .toLongLong();
 }
 
@@ -85,9 +86,9 @@ qint64 ListaFichas::clave(ConexionBD& bd, const QString& nombre) const {
     if (const qint64 elegida = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion(), nombre)) return elegida;
     return bd
         .valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE " + condicion() +
-                   " AND upper(trim(NOMBREFICHA)) = ? "
-                   "ORDER BY (NOMBREFICHA = ? COLLATE BINARY) DESC, COALESCE(RB, 0) <> 0, IDFICHA LIMIT 1",
-               {nombre.trimmed().toUpper(), nombre})
+                   " AND " + plataforma::sqlMismoNombre("NOMBREFICHA") +
+                   " ORDER BY (NOMBREFICHA = ? COLLATE BINARY) DESC, COALESCE(RB, 0) <> 0, IDFICHA LIMIT 1",
+               {plataforma::claveNombre(nombre), nombre})
         .toLongLong();
 }
 

@@ -51,6 +51,8 @@ registro::DescripcionRegistro descripcionClientes() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "Clientes";
+    // One client to a name and surnames, checked in its own save (GuardadoCliente::duplicado).
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.titulo = "Clientes";
     d.tituloNuevo = "Clientes - Nuevo cliente";
     d.mensajeVacia = "No hay ningún Cliente dado de alta; se comenzará a crear uno nuevo.";
@@ -491,8 +493,8 @@ void Clientes::Buscar_razoncomercial() {
         titulo, "Introduzca la razón comercial del Cliente a localizar (basta con introducir las primeras letras):",
         QString(), shell::sqlNombresUnaVez("Clientes", "razoncomercial", "idclientes <> 0"), "razoncomercial");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlRazon, "lower(trim(razoncomercial)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);
+    buscarRegistro(kSqlRazon, plataforma::sqlInicioNombre("razoncomercial"),
+                   {plataforma::patronInicioNombre(r.texto)}, titulo);
 }
 
 void Clientes::menuPropio(const QString& clave) {

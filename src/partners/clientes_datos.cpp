@@ -7,9 +7,11 @@
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
 #include "shell/preguntar_item.h"
 #include "shell/globales.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace socios {
@@ -38,13 +40,12 @@ const QList<CampoCliente>& camposCliente() {
 
 bool GuardadoCliente::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& apellido1,
                                 const QString& apellido2, const QVariant& id) {
-    using registro::condicionMismoNombre;
-    using registro::valorMismoNombre;
-    return bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IdClientes <> 0 AND " +
-                           condicionMismoNombre("coalesce(nombre, '')") + " AND " +
-                           condicionMismoNombre("coalesce(apellido1, '')") + " AND " +
-                           condicionMismoNombre("coalesce(apellido2, '')") + " AND (? IS NULL OR IdClientes <> ?) LIMIT 1",
-                       {valorMismoNombre(nombre), valorMismoNombre(apellido1), valorMismoNombre(apellido2), id, id});
+    using plataforma::claveNombre;
+    using plataforma::sqlMismoNombre;
+    return bd.hayFilas("SELECT 1 FROM CLIENTES WHERE IdClientes <> 0 AND " + sqlMismoNombre("coalesce(nombre, '')") +
+                           " AND " + sqlMismoNombre("coalesce(apellido1, '')") + " AND " +
+                           sqlMismoNombre("coalesce(apellido2, '')") + " AND (? IS NULL OR IdClientes <> ?) LIMIT 1",
+                       {claveNombre(nombre), claveNombre(apellido1), claveNombre(apellido2), id, id});
 }
 
 qint64 GuardadoCliente::escribir(plataforma::ConexionBD& bd, const QMap<QString, QString>& textos, const QVariant& id) {
@@ -90,14 +91,16 @@ qint64 idClientePorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
 }
 
 void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
-    QList<shell::ElementoLista> elementos;
+    // Two clients of one full name say their numbers, as every list of records does
+    // (registro::distinguirIguales): "Ana Gil (nº 3)".
+    QList<registro::EntradaLista> clientes;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         QSqlQuery q = bd.consulta("SELECT IdClientes, nombre, apellido1, apellido2 FROM CLIENTES WHERE IdClientes <> 0 "
                                   "ORDER BY nombre ASC, apellido1 ASC, apellido2 ASC");
         while (plataforma::siguienteFila(q)) {
             const QString n = nombreSelector(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-            if (!n.isEmpty()) elementos << shell::ElementoLista(n, qint32(q.value(0).toLongLong()));
+            if (!n.isEmpty()) clientes << registro::EntradaLista{q.value(0), n};
         }
     } catch (const plataforma::ErrorBD& e) {
         // An unreadable table: said so, and no client is chosen.
@@ -106,7 +109,15 @@ void Preguntar_cliente(const QString& pregunta, const QString& titulo) {
         shell::Elemento_elegido.clear();
         return;
     }
+    QHash<qint32, QString> nombres;
+    for (const registro::EntradaLista& c : std::as_const(clientes)) nombres.insert(qint32(c.clave.toLongLong()), c.nombre);
+    registro::distinguirIguales(clientes);
+    QList<shell::ElementoLista> elementos;
+    for (const registro::EntradaLista& c : std::as_const(clientes))
+        elementos << shell::ElementoLista(c.nombre, qint32(c.clave.toLongLong()));
     shell::Preguntar_item(titulo, pregunta, elementos);
+    // The client chosen by its key, and its name (never the entry's label) for what names it.
+    if (shell::Id_elegido != 0) shell::Elemento_elegido = nombres.value(qint32(shell::Id_elegido));
 }
 
 QList<MenuCliente> menusCliente(plataforma::ConexionBD& bd, qint64 idCliente) {

@@ -67,6 +67,7 @@ registro::DescripcionRegistro descripcionProveedores() {
     d.tabla = "PROVEEDORES";
     d.columnaClave = "IDPROVEEDOR";
     d.filasRegistro = GuardadoProveedor::filasRegistro();
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "PROVEEDOR";
     d.mensajeDuplicado = "Ya existe otro Proveedor con el mismo Nombre";
     d.anchoTwips = 14880;
@@ -400,8 +401,8 @@ void Proveedores::Buscar_por_nombre() {
         titulo, "Introduzca el nombre del Proveedor a localizar (basta con introducir las primeras letras):", QString(),
         shell::sqlNombresUnaVez("Proveedores", "Proveedor"), "Proveedor");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlNombre, "lower(trim(PROVEEDOR)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);
+    buscarRegistro(kSqlNombre, plataforma::sqlInicioNombre("PROVEEDOR"),
+                   {plataforma::patronInicioNombre(r.texto)}, titulo);
 }
 
 void Proveedores::Buscar_por_familia() {

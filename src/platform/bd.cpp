@@ -494,6 +494,7 @@ void registrarFuncionesTexto(sqlite3* h) {
     sqlite3_create_function_v2(h, "like", 2, banderas, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "like", 3, banderas, nullptr, fnLike, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(h, "redondear", 2, banderas, nullptr, fnRedondear, nullptr, nullptr, nullptr);
+    registrarFuncionesNombre(h);
 }
 
 namespace {
@@ -1014,9 +1015,8 @@ QString nombreSql(const QString& nombre) {
 }
 
 QString sqlNombreConNumero(const QString& columna, const QString& numero) {
-    return QString("CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(%1))) > 1 THEN %1 || ' (nº ' || %2 || ')' "
-                   "ELSE %1 END")
-        .arg(columna, numero);
+    return QString("CASE WHEN COUNT(*) OVER (PARTITION BY %3) > 1 THEN %1 || ' (nº ' || %2 || ')' ELSE %1 END")
+        .arg(columna, numero, sqlClaveNombre(columna));
 }
 
 QString escaparLike(const QString& texto) {

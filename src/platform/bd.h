@@ -1,4 +1,6 @@
 #pragma once
+#include "nombres.h"
+
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -400,7 +402,7 @@ private:
 // anything a user typed.
 QString nombreSql(const QString& nombre);
 // The SQL expression of a list item that stands for one record: the name `columna`, and when
-// another row of the same query shares it (blanks around it and case ignored) the name followed
+// another row of the same query shares it (as names are compared: claveNombre) the name followed
 // by the record's number, "ARROZ (nº 1903)". `numero` is the SQL expression of that number. Both
 // are the program's own SQL text, never anything a user typed.
 QString sqlNombreConNumero(const QString& columna, const QString& numero);

@@ -196,10 +196,10 @@ QString mensajeBloqueCompleto(const QString& familia, qint64 inicio) {
 const char* const kProductosConNombre = "PRODUCTO <> '' COLLATE BINARY AND NUMPRODUCTO <> 0";
 
 std::optional<qint64> buscarPorNombre(plataforma::ConexionBD& bd, const QString& nombre) {
-    const QVariant v = bd.valor(QString("SELECT IDPRODUCTO FROM PRODUCTOS WHERE %1 AND lower(trim(PRODUCTO)) = ? "
+    const QVariant v = bd.valor(QString("SELECT IDPRODUCTO FROM PRODUCTOS WHERE %1 AND %2 "
                                         "ORDER BY NUMPRODUCTO, IDPRODUCTO LIMIT 1")
-                                    .arg(kProductosConNombre),
-                                {nombre.trimmed().toLower()});
+                                    .arg(kProductosConNombre, plataforma::sqlMismoNombre("PRODUCTO")),
+                                {plataforma::claveNombre(nombre)});
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toLongLong();
 }

@@ -1,4 +1,5 @@
 #include "impresion_productos.h"
+#include "catalogo.h"
 
 #include "platform/bd.h"
 #include "platform/formato.h"
@@ -102,8 +103,19 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
     if (r.respuesta.sinRespuesta() || r.clave.isNull()) return std::nullopt;
     FamiliaElegida f;
     f.numero = plataforma::CLng(r.clave.toDouble());
+    // The title names the family picked as it is stored now, read by its key (never the entry's
+    // label, which says "(nº N)" beside a namesake); one deleted meanwhile keeps the name it was
+    // offered under.
     for (const registro::EntradaLista& e : std::as_const(familias))
         if (e.clave == r.clave) f.nombre = e.nombre;
+    try {
+        plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        if (const QString ahora = Nombre_Familia(bd, f.numero); !ahora.trimmed().isEmpty()) f.nombre = ahora;
+    } catch (const plataforma::ErrorBD& e) {
+        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
+                           titulo);
+        return std::nullopt;
+    }
     return f;
 }
 

@@ -133,6 +133,7 @@ registro::DescripcionRegistro descripcionProductos() {
     d.tabla = "PRODUCTOS";
     d.columnaClave = "IDPRODUCTO";
     d.filasRegistro = filasRegistroProducto();
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "PRODUCTO";
     d.condicionNombre = "NUMPRODUCTO <> 0";  // a tea of the same name does not count
     d.mensajeDuplicado = "Ya existe otro Producto con el mismo Nombre";
@@ -727,7 +728,15 @@ void Productos::aplicarCategoria(Categoria c) {
 }
 
 void Productos::Familia_Click() {
-    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    // The category by the name of the family picked, never by the entry's label: where two
+    // families share a name, the list says each one's key after it ("QUESOS (nº 1000)",
+    // registro::distinguirIguales), which is not the family's name. Nothing is read: a pick
+    // works while another program holds the database.
+    const QVariant clave = registro::claveEnLista(familia_);
+    QString nombre = clave.isNull() ? QString() : familia_->currentText();
+    if (const QString numero = " (nº " + clave.toString() + ")"; !clave.isNull() && nombre.endsWith(numero))
+        nombre.chop(numero.size());
+    aplicarCategoria(categoriaDeFamilia(nombre));
     establecerModificado(true);
 }
 
@@ -839,7 +848,7 @@ void Productos::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& regi
     const qint64 n = numero.isNull() ? 0 : plataforma::CLng(numero.toDouble());
     const QString familia = numero.isNull() ? QString(" ") : Nombre_Familia(bd, n);
     registro::elegirEnLista(familia_, familia.trimmed().isEmpty() ? QVariant() : QVariant(inicioBloque(n)), familia);
-    aplicarCategoria(categoriaDeFamilia(familia_->currentText()));
+    aplicarCategoria(categoriaDeFamilia(familia));
     familiaMostrada_ = familia_->currentText();
     claveFamiliaMostrada_ = registro::claveEnLista(familia_);
     solapas_->setCurrentIndex(0);

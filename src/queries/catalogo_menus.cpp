@@ -3,6 +3,7 @@
 #include "catalogo.h"
 
 #include "platform/bd.h"
+#include "platform/dialogo.h"
 #include "platform/formato.h"
 #include "shell/dialogos.h"
 #include "sheets/consultas_ficha.h"
@@ -164,8 +165,8 @@ Catalogo construirMenus(const Textos& t) {
         e.valores.clear();
         if (conNombre) donde = " AND l." + claveLineas + " IN (" + ids + ")";
         if (conClasif) {
-            donde += " AND upper(trim(l.clasif)) = ?";
-            e.valores << C;
+            donde += " AND " + plataforma::sqlMismoNombre("l.clasif");
+            e.valores << plataforma::claveNombre(clasif);
         }
         e.sql = "SELECT f.IDFICHA, f.NOMBREFICHA, f.idclasi_ficha FROM " + lineas +
                 " AS l JOIN FICHASPRODUCCION AS f ON f.IDFICHA = l.idficha WHERE 1 = 1" + donde +
@@ -199,11 +200,19 @@ Catalogo construirMenus(const Textos& t) {
         if (!preguntarLista(t.n4, t.pregunta4, fichas::sqlListaFichas(fichas::kFichasProduccion, condicion),
                             "NOMBREFICHA", plato))
             return false;
+        // The sheet of the entry picked, by its key, and its name as stored for the title (never
+        // the entry's label "(nº N)"); an entry whose sheet was deleted or renamed meanwhile is said.
         qint64 id = 0;
         {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
             id = fichas::claveListaFichas(bd, fichas::kFichasProduccion, condicion, plato);
-            if (id == 0) id = fichas::Id_Ficha(bd, plato);
+            if (id != 0) plato = bd.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id}).toString();
+        }
+        if (id == 0) {
+            plataforma::MsgBox("La ficha de producción seleccionada ya no existe: se ha eliminado o cambiado de nombre "
+                               "desde otra ventana o desde otro puesto.",
+                               plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, t.n4);
+            return false;
         }
         e.sql = QString("SELECT c.IdMenu, c.nombre, c.Fecha FROM %1 AS l JOIN %2 AS c ON c.IdMenu = l.%3 "
                         "WHERE l.idficha = ? GROUP BY c.IdMenu ORDER BY min(l.rowid)")

@@ -275,6 +275,7 @@ void Formulario_registro::Timer1_Timer() {
     timer_->stop();
     if (!cargaPendiente_) return;  // it never runs again while the window stays loaded
     cargaPendiente_ = false;
+    comprobarReglaNombre();
     QApplication::restoreOverrideCursor();  // the hourglass of the load
     plataforma::RelojArena espera;
     const bool cargada = plataforma::ejecutarAvisandoErrores([&] {
@@ -594,14 +595,10 @@ bool Formulario_registro::guardarConPermiso(bool silencioso) {
     return Guardar_registro(silencioso);
 }
 
-QString condicionMismoNombre(const QString& expresion) { return "upper(trim(" + expresion + ")) = ?"; }
-
-QString valorMismoNombre(const QString& nombre) { return nombre.trimmed().toUpper(); }
-
 bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo) {
     if (d_.columnaNombre.isEmpty()) return false;
-    // Both sides without the blanks at their ends: a name stored by an older program as "Caldo "
-    // stands in the way of "Caldo", as "Caldo" stands in the way of "Caldo ".
+    // Both sides as names are compared: a name stored by an older program as "Caldo " stands in
+    // the way of "Caldo", as "Caldo" stands in the way of "Caldo\u00A0" or "Caldo\u200B".
     const QString columna = plataforma::nombreSql(d_.columnaNombre);
     QVariantList valores;
     QString nombre = columna;
@@ -611,18 +608,35 @@ bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo)
         valores << d_.sufijoNombre.size();
     }
     QString sql = QString("SELECT 1 FROM %1 WHERE %2 AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
-                      .arg(plataforma::nombreSql(d_.tabla), condicionMismoNombre(nombre),
+                      .arg(plataforma::nombreSql(d_.tabla), plataforma::sqlMismoNombre(nombre),
                            plataforma::nombreSql(d_.columnaClave));
     if (!d_.sufijoNombre.isEmpty()) sql += " AND upper(substr(" + columna + ", -?)) = ?";
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
     sql += " LIMIT 1";
     const QVariant propio = nuevo ? QVariant() : id_;
-    valores << valorMismoNombre(nombreTecleado()) << propio << propio;
+    valores << plataforma::claveNombre(nombreTecleado()) << propio << propio;
     if (!d_.sufijoNombre.isEmpty()) valores << d_.sufijoNombre.size() << d_.sufijoNombre.toUpper();
     return bd.hayFilas(sql, valores);
 }
 
 void Formulario_registro::registrarNombre(QLineEdit* caja) { nombres_ << caja; }
+
+void Formulario_registro::comprobarReglaNombre() const {
+    const QString ventana = "la ventana «" + d_.nombre + "» ";
+    switch (d_.reglaNombre) {
+    case ReglaNombre::SinDeclarar:
+        plataforma::avisarReglaRota(ventana + "no dice si sus nombres son únicos (DescripcionRegistro::reglaNombre)");
+        break;
+    case ReglaNombre::Unico:
+        if (cajasDeNombre().isEmpty())
+            plataforma::avisarReglaRota(ventana + "exige nombres únicos pero no dice en qué caja se escriben");
+        break;
+    case ReglaNombre::Repetible:
+        if (!d_.columnaNombre.isEmpty())
+            plataforma::avisarReglaRota(ventana + "compara nombres pero dice que pueden repetirse");
+        break;
+    }
+}
 
 QList<QLineEdit*> Formulario_registro::cajasDeNombre() const {
     QList<QLineEdit*> r;
@@ -635,9 +649,10 @@ QList<std::pair<QPointer<QLineEdit>, QString>> Formulario_registro::recortarNomb
     QList<std::pair<QPointer<QLineEdit>, QString>> r;
     for (QLineEdit* c : cajasDeNombre()) {
         const QString t = c->text();
-        if (t == t.trimmed()) continue;
+        const QString guardado = plataforma::nombreGuardado(t);
+        if (t == guardado) continue;
         r.append({c, t});
-        c->setText(t.trimmed());
+        c->setText(guardado);
     }
     return r;
 }
@@ -665,8 +680,8 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
         fallo_ = true;
         return false;
     }
-    // A name is stored, checked and shown without the blanks at its ends; a save that stops with
-    // the typed work kept leaves the boxes as the user typed them.
+    // A name is stored, checked and shown as names are stored (plataforma::nombreGuardado); a
+    // save that stops with the typed work kept leaves the boxes as the user typed them.
     const QList<std::pair<QPointer<QLineEdit>, QString>> tecleados = recortarNombres();
     const auto restaurar = qScopeGuard([this, &tecleados] {
         if (!fallo_ || !*modificado_) return;

@@ -70,6 +70,13 @@ QList<BotonBarra> botonesEdicion();
 // Primero, Anterior, Posterior, Ultimo, a separator and Ayuda: its end.
 QList<BotonBarra> botonesNavegacion();
 
+// What a record window says of its records' names.
+enum class ReglaNombre {
+    SinDeclarar,  // nothing said: a fault of the program
+    Repetible,    // two records may share a name (a yield test, a portion control)
+    Unico,        // a name belongs to one record: the save refuses another of the same name
+};
+
 // What one record window is.
 struct DescripcionRegistro {
     QString nombre;        // the window's name in the registry ("Usuarios")
@@ -81,9 +88,15 @@ struct DescripcionRegistro {
     QString sqlRegistros;  // the record query: which records are browsed and in which order
     QString tabla;         // the table the records are deleted from
     QString columnaClave;  // the column that identifies a record
-    // Uniqueness: a record is refused when its typed name equals the `columnaNombre` of another
-    // record, both without the blanks at their ends and upper-cased (condicionMismoNombre);
-    // empty when the window has no such rule.
+    // Whether the window keeps its records' names unique. Every window says so: one that does
+    // not, or says Unico without a name box (registrarNombre), or names a `columnaNombre` for a
+    // name it lets repeat, is a fault of the program told at its first load
+    // (plataforma::avisarReglaRota), and the tests walk the windows by what they say here.
+    ReglaNombre reglaNombre = ReglaNombre::SinDeclarar;
+    // Uniqueness: a record is refused when its typed name is the name of another record's
+    // `columnaNombre` (plataforma::claveNombre: blanks of every kind at the ends, characters that
+    // show nothing and letter case aside); empty when the window checks its names in its own save
+    // (a client's name and surnames, a wine's name and volume) or keeps no such rule.
     QString columnaNombre;
     QString mensajeDuplicado;
     // The program's own text stored after the name typed ("TEINF"): the name compared is what
@@ -300,8 +313,8 @@ protected:
     // follow `opciones` (shell::OpcionTeclas). With `marcaCambios` false the window marks the
     // field's changes itself (a change that counts only in some states).
     void registrarCampo(QWidget* campo, int opciones, bool marcaCambios = true);
-    // A box that holds the record's name (or part of it): a save first takes the blanks off its
-    // ends, so the name is stored, compared and shown without them.
+    // A box that holds the record's name (or part of it): a save first makes it the name as
+    // stored (plataforma::nombreGuardado), so the name is stored, compared and shown so.
     void registrarNombre(QLineEdit* caja);
     // A window whose flag other windows consult keeps it outside.
     void enlazarIndicador(bool* externo);
@@ -353,6 +366,8 @@ private:
     bool nombreRepetido(plataforma::ConexionBD& bd, bool nuevo);
     // Takes the blanks off the ends of the names typed: the boxes changed, with what they held.
     QList<std::pair<QPointer<QLineEdit>, QString>> recortarNombres();
+    // The declared name rule against what the window registered (DescripcionRegistro::reglaNombre).
+    void comprobarReglaNombre() const;
     // The record `destino` of the record query (or the first one, or a new record when the
     // query is empty), after the record on screen is gone or its changes were dropped. An
     // empty query is said as at the first load when `avisarVacia`. False when the database
@@ -415,12 +430,6 @@ private:
     shell::GrupoCampos* campos_ = nullptr;
     QList<QPointer<QLineEdit>> nombres_;
 };
-
-// The one rule for "the same name": the SQL condition on `expresion` (the program's own SQL
-// text: a quoted column, a coalesce) that matches a name stored with or without blanks at its
-// ends, in any letter case; its one value is valorMismoNombre(typed name).
-QString condicionMismoNombre(const QString& expresion);
-QString valorMismoNombre(const QString& nombre);
 
 // True when some row of `tabla` (a table or a view of the program) holds `clave` in `columna`:
 // the test that guards a delete.

@@ -265,7 +265,7 @@ QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, c
 
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos) {
     QHash<QString, QList<int>> porNombre;
-    for (int i = 0; i < entradas.size(); ++i) porNombre[entradas[i].nombre.trimmed().toUpper()] << i;
+    for (int i = 0; i < entradas.size(); ++i) porNombre[plataforma::claveNombre(entradas[i].nombre)] << i;
     for (const QList<int>& iguales : std::as_const(porNombre)) {
         if (iguales.size() < 2) continue;
         QHash<QString, int> veces;
@@ -302,9 +302,9 @@ EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, con
     qsizetype i = nombres.indexOf(r.respuesta.texto);
     // An answer typed rather than picked: the entry that reads as it (blanks and case aside; one at
     // most, as entries that would read alike were told apart).
-    const QString leida = r.respuesta.texto.trimmed().toUpper();
+    const QString leida = plataforma::claveNombre(r.respuesta.texto);
     for (qsizetype k = 0; i < 0 && !leida.isEmpty() && k < nombres.size(); ++k)
-        if (nombres[k].trimmed().toUpper() == leida) i = k;
+        if (plataforma::claveNombre(nombres[k]) == leida) i = k;
     if (i >= 0) r.clave = lista[i].clave;
     return r;
 }

@@ -55,10 +55,10 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 // Throws plataforma::ErrorBD.
 QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
 
-// Entries that would read alike (blanks around and case aside) say what tells them apart: the
-// distinctive text each is given (`distintivos`, in the entries' order: a wine's vintage) when it
-// sets the entry apart from the others of its name, else its key, "(nº 7)": "0,75 l (2016)",
-// "Ana Gil (nº 3)". An entry alone under its name keeps it as it is.
+// Entries that would read alike (as names are compared: plataforma::claveNombre) say what tells
+// them apart: the distinctive text each is given (`distintivos`, in the entries' order: a wine's
+// vintage) when it sets the entry apart from the others of its name, else its key, "(nº 7)":
+// "0,75 l (2016)", "Ana Gil (nº 3)". An entry alone under its name keeps it as it is.
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos = {});
 
 // What a pick list of records answered: the prompt's answer, and the key of the entry picked

@@ -43,6 +43,7 @@ registro::DescripcionRegistro descripcionCubiertos() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "Control_cubiertos";
+    d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = Control_cubiertos::kTitulo;
     d.tituloNuevo = Control_cubiertos::kTitulo + " - Nuevo control de cubiertos";
     d.mensajeVacia = "No hay ningún Control de cubiertos dado de alta; se comenzará a crear uno nuevo.";

@@ -57,6 +57,7 @@ registro::DescripcionRegistro descripcionRaciones() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "Control_raciones";
+    d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = Control_raciones::kTitulo;
     d.tituloNuevo = Control_raciones::kTitulo + " - Nuevo control de raciones";
     d.mensajeVacia = "No hay ningún Control de raciones dado de alta; se comenzará a crear uno nuevo.";
@@ -645,8 +646,8 @@ void Control_raciones::Command1_Click() {
 // Searches and prints
 
 namespace {
-// The controls of the cartas named as the bound text (trimmed, in capitals).
-const QString kCartasDelNombre = "Id_Carta IN (SELECT IdMenu FROM Carta WHERE upper(trim(nombre)) = ?)";
+// The controls of the cartas named as the bound text (plataforma::claveNombre).
+const QString kCartasDelNombre = "Id_Carta IN (SELECT IdMenu FROM Carta WHERE " + plataforma::sqlMismoNombre("nombre") + ")";
 }  // namespace
 
 void Control_raciones::Buscar_nombre_carta() {

@@ -140,12 +140,15 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto("Paso 2/4 - Crear nuevo Producto",
                                                                "A continuación, introduzca el Nombre del Producto:", 40);
-        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return std::nullopt;
+        // The name as every name is stored and compared (plataforma::nombreGuardado): a
+        // non-breaking space or an invisible character typed after it makes no second product.
+        const QString guardado = plataforma::nombreGuardado(r.texto);
+        if (r.sinRespuesta() || guardado.isEmpty()) return std::nullopt;
         bool existe = false;
-        if (!leerParaCrear([&](plataforma::ConexionBD& bd) { existe = Producto_existe(bd, r.texto); }))
+        if (!leerParaCrear([&](plataforma::ConexionBD& bd) { existe = Producto_existe(bd, guardado); }))
             return std::nullopt;
         if (!existe) {
-            nombre = r.texto.trimmed().toUpper();
+            nombre = guardado.toUpper();
             break;
         }
         MsgBox("Ya existe un Producto con ese mismo nombre.", Icono::Exclamacion, Botones::Aceptar,
@@ -492,24 +495,28 @@ void EditorFicha::Anadir_receta_base_Click() {
     const Instantanea antes = instantanea();
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
-        RecetaHallada receta;
-        if (const qint64 id = claveListaFichas(bd, kRecetasBase, condicion, r.texto)) {
-            receta.id = QString::number(id);
-            receta.raciones = bd.valor("SELECT COALESCE(NUMRACIONES, 0) FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id})
-                                  .toLongLong();
-        } else {
-            receta = Id_Receta(bd, kRecetasBase, r.texto);
+        // The recipe of the entry picked, by its key; its name as stored, never the entry's label.
+        const qint64 id = claveListaFichas(bd, kRecetasBase, condicion, r.texto);
+        QSqlQuery q = bd.consulta("SELECT NOMBREFICHA, COALESCE(NUMRACIONES, 0) FROM FICHASPRODUCCION WHERE IDFICHA = ?",
+                                  {id});
+        if (id == 0 || !plataforma::siguienteFila(q)) {
+            MsgBox("La receta base seleccionada ya no existe: se ha eliminado o cambiado de nombre desde otra ventana "
+                   "o desde otro puesto.",
+                   Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+            return;
         }
-        if (!receta.hallada()) return;
+        const QString nombreReceta = q.value(0).toString();
+        const qint64 raciones = q.value(1).toLongLong();
+        q.finish();
         // Without its portions the recipe cannot be scaled: nothing is copied.
-        if (receta.raciones <= 0) {
-            MsgBox("La receta base '" + r.texto.trimmed() +
+        if (raciones <= 0) {
+            MsgBox("La receta base '" + nombreReceta.trimmed() +
                        "' no tiene indicado su número de raciones, por lo que no se puede añadir a la " +
                        textos_.registro + ". Indique primero el número de raciones en la receta base.",
                    Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
             return;
         }
-        Anadir_receta(bd, receta.id.toLongLong(), receta.raciones);
+        Anadir_receta(bd, id, raciones);
     } catch (const plataforma::ErrorBD& e) {
         restaurar(antes);
         MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");

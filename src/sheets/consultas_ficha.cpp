@@ -10,14 +10,6 @@ using plataforma::nombreSql;
 
 namespace {
 
-// Blanks off both ends, as the database's trim() takes them (tabs and line breaks stay).
-QString sinBlancos(const QString& t) {
-    qsizetype a = 0, b = t.size();
-    while (a < b && t[a] == ' ') ++a;
-    while (b > a && t[b - 1] == ' ') --b;
-    return t.mid(a, b - a);
-}
-
 const char* const kColumnasProducto = "SELECT IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra FROM PRODUCTOS ";
 
 DatosProducto producto(QSqlQuery& q) {
@@ -45,16 +37,10 @@ DatosProducto Id_producto(plataforma::ConexionBD& bd, const QString& nombre) {
     return producto(q);
 }
 
-QString Unidad_Producto(plataforma::ConexionBD& bd, const QString& nombre) {
-    QSqlQuery q = bd.consulta("SELECT UNIDADES FROM PRODUCTOS WHERE upper(trim(PRODUCTO)) = ? AND NUMPRODUCTO <> 0 "
-                              "ORDER BY IDPRODUCTO LIMIT 1",
-                              {sinBlancos(nombre).toUpper()});
-    return plataforma::siguienteFila(q) ? q.value(0).toString() : QString();
-}
-
 bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre) {
-    return bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE upper(trim(PRODUCTO)) = ? AND NUMPRODUCTO <> 0 LIMIT 1",
-                       {sinBlancos(nombre).toUpper()});
+    return bd.hayFilas("SELECT 1 FROM PRODUCTOS WHERE " + plataforma::sqlMismoNombre("PRODUCTO") +
+                           " AND NUMPRODUCTO <> 0 LIMIT 1",
+                       {plataforma::claveNombre(nombre)});
 }
 
 QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id) {
@@ -67,13 +53,6 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
 
 QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
     return registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM " + nombreSql(j.clasificaciones));
-}
-
-QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
-    const QVariant v = bd.valor(
-        QString("SELECT NUMCLASI FROM %1 WHERE CLASIFICACION = ? ORDER BY rowid LIMIT 1").arg(nombreSql(j.clasificaciones)),
-        {nombre});
-    return v.isValid() && !v.isNull() ? QString::number(v.toLongLong()) : QString("0");
 }
 
 RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
@@ -92,7 +71,8 @@ QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {
     return "SELECT " + plataforma::sqlNombreConNumero(
                       "NOMBREFICHA",
                       // Its number, or its key where another of its name has the same number.
-                      "CASE WHEN COUNT(*) OVER (PARTITION BY upper(trim(NOMBREFICHA)), NUMFICHA) > 1 THEN IDFICHA "
+                      "CASE WHEN COUNT(*) OVER (PARTITION BY " + plataforma::sqlClaveNombre("NOMBREFICHA") +
+                      ", NUMFICHA) > 1 THEN IDFICHA "
                       "ELSE COALESCE(NUMFICHA, IDFICHA) END") +
            " AS NOMBREFICHA, IDFICHA FROM " +
            nombreSql(j.cabecera) + " WHERE " + condicion + " ORDER BY 1 ASC, IDFICHA";
@@ -103,16 +83,6 @@ qint64 claveListaFichas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, c
     const QVariant v = bd.valor("SELECT IDFICHA FROM (" + sqlListaFichas(j, condicion) +
                                     ") WHERE NOMBREFICHA = ? COLLATE BINARY ORDER BY IDFICHA LIMIT 1",
                                 {texto});
-    return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
-}
-
-}  // namespace fichas
-
-namespace fichas {
-
-qint64 Id_Ficha(plataforma::ConexionBD& bd, const QString& nombre) {
-    const QVariant v =
-        bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA = ? ORDER BY IDFICHA LIMIT 1", {nombre});
     return v.isValid() && !v.isNull() ? v.toLongLong() : 0;
 }
 

@@ -37,10 +37,8 @@ DatosProducto Nombre_Producto(plataforma::ConexionBD& bd, qint64 id);
 // The first product (key order) whose PRODUCTO equals `nombre` as given, untrimmed (Id_producto):
 // "  cebolla " finds nothing where "cebolla" finds CEBOLLA.
 DatosProducto Id_producto(plataforma::ConexionBD& bd, const QString& nombre);
-// UNIDADES of the first product whose name, trimmed and in capitals, equals `nombre` trimmed
-// and in capitals; empty when none or empty.
-QString Unidad_Producto(plataforma::ConexionBD& bd, const QString& nombre);
-// Whether a product has that name, both trimmed and compared in capitals.
+// Whether a product has that name, as names are compared (plataforma::claveNombre): the check
+// of a new product's name, which is stored as plataforma::nombreGuardado makes it.
 bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre);
 
 // CLASIFICACION of the set's classification numbered `id`; " " (one blank) when none has that
@@ -49,8 +47,6 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
 // The set's classifications as a pick list offers them: each by its key (NUMCLASI), two of
 // one name saying it (registro::elegirEntrada), in the program's order of texts.
 QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
-// NUMCLASI, as text, of the first classification named `nombre` (untrimmed); "0" when none.
-QString Id_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
 
 // A sheet or base recipe found by name.
 struct RecetaHallada {
@@ -71,14 +67,5 @@ QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion);
 // The key of the item `texto` of that list; 0 when it is none of its items.
 qint64 claveListaFichas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& condicion,
                         const QString& texto);
-
-}  // namespace fichas
-
-namespace fichas {
-
-// IDFICHA of the first sheet or base recipe (key order) whose NOMBREFICHA equals `nombre`
-// without regard to case (Id_Ficha); 0 when none. Used wherever a name picked from a list
-// of existing records must become its key.
-qint64 Id_Ficha(plataforma::ConexionBD& bd, const QString& nombre);
 
 }  // namespace fichas

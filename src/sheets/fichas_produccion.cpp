@@ -40,6 +40,7 @@ registro::DescripcionRegistro descripcionComunFichas(QList<registro::EntradaMenu
     d.modulo = acceso::kFichas;
     d.tabla = "FICHASPRODUCCION";
     d.columnaClave = "IDFICHA";
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "NOMBREFICHA";
     // 1320 × 580 pixels: with its title bar the window fits the work area of a maximised main
     // window on a 1366 × 768 screen whose desktop keeps a panel (a 1366 × 698 main window), its
@@ -429,8 +430,9 @@ void Fichas_de_Produccion::Guardar_como() {
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::Transaccion t(bd);
-            if (bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE RB = ? AND upper(trim(NOMBREFICHA)) = ? LIMIT 1",
-                            {v_.juego->rb, nombre})) {
+            if (bd.hayFilas(desdeCabecera(*v_.juego, "1") + " WHERE RB = ? AND " +
+                                plataforma::sqlMismoNombre("NOMBREFICHA") + " LIMIT 1",
+                            {v_.juego->rb, plataforma::claveNombre(nombre)})) {
                 MsgBox(descripcion().mensajeDuplicado, Icono::Exclamacion, Botones::Aceptar, tituloAvisos);
                 continue;
             }

@@ -45,9 +45,9 @@ QString codigo(int uso, int categoria) {
 }
 
 bool hayDuplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& codigo, qint64 propio) {
-    return bd.hayFilas("SELECT 1 FROM Material WHERE upper(trim(Categoria)) = ? AND upper(trim(Material)) = upper(?) "
-                       "AND Id <> ? LIMIT 1",
-                       {codigo.toUpper(), nombre, propio});
+    return bd.hayFilas("SELECT 1 FROM Material WHERE upper(trim(Categoria)) = ? AND " +
+                           plataforma::sqlMismoNombre("Material") + " AND Id <> ? LIMIT 1",
+                       {codigo.toUpper(), plataforma::claveNombre(nombre), propio});
 }
 
 QListWidgetItem* nuevoItem(const QString& nombre, qint64 id, const QString& cod) {
@@ -78,7 +78,7 @@ QList<MaterialCatalogo> leerCatalogoMateriales(plataforma::ConexionBD& bd) {
 }
 
 ResultadoMaterial anadirMaterial(plataforma::ConexionBD& bd, const QString& nombre, const QString& cod, qint64* id) {
-    const QString n = nombre.trimmed();
+    const QString n = plataforma::nombreGuardado(nombre);
     if (n.isEmpty()) return ResultadoMaterial::NombreVacio;
     if (hayDuplicado(bd, n, cod, 0)) return ResultadoMaterial::Duplicado;
     bd.ejecutar("INSERT INTO Material (Material, Categoria) VALUES (?, ?)", {n, cod.toUpper()});
@@ -87,7 +87,7 @@ ResultadoMaterial anadirMaterial(plataforma::ConexionBD& bd, const QString& nomb
 }
 
 ResultadoMaterial renombrarMaterial(plataforma::ConexionBD& bd, qint64 id, const QString& nombre) {
-    const QString n = nombre.trimmed();
+    const QString n = plataforma::nombreGuardado(nombre);
     if (n.isEmpty()) return ResultadoMaterial::NombreVacio;
     const QVariant cod = bd.valor("SELECT upper(trim(Categoria)) FROM Material WHERE Id = ?", {id});
     if (!cod.isValid()) return ResultadoMaterial::Desaparecido;

@@ -336,8 +336,9 @@ Respuesta Preguntar_ListBox_RS_Libre(const QString& titulo, const QString& pregu
 
 QString sqlNombresUnaVez(const QString& tabla, const QString& columna, const QString& condicion) {
     const QString c = plataforma::nombreSql(columna);
-    return QString("SELECT min(%1) AS %1 FROM %2 WHERE trim(%1) <> ''%3 GROUP BY upper(trim(%1))")
-        .arg(c, plataforma::nombreSql(tabla), condicion.isEmpty() ? QString() : " AND (" + condicion + ")");
+    return QString("SELECT min(%1) AS %1 FROM %2 WHERE %3 <> ''%4 GROUP BY %3")
+        .arg(c, plataforma::nombreSql(tabla), plataforma::sqlClaveNombre(c),
+             condicion.isEmpty() ? QString() : " AND (" + condicion + ")");
 }
 
 }  // namespace shell

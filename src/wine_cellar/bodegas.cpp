@@ -42,6 +42,7 @@ registro::DescripcionRegistro descripcionBodegas() {
     d.sqlRegistros = Bodegas::kSqlCarga;
     d.tabla = "Bodega";
     d.columnaClave = "IdBodega";
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.columnaNombre = "nombrebodega";
     d.mensajeDuplicado = "Ya existe otra Bodega con el mismo Nombre";
     d.anchoTwips = 9060;
@@ -154,9 +155,9 @@ QVariant Bodegas::idPorNombre(const QString& nombre) {
     plataforma::RelojArena reloj;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        return bd.valor("SELECT IdBodega FROM Bodega WHERE lower(trim(nombrebodega)) = ? "
-                        "ORDER BY nombrebodega, IdBodega LIMIT 1",
-                        {nombre.trimmed().toLower()});
+        return bd.valor("SELECT IdBodega FROM Bodega WHERE " + plataforma::sqlMismoNombre("nombrebodega") +
+                            " ORDER BY nombrebodega, IdBodega LIMIT 1",
+                        {plataforma::claveNombre(nombre)});
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return QVariant();
@@ -182,8 +183,8 @@ void Bodegas::Buscar_nombre() {
         titulo, "Introduzca el nombre de la bodega a localizar (basta con introducir las primeras letras):", QString(),
         shell::sqlNombresUnaVez("Bodega", "nombrebodega"), "nombrebodega");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlNombre, "lower(trim(nombrebodega)) LIKE ? ESCAPE '\\'",
-                   {plataforma::escaparLike(r.texto.trimmed().toLower()) + "%"}, titulo);
+    buscarRegistro(kSqlNombre, plataforma::sqlInicioNombre("nombrebodega"),
+                   {plataforma::patronInicioNombre(r.texto)}, titulo);
 }
 
 void Bodegas::Escribir_email_Click() {

@@ -167,8 +167,9 @@ void AlmacenVino::escribir(plataforma::ConexionBD& bd, qint64 idVino) const {
 
 QString Signo(plataforma::ConexionBD& bd, const QString& tipo) {
     return bd
-        .valor("SELECT Signo FROM Tipos_Movimientos WHERE upper(trim(Tipo)) = ? ORDER BY Tipo LIMIT 1",
-               {tipo.trimmed().toUpper()})
+        .valor("SELECT Signo FROM Tipos_Movimientos WHERE " + plataforma::sqlMismoNombre("Tipo") +
+                   " ORDER BY Tipo LIMIT 1",
+               {plataforma::claveNombre(tipo)})
         .toString();
 }
 
@@ -342,9 +343,9 @@ QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
 
 bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
                              const QVariant& id) {
-    return bd.hayFilas("SELECT 1 FROM Vinos WHERE " + registro::condicionMismoNombre("nombre") +
+    return bd.hayFilas("SELECT 1 FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre") +
                            " AND volbotellas = ? AND (? IS NULL OR Idvino <> ?) LIMIT 1",
-                       {registro::valorMismoNombre(nombre), volumen, id, id});
+                       {plataforma::claveNombre(nombre), volumen, id, id});
 }
 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {

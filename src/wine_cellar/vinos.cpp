@@ -84,6 +84,8 @@ registro::DescripcionRegistro descripcionVinos() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "vinos";
+    // One wine to a name and volume, checked in its own save.
+    d.reglaNombre = registro::ReglaNombre::Unico;
     d.titulo = "Vinos";
     d.tituloNuevo = "Vinos - Nuevo vino";
     d.mensajeVacia = "No hay ningún Vino dado de alta; se comenzará a crear uno nuevo.";
@@ -734,9 +736,9 @@ void vinos::Buscar_registro() {
     QStringList anadas{QString()};
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND upper(trim(nombre)) = ? "
-                                  "AND corcho = 0 ORDER BY \"añada\" DESC",
-                                  {nombre.texto.trimmed().toUpper()});
+        QSqlQuery q = bd.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND " +
+                                      plataforma::sqlMismoNombre("nombre") + " AND corcho = 0 ORDER BY \"añada\" DESC",
+                                  {plataforma::claveNombre(nombre.texto)});
         while (plataforma::siguienteFila(q)) anadas << q.value(0).toString();
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
@@ -746,8 +748,8 @@ void vinos::Buscar_registro() {
         "Volumen del Vino", "A continuación, seleccione la añada del Vino que desea localizar:", QString(),
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, anadas);
     if (anada.sinRespuesta()) return;
-    QString condicion = "lower(trim(nombre)) LIKE ? ESCAPE '\\'";
-    QVariantList valores{plataforma::escaparLike(nombre.texto.trimmed().toLower()) + "%"};
+    QString condicion = plataforma::sqlInicioNombre("nombre");
+    QVariantList valores{plataforma::patronInicioNombre(nombre.texto)};
     if (!anada.texto.trimmed().isEmpty()) {
         condicion += " AND \"añada\" = ?";
         valores << anada.texto.trimmed().toLongLong();

@@ -142,9 +142,9 @@ void guardarAplicaciones(plataforma::ConexionBD& bd, qint64 id, const CosteoTest
 bool hayDuplicado(plataforma::ConexionBD& bd, const QVariant& idProducto, const QString& unidad, double bruto,
                   const QDate& fecha) {
     return bd.hayFilas("SELECT 1 FROM Test_rendimiento_productos WHERE Id_producto = ? "
-                       "AND upper(trim(coalesce(UNIDADES, ''))) = upper(trim(?)) "
-                       "AND abs(Peso_bruto_cant - ?) < 0.0000001 AND substr(Fecha, 1, 10) = ? LIMIT 1",
-                       {idProducto, unidad, bruto, plataforma::FechaBD(fecha)});
+                       "AND " + plataforma::sqlMismoNombre("coalesce(UNIDADES, '')") +
+                           " AND abs(Peso_bruto_cant - ?) < 0.0000001 AND substr(Fecha, 1, 10) = ? LIMIT 1",
+                       {idProducto, plataforma::claveNombre(unidad), bruto, plataforma::FechaBD(fecha)});
 }
 
 void borrarTest(plataforma::ConexionBD& bd, qint64 id) {

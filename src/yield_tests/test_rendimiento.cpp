@@ -74,6 +74,7 @@ registro::DescripcionRegistro descripcionTest() {
     using registro::BotonBarra;
     registro::DescripcionRegistro d;
     d.nombre = "Test_rendimiento";
+    d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = kTitulo;
     d.tituloNuevo = "Test de rendimiento - Nuevo test de rendimiento";
     d.mensajeVacia = "No hay ningún Test de rendimiento dado de alta; se comenzará a crear uno nuevo.";
@@ -930,7 +931,8 @@ void Test_rendimiento::Buscar_nombre_producto() {
         "SELECT DISTINCT [PRODUCTO] FROM [Test_rendimiento_productos] WHERE [PRODUCTO] <>''", "PRODUCTO",
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 1);
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    buscarRegistro(kSqlNombre, "upper(trim(PRODUCTO)) = upper(trim(?))", {r.texto}, "Nombre del Producto");
+    buscarRegistro(kSqlNombre, plataforma::sqlMismoNombre("PRODUCTO"), {plataforma::claveNombre(r.texto)},
+                   "Nombre del Producto");
 }
 
 void Test_rendimiento::Localizar_Producto(qint64 idProducto, const QString& nombre) {

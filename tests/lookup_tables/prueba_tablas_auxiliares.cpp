@@ -152,9 +152,9 @@ private slots:
         QCOMPARE(mensajeRepetidoAlta(*definicion("Familia_proveedor"), " vinos "),
                  QString("Ya existe la Familia de proveedores 'VINOS'.\n\nNo se ha podido dar de alta la nueva Familia "
                          "de Proveedores."));
-        // A name that passes is stored as typed.
+        // A name that passes is stored as every name is: without the blanks around it.
         QCOMPARE(alta("Unidades", {QVariant(), " kgs ", QVariant()}), Resultado::Hecho);
-        QCOMPARE(valor("SELECT count(*) FROM UNIDADES WHERE UNIDAD = ' kgs ' AND DESCRIPCION IS NULL").toInt(), 1);
+        QCOMPARE(valor("SELECT count(*) FROM UNIDADES WHERE UNIDAD = 'kgs' AND DESCRIPCION IS NULL").toInt(), 1);
         // Varieties and movement types have no name check.
         QCOMPARE(alta("variedaduva", {QVariant(), "Garnacha"}), Resultado::Hecho);
         QCOMPARE(valor("SELECT count(*) FROM variedaduva WHERE variedad = 'Garnacha'").toInt(), 2);

@@ -6,6 +6,8 @@
 #include "platform/ventanas.h"
 #include "products/productos.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
+#include "products/catalogo.h"
 #include "registro/refresco_dependientes.h"
 #include "products/tabla_proveedores.h"
 #include "prueba_main.h"
@@ -512,6 +514,63 @@ private slots:
         QCOMPARE(productos(), 17);
         QVERIFY(w->esNuevo());
         QVERIFY(w->Fallo_al_guardar());
+    }
+
+    // Every family with another of its name: the list labels the two with their numbers, and the
+    // card's category follows the family picked, by its key and the name it is stored under,
+    // never the entry's label ("QUESOS (nº 901000)" is a cheese family); so does a product shown.
+    void categoria_de_familias_del_mismo_nombre() {
+        // Two namesakes of each: more entries than any list's cap.
+        ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) SELECT NUMFAMILIA + 900000, FAMILIA FROM FAMILIA;"
+                 "INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) SELECT NUMFAMILIA + 900000, FAMILIA FROM FAMILIA "
+                 "WHERE NUMFAMILIA >= 900000 AND NUMFAMILIA < 1800000");
+        QList<std::pair<qint64, QString>> familias;
+        QList<std::pair<qint64, qint64>> productosPorFamilia;
+        {
+            ConexionBD bd(bd_);
+            QSqlQuery q = bd.consulta("SELECT NUMFAMILIA, FAMILIA FROM FAMILIA ORDER BY NUMFAMILIA");
+            while (q.next()) familias.append({qint64(q.value(0).toDouble()), q.value(1).toString()});
+            QSqlQuery p = bd.consulta("SELECT IDPRODUCTO, NUMPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 "
+                                      "AND PRODUCTO <> '' ORDER BY IDPRODUCTO");
+            while (p.next()) productosPorFamilia.append({p.value(0).toLongLong(), p.value(1).toLongLong()});
+        }
+        QVERIFY(familias.size() >= 30);
+        auto w = abrir();
+        QStringList mal;
+        int elegidas = 0, mostrados = 0, especiales = 0;
+        for (const auto& [clave, nombre] : std::as_const(familias)) {
+            const productos::Categoria esperada = productos::categoriaDeFamilia(nombre);
+            if (esperada != productos::Categoria::General) ++especiales;
+            const QString etiqueta = registro::textoEnLista(w->Familia(), QVariant(clave));
+            if (!etiqueta.endsWith(" (nº " + QString::number(clave) + ")")) {
+                mal << QString("la familia nº %1 se ofrece como '%2'").arg(clave).arg(etiqueta);
+                continue;
+            }
+            elegirFamilia(*w, etiqueta);
+            ++elegidas;
+            if (w->categoriaVisible() != esperada)
+                mal << QString("'%1' elegida: pestaña %2, no la %3 de '%4'")
+                           .arg(etiqueta)
+                           .arg(int(w->categoriaVisible()))
+                           .arg(int(esperada))
+                           .arg(nombre);
+        }
+        w->establecerModificado(false);
+        for (const auto& [id, numero] : std::as_const(productosPorFamilia)) {
+            QVERIFY(w->Localizar_Producto_Id(id));
+            ++mostrados;
+            const productos::Categoria esperada =
+                productos::categoriaDeFamilia(productos::Nombre_Familia(productos::inicioBloque(numero)));
+            if (w->categoriaVisible() != esperada)
+                mal << QString("el producto nº %1 (familia %2) se muestra en la pestaña %3, no en la %4")
+                           .arg(id)
+                           .arg(w->Familia()->currentText())
+                           .arg(int(w->categoriaVisible()))
+                           .arg(int(esperada));
+        }
+        qInfo("familias elegidas: %d (%d de pestaña propia); productos mostrados: %d", elegidas, especiales, mostrados);
+        QVERIFY(especiales > 0);
+        QVERIFY2(mal.isEmpty(), qPrintable(QString::number(mal.size()) + " fallos:\n" + mal.join("\n")));
     }
 
     void cambio_de_familia_a_quesos() {

@@ -40,6 +40,7 @@ public:
         d.sqlRegistros = "SELECT * FROM PROVEEDORES ORDER BY PROVEEDOR ASC";
         d.tabla = "PROVEEDORES";
         d.columnaClave = "IDPROVEEDOR";
+        d.reglaNombre = registro::ReglaNombre::Repetible;
         d.botones = registro::botonesEdicion() + registro::botonesNavegacion();
         return d;
     }

@@ -250,12 +250,17 @@ private slots:
                  "INSERT INTO vino_ficha_SOLV (IDVINO, idmenu) VALUES (70000, 1), (70000, 2), (3, 2), (3, 4);");
         {
             ConexionBD bd(bd_);
-            QCOMPARE(fichas::Id_Ficha(bd, "tarta de queso"), qint64(1));
-            QCOMPARE(fichas::Id_Ficha(bd, "crema D'ESTIU"), qint64(2));
-            QCOMPARE(fichas::Id_Ficha(bd, "no existe"), qint64(0));
+            // The list answers one of its entries; the entry is its sheet's key.
+            const auto clave = [&](const QString& entrada) {
+                return fichas::claveListaFichas(bd, fichas::kFichasProduccion, "NOMBREFICHA<>''", entrada);
+            };
+            QCOMPARE(clave("TARTA DE QUESO"), qint64(1));
+            QCOMPARE(clave("Crema d'estiu"), qint64(2));
+            QCOMPARE(clave("tarta de queso"), qint64(0));  // no entry of the list
+            QCOMPARE(clave("no existe"), qint64(0));
         }
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "tarta de queso");
+        g.responderTexto("Preguntar_ListBox_RS", "TARTA DE QUESO");
         const Ejecucion e4 = correr(catalogoMenus(), "Menús en que aparece un Plato");
         QCOMPARE(columna(e4, 1), (QStringList{"Invierno", "Carnaval"}));
         QCOMPARE(e4.titulo, QString("MENÚS DE DEGUSTACIÓN EN LOS QUE APARECE EL PLATO 'TARTA DE QUESO'"));

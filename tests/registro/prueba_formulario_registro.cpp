@@ -39,6 +39,7 @@ public:
         d.sqlRegistros = "SELECT * FROM T ORDER BY NOMBRE";
         d.tabla = "T";
         d.columnaClave = "ID";
+        d.reglaNombre = registro::ReglaNombre::Unico;
         d.columnaNombre = "NOMBRE";
         d.mensajeDuplicado = "Ya existe otra Ficha con el mismo Nombre";
         d.botones = registro::botonesEdicion();
@@ -57,6 +58,7 @@ public:
         nombre = new QLineEdit(this);
         colocar(nombre, 120, 600, 4000, 300);
         registrarCampo(nombre, shell::kEnterTabula | shell::kSinApostrofo);
+        registrarNombre(nombre);
     }
 
 protected:

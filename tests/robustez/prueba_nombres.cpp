@@ -1,9 +1,15 @@
-// A record's name is stored without the blanks at its ends, and compared with the stored names
-// the same way: in every record window the program registers whose save refuses a second record
-// of one name (the windows with name boxes, registro::Formulario_registro::cajasDeNombre), a
-// name typed with a blank after it is saved without it, "X " is refused where another record
-// holds "X", and "X" where another record holds "X " (stored so by an older program).
+// A record's name is stored as every name is (plataforma::nombreGuardado: no blank of any kind at
+// its ends, no character that shows nothing), and compared with the stored names the same way:
+// in every record window the program registers that says its names are unique
+// (DescripcionRegistro::reglaNombre), in the sheets' "Crear nuevo Producto" (reached from
+// "Añadir Producto" and from "Modificar Producto") of every window that holds the sheet editor,
+// and in the lookup-table editor for every table whose names it checks. A name typed with a
+// blank, a non-breaking space (AltGr+Space) or a zero-width space after it is saved without it,
+// "X" followed by one is refused where another record holds "X", and "X" where another record
+// holds "X" followed by one (stored so by an older program or another tool).
 #include "guion.h"
+#include "lookup_tables/modif_tabla.h"
+#include "lookup_tables/tablas_auxiliares.h"
 #include "platform/bd.h"
 #include "platform/esquema.h"
 #include "prueba_main.h"
@@ -11,6 +17,7 @@
 #include "registro/formulario_registro.h"
 #include "registro_guardable.h"
 #include "shell/mdi.h"
+#include "sheets/editor_ficha.h"
 #include "ventanas_registro.h"
 
 #include <QLineEdit>
@@ -26,6 +33,61 @@ using robustez::Libre;
 namespace {
 
 shell::MDI* mdi() { return robustez::RecorridoRegistro::mdi(); }
+
+// What a user may type after a name without seeing it: a blank, the non-breaking space of
+// AltGr+Space, a zero-width space.
+struct Final {
+    const char* nombre;
+    QString texto;
+};
+const QList<Final>& finales() {
+    static const QList<Final> k{{"blanco", " "}, {"blanco duro", QString(QChar(0x00A0))},
+                                {"invisible", QString(QChar(0x200B))}};
+    return k;
+}
+
+// Where a named record is created: a record window, the sheet editor's new product (from
+// "Añadir Producto" or from "Modificar Producto"), the lookup-table editor.
+enum class Donde { Ventana, ProductoNuevo, ProductoNuevoAlReemplazar, Tabla };
+
+// Answers the prompts of one creation as a user would: `nombre` to the first text prompt that
+// asks for the name, a cancel to the next (after a refusal), the first entry of a list of units,
+// none of a list of families, 1 to an amount; records the messages (Yes, Accept).
+class Creador : public plataforma::Interlocutor {
+public:
+    explicit Creador(QString nombre, QString pregunta = QString())
+        : nombre_(std::move(nombre)), pregunta_(std::move(pregunta)) {
+        anterior_ = plataforma::instalarInterlocutor(this);
+    }
+    ~Creador() override { plataforma::instalarInterlocutor(anterior_); }
+    QStringList mensajes;
+
+    plataforma::Respuesta atender(const plataforma::Peticion& p) override {
+        using plataforma::Respuesta;
+        if (p.tipo == "mensaje") {
+            mensajes << p.texto;
+            return Respuesta::boton_(p.botones == plataforma::Botones::SiNo ? plataforma::Boton::Si
+                                                                            : plataforma::Boton::Aceptar);
+        }
+        if (p.tipo == "Preguntar_Texto") {
+            if (!pregunta_.isEmpty() && !p.texto.contains(pregunta_)) return Respuesta::texto_(QString());
+            return nombreDado_++ ? Respuesta::cancelar() : Respuesta::texto_(nombre_);
+        }
+        if (p.tipo == "Preguntar_ListBox") {
+            if (p.titulo.contains("1/4")) return Respuesta::texto_(QString());  // VARIOS
+            for (const QString& e : p.lista)
+                if (!e.trimmed().isEmpty()) return Respuesta::texto_(e);
+        }
+        if (p.tipo == "Preguntar_ListBox_RS_Libre") return Respuesta::texto_("KG");
+        if (p.tipo == "Preguntar_Importe") return Respuesta::texto_("1");
+        return Respuesta::cancelar();
+    }
+
+private:
+    QString nombre_, pregunta_;
+    int nombreDado_ = 0;
+    plataforma::Interlocutor* anterior_ = nullptr;
+};
 
 }  // namespace
 
@@ -76,14 +138,51 @@ private slots:
         r_.terminar();
     }
 
+    // One row for each place that creates a named record, with each thing typed after the name:
+    // the registered record windows, the windows that hold the sheet editor (found on the windows
+    // themselves), the lookup tables whose names the editor checks (its table definitions).
     void nombre_con_blanco_al_final_data() {
-        QTest::addColumn<QString>("ventana");
-        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
+        QTest::addColumn<int>("donde");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QString>("final");
+        QStringList ventanas, conEditor;
+        {
+            Libre libre;
+            for (const QString& v : robustez::ventanasDeRegistroDelPrograma(mdi())) {
+                ventanas << v;
+                r_.cerrarVentanas();
+                Formulario_registro* w = robustez::abrirRegistro(mdi(), v);
+                if (w && w->findChild<fichas::EditorFicha*>()) conEditor << v;
+            }
+            r_.cerrarVentanas();
+        }
         QVERIFY(!ventanas.isEmpty());
-        for (const QString& v : ventanas) QTest::newRow(qPrintable(v)) << v;
+        QVERIFY(!conEditor.isEmpty());
+        QStringList tablas;
+        for (const tablas::DefinicionTabla& t : tablas::definiciones())
+            if (t.compruebaNombre) tablas << t.clave;
+        QVERIFY(!tablas.isEmpty());
+        qInfo("%d ventanas de registro, %d con el editor de fichas, %d tablas auxiliares con nombre único",
+              int(ventanas.size()), int(conEditor.size()), int(tablas.size()));
+        for (const Final& f : finales()) {
+            for (const QString& v : ventanas)
+                QTest::addRow("%s · %s", qPrintable(v), f.nombre) << int(Donde::Ventana) << v << f.texto;
+            for (const QString& v : conEditor) {
+                QTest::addRow("%s · Añadir Producto · Crear nuevo Producto · %s", qPrintable(v), f.nombre)
+                    << int(Donde::ProductoNuevo) << v << f.texto;
+                QTest::addRow("%s · Modificar Producto · Crear nuevo Producto · %s", qPrintable(v), f.nombre)
+                    << int(Donde::ProductoNuevoAlReemplazar) << v << f.texto;
+            }
+            for (const QString& t : tablas)
+                QTest::addRow("tabla %s · %s", qPrintable(t), f.nombre) << int(Donde::Tabla) << t << f.texto;
+        }
     }
     void nombre_con_blanco_al_final() {
-        QFETCH(QString, ventana);
+        QFETCH(int, donde);
+        QFETCH(QString, nombre);
+        QFETCH(QString, final);
+        if (Donde(donde) == Donde::Tabla) return tablaAuxiliar(nombre, final);
+        const QString ventana = nombre;
         QPointer<Formulario_registro> w;
         {
             Libre preparar;
@@ -92,31 +191,35 @@ private slots:
             w = r_.abierta;
         }
         QVERIFY(w);
+        if (Donde(donde) != Donde::Ventana)
+            return productoNuevo(w, Donde(donde) == Donde::ProductoNuevoAlReemplazar, final);
         const registro::DescripcionRegistro& d = w->descripcion();
-        if (w->cajasDeNombre().isEmpty()) {
-            // A window whose uniqueness rule names a column keeps a box for that name.
-            QVERIFY2(d.columnaNombre.isEmpty(), "la ventana compara nombres pero no dice en qué caja se escriben");
-            pasadas_ << ventana;
+        // Every window says whether its names are unique; one that does keeps a box for the name.
+        QVERIFY2(d.reglaNombre != registro::ReglaNombre::SinDeclarar, "la ventana no dice si sus nombres son únicos");
+        if (d.reglaNombre != registro::ReglaNombre::Unico) {
+            QVERIFY2(d.columnaNombre.isEmpty(), "la ventana compara nombres pero dice que pueden repetirse");
+            if (!pasadas_.contains(ventana)) pasadas_ << ventana;
             QSKIP("la ventana no exige un nombre único");
         }
-        probadas_ << ventana;
+        QVERIFY2(!w->cajasDeNombre().isEmpty(), "la ventana exige un nombre único pero no dice en qué caja se escribe");
+        if (!probadas_.contains(ventana)) probadas_ << ventana;
         {
             Libre preparar;
             w->Ir_primer_registro();
         }
         QVERIFY2(pruebas::irARegistroGuardable(w), "ningún registro se guarda tal como se muestra");
-        const QString marca = "ZZ PRUEBA " + QString::number(qHash(ventana) % 1000);
-        const QString otro = "ZZ OTRO " + QString::number(qHash(ventana) % 1000);
+        const QString marca = "ZZ PRUEBA " + QString::number(qHash(ventana + final) % 1000);
+        const QString otro = "ZZ OTRO " + QString::number(qHash(ventana + final) % 1000);
         QStringList mensajes;
 
-        // A name typed with a blank after it: saved, shown and stored without it.
-        QVERIFY2(guardar(w, marca + " ", &mensajes), qPrintable("no se guarda: " + mensajes.join(" / ")));
+        // A name typed with `final` after it: saved, shown and stored without it.
+        QVERIFY2(guardar(w, marca + final, &mensajes), qPrintable("no se guarda: " + mensajes.join(" / ")));
         QCOMPARE(w->cajasDeNombre().first()->text(), marca);
         const QMap<QString, QString> columnas = columnasCon(d.tabla, d.columnaClave, w->Id_registro(), marca);
         QVERIFY2(!columnas.isEmpty(), "el nombre guardado no está en la fila del registro");
         for (auto it = columnas.cbegin(); it != columnas.cend(); ++it)
-            QVERIFY2(!it.value().contains(marca + " ", Qt::CaseInsensitive),
-                     qPrintable(QString("%1 guarda '%2'").arg(it.key(), it.value())));
+            QVERIFY2(!it.value().contains(marca + final, Qt::CaseInsensitive),
+                     qPrintable(QString("%1 guarda '%2'").arg(it.key(), visible(it.value()))));
 
         // The record takes another name; a copy of its row (all it holds besides its key, so
         // that whatever else the rule compares is the same) bears the name tried.
@@ -157,28 +260,148 @@ private slots:
                                   : bd.valor("SELECT max(" + nombreSql(d.columnaClave) + ") FROM " + nombreSql(d.tabla));
         }
 
-        // "X " where another record holds "X", and "X" where another holds "X ": refused.
+        // "X" + final where another record holds "X", and "X" where another holds "X" + final:
+        // refused.
         QStringList mal;
         const auto rechazado = [&](const QString& tecleado, const QString& guardado) {
             QStringList m;
             if (guardar(w, tecleado, &m))
-                mal << QString("'%1' se guarda donde otro registro se llama '%2'").arg(tecleado, guardado);
+                mal << QString("'%1' se guarda donde otro registro se llama '%2'").arg(visible(tecleado), visible(guardado));
             else if (m.filter("Ya existe").isEmpty())
-                mal << QString("'%1' se rechaza sin decir que el nombre existe: %2").arg(tecleado, m.join(" / "));
+                mal << QString("'%1' se rechaza sin decir que el nombre existe: %2").arg(visible(tecleado), m.join(" / "));
         };
-        rechazado(marca + " ", marca);
+        rechazado(marca + final, marca);
         {
             ConexionBD bd(r_.bd());
             for (auto it = columnas.cbegin(); it != columnas.cend(); ++it)
                 bd.ejecutar("UPDATE " + nombreSql(d.tabla) + " SET " + nombreSql(it.key()) + " = replace(" +
                                 nombreSql(it.key()) + ", ?, ?) WHERE " + nombreSql(d.columnaClave) + " = ?",
-                            {marca, marca + " ", copia});
+                            {marca, marca + final, copia});
         }
-        rechazado(marca, marca + " ");
+        rechazado(marca, marca + final);
         {
             ConexionBD bd(r_.bd());
             bd.ejecutar("DELETE FROM " + nombreSql(d.tabla) + " WHERE " + nombreSql(d.columnaClave) + " = ?",
-                        {claveEsNombre ? QVariant(marca + " ") : copia});
+                        {claveEsNombre ? QVariant(marca + final) : copia});
+        }
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+private:
+    // A text with what does not show said by its code: "QUESO<U+00A0>".
+    static QString visible(const QString& t) {
+        QString r;
+        for (QChar c : t) {
+            const bool oculto = (c.isSpace() && c != ' ') || c.category() == QChar::Other_Format;
+            r += oculto ? QString("<U+%1>").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0'))
+                        : QString(c);
+        }
+        return r;
+    }
+
+    // The sheet editor's new product (the wizard's, or the replace command's), named as an existing
+    // product with `final` after it: refused with its message; named anew with `final` after it:
+    // stored without it.
+    void productoNuevo(Formulario_registro* w, bool alReemplazar, const QString& final) {
+        auto* editor = w->findChild<fichas::EditorFicha*>();
+        QVERIFY(editor);
+        const auto productos = [&] {
+            ConexionBD bd(r_.bd(), true);
+            return bd.valor("SELECT count(*) FROM PRODUCTOS").toInt();
+        };
+        QString existente;
+        {
+            ConexionBD bd(r_.bd(), true);
+            existente = bd.valor("SELECT PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 AND PRODUCTO <> '' "
+                                 "ORDER BY IDPRODUCTO LIMIT 1")
+                            .toString();
+        }
+        QVERIFY(!existente.isEmpty());
+        QStringList mal;
+        const int antes = productos();
+        {
+            Creador c(existente + final);
+            const auto creado = editor->Crear_nuevo_producto(alReemplazar);
+            if (creado || productos() != antes)
+                mal << QString("'%1' crea otro producto donde ya hay uno llamado '%2'")
+                           .arg(visible(existente + final), existente);
+            else if (c.mensajes.filter("Ya existe").isEmpty())
+                mal << QString("'%1' se rechaza sin decir que el nombre existe: %2")
+                           .arg(visible(existente + final), c.mensajes.join(" / "));
+        }
+        const QString nuevo = "ZZ PRODUCTO " + QString::number(qHash(final) % 1000) + (alReemplazar ? " R" : " A");
+        {
+            Creador c(nuevo + final);
+            const auto creado = editor->Crear_nuevo_producto(alReemplazar);
+            if (!creado) {
+                mal << QString("'%1' no se crea: %2").arg(visible(nuevo + final), c.mensajes.join(" / "));
+            } else {
+                ConexionBD bd(r_.bd());
+                const QString guardado =
+                    bd.valor("SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {creado->producto.id}).toString();
+                if (guardado != nuevo.toUpper())
+                    mal << QString("'%1' se guarda como '%2'").arg(visible(nuevo + final), visible(guardado));
+                bd.ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = ?", {creado->producto.id});
+            }
+        }
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // The lookup-table editor's "Nuevo" on table `clave`, with an existing name followed by
+    // `final`: refused saying the name exists; a new name followed by `final`: stored without it.
+    void tablaAuxiliar(const QString& clave, const QString& final) {
+        const tablas::DefinicionTabla* d = tablas::definicion(clave);
+        QVERIFY(d);
+        tablas::Modif_tabla editor(clave, d->sql, d->titulo);
+        editor.Timer1_Timer();
+        const QString columna = editor.campos().value(1).nombre;
+        const QString titulo = d->columnas.value(1).titulo;
+        QVERIFY(!columna.isEmpty());
+        const auto filas = [&] {
+            ConexionBD bd(r_.bd(), true);
+            return bd.valor("SELECT count(*) FROM " + nombreSql(d->tabla)).toInt();
+        };
+        QString existente;
+        {
+            ConexionBD bd(r_.bd(), true);
+            existente = bd.valor("SELECT " + nombreSql(columna) + " FROM " + nombreSql(d->tabla) + " WHERE " +
+                                 nombreSql(columna) + " <> '' LIMIT 1")
+                            .toString();
+        }
+        if (existente.isEmpty()) {
+            ConexionBD bd(r_.bd());
+            existente = "ZZ EXISTENTE";
+            bd.ejecutar("INSERT INTO " + nombreSql(d->tabla) + " (" + nombreSql(columna) + ") VALUES (?)", {existente});
+            editor.Rellenar_Tabla();
+        }
+        QStringList mal;
+        const int antes = filas();
+        {
+            Creador c(existente + final, "'" + titulo + "'");
+            editor.Nuevo();
+            if (filas() != antes)
+                mal << QString("'%1' se guarda donde ya hay '%2'").arg(visible(existente + final), existente);
+            else if (c.mensajes.filter("Ya existe").isEmpty())
+                mal << QString("'%1' se rechaza sin decir que el nombre existe: %2")
+                           .arg(visible(existente + final), c.mensajes.join(" / "));
+        }
+        const QString nuevo = "ZZ" + QString::number(qHash(final) % 1000);  // the shortest name column: 10
+        {
+            Creador c(nuevo + final, "'" + titulo + "'");
+            editor.Nuevo();
+            ConexionBD bd(r_.bd());
+            const QStringList guardados = [&] {
+                QStringList r;
+                QSqlQuery q = bd.consulta("SELECT " + nombreSql(columna) + " FROM " + nombreSql(d->tabla) + " WHERE " +
+                                          nombreSql(columna) + " LIKE ?",
+                                          {nuevo + "%"});
+                while (q.next()) r << q.value(0).toString();
+                return r;
+            }();
+            if (guardados != QStringList{nuevo})
+                mal << QString("'%1' se guarda como %2 (%3)")
+                           .arg(visible(nuevo + final), visible(guardados.join(", ")), c.mensajes.join(" / "));
+            bd.ejecutar("DELETE FROM " + nombreSql(d->tabla) + " WHERE " + nombreSql(columna) + " LIKE ?", {nuevo + "%"});
         }
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }

@@ -30,6 +30,12 @@ QString resumen(const DatosProducto& p) {
 
 QString resumen(const RecetaHallada& r) { return QString("%1|%2").arg(r.id).arg(r.raciones); }
 
+QString clasificaciones(const QList<registro::EntradaLista>& entradas) {
+    QStringList r;
+    for (const registro::EntradaLista& e : entradas) r << e.clave.toString() + "=" + e.nombre;
+    return r.join(';');
+}
+
 }  // namespace
 
 // The sheet tables without a window: the three table sets, the numbering of sheets and steps,
@@ -190,24 +196,22 @@ private slots:
         QTest::newRow("Id_producto sin mayúsculas") << "Id_producto" << "cebolla" << "10|CEBOLLA|kg|1.2";
         QTest::newRow("apóstrofo por nombre") << "Id_producto" << "L'ALIOLI" << "20|L'ALIOLI|kg|5.5";
         QTest::newRow("apóstrofo existe") << "Producto_existe" << " l'alioli" << "true";
-        QTest::newRow("apóstrofo, unidad") << "Unidad_Producto" << "l'alioli " << "kg";
-        QTest::newRow("ñ minúscula") << "Unidad_Producto" << " ñoras " << "KG";
+        QTest::newRow("existe, con un blanco duro y uno invisible") << "Producto_existe" << "cebolla\u00A0\u200B" << "true";
+        QTest::newRow("existe, con el salto de línea de un pegado") << "Producto_existe" << "\tcebolla\n" << "true";
         QTest::newRow("nombre por clave") << "Nombre_Producto" << "1" << "1|QUESO MANCHEGO|kg|12.5";
         QTest::newRow("sin precio") << "Nombre_Producto" << "15" << "15|PIMIENTA NEGRA|kg|0";
         QTest::newRow("té por clave") << "Nombre_Producto" << "13" << "0|||0";
         QTest::newRow("producto borrado") << "Nombre_Producto" << "999" << "0|||0";
         QTest::newRow("té por nombre") << "Id_producto" << "TÉ VERDE CON MENTATEINF" << "0|||0";
         QTest::newRow("té no existe") << "Producto_existe" << "té verde con mentateinf" << "false";
-        QTest::newRow("unidad de un té") << "Unidad_Producto" << "TÉ VERDE CON MENTATEINF" << "";
         QTest::newRow("no existe") << "Producto_existe" << "TOMATE" << "false";
         // Classifications.
         QTest::newRow("clasificación") << "Nombre_Clasificacion" << "2000" << "PESCADOS";
         QTest::newRow("clasificación que no hay") << "Nombre_Clasificacion" << "2500" << " ";
-        QTest::newRow("clasificación por nombre") << "Id_Clasificacion" << "pescados" << "2000";
-        QTest::newRow("clasificación sin recortar") << "Id_Clasificacion" << " PESCADOS" << "0";
-        QTest::newRow("clasificación que no existe") << "Id_Clasificacion" << "SOPAS" << "0";
+        // The classifications a pick list offers, by key (clasificacionesDe): key=name;...
+        QTest::newRow("clasificaciones por clave") << "clasificacionesDe" << "" << "1000=ENTRANTES;2000=PESCADOS;3000=POSTRES";
         QTest::newRow("clasificación de recetas base") << "Nombre_Clasificacion_RB" << "4000" << "SALSAS Y FONDOS";
-        QTest::newRow("recetas base no ven las de fichas") << "Id_Clasificacion_RB" << "PESCADOS" << "0";
+        QTest::newRow("recetas base no ven las de fichas") << "clasificacionesDe_RB" << "" << "4000=SALSAS Y FONDOS";
         QTest::newRow("clasificación de banquetes") << "Nombre_Clasificacion_banquete" << "100" << "APERITIVOS";
         // Sheets and base recipes by name: key|portions.
         QTest::newRow("receta base") << "Id_Receta" << "salsa de ñoras" << "3|10";
@@ -234,18 +238,16 @@ private slots:
             r = resumen(Id_producto(bd, argumento));
         else if (consulta == "Nombre_Producto")
             r = resumen(Nombre_Producto(bd, argumento.toLongLong()));
-        else if (consulta == "Unidad_Producto")
-            r = Unidad_Producto(bd, argumento);
         else if (consulta == "Nombre_Clasificacion")
             r = Nombre_Clasificacion(bd, kFichasProduccion, argumento.toLongLong());
         else if (consulta == "Nombre_Clasificacion_RB")
             r = Nombre_Clasificacion(bd, kRecetasBase, argumento.toLongLong());
         else if (consulta == "Nombre_Clasificacion_banquete")
             r = Nombre_Clasificacion(bd, kFichasBanquete, argumento.toLongLong());
-        else if (consulta == "Id_Clasificacion")
-            r = Id_Clasificacion(bd, kFichasProduccion, argumento);
-        else if (consulta == "Id_Clasificacion_RB")
-            r = Id_Clasificacion(bd, kRecetasBase, argumento);
+        else if (consulta == "clasificacionesDe")
+            r = clasificaciones(clasificacionesDe(bd, kFichasProduccion));
+        else if (consulta == "clasificacionesDe_RB")
+            r = clasificaciones(clasificacionesDe(bd, kRecetasBase));
         else if (consulta == "Id_Receta")
             r = resumen(Id_Receta(bd, kFichasProduccion, argumento));
         else if (consulta == "Id_Receta_banquete")
@@ -259,7 +261,7 @@ private slots:
         ejecutar("DELETE FROM CLASIFICACION");
         ConexionBD bd(bd_);
         QCOMPARE(Nombre_Clasificacion(bd, kFichasProduccion, 2000), QString(""));
-        QCOMPARE(Id_Clasificacion(bd, kFichasProduccion, "PESCADOS"), QString("0"));
+        QVERIFY(clasificacionesDe(bd, kFichasProduccion).isEmpty());
     }
 
     // ---- Reading ----------------------------------------------------------------------------
