@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -21,6 +22,7 @@
 #include <new>
 #include <utility>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace plataforma {
 namespace {
@@ -34,7 +36,17 @@ enum class Motivo {
     NoEsZip, ZipDanado, ZipNoAdmitido, LibroNoSeCrea,
     // Files in general
     Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria, Sistema,
+    // A write past the size the system lets this program give a file, on a disk with room
+    LimiteTamano,
 };
+
+// The size the system lets this program give a file (its file-size limit), in bytes; -1 when
+// there is none.
+qint64 limiteTamanoFichero() {
+    rlimit l{};
+    if (::getrlimit(RLIMIT_FSIZE, &l) != 0 || l.rlim_cur == RLIM_INFINITY) return -1;
+    return qint64(l.rlim_cur);
+}
 
 QString frase(Motivo m) {
     switch (m) {
@@ -87,6 +99,11 @@ QString frase(Motivo m) {
         return "El disco ha dado un error de lectura o escritura: el fichero no se ha podido leer o escribir. "
                "Compruebe el disco y vuelva a intentarlo.";
     case Motivo::Grande: return "El fichero es demasiado grande para el disco donde se escribe.";
+    case Motivo::LimiteTamano:
+        return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
+                       "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
+                       "administra el equipo que amplíe ese límite y vuelva a intentarlo.")
+            .arg(QLocale().toString(limiteTamanoFichero()));
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
@@ -282,31 +299,51 @@ bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto
 
 namespace {
 
-// `m` for a failure while `ruta` was read or written.
+// `m` for a failure while `ruta` was read or written (the database's file when none is given).
 Motivo enLaRuta(Motivo m, const QString& ruta) {
+    const bool escritura = m == Motivo::DiscoLlenoBD || m == Motivo::ErrorDiscoBD || m == Motivo::Escritura ||
+                           m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema;
+    if (escritura) {
+        // A write that failed on a disk with no room left: a full disk, whatever the words.
+        const qint64 libre = ruta.isEmpty() && !medidorEspacio() ? -1 : espacioLibre(ruta);
+        if (libre >= 0 && libre < kDiscoLleno) return ruta.isEmpty() ? Motivo::DiscoLlenoBD : Motivo::DiscoLleno;
+        // On a disk with room, under a limit on the size of the files the program writes: that
+        // limit (the engine tells it as a full disk, the system as a file too large).
+        if (limiteTamanoFichero() >= 0 && (libre < 0 || libre >= kDiscoLleno)) return Motivo::LimiteTamano;
+    }
     if (ruta.isEmpty()) return m;
     // The engine's full disk while it wrote a file given by its path (a copy, a new database).
     if (m == Motivo::DiscoLlenoBD) return Motivo::DiscoLleno;
-    // A write that failed on a disk with no room left: a full disk, whatever the words.
-    if (m == Motivo::Escritura || m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema) {
-        const qint64 libre = espacioLibre(ruta);
-        if (libre >= 0 && libre < kDiscoLleno) return Motivo::DiscoLleno;
-    }
     return m;
 }
 
+}  // namespace
+
+namespace {
+// The sentence of `m` for a failure on `ruta`: a full disk under the program's scratch folder
+// names that folder (the file the user chose may lie on a disk with room).
+QString fraseEn(Motivo m, const QString& ruta) {
+    if (m != Motivo::DiscoLleno || ruta.isEmpty()) return frase(m);
+    const QString temporal = carpetaTemporal();
+    const QString r = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    if (temporal.isEmpty() || (r != temporal && !r.startsWith(temporal + '/'))) return frase(m);
+    return QString("La carpeta temporal del sistema, donde el programa prepara sus ficheros de trabajo ('%1'), está "
+                   "en un disco lleno: no se ha podido escribir en ella. Libere espacio en ese disco y vuelva a "
+                   "intentarlo.")
+        .arg(QDir::toNativeSeparators(QFileInfo(temporal).absolutePath()));
+}
 }  // namespace
 
 QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
     if (tieneDetalle(textoBiblioteca)) return textoBiblioteca;
     const Motivo m = motivoDelTexto(textoBiblioteca);
     if (m == Motivo::Ninguno) return textoBiblioteca;
-    return conDetalle(frase(enLaRuta(m, ruta)), textoBiblioteca);
+    return conDetalle(fraseEn(enLaRuta(m, ruta), ruta), textoBiblioteca);
 }
 
 QString explicarErrorSistema(int codigo, const QString& ruta, const QString& detalle) {
     const QString texto = detalle.isEmpty() ? QString::fromLocal8Bit(std::strerror(codigo)) : detalle;
-    return conDetalle(frase(enLaRuta(motivoDelErrno(codigo), ruta)), texto);
+    return conDetalle(fraseEn(enLaRuta(motivoDelErrno(codigo), ruta), ruta), texto);
 }
 
 QString explicarFallo(const QString& f, const QString& texto, const QString& ruta) {
@@ -340,7 +377,7 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
 }
 
 QString explicarErrorBD(const ErrorBD& e) {
-    const Motivo m = motivoDe(e);
+    const Motivo m = enLaRuta(motivoDe(e), QString());
     // The program's own message (no engine code, no library text in it) stays as it is.
     if (m == Motivo::Ninguno) return e.texto();
     return conDetalle(frase(m), e.texto());
@@ -410,24 +447,36 @@ struct AvisoBD {
     QString texto, titulo, clave;
 };
 AvisoBD avisoDe(const ErrorBD& e) {
-    const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
     // A broken page found as an operation reads it, or a file no longer readable as a
     // database: told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
     AvisoBD a;
     a.texto = explicarErrorBD(e);
-    a.titulo = danada                                       ? kTituloBaseDanada
-               : e.codigo() == kCodigoErrorSesion          ? QString("Inicio de sesión")
-               : e.codigo() == kCodigoEscrituraAMedias     ? QString("Escritura a medias en la base de datos")
-               : e.codigo() == kCodigoErrorGuardado        ? QString("Guardar datos")
-                                                           : "Error Nº " + codigo;
+    a.titulo = tituloErrorBD(e);
     a.clave = clave(a.texto, danada ? a.titulo : QString());
     return a;
 }
 }  // namespace
 
 int erroresAvisados() { return g_avisados.load(); }
+
+QString tituloErrorBD(const ErrorBD& e) {
+    // A broken page found as an operation reads it, or a file no longer readable as a database:
+    // told as the start-up tells a damaged file.
+    const Motivo m = motivoDe(e);
+    if (m == Motivo::Danada || m == Motivo::NoEsBD) return kTituloBaseDanada;
+    if (e.codigo() == kCodigoErrorSesion) return "Inicio de sesión";
+    if (e.codigo() == kCodigoEscrituraAMedias) return "Escritura a medias en la base de datos";
+    if (e.codigo() == kCodigoErrorGuardado) return "Guardar datos";
+    if (e.codigo() == kCodigoNoEncontrada) return kTituloBaseNoEncontrada;
+    if (e.codigo() == kCodigoSinPermisoLectura) return kTituloSinPermisoLectura;
+    if (m == Motivo::EnUso) return kTituloBaseEnUso;
+    if (m == Motivo::Estructura) return kTituloFormatoIncorrecto;
+    // A refusal of the engine's own (a rule of the file, a read-only file): its number.
+    if (!e.codigo().isEmpty()) return "Error Nº " + e.codigo();
+    return tituloPrograma();
+}
 
 QString causaDe(const ErrorBD& e) { return avisoDe(e).clave; }
 

@@ -100,6 +100,7 @@ struct ComprobacionBD {
     enum Estado {
         Correcta,
         NoEncontrada,  // no regular file at the path
+        SinPermiso,    // a file the program may not read (its permissions): nothing known of its content
         EnUso,         // another program holds it locked: it cannot be looked at now
         EscrituraAMedias,  // another program's half-done write beside it, which could not be undone
         NoEsBD,        // not a database file (or an encrypted one)
@@ -126,7 +127,9 @@ struct ComprobacionBD {
 // With Lectura::Entera this is the one answer to "is this database sound": every job that judges
 // a file as a database (a backup's copy, a restore, a compaction, the choice of another file, an
 // import) asks it, so that none passes a file another refuses.
-ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+// Every caller says how much it reads: Lectura::Entera wherever a file is judged as a database;
+// Lectura::Esquema only for the working database at start-up and log-in (see Lectura).
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura);
 
 // What the engine's full check of every page of a file found (leerPaginas).
 struct PaginasBD {

@@ -217,7 +217,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     if (correcto) {
         // A check just made (and passed) stands: only the users were read since.
         const plataforma::ComprobacionBD comprobacion =
-            previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+            previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos, plataforma::Lectura::Esquema);
         if (comprobacion.correcta()) {
             Usuario_actual = nombre.toUpper();
             // The main window is loaded now, while the log-in is still open (with its own

@@ -309,13 +309,14 @@ private slots:
         Q_UNUSED(antes);
     }
 
-    // The compacted copy is checked whole with its progress shown to the end.
+    // The database and the compacted copy are each checked whole with the progress shown to the
+    // end.
     void comprobacion_de_la_copia_hasta_el_final() {
         llenarYVaciar();
         comprobacionHastaElFinal([this] {
             const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
             QVERIFY2(r.correcto, qPrintable(r.detalle));
-        });
+        }, 2);
     }
 
     // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that

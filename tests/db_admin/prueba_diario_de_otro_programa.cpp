@@ -378,7 +378,7 @@ private slots:
             const QString fichero = QFileInfo(ruta).canonicalFilePath();
             prueba->vistas_ << Vista{fichero, QFileInfo::exists(fichero + "-journal")};
             sustituirComprobacionEsquema({});
-            const ComprobacionBD c = comprobarBaseDatos(ruta);
+            const ComprobacionBD c = comprobarBaseDatos(ruta, Lectura::Esquema);
             sustituirComprobacionEsquema(prueba->espia_);
             return c;
         };

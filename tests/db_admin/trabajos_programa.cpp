@@ -286,9 +286,9 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         mdi->ejecutarComando("Exportar_fichas");
     } else if (nombre == "exportar consulta") {
         mdi->ejecutarComando("consulta_clientes");
-        auto* w = qobject_cast<consultas::Consulta_predefinida*>(mdi->primeraVentanaHija());
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         w->Consulta()->setCurrentText("Todos los Clientes");
         w->Ejecutar();
         g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
@@ -322,14 +322,14 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         }
         mdi->ejecutarComando("consulta_clientes");
         auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         w->Consulta()->setCurrentText("Todos los Clientes");
         w->Ejecutar();
         w->Imprimir();
         auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
-        [&] { QVERIFY2(v, qPrintable(textos(g.mensajes()))); }();
-        if (!v) return {};
+        [&] { QVERIFY2(v || hastaDondeLlegue_, qPrintable(textos(g.mensajes()))); }();
+        if (!v) return g.mensajes();
         g.responderCon("imprimir", [&](const Peticion& p) {
             if (nombre == "imprimir en fichero")
                 aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
@@ -341,8 +341,8 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     } else if (nombre == "importar datos") {
         mdi->ejecutarComando("importar_datos");
         auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         g.responderTexto("ubicacion_fichero", v1_);
         w->Cambiar_ubicacion_BD_Click();
         g.responderTexto("ubicacion_fichero", destino);
@@ -399,7 +399,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     [&] {
         const bool repetible = otraVez_ && (nombre == "nueva base de datos" || nombre == "importar datos" ||
                                             nombre == "exportar fichas" || nombre == "exportar consulta");
-        QVERIFY2(g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
+        QVERIFY2(hastaDondeLlegue_ || g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
         QVERIFY(!g.inesperada());
     }();
     cerrarConexionesLibres();

@@ -134,6 +134,9 @@ protected:
     // again (a name that exists): the second time it is cancelled.
     bool otraVez_ = false;
     int cambios_ = 0;  // the values the program's own files' writers wrote (each a new one)
+    // A job may stop before its last step (its window or preview does not open, a prompt is not
+    // asked): what it told comes back, and that is no failure of ejecutar.
+    bool hastaDondeLlegue_ = false;
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).
