@@ -38,6 +38,8 @@ enum class Motivo {
     Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria, Sistema,
     // A write past the size the system lets this program give a file, on a disk with room
     LimiteTamano,
+    // The disk of the program's scratch folder (in the system's temporary folder) full
+    TemporalLleno,
 };
 
 // The size the system lets this program give a file (its file-size limit), in bytes; -1 when
@@ -99,6 +101,11 @@ QString frase(Motivo m) {
         return "El disco ha dado un error de lectura o escritura: el fichero no se ha podido leer o escribir. "
                "Compruebe el disco y vuelva a intentarlo.";
     case Motivo::Grande: return "El fichero es demasiado grande para el disco donde se escribe.";
+    case Motivo::TemporalLleno:
+        return QString("No se ha podido escribir en la carpeta temporal del sistema, donde el programa prepara sus "
+                       "ficheros de trabajo ('%1'): el disco está lleno. Libere espacio en ese disco y vuelva a "
+                       "intentarlo.")
+            .arg(QDir::toNativeSeparators(QFileInfo(carpetaTemporal()).absolutePath()));
     case Motivo::LimiteTamano:
         return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
                        "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
@@ -299,51 +306,54 @@ bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto
 
 namespace {
 
+// True when `ruta` lies in the program's scratch folder.
+bool enCarpetaTemporal(const QString& ruta) {
+    const QString temporal = carpetaTemporal();
+    const QString r = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    return !temporal.isEmpty() && (r == temporal || r.startsWith(temporal + '/'));
+}
+
 // `m` for a failure while `ruta` was read or written (the database's file when none is given).
 Motivo enLaRuta(Motivo m, const QString& ruta) {
+    // The engine's full disk on a read, or on a file it names by no path: its scratch files (a
+    // sort, a statement's journal) go to the temporary folder, which is told when its disk is full.
+    if (m == Motivo::DiscoLlenoBD && ruta.isEmpty()) {
+        const qint64 libre = espacioLibre(carpetaTemporal());
+        if (libre >= 0 && libre < kDiscoLleno) return Motivo::TemporalLleno;
+    }
     const bool escritura = m == Motivo::DiscoLlenoBD || m == Motivo::ErrorDiscoBD || m == Motivo::Escritura ||
                            m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema;
     if (escritura) {
         // A write that failed on a disk with no room left: a full disk, whatever the words.
         const qint64 libre = ruta.isEmpty() && !medidorEspacio() ? -1 : espacioLibre(ruta);
-        if (libre >= 0 && libre < kDiscoLleno) return ruta.isEmpty() ? Motivo::DiscoLlenoBD : Motivo::DiscoLleno;
+        if (libre >= 0 && libre < kDiscoLleno)
+            return ruta.isEmpty()                ? Motivo::DiscoLlenoBD
+                   : enCarpetaTemporal(ruta) ? Motivo::TemporalLleno
+                                             : Motivo::DiscoLleno;
         // On a disk with room, under a limit on the size of the files the program writes: that
         // limit (the engine tells it as a full disk, the system as a file too large).
         if (limiteTamanoFichero() >= 0 && (libre < 0 || libre >= kDiscoLleno)) return Motivo::LimiteTamano;
     }
     if (ruta.isEmpty()) return m;
+    if (m == Motivo::DiscoLleno && enCarpetaTemporal(ruta)) return Motivo::TemporalLleno;
     // The engine's full disk while it wrote a file given by its path (a copy, a new database).
-    if (m == Motivo::DiscoLlenoBD) return Motivo::DiscoLleno;
+    if (m == Motivo::DiscoLlenoBD) return enCarpetaTemporal(ruta) ? Motivo::TemporalLleno : Motivo::DiscoLleno;
     return m;
 }
 
 }  // namespace
 
-namespace {
-// The sentence of `m` for a failure on `ruta`: a full disk under the program's scratch folder
-// names that folder (the file the user chose may lie on a disk with room).
-QString fraseEn(Motivo m, const QString& ruta) {
-    if (m != Motivo::DiscoLleno || ruta.isEmpty()) return frase(m);
-    const QString temporal = carpetaTemporal();
-    const QString r = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
-    if (temporal.isEmpty() || (r != temporal && !r.startsWith(temporal + '/'))) return frase(m);
-    return QString("La carpeta temporal del sistema, donde el programa prepara sus ficheros de trabajo ('%1'), está "
-                   "en un disco lleno: no se ha podido escribir en ella. Libere espacio en ese disco y vuelva a "
-                   "intentarlo.")
-        .arg(QDir::toNativeSeparators(QFileInfo(temporal).absolutePath()));
-}
-}  // namespace
 
 QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
     if (tieneDetalle(textoBiblioteca)) return textoBiblioteca;
     const Motivo m = motivoDelTexto(textoBiblioteca);
     if (m == Motivo::Ninguno) return textoBiblioteca;
-    return conDetalle(fraseEn(enLaRuta(m, ruta), ruta), textoBiblioteca);
+    return conDetalle(frase(enLaRuta(m, ruta)), textoBiblioteca);
 }
 
 QString explicarErrorSistema(int codigo, const QString& ruta, const QString& detalle) {
     const QString texto = detalle.isEmpty() ? QString::fromLocal8Bit(std::strerror(codigo)) : detalle;
-    return conDetalle(fraseEn(enLaRuta(motivoDelErrno(codigo), ruta), ruta), texto);
+    return conDetalle(frase(enLaRuta(motivoDelErrno(codigo), ruta)), texto);
 }
 
 QString explicarFallo(const QString& f, const QString& texto, const QString& ruta) {

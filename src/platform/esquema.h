@@ -100,13 +100,13 @@ struct ComprobacionBD {
     enum Estado {
         Correcta,
         NoEncontrada,  // no regular file at the path
-        SinPermiso,    // a file the program may not read (its permissions): nothing known of its content
         EnUso,         // another program holds it locked: it cannot be looked at now
         EscrituraAMedias,  // another program's half-done write beside it, which could not be undone
         NoEsBD,        // not a database file (or an encrypted one)
         Danada,        // the integrity check found broken pages
         SinTablas,     // a database without a single table (a file of 0 bytes among them)
-        Incorrecta     // a database, but not of the program's format
+        Incorrecta,    // a database, but not of the program's format
+        SinPermiso     // a file the program may not read (its permissions): nothing known of its content
     } estado = Incorrecta;
     bool vacia = false;      // SinTablas: the file has 0 bytes
     QStringList faltas;      // what the schema has and the file lacks

@@ -331,6 +331,8 @@ void Cambiar_usuario() {
         if (estado == ComprobacionBD::EnUso) causa = "está en uso por otro programa, que la tiene bloqueada";
         else if (estado == ComprobacionBD::EscrituraAMedias)
             causa = "tiene a medias una escritura de otro programa, que no se ha podido deshacer";
+        else if (estado == ComprobacionBD::SinPermiso)
+            causa = "no se puede abrir: no tiene permiso para leer el fichero";
         plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + shell::Ruta_base_datos + "') " + causa +
                                                       ": no es posible cambiar de usuario ahora. La sesión anterior "
                                                       "queda cerrada, sin permisos; vuelva a usar «Cambiar de "

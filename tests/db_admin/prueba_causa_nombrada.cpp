@@ -10,9 +10,11 @@
 // the file's permissions say: the test runs without the rights that let the superuser read any
 // file. The size limit is the process's own (RLIMIT_FSIZE), its signal ignored: a write past it
 // fails with EFBIG, or writes part of its bytes, on a disk with room.
+#include "abrir_ventana.h"
 #include "apoyo_bd.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
+#include "shell/mdi.h"
 #include "prueba_main.h"
 #include "trabajos_programa.h"
 #include "ventanas_programa.h"
@@ -185,7 +187,8 @@ private slots:
         qInfo("%d trabajos, %d causas", int(trabajos().size()), int(std::size(kCausas)));
     }
 
-    // The job runs once the cause is there (the size limit from the moment the job writes its own
+    // The job runs once the cause is there (the database made unreadable to the program itself,
+    // between two commands) (the size limit from the moment the job writes its own
     // file: a print writes its rows into the database first). Every warning it shows names the
     // cause and the file it met it on (the database; the temporary folder; the file being written,
     // or the scratch copy in the temporary folder) and advises no restore. A job that never meets
@@ -243,6 +246,50 @@ private slots:
             QVERIFY2(std::any_of(ficheros.cbegin(), ficheros.cend(), [&a](const QString& f) { return a.contains(f); }),
                      qPrintable("sin el fichero (" + ficheros.join(", ") + "): " + a));
             QVERIFY2(!aconsejaRecuperar(a), qPrintable("aconseja recuperar: " + a));
+            // Titled by the job or by the kind of problem, never by a number of the engine's.
+            QVERIFY2(!a.startsWith("Error Nº"), qPrintable(a));
+        }
+    }
+
+    // The database made unreadable while the program works on it, then every registered window
+    // opened and the log-in asked again ("Cambiar de Usuario"): each warning names the permission
+    // and the file, never another program that replaced it, a wrong format or a restore.
+    void base_ilegible_en_uso() {
+        preparar(trabajos().first());
+        if (QTest::currentTestFailed()) return;
+        shell::MDI* mdi = shell::MDI::existente();
+        QVERIFY(QFile::setPermissions(bd_, {}));
+        QStringList avisos;
+        int ordenes = 0;
+        sinSaltarPermisos([&] {
+            // A user who goes ahead, whose every prompt is noted.
+            struct Anotador : UsuarioQueSigue {
+                QList<Peticion> vistas;
+                Respuesta atender(const Peticion& p) override {
+                    vistas << p;
+                    return UsuarioQueSigue::atender(p);
+                }
+            } u;
+            for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
+                pruebas::abrirRegistrada(nombre);
+                ++ordenes;
+                cerrarVentanas();
+            }
+            if (mdi->comandos().contains("Cambiar_usuario")) {
+                mdi->ejecutarComando("Cambiar_usuario");
+                ++ordenes;
+            }
+            for (const Peticion& p : u.vistas)
+                if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
+                    avisos << p.titulo + ": " + p.texto;
+        });
+        QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qInfo("%d órdenes, %d avisos", ordenes, int(avisos.size()));
+        QVERIFY(!avisos.isEmpty());
+        for (const QString& a : avisos) {
+            QVERIFY2(a.contains("no tiene permiso para leer", Qt::CaseInsensitive) && a.contains(bd_),
+                     qPrintable(a));
+            QVERIFY2(!aconsejaRecuperar(a), qPrintable(a));
         }
     }
 };
