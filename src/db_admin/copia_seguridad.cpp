@@ -82,11 +82,13 @@ QString motivo(const QString& frase, const QString& texto, const QString& ruta =
     return enLinea(plataforma::explicarFallo(frase, texto, ruta));
 }
 
-// Why the restored database could not be written beside the database in `carpeta`, naming that
-// folder.
+// Why the restored database could not be written beside the database in `carpeta`: a full disk
+// as such (its message names the folder), any other cause naming that folder.
 QString escrituraFallida(const QFile& t, const QString& carpeta) {
-    return QString("no se ha podido escribir la base de datos recuperada en la carpeta '%1': ").arg(carpeta) +
-           motivo("el sistema no ha dado el motivo.", t.errorString(), carpeta);
+    const QString causa = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+    const qint64 libre = espacioLibre(carpeta);
+    if (t.error() == QFileDevice::ResourceError || (libre >= 0 && libre < 1024 * 1024)) return causa;
+    return QString("no se ha podido escribir la base de datos recuperada en la carpeta '%1': ").arg(carpeta) + causa;
 }
 
 // The reason an entry's name is refused, or empty when its base name may be written.
@@ -184,7 +186,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     };
     auto carpetaLlena = [&temporal] {
         return QString("no se puede copiar la base de datos en la carpeta temporal del programa ('%1'): ").arg(temporal) +
-               enLinea(plataforma::explicarErrorSistema(ENOSPC, temporal));
+               enLinea(plataforma::explicarErrorSistema(ENOSPC));
     };
     if (sinSitio()) {
         r.detalle = carpetaLlena();

@@ -343,7 +343,6 @@ Motivo enLaRuta(Motivo m, const QString& ruta) {
 
 }  // namespace
 
-
 QString explicarError(const QString& textoBiblioteca, const QString& ruta) {
     if (tieneDetalle(textoBiblioteca)) return textoBiblioteca;
     const Motivo m = motivoDelTexto(textoBiblioteca);

@@ -228,7 +228,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (t->conNombre()) QVERIFY(QFile::remove(destino));
             LimiteTamano limite(1024);
-            if (!escribeAntes) limite.poner();
+            if (!escribeAntes || !t->conNombre()) limite.poner();
             m = ejecutar(*t, destino, [&] { limite.poner(); });
         }
         if (QTest::currentTestFailed()) return;

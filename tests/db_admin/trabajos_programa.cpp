@@ -378,10 +378,14 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
     } else if (nombre == "compactar") {
-        bool hecho = false;
-        establecerMostradorProgreso([&](const QString&, const QString&, double) {
-            if (!hecho && durante) durante();
-            hecho = true;
+        // The check of the new file: the first step shown once the rewrite has shown its own.
+        bool reescrita = false, hecho = false;
+        establecerMostradorProgreso([&](const QString& titulo, const QString&, double) {
+            if (titulo == "Compactando la base de datos") reescrita = true;
+            else if (reescrita && !hecho && durante) {
+                hecho = true;
+                durante();
+            }
         });
         mdi->ejecutarComando("compact");
         bdadmin::CompactarBD* w = nullptr;
