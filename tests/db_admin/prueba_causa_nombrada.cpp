@@ -2,7 +2,8 @@
 // that write the working database) meets a cause of failure that is not the database's: the
 // database made unreadable while the program runs, the system's temporary folder full, and a limit
 // on the size of the files the program may write. What the job tells names that cause and the file
-// it met it on, and never advises a restore over a file that is sound.
+// it met it on, and never advises a restore over a file that is sound. And every registered window
+// and "Cambiar de Usuario" on a database made unreadable while the program works on it.
 //
 // The temporary folder is a memory file system of its own, mounted (in a mount namespace of the
 // test's own, made before the toolkit starts any thread) where the program and the engine keep
@@ -164,6 +165,7 @@ class PruebaCausaNombrada : public PruebaTrabajos {
     Q_OBJECT
 
     QString temporal_;  // the program's scratch folder, on the disk of its own
+    int filas_ = 0, sinCausa_ = 0;  // rows run, and of them those whose job never met the cause
 
 private slots:
     void initTestCase() {
@@ -199,6 +201,7 @@ private slots:
         QFETCH(int, causa);
         const Trabajo* t = ::trabajo(trabajo);
         QVERIFY(t);
+        ++filas_;
         preparar(*t);
         if (QTest::currentTestFailed()) return;
         const QString destino = destinoDe(*t);
@@ -238,6 +241,7 @@ private slots:
             if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
                 avisos << p.titulo + ": " + p.texto;
         if (avisos.isEmpty()) {
+            ++sinCausa_;
             qInfo("%s: no la encuentra; termina entero (%s)", qPrintable(nombre), qPrintable(textos(m)));
             return;
         }
@@ -249,6 +253,10 @@ private slots:
             // Titled by the job or by the kind of problem, never by a number of the engine's.
             QVERIFY2(!a.startsWith("Error Nº"), qPrintable(a));
         }
+    }
+
+    void cleanupTestCase() {
+        qInfo("%d filas; en %d el trabajo no encuentra la causa y termina entero", filas_, sinCausa_);
     }
 
     // The database made unreadable while the program works on it, then every registered window
