@@ -16,6 +16,7 @@
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
+#include "shell/modulos.h"
 #include "prueba_main.h"
 #include "trabajos_programa.h"
 #include "ventanas_programa.h"
@@ -260,7 +261,7 @@ private slots:
     }
 
     // The database made unreadable while the program works on it, then every registered window
-    // opened and the log-in asked again ("Cambiar de Usuario"): each warning names the permission
+    // opened, the log-in asked again ("Cambiar de Usuario") and the start-up run again: each warning names the permission
     // and the file, never another program that replaced it, a wrong format or a restore.
     void base_ilegible_en_uso() {
         preparar(trabajos().first());
@@ -287,6 +288,9 @@ private slots:
                 mdi->ejecutarComando("Cambiar_usuario");
                 ++ordenes;
             }
+            // The start-up again on it (as after a restore or a change of database).
+            shell::Iniciar_de_nuevo();
+            ++ordenes;
             for (const Peticion& p : u.vistas)
                 if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
                     avisos << p.titulo + ": " + p.texto;
