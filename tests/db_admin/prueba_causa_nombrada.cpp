@@ -232,7 +232,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (t->conNombre()) QVERIFY(QFile::remove(destino));
             LimiteTamano limite(1024);
-            if (!escribeAntes || !t->conNombre()) limite.poner();
+            if (!escribeAntes || t->escribeLaBase()) limite.poner();
             m = ejecutar(*t, destino, [&] { limite.poner(); });
         }
         if (QTest::currentTestFailed()) return;
