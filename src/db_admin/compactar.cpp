@@ -10,6 +10,7 @@
 #include "platform/formato.h"
 #include "platform/ordenes.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "platform/esquema.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -76,17 +77,21 @@ QString causaDe(const plataforma::ErrorBD& e, ResultadoCompactacion& r) {
     return plataforma::enLinea(plataforma::explicarErrorBD(e));
 }
 
-// The file as its check finds it (another program's half-done write undone first): one that
-// cannot be read as a database is named as the check names it; what it holds of its own is
-// named by the check of the copy. Then the file in the program's journal mode: one in WAL mode
+// The file as its check finds it, every page read (another program's half-done write undone
+// first), with its progress shown: a damaged page is told before anything is written, since the
+// rewrite cannot mend it. One that cannot be read as a database is named as the check names it;
+// what it holds of its own is named by the check of the copy. Then the file in the program's journal mode: one in WAL mode
 // would leave its journals beside the copy that takes its place.
 bool comprobarAntes(const QFileInfo& fi, ResultadoCompactacion& r) {
     {
         using plataforma::ComprobacionBD;
-        const ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
+        const ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath(), plataforma::Lectura::Entera);
         QString causa;
         switch (c.estado) {
         case ComprobacionBD::EnUso: causa = kEnUso; break;
+        case ComprobacionBD::SinPermiso:
+            causa = plataforma::enLinea(plataforma::mensajeSinPermisoLectura(fi.absoluteFilePath()));
+            break;
         case ComprobacionBD::Danada:
             causa = paginaDanada(r);
             break;
@@ -143,9 +148,28 @@ bool escribirCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoComp
     int rc = sqlite3_prepare_v2(lector.h(), "VACUUM INTO ?", -1, &s, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_text(s, 1, destino.constData(), int(destino.size()), SQLITE_TRANSIENT);
+        // The rewrite's progress, shown from its start: how much of the file's size the new file
+        // has reached (it is written in page order, without the free pages).
+        plataforma::AvisoProgreso aviso("Compactando la base de datos",
+                                        "Se está escribiendo la base de datos de nuevo, sin su espacio libre.\n"
+                                        "Espere unos instantes, por favor.");
+        struct Avance {
+            plataforma::AvisoProgreso* aviso;
+            QString nuevo;
+            double total;
+        } avance{&aviso, nuevo, double(std::max<qint64>(1, fi.size()))};
+        sqlite3_progress_handler(
+            lector.h(), 20000,
+            [](void* p) {
+                auto* a = static_cast<Avance*>(p);
+                a->aviso->avanzar(double(QFileInfo(a->nuevo).size()) / a->total);
+                return 0;
+            },
+            &avance);
         // Through the gate, as every VACUUM of the program (the handle only reads the file).
         const plataforma::PasoSentencia paso(s, lector.ruta());
         rc = sqlite3_step(s);
+        sqlite3_progress_handler(lector.h(), 0, nullptr, nullptr);
     }
     if (rc != SQLITE_DONE) {
         const QString motor = QString::fromUtf8(sqlite3_errmsg(lector.h()));
@@ -159,8 +183,10 @@ bool escribirCompactada(const QFileInfo& fi, const QString& nuevo, ResultadoComp
     sqlite3_finalize(s);
     if (rc == SQLITE_DONE) return true;
     // What of the file's own keeps the engine from writing it anew (a collation the program
-    // lacks) is named, as every check of a file names it.
-    const plataforma::ComprobacionBD c = plataforma::comprobarBaseDatos(fi.absoluteFilePath());
+    // lacks) is named, as every check of a file names it: its schema only, its pages having been
+    // read whole before the rewrite.
+    const plataforma::ComprobacionBD c =
+        plataforma::comprobarBaseDatos(fi.absoluteFilePath(), plataforma::Lectura::Esquema);
     if (!c.rechazados.isEmpty() || c.estado == plataforma::ComprobacionBD::SinTablas)
         r.detalle = "la copia compactada no se ha podido escribir: la base de datos " + c.motivo();
     else if (!c.faltas.isEmpty())
@@ -384,7 +410,7 @@ void CompactarBD::Command1_Click() {
         else
             MsgBox((r.rechazoSesion ? r.detalle
                                     : "No se ha podido compactar la base de datos: " + plataforma::enLinea(r.detalle)) +
-                       "\n\nLa base de datos no se ha modificado.",
+                       "\n\nLa base de datos ('" + ruta_ + "') no se ha modificado.",
                    Icono::Exclamacion, Botones::Aceptar, kTitulo);
         return;
     }

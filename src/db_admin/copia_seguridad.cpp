@@ -82,6 +82,15 @@ QString motivo(const QString& frase, const QString& texto, const QString& ruta =
     return enLinea(plataforma::explicarFallo(frase, texto, ruta));
 }
 
+// Why the restored database could not be written beside the database in `carpeta`: a full disk
+// as such (its message names the folder), any other cause naming that folder.
+QString escrituraFallida(const QFile& t, const QString& carpeta) {
+    const QString causa = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+    const qint64 libre = espacioLibre(carpeta);
+    if (t.error() == QFileDevice::ResourceError || (libre >= 0 && libre < 1024 * 1024)) return causa;
+    return QString("no se ha podido escribir la base de datos recuperada en la carpeta '%1': ").arg(carpeta) + causa;
+}
+
 // The reason an entry's name is refused, or empty when its base name may be written.
 QString nombreNoPermitido(const QString& nombre) {
     if (nombre.isEmpty()) return "una entrada sin nombre";
@@ -177,7 +186,7 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     };
     auto carpetaLlena = [&temporal] {
         return QString("no se puede copiar la base de datos en la carpeta temporal del programa ('%1'): ").arg(temporal) +
-               enLinea(plataforma::explicarErrorSistema(ENOSPC, temporal));
+               enLinea(plataforma::explicarErrorSistema(ENOSPC));
     };
     if (sinSitio()) {
         r.detalle = carpetaLlena();
@@ -411,7 +420,7 @@ bool copiarEntrada(zip_file_t* f, const EntradaBD& e, QFile& t, const QString& c
         }
         if (t.write(bloque.constData(), leidos) != leidos) {
             *lleno = t.error() == QFileDevice::ResourceError;
-            r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+            r.detalle = escrituraFallida(t, carpeta);
             return false;
         }
     }
@@ -422,7 +431,7 @@ bool copiarEntrada(zip_file_t* f, const EntradaBD& e, QFile& t, const QString& c
     }
     if (!t.flush()) {
         *lleno = t.error() == QFileDevice::ResourceError;
-        r.detalle = motivo("no se ha podido escribir la base de datos.", t.errorString(), carpeta);
+        r.detalle = escrituraFallida(t, carpeta);
         return false;
     }
     return true;
@@ -610,6 +619,12 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     const QString nombreBD = QFileInfo(rutaDada).fileName();
     const QString rutaBD = rutaSinEnlaces(rutaDada);
     const QString carpeta = QFileInfo(rutaBD).absolutePath();
+    // A database the program may not read is no damaged one: it stays, and the permission is
+    // what is missing.
+    if (QFileInfo(rutaBD).isFile() && plataforma::sinPermisoLectura(rutaBD)) {
+        r.detalle = enLinea(plataforma::mensajeSinPermisoLectura(rutaDada));
+        return r;
+    }
     // What a restore that was killed left behind goes first.
     plataforma::limpiarCarpetasAbandonadas();
     const ArchivoZip z = abrirArchivo(rutaZip, r);

@@ -103,6 +103,10 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
         return false;
     };
     if (!QFileInfo(origen).isFile()) return fallo(plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(origen)));
+    if (plataforma::sinPermisoLectura(origen)) {
+        if (error) *error = plataforma::enLinea(plataforma::mensajeSinPermisoLectura(origen));
+        return false;
+    }
     {
         // A handle that may write, for queries only (as a read-only ConexionBD): the journal of
         // another program's write that is just ending is then judged by the engine under the

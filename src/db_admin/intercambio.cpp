@@ -1061,7 +1061,8 @@ void Exportar_fichas() {
     const bool ok = exportarFichas(rutaBD, ids, rutaPrograma("Export.dll"), fichero, &error);
     reloj.liberar();
     if (!ok) {
-        MsgBox("No se han podido exportar las Fichas de Producción: " + enLinea(error) + "\n\nNo se ha creado ningún fichero.",
+        MsgBox("No se han podido exportar las Fichas de Producción: " + enLinea(error) + "\n\nNo se ha creado el fichero '" +
+                   fichero + "'.",
                Icono::Exclamacion, Botones::Aceptar, kTituloExportar);
         return;
     }

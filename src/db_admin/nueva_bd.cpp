@@ -138,7 +138,8 @@ void Crear_BD() {
     const bool ok = crearNuevaBaseDatos(origen, nombre, &error);
     reloj.liberar();
     if (!ok) {
-        MsgBox("No se ha podido crear la nueva Base de Datos: " + enLinea(error) + "\n\nNo se ha creado ningún fichero.",
+        MsgBox("No se ha podido crear la nueva Base de Datos: " + enLinea(error) + "\n\nNo se ha creado el fichero '" +
+                   nombre + "'.",
                Icono::Exclamacion, Botones::Aceptar, kTituloNuevaBd);
         return;
     }

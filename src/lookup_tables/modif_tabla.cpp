@@ -197,11 +197,10 @@ void Modif_tabla::Timer1_Timer() {
     Rellenar_Tabla();
 }
 
-void Modif_tabla::avisarError(const QString& texto, const QString& codigo) {
+void Modif_tabla::avisarError(const plataforma::ErrorBD& e) {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-    MsgBox(texto, Icono::Exclamacion, Botones::Aceptar,
-           codigo == plataforma::kCodigoErrorSesion ? QString("Inicio de sesión")
-                                                    : "Error Nº " + (codigo.isEmpty() ? QString("0") : codigo));
+    // Titled as every other window titles that kind of problem.
+    MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, plataforma::tituloErrorBD(e));
 }
 
 std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plataforma::ConexionBD&)>& cambio) {
@@ -211,7 +210,7 @@ std::optional<Resultado> Modif_tabla::cambiar(const std::function<Resultado(plat
         return cambio(bd);
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(plataforma::explicarErrorBD(e), e.codigo());
+        avisarError(e);
         return std::nullopt;
     }
 }
@@ -270,7 +269,7 @@ void Modif_tabla::Rellenar_Tabla() {
         leida = true;
     } catch (const plataforma::ErrorBD& e) {
         espera.liberar();
-        avisarError(plataforma::explicarErrorBD(e), e.codigo());
+        avisarError(e);
     }
     if (!leida) contenido.campos.clear();
     if (contenido.filas.isEmpty()) {
@@ -532,7 +531,7 @@ QWidget* Modif_tabla::Imprimir_listado_prods_familia() {
             rango = Buscar_Rango_Productos(bd, elegida->numero);
         } catch (const plataforma::ErrorBD& e) {
             espera.liberar();
-            avisarError(plataforma::explicarErrorBD(e), e.codigo());
+            avisarError(e);
             return nullptr;
         }
     }

@@ -79,7 +79,8 @@ private:
     // The question of a column by its type label; nothing when cancelled.
     std::optional<QString> preguntar(int columna, bool modificando, const QString& defecto);
     void ponerCelda(int fila, int columna, const QString& texto);
-    void avisarError(const QString& texto, const QString& codigo);
+    // A database error, told as every window tells it (its title by tituloErrorBD).
+    void avisarError(const plataforma::ErrorBD& e);
     // Runs a change on the program's database with the hourglass; a refusal of the database is
     // reported and gives nothing.
     std::optional<Resultado> cambiar(const std::function<Resultado(plataforma::ConexionBD&)>& cambio);

@@ -7,6 +7,7 @@
 
 namespace plataforma {
 class ConexionBD;
+class ErrorBD;
 }
 
 // The eight lookup tables (units, product families, supplier families, the classifications of

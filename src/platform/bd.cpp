@@ -606,8 +606,9 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     soloLectura = soloLectura || g_soloLectura;
     const QFileInfo fi(ruta);
     if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
-        throw ErrorBD(mensajeBaseNoEncontrada(ruta));
+        throw ErrorBD(mensajeBaseNoEncontrada(ruta), kCodigoNoEncontrada);
     absoluta_ = fi.absoluteFilePath();
+    if (sinPermisoLectura(absoluta_)) throw ErrorBD(mensajeSinPermisoLectura(ruta), kCodigoSinPermisoLectura);
     // The engine would undo it at this connection's first read, unseen by any check.
     if (escrituraAMedias(absoluta_)) {
         estado::avisarEscrituraAMedias(absoluta_);

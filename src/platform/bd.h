@@ -78,6 +78,15 @@ QString rutaDelMotor(const QString& ruta);
 // program names it and, when that path is a link (or passes through one), the file the link
 // points at, which is gone.
 QString mensajeBaseNoEncontrada(const QString& ruta);
+// The code of a database error for a file that is not there (mensajeBaseNoEncontrada).
+inline const QString kCodigoNoEncontrada = "no_encontrada";
+// True when the file at `ruta` exists and the program may not read it (its permissions, as the
+// system judges them for the running program).
+bool sinPermisoLectura(const QString& ruta);
+// The message of a database at `ruta` that the program may not read: the file named, and what
+// mends it; and its code.
+QString mensajeSinPermisoLectura(const QString& ruta);
+inline const QString kCodigoSinPermisoLectura = "sin_permiso_lectura";
 
 // True when the file at `ruta` is marked read-only for everybody (no write permission at all): the
 // program then opens it for reading only, whoever runs it (the administrator included).

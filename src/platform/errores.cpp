@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QLocale>
 #include <QObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -21,6 +22,7 @@
 #include <new>
 #include <utility>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 namespace plataforma {
 namespace {
@@ -34,7 +36,19 @@ enum class Motivo {
     NoEsZip, ZipDanado, ZipNoAdmitido, LibroNoSeCrea,
     // Files in general
     Escritura, DiscoLleno, SinPermiso, NoEncontrado, ErrorDisco, Grande, Memoria, Sistema,
+    // A write past the size the system lets this program give a file, on a disk with room
+    LimiteTamano,
+    // The disk of the program's scratch folder (in the system's temporary folder) full
+    TemporalLleno,
 };
+
+// The size the system lets this program give a file (its file-size limit), in bytes; -1 when
+// there is none.
+qint64 limiteTamanoFichero() {
+    rlimit l{};
+    if (::getrlimit(RLIMIT_FSIZE, &l) != 0 || l.rlim_cur == RLIM_INFINITY) return -1;
+    return qint64(l.rlim_cur);
+}
 
 QString frase(Motivo m) {
     switch (m) {
@@ -87,6 +101,16 @@ QString frase(Motivo m) {
         return "El disco ha dado un error de lectura o escritura: el fichero no se ha podido leer o escribir. "
                "Compruebe el disco y vuelva a intentarlo.";
     case Motivo::Grande: return "El fichero es demasiado grande para el disco donde se escribe.";
+    case Motivo::TemporalLleno:
+        return QString("No se ha podido escribir en la carpeta temporal del sistema, donde el programa prepara sus "
+                       "ficheros de trabajo ('%1'): el disco está lleno. Libere espacio en ese disco y vuelva a "
+                       "intentarlo.")
+            .arg(QDir::toNativeSeparators(QFileInfo(carpetaTemporal()).absolutePath()));
+    case Motivo::LimiteTamano:
+        return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
+                       "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
+                       "administra el equipo que amplíe ese límite y vuelva a intentarlo.")
+            .arg(QLocale().toString(limiteTamanoFichero()));
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
@@ -282,16 +306,38 @@ bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto
 
 namespace {
 
-// `m` for a failure while `ruta` was read or written.
+// True when `ruta` lies in the program's scratch folder.
+bool enCarpetaTemporal(const QString& ruta) {
+    const QString temporal = carpetaTemporal();
+    const QString r = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
+    return !temporal.isEmpty() && (r == temporal || r.startsWith(temporal + '/'));
+}
+
+// `m` for a failure while `ruta` was read or written (the database's file when none is given).
 Motivo enLaRuta(Motivo m, const QString& ruta) {
-    if (ruta.isEmpty()) return m;
-    // The engine's full disk while it wrote a file given by its path (a copy, a new database).
-    if (m == Motivo::DiscoLlenoBD) return Motivo::DiscoLleno;
-    // A write that failed on a disk with no room left: a full disk, whatever the words.
-    if (m == Motivo::Escritura || m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema) {
-        const qint64 libre = espacioLibre(ruta);
-        if (libre >= 0 && libre < kDiscoLleno) return Motivo::DiscoLleno;
+    // The engine's full disk on a read, or on a file it names by no path: its scratch files (a
+    // sort, a statement's journal) go to the temporary folder, which is told when its disk is full.
+    if (m == Motivo::DiscoLlenoBD && ruta.isEmpty()) {
+        const qint64 libre = espacioLibre(carpetaTemporal());
+        if (libre >= 0 && libre < kDiscoLleno) return Motivo::TemporalLleno;
     }
+    const bool escritura = m == Motivo::DiscoLlenoBD || m == Motivo::ErrorDiscoBD || m == Motivo::Escritura ||
+                           m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema;
+    if (escritura) {
+        // A write that failed on a disk with no room left: a full disk, whatever the words.
+        const qint64 libre = ruta.isEmpty() && !medidorEspacio() ? -1 : espacioLibre(ruta);
+        if (libre >= 0 && libre < kDiscoLleno)
+            return ruta.isEmpty()                ? Motivo::DiscoLlenoBD
+                   : enCarpetaTemporal(ruta) ? Motivo::TemporalLleno
+                                             : Motivo::DiscoLleno;
+        // On a disk with room, under a limit on the size of the files the program writes: that
+        // limit (the engine tells it as a full disk, the system as a file too large).
+        if (limiteTamanoFichero() >= 0 && (libre < 0 || libre >= kDiscoLleno)) return Motivo::LimiteTamano;
+    }
+    if (ruta.isEmpty()) return m;
+    if (m == Motivo::DiscoLleno && enCarpetaTemporal(ruta)) return Motivo::TemporalLleno;
+    // The engine's full disk while it wrote a file given by its path (a copy, a new database).
+    if (m == Motivo::DiscoLlenoBD) return enCarpetaTemporal(ruta) ? Motivo::TemporalLleno : Motivo::DiscoLleno;
     return m;
 }
 
@@ -340,7 +386,7 @@ MotivoErrorBD motivoErrorBD(const ErrorBD& e) {
 }
 
 QString explicarErrorBD(const ErrorBD& e) {
-    const Motivo m = motivoDe(e);
+    const Motivo m = enLaRuta(motivoDe(e), QString());
     // The program's own message (no engine code, no library text in it) stays as it is.
     if (m == Motivo::Ninguno) return e.texto();
     return conDetalle(frase(m), e.texto());
@@ -410,24 +456,36 @@ struct AvisoBD {
     QString texto, titulo, clave;
 };
 AvisoBD avisoDe(const ErrorBD& e) {
-    const QString codigo = e.codigo().isEmpty() ? QString("0") : e.codigo();
     // A broken page found as an operation reads it, or a file no longer readable as a
     // database: told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
     const bool danada = m == Motivo::Danada || m == Motivo::NoEsBD;
     AvisoBD a;
     a.texto = explicarErrorBD(e);
-    a.titulo = danada                                       ? kTituloBaseDanada
-               : e.codigo() == kCodigoErrorSesion          ? QString("Inicio de sesión")
-               : e.codigo() == kCodigoEscrituraAMedias     ? QString("Escritura a medias en la base de datos")
-               : e.codigo() == kCodigoErrorGuardado        ? QString("Guardar datos")
-                                                           : "Error Nº " + codigo;
+    a.titulo = tituloErrorBD(e);
     a.clave = clave(a.texto, danada ? a.titulo : QString());
     return a;
 }
 }  // namespace
 
 int erroresAvisados() { return g_avisados.load(); }
+
+QString tituloErrorBD(const ErrorBD& e) {
+    // A broken page found as an operation reads it, or a file no longer readable as a database:
+    // told as the start-up tells a damaged file.
+    const Motivo m = motivoDe(e);
+    if (m == Motivo::Danada || m == Motivo::NoEsBD) return kTituloBaseDanada;
+    if (e.codigo() == kCodigoErrorSesion) return "Inicio de sesión";
+    if (e.codigo() == kCodigoEscrituraAMedias) return "Escritura a medias en la base de datos";
+    if (e.codigo() == kCodigoErrorGuardado) return "Guardar datos";
+    if (e.codigo() == kCodigoNoEncontrada) return kTituloBaseNoEncontrada;
+    if (e.codigo() == kCodigoSinPermisoLectura) return kTituloSinPermisoLectura;
+    if (m == Motivo::EnUso) return kTituloBaseEnUso;
+    if (m == Motivo::Estructura) return kTituloFormatoIncorrecto;
+    // A refusal of the engine's own (a rule of the file, a read-only file): its number.
+    if (!e.codigo().isEmpty()) return "Error Nº " + e.codigo();
+    return tituloPrograma();
+}
 
 QString causaDe(const ErrorBD& e) { return avisoDe(e).clave; }
 

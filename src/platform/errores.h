@@ -82,13 +82,25 @@ qint64 espacioLibre(const QString& ruta);
 // rewrites what it can read and cannot mend a page that cannot be read.
 inline const QString kTituloBaseDanada = QStringLiteral("Base de datos dañada");
 QString textoBaseDanada();
+// The titles of the other kinds of problem a database gives, the same wherever it is told: a
+// database not found, one the program may not read, one another program holds locked, one that
+// is not of the program's format.
+inline const QString kTituloBaseNoEncontrada = QStringLiteral("La Base de Datos no se ha encontrado");
+inline const QString kTituloSinPermisoLectura = QStringLiteral("Sin permiso para leer la base de datos");
+inline const QString kTituloBaseEnUso = QStringLiteral("Base de datos en uso");
+inline const QString kTituloFormatoIncorrecto = QStringLiteral("Formato de base de datos incorrecto");
 
 // The code of a database error that stops a save for a reason the program states in its text
 // (a record it needs was deleted meanwhile): told titled "Guardar datos".
 inline const QString kCodigoErrorGuardado = "guardado";
 
-// The messages of a failed command: a database error titled "Error Nº " and the engine's code
-// (a refused session "Inicio de sesión", a stopped save "Guardar datos"), a report's error
+// The title of the message of a database error: one per kind of problem, wherever it is told (a
+// damaged file kTituloBaseDanada, one not found, not readable, in use, of another format by the
+// titles above, a refused session "Inicio de sesión", a stopped save "Guardar datos"); any other
+// refusal of the engine "Error Nº " and its code, an error without a code the program's title.
+QString tituloErrorBD(const ErrorBD& e);
+
+// The messages of a failed command: a database error titled by tituloErrorBD, a report's error
 // "Imprimir informes", any other error titled with the program's title, all with the
 // exclamation icon. The hourglass pointer is put away first. Inside a command (the outermost
 // ejecutarAvisandoErrores, with all it runs) a message is shown once: one already told during it

@@ -773,6 +773,7 @@ QString ComprobacionBD::motivo() const {
     switch (estado) {
     case Correcta: return QString();
     case NoEncontrada: return "no se encuentra el fichero.";
+    case SinPermiso: return "no tiene permiso para leerla: el sistema no deja a este programa abrir el fichero.";
     case EnUso: return "otro programa la tiene bloqueada; no se puede comprobar ahora (" + detalle + ").";
     case EscrituraAMedias:
         return "tiene a medias una escritura de otro programa, que no se ha podido deshacer (" + detalle + ").";
@@ -916,6 +917,11 @@ ComprobacionBD juzgar(const QString& ruta, const PaginasBD* paginas) {
         r.estado = ComprobacionBD::NoEncontrada;
         return r;
     }
+    // A file that cannot be opened for want of permission says nothing of its content.
+    if (sinPermisoLectura(ruta)) {
+        r.estado = ComprobacionBD::SinPermiso;
+        return r;
+    }
     auto fallo = [&r](const ErrorBD& e) {
         r.detalle = e.texto();
         switch (motivoErrorBD(e)) {
@@ -996,7 +1002,7 @@ ComprobacionBD juzgar(const QString& ruta, const PaginasBD* paginas) {
 
 ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura) {
     if (lectura == Lectura::Esquema) return sustitutoEsquema() ? sustitutoEsquema()(ruta) : juzgar(ruta, nullptr);
-    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) return juzgar(ruta, nullptr);
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile() || sinPermisoLectura(ruta)) return juzgar(ruta, nullptr);
     // Every page first, with its progress shown from the start to the end (its window opens once
     // the check starts: a file the engine cannot open shows none).
     PaginasBD paginas;

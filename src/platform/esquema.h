@@ -105,7 +105,8 @@ struct ComprobacionBD {
         NoEsBD,        // not a database file (or an encrypted one)
         Danada,        // the integrity check found broken pages
         SinTablas,     // a database without a single table (a file of 0 bytes among them)
-        Incorrecta     // a database, but not of the program's format
+        Incorrecta,    // a database, but not of the program's format
+        SinPermiso     // a file the program may not read (its permissions): nothing known of its content
     } estado = Incorrecta;
     bool vacia = false;      // SinTablas: the file has 0 bytes
     QStringList faltas;      // what the schema has and the file lacks
@@ -126,7 +127,9 @@ struct ComprobacionBD {
 // With Lectura::Entera this is the one answer to "is this database sound": every job that judges
 // a file as a database (a backup's copy, a restore, a compaction, the choice of another file, an
 // import) asks it, so that none passes a file another refuses.
-ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura = Lectura::Esquema);
+// Every caller says how much it reads: Lectura::Entera wherever a file is judged as a database;
+// Lectura::Esquema only for the working database at start-up and log-in (see Lectura).
+ComprobacionBD comprobarBaseDatos(const QString& ruta, Lectura lectura);
 
 // What the engine's full check of every page of a file found (leerPaginas).
 struct PaginasBD {

@@ -149,6 +149,20 @@ QString mensajeBaseNoEncontrada(const QString& ruta) {
     return QString("No se encuentra la base de datos '%1': el enlace lleva a '%2', que no existe.").arg(ruta, destino);
 }
 
+bool sinPermisoLectura(const QString& ruta) {
+    // Judged with the rights the program runs with now (not those it started with), without
+    // opening the file: closing a descriptor of a database would let go of the locks the
+    // program's connections hold on it.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(ruta).constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+QString mensajeSinPermisoLectura(const QString& ruta) {
+    return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa abrir el "
+                   "fichero. Pida a quien administra el equipo permiso para leer y escribir en él y vuelva a "
+                   "intentarlo.")
+        .arg(ruta);
+}
+
 bool marcadoSoloLectura(const QString& ruta) {
     struct stat st {};
     return ::stat(QFile::encodeName(ruta).constData(), &st) == 0 && (st.st_mode & 0222) == 0;

@@ -1,6 +1,7 @@
 #include "impresion_consulta.h"
 
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/dialogo.h"
 #include "platform/programa.h"
 #include "platform/sentencia.h"
@@ -29,14 +30,20 @@ QString insertRdos() {
 
 // A private copy of the rows for the layout: the report reads exactly the rows this print
 // wrote, whatever another copy of the program writes to the shared table meanwhile.
-bool escribirCopia(const QString& ruta, const QList<QVariantList>& filas) {
+// Writes the rows into a new database at `ruta`; false with why (the engine's text explained for
+// that file: a full scratch folder is named) in `causa`.
+bool escribirCopia(const QString& ruta, const QList<QVariantList>& filas, QString* causa) {
     plataforma::ManejadorBD h(ruta, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!h.ok()) return false;
+    auto fallo = [&](const QString& texto) {
+        *causa = plataforma::explicarFallo("no se ha podido escribir su copia de trabajo.", texto, ruta);
+        return false;
+    };
+    if (!h.ok()) return fallo(h.error());
     QStringList cols;
     for (int i = 1; i <= kColumnasRdos; ++i) cols << QString("Columna_%1 TEXT").arg(i);
     try {
         plataforma::Transaccion t(h);
-        if (!h.ejecutar("CREATE TABLE Rdos_consultas (" + cols.join(", ") + ")")) return false;
+        if (!h.ejecutar("CREATE TABLE Rdos_consultas (" + cols.join(", ") + ")")) return fallo(h.error());
         plataforma::Sentencia ins(h.h(), insertRdos());
         for (const QVariantList& f : filas) {
             ins.reiniciar();
@@ -47,8 +54,8 @@ bool escribirCopia(const QString& ruta, const QList<QVariantList>& filas) {
             ins.paso();
         }
         t.confirmar();
-    } catch (const plataforma::ErrorBD&) {
-        return false;
+    } catch (const plataforma::ErrorBD& e) {
+        return fallo(e.texto());
     }
     return true;
 }
@@ -89,9 +96,10 @@ QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t)
         return nullptr;
     }
     plataforma::FicheroTemporal copia(".mdb");
-    if (!escribirCopia(copia.ruta(), filas)) {
-        MsgBox("No se ha podido preparar el informe de la consulta.", plataforma::Icono::Critico,
-               plataforma::Botones::Aceptar, kTituloImprimir);
+    QString causa;
+    if (!escribirCopia(copia.ruta(), filas, &causa)) {
+        MsgBox("No se ha podido preparar el informe de la consulta: " + plataforma::enLinea(causa),
+               plataforma::Icono::Critico, plataforma::Botones::Aceptar, kTituloImprimir);
         return nullptr;
     }
 

@@ -46,7 +46,7 @@ bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
         // A session that no longer holds is told as every refused session is: the log-in is what
         // is needed, not the report.
         if (e.codigo() == plataforma::kCodigoErrorSesion) plataforma::avisarErrorBD(e);
-        else noPreparado(e.texto());
+        else noPreparado(plataforma::explicarErrorBD(e));
     } catch (const std::exception& e) {
         noPreparado(QString::fromUtf8(e.what()));
     }

@@ -217,7 +217,7 @@ InicioSesion::Resultado InicioSesion::aceptar(const QString& nombre, const QStri
     if (correcto) {
         // A check just made (and passed) stands: only the users were read since.
         const plataforma::ComprobacionBD comprobacion =
-            previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos);
+            previa ? *previa : plataforma::comprobarBaseDatos(shell::Ruta_base_datos, plataforma::Lectura::Esquema);
         if (comprobacion.correcta()) {
             Usuario_actual = nombre.toUpper();
             // The main window is loaded now, while the log-in is still open (with its own
@@ -331,6 +331,8 @@ void Cambiar_usuario() {
         if (estado == ComprobacionBD::EnUso) causa = "está en uso por otro programa, que la tiene bloqueada";
         else if (estado == ComprobacionBD::EscrituraAMedias)
             causa = "tiene a medias una escritura de otro programa, que no se ha podido deshacer";
+        else if (estado == ComprobacionBD::SinPermiso)
+            causa = "no se puede abrir: no tiene permiso para leer el fichero";
         plataforma::MsgBox(plataforma::conDetalle("La base de datos ('" + shell::Ruta_base_datos + "') " + causa +
                                                       ": no es posible cambiar de usuario ahora. La sesión anterior "
                                                       "queda cerrada, sin permisos; vuelva a usar «Cambiar de "

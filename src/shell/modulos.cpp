@@ -95,7 +95,7 @@ const char* const kTextoFormatoIncorrecto =
     "La Base de Datos a la que está intentado acceder no tiene el formato correspondiente al Trebalu V2.\n\n"
     "Pruebe a importar la información a una base de datos con el formato del Trebalu V2 o recupere la base de "
     "datos de una copia de seguridad.";
-const char* const kTituloFormatoIncorrecto = "Formato de base de datos incorrecto";
+using plataforma::kTituloFormatoIncorrecto;
 }  // namespace
 
 void avisarFormatoIncorrecto() {
@@ -106,7 +106,7 @@ void avisarFormatoIncorrecto() {
 plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta) {
     using plataforma::ComprobacionBD;
     using plataforma::MotivoErrorBD;
-    ComprobacionBD c = plataforma::comprobarBaseDatos(ruta);
+    ComprobacionBD c = plataforma::comprobarBaseDatos(ruta, plataforma::Lectura::Esquema);
     if (!c.correcta()) return c;
     try {
         plataforma::ConexionBD bd(ruta, true);
@@ -141,7 +141,12 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
                                        "puede comprobar ahora. Cierre ese programa o espere a que termine con ella y "
                                        "vuelva a intentarlo.",
                                        c.detalle);
-        titulo = "Base de datos en uso";
+        titulo = plataforma::kTituloBaseEnUso;
+        break;
+    case ComprobacionBD::SinPermiso:
+        // Nothing is known of what it holds: no format, no damage, no backup to restore.
+        texto = plataforma::mensajeSinPermisoLectura(Ruta_base_datos);
+        titulo = plataforma::kTituloSinPermisoLectura;
         break;
     case ComprobacionBD::EscrituraAMedias:
         texto = plataforma::conDetalle(
@@ -173,7 +178,7 @@ bool avisarBaseEnUso(const plataforma::ErrorBD& e) {
                                                          "Reintentar; pulse Cancelar para salir.",
                                                      e.texto()),
                               plataforma::Icono::Exclamacion, plataforma::Botones::ReintentarCancelar,
-                              "Base de datos en uso", plataforma::Boton::Reintentar) == plataforma::Boton::Reintentar;
+                              plataforma::kTituloBaseEnUso, plataforma::Boton::Reintentar) == plataforma::Boton::Reintentar;
 }
 
 void nombrarAplicacion() {
@@ -202,7 +207,7 @@ void Main() {
                                "') . Por favor, seleccione una nueva ubicación o recupere dicha base de datos de una "
                                "copia de seguridad que tuviese.",
                            plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                           "La Base de Datos no se ha encontrado");
+                           plataforma::kTituloBaseNoEncontrada);
         MDI* mdi = MDI::instancia();
         if (!mdi) return;
         mdi->mostrar();
@@ -224,7 +229,7 @@ void Main() {
             // Without users (the administrator's start) the file's schema is checked now; with
             // users the log-in does it.
             if (!hayUsuarios) {
-                comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos);
+                comprobacion = plataforma::comprobarBaseDatos(Ruta_base_datos, plataforma::Lectura::Esquema);
                 if (comprobacion.estado == plataforma::ComprobacionBD::EnUso)
                     throw plataforma::ErrorBD(comprobacion.detalle, QString::number(5 /* SQLITE_BUSY */));
             }
@@ -274,7 +279,9 @@ void Main() {
         // The rights last only while the file stays the one found without users, and nothing
         // is written into it, printed or exported from it while it is refused.
         acceso::abrirSesion(Ruta_base_datos, false, true);
-        acceso::rechazarBaseEnUso(Ruta_base_datos);
+        // A file the program may not read is refused by the system itself, as long as that
+        // lasts, with its own message; nothing is known against what it holds.
+        if (comprobacion.estado != plataforma::ComprobacionBD::SinPermiso) acceso::rechazarBaseEnUso(Ruta_base_datos);
         // The check names why (damaged, its users included, not of the program's format, what it
         // holds of its own); a file whose users cannot be read though it passes is of the wrong
         // format.

@@ -104,20 +104,28 @@ QStringList registrosDeTemporales() {
     return r;
 }
 
-void comprobacionHastaElFinal(const std::function<void()>& orden) {
+void comprobacionHastaElFinal(const std::function<void()>& orden, int veces) {
     QList<double> avance;
     plataforma::establecerMostradorProgreso([&avance](const QString& titulo, const QString&, double f) {
         if (titulo == "Comprobando la base de datos") avance << f;
     });
     orden();
     plataforma::establecerMostradorProgreso({});
-    QVERIFY2(avance.size() >= 10, qPrintable(QString::number(avance.size())));
-    QCOMPARE(avance.count(0.0), 1);
+    QCOMPARE(int(avance.count(0.0)), veces);
     QCOMPARE(avance.first(), 0.0);
-    QCOMPARE(avance.last(), 1.0);
-    QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
-    const double ultimo = avance[avance.size() - 2];  // the bar's last mark before the window went
-    QVERIFY2(ultimo >= 0.8, qPrintable(QString::number(ultimo)));
+    // Each check (a job may check two files: the compaction its source and its copy) from its
+    // start to its end.
+    for (qsizetype inicio = 0; inicio < avance.size();) {
+        qsizetype fin = inicio + 1;
+        while (fin < avance.size() && avance[fin] != 0.0) ++fin;
+        const QList<double> una = avance.mid(inicio, fin - inicio);
+        QVERIFY2(una.size() >= 10, qPrintable(QString::number(una.size())));
+        QCOMPARE(una.last(), 1.0);
+        QVERIFY(std::is_sorted(una.cbegin(), una.cend()));
+        const double ultimo = una[una.size() - 2];  // the bar's last mark before the window went
+        QVERIFY2(ultimo >= 0.8, qPrintable(QString::number(ultimo)));
+        inicio = fin;
+    }
 }
 
 const QList<TipoEnlace>& tiposEnlace() {

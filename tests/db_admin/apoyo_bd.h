@@ -44,10 +44,10 @@ void comoUsuarioCorriente(const std::function<void()>& orden);
 // Every entry of a folder, hidden ones and folders included, by name.
 QStringList contenido(const QString& carpeta);
 
-// Runs `orden`, which checks a file whole once (every page, with its progress shown), and checks
-// that the bar went from its start to its end: rising in many steps close to its end before the
-// window went, not stopping part of the way.
-void comprobacionHastaElFinal(const std::function<void()>& orden);
+// Runs `orden`, which checks files whole `veces` times (every page, with its progress shown), and
+// checks that each time the bar went from its start to its end: rising in many steps close to its
+// end before the window went, not stopping part of the way.
+void comprobacionHastaElFinal(const std::function<void()>& orden, int veces = 1);
 
 // The records of scratch folders in the per-user settings (plataforma::carpetaRegistroTemporales),
 // by name, but that of the running program's own scratch folder (plataforma::carpetaTemporal),

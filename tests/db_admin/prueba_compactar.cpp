@@ -1,6 +1,7 @@
 #include "apoyo_bd.h"
 #include "db_admin/compactar.h"
 #include "platform/errores.h"
+#include "platform/progreso.h"
 #include "prueba_main.h"
 #include "vfs_fallos.h"
 
@@ -309,13 +310,32 @@ private slots:
         Q_UNUSED(antes);
     }
 
-    // The compacted copy is checked whole with its progress shown to the end.
+    // The database and the compacted copy are each checked whole with the progress shown to the
+    // end.
     void comprobacion_de_la_copia_hasta_el_final() {
         llenarYVaciar();
         comprobacionHastaElFinal([this] {
             const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
             QVERIFY2(r.correcto, qPrintable(r.detalle));
+        }, 2);
+    }
+
+    // Every long step shows its progress from its start: the check of the database, its rewrite
+    // (its window opened before the rewrite begins, closed once it has ended), the check of the
+    // copy, one after the other.
+    void progreso_de_cada_paso() {
+        llenarYVaciar();
+        QStringList pasos;  // each step's title, as it begins and as it ends
+        establecerMostradorProgreso([&pasos](const QString& titulo, const QString&, double f) {
+            if (f == 0.0) pasos << "empieza " + titulo;
+            if (f == 1.0) pasos << "acaba " + titulo;
         });
+        const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
+        establecerMostradorProgreso({});
+        QVERIFY2(r.correcto, qPrintable(r.detalle));
+        QCOMPARE(pasos, QStringList({"empieza Comprobando la base de datos", "acaba Comprobando la base de datos",
+                                     "empieza Compactando la base de datos", "acaba Compactando la base de datos",
+                                     "empieza Comprobando la base de datos", "acaba Comprobando la base de datos"}));
     }
 
     // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that

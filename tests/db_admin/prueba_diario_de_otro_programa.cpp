@@ -55,10 +55,10 @@ const Forma kFormas[] = {
     {Entrada::ClaveMaestra, "clave maestra", true, true},
     {Entrada::OrdenDeLaSesion, "orden de la sesion", true, true},
     {Entrada::Recuperacion, "recuperar copia", true, true},
-    // These two check the file whole (every page), which no stand-in of the schema check sees.
+    // These three check the file whole (every page), which no stand-in of the schema check sees.
     {Entrada::BDEnRed, "base de datos en red", false, false},
     {Entrada::Importacion, "plantilla de la importacion", false, false},
-    {Entrada::Compactacion, "compactar", false, true},
+    {Entrada::Compactacion, "compactar", false, false},
 };
 
 const char* const kDisparador = "el disparador «ajeno» de la tabla PRODUCTOS";
@@ -378,7 +378,7 @@ private slots:
             const QString fichero = QFileInfo(ruta).canonicalFilePath();
             prueba->vistas_ << Vista{fichero, QFileInfo::exists(fichero + "-journal")};
             sustituirComprobacionEsquema({});
-            const ComprobacionBD c = comprobarBaseDatos(ruta);
+            const ComprobacionBD c = comprobarBaseDatos(ruta, Lectura::Esquema);
             sustituirComprobacionEsquema(prueba->espia_);
             return c;
         };

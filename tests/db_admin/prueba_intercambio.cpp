@@ -236,7 +236,10 @@ private slots:
                                                                par + "': "),
                  qPrintable(a.texto));
         QVERIFY2(a.texto.contains(causa), qPrintable(a.texto));
-        QVERIFY2(a.texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(a.texto));
+        // The exchange file the user named is named again: nothing was written under it.
+        QVERIFY2(a.texto.endsWith(trabajo == "fichas" ? "\n\nNo se ha creado el fichero '" + par + "'."
+                                                      : QString("\n\nNo se ha creado ningún fichero.")),
+                 qPrintable(a.texto));
         QVERIFY2(!contieneTextoBiblioteca(a.texto), qPrintable(a.texto));
         QVERIFY2(!a.texto.contains(sistema, Qt::CaseInsensitive), qPrintable(a.texto));
         QVERIFY2(a.detalle.contains(sistema, Qt::CaseInsensitive), qPrintable(a.detalle));
@@ -688,7 +691,7 @@ private slots:
                                            (caso.startsWith("pagina") ? "está dañada" : "no es válida: contiene el disparador "
                                                                                "«ajeno» de la tabla FICHASPRODUCTO")),
                      qPrintable(m[1].texto));
-            QVERIFY2(m[1].texto.endsWith("\n\nNo se ha creado ningún fichero."), qPrintable(m[1].texto));
+            QVERIFY2(m[1].texto.endsWith("\n\nNo se ha creado el fichero '" + par + "'."), qPrintable(m[1].texto));
             QVERIFY(!QFileInfo::exists(par));
             cerrarConexionesLibres();
             QCOMPARE(leerFichero(trabajo), antes);

@@ -322,9 +322,9 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         mdi->ejecutarComando("Exportar_fichas");
     } else if (nombre == "exportar consulta") {
         mdi->ejecutarComando("consulta_clientes");
-        auto* w = qobject_cast<consultas::Consulta_predefinida*>(mdi->primeraVentanaHija());
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         w->Consulta()->setCurrentText("Todos los Clientes");
         w->Ejecutar();
         g.responderTexto("guardar_fichero", destino).responder("mensaje", Boton::No);
@@ -358,14 +358,14 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         }
         mdi->ejecutarComando("consulta_clientes");
         auto* w = qobject_cast<consultas::Consulta_predefinida*>(pruebas::cargarYa(mdi->primeraVentanaHija()));
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         w->Consulta()->setCurrentText("Todos los Clientes");
         w->Ejecutar();
         w->Imprimir();
         auto* v = mdi->findChild<informes::VistaPrevia*>("Informe");
-        [&] { QVERIFY2(v, qPrintable(textos(g.mensajes()))); }();
-        if (!v) return {};
+        [&] { QVERIFY2(v || hastaDondeLlegue_, qPrintable(textos(g.mensajes()))); }();
+        if (!v) return g.mensajes();
         g.responderCon("imprimir", [&](const Peticion& p) {
             if (nombre == "imprimir en fichero")
                 aFichero(reinterpret_cast<QPrinter*>(p.datos.value("impresora").value<quintptr>()));
@@ -377,8 +377,8 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     } else if (nombre == "importar datos") {
         mdi->ejecutarComando("importar_datos");
         auto* w = mdi->findChild<bdadmin::BD_Importar*>("BD_Importar");
-        [&] { QVERIFY(w); }();
-        if (!w) return {};
+        [&] { QVERIFY(w || hastaDondeLlegue_); }();
+        if (!w) return g.mensajes();
         g.responderTexto("ubicacion_fichero", v1_);
         w->Cambiar_ubicacion_BD_Click();
         g.responderTexto("ubicacion_fichero", destino);
@@ -463,10 +463,14 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
     } else if (nombre == "compactar") {
-        bool hecho = false;
-        establecerMostradorProgreso([&](const QString&, const QString&, double) {
-            if (!hecho && durante) durante();
-            hecho = true;
+        // The check of the new file: the first step shown once the rewrite has shown its own.
+        bool reescrita = false, hecho = false;
+        establecerMostradorProgreso([&](const QString& titulo, const QString&, double) {
+            if (titulo == "Compactando la base de datos") reescrita = true;
+            else if (reescrita && !hecho && durante) {
+                hecho = true;
+                durante();
+            }
         });
         mdi->ejecutarComando("compact");
         bdadmin::CompactarBD* w = nullptr;
@@ -484,7 +488,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     [&] {
         const bool repetible = otraVez_ && (nombre == "nueva base de datos" || nombre == "importar datos" ||
                                             nombre == "exportar fichas" || nombre == "exportar consulta");
-        QVERIFY2(g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
+        QVERIFY2(hastaDondeLlegue_ || g.pendientes() == 0 || (repetible && g.pendientes() == 1), qPrintable(QString::number(g.pendientes())));
         QVERIFY(!g.inesperada());
     }();
     cerrarConexionesLibres();

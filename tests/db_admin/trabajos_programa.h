@@ -146,6 +146,9 @@ protected:
     bool otraVez_ = false;
     int cambios_ = 0;  // the values the program's own files' writers wrote (each a new one)
     bool danada_ = false;  // the working database damaged (the kept-apart archive's job)
+    // A job may stop before its last step (its window or preview does not open, a prompt is not
+    // asked): what it told comes back, and that is no failure of ejecutar.
+    bool hastaDondeLlegue_ = false;
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).

@@ -565,7 +565,7 @@ private slots:
         QVERIFY(avance.size() >= 2 && avance.first() == 0.0 && avance.last() == 1.0);
         QVERIFY(std::is_sorted(avance.cbegin(), avance.cend()));
         avance.clear();
-        QVERIFY(comprobarBaseDatos(buena).motivo().isEmpty());
+        QVERIFY(comprobarBaseDatos(buena, Lectura::Esquema).motivo().isEmpty());
         EntornoPrueba::danarPaginas(buena);
         cerrarConexionesLibres();
         QVERIFY(shell::Formato_BD_correcto(buena));  // the schema alone reads well
@@ -594,9 +594,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
         f.close();
-        QCOMPARE(comprobarBaseDatos(texto).estado, ComprobacionBD::NoEsBD);
-        QCOMPARE(comprobarBaseDatos(entorno_.ruta("no_existe.mdb")).estado, ComprobacionBD::NoEncontrada);
-        QCOMPARE(comprobarBaseDatos(entorno_.carpeta()).estado, ComprobacionBD::NoEncontrada);
+        QCOMPARE(comprobarBaseDatos(texto, Lectura::Entera).estado, ComprobacionBD::NoEsBD);
+        QCOMPARE(comprobarBaseDatos(entorno_.ruta("no_existe.mdb"), Lectura::Entera).estado, ComprobacionBD::NoEncontrada);
+        QCOMPARE(comprobarBaseDatos(entorno_.carpeta(), Lectura::Entera).estado, ComprobacionBD::NoEncontrada);
         cerrarConexionesLibres();
     }
 
@@ -610,11 +610,11 @@ private slots:
                                          "SELECT 1 AS Id, IdFicha, 2 AS IdMaterial, Para, 0 AS Banquete, Categoria, "
                                          "Material FROM Aux;");
         QVERIFY(!shell::Formato_BD_correcto(ruta));
-        QCOMPARE(comprobarBaseDatos(ruta).rechazados,
+        QCOMPARE(comprobarBaseDatos(ruta, Lectura::Esquema).rechazados,
                  QStringList{QString::fromUtf8("la vista «Consulta Materiales Restaurante»")});
         EntornoPrueba::ejecutarSql(ruta, "DROP TABLE Aux;");
         QVERIFY(!shell::Formato_BD_correcto(ruta));
-        QVERIFY(!comprobarBaseDatos(ruta).correcta());
+        QVERIFY(!comprobarBaseDatos(ruta, Lectura::Esquema).correcta());
     }
 
     // A file without a single table, of 0 bytes or not, is told as such by every check (not by

@@ -471,7 +471,8 @@ private slots:
         Guion g;
         g.responder("mensaje", Boton::Aceptar);
         auto w = abrir();
-        QVERIFY(g.mensajes().first().titulo.startsWith("Error Nº "));
+        // Titled as every place titles a database that is not there.
+        QCOMPARE(g.mensajes().first().titulo, plataforma::kTituloBaseNoEncontrada);
         QCOMPARE(g.pendientes(), 0);
     }
 

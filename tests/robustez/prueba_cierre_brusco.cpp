@@ -78,7 +78,7 @@ private slots:
             // Taken as the program takes such a file: its check undoes an interrupted transaction
             // (no connection of the program does), then it is opened as the program opens it.
             cerrarConexionesLibres();
-            const ComprobacionBD comprobacion = comprobarBaseDatos(ruta);
+            const ComprobacionBD comprobacion = comprobarBaseDatos(ruta, Lectura::Esquema);
             QVERIFY2(comprobacion.correcta(), qPrintable(comprobacion.motivo()));
             QVERIFY(!escrituraAMedias(ruta));
             ConexionBD bd(ruta);

@@ -65,6 +65,35 @@ private slots:
         QCOMPARE(g.mensajes()[0].detalle, QString("sin memoria de prueba"));
     }
 
+    // One kind of problem, one title, whatever command meets it: a damaged file, one not found,
+    // one the program may not read, one another program holds locked, one of another format; the
+    // engine's number only for a refusal of its own.
+    void un_titulo_por_clase_de_problema_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("pagina dañada") << "database disk image is malformed" << "11" << kTituloBaseDanada;
+        QTest::newRow("no es una base") << "file is not a database" << "26" << kTituloBaseDanada;
+        QTest::newRow("no encontrada") << mensajeBaseNoEncontrada("/no/esta.mdb") << kCodigoNoEncontrada
+                                       << kTituloBaseNoEncontrada;
+        QTest::newRow("sin permiso") << mensajeSinPermisoLectura("/sin/permiso.mdb") << kCodigoSinPermisoLectura
+                                     << kTituloSinPermisoLectura;
+        QTest::newRow("en uso") << "database is locked" << "5" << kTituloBaseEnUso;
+        QTest::newRow("sin tabla") << "no such table: PRODUCTOS" << "1" << kTituloFormatoIncorrecto;
+        QTest::newRow("regla de la base") << "UNIQUE constraint failed: PRODUCTOS.IDPRODUCTO" << "2067"
+                                          << "Error Nº 2067";
+    }
+    void un_titulo_por_clase_de_problema() {
+        QFETCH(QString, texto);
+        QFETCH(QString, codigo);
+        QFETCH(QString, titulo);
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        QVERIFY(!ejecutarAvisandoErrores([&] { throw ErrorBD(texto, codigo); }));
+        QCOMPARE(g.mensajes().size(), 1);
+        QCOMPARE(g.mensajes()[0].titulo, titulo);
+    }
+
     // A command run through ejecutarAvisandoErrores tells its own error and the caller goes on.
     void orden_que_falla() {
         Guion g;

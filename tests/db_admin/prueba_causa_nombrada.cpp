@@ -1,0 +1,310 @@
+// Every job of the program's table (trabajos(): the jobs that write a file under a name and those
+// that write the working database) meets a cause of failure that is not the database's: the
+// database made unreadable while the program runs, the system's temporary folder full, and a limit
+// on the size of the files the program may write. What the job tells names that cause and the file
+// it met it on, and never advises a restore over a file that is sound. And every registered window
+// and "Cambiar de Usuario" on a database made unreadable while the program works on it.
+//
+// The temporary folder is a memory file system of its own, mounted (in a mount namespace of the
+// test's own, made before the toolkit starts any thread) where the program and the engine keep
+// their scratch files; "full" is that disk filled to its last byte. The database is unreadable as
+// the file's permissions say: the test runs without the rights that let the superuser read any
+// file. The size limit is the process's own (RLIMIT_FSIZE), its signal ignored: a write past it
+// fails with EFBIG, or writes part of its bytes, on a disk with room.
+#include "abrir_ventana.h"
+#include "apoyo_bd.h"
+#include "platform/bd.h"
+#include "platform/programa.h"
+#include "shell/mdi.h"
+#include "shell/modulos.h"
+#include "prueba_main.h"
+#include "trabajos_programa.h"
+#include "ventanas_programa.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace plataforma;
+
+namespace {
+
+// A disk of its own for the scratch files: mounted before main() (a process with a single thread
+// may enter a namespace of its own), left with the process.
+struct DiscoTemporal {
+    QByteArray ruta;
+    QString motivo;  // why there is none
+    DiscoTemporal() {
+        const QByteArray base = qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR") : QByteArray("/tmp");
+        ruta = base + "/causa_nombrada-temporal-" + QByteArray::number(::getpid());
+        if (::mkdir(ruta.constData(), 0700) != 0) {
+            motivo = "mkdir: " + QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        auto escribir = [](const char* fichero, const QByteArray& texto) {
+            const int fd = ::open(fichero, O_WRONLY);
+            const bool ok = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+            if (fd >= 0) ::close(fd);
+            return ok;
+        };
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        bool dentro = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
+        if (!dentro && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+            escribir("/proc/self/setgroups", "deny");
+            dentro = escribir("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1") &&
+                     escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1");
+        }
+        if (!dentro || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", ruta.constData(), "tmpfs", 0, "size=64m,mode=0700") != 0) {
+            motivo = "mount: " + QString::fromLocal8Bit(std::strerror(errno));
+            ::rmdir(ruta.constData());
+            ruta.clear();
+            return;
+        }
+        // The engine reads where its scratch files go as it starts.
+        qputenv("SQLITE_TMPDIR", ruta);
+    }
+    ~DiscoTemporal() {
+        if (ruta.isEmpty()) return;
+        ::umount2(ruta.constData(), MNT_DETACH);
+        ::rmdir(ruta.constData());
+    }
+    bool ok() const { return !ruta.isEmpty(); }
+    // Fills the disk to its last byte; empties it again when `lleno` is false.
+    void llenar(bool lleno) const {
+        const QByteArray relleno = ruta + "/relleno";
+        if (!lleno) {
+            ::unlink(relleno.constData());
+            return;
+        }
+        const int fd = ::open(relleno.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const QByteArray bloque(1 << 16, 'x');
+        for (int tam = bloque.size(); fd >= 0 && tam > 0;)
+            if (::write(fd, bloque.constData(), size_t(tam)) <= 0) tam /= 2;
+        if (fd >= 0) ::close(fd);
+    }
+};
+DiscoTemporal g_disco;
+
+// Runs `orden` without the rights that let the superuser read and write any file (the process's
+// own files stay its own: their owner's permissions apply).
+void sinSaltarPermisos(const std::function<void()>& orden) {
+    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct datos[2]{};
+    const bool leidas = ::syscall(SYS_capget, &cabecera, datos) == 0;
+    const __u32 antes = datos[0].effective;
+    if (leidas) {
+        datos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
+    orden();
+    if (leidas) {
+        datos[0].effective = antes;
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
+}
+
+// A limit on the size of every file the process writes, its signal ignored; put back as it was.
+class LimiteTamano {
+public:
+    explicit LimiteTamano(rlim_t limite) : limite_(limite) {}
+    LimiteTamano(const LimiteTamano&) = delete;
+    LimiteTamano& operator=(const LimiteTamano&) = delete;
+    ~LimiteTamano() {
+        if (!puesto_) return;
+        setrlimit(RLIMIT_FSIZE, &antes_);
+        std::signal(SIGXFSZ, senal_);
+    }
+    void poner() {
+        if (puesto_) return;
+        puesto_ = true;
+        getrlimit(RLIMIT_FSIZE, &antes_);
+        senal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = antes_;
+        l.rlim_cur = limite_;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+
+private:
+    rlim_t limite_;
+    bool puesto_ = false;
+    rlimit antes_{};
+    void (*senal_)(int) = SIG_DFL;
+};
+
+// The causes, each with the words its message names it by.
+struct Causa {
+    const char* nombre;
+    const char* palabras;
+};
+const Causa kCausas[] = {
+    {"base de datos ilegible", "no tiene permiso para leer"},
+    {"carpeta temporal llena", "carpeta temporal"},
+    {"límite de tamaño", "tamaño máximo"},
+};
+
+// Advice to put a backup in the place of a database.
+bool aconsejaRecuperar(const QString& texto) {
+    return texto.contains("recupere", Qt::CaseInsensitive) || texto.contains("recupérela", Qt::CaseInsensitive) ||
+           texto.contains("recuperar la base", Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+class PruebaCausaNombrada : public PruebaTrabajos {
+    Q_OBJECT
+
+    QString temporal_;  // the program's scratch folder, on the disk of its own
+    int filas_ = 0, sinCausa_ = 0;  // rows run, and of them those whose job never met the cause
+
+private slots:
+    void initTestCase() {
+        Guion::exigirTextoEnEspanol(true);
+        programa::registrarVentanas();
+        if (!g_disco.ok()) QSKIP(qPrintable("no se puede montar una carpeta temporal propia: " + g_disco.motivo));
+        // The program's scratch folder lies in the system's temporary folder as the program starts.
+        const QByteArray antes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", g_disco.ruta);
+        temporal_ = carpetaTemporal();
+        qputenv("TMPDIR", antes);
+        QVERIFY2(temporal_.startsWith(QString::fromLocal8Bit(g_disco.ruta)), qPrintable(temporal_));
+    }
+
+    void causa_nombrada_data() {
+        QTest::addColumn<QString>("trabajo");
+        QTest::addColumn<int>("causa");
+        for (const Trabajo& t : trabajos())
+            for (int c = 0; c < int(std::size(kCausas)); ++c)
+                QTest::newRow(qPrintable(QString("%1 · %2").arg(t.nombre, kCausas[c].nombre))) << QString(t.nombre) << c;
+        qInfo("%d trabajos, %d causas", int(trabajos().size()), int(std::size(kCausas)));
+    }
+
+    // The job runs once the cause is there (the database made unreadable to the program itself,
+    // between two commands) (the size limit from the moment the job writes its own
+    // file: a print writes its rows into the database first). Every warning it shows names the
+    // cause and the file it met it on (the database; the temporary folder; the file being written,
+    // or the scratch copy in the temporary folder) and advises no restore. A job that never meets
+    // the cause (it reads no database, writes nothing there, or less than the limit) ends whole,
+    // and is counted.
+    void causa_nombrada() {
+        QFETCH(QString, trabajo);
+        QFETCH(int, causa);
+        const Trabajo* t = ::trabajo(trabajo);
+        QVERIFY(t);
+        ++filas_;
+        preparar(*t);
+        if (QTest::currentTestFailed()) return;
+        const QString destino = destinoDe(*t);
+        hastaDondeLlegue_ = true;
+        QStringList ficheros;  // what the message may name as the file the cause was met on
+        QList<Peticion> m;
+        const QString nombre = kCausas[causa].nombre;
+        if (nombre == "base de datos ilegible") {
+            ficheros << bd_;
+            QVERIFY(QFile::setPermissions(bd_, {}));
+            sinSaltarPermisos([&] { m = ejecutar(*t, destino); });
+            QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else if (nombre == "carpeta temporal llena") {
+            ficheros << temporal_ << QString::fromLocal8Bit(g_disco.ruta);
+            g_disco.llenar(true);
+            m = ejecutar(*t, destino);
+            g_disco.llenar(false);
+        } else {
+            // The file the job writes, or, for a job that writes the working database, the new file
+            // it writes in the database's folder first; a scratch copy in the temporary folder.
+            ficheros << destino << QFileInfo(destino).absolutePath() + "'" << temporal_;
+            // A first run without the limit tells whether the job writes the database before its
+            // own file.
+            bool escribeAntes = false;
+            ejecutar(*t, destino, [&] { escribeAntes = true; });
+            if (QTest::currentTestFailed()) return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (t->conNombre()) QVERIFY(QFile::remove(destino));
+            LimiteTamano limite(1024);
+            if (!escribeAntes || t->escribeLaBase()) limite.poner();
+            m = ejecutar(*t, destino, [&] { limite.poner(); });
+        }
+        if (QTest::currentTestFailed()) return;
+        qInfo("%s", qPrintable(textos(m).replace(QChar('\n'), QChar(' '))));
+        QStringList avisos;
+        for (const Peticion& p : m)
+            if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
+                avisos << p.titulo + ": " + p.texto;
+        if (avisos.isEmpty()) {
+            ++sinCausa_;
+            qInfo("%s: no la encuentra; termina entero (%s)", qPrintable(nombre), qPrintable(textos(m)));
+            return;
+        }
+        for (const QString& a : avisos) {
+            QVERIFY2(a.contains(kCausas[causa].palabras, Qt::CaseInsensitive), qPrintable("sin la causa: " + a));
+            QVERIFY2(std::any_of(ficheros.cbegin(), ficheros.cend(), [&a](const QString& f) { return a.contains(f); }),
+                     qPrintable("sin el fichero (" + ficheros.join(", ") + "): " + a));
+            QVERIFY2(!aconsejaRecuperar(a), qPrintable("aconseja recuperar: " + a));
+            // Titled by the job or by the kind of problem, never by a number of the engine's.
+            QVERIFY2(!a.startsWith("Error Nº"), qPrintable(a));
+        }
+    }
+
+    void cleanupTestCase() {
+        qInfo("%d filas; en %d el trabajo no encuentra la causa y termina entero", filas_, sinCausa_);
+    }
+
+    // The database made unreadable while the program works on it, then every registered window
+    // opened, the log-in asked again ("Cambiar de Usuario") and the start-up run again: each warning names the permission
+    // and the file, never another program that replaced it, a wrong format or a restore.
+    void base_ilegible_en_uso() {
+        preparar(trabajos().first());
+        if (QTest::currentTestFailed()) return;
+        shell::MDI* mdi = shell::MDI::existente();
+        QVERIFY(QFile::setPermissions(bd_, {}));
+        QStringList avisos;
+        int ordenes = 0;
+        sinSaltarPermisos([&] {
+            // A user who goes ahead, whose every prompt is noted.
+            struct Anotador : UsuarioQueSigue {
+                QList<Peticion> vistas;
+                Respuesta atender(const Peticion& p) override {
+                    vistas << p;
+                    return UsuarioQueSigue::atender(p);
+                }
+            } u;
+            for (const QString& nombre : shell::MDI::ventanasRegistradas()) {
+                pruebas::abrirRegistrada(nombre);
+                ++ordenes;
+                cerrarVentanas();
+            }
+            if (mdi->comandos().contains("Cambiar_usuario")) {
+                mdi->ejecutarComando("Cambiar_usuario");
+                ++ordenes;
+            }
+            // The start-up again on it (as after a restore or a change of database).
+            shell::Iniciar_de_nuevo();
+            ++ordenes;
+            for (const Peticion& p : u.vistas)
+                if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
+                    avisos << p.titulo + ": " + p.texto;
+        });
+        QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        qInfo("%d órdenes, %d avisos", ordenes, int(avisos.size()));
+        QVERIFY(!avisos.isEmpty());
+        for (const QString& a : avisos) {
+            QVERIFY2(a.contains("no tiene permiso para leer", Qt::CaseInsensitive) && a.contains(bd_),
+                     qPrintable(a));
+            QVERIFY2(!aconsejaRecuperar(a), qPrintable(a));
+        }
+    }
+};
+
+PRUEBA_MAIN(PruebaCausaNombrada)
+#include "prueba_causa_nombrada.moc"
