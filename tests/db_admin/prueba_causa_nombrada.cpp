@@ -206,6 +206,8 @@ private slots:
         preparar(*t);
         if (QTest::currentTestFailed()) return;
         const QString destino = destinoDe(*t);
+        const QString elegido = prepararElegido(*t, destino);
+        if (elegido.isEmpty()) return;
         hastaDondeLlegue_ = true;
         QStringList ficheros;  // what the message may name as the file the cause was met on
         QList<Peticion> m;
@@ -223,7 +225,9 @@ private slots:
         } else {
             // The file the job writes, or, for a job that writes the working database, the new file
             // it writes in the database's folder first; a scratch copy in the temporary folder.
-            ficheros << destino << QFileInfo(destino).absolutePath() + "'" << temporal_;
+            // A file whose name derives from the one the user picked (a backup kept apart) is
+            // still being written under the picked name's scratch copy when the limit stops it.
+            ficheros << destino << elegido << QFileInfo(destino).absolutePath() + "'" << temporal_;
             // A first run without the limit tells whether the job writes the database before its
             // own file.
             bool escribeAntes = false;

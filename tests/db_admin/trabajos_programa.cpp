@@ -299,6 +299,31 @@ void PruebaTrabajos::preparar(const Trabajo& t, Enlace enlace) {
     }
 }
 
+QString PruebaTrabajos::prepararElegido(const Trabajo& t, const QString& destino) {
+    if (QString(t.nombre) == "copia apartada") {
+        if (!danada_) {
+            cerrarConexionesLibres();
+            EntornoPrueba::danarPaginas(bd_);
+            danada_ = true;
+        }
+        const QString elegido = elegidoPara(t, destino);
+        [&] { QVERIFY2(!elegido.isEmpty(), qPrintable(destino)); }();
+        return elegido;
+    }
+    if (QString(t.nombre) != "información de la importación") return destino;
+    const QString par = elegidoPara(t, destino);
+    [&] { QVERIFY2(!par.isEmpty(), qPrintable(destino)); }();
+    if (par.isEmpty() || QFileInfo::exists(par)) return par;
+    QList<qint64> ids;
+    for (const QVariantList& f :
+         leerFilas(bd_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE idclasi_ficha = 4000 ORDER BY IDFICHA"))
+        ids << f.value(0).toLongLong();
+    QString error;
+    const bool exportado = bdadmin::exportarFichas(bd_, ids, e_->ruta("Export.dll"), par, &error);
+    [&] { QVERIFY2(exportado, qPrintable(error)); }();
+    return exportado ? par : QString();
+}
+
 QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destino, const std::function<void()>& durante) {
     const QString nombre = t.nombre;
     MDI* mdi = MDI::existente();
@@ -413,19 +438,8 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     } else if (nombre == "información de la importación") {
         // The exchange file of every sheet of the database, imported into it: each sheet there
         // already, and kept (the question answered No), so that the import writes its log alone.
-        const QString par = elegidoPara(t, destino);
-        [&] { QVERIFY2(!par.isEmpty(), qPrintable(destino)); }();
+        const QString par = prepararElegido(t, destino);
         if (par.isEmpty()) return {};
-        if (!QFileInfo::exists(par)) {
-            QList<qint64> ids;
-            for (const QVariantList& f :
-                 leerFilas(bd_, "SELECT IDFICHA FROM FICHASPRODUCCION WHERE idclasi_ficha = 4000 ORDER BY IDFICHA"))
-                ids << f.value(0).toLongLong();
-            QString error;
-            const bool exportado = bdadmin::exportarFichas(bd_, ids, e_->ruta("Export.dll"), par, &error);
-            [&] { QVERIFY2(exportado, qPrintable(error)); }();
-            if (!exportado) return {};
-        }
         // `durante` runs at the first sheet, the exchange file read and the log begun.
         struct Conserva : Interlocutor {
             std::function<void()> durante;
@@ -443,13 +457,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         mdi->ejecutarComando(t.orden);
     } else if (nombre == "copia apartada") {
         // A backup of a database with a damaged page: its archive is kept apart.
-        if (!danada_) {
-            cerrarConexionesLibres();
-            EntornoPrueba::danarPaginas(bd_);
-            danada_ = true;
-        }
-        const QString elegido = elegidoPara(t, destino);
-        [&] { QVERIFY2(!elegido.isEmpty(), qPrintable(destino)); }();
+        const QString elegido = prepararElegido(t, destino);
         g.responderTexto("guardar_fichero", elegido);
         // `durante` runs as the archive is being written, the database copied.
         bool hecho = false;
