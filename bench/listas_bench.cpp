@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QAbstractItemView>
 #include <QSignalBlocker>
 #include <QSqlQuery>
@@ -117,14 +118,17 @@ QStringList leerCrudo(const char* sql) {
 }
 
 // True when the list shows the raw names in the same order (names equal but for case, which
-// the order does not tell apart, may stand either way).
+// the order does not tell apart, may stand either way). A name that several records share may show
+// the record's number after it, "Ana Gil (nº 3)", where the raw read has the name alone.
 bool mismaLista(benchmark::State& st, const QStringList& lista, const QStringList& crudo) {
     if (lista.size() != crudo.size()) {
         st.SkipWithError(qPrintable(QString("la lista tiene %1 nombres, la lectura cruda %2").arg(lista.size()).arg(crudo.size())));
         return false;
     }
+    static const QRegularExpression kNumero(QStringLiteral(" \\(nº \\d+\\)$"));
     for (int i = 0; i < lista.size(); ++i)
-        if (plataforma::compararTexto(lista[i], crudo[i]) != 0) {
+        if (plataforma::compararTexto(lista[i], crudo[i]) != 0 &&
+            plataforma::compararTexto(QString(lista[i]).remove(kNumero), crudo[i]) != 0) {
             st.SkipWithError(qPrintable(QString("nombre %1 distinto: '%2' / '%3'").arg(i).arg(lista[i], crudo[i])));
             return false;
         }
