@@ -6,7 +6,8 @@
 # On two cores without a compiler cache the run took 15 min 51 s (December 17 2026): the build
 # 6½ minutes, the fuzz targets' build 4⅓ (a tree of its own, build-fuzz/, where the parsers and
 # every library they reach are compiled again, instrumented), the tests 3⅗, the bench round and
-# the fuzz round under a minute each. The fuzz targets' build now goes on at the lowest priority
+# the fuzz round under a minute each; with the cuts of docs/desarrollo.md ("Build time") 12 min
+# 41 s, the tests 4¼ of it. The fuzz targets' build now goes on at the lowest priority
 # while the bench round and the tests run: it takes the processor time they leave (the bench
 # round runs one program at a time; the tests wait on locked databases and on the processes they
 # start) and holds them up very little; what is left of it then has the machine to itself.
