@@ -47,11 +47,7 @@ bool cambiarAlmacen(const QString& aplicacion, const std::function<void(QSetting
     };
     const QString almacen = fichero(aplicacion);
     const QString real = rutaSinEnlaces(almacen);
-    ReglaDestino regla;
-    regla.propio = almacen;
-    regla.quien = QStringLiteral("el programa");
-    regla.cola = QString();
-    EscrituraConNombre escritura(real, regla);
+    EscrituraConNombre escritura(real, reglaFicheroPropio(almacen));
     if (!escritura.ok()) return fallo(escritura.error());
     QString causa;
     if (QFileInfo(real).isFile() && !copiarFicheroNuevo(real, escritura.provisional(), &causa))

@@ -207,6 +207,14 @@ bool EscrituraConNombre::nombrar(bool reemplazar, QString* error) {
     return reemplazar ? reemplazarFichero(provisional_, ruta_, error) : ponerNombreNuevo(provisional_, ruta_, error);
 }
 
+ReglaDestino reglaFicheroPropio(const QString& ruta) {
+    ReglaDestino regla;
+    regla.propio = ruta;
+    regla.quien = QStringLiteral("el programa");
+    regla.cola = QString();
+    return regla;
+}
+
 bool escribirFicheroPropio(const QString& ruta, const QByteArray& datos, QString* error) {
     auto fallo = [&](const QString& texto) {
         if (error) *error = texto;
@@ -214,11 +222,7 @@ bool escribirFicheroPropio(const QString& ruta, const QByteArray& datos, QString
     };
     // A link keeps leading where it led: its target is the file written.
     const QString real = rutaSinEnlaces(ruta);
-    ReglaDestino regla;
-    regla.propio = ruta;
-    regla.quien = QStringLiteral("el programa");
-    regla.cola = QString();
-    EscrituraConNombre escritura(real, regla);
+    EscrituraConNombre escritura(real, reglaFicheroPropio(ruta));
     if (!escritura.ok()) return fallo(escritura.error());
     const QString carpeta = QFileInfo(real).absolutePath();
     struct stat antes {};

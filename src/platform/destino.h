@@ -112,6 +112,11 @@ private:
     CarpetaPrivada* carpeta_ = nullptr;
 };
 
+// The rule for a file the program keeps as its own (`ruta`, by the name the program reaches it
+// by): the file itself is not refused as one of the program's, any other one is.
+ReglaDestino reglaFicheroPropio(const QString& ruta);
+
+
 // Writes `datos` as the whole file `ruta`, one of the program's own files that it keeps (the
 // settings, the per-user store), as every file under a name is written (EscrituraConNombre with
 // that file as `propio`): every write, the flush and the close checked, then the file replaced in one step
