@@ -732,27 +732,28 @@ void vinos::Buscar_registro() {
         "Nombre del Vino", "Introduzca el nombre del vino a localizar (basta con introducir las primeras letras):",
         QString(), "SELECT Distinct nombre FROM [Vinos] WHERE [nombre] <>''", "nombre");
     if (nombre.sinRespuesta() || nombre.texto.isEmpty()) return;
-    // The vintages of that wine, read with the name bound, offered as a list.
-    QStringList anadas{QString()};
+    // The vintages of that wine, read with the name bound: every one of them, newest first, after
+    // the empty item (the search without a vintage), in a list of records opened dropped down, as
+    // the first step's list of names is.
+    QList<registro::EntradaLista> anadas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         QSqlQuery q = bd.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND " +
                                       plataforma::sqlMismoNombre("nombre") + " AND corcho = 0 ORDER BY \"añada\" DESC",
                                   {plataforma::claveNombre(nombre.texto)});
-        while (plataforma::siguienteFila(q)) anadas << q.value(0).toString();
+        while (plataforma::siguienteFila(q)) anadas << registro::EntradaLista{q.value(0), q.value(0).toString()};
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
     }
-    const plataforma::Respuesta anada = shell::Preguntar_ListBox(
-        "Volumen del Vino", "A continuación, seleccione la añada del Vino que desea localizar:", QString(),
-        shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, anadas);
-    if (anada.sinRespuesta()) return;
+    const registro::EntradaElegida anada = registro::elegirEntrada(
+        "Volumen del Vino", "A continuación, seleccione la añada del Vino que desea localizar:", anadas);
+    if (anada.respuesta.sinRespuesta()) return;
     QString condicion = plataforma::sqlInicioNombre("nombre");
     QVariantList valores{plataforma::patronInicioNombre(nombre.texto)};
-    if (!anada.texto.trimmed().isEmpty()) {
+    if (!anada.clave.isNull()) {
         condicion += " AND \"añada\" = ?";
-        valores << anada.texto.trimmed().toLongLong();
+        valores << anada.clave;
     }
     buscarRegistro(kSqlBusqueda, condicion, valores, "Nombre del Vino");
 }

@@ -40,6 +40,10 @@ using copias::kDesfase;
 constexpr int kCopias = 22;
 // Records of each table, at least.
 constexpr int kMinimo = 30;
+// The name the walk answers the column pickers with (recorrido::Contestador), and the first key
+// of a wine of that name in as many vintages as kMinimo.
+const QString kNombreElegido = "A";
+constexpr qint64 kVinoAnadas = 900000;
 // What makes a name long: two such names read alike only at their ends.
 const QString kNombreLargo = "Y VIÑEDOS DE LA RIBERA DEL DUERO HERMANOS FERNÁNDEZ-VILLAVERDE DE ARRIBA";
 
@@ -73,6 +77,13 @@ public:
 
     Respuesta atender(const Peticion& p) override {
         if (p.tipo != "Preguntar_ListBox") return Contestador::atender(p);
+        // The array prompt keeps its first items only: it serves the short fixed lists, never
+        // what a table holds.
+        if (!p.datos.value("Registros").toBool() && p.lista.size() > quorvel::Formulario_pregunta::kMaxItems)
+            fallos << QString("«%1»: %2 entradas dadas a la lista de elementos, que solo muestra %3")
+                          .arg(p.titulo)
+                          .arg(p.lista.size())
+                          .arg(quorvel::Formulario_pregunta::kMaxItems);
         // The twins each record offered: by the record it copies.
         QHash<qint64, QSet<qint64>> porOriginal;
         QString ultima;
@@ -164,6 +175,15 @@ private slots:
         QVERIFY2(copiadas.tablas > 0, qPrintable(copiadas.sinCopias.join(", ")));
         for (auto it = copiadas.registros.cbegin(); it != copiadas.registros.cend(); ++it)
             QVERIFY2(it.value() == 0 || it.value() >= kMinimo, qPrintable(it.key()));
+        // Values of one record read from a table are as many: a wine of more vintages than any
+        // cap, under the name the walk answers the column pickers with.
+        {
+            QStringList vinos;
+            for (int a = 0; a < kMinimo; ++a)
+                vinos << QString("(%1, '%2', %3, '0,75 l', 0)").arg(kVinoAnadas + a).arg(kNombreElegido).arg(1981 + a);
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO Vinos (Idvino, nombre, \"añada\", volbotellas, corcho) VALUES " +
+                                                vinos.join(", ") + ";");
+        }
         ContestadorListas c(bd_);
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);

@@ -637,18 +637,41 @@ private slots:
         QCOMPARE(w->texto("nombre"), QString("MARTÍN CÓDAX"));
     }
 
+    // A wine of more vintages than the dialog library's list of items keeps (21): the second step
+    // offers every one of them, newest first, after the empty item, dropped down, and the wine
+    // shown is the vintage picked (the empty item: the first of the name, the newest).
+    void busqueda_por_nombre_y_anada_data() {
+        QTest::addColumn<QString>("anada");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("la más reciente") << "2018" << qint64(20);
+        QTest::newRow("una de en medio") << "1995" << qint64(114);
+        QTest::newRow("la más antigua") << "1981" << qint64(100);
+        QTest::newRow("sin añada") << "" << qint64(20);
+    }
     void busqueda_por_nombre_y_anada() {
+        QFETCH(QString, anada);
+        QFETCH(qint64, id);
+        QStringList filas, esperadas{"2018", "2016"};
+        for (int a = 1981; a <= 2010; ++a)
+            filas << QString("(%1, 'VIÑA ARDANZA', %2, '0,75 l', 0)").arg(100 + a - 1981).arg(a);
+        for (int a = 2010; a >= 1981; --a) esperadas << QString::number(a);
         ejecutar("INSERT INTO Vinos (Idvino, nombre, \"añada\", volbotellas, corcho) VALUES "
-                 "(20, 'VIÑA ARDANZA', 2018, '1,5 l', 0);");
+                 "(20, 'VIÑA ARDANZA', 2018, '1,5 l', 0), " + filas.join(", ") + ";");
         auto w = abrir();
         Guion g;
-        g.responderTexto("Preguntar_ListBox_RS", "viña ardanza ").responderCon("Preguntar_ListBox", [](const Peticion& p) {
-            return Respuesta::texto_(p.lista.value(1));
-        });
+        g.responderTexto("Preguntar_ListBox_RS", "viña ardanza ").responderTexto("Preguntar_ListBox", anada);
         w->Buscar_registro();
-        QCOMPARE(g.pedidas()[1].lista, QStringList({"", "2018", "2016"}));
+        QCOMPARE(g.pedidas().size(), 2);
+        const Peticion& p = g.pedidas()[1];
+        QCOMPARE(p.titulo, QString("Volumen del Vino"));
+        // A list of records (every entry, in the order given), never the array prompt.
+        QVERIFY(p.datos.value("Registros").toBool());
+        QCOMPARE(p.datos.value("Vacio").toInt(), 1);
+        QCOMPARE(p.datos.value("Desplegado").toInt(), 1);
+        QCOMPARE(p.lista, esperadas);
         QCOMPARE(w->SQL_registros(), vinos::kSqlBusqueda);
-        QCOMPARE(w->Id_registro().toLongLong(), qint64(20));
+        QCOMPARE(w->Id_registro().toLongLong(), id);
+        QCOMPARE(w->texto("añada"), anada.isEmpty() ? QString("2018") : anada);
     }
 
     void menus_sin_permiso() {
