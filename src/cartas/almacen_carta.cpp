@@ -88,7 +88,7 @@ qint64 AlmacenCartas::guardarComo(const QString& ruta, const QString& nuevoNombr
     plataforma::ConexionBD bd(ruta);
     plataforma::Transaccion t(bd);
     CartaEnPantalla copia = c;
-    copia.nombre = nuevoNombre.trimmed().toUpper();
+    copia.nombre = plataforma::claveNombre(nuevoNombre);
     if (nombreOcupado(bd, copia.nombre, 0)) return 0;
     const qint64 r = escribir(bd, 0, copia);
     t.confirmar();

@@ -26,7 +26,7 @@ int numerarParas(QList<LineaPara>& lineas) {
             ++fichas;
         }
         if (!l.para.isNull()) {
-            const QString para = l.para.toString().trimmed().toUpper();
+            const QString para = plataforma::claveNombre(l.para.toString());
             if (!paraAnterior || *paraAnterior != para) {
                 paraAnterior = para;
                 ++ordinal;

@@ -135,7 +135,7 @@ qint64 AlmacenMenus::guardar(const QString& ruta, qint64 id, const Menu& m) {
 
 qint64 AlmacenMenus::guardarComo(const QString& ruta, const QString& nuevoNombre, const Menu& m) {
     Menu copia = m;
-    copia.cabecera.nombre = nuevoNombre.trimmed().toUpper();
+    copia.cabecera.nombre = plataforma::claveNombre(nuevoNombre);
     return guardar(ruta, 0, copia);
 }
 

@@ -309,10 +309,11 @@ void Formulario_composicion::Guardar_como() {
     for (;;) {
         const plataforma::Respuesta r =
             shell::Preguntar_Texto(t_.tituloGuardarComo, t_.preguntaGuardarComo, 50, kCaracteresNombre);
-        if (r.sinRespuesta() || r.texto.trimmed().isEmpty()) return;
+        if (r.sinRespuesta() || plataforma::nombreGuardado(r.texto).isEmpty()) return;
         // The rows the copy leaves out because the record they name was deleted meanwhile.
         registro::FilasSinRegistro sinRegistro;
-        const qint64 id = escribirCopia(r.texto.trimmed().toUpper());
+        // The name as stored, in capitals.
+        const qint64 id = escribirCopia(plataforma::claveNombre(r.texto));
         if (id == 0) {
             MsgBox(t_.nombreRepetido, Icono::Exclamacion, Botones::Aceptar, t_.tituloGuardarComo);
             continue;

@@ -3,6 +3,7 @@
 #include "coste_menu.h"
 
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "platform/programa.h"
 #include "shell/campos.h"
 #include "shell/globales.h"
@@ -246,7 +247,7 @@ void RejillaPlatos::cargar(const QList<PlatoEnRejilla>& platos) {
 }
 
 namespace {
-bool mismoTexto(const QString& a, const QString& b) { return a.trimmed().toUpper() == b.trimmed().toUpper(); }
+bool mismoTexto(const QString& a, const QString& b) { return plataforma::claveNombre(a) == plataforma::claveNombre(b); }
 }  // namespace
 
 bool RejillaPlatos::contienePlato(qint64 idFicha, const QString& clasif, int excepto) const {

@@ -83,8 +83,9 @@ QList<qint64> proveedoresDeFamilia(const QString& familia) {
     // A file that cannot be read goes to the command, which tells it: never a print of fewer suppliers.
     QList<qint64> r;
     plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-    QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = ? ORDER BY IDPROVEEDOR",
-                              {familia});
+    QSqlQuery q = bd.consulta("SELECT IDPROVEEDOR FROM PROVEEDORES WHERE " + plataforma::sqlMismoNombre("TIPODEPRODUCTO") +
+                                  " ORDER BY IDPROVEEDOR",
+                              {plataforma::claveNombre(familia)});
     while (plataforma::siguienteFila(q)) r << q.value(0).toLongLong();
     return r;
 }
@@ -99,7 +100,7 @@ void imprimir_proveedores_familia() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         "Proveedores de una Familia de Productos",
         "A continuación, seleccione la Familia de Productos cuyos proveedores desea imprimir:", QString(),
-        "SELECT DISTINCT TIPODEPRODUCTO FROM [PROVEEDORES] WHERE trim([TIPODEPRODUCTO])<>''", "TIPODEPRODUCTO");
+        shell::sqlNombresUnaVez("PROVEEDORES", "TIPODEPRODUCTO"), "TIPODEPRODUCTO");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     shell::Lanzar_informe(trabajoProveedoresFamilia(proveedoresDeFamilia(r.texto)));
 }

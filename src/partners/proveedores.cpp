@@ -272,7 +272,7 @@ FichaProveedor Proveedores::ficha() const {
 bool Proveedores::seccionVinosVisible() const { return !vinos_->isHidden(); }
 
 void Proveedores::Mostrar_Productos_Vinos() {
-    const bool vinos = familia_->currentText().trimmed().toUpper() == kFamiliaVinos;
+    const bool vinos = plataforma::claveNombre(familia_->currentText()) == kFamiliaVinos;
     for (QWidget* w : seccionVinos_) w->setVisible(vinos);
     colocar(productos_, 9240, 810, 5520, vinos ? 3015 : 4620);
 }
@@ -409,12 +409,11 @@ void Proveedores::Buscar_por_familia() {
     const QString titulo = "Buscar por Familia del Proveedor";
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca la Familia del Proveedor a localizar (basta con introducir las primeras letras):",
-        QString(),
-        "SELECT Distinct [TIPODEPRODUCTO] FROM [PROVEEDORES] WHERE [TIPODEPRODUCTO]<>'' ORDER BY [TIPODEPRODUCTO]ASC",
-        "TIPODEPRODUCTO");
+        QString(), shell::sqlNombresUnaVez("PROVEEDORES", "TIPODEPRODUCTO"), "TIPODEPRODUCTO");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
-    // The whole family: "CARNES" never finds "CARNES ROJAS".
-    buscarRegistro(kSqlFamilia, "lower(trim(TIPODEPRODUCTO)) = ?", {r.texto.trimmed().toLower()}, titulo);
+    // The whole family, as names are compared: "CARNES" never finds "CARNES ROJAS".
+    buscarRegistro(kSqlFamilia, plataforma::sqlMismoNombre("TIPODEPRODUCTO"), {plataforma::claveNombre(r.texto)},
+                   titulo);
 }
 
 void Proveedores::menuPropio(const QString& clave) {
@@ -524,7 +523,7 @@ void Proveedores::Anadir_vino_Click() {
     const registro::EntradaElegida botella = registro::elegirEntrada(
         "Paso 2/3 - " + kTituloAnadirVino,
         "A continuación, seleccione el volumen de la botella de Vino que desea añadir a la ficha del Proveedor:",
-        botellas, registro::FormaLista::Cerrada);
+        botellas);
     if (botella.respuesta.sinRespuesta() || botella.clave.isNull()) return;
     const qint64 idVino = botella.clave.toLongLong();
     // The same bottle twice, by its key: the same wine of another vintage is another bottle.

@@ -157,10 +157,10 @@ bool TablaPrecios::hayCambios() const {
 }
 
 int TablaPrecios::buscar(const QString& nombre, const QString& unidad) const {
-    const QString n = nombre.trimmed().toUpper(), u = unidad.trimmed().toUpper();
+    const QString n = plataforma::claveNombre(nombre), u = plataforma::claveNombre(unidad);
     for (int i = 1; i < rowCount(); ++i) {
-        if (textoCelda(this, i, kNombre).trimmed().toUpper() != n) continue;
-        if (tipo_ == Tipo::Vinos && textoCelda(this, i, kUnidad).trimmed().toUpper() != u) continue;
+        if (plataforma::claveNombre(textoCelda(this, i, kNombre)) != n) continue;
+        if (tipo_ == Tipo::Vinos && plataforma::claveNombre(textoCelda(this, i, kUnidad)) != u) continue;
         return i;
     }
     return -1;

@@ -4,13 +4,17 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "shell/globales.h"
 
 #include <QSqlQuery>
 
 namespace productos {
 
-Categoria categoriaDeFamilia(const QString& familia) {
+Categoria categoriaDeFamilia(const QString& nombre) {
+    // By the family's name as stored: blanks at its ends and invisible characters are no part of
+    // it ("QUESOS " is the cheeses); its letters are compared as they are.
+    const QString familia = plataforma::nombreGuardado(nombre);
     if (familia == "QUESOS") return Categoria::Quesos;
     if (familia == "SETAS Y HONGOS") return Categoria::Setas;
     if (familia == "PESCADOS BLANCOS" || familia == "PESCADO AZUL" || familia == "CRUSTACEOS" ||

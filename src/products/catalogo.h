@@ -20,9 +20,9 @@ namespace productos {
 // The category tab of the product card (its index in the tab strip).
 enum class Categoria { Ninguna = 0, General = 1, Quesos = 2, Setas = 3, Pescados = 4 };
 
-// The tab of a family, by its name exactly as shown (case and blanks count): "QUESOS" the
-// cheeses, "SETAS Y HONGOS" the mushrooms, the five fish and seafood families the fish, any
-// other name (the blank entry too) the general tab.
+// The tab of a family, by its name as stored (plataforma::nombreGuardado: blanks at its ends do
+// not count, its letters' case does): "QUESOS" the cheeses, "SETAS Y HONGOS" the mushrooms, the
+// five fish and seafood families the fish, any other name (the blank entry too) the general tab.
 Categoria categoriaDeFamilia(const QString& familia);
 
 // One generic column and the box of a category tab that shows and writes it.

@@ -5,6 +5,7 @@
 #include "platform/formato.h"
 #include "platform/dialogo.h"
 #include "platform/informes/seleccion.h"
+#include "platform/nombres.h"
 #include "registro/lista_registros.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
@@ -32,11 +33,11 @@ informes::TrabajoImpresion diseno(const QString& layout, const QString& titulo, 
 }  // namespace
 
 QString disenoDeFamilia(const QString& familia) {
-    const QString f = familia.trimmed().toLower();
-    if (f == "pescados blancos" || f == "pescado azul" || f == "crustaceos" || f == "moluscos" || f == "cefalopodos")
+    const QString f = plataforma::claveNombre(familia);
+    if (f == "PESCADOS BLANCOS" || f == "PESCADO AZUL" || f == "CRUSTACEOS" || f == "MOLUSCOS" || f == "CEFALOPODOS")
         return "Dsr_Productos_pescados";
-    if (f == "quesos") return "Dsr_Productos_quesos";
-    if (f == "setas y hongos") return "Dsr_Productos_setas";
+    if (f == "QUESOS") return "Dsr_Productos_quesos";
+    if (f == "SETAS Y HONGOS") return "Dsr_Productos_setas";
     return "Dsr_Productos_otros";
 }
 

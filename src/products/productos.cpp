@@ -229,7 +229,7 @@ void EtiquetaQuincena::mousePressEvent(QMouseEvent* e) {
 Productos::Enlaces& Productos::enlaces() {
     static Enlaces e{[](Productos& p, const QString& clave) {
                          imprimirPorClave(clave, p.esNuevo() ? QVariant() : p.Id_registro(), p.nombre()->text(),
-                                          p.Familia()->currentText());
+                                          registro::nombreEnLista(p.Familia()));
                      },
                      [](Productos& p) {
                          Visualizar_Test(p.esNuevo() ? QVariant() : p.Id_registro(), p.nombre()->text());
@@ -728,15 +728,11 @@ void Productos::aplicarCategoria(Categoria c) {
 }
 
 void Productos::Familia_Click() {
-    // The category by the name of the family picked, never by the entry's label: where two
-    // families share a name, the list says each one's key after it ("QUESOS (nº 1000)",
-    // registro::distinguirIguales), which is not the family's name. Nothing is read: a pick
-    // works while another program holds the database.
-    const QVariant clave = registro::claveEnLista(familia_);
-    QString nombre = clave.isNull() ? QString() : familia_->currentText();
-    if (const QString numero = " (nº " + clave.toString() + ")"; !clave.isNull() && nombre.endsWith(numero))
-        nombre.chop(numero.size());
-    aplicarCategoria(categoriaDeFamilia(nombre));
+    // The category by the name of the family picked as it is stored, which the list keeps beside
+    // the entry's label: where two families share a name, the label says each one's key after it
+    // ("QUESOS (nº 1000)", registro::distinguirIguales), which is not the family's name. Nothing
+    // is read: a pick works while another program holds the database.
+    aplicarCategoria(categoriaDeFamilia(registro::nombreEnLista(familia_)));
     establecerModificado(true);
 }
 

@@ -24,6 +24,8 @@ constexpr int kRolClave = Qt::UserRole;
 // An entry of elegirEnLista: a record or value the table does not offer, shown for one record.
 // Such entries always stand after those of llenarLista, at the end of the list.
 constexpr int kRolPropia = Qt::UserRole + 1;
+// The record's name as stored, beside the label that may tell it from its twins.
+constexpr int kRolNombre = Qt::UserRole + 2;
 
 // One key, whatever number type holds it (a key of a REAL column reads as a double).
 bool mismaClave(const QVariant& a, const QVariant& b) {
@@ -62,6 +64,7 @@ public:
         QString texto;
         QVariant clave;
         bool propia = false;
+        QString guardado = {};  // the name as stored; empty where it is the label
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -76,6 +79,7 @@ public:
         case Qt::EditRole: return f.texto;
         case kRolClave: return f.clave;
         case kRolPropia: return f.propia ? QVariant(true) : QVariant();
+        case kRolNombre: return f.guardado.isEmpty() ? f.texto : f.guardado;
         default: return {};
         }
     }
@@ -91,6 +95,7 @@ public:
             f.clave = v;
             break;
         case kRolPropia: f.propia = v.toBool(); break;
+        case kRolNombre: f.guardado = v.toString(); break;
         default: return false;
         }
         emit dataChanged(i, i, {rol});
@@ -185,7 +190,8 @@ ModeloLista* modeloPropio(QComboBox* lista) {
     if (ModeloLista* m = modeloDe(lista)) return m;
     QList<ModeloLista::Fila> filas;
     for (int i = 0; i < lista->count(); ++i)
-        filas << ModeloLista::Fila{lista->itemText(i), lista->itemData(i, kRolClave), lista->itemData(i, kRolPropia).toBool()};
+        filas << ModeloLista::Fila{lista->itemText(i), lista->itemData(i, kRolClave),
+                                   lista->itemData(i, kRolPropia).toBool(), lista->itemData(i, kRolNombre).toString()};
     const int actual = lista->currentIndex();
     auto* m = new ModeloLista(lista);
     m->reemplazar(std::move(filas));
@@ -272,6 +278,7 @@ void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distint
         for (const int i : iguales) ++veces[distintivos.value(i).trimmed().toUpper()];
         for (const int i : iguales) {
             const QString d = distintivos.value(i).trimmed();
+            if (entradas[i].guardado.isEmpty()) entradas[i].guardado = entradas[i].nombre;
             entradas[i].nombre += !d.isEmpty() && veces.value(d.toUpper()) == 1
                                       ? " (" + d + ")"
                                       : " (nº " + entradas[i].clave.toString() + ")";
@@ -319,7 +326,7 @@ void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas) {
     QList<ModeloLista::Fila> filas;
     filas.reserve(entradas.size() + 1);
     filas.append(ModeloLista::Fila{QStringLiteral(" "), QVariant(), false});
-    for (const EntradaLista& e : entradas) filas.append(ModeloLista::Fila{e.nombre, e.clave, false});
+    for (const EntradaLista& e : entradas) filas.append(ModeloLista::Fila{e.nombre, e.clave, false, e.guardado});
     m->reemplazar(std::move(filas));
     // A value no record holds stays as it was; a record, under its name now or, gone, as shown.
     if (suya && clave.isNull()) lista->setCurrentIndex(anadirPropia(lista, QVariant(), nombre));
@@ -404,8 +411,10 @@ void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombr
         // A record renamed since the list was filled: its entry takes the name it has now.
         // An entry that says its key beside the name (a twin: distinguirIguales) keeps saying it.
         if (i > 0 && !clave.isNull() && !propia(lista, i) && !nombre.trimmed().isEmpty() && lista->itemText(i) != nombre &&
-            lista->itemText(i) != nombre + " (nº " + clave.toString() + ")")
+            lista->itemText(i) != nombre + " (nº " + clave.toString() + ")") {
             lista->setItemText(i, nombre);
+            lista->setItemData(i, nombre, kRolNombre);
+        }
         // Shown as before: nothing changed, nothing to tell.
         if (mismaClave(claveDe(lista, i), claveAntes) && lista->itemText(i) == nombreAntes) {
             lista->setCurrentIndex(i);
@@ -421,6 +430,13 @@ QString textoEnLista(const QComboBox* lista, const QVariant& clave) {
 }
 
 QVariant claveEnLista(const QComboBox* lista) { return claveDe(lista, lista->currentIndex()); }
+
+QString nombreEnLista(const QComboBox* lista) {
+    const int i = lista->currentIndex();
+    if (i <= 0) return {};
+    const QVariant guardado = lista->itemData(i, kRolNombre);
+    return guardado.isValid() ? guardado.toString() : lista->itemText(i);
+}
 
 void vaciarLista(QComboBox* lista) {
     const QSignalBlocker bloqueo(lista);

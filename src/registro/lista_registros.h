@@ -39,10 +39,12 @@ namespace registro {
 
 struct Enlace;
 
-// One record a list offers: its key and the name shown.
+// One record a list offers: its key and the name shown; `guardado`, the record's name as stored
+// where the entry shows more than it (a twin's "(nº N)", a vintage), empty where it shows it.
 struct EntradaLista {
     QVariant clave;
     QString nombre;
+    QString guardado = {};
 };
 
 // The records of the table that `p` names, with a name (neither Null nor empty), in the
@@ -58,7 +60,8 @@ QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, c
 // Entries that would read alike (as names are compared: plataforma::claveNombre) say what tells
 // them apart: the distinctive text each is given (`distintivos`, in the entries' order: a wine's
 // vintage) when it sets the entry apart from the others of its name, else its key, "(nº 7)":
-// "0,75 l (2016)", "Ana Gil (nº 3)". An entry alone under its name keeps it as it is.
+// "0,75 l (2016)", "Ana Gil (nº 3)". An entry alone under its name keeps it as it is; one told
+// apart keeps its name as stored in `guardado`.
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos = {});
 
 // What a pick list of records answered: the prompt's answer, and the key of the entry picked
@@ -125,6 +128,11 @@ QString textoEnLista(const QComboBox* lista, const QVariant& clave);
 
 // The key of the entry shown: null for the blank entry and for a value no record holds.
 QVariant claveEnLista(const QComboBox* lista);
+
+// The name as stored of the entry shown, never the label that tells twins apart ("QUESOS" of
+// "QUESOS (nº 1000)"): the list's model keeps it beside the label and the key. Empty for the
+// blank entry; for an entry of elegirEnLista, the name it was given.
+QString nombreEnLista(const QComboBox* lista);
 
 // Drops the entries of elegirEnLista and shows the blank entry.
 void vaciarLista(QComboBox* lista);

@@ -659,7 +659,7 @@ void Control_raciones::Buscar_nombre_carta() {
         QString(), shell::sqlNombresUnaVez("Carta", "Nombre"), "Nombre");
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     // A search by name: the controls of every carta of that name.
-    buscarRegistro(kSqlBusqueda, kCartasDelNombre, {r.texto.trimmed().toUpper()}, titulo);
+    buscarRegistro(kSqlBusqueda, kCartasDelNombre, {plataforma::claveNombre(r.texto)}, titulo);
 }
 
 void Control_raciones::Buscar_fecha_control() {
@@ -693,7 +693,7 @@ void Control_raciones::Buscar_nombre_carta_fecha_control() {
         return;
     }
     buscarRegistro(kSqlBusqueda, kCartasDelNombre + " AND substr(Fecha, 1, 10) = ?",
-                   {r.texto.trimmed().toUpper(), plataforma::FechaBD(d)}, titulo2);
+                   {plataforma::claveNombre(r.texto), plataforma::FechaBD(d)}, titulo2);
 }
 
 void Control_raciones::menuPropio(const QString& clave) {

@@ -1,6 +1,7 @@
 #include "rejilla_raciones.h"
 
 #include "platform/formato.h"
+#include "platform/nombres.h"
 
 #include <QSet>
 
@@ -35,7 +36,7 @@ FilaRacion filaEspecial(const RejillaRaciones::Especial& e) {
     return f;
 }
 
-bool esDelDia(const FilaRacion& f) { return !f.quitada && f[Col_clasif].trimmed().toUpper() == kPlatosDelDia; }
+bool esDelDia(const FilaRacion& f) { return !f.quitada && plataforma::claveNombre(f[Col_clasif]) == kPlatosDelDia; }
 
 }  // namespace
 

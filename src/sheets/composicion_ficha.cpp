@@ -385,12 +385,12 @@ void EditorFicha::fichas_eliminar_para(int fila) {
                Icono::Pregunta, Botones::SiNo, "Eliminar el Para") != Boton::Si)
         return;
     // Only that para's rows go: lines ticked in other paras stay, ticked.
-    const QString clave = para.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(para);
     QList<int> otras;
     int quitadasAntes = 0;
     for (int i = 0; i < composicion_.numFilas(); ++i) {
         const FilaComposicion& f = composicion_.fila(i);
-        const bool delPara = (f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)).trimmed().toUpper() == clave;
+        const bool delPara = plataforma::claveNombre(f.cabecera ? f.texto(kColNombre) : f.texto(kColPara)) == clave;
         if (delPara) ++quitadasAntes;
         else if (f.marcada) {
             otras << i - quitadasAntes;
@@ -478,9 +478,9 @@ void EditorFicha::Anadir_receta_base_Click() {
     if (shell::Id_elegido == 0) return;
     // The classification filter: keys read from the table, written as numbers.
     QStringList numeros;
-    const QString elegida = shell::Elemento_elegido.trimmed().toUpper();
+    const QString elegida = plataforma::claveNombre(shell::Elemento_elegido);
     for (const auto& [nombre, numero] : filas)
-        if (elegida.isEmpty() || nombre.trimmed().toUpper() == elegida) numeros << QString::number(numero);
+        if (elegida.isEmpty() || plataforma::claveNombre(nombre) == elegida) numeros << QString::number(numero);
     const QString condicion = "RB = 1 AND NOMBREFICHA <> '' AND " +
                               (numeros.isEmpty() ? QString("0") : "idclasi_ficha IN (" + numeros.join(", ") + ")");
     // Two recipes of one name are listed with their numbers: the answer names the one chosen.
@@ -568,11 +568,11 @@ void EditorFicha::Anadir_receta(plataforma::ConexionBD& bd, qint64 idReceta, qin
 }
 
 bool EditorFicha::paraEnComposicion(const QString& para) const {
-    const QString clave = para.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(para);
     for (const FilaComposicion& fila : composicion_.filas()) {
         if (fila.quitada) continue;
         const QString p = fila.cabecera ? fila.texto(kColNombre) : fila.texto(kColPara);
-        if (p.trimmed().toUpper() == clave) return true;
+        if (plataforma::claveNombre(p) == clave) return true;
     }
     return composicion_.paras().contains(clave, Qt::CaseInsensitive);
 }

@@ -396,8 +396,9 @@ void Fichas_de_Produccion::Buscar_ficha_nombre() {
         v_.tituloBusqueda, v_.preguntaBusqueda, QString(), shell::sqlNombresUnaVez(v_.juego->cabecera, "NOMBREFICHA", filas),
         "NOMBREFICHA", shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 7500, 1);
     if (r.cancelada || r.texto.isEmpty() || r.texto == "|") return;
-    buscarRegistro(sqlNumero_, filas + " AND lower(trim(NOMBREFICHA)) = ?", {r.texto.trimmed().toLower()},
-                   v_.tituloBusqueda);
+    // The name picked as names are compared: every sheet of that name, whatever blanks its ends hold.
+    buscarRegistro(sqlNumero_, filas + " AND " + plataforma::sqlMismoNombre("NOMBREFICHA"),
+                   {plataforma::claveNombre(r.texto)}, v_.tituloBusqueda);
 }
 
 void Fichas_de_Produccion::Guardar_como() {
@@ -422,8 +423,9 @@ void Fichas_de_Produccion::Guardar_como() {
     for (;;) {
         const plataforma::Respuesta r = shell::Preguntar_Texto(
             v_.tituloComo, v_.textoComo, 150, "abcdefghijklmnñopqrstuvwxyzABCDEFGHIJKLMNÑOPQRSTUVWXYZ ,.;:-´`1234567890!%&/()=?¿+");
-        if (r.cancelada || r.texto == "|" || r.texto.trimmed().isEmpty()) return;
-        const QString nombre = r.texto.trimmed().toUpper();
+        if (r.cancelada || r.texto == "|" || plataforma::nombreGuardado(r.texto).isEmpty()) return;
+        // The name as stored, in capitals.
+        const QString nombre = plataforma::claveNombre(r.texto);
         qint64 id = 0;
         // The lines the copy leaves out because the product they name was deleted meanwhile.
         registro::FilasSinRegistro sinRegistro;

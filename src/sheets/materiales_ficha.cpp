@@ -45,7 +45,7 @@ QString codigo(int uso, int categoria) {
 }
 
 bool hayDuplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& codigo, qint64 propio) {
-    return bd.hayFilas("SELECT 1 FROM Material WHERE upper(trim(Categoria)) = ? AND " +
+    return bd.hayFilas("SELECT 1 FROM Material WHERE clave_nombre(Categoria) = ? AND " +
                            plataforma::sqlMismoNombre("Material") + " AND Id <> ? LIMIT 1",
                        {codigo.toUpper(), plataforma::claveNombre(nombre), propio});
 }
@@ -65,7 +65,7 @@ QListWidgetItem* nuevoItem(const QString& nombre, qint64 id, const QString& cod)
 
 QList<MaterialCatalogo> leerCatalogoMateriales(plataforma::ConexionBD& bd) {
     QList<MaterialCatalogo> r;
-    QSqlQuery q = bd.consulta("SELECT Id, Material, upper(trim(Categoria)) FROM Material");
+    QSqlQuery q = bd.consulta("SELECT Id, Material, clave_nombre(Categoria) FROM Material");
     while (plataforma::siguienteFila(q)) {
         const QString cod = q.value(2).toString();
         if (cod.size() != 2 || !QString("PR").contains(cod[0]) || !QString("LCV").contains(cod[1])) continue;
@@ -89,7 +89,7 @@ ResultadoMaterial anadirMaterial(plataforma::ConexionBD& bd, const QString& nomb
 ResultadoMaterial renombrarMaterial(plataforma::ConexionBD& bd, qint64 id, const QString& nombre) {
     const QString n = plataforma::nombreGuardado(nombre);
     if (n.isEmpty()) return ResultadoMaterial::NombreVacio;
-    const QVariant cod = bd.valor("SELECT upper(trim(Categoria)) FROM Material WHERE Id = ?", {id});
+    const QVariant cod = bd.valor("SELECT clave_nombre(Categoria) FROM Material WHERE Id = ?", {id});
     if (!cod.isValid()) return ResultadoMaterial::Desaparecido;
     if (hayDuplicado(bd, n, cod.toString(), id)) return ResultadoMaterial::Duplicado;
     bd.ejecutar("UPDATE Material SET Material = ? WHERE Id = ?", {n, id});

@@ -69,7 +69,7 @@ QList<Fila> reordenar(const QList<Fila>& filas, const QList<int>& orden) {
     return r;
 }
 
-QString clave(const QString& para) { return para.trimmed().toUpper(); }
+QString clave(const QString& para) { return plataforma::claveNombre(para); }
 
 }  // namespace
 

@@ -380,6 +380,9 @@ private slots:
         g.responderTexto("Preguntar_Importe", "10");
         w->Anadir_vino_Click();
         QCOMPARE(g.pedidas()[1].titulo, QString("Paso 2/3 - Añadir Vino a la ficha del Proveedor"));
+        // A column picker of its wizard: opened dropped down, after its empty item.
+        QCOMPARE(g.pedidas()[1].datos.value("Desplegado").toInt(), 1);
+        QCOMPARE(g.pedidas()[1].datos.value("Vacio").toInt(), 1);
         QCOMPARE(g.pedidas()[2].texto,
                  QString("A continuación, introduzca el precio al que vende el Vino:\n\n[ 1 botella de 1,5 l = ... € ]"));
         QCOMPARE(g.pedidas()[2].datos.value("Default").toString(), QString("9,80"));

@@ -109,7 +109,12 @@ private slots:
         QTest::addColumn<int>("pestana");
         QTest::newRow("quesos") << "QUESOS" << 2;
         QTest::newRow("quesos en minúsculas") << "quesos" << 1;
-        QTest::newRow("quesos con blanco") << " QUESOS" << 1;
+        // A family's name is its stored name: blanks of any kind at its ends and characters that
+        // show nothing are no part of it; its letters' case is.
+        QTest::newRow("quesos con blanco delante") << " QUESOS" << 2;
+        QTest::newRow("quesos con blanco detrás") << "QUESOS " << 2;
+        QTest::newRow("quesos con blanco duro") << QString("QUESOS\u00A0") << 2;
+        QTest::newRow("quesos con carácter invisible") << QString("QUESOS\u200B") << 2;
         QTest::newRow("setas") << "SETAS Y HONGOS" << 3;
         for (const char* f : {"PESCADOS BLANCOS", "PESCADO AZUL", "CRUSTACEOS", "MOLUSCOS", "CEFALOPODOS"})
             QTest::newRow(f) << f << 4;

@@ -6,20 +6,28 @@
 // and in the lookup-table editor for every table whose names it checks. A name typed with a
 // blank, a non-breaking space (AltGr+Space) or a zero-width space after it is saved without it,
 // "X" followed by one is refused where another record holds "X", and "X" where another record
-// holds "X" followed by one (stored so by an older program or another tool).
+// holds "X" followed by one (stored so by an older program or another tool). And a name stored
+// so is found by the searches that offer it, gives its family's card, and "Guardar como" stores
+// a name typed so without it.
+#include "cartas/almacen_carta.h"
 #include "guion.h"
 #include "lookup_tables/modif_tabla.h"
+#include "menus/almacen_menu.h"
 #include "lookup_tables/tablas_auxiliares.h"
 #include "platform/bd.h"
 #include "platform/esquema.h"
+#include "products/productos.h"
 #include "prueba_main.h"
 #include "recorrido_registro.h"
+#include "registro/filas_enlazadas.h"
 #include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
 #include "registro_guardable.h"
 #include "shell/mdi.h"
 #include "sheets/editor_ficha.h"
 #include "ventanas_registro.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
@@ -287,7 +295,144 @@ private slots:
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
     }
 
+    // A name stored with a blank, a non-breaking space or a zero-width space after it (by an older
+    // program or the edition-1 import), in each place that looks records up by a stored name:
+    // the search lists it as stored and, picked, finds its record; a product of a family so
+    // named shows that family's card, shown or picked; "Guardar como" stores the name typed
+    // without it.
+    void nombre_guardado_con_blanco_al_final_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("final");
+        for (const Final& f : finales())
+            for (const char* caso : {"Fichas_de_Produccion", "Proveedores", "Control_raciones", "Productos",
+                                     "Guardar como Menú", "Guardar como Carta"})
+                QTest::addRow("%s · %s", caso, f.nombre) << QString(caso) << f.texto;
+    }
+    void nombre_guardado_con_blanco_al_final() {
+        QFETCH(QString, caso);
+        QFETCH(QString, final);
+        const QString marca = "ZZ BUSCADO " + QString::number(qHash(caso + final) % 1000);
+        if (caso.startsWith("Guardar como")) return guardarComo(caso.endsWith("Menú"), marca, final);
+        if (caso == "Productos") return fichaDeFamilia(final);
+        // The search of the window, its menu key, and how the name it looks for is stored: in a
+        // column of the window's own row, or of the carta the row names.
+        struct Busqueda {
+            const char* menu;
+            const char* marcar;
+            const char* leer;
+        };
+        static const QHash<QString, Busqueda> kBusquedas{
+            {"Fichas_de_Produccion",
+             {"Buscar_ficha_nombre", "UPDATE %1 SET NOMBREFICHA = ? WHERE %2 = ?", "SELECT NOMBREFICHA FROM %1 WHERE %2 = ?"}},
+            {"Proveedores",
+             {"Buscar_PROVEEDOR_Familia", "UPDATE %1 SET TIPODEPRODUCTO = ? WHERE %2 = ?",
+              "SELECT TIPODEPRODUCTO FROM %1 WHERE %2 = ?"}},
+            {"Control_raciones",
+             {"Buscar_nombre_carta", "UPDATE Carta SET nombre = ? WHERE IdMenu = (SELECT Id_Carta FROM %1 WHERE %2 = ?)",
+              "SELECT c.nombre FROM Carta c JOIN %1 r ON r.Id_Carta = c.IdMenu WHERE r.%2 = ?"}},
+        };
+        const Busqueda b = kBusquedas.value(caso);
+        QPointer<Formulario_registro> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), caso);
+            w = r_.abierta;
+        }
+        QVERIFY(w);
+        const registro::DescripcionRegistro& d = w->descripcion();
+        const QString marcar = QString(b.marcar).arg(nombreSql(d.tabla), nombreSql(d.columnaClave));
+        const QString leer = QString(b.leer).arg(nombreSql(d.tabla), nombreSql(d.columnaClave));
+        // The last record takes the name; the search starts from the first.
+        QVariant buscado;
+        {
+            Libre preparar;
+            w->Ir_ultimo_registro();
+            buscado = w->Id_registro();
+            ConexionBD bd(r_.bd());
+            QVERIFY(bd.ejecutar(marcar, {marca + final, buscado}) == 1);
+            w->Ir_primer_registro();
+        }
+        QVERIFY(!buscado.isNull());
+        Guion g;
+        g.aceptarMensajesSinGuion(true);
+        // The column picker lists the name as the file holds it.
+        g.responderTexto("Preguntar_ListBox_RS", marca + final);
+        w->pulsarMenu(b.menu);
+        QStringList mensajes;
+        for (const Peticion& p : g.mensajes()) mensajes << p.texto;
+        QVERIFY2(mensajes.isEmpty(), qPrintable(mensajes.join(" / ")));
+        ConexionBD bd(r_.bd(), true);
+        QCOMPARE(visible(bd.valor(leer, {w->Id_registro()}).toString()), visible(marca + final));
+    }
+
 private:
+    // A product of a family named "QUESOS" with `final` after it, a twin of QUESOS in the list:
+    // the cheese card when the product is shown, and when that family is picked in the list.
+    void fichaDeFamilia(const QString& final) {
+        // A block of its own for each row (the rows share one file): above every other.
+        qint64 bloque = 0, producto = 0;
+        {
+            ConexionBD bd(r_.bd());
+            bloque = bd.valor("SELECT max(NUMFAMILIA) FROM FAMILIA").toLongLong() + 1000;
+            bd.ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (?, ?)", {bloque, "QUESOS" + final});
+            producto = bd.valor("SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1")
+                           .toLongLong();
+            QVERIFY(producto > 0);
+            bd.ejecutar("UPDATE PRODUCTOS SET NUMPRODUCTO = ? WHERE IDPRODUCTO = ?", {bloque + 1, producto});
+        }
+        QPointer<productos::Productos> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Productos");
+            w = qobject_cast<productos::Productos*>(r_.abierta.data());
+        }
+        QVERIFY(w);
+        QStringList mal;
+        QVERIFY(w->Localizar_Producto_Id(producto));
+        if (w->categoriaVisible() != productos::Categoria::Quesos)
+            mal << QString("mostrado en «%1»: ficha %2").arg(visible(w->Familia()->currentText())).arg(int(w->categoriaVisible()));
+        // Another family first, then the twin, picked as the mouse picks.
+        QComboBox* lista = w->Familia();
+        const auto elegir = [lista](int i) {
+            lista->setCurrentIndex(i);
+            emit lista->activated(i);
+        };
+        elegir(lista->findText("VERDURAS Y HORTALIZAS"));
+        QCOMPARE(w->categoriaVisible(), productos::Categoria::General);
+        const int gemela = lista->findText(registro::textoEnLista(lista, bloque));
+        QVERIFY(gemela > 0);
+        elegir(gemela);
+        if (w->categoriaVisible() != productos::Categoria::Quesos)
+            mal << QString("elegida «%1»: ficha %2").arg(visible(lista->itemText(gemela))).arg(int(w->categoriaVisible()));
+        w->establecerModificado(false);
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // "Guardar como" of a menu or a carta, the name typed with `final` after it: stored as every
+    // name, in capitals.
+    void guardarComo(bool menu, const QString& marca, const QString& final) {
+        qint64 id = 0;
+        registro::FilasSinRegistro sinRegistro;  // as the window's command holds it
+        if (menu) {
+            menus::Menu m;
+            m.cabecera = {"Original", "07/04/2025", "45,50", "", 0};
+            id = menus::AlmacenMenus::guardarComo(r_.bd(), marca.toLower() + final, m);
+        } else {
+            cartas::CartaEnPantalla c;
+            c.fecha = "01/06/2025";
+            id = cartas::AlmacenCartas::guardarComo(r_.bd(), marca.toLower() + final, c);
+        }
+        QVERIFY(id > 0);
+        ConexionBD bd(r_.bd());
+        const QString guardado =
+            bd.valor(menu ? "SELECT nombre FROM Menus WHERE IdMenu = ?" : "SELECT nombre FROM Carta WHERE IdMenu = ?", {id})
+                .toString();
+        bd.ejecutar(menu ? "DELETE FROM Menus WHERE IdMenu = ?" : "DELETE FROM Carta WHERE IdMenu = ?", {id});
+        QCOMPARE(visible(guardado), marca);
+    }
+
     // A text with what does not show said by its code: "QUESO<U+00A0>".
     static QString visible(const QString& t) {
         QString r;
