@@ -272,7 +272,8 @@ FichaProveedor Proveedores::ficha() const {
 bool Proveedores::seccionVinosVisible() const { return !vinos_->isHidden(); }
 
 void Proveedores::Mostrar_Productos_Vinos() {
-    const bool vinos = plataforma::claveNombre(familia_->currentText()) == kFamiliaVinos;
+    // By the family's stored name, never the label that tells twins apart.
+    const bool vinos = plataforma::claveNombre(registro::nombreEnLista(familia_)) == kFamiliaVinos;
     for (QWidget* w : seccionVinos_) w->setVisible(vinos);
     colocar(productos_, 9240, 810, 5520, vinos ? 3015 : 4620);
 }

@@ -13,6 +13,7 @@
 #include "products/tabla_proveedores.h"
 #include "prueba_main.h"
 #include "registro/filas_enlazadas.h"
+#include "registro/lista_registros.h"
 #include "shell/globales.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -107,6 +108,16 @@ private slots:
         w->Familia()->setCurrentIndex(w->Familia()->findText("VARIOS"));
         QVERIFY(!w->seccionVinosVisible());
         QVERIFY(w->Registro_modificado());
+        // A twin of the family stored with a blank after its name: the list says its key, and
+        // picked it shows the wines all the same.
+        ejecutar("INSERT INTO Familias_proveedores (Id, Familia_proveedor) VALUES (990, 'VINOS Y LICORES ');");
+        w->cargar_listas();
+        const int gemela = w->Familia()->findText(registro::textoEnLista(w->Familia(), 990));
+        QVERIFY(gemela > 0);
+        QVERIFY(w->Familia()->itemText(gemela).endsWith("(nº 990)"));
+        w->Familia()->setCurrentIndex(gemela);
+        QVERIFY(w->seccionVinosVisible());
+        w->establecerModificado(false);
     }
 
     void otras_familias_conservan_sus_vinos_al_guardar() {
