@@ -420,7 +420,7 @@ std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConP
 
 void Formulario_composicion::Anadir_fichas_Click() {
     const QString c = clasificaciones_->currentText();
-    const QString c2 = c.trimmed().toUpper();
+    const QString c2 = plataforma::claveNombre(c);
     if (c2.isEmpty()) {
         MsgBox(t_.sinClasificacion, Icono::Exclamacion, Botones::Aceptar, t_.tituloAnadir);
         clasificaciones_->setFocus();

@@ -263,7 +263,7 @@ QString RejillaPlatos::clasificacionDePlato(qint64 idFicha, int excepto) const {
     for (int f = 1; f < rowCount(); ++f)
         if (f != excepto && !esCabecera(f) && !shell::filaQuitada(this, f) &&
             shell::textoCelda(this, f, kPIdFicha).toLongLong() == idFicha)
-            return shell::textoCelda(this, f, kPClasif).trimmed().toUpper();
+            return plataforma::claveNombre(shell::textoCelda(this, f, kPClasif));
     return QString();
 }
 
@@ -309,7 +309,7 @@ bool RejillaPlatos::existeCabecera(const QString& texto, int excepto) const {
 void RejillaPlatos::renombrarClasificacion(int fila, const QString& nuevo) {
     if (!esCabecera(fila)) return;
     const QString antes = shell::textoCelda(this, fila, kPNombre);
-    const QString n = nuevo.trimmed().toUpper();
+    const QString n = plataforma::claveNombre(nuevo);
     item(fila, kPNombre)->setText(n);
     for (int f = 1; f < rowCount(); ++f)
         if (!esCabecera(f) && mismoTexto(shell::textoCelda(this, f, kPClasif), antes)) item(f, kPClasif)->setText(n);
@@ -332,7 +332,7 @@ void RejillaPlatos::quitarClasificacion(int fila) {
 }
 
 int RejillaPlatos::anadirPlato(const PlatoEnRejilla& p) {
-    const QString clasif = p.clasif.trimmed().toUpper();
+    const QString clasif = plataforma::claveNombre(p.clasif);
     int cabecera = -1;
     for (int f = 1; f < rowCount(); ++f)
         if (esCabecera(f) && !shell::filaQuitada(this, f) && shell::textoCelda(this, f, kPNombre) == clasif) cabecera = f;
