@@ -95,7 +95,7 @@ QString unidadNormalizada(const QString& unidad) {
         {"unid.", {"1 UN", "1UN", "1UN.", "1 UN.", "UN", "UN.", "1 UNID", "1UNID", "1UNID.", "1 UNID.", "UNID", "UNID.",
                    "1 U", "1U", "1U.", "1 U.", "U", "U.", "UNIDAD", "1 UNIDAD", "1UNIDAD"}},
         {"caja", {"CAJA", "1 CAJA", "1CAJA", "CAJ.", "1 CAJ.", "1CAJ."}}};
-    const QString u = unidad.trimmed().toUpper();
+    const QString u = plataforma::claveNombre(unidad);
     for (const auto& [nombre, formas] : kFormas)
         if (formas.contains(u)) return nombre;
     return {};

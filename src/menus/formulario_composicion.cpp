@@ -489,7 +489,7 @@ void Formulario_composicion::cambiar_ficha() {
     const int fila = fichas_->currentRow();
     if (soloConsulta() || fila < 1 || fila >= fichas_->rowCount() || fichas_->esCabecera(fila)) return;
     const QString titulo = "Modificar Ficha de Producción";
-    const QString k = shell::textoCelda(fichas_, fila, kPClasif).trimmed().toUpper();
+    const QString k = plataforma::claveNombre(shell::textoCelda(fichas_, fila, kPClasif));
     // Every named sheet, base recipes too.
     const ListaFichas lista{.conRecetasBase = true};
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(titulo, t_.preguntaCambiar + kSaltos + kNuevaSiNada,

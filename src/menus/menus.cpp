@@ -447,7 +447,7 @@ void Menus::Visualizar_composicion_menu(plataforma::ConexionBD& bd, qint64 idMen
         }
         p.costeRacion = c.coste;
         platos << p;
-        if (!clasif.contains(g.clasif.toUpper())) clasif << g.clasif.toUpper();
+        if (const QString k = plataforma::claveNombre(g.clasif); !clasif.contains(k)) clasif << k;
     }
     fichas_->cargar(platos);
     mostrarClasificaciones(clasif);

@@ -317,7 +317,7 @@ void EditorFicha::cambiar_producto(int fila) {
     productos_->Cambiar_valor_de_la_celda();
     // The new line is costed by the sheet's portions, as the wizard's lines are.
     if (!comprobarRaciones()) return;
-    const QString para = composicion_.fila(fila).texto(kColPara).trimmed().toUpper();
+    const QString para = plataforma::claveNombre(composicion_.fila(fila).texto(kColPara));
     const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea("Modificar Producto");
     if (!lista) return;
     const registro::EntradaElegida elegido = registro::elegirEntrada(
@@ -621,7 +621,7 @@ bool EditorFicha::fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta
             // A banquet sheet renames a clashing para of the recipe: a new name, asked until it
             // is free; a cancel or an empty name ends the copy where it is.
             const std::optional<QString> libre = nombreParaLibre(
-                espera, t.para.trimmed().toUpper(), "la composición", [this](const QString& n) { return paraEnComposicion(n); });
+                espera, plataforma::claveNombre(t.para), "la composición", [this](const QString& n) { return paraEnComposicion(n); });
             if (!libre) return false;
             para = *libre;
         } else {

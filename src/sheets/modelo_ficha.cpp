@@ -1,6 +1,7 @@
 #include "modelo_ficha.h"
 
 #include "platform/formato.h"
+#include "platform/nombres.h"
 
 namespace fichas {
 
@@ -55,18 +56,18 @@ bool ModeloComposicion::alternarMarca(int fila) {
 int ModeloComposicion::Anadir_para(const QString& paraTecleado) {
     FilaComposicion cab;
     cab.cabecera = true;
-    cab.celdas[kColNombre] = paraTecleado.trimmed().toUpper();
+    cab.celdas[kColNombre] = plataforma::claveNombre(paraTecleado);
     filas_ << cab;
-    const QString clave = paraTecleado.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(paraTecleado);
     bool esta = false;
-    for (const QString& p : paras_) esta = esta || p.trimmed().toUpper() == clave;
+    for (const QString& p : paras_) esta = esta || plataforma::claveNombre(p) == clave;
     if (!esta) paras_ << paraTecleado;
     return int(filas_.size()) - 1;
 }
 
 QString ModeloComposicion::cabeceraElaboracion(const QString& paraTecleado) {
     // The title column holds 50 characters.
-    return (paraTecleado.trimmed().toUpper().startsWith("PARA ") ? paraTecleado : "Para " + paraTecleado).left(50);
+    return (plataforma::claveNombre(paraTecleado).startsWith("PARA ") ? paraTecleado : "Para " + paraTecleado).left(50);
 }
 
 void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, const QString& nombre,
@@ -76,7 +77,7 @@ void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, co
     f.celdas[kColMarca] = "0";
     f.celdas[kColIdProducto] = producto.idTexto();
     f.celdas[kColNombre] = nombre.toUpper();
-    f.celdas[kColPara] = paraTecleado.trimmed().toUpper();
+    f.celdas[kColPara] = plataforma::claveNombre(paraTecleado);
     const QString q = textoCantidad(cantidad).value_or("0");
     f.celdas[kColCantidad] = q;
     f.celdas[kColCantidadEsc] = q;
@@ -90,9 +91,9 @@ void ModeloComposicion::Meter_producto_en_fila(const DatosProducto& producto, co
 void ModeloComposicion::Quitar_si_para_vacio(const QString& para) {
     // A para may stand in more than one block (a merge, a para typed again): each of its headers
     // goes when its own block has no line left shown.
-    const QString clave = para.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(para);
     for (int cab = 0; cab < filas_.size(); ++cab) {
-        if (!filas_[cab].cabecera || filas_[cab].texto(kColNombre).trimmed().toUpper() != clave) continue;
+        if (!filas_[cab].cabecera || plataforma::claveNombre(filas_[cab].texto(kColNombre)) != clave) continue;
         bool conLineas = false;
         for (int i = cab + 1; i < filas_.size() && !filas_[i].cabecera && !conLineas; ++i)
             conLineas = !filas_[i].quitada;
@@ -119,28 +120,28 @@ void ModeloComposicion::marcarPara(int cabecera) {
 }
 
 void ModeloComposicion::marcarLineasDePara(const QString& para) {
-    const QString clave = para.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(para);
     for (int i = 0; i < filas_.size(); ++i)
-        if (!filas_[i].cabecera && filas_[i].texto(kColPara).trimmed().toUpper() == clave) escribirMarca(i, true);
+        if (!filas_[i].cabecera && plataforma::claveNombre(filas_[i].texto(kColPara)) == clave) escribirMarca(i, true);
 }
 
 bool ModeloComposicion::contieneProducto(const QString& para, const QString& nombre, qint64 id) const {
-    const QString p = para.trimmed().toUpper(), n = nombre.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para), n = plataforma::claveNombre(nombre);
     for (const FilaComposicion& f : filas_)
-        if (!f.cabecera && !f.quitada && f.texto(kColPara).trimmed().toUpper() == p &&
-            (id != 0 ? f.texto(kColIdProducto).trimmed().toLongLong() == id : f.texto(kColNombre).trimmed().toUpper() == n))
+        if (!f.cabecera && !f.quitada && plataforma::claveNombre(f.texto(kColPara)) == p &&
+            (id != 0 ? f.texto(kColIdProducto).trimmed().toLongLong() == id : plataforma::claveNombre(f.texto(kColNombre)) == n))
             return true;
     return false;
 }
 
 int ModeloComposicion::filaNuevaLinea(const QString& para) const {
-    const QString p = para.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para);
     int ultima = -1;
     for (int i = 0; i < filas_.size(); ++i) {
         const FilaComposicion& f = filas_[i];
         if (f.quitada) continue;
-        if ((!f.cabecera && f.texto(kColPara).trimmed().toUpper() == p) ||
-            (f.cabecera && f.texto(kColNombre).trimmed().toUpper() == p))
+        if ((!f.cabecera && plataforma::claveNombre(f.texto(kColPara)) == p) ||
+            (f.cabecera && plataforma::claveNombre(f.texto(kColNombre)) == p))
             ultima = i;
     }
     return ultima < 0 ? -1 : ultima + 1;
@@ -164,33 +165,33 @@ void ModeloComposicion::reemplazarProducto(int fila, const DatosProducto& produc
 
 bool ModeloComposicion::renombrarPara(int cabecera, const QString& nuevo) {
     if (cabecera < 0 || cabecera >= filas_.size() || !filas_[cabecera].cabecera) return false;
-    const QString n = nuevo.trimmed().toUpper();
+    const QString n = plataforma::claveNombre(nuevo);
     if (n.isEmpty()) return false;
     for (int i = 0; i < filas_.size(); ++i)
-        if (i != cabecera && filas_[i].cabecera && filas_[i].texto(kColNombre).trimmed().toUpper() == n) return false;
-    const QString viejo = filas_[cabecera].texto(kColNombre).trimmed().toUpper();
+        if (i != cabecera && filas_[i].cabecera && plataforma::claveNombre(filas_[i].texto(kColNombre)) == n) return false;
+    const QString viejo = plataforma::claveNombre(filas_[cabecera].texto(kColNombre));
     filas_[cabecera].celdas[kColNombre] = n;
     for (FilaComposicion& f : filas_)
-        if (!f.cabecera && f.texto(kColPara).trimmed().toUpper() == viejo) f.celdas[kColPara] = n;
+        if (!f.cabecera && plataforma::claveNombre(f.texto(kColPara)) == viejo) f.celdas[kColPara] = n;
     return true;
 }
 
 bool ModeloComposicion::paraPresente(const QString& para) const {
-    const QString p = para.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para);
     bool listado = false;
-    for (const QString& x : paras_) listado = listado || x.trimmed().toUpper() == p;
+    for (const QString& x : paras_) listado = listado || plataforma::claveNombre(x) == p;
     if (!listado) return false;
     for (const FilaComposicion& f : filas_)
-        if (!f.cabecera && !f.quitada && f.texto(kColPara).trimmed().toUpper() == p) return true;
+        if (!f.cabecera && !f.quitada && plataforma::claveNombre(f.texto(kColPara)) == p) return true;
     return false;
 }
 
 void ModeloComposicion::quitarPara(const QString& para) {
-    const QString p = para.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para);
     for (int i = int(filas_.size()) - 1; i >= 0; --i) {
         const FilaComposicion& f = filas_[i];
-        const bool suya = f.cabecera ? f.texto(kColNombre).trimmed().toUpper() == p
-                                     : f.texto(kColPara).trimmed().toUpper() == p;
+        const bool suya = f.cabecera ? plataforma::claveNombre(f.texto(kColNombre)) == p
+                                     : plataforma::claveNombre(f.texto(kColPara)) == p;
         if (!suya) continue;
         if (f.marcada) --marcadas_;
         filas_.removeAt(i);
@@ -348,9 +349,9 @@ int ModeloElaboraciones::anadirPar(const QString& cabecera) {
 }
 
 bool ModeloElaboraciones::Ya_existe_para_en_elab(const QString& nuevoPara, int excluida) const {
-    const QString clave = nuevoPara.trimmed().toUpper();
+    const QString clave = plataforma::claveNombre(nuevoPara);
     for (int i = 0; i < filas_.size(); ++i)
-        if (i != excluida && filas_[i].cabecera && filas_[i].texto.trimmed().toUpper() == clave) return true;
+        if (i != excluida && filas_[i].cabecera && plataforma::claveNombre(filas_[i].texto) == clave) return true;
     return false;
 }
 
@@ -443,32 +444,32 @@ namespace fichas {
 namespace {
 // The composition para that an elaboration header stands for: its text, less a leading "PARA ".
 QString paraDeCabecera(const QString& texto) {
-    const QString t = texto.trimmed().toUpper();
+    const QString t = plataforma::claveNombre(texto);
     return t.startsWith("PARA ") ? t.mid(5).trimmed() : t;
 }
 }  // namespace
 
 void ModeloElaboraciones::renombrarParaComposicion(const QString& viejo, const QString& nuevo) {
-    const QString v = viejo.trimmed().toUpper(), n = nuevo.trimmed().toUpper();
+    const QString v = plataforma::claveNombre(viejo), n = plataforma::claveNombre(nuevo);
     for (FilaElaboracion& f : filas_) {
         if (!f.cabecera) continue;
-        const QString t = f.texto.trimmed().toUpper();
+        const QString t = plataforma::claveNombre(f.texto);
         if (t == v) f.texto = n;
         else if (paraDeCabecera(t) == v) f.texto = f.texto.trimmed().left(5) + n;
     }
 }
 
 int ModeloElaboraciones::buscarCabecera(const QString& para) const {
-    const QString p = para.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para);
     for (int i = 0; i < filas_.size(); ++i)
-        if (filas_[i].cabecera && filas_[i].texto.trimmed().toUpper() == p) return i;
+        if (filas_[i].cabecera && plataforma::claveNombre(filas_[i].texto) == p) return i;
     return -1;
 }
 
 void ModeloElaboraciones::marcarCabeceras(const QString& para, const QString& marca) {
-    const QString p = para.trimmed().toUpper();
+    const QString p = plataforma::claveNombre(para);
     for (FilaElaboracion& f : filas_)
-        if (f.cabecera && (f.texto.trimmed().toUpper() == p || f.texto.trimmed().toUpper() == "PARA " + p ||
+        if (f.cabecera && (plataforma::claveNombre(f.texto) == p || plataforma::claveNombre(f.texto) == "PARA " + p ||
                            paraDeCabecera(f.texto) == p))
             f.marca = marca;
 }
