@@ -212,7 +212,7 @@ bool RejillaPlatos::esFilaDatos(int fila) const { return !esCabecera(fila) && Re
 
 void RejillaPlatos::hacerCabecera(int fila, const QString& clasif) {
     for (int c = 0; c < columnCount(); ++c) setItem(fila, c, shell::celdaTexto(QString()));
-    setItem(fila, kPNombre, centrada(clasif.trimmed().toUpper()));
+    setItem(fila, kPNombre, centrada(plataforma::claveNombre(clasif)));
     shell::pintarCabecera(this, fila);
 }
 
@@ -221,7 +221,7 @@ void RejillaPlatos::llenarPlato(int fila, const PlatoEnRejilla& p) {
     setItem(fila, kPIdMenuFicha, shell::celdaTexto(p.idMenuFicha ? QString::number(p.idMenuFicha) : QString()));
     setItem(fila, kPIdFicha, shell::celdaTexto(QString::number(p.idFicha)));
     setItem(fila, kPNombre, centrada(p.nombre));
-    setItem(fila, kPClasif, shell::celdaTexto(p.clasif.trimmed().toUpper()));
+    setItem(fila, kPClasif, shell::celdaTexto(plataforma::claveNombre(p.clasif)));
     setItem(fila, kPFactor, derecha(p.factor));
     setItem(fila, kPCoste, derecha(moneda(p.costeRacion)));
     setItem(fila, kPCosteRacion, shell::celdaTexto(textoPrecioLinea(p.costeRacion)));

@@ -144,7 +144,7 @@ GuardadoProducto::Resultado GuardadoProducto::crear(plataforma::ConexionBD& bd, 
     r.unidad = unidad;
     bd.ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, NUMPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra) "
                 "VALUES (?, ?, ?, ?, ?)",
-                {r.id, numero, p.nombre.trimmed().toUpper(), unidad, p.precio});
+                {r.id, numero, plataforma::claveNombre(p.nombre), unidad, p.precio});
     return r;
 }
 
