@@ -17,6 +17,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/informes/trabajo.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
@@ -25,6 +26,8 @@
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +37,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -116,6 +120,18 @@ public:
 private:
     Interlocutor* anterior_;
 };
+
+// What a window shows as a command starts: its record, the tab each tab widget shows, and the
+// rows of each of its lists and grids. A command may leave another tab shown, or (failing on the
+// damaged file) another record or its grids emptied: the next one starts on the window opened
+// anew, so that every command runs on the record the window opened on.
+QString vista(Formulario_registro* w) {
+    QStringList r{w->Id_registro().toString()};
+    for (QTabWidget* t : w->findChildren<QTabWidget*>()) r << t->objectName() + ":" + QString::number(t->currentIndex());
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->model()) r << v->objectName() + "=" + QString::number(v->model()->rowCount(v->rootIndex()));
+    return r.join(' ');
+}
 
 // The row of the program's reports, printed from their definitions.
 const QString kInformes = QStringLiteral("informes de sus definiciones");
@@ -266,6 +282,18 @@ private slots:
         } else {
             QPointer<Formulario_registro> w = abrir(ventana);
             QVERIFY2(w, "la ventana no se abre");
+            const QString comoAbierta = vista(w);
+            // The declared commands the record as opened keeps out of reach (disabled until a line
+            // is ticked, say), named.
+            QStringList desactivadas;
+            for (const OrdenDeclarada& o : ordenesDeclaradas(w)) {
+                auto* x = qobject_cast<QWidget*>(o.emisor.data());
+                auto* a = qobject_cast<QAction*>(o.emisor.data());
+                if ((x && !x->isEnabled()) || (a && !a->isEnabled())) desactivadas << o.nombre;
+            }
+            if (!desactivadas.isEmpty())
+                qInfo("%s: %d órdenes desactivadas en el registro abierto: %s", qPrintable(ventana),
+                      int(desactivadas.size()), qPrintable(desactivadas.join(", ")));
             QStringList sinGesto;
             const QStringList ids = gestos::declarados(w, sinGesto, pasadas);
             for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
@@ -280,9 +308,11 @@ private slots:
                 if (!solo.isEmpty() && !gesto.contains(solo)) continue;
                 // Each command on the window as opened, on the damaged file.
                 if (!w || w->estado() != Formulario_registro::Estado::Navegar || w->Registro_modificado() ||
-                    mdi()->area()->subWindowList().size() != 1 || mdi()->area()->activeSubWindow() == nullptr) {
+                    mdi()->area()->subWindowList().size() != 1 || mdi()->area()->activeSubWindow() == nullptr ||
+                    vista(w) != comoAbierta) {
                     w = abrir(ventana);
                     QVERIFY(w);
+                    QCOMPARE(vista(w), comoAbierta);
                 } else {
                     poner(danado_);
                 }
@@ -291,6 +321,7 @@ private slots:
                     Contestador eleccion;
                     eleccion.modal = false;
                     if (!gestos::elegirSolapa(w, id)) {
+                        fallos << gesto + ": su solapa no está";
                         ++noHechas["su solapa no está"];
                         continue;
                     }
@@ -307,7 +338,9 @@ private slots:
                 QTest::qWait(2);  // what the window's activation, given back, brings
                 gestos::cerrarMenus();
                 if (!r.hecho) {
-                    if (r.desconocido()) fallos << gesto + ": la prueba no sabe hacer el gesto";
+                    // Every command within reach of the window as opened runs on it.
+                    fallos << gesto + (r.desconocido() ? ": la prueba no sabe hacer el gesto"
+                                                       : ": no se ha podido hacer (" + r.motivo + ")");
                     ++noHechas[r.motivo];
                     continue;
                 }
