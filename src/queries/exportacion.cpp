@@ -68,6 +68,7 @@ QString parteIncompleta(const QByteArray& datos, const QString& parte, qsizetype
     bytes.setData(datos);
     bytes.open(QIODevice::ReadOnly);
     QXmlStreamReader x(&bytes);
+    x.setNamespaceProcessing(false);  // what is looked at is the document's whole structure
     qsizetype vueltas = 0;
     qsizetype elementos = 0, cadenas = 0;
     qsizetype declaradas = -1;  // the strings a table of strings says it holds
