@@ -25,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -377,6 +379,49 @@ void BM_Exportar(benchmark::State& st) {
     st.counters["filas"] = r.numFilas();
 }
 BENCHMARK(BM_Exportar)->Name("consultas/exportar_20000")->Unit(benchmark::kMillisecond);
+
+// "Exportar" of 100 000 rows (the rows of "Todos los Productos" again as often as needed), as
+// the user runs it, with its progress: the longest time between two reports of how far it is
+// (`mayor_pausa_ms`; the window shows the bar moving) and how many reports it gave.
+void BM_Exportar_con_avance(benchmark::State& st) {
+    const consultas::ResultadoConsulta todo = ejecutar(kCasosFijos[0]).resultado;
+    if (todo.numFilas() == 0) {
+        st.SkipWithError("la consulta no da filas");
+        return;
+    }
+    consultas::ResultadoConsulta r;
+    r.disponer(todo.columnas);
+    for (int f = 0; f < 100000; ++f) {
+        QStringList celdas;
+        for (int c = 0; c < todo.numColumnas(); ++c) celdas << todo.celda(f % todo.numFilas(), c);
+        r.anadirFila(celdas);
+    }
+    const QString ruta = entorno().carpeta.filePath("exportado_100000.xlsx");
+    double mayorPausa = 0;
+    int avisos = 0;
+    for (auto _ : st) {
+        QFile::remove(ruta);
+        QElapsedTimer reloj;
+        reloj.start();
+        qint64 ultimo = 0;
+        const auto avance = [&](double) {
+            const qint64 ahora = reloj.nsecsElapsed();
+            mayorPausa = std::max(mayorPausa, double(ahora - ultimo) / 1e6);
+            ultimo = ahora;
+            ++avisos;
+        };
+        QString error;
+        if (!consultas::guardarLibro(ruta, r, consultas::HojaExportacion{kTituloExportado}, &error, avance)) {
+            st.SkipWithError(qPrintable("no se ha escrito el libro: " + error));
+            return;
+        }
+        mayorPausa = std::max(mayorPausa, double(reloj.nsecsElapsed() - ultimo) / 1e6);
+    }
+    st.counters["filas"] = r.numFilas();
+    st.counters["mayor_pausa_ms"] = mayorPausa;
+    st.counters["avisos"] = benchmark::Counter(avisos, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_Exportar_con_avance)->Name("consultas/exportar_100000/avance")->Unit(benchmark::kMillisecond);
 
 // The same workbook (same cells, formats and column widths) written by the library alone from
 // the texts already in UTF-8: title, headings, every shown cell as a string with one format.

@@ -68,13 +68,15 @@ const QString kFicha = QStringLiteral("Carrillera estofada con fondo y salsa de 
 const std::array<QString, 2> kRecetas{QStringLiteral("Fondo oscuro de la casa"),
                                       QStringLiteral("Salsa de ñoras de la casa")};
 
-// The keys of the sheet and its two recipes, found by name once.
+// The keys of the sheet and its two recipes, found once as the program's pick lists of sheets
+// find the entry picked.
 const std::array<qint64, 3>& claves() {
     static const std::array<qint64, 3> k = [] {
         plataforma::ConexionBD bd(kMuestra, true);
-        return std::array<qint64, 3>{fichas::Id_Receta(bd, fichas::kFichasProduccion, kFicha).id.toLongLong(),
-                                     fichas::Id_Receta(bd, fichas::kRecetasBase, kRecetas[0]).id.toLongLong(),
-                                     fichas::Id_Receta(bd, fichas::kRecetasBase, kRecetas[1]).id.toLongLong()};
+        const QString todas = QStringLiteral("NOMBREFICHA<>''");
+        return std::array<qint64, 3>{fichas::claveListaFichas(bd, fichas::kFichasProduccion, todas, kFicha),
+                                     fichas::claveListaFichas(bd, fichas::kRecetasBase, todas, kRecetas[0]),
+                                     fichas::claveListaFichas(bd, fichas::kRecetasBase, todas, kRecetas[1])};
     }();
     return k;
 }
@@ -160,7 +162,7 @@ const QString kFichaMayor = QStringLiteral("Cocido completo de la casa con sus r
 qint64 claveFichaMayor() {
     static const qint64 k = [] {
         plataforma::ConexionBD bd(kMuestra, true);
-        return fichas::Id_Receta(bd, fichas::kFichasProduccion, kFichaMayor).id.toLongLong();
+        return fichas::claveListaFichas(bd, fichas::kFichasProduccion, QStringLiteral("NOMBREFICHA<>''"), kFichaMayor);
     }();
     return k;
 }

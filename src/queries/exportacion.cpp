@@ -5,18 +5,27 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 #include <xlsxwriter.h>
 #include <zip.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
+#include <future>
+#include <limits>
+#include <tuple>
 
 namespace consultas {
 
@@ -48,9 +57,53 @@ QString cortarEnPalabra(const QString& n, qsizetype maximo) {
     return n.left(blanco).trimmed();
 }
 
-// Why the workbook at `ruta` is not whole, or "" when it is: every part the library writes is in
-// the archive, each read whole (its checksum checked) and ended, and the sheet holds `filas` rows.
-QString libroIncompleto(const QString& ruta, int filas) {
+// Why `datos`, the part `parte` of a workbook, is not one whole XML document, or "" when it is:
+// read to its end, well formed, nothing missing after its root element. The rows of a sheet
+// (its `row` elements) counted in `filas`; a table of strings holding every string it counts.
+QString parteIncompleta(const QByteArray& datos, const QString& parte, qsizetype* filas,
+                        const std::function<void(double)>& leido) {
+    // Read from a device, a piece at a time (given whole, the reader would first turn all of
+    // it into text at once), so that a large part tells how far it is read.
+    QBuffer bytes;
+    bytes.setData(datos);
+    bytes.open(QIODevice::ReadOnly);
+    QXmlStreamReader x(&bytes);
+    x.setNamespaceProcessing(false);  // what is looked at is the document's whole structure
+    qsizetype vueltas = 0;
+    qsizetype elementos = 0, cadenas = 0;
+    qsizetype declaradas = -1;  // the strings a table of strings says it holds
+    bool acabado = false;
+    for (;;) {
+        const QXmlStreamReader::TokenType t = x.readNext();
+        if (x.hasError()) break;
+        if (leido && ++vueltas % 16384 == 0) leido(double(bytes.pos()) / double(std::max<qsizetype>(1, datos.size())));
+        if (t == QXmlStreamReader::StartElement) {
+            ++elementos;
+            if (x.name() == u"row") ++*filas;
+            else if (x.name() == u"si") ++cadenas;
+            else if (x.name() == u"sst" && x.attributes().hasAttribute("uniqueCount"))
+                declaradas = x.attributes().value("uniqueCount").toLongLong();
+        } else if (t == QXmlStreamReader::EndDocument) {
+            acabado = true;
+            break;
+        }
+    }
+    if (x.hasError())
+        return QString("la parte '%1' está cortada o dañada (%2 bytes; línea %3, columna %4: %5).")
+            .arg(parte)
+            .arg(datos.size())
+            .arg(x.lineNumber())
+            .arg(x.columnNumber())
+            .arg(x.errorString());
+    if (!acabado || elementos == 0) return QString("la parte '%1' está vacía (%2 bytes).").arg(parte).arg(datos.size());
+    if (declaradas >= 0 && declaradas != cadenas)
+        return QString("la parte '%1' tiene %2 textos de %3.").arg(parte).arg(cadenas).arg(declaradas);
+    return {};
+}
+
+}  // namespace
+
+QString libroIncompleto(const QString& ruta, int filas, const AvanceLibro& avance) {
     int codigo = 0;
     zip_t* zip = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo);
     if (!zip) {
@@ -60,39 +113,74 @@ QString libroIncompleto(const QString& ruta, int filas) {
         zip_error_fini(&e);
         return "el archivo escrito no se puede leer: " + texto;
     }
-    // The parts every workbook has, then every part its table of contents lists.
-    QList<QByteArray> partes{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
-                             "xl/worksheets/sheet1.xml"};
+    // Every part the archive holds, read whole (its checksum checked) as the document it is; the
+    // parts every workbook has and every part its table of contents lists, there.
+    QStringList requeridas{"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                           "xl/worksheets/sheet1.xml"};
+    QStringList leidas;
     QString fallo;
-    for (qsizetype i = 0; i < partes.size() && fallo.isEmpty(); ++i) {
-        const QByteArray parte = partes[i];
+    const zip_int64_t n = zip_get_num_entries(zip, 0);
+    zip_uint64_t total = 0, hechos = 0;
+    for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat(zip, parte.constData(), 0, &st) != 0) {
-            fallo = QString("falta la parte '%1'.").arg(QString::fromUtf8(parte));
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) total += st.size;
+    }
+    for (zip_int64_t i = 0; i < n && fallo.isEmpty(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            fallo = QString("la parte %1 del archivo no se puede leer.").arg(i + 1);
             break;
         }
+        const QString parte = QString::fromUtf8(st.name);
+        if (st.size > zip_uint64_t(std::numeric_limits<int>::max() / 2)) {
+            fallo = QString("la parte '%1' es demasiado grande (%2 bytes).").arg(parte).arg(st.size);
+            break;
+        }
+        // How far the part is: its bytes unpacked (the first half), then read as a document.
+        const auto leido = [&](double f) {
+            if (avance && total > 0) avance((double(hechos) + f * double(st.size)) / double(total));
+        };
         QByteArray datos(qsizetype(st.size), Qt::Uninitialized);
-        zip_file_t* f = zip_fopen(zip, parte.constData(), 0);
-        const zip_int64_t leidos = f ? zip_fread(f, datos.data(), st.size) : -1;
+        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        zip_uint64_t leidos = 0;
+        constexpr zip_uint64_t kTrozo = 1 << 20;
+        while (f && leidos < st.size) {
+            const zip_int64_t trozo = zip_fread(f, datos.data() + leidos, std::min(kTrozo, st.size - leidos));
+            if (trozo <= 0) break;
+            leidos += zip_uint64_t(trozo);
+            leido(0.5 * double(leidos) / double(st.size));
+        }
+        // Past its end too: a part longer than its entry says, or one whose checksum fails there.
+        char mas = 0;
+        const zip_int64_t despues = f ? zip_fread(f, &mas, 1) : -1;
         if (f) zip_fclose(f);
-        if (leidos != zip_int64_t(st.size)) {
-            fallo = QString("la parte '%1' no se puede leer entera.").arg(QString::fromUtf8(parte));
-        } else if (!datos.trimmed().endsWith('>')) {
-            fallo = QString("la parte '%1' está vacía o cortada (%2 bytes).").arg(QString::fromUtf8(parte)).arg(datos.size());
-        } else if (parte == "xl/worksheets/sheet1.xml" && datos.count("<row ") != filas) {
-            fallo = QString("la hoja tiene %1 filas de %2.").arg(datos.count("<row ")).arg(filas);
-        } else if (i == 0) {
+        if (!f || leidos != st.size || despues != 0) {
+            fallo = QString("la parte '%1' no se puede leer entera.").arg(parte);
+            break;
+        }
+        qsizetype filasHoja = 0;
+        fallo = parteIncompleta(datos, parte, &filasHoja, [&leido](double x) { leido(0.5 + 0.5 * x); });
+        if (!fallo.isEmpty()) break;
+        if (parte == "xl/worksheets/sheet1.xml" && filasHoja != filas)
+            fallo = QString("la hoja tiene %1 filas de %2.").arg(filasHoja).arg(filas);
+        else if (parte == "[Content_Types].xml") {
             static const QRegularExpression kParte(QStringLiteral("PartName=\"/([^\"]+)\""));
             for (auto it = kParte.globalMatch(QString::fromUtf8(datos)); it.hasNext();)
-                if (const QByteArray p = it.next().captured(1).toUtf8(); !partes.contains(p)) partes << p;
+                if (const QString p = it.next().captured(1); !requeridas.contains(p)) requeridas << p;
         }
+        leidas << parte;
+        hechos += st.size;
+        if (avance && total > 0) avance(double(hechos) / double(total));
     }
     zip_discard(zip);
-    return fallo;
+    if (!fallo.isEmpty()) return fallo;
+    for (const QString& p : std::as_const(requeridas))
+        if (!leidas.contains(p)) return QString("falta la parte '%1'.").arg(p);
+    return {};
 }
-
-}  // namespace
 
 QString nombreHoja(const HojaExportacion& h) {
     for (QString n : {h.nombreHoja, h.a1}) {
@@ -108,7 +196,13 @@ QString nombreHoja(const HojaExportacion& h) {
 }
 
 bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error,
-                   const QString& temporal) {
+                   const QString& temporal, const AvanceLibro& avance) {
+    // How far the write is: the cells (up to kCeldas), the library's own writing of the file (up
+    // to kEscrito), the read back (to the end).
+    constexpr double kCeldas = 0.3, kEscrito = 0.7;
+    const auto avanzar = [&avance](double f) {
+        if (avance) avance(f);
+    };
     const QByteArray nombre = QFile::encodeName(ruta);
     QByteArray carpetaTemporal = QFile::encodeName(temporal);
     lxw_workbook_options opciones{};
@@ -127,6 +221,7 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     QList<int> visibles;
     for (int c = 0; c < r.numColumnas(); ++c)
         if (r.visible(c)) visibles << c;
+    const double celdas = std::max(1.0, double(visibles.size()) * r.numFilas());
     for (int k = 0; k < visibles.size(); ++k) {
         const int c = visibles[k];
         qsizetype ancho = r.columnas[c].cabecera.size();
@@ -136,6 +231,7 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
             ancho = std::max(ancho, t.size());
             // As text: a cell that starts with "=" is no formula.
             worksheet_write_string(hoja, lxw_row_t(f + 3), lxw_col_t(k), t.toUtf8().constData(), celda);
+            if (f % 4096 == 4095) avanzar(kCeldas * (double(k) * r.numFilas() + f) / celdas);
         }
         worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), double(std::min<qsizetype>(ancho, 80)) + 2, nullptr);
     }
@@ -159,9 +255,30 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     worksheet_write_string(hoja, 1, 0, h.a2.toUtf8().constData(), pequena);
     worksheet_write_blank(hoja, 1, 1, pequena);
 
-    errno = 0;
-    const lxw_error e = workbook_close(libro);
-    const int codigo = errno;
+    avanzar(kCeldas);
+
+    // The library writes the file in one call that tells nothing as it goes: it works on a
+    // thread of its own while this one shows that it goes on, the bar moving towards its end
+    // as the time its cells take goes by.
+    const double previsto = 0.05 + celdas * 1.5e-6;  // seconds, about
+    int codigo = 0;
+    lxw_error e = LXW_NO_ERROR;
+    if (!avance) {
+        errno = 0;
+        e = workbook_close(libro);
+        codigo = errno;
+    } else {
+        auto cierre = std::async(std::launch::async, [libro] {
+            errno = 0;
+            const lxw_error x = workbook_close(libro);
+            return std::pair<lxw_error, int>(x, errno);
+        });
+        QElapsedTimer reloj;
+        reloj.start();
+        while (cierre.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            avanzar(kCeldas + (kEscrito - kCeldas) * (1.0 - std::exp(-double(reloj.elapsed()) / 1000.0 / previsto)));
+        std::tie(e, codigo) = cierre.get();
+    }
     if (e != LXW_NO_ERROR) {
         const QString texto = QString::fromUtf8(lxw_strerror(e));
         // A write the system refused (a full disk) is told by its cause, the library's words beside
@@ -177,7 +294,9 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     // The library writes each part through a scratch file of its own and tells none of their
     // failed writes: what it wrote is read back before it counts.
     const int filas = visibles.isEmpty() ? 2 : 3 + r.numFilas();
-    if (const QString incompleto = libroIncompleto(ruta, filas); !incompleto.isEmpty()) {
+    avanzar(kEscrito);
+    const auto leido = [&avanzar](double f) { avanzar(kEscrito + (1 - kEscrito) * f); };
+    if (const QString incompleto = libroIncompleto(ruta, filas, leido); !incompleto.isEmpty()) {
         const QString carpeta = temporal.isEmpty() ? QDir::tempPath() : temporal;
         const qint64 libre = plataforma::espacioLibre(carpeta);
         if (error)
@@ -189,7 +308,8 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     return true;
 }
 
-bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const HojaExportacion& h, QString* error) {
+bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const HojaExportacion& h, QString* error,
+                  const AvanceLibro& avance) {
     using namespace plataforma;
     auto fallo = [&](const QString& texto) {
         if (error) *error = texto;
@@ -201,7 +321,8 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
     if (!escritura.ok()) return fallo(escritura.error());
     QString causa;
     // The library's own scratch files in the job's private folder, beside the file on its disk.
-    if (!escribirLibro(escritura.provisional(), r, h, &causa, escritura.carpeta()) || !escritura.nombrar(false, &causa))
+    if (!escribirLibro(escritura.provisional(), r, h, &causa, escritura.carpeta(), avance) ||
+        !escritura.nombrar(false, &causa))
         return fallo(enLinea(causa));
     return true;
 }
@@ -230,7 +351,9 @@ QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const Ho
     bool ok = false;
     {
         RelojArena reloj;
-        ok = guardarLibro(ruta, r, h, &error);
+        // A long write shows how far it is.
+        AvisoProgreso aviso(kTituloExportar, kTextoProgresoExportar);
+        ok = guardarLibro(ruta, r, h, &error, [&aviso](double f) { aviso.avanzar(f); });
     }
     if (!ok) {
         MsgBox("No se han podido exportar los resultados al fichero '" + QDir::toNativeSeparators(ruta) + "': " + error +

@@ -2,6 +2,7 @@
 #include "resultado.h"
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -25,12 +26,21 @@ struct HojaExportacion {
 // The name the sheet of `h` gets in the workbook (never empty, never the library's "Sheet1").
 QString nombreHoja(const HojaExportacion& h);
 
+// How far a long write is, from 0 to 1.
+using AvanceLibro = std::function<void(double fraccion)>;
+
 // Writes the workbook at `ruta`, the library's own scratch files in the folder `temporal` (the
-// system's temporary folder when empty), and reads it back: every part of the archive there,
-// whole, and the sheet holding every row. False when it could not be saved, with the reason in
-// `error`: what happened in Spanish, the library's own text below it.
+// system's temporary folder when empty), and reads it back (libroIncompleto). False when it could
+// not be saved, with the reason in `error`: what happened in Spanish, the library's own text
+// below it. `avance` hears how far it is.
 bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaExportacion& h, QString* error = nullptr,
-                   const QString& temporal = QString());
+                   const QString& temporal = QString(), const AvanceLibro& avance = {});
+
+// Why the workbook at `ruta` is not whole, or "" when it is: every part of its archive read to
+// its end (its checksum checked) as one whole, well-formed XML document, the parts every workbook
+// has and those its table of contents lists there, a table of strings holding the strings it
+// counts, and the sheet holding `filas` rows. `avance` hears how much of it has been read.
+QString libroIncompleto(const QString& ruta, int filas, const AvanceLibro& avance = {});
 
 // Writes the workbook as the new file `destino`, as every job writes a file under a name the user
 // chose: never a name the engine reads as part of a database of the program, what it left beside
@@ -39,13 +49,17 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
 // "...: " naming the cause (a folder that does not exist or cannot be written, a read-only or a
 // full disk), the library's or the system's words as its detail; nothing is left at `destino`.
 bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const HojaExportacion& h,
-                  QString* error = nullptr);
+                  QString* error = nullptr, const AvanceLibro& avance = {});
 
 // The export as the user runs it: asks the file name (an existing file is refused and the name
 // asked again; ".xlsx" added when missing), writes the workbook, tells the outcome and offers
-// to open the file. Returns the path written, or "" (cancelled or failed).
+// to open the file; a long write shows its progress (plataforma::AvisoProgreso). Returns the path
+// written, or "" (cancelled or failed).
 QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h);
 
 inline const QString kTituloExportar = "Exportar resultados de la consulta";
+// The text of the export's progress window.
+inline const QString kTextoProgresoExportar =
+    "Se están escribiendo los resultados en el libro.\nEspere unos instantes, por favor.";
 
 }  // namespace consultas

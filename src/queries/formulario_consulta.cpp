@@ -182,6 +182,7 @@ Formulario_consulta::Formulario_consulta(MarcoConsulta marco, QWidget* padre) : 
     cuenta_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     timer_ = new QTimer(this);
+    timer_->setObjectName("Timer1");  // the first load, as every window's
     timer_->setSingleShot(true);
     timer_->setInterval(200);
     connect(timer_, &QTimer::timeout, this, &Formulario_consulta::Timer1_Timer);

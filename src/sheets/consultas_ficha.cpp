@@ -55,18 +55,6 @@ QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, cons
     return registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM " + nombreSql(j.clasificaciones));
 }
 
-RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre) {
-    RecetaHallada r;
-    QSqlQuery q = bd.consulta(QString("SELECT IDFICHA, NUMRACIONES FROM %1 WHERE NOMBREFICHA <> '' AND NOMBREFICHA = ? "
-                                      "ORDER BY coalesce(RB, 0) DESC, IDFICHA LIMIT 1")
-                                  .arg(nombreSql(j.cabecera)),
-                              {nombre});
-    if (!plataforma::siguienteFila(q)) return r;
-    r.id = QString::number(q.value(0).toLongLong());
-    r.raciones = q.value(1).toLongLong();
-    return r;
-}
-
 QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {
     return "SELECT " + plataforma::sqlNombreConNumero(
                       "NOMBREFICHA",

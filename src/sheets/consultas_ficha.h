@@ -48,17 +48,6 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
 // one name saying it (registro::elegirEntrada), in the program's order of texts.
 QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 
-// A sheet or base recipe found by name.
-struct RecetaHallada {
-    QString id = "0";     // IDFICHA as text; "0" when not found
-    qint64 raciones = 1;  // its NUMRACIONES (0 when empty); 1 when not found
-    bool hallada() const { return id != "0"; }
-};
-// The row of the set's header table named `nombre` (untrimmed, rows with an empty name left
-// out), sheets and base recipes alike (Id_Receta). When a production sheet and a base recipe
-// share the name, the base recipe is the one returned; among equals, the lowest key.
-RecetaHallada Id_Receta(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, const QString& nombre);
-
 // A pick list of sheets whose answer carries the sheet chosen: the rows of the set's header table
 // meeting `condicion` (the program's own SQL text) as NOMBREFICHA, a name two of them share
 // shown with each one's number, "ARROZ (nº 1903)" (its key where they share the number too), and

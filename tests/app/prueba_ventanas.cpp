@@ -210,6 +210,11 @@ class PruebaVentanas : public QObject, public Interlocutor {
     // title in two places) is numbered rather than written over the first.
     void capturar(QWidget* w, const QString& nombre) {
         if (capturas_.isEmpty()) return;
+        // Each window in the picture as its first load leaves it, however long the machine takes.
+        if (!esperarPrimeraCarga(w)) {
+            defectos_ << nombre + ": la primera carga no llega a hacerse; no se guarda su imagen";
+            return;
+        }
         QString fichero = nombreFichero(nombre);
         if (const int n = ++capturados_[fichero]; n > 1) fichero += QString("_%1").arg(n);
         // The test's own folder, named anew on each run, is pictured under one name, and the
@@ -323,6 +328,8 @@ class PruebaVentanas : public QObject, public Interlocutor {
 
     // Looks at a window and each page of its tabs.
     void revisar(QWidget* ventana, const QString& nombre, QWidget* marco = nullptr) {
+        // Looked at as its first load leaves it (a query window shows its count then).
+        if (!esperarPrimeraCarga(ventana)) defectos_ << nombre + ": la primera carga no llega a hacerse";
         QCoreApplication::processEvents();
         // A list or grid lays out its items on a timer of its own: laid out now, so that what is
         // looked at and pictured never depends on whether that timer has run yet.

@@ -17,6 +17,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/ordenes.h"
 #include "platform/informes/trabajo.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
@@ -25,15 +26,21 @@
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QSqlQuery>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -117,6 +124,30 @@ private:
     Interlocutor* anterior_;
 };
 
+// The declared commands of `w` that are out of reach (disabled) as it is.
+QStringList desactivadas(Formulario_registro* w) {
+    QStringList r;
+    for (const OrdenDeclarada& o : ordenesDeclaradas(w)) {
+        auto* x = qobject_cast<QWidget*>(o.emisor.data());
+        auto* a = qobject_cast<QAction*>(o.emisor.data());
+        if ((x && !x->isEnabled()) || (a && !a->isEnabled())) r << o.nombre;
+    }
+    return r;
+}
+
+// What a window shows as a command starts: its record, the tab each tab widget shows, the rows
+// of each of its lists and grids, and its commands out of reach. A command may leave another tab
+// shown, a line unticked, or (failing on the damaged file) another record or its grids emptied:
+// the next one starts on the window opened anew, so that every command runs on the record the
+// window opened on, as the walk prepared it.
+QString vista(Formulario_registro* w) {
+    QStringList r{w->Id_registro().toString(), desactivadas(w).join(',')};
+    for (QTabWidget* t : w->findChildren<QTabWidget*>()) r << t->objectName() + ":" + QString::number(t->currentIndex());
+    for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>())
+        if (v->model()) r << v->objectName() + "=" + QString::number(v->model()->rowCount(v->rootIndex()));
+    return r.join(' ');
+}
+
 // The row of the program's reports, printed from their definitions.
 const QString kInformes = QStringLiteral("informes de sus definiciones");
 
@@ -144,9 +175,29 @@ class PruebaUnAviso : public QObject {
         robustez::cerrarVentanasAbiertas(mdi());
     }
 
-    // The record window `nombre`, opened and loaded on the sound file, the damaged one then put in
-    // its place.
-    QPointer<Formulario_registro> abrir(const QString& nombre) {
+    // The gestures a user makes on the window just opened so that its commands come within reach
+    // (a line ticked, an entry of a list chosen): found on the sound file by the walk, replayed at
+    // each opening.
+    QStringList preparacion_;
+
+    // One gesture on the window, as a step of preparing it: its tab chosen, every box answered,
+    // and the tabs shown as they were.
+    static void preparar(Formulario_registro* w, const QString& gesto) {
+        QList<std::pair<QPointer<QTabWidget>, int>> solapas;
+        for (QTabWidget* t : w->findChildren<QTabWidget*>()) solapas.append({t, t->currentIndex()});
+        Contestador c;
+        c.modal = false;
+        QString id = gesto;
+        if (gestos::elegirSolapa(w, id)) gestos::ejecutar(w, id);
+        gestos::cerrarMenus();
+        for (const auto& [t, i] : solapas)
+            if (t) t->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+
+    // The record window `nombre`, opened and loaded on the sound file and prepared, the damaged
+    // one then put in its place (the sound one kept when `sano`).
+    QPointer<Formulario_registro> abrir(const QString& nombre, bool sano = false) {
         poner(sano_);
         cerrarVentanas();
         QPointer<Formulario_registro> w;
@@ -155,8 +206,42 @@ class PruebaUnAviso : public QObject {
             c.modal = false;
             w = qobject_cast<Formulario_registro*>(pruebas::abrirRegistrada(nombre));
         }
-        poner(danado_);
+        for (const QString& g : std::as_const(preparacion_))
+            if (w) preparar(w, g);
+        if (!sano) poner(danado_);
         return w;
+    }
+
+    // Finds, on the sound file, which of the ticks and clicks the window offers bring within reach
+    // a declared command that the record as opened keeps disabled, and puts none out of it; those
+    // are kept in preparacion_.
+    void buscarPreparacion(const QString& nombre) {
+        preparacion_.clear();
+        QPointer<Formulario_registro> w = abrir(nombre, true);
+        if (!w || desactivadas(w).isEmpty()) return;
+        // The ticks and clicks the window shows, on each of its tabs: of a grid's row, a click on
+        // its first two columns shown (where a line is ticked or chosen).
+        QStringList candidatos;
+        QHash<QString, int> porFila;
+        for (const QString& g : gestos::enSolapas(w)) {
+            const QString gesto = g.startsWith("en:") ? g.mid(g.indexOf('|') + 1) : g;
+            if (gesto.startsWith("marca:")) candidatos << g;
+            else if (gesto.startsWith("clic:") && ++porFila[g.left(g.lastIndexOf(':'))] <= 2) candidatos << g;
+        }
+        for (const QString& g : std::as_const(candidatos)) {
+            if (desactivadas(w).isEmpty()) break;
+            const QString antes = vista(w);
+            const QStringList fuera = desactivadas(w);
+            preparar(w, g);
+            // Kept when it brought a command within reach and put none out of it.
+            const bool sigue = w && w->estado() == Formulario_registro::Estado::Navegar && !w->Registro_modificado();
+            const QStringList despues = sigue ? desactivadas(w) : QStringList();
+            bool util = sigue && despues.size() < fuera.size();
+            for (const QString& o : despues) util = util && fuera.contains(o);
+            if (util) preparacion_ << g;
+            else if (!sigue || vista(w) != antes) w = abrir(nombre, true);
+            if (!w) return;
+        }
     }
 
 private slots:
@@ -175,6 +260,31 @@ private slots:
             std::unique_ptr<Formulario_registro> w(v.crear());
             deRegistros.insert(w->descripcion().tabla.toUpper());
         }
+        // Every record of those tables shows a picture, so that the commands on a shown picture
+        // are within reach: each path column of theirs (its name begins with "ruta") names one.
+        const QString foto = entorno_->ruta("foto.jpg");
+        QImage imagen(40, 30, QImage::Format_RGB32);
+        imagen.fill(Qt::darkGreen);
+        QVERIFY(imagen.save(foto, "JPG"));
+        int conFoto = 0;
+        try {
+            ConexionBD bd(bd_);
+            for (const QString& t : std::as_const(deRegistros)) {
+                QSqlQuery q = bd.consulta("SELECT name FROM pragma_table_info(?) WHERE lower(name) LIKE 'ruta%' AND EXISTS "
+                                          "(SELECT 1 FROM sqlite_schema WHERE type = 'table' AND lower(name) = lower(?))",
+                                          {t, t});
+                QStringList rutas;
+                while (q.next()) rutas << q.value(0).toString();
+                for (const QString& c : std::as_const(rutas)) {
+                    bd.ejecutar(QString("UPDATE \"%1\" SET \"%2\" = ?").arg(t, c), {foto});
+                    ++conFoto;
+                }
+            }
+        } catch (const ErrorBD& e) {
+            QFAIL(qPrintable(e.texto()));
+        }
+        QVERIFY(conFoto > 0);
+        cerrarConexionesLibres();
         int danadas = 0;
         QStringList sinPagina;
         QList<qint64> medias;
@@ -220,10 +330,17 @@ private slots:
         cerrarVentanas();
     }
 
+    // The windows, then the reports; with PRUEBA_PARTE=<n> (0, 1 or 2) only every third of them
+    // from the n-th, so that the walk runs in three programs of about one minute's third each.
     void un_aviso_por_orden_data() {
         QTest::addColumn<QString>("ventana");
-        for (const robustez::Ventana& v : robustez::ventanas()) QTest::newRow(qPrintable(v.nombre)) << v.nombre;
-        QTest::newRow(qPrintable(kInformes)) << kInformes;
+        QStringList filas;
+        for (const robustez::Ventana& v : robustez::ventanas()) filas << v.nombre;
+        filas << kInformes;
+        const bool enPartes = qEnvironmentVariableIsSet("PRUEBA_PARTE");
+        const int parte = qEnvironmentVariableIntValue("PRUEBA_PARTE");
+        for (qsizetype i = 0; i < filas.size(); ++i)
+            if (!enPartes || i % 3 == parte) QTest::newRow(qPrintable(filas[i])) << filas[i];
     }
 
     void un_aviso_por_orden() {
@@ -264,8 +381,17 @@ private slots:
                 cerrarVentanas();
             }
         } else {
+            // The record as opened, with the gestures that bring its disabled commands within reach
+            // (a line ticked) made.
+            buscarPreparacion(ventana);
             QPointer<Formulario_registro> w = abrir(ventana);
             QVERIFY2(w, "la ventana no se abre");
+            const QString comoAbierta = vista(w);
+            // Those still out of reach (a picture to remove where the record has none), named.
+            if (const QStringList fuera = desactivadas(w); !fuera.isEmpty() || !preparacion_.isEmpty())
+                qInfo("%s: preparada con %s; %d órdenes desactivadas: %s", qPrintable(ventana),
+                      qPrintable(preparacion_.isEmpty() ? QString("nada") : preparacion_.join(", ")), int(fuera.size()),
+                      qPrintable(fuera.join(", ")));
             QStringList sinGesto;
             const QStringList ids = gestos::declarados(w, sinGesto, pasadas);
             for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
@@ -280,9 +406,11 @@ private slots:
                 if (!solo.isEmpty() && !gesto.contains(solo)) continue;
                 // Each command on the window as opened, on the damaged file.
                 if (!w || w->estado() != Formulario_registro::Estado::Navegar || w->Registro_modificado() ||
-                    mdi()->area()->subWindowList().size() != 1 || mdi()->area()->activeSubWindow() == nullptr) {
+                    mdi()->area()->subWindowList().size() != 1 || mdi()->area()->activeSubWindow() == nullptr ||
+                    vista(w) != comoAbierta) {
                     w = abrir(ventana);
                     QVERIFY(w);
+                    QCOMPARE(vista(w), comoAbierta);
                 } else {
                     poner(danado_);
                 }
@@ -291,6 +419,7 @@ private slots:
                     Contestador eleccion;
                     eleccion.modal = false;
                     if (!gestos::elegirSolapa(w, id)) {
+                        fallos << gesto + ": su solapa no está";
                         ++noHechas["su solapa no está"];
                         continue;
                     }
@@ -307,7 +436,9 @@ private slots:
                 QTest::qWait(2);  // what the window's activation, given back, brings
                 gestos::cerrarMenus();
                 if (!r.hecho) {
-                    if (r.desconocido()) fallos << gesto + ": la prueba no sabe hacer el gesto";
+                    // Every command within reach of the window as opened runs on it.
+                    fallos << gesto + (r.desconocido() ? ": la prueba no sabe hacer el gesto"
+                                                       : ": no se ha podido hacer (" + r.motivo + ")");
                     ++noHechas[r.motivo];
                     continue;
                 }

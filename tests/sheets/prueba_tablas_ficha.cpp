@@ -28,8 +28,6 @@ QString resumen(const DatosProducto& p) {
     return QString("%1|%2|%3|%4").arg(p.idTexto(), p.nombre, p.unidad).arg(p.precio);
 }
 
-QString resumen(const RecetaHallada& r) { return QString("%1|%2").arg(r.id).arg(r.raciones); }
-
 QString clasificaciones(const QList<registro::EntradaLista>& entradas) {
     QStringList r;
     for (const registro::EntradaLista& e : entradas) r << e.clave.toString() + "=" + e.nombre;
@@ -162,7 +160,8 @@ private slots:
         QCOMPARE(q.value(3).toDouble(), 12.5);
         QCOMPARE(q.value(4).toInt(), 1);
         QCOMPARE(q.value(5).toInt(), j.rb);
-        QCOMPARE(Id_Receta(bd, j, "l'alioli de la casa").id, QString::number(alta.idFicha));
+        // Found again as the program's pick lists find what was picked.
+        QCOMPARE(claveListaFichas(bd, j, "NOMBREFICHA<>''", "L'ALIOLI DE LA CASA"), alta.idFicha);
     }
 
     void claves_de_los_pasos_data() {
@@ -213,13 +212,19 @@ private slots:
         QTest::newRow("clasificación de recetas base") << "Nombre_Clasificacion_RB" << "4000" << "SALSAS Y FONDOS";
         QTest::newRow("recetas base no ven las de fichas") << "clasificacionesDe_RB" << "" << "4000=SALSAS Y FONDOS";
         QTest::newRow("clasificación de banquetes") << "Nombre_Clasificacion_banquete" << "100" << "APERITIVOS";
-        // Sheets and base recipes by name: key|portions.
-        QTest::newRow("receta base") << "Id_Receta" << "salsa de ñoras" << "3|10";
-        QTest::newRow("ficha sin raciones") << "Id_Receta" << "ÁRBOL DE CHOCOLATE" << "5|0";
-        QTest::newRow("receta que no existe") << "Id_Receta" << "SOPA" << "0|1";
-        QTest::newRow("receta sin recortar") << "Id_Receta" << "SALSA DE ÑORAS " << "0|1";
-        QTest::newRow("la receta base antes que la ficha") << "Id_Receta" << "MERLUZA EN SALSA VERDE" << "7|2";
-        QTest::newRow("ficha de banquete") << "Id_Receta_banquete" << "canapés de salmón" << "1|50";
+        // Sheets and base recipes by the entry picked in the program's pick lists of sheets
+        // (claveListaFichas, the condition "NOMBREFICHA<>''"): the key of the entry, 0 for none.
+        // A sheet and a base recipe of one name are listed with their numbers.
+        QTest::newRow("receta base") << "claveListaFichas" << "SALSA DE ÑORAS" << "3";
+        QTest::newRow("ficha sin raciones") << "claveListaFichas" << "ÁRBOL DE CHOCOLATE" << "5";
+        QTest::newRow("receta que no existe") << "claveListaFichas" << "SOPA" << "0";
+        QTest::newRow("receta sin recortar") << "claveListaFichas" << "SALSA DE ÑORAS " << "0";
+        QTest::newRow("otra forma de escribirla no es una entrada") << "claveListaFichas" << "salsa de ñoras" << "0";
+        QTest::newRow("la ficha de un nombre compartido") << "claveListaFichas" << "MERLUZA EN SALSA VERDE (nº 2001)" << "2";
+        QTest::newRow("la receta base de un nombre compartido") << "claveListaFichas" << "Merluza en salsa verde (nº 4002)"
+                                                                  << "7";
+        QTest::newRow("un nombre compartido sin su número") << "claveListaFichas" << "MERLUZA EN SALSA VERDE" << "0";
+        QTest::newRow("ficha de banquete") << "claveListaFichas_banquete" << "CANAPÉS DE SALMÓN" << "1";
     }
     void consultas() {
         QFETCH(QString, consulta);
@@ -227,7 +232,7 @@ private slots:
         QFETCH(QString, esperado);
         ejecutar("INSERT INTO PRODUCTOS (IDPRODUCTO, PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) VALUES "
                  "(20, 'L''ALIOLI', 'kg', 5.5, 12002)");
-        // A base recipe with the name of sheet 2 (a later key: the recipe wins by kind, not by key).
+        // A base recipe with the name of sheet 2, written otherwise.
         ejecutar("INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, idclasi_ficha, RB) "
                  "VALUES (7, 4002, 'Merluza en salsa verde', 2, 4000, 1)");
         ConexionBD bd(bd_);
@@ -248,10 +253,10 @@ private slots:
             r = clasificaciones(clasificacionesDe(bd, kFichasProduccion));
         else if (consulta == "clasificacionesDe_RB")
             r = clasificaciones(clasificacionesDe(bd, kRecetasBase));
-        else if (consulta == "Id_Receta")
-            r = resumen(Id_Receta(bd, kFichasProduccion, argumento));
-        else if (consulta == "Id_Receta_banquete")
-            r = resumen(Id_Receta(bd, kFichasBanquete, argumento));
+        else if (consulta == "claveListaFichas")
+            r = QString::number(claveListaFichas(bd, kFichasProduccion, "NOMBREFICHA<>''", argumento));
+        else if (consulta == "claveListaFichas_banquete")
+            r = QString::number(claveListaFichas(bd, kFichasBanquete, "NOMBREFICHA<>''", argumento));
         else
             QFAIL("consulta desconocida");
         QCOMPARE(r, esperado);
