@@ -21,8 +21,11 @@
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -121,7 +124,19 @@ class PruebaRegistroBorrado : public QObject {
         cerrarVentanas();
         ContestadorModal c;
         c.modal = false;
-        return pruebas::abrirRegistrada(nombre);
+        QPointer<QWidget> w = pruebas::abrirRegistrada(nombre);
+        // A window that is no record window (a query) has its lists on their first entry, as a
+        // user leaves them before a command: its commands then have something to act on (a query
+        // to run, whose results lead to records).
+        if (w && !qobject_cast<Formulario_registro*>(w.data()))
+            for (QComboBox* l : w->findChildren<QComboBox*>())
+                if (l->isEnabled() && l->isVisibleTo(w) && l->currentIndex() < 0)
+                    for (int i = 0; i < l->count(); ++i)
+                        if (!l->itemText(i).trimmed().isEmpty()) {
+                            l->setCurrentIndex(i);
+                            break;
+                        }
+        return w;
     }
     // The window as opened (one window, nothing typed, on a record where it keeps records).
     bool comoAbierta(QWidget* w) const {
@@ -236,10 +251,19 @@ private slots:
         };
         // Runs the gesture on the window so placed; what it left open besides the window. The
         // entries of a pop-up menu it opened are added to `emergentes`.
+        // A command found once another had filled the window (a query's results) runs after it.
+        QHash<QString, QString> previo;
         auto correr = [&](const QString& gesto, int paso, ContestadorModal& c, const std::function<bool()>& antes,
                           QList<QPointer<Formulario_registro>>* abiertas,
                           QStringList* emergentes) -> std::optional<gestos::Resultado> {
             if (!colocar(paso)) return std::nullopt;
+            if (const QString antesQue = previo.value(gesto); !antesQue.isEmpty()) {
+                ContestadorModal p;
+                p.modal = false;
+                QString id = antesQue;
+                if (gestos::elegirSolapa(w, id)) gestos::ejecutar(w, id);
+                QCoreApplication::processEvents();
+            }
             QString id = gesto;
             {
                 ContestadorModal eleccion;
@@ -294,7 +318,10 @@ private slots:
                     QStringList sin;
                     gestos::Pasadas fuera;
                     for (const QString& g : gestos::declarados(w, sin, fuera))
-                        if (!pendientes.contains(g)) pendientes << g;
+                        if (!pendientes.contains(g)) {
+                            pendientes << g;
+                            previo.insert(g, gesto);
+                        }
                 }
                 if (m) encontrados.append({gesto, paso, *m});
                 else siguen << gesto;
@@ -302,8 +329,19 @@ private slots:
             pendientes = siguen;
         }
         const int sinEfecto = int(pendientes.size());
+        // One command per way of reaching one record: the other cells of a row that leads to the
+        // same record are counted, not run again.
+        QSet<QString> vistos;
+        int repetidas = 0;
+        static const QRegularExpression kCelda(":\\d+");
         for (const auto& [gesto, paso, mostrado] : std::as_const(encontrados)) {
             const Mostrado* m = &mostrado;
+            const QString forma = QString(gesto).remove(kCelda) + " " + m->ventana + " " + m->id.toString();
+            if (vistos.contains(forma)) {
+                ++repetidas;
+                continue;
+            }
+            vistos.insert(forma);
             ++muestran;
             const QString quien = gesto + (paso > 0 ? QString(" (registro %1)").arg(paso + 1) : QString()) + " → " +
                                   m->ventana + " " + m->tabla + " " + m->id.toString();
@@ -338,9 +376,10 @@ private slots:
             }
         }
         g_muestran += muestran;
-        qInfo("%s: %d órdenes hechas (%d no muestran registro en otra ventana en los %d primeros registros), %d sí, "
-              "%d casos, %d fallos; no hechas: %s; fuera de alcance al abrir: %s",
-              qPrintable(ventana), hechas, sinEfecto, pasos, muestran, casos, int(fallos.size()),
+        qInfo("%s: %d órdenes hechas (%d no muestran registro en otra ventana en los %d primeros registros), %d sí "
+              "(%d más llevan al mismo registro por otra celda), %d casos, %d fallos; no hechas: %s; fuera de alcance "
+              "al abrir: %s",
+              qPrintable(ventana), hechas, sinEfecto, pasos, muestran, repetidas, casos, int(fallos.size()),
               qPrintable(gestos::resumen(noHechas)), qPrintable(gestos::resumen(pasadas)));
         for (const QString& f : std::as_const(fallos)) qWarning("%s", qPrintable(ventana + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " casos fallan (arriba)"));
