@@ -10,6 +10,7 @@
 #include "menus/servicio_menu.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
+#include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/programa.h"
 #include "platform/reloj_arena.h"
@@ -622,7 +623,11 @@ void Cartas::Ver_control_de_raciones() {
     if (!w) return;
     const EnlaceControlRaciones& e = enlaceControlRaciones();
     if (e.desactivarBotones) e.desactivarBotones(w, 7);
-    if (e.Localizar_Carta) e.Localizar_Carta(w, id);
+    const int errores = plataforma::erroresAvisados();
+    // Not shown (the controls deleted by another program, or unreadable): said once, and a window
+    // opened for it alone closes.
+    if (e.Localizar_Carta && !e.Localizar_Carta(w, id))
+        if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->noMostradoParaOtraVentana(errores);
 }
 
 void Cartas::Nuevo_control_de_raciones() {
@@ -658,7 +663,8 @@ void registrarVentanaCartas() {
         if (auto* c = qobject_cast<Cartas*>(w)) c->cargar_listas();
     };
     e.Localizar_Carta = [](QWidget* w, qint64 idCarta) {
-        if (auto* c = qobject_cast<Cartas*>(w)) c->Localizar_Carta_Id(idCarta);
+        auto* c = qobject_cast<Cartas*>(w);
+        return c && c->Localizar_Carta_Id(idCarta);
     };
     e.desactivarBotones = [](QWidget* w, int hasta) {
         auto* c = qobject_cast<Cartas*>(w);

@@ -178,7 +178,12 @@ ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip
     // The consistent copy takes the first part of the progress, the archive the rest.
     constexpr double kParteCopia = 0.15;
     // The consistent copy goes to the program's scratch folder: one without room for it is
-    // named (before the copy, or after a copy that failed for want of room), not the database.
+    // named (before the copy, or after a copy that failed for want of room), not the database;
+    // one that cannot be made at all is named with its cause.
+    if (const QString sinCarpeta = plataforma::errorCarpetaTemporal(); !sinCarpeta.isEmpty()) {
+        r.detalle = enLinea(sinCarpeta);
+        return r;
+    }
     const QString temporal = plataforma::carpetaTemporal();
     auto sinSitio = [&temporal, &rutaBD] {
         const qint64 libre = espacioLibre(temporal);

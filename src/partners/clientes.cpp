@@ -515,8 +515,7 @@ QWidget* Localizar_Cliente(qint64 id) {
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi || !conAcceso("menu_clientes", "Clientes")) return nullptr;
     auto* w = qobject_cast<Clientes*>(mdi->abrirVentana("Clientes"));
-    if (!w) return nullptr;
-    w->abrirDetalle(id, false, Clientes::kSqlNombre);
+    if (!w || !w->abrirDetalle(id, false, Clientes::kSqlNombre)) return nullptr;  // told; never used again
     return w;
 }
 

@@ -7,6 +7,7 @@
 #include "shell/mdi.h"
 
 #include <QAction>
+#include <QPointer>
 
 namespace socios {
 namespace {
@@ -38,10 +39,13 @@ namespace {
 
 QWidget* abrir(const QString& ventana, const Localizador& l, qint64 id) {
     plataforma::RelojArena reloj;
-    QWidget* w = shell::MDI::existente()->abrirVentana(ventana);
+    QPointer<QWidget> w = shell::MDI::existente()->abrirVentana(ventana);
     if (!w) return nullptr;
-    if (l) l(w, id);
-    else if (auto* r = qobject_cast<registro::Formulario_registro*>(w)) r->abrirDetalle(id, false);
+    if (l) {
+        if (!l(w, id)) return nullptr;
+    } else if (auto* r = qobject_cast<registro::Formulario_registro*>(w.data())) {
+        if (!r->abrirDetalle(id, false)) return nullptr;
+    }
     return w;
 }
 

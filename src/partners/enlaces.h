@@ -11,7 +11,8 @@ class QWidget;
 // until then their window is opened and, when it is a record window, shown browse-only.
 namespace socios {
 
-using Localizador = std::function<void(QWidget* ventana, qint64 id)>;
+// Shows the record `id` in `ventana`; false when it was not shown (it told why).
+using Localizador = std::function<bool(QWidget* ventana, qint64 id)>;
 void registrarLocalizadorVino(Localizador l);
 void registrarLocalizadorMenu(Localizador l);
 
@@ -19,7 +20,8 @@ void registrarLocalizadorMenu(Localizador l);
 // permiso para acceder al módulo de " + `modulo` + "." is shown.
 bool conAcceso(const QString& menu, const QString& modulo);
 
-// Each returns the window opened, or nullptr.
+// Each returns the window showing the record, or nullptr: no right, the user kept the changes on
+// the window, or the record not shown (told once; a window opened for it alone has closed).
 QWidget* Ver_producto(qint64 idProducto);
 QWidget* Ver_vino(qint64 idVino);
 QWidget* Ver_menu(qint64 idMenu);

@@ -642,7 +642,8 @@ void registrarVentanaProveedores() {
     shell::MDI::registrarVentana("Proveedores", "Proveedores", [] { return new Proveedores; });
     productos::registrarLocalizadorProveedor([](QWidget* w, qint64 id) {
         // A supplier window already open with unsaved changes asks about them first (abrirDetalle).
-        if (auto* p = qobject_cast<Proveedores*>(w)) p->abrirDetalle(id, false, Proveedores::kSqlNombre);
+        auto* p = qobject_cast<Proveedores*>(w);
+        return p && p->abrirDetalle(id, false, Proveedores::kSqlNombre);
     });
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,21 +154,31 @@ CarpetaPrivada::CarpetaPrivada(const QString& padre) {
         if (registroBloqueado_ >= 0) ::close(registroBloqueado_);
         registroBloqueado_ = -1;
     };
+    // On a failure nothing is left, and the words of the error come after: they never ask for
+    // another folder while this one is being made.
     if (::mkdir(QFile::encodeName(ruta_).constData(), 0700) != 0) {
-        error_ = errorCarpeta(padre, errno);
+        const int codigo = errno;
         sinRegistro();
+        error_ = errorCarpeta(padre, codigo);
         return;
     }
     const QByteArray marcador = QFile::encodeName(fichero(kMarcador));
-    errno = 0;
     const int fd = ::open(marcador.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     const QByteArray contenido = t.toUtf8();
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
-        ::write(fd, contenido.constData(), size_t(contenido.size())) != ssize_t(contenido.size())) {
-        error_ = errorCarpeta(padre, errno == 0 ? ENOSPC : errno);
+    int codigo = 0;
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        codigo = errno;
+    } else if (const ssize_t n = ::write(fd, contenido.constData(), size_t(contenido.size())); n != contenido.size()) {
+        // A short write says no why: a limit on the size of files stops it there, or the disk.
+        rlimit limite{};
+        const bool conLimite = ::getrlimit(RLIMIT_FSIZE, &limite) == 0 && limite.rlim_cur != RLIM_INFINITY;
+        codigo = n < 0 ? errno : conLimite ? EFBIG : ENOSPC;
+    }
+    if (codigo != 0) {
         if (fd >= 0) ::close(fd);
         eliminarCarpeta(ruta_);
         sinRegistro();
+        error_ = errorCarpeta(padre, codigo);
         return;
     }
     marcador_ = fd;
@@ -231,7 +242,10 @@ int limpiarCarpetasAbandonadas() {
         }
         char leido[64] = {};
         const ssize_t n = ::read(fd, leido, sizeof leido - 1);
-        if (n <= 0 || QString::fromUtf8(leido, int(n)) != t) {
+        // The recorded token, or the start of it: a run killed between making its marker and
+        // writing it whole left an empty or partial one in the folder it recorded.
+        const QString marca = n > 0 ? QString::fromUtf8(leido, int(n)) : QString();
+        if (n < 0 || !t.startsWith(marca)) {
             ::close(fd);
             cerrar();
             olvidar();  // not the folder that was recorded

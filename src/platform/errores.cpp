@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QObject>
@@ -23,9 +24,18 @@
 #include <utility>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 namespace plataforma {
 namespace {
+
+// The system's temporary folder that holds the program's scratch folder (the one the system names
+// now while that folder is not made): never asks for a new scratch folder, since the words of its
+// own failure come through here.
+QString carpetaTemporalDelSistema() {
+    const QString hecha = carpetaTemporalHecha();
+    return hecha.isEmpty() ? QDir::tempPath() : QFileInfo(hecha).absolutePath();
+}
 
 // What happened, as the user can understand it and act on it.
 enum class Motivo {
@@ -105,7 +115,7 @@ QString frase(Motivo m) {
         return QString("No se ha podido escribir en la carpeta temporal del sistema, donde el programa prepara sus "
                        "ficheros de trabajo ('%1'): el disco está lleno. Libere espacio en ese disco y vuelva a "
                        "intentarlo.")
-            .arg(QDir::toNativeSeparators(QFileInfo(carpetaTemporal()).absolutePath()));
+            .arg(QDir::toNativeSeparators(carpetaTemporalDelSistema()));
     case Motivo::LimiteTamano:
         return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
                        "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
@@ -306,9 +316,16 @@ bool contieneTextoBiblioteca(const QString& texto) { return motivoDelTexto(texto
 
 namespace {
 
+// True when the disk of the folder `carpeta` takes no new file, whatever bytes it has left (its
+// table of files is full).
+bool sinFicherosNuevos(const QString& carpeta) {
+    struct statvfs s {};
+    return ::statvfs(QFile::encodeName(carpeta).constData(), &s) == 0 && s.f_files > 0 && s.f_favail == 0;
+}
+
 // True when `ruta` lies in the program's scratch folder.
 bool enCarpetaTemporal(const QString& ruta) {
-    const QString temporal = carpetaTemporal();
+    const QString temporal = carpetaTemporalHecha();  // never a new one: this may be why it failed
     const QString r = QDir::cleanPath(QFileInfo(ruta).absoluteFilePath());
     return !temporal.isEmpty() && (r == temporal || r.startsWith(temporal + '/'));
 }
@@ -318,8 +335,9 @@ Motivo enLaRuta(Motivo m, const QString& ruta) {
     // The engine's full disk on a read, or on a file it names by no path: its scratch files (a
     // sort, a statement's journal) go to the temporary folder, which is told when its disk is full.
     if (m == Motivo::DiscoLlenoBD && ruta.isEmpty()) {
-        const qint64 libre = espacioLibre(carpetaTemporal());
-        if (libre >= 0 && libre < kDiscoLleno) return Motivo::TemporalLleno;
+        const QString temporal = carpetaTemporalDelSistema();
+        const qint64 libre = espacioLibre(temporal);
+        if ((libre >= 0 && libre < kDiscoLleno) || sinFicherosNuevos(temporal)) return Motivo::TemporalLleno;
     }
     const bool escritura = m == Motivo::DiscoLlenoBD || m == Motivo::ErrorDiscoBD || m == Motivo::Escritura ||
                            m == Motivo::Grande || m == Motivo::ErrorDisco || m == Motivo::Sistema;

@@ -6,6 +6,7 @@
 #include "ajustes_usuario.h"
 #include "bd.h"
 #include "carpeta_privada.h"
+#include "errores.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -237,16 +238,33 @@ QSet<QString>& enUso() {
 }  // namespace
 
 QString carpetaTemporal() {
-    if (!g_temporal) {
+    // Made once, while nothing else asks for it (the words of its own failure never ask again); a
+    // folder that could not be made is tried again at the next use, leaving nothing behind.
+    static bool haciendo = false;
+    if ((!g_temporal || !g_temporal->ok()) && !haciendo) {
+        haciendo = true;
         // A folder of the run's own, recorded so that the next start removes it if this run is killed.
+        g_temporal.reset();
         g_temporal = std::make_unique<CarpetaPrivada>(QDir::tempPath());
+        haciendo = false;
         if (g_temporal->ok()) enUso().insert(QDir::cleanPath(g_temporal->marcador()));
     }
-    return g_temporal->ruta();
+    return g_temporal ? g_temporal->ruta() : QString();
+}
+
+QString carpetaTemporalHecha() { return g_temporal && g_temporal->ok() ? g_temporal->ruta() : QString(); }
+
+QString errorCarpetaTemporal() {
+    carpetaTemporal();
+    if (!g_temporal || g_temporal->ok()) return QString();
+    return "No se ha podido preparar la carpeta de trabajo del programa en la carpeta temporal del sistema: " +
+           g_temporal->error();
 }
 
 FicheroTemporal::FicheroTemporal(const QString& sufijo) {
     static quint64 contador = 0;
+    // A job that needs scratch space where none can be made says so, naming the folder.
+    if (const QString error = errorCarpetaTemporal(); !error.isEmpty()) throw ErrorFichero(error);
     ruta_ = QDir(carpetaTemporal()).filePath(QString("t%1-%2%3").arg(QCoreApplication::applicationPid()).arg(++contador).arg(sufijo));
     enUso().insert(ruta_);
 }

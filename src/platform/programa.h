@@ -61,11 +61,19 @@ QList<FicheroPropio> ficherosDelPrograma();
 QString ficheroDelPrograma(const QString& ruta);
 
 // The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:
-// created on first use, removed at exit, and by the next start when the run was killed).
+// created on first use, removed at exit, and by the next start when the run was killed). One that
+// cannot be made is tried again at the next use; meanwhile its path leads nowhere.
 QString carpetaTemporal();
+// The scratch folder when it has been made, without making it (empty otherwise): for the words
+// of an error, which never ask for a new one.
+QString carpetaTemporalHecha();
+// Why the scratch folder cannot be made now (it is tried first), naming the system's temporary
+// folder and the cause; empty when it is there.
+QString errorCarpetaTemporal();
 
 // A scratch file of the private folder, kept while the object lives: the main window's clean-up
-// leaves it alone while it is in use, and the object removes it when it goes (the job ends).
+// leaves it alone while it is in use, and the object removes it when it goes (the job ends). A
+// folder that cannot be made throws ErrorFichero (errorCarpetaTemporal): the job names it.
 class FicheroTemporal {
 public:
     explicit FicheroTemporal(const QString& sufijo = QString());

@@ -985,8 +985,7 @@ Productos* Productos::Ver_detalle_producto(qint64 id, bool conEdicion) {
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return nullptr;
     auto* w = qobject_cast<Productos*>(mdi->abrirVentana("Productos"));
-    if (!w) return nullptr;
-    w->abrirDetalle(id, conEdicion, kSqlNombre);
+    if (!w || !w->abrirDetalle(id, conEdicion, kSqlNombre)) return nullptr;  // told; never used again
     return w;
 }
 

@@ -17,6 +17,7 @@
 #include "shell/rejilla.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QBoxLayout>
@@ -299,12 +300,12 @@ QWidget* Ver_ficha_proveedor(qint64 idProveedor) {
         return nullptr;
     }
     plataforma::RelojArena reloj;
-    QWidget* w = mdi->abrirVentana("Proveedores");
+    QPointer<QWidget> w = mdi->abrirVentana("Proveedores");
     if (!w) return nullptr;
     if (localizador()) {
-        localizador()(w, idProveedor);
-    } else if (auto* registro = qobject_cast<registro::Formulario_registro*>(w)) {
-        registro->abrirDetalle(idProveedor, false);
+        if (!localizador()(w, idProveedor)) return nullptr;
+    } else if (auto* registro = qobject_cast<registro::Formulario_registro*>(w.data())) {
+        if (!registro->abrirDetalle(idProveedor, false)) return nullptr;
     }
     return w;
 }

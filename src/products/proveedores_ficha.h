@@ -81,12 +81,14 @@ void Ayuda_precio_unitario();
 
 // The supplier window opened at one supplier, browse-only. The supplier window, when it is
 // built, registers how it is positioned on a supplier; until then a window of the record
-// pattern is opened in its browse-only detail mode, and any other window is just shown.
-using LocalizadorProveedor = std::function<void(QWidget* ventana, qint64 idProveedor)>;
+// pattern is opened in its browse-only detail mode, and any other window is just shown. A
+// localizer returns false when the supplier was not shown (it told why).
+using LocalizadorProveedor = std::function<bool(QWidget* ventana, qint64 idProveedor)>;
 void registrarLocalizadorProveedor(LocalizadorProveedor l);
 // Opens the supplier window at `idProveedor` when the user may use the suppliers (the main
 // window's item `menu_proveedores` is enabled); otherwise tells the user and opens nothing.
-// Returns the window opened, or nullptr.
+// Returns the window showing the supplier, or nullptr (a supplier not shown was told once, and a
+// window opened for it alone has closed).
 QWidget* Ver_ficha_proveedor(qint64 idProveedor);
 
 // Messages and prompts of the supplier grid.

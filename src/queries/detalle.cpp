@@ -10,6 +10,7 @@
 #include "shell/mdi.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 
@@ -56,7 +57,10 @@ QWidget* abrirResultado(Destino destino, const QString& clave) {
     auto* r = qobject_cast<registro::Formulario_registro*>(w);
     if (!r) return w;  // not a record window: it only comes to the front
     r->Timer1()->stop();
-    if (!r->abrirDetalle(id, false)) r->abrirDetalle(id, false, r->descripcion().sqlRegistros);
+    // Looked for in the window's query, then in its whole query; not shown (told once), the
+    // window opened for it alone has closed and is not touched again.
+    QPointer<registro::Formulario_registro> vive(r);
+    if (!r->abrirDetalle(id, false) || !vive) return nullptr;
     const QList<QAction*> acciones = r->Toolbar1()->actions();
     for (int i = 0; i < v.botones && i < acciones.size(); ++i) acciones[i]->setEnabled(false);
     return w;

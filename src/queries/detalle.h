@@ -23,7 +23,8 @@ VentanaDetalle ventanaDetalle(Destino destino, qint64 id, const QString& ruta);
 
 // Opens the record `clave` (the row's key column) of `destino`. The user's right to that
 // window is checked first (the rule of every look-only opening); a record window with unsaved
-// changes asks about them before its record is replaced. Returns the window, or nullptr.
+// changes asks about them before its record is replaced. Returns the window, or nullptr (a record
+// not shown is told once, and a window opened for it alone has closed).
 QWidget* abrirResultado(Destino destino, const QString& clave);
 
 }  // namespace consultas

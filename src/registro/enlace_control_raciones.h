@@ -20,8 +20,8 @@ struct EnlaceControlRaciones {
     // Fills the carta list: a blank item, then every stored carta's name, newest first.
     std::function<void(QWidget* ventana)> cargar_listas;
     // Limits the record list to the controls of carta `idCarta`, oldest first, and shows the
-    // first of them.
-    std::function<void(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
+    // first of them; false when none was shown.
+    std::function<bool(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
     // Starts a new control (clears the window, new-record toolbar, today's date).
     std::function<void(QWidget* ventana)> nuevo_Click;
     // Gives the carta list the carta with key `idCarta` (its dishes into the grid) and the date
@@ -37,8 +37,8 @@ const EnlaceControlRaciones& enlaceControlRaciones();
 struct EnlaceCartas {
     std::function<void(QWidget* ventana)> detenerPrimeraCarga;
     std::function<void(QWidget* ventana)> cargar_listas;
-    // Shows the carta with key `idCarta`; nothing when there is none.
-    std::function<void(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
+    // Shows the carta with key `idCarta`; false (nothing said) when there is none.
+    std::function<bool(QWidget* ventana, qint64 idCarta)> Localizar_Carta;
     std::function<void(QWidget* ventana, int hasta)> desactivarBotones;
 };
 void registrarEnlaceCartas(EnlaceCartas enlace);

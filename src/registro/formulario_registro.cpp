@@ -311,6 +311,13 @@ void Formulario_registro::detenerPrimeraCarga() {
     QApplication::restoreOverrideCursor();  // the hourglass of the load
 }
 
+void Formulario_registro::noMostradoParaOtraVentana(int erroresAntes) {
+    if (plataforma::erroresAvisados() == erroresAntes) plataforma::avisarFallo(kNoEncontrado, QString());
+    if (!id_.isNull() || estado_ == Estado::Nuevo) return;  // it still shows what it showed
+    *modificado_ = false;
+    cerrarMarco();
+}
+
 void Formulario_registro::comprobarCambiosResueltos(const char* paso) const {
     if (*modificado_ && !cedido_)
         plataforma::avisarReglaRota(QString("the record window %1 %2 while the changes on screen were not settled "
@@ -1035,6 +1042,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     const QString sqlAntes = sql_;
     const QVariantList valoresAntes = valores_;
     bool mostrado = false;
+    bool ausente = false;
     {
         plataforma::RelojArena espera;
         try {
@@ -1044,7 +1052,13 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
             if (!sql.isEmpty()) establecerSQL(sql, valores);
-            const Situacion s = situar(bd, Paso::Actual, id);
+            Situacion s = situar(bd, Paso::Actual, id);
+            // A window that keeps its own query (a search) and lacks the record: the window's
+            // whole query, which holds every record it shows.
+            if (!s.hallada && sql.isEmpty() && sql_ != d_.sqlRegistros) {
+                establecerSQL(d_.sqlRegistros);
+                s = situar(bd, Paso::Actual, id);
+            }
             if (s.hallada) {
                 const bool modificado = !nueva && *modificado_;  // a window not loaded yet shows nothing typed
                 cargar_listas();
@@ -1054,10 +1068,14 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
                 mostrarRegistro(bd, s);
                 return true;
             }
+            ausente = true;
         } catch (const plataforma::ErrorBD& e) {
             avisarErrorBD(e);
         }
     }
+    // The record is not there (another program deleted it): told once, like a failed read, with
+    // the file closed.
+    if (ausente) plataforma::avisarFallo(kNoEncontrado, QString());
     // No such record, or the database failed (and said so): the window keeps what it showed,
     // and one opened for this alone, which shows nothing, closes without asking about changes
     // it never had.

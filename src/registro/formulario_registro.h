@@ -155,6 +155,12 @@ public:
     void Timer1_Timer();
     // Another window shows this one at a record of its choosing: the first load never runs.
     void detenerPrimeraCarga();
+    // A command of another window that showed this one at a record through one of its steps
+    // (localizarId, mostrarPrimero, after detenerPrimeraCarga) and got false: the failure is told
+    // once ("No se ha encontrado ningún registro coincidente.", unless the step told an error since
+    // `erroresAntes`: plataforma::erroresAvisados), and a window that shows no record (opened for
+    // it alone) closes. The caller never uses the window again.
+    void noMostradoParaOtraVentana(int erroresAntes);
     void pulsarBoton(const QString& clave);
     void pulsarMenu(const QString& clave);
 
@@ -215,8 +221,11 @@ public:
                                  const QVariantList& valores = {});
     // Another window opens this one at one record: no first load, the toolbar of the detail
     // state, the record shown once the unsaved changes on screen are settled; false, with the
-    // window as it was, when the user keeps them, and when the record is not there (a window
-    // opened for it alone, which has nothing to show, closes).
+    // window as it was, when the user keeps them, and when the record is not there or cannot be
+    // read (told once: "No se ha encontrado ningún registro coincidente." or the database's
+    // message). Without `sql`, a record outside the window's current query is looked for in its
+    // whole query. A window opened for it alone, which has nothing to show, closes: a caller
+    // that gets false never uses the window again (it may be gone once a message box was open).
     Q_INVOKABLE bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),
                                   const QVariantList& valores = {});
     // The search frame: `sql` becomes the record query, and the first of its records whose

@@ -610,8 +610,8 @@ void Control_raciones::cargar_listas() {
     mostrarCarta(0);
 }
 
-void Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
-    mostrarPrimero("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
+bool Control_raciones::Localizar_Carta_Id(qint64 idCarta) {
+    return mostrarPrimero("SELECT * FROM [Control_raciones] WHERE [Id_Carta]=? ORDER BY [Fecha]ASC, Id", {idCarta});
 }
 
 void Control_raciones::desactivarBotones(int hasta) {
@@ -635,11 +635,15 @@ void Control_raciones::Command1_Click() {
     const cartas::EnlaceCartas& e = cartas::enlaceCartas();
     if (!w) return;
     // What is typed in the carta window is not replaced without asking.
-    if (auto* r = qobject_cast<registro::Formulario_registro*>(w); r && !r->cederRegistro()) return;
+    auto* r = qobject_cast<registro::Formulario_registro*>(w);
+    if (r && !r->cederRegistro()) return;
     if (e.detenerPrimeraCarga) e.detenerPrimeraCarga(w);
     if (e.cargar_listas) e.cargar_listas(w);
     if (e.desactivarBotones) e.desactivarBotones(w, 20);
-    if (e.Localizar_Carta) e.Localizar_Carta(w, idCarta);
+    const int errores = plataforma::erroresAvisados();
+    // Not shown (deleted by another program, or unreadable): said once, and a window opened for
+    // it alone closes.
+    if (e.Localizar_Carta && !e.Localizar_Carta(w, idCarta) && r) r->noMostradoParaOtraVentana(errores);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -736,7 +740,8 @@ void registrarVentanaControlRaciones() {
         if (auto* v = ventana(w)) v->cargar_listas();
     };
     e.Localizar_Carta = [ventana](QWidget* w, qint64 idCarta) {
-        if (auto* v = ventana(w)) v->Localizar_Carta_Id(idCarta);
+        auto* v = ventana(w);
+        return v && v->Localizar_Carta_Id(idCarta);
     };
     e.nuevo_Click = [ventana](QWidget* w) {
         if (auto* v = ventana(w)) v->nuevo_Click();

@@ -53,8 +53,8 @@ public:
     // key `idCarta` (0: the blank entry).
     void elegirCartaId(qint64 idCarta);
     // The controls of the carta with key `idCarta` become the record list,
-    // oldest first; the first is shown.
-    void Localizar_Carta_Id(qint64 idCarta);
+    // oldest first; the first is shown. False when none was.
+    bool Localizar_Carta_Id(qint64 idCarta);
     void nuevo_Click() { Nuevo_registro(); }
     // Disables the toolbar's first `hasta` positions (separators counted).
     void desactivarBotones(int hasta);

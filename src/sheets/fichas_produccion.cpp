@@ -566,22 +566,24 @@ void Fichas_de_Produccion::Ordenar_paras_Click() {
 
 void Fichas_de_Produccion::Guardar_datos_para_ver_detalle() { guardarConPermiso(); }
 
-void Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
+bool Fichas_de_Produccion::abrirEnDetalle(qint64 id, Origen origen) {
     const bool conEdicion = origen != Origen::Consulta;
-    if (!cederRegistro()) return;  // the user keeps what is typed
-    abrirDetalle(id, conEdicion, sqlRegistros_);
+    if (!cederRegistro()) return false;  // the user keeps what is typed
+    // Not shown (told once): a window opened for it alone has closed and is not touched again.
+    if (!abrirDetalle(id, conEdicion, sqlRegistros_)) return false;
     if (!v_.textosEditor.ordenarEnDetalle) editor_->establecerOrdenarBloqueado(true);
     if (conEdicion) {
         editor_->establecerDetalle(true);
         if (QAction* a = boton("Desplegables")) a->setEnabled(origen == Origen::Menu);
     }
+    return true;
 }
 
 Fichas_de_Produccion* Fichas_de_Produccion::Ver_detalle_ficha(qint64 id, Origen origen) {
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return nullptr;
     auto* w = qobject_cast<Fichas_de_Produccion*>(mdi->abrirVentana("Fichas_de_Produccion"));
-    if (w) w->abrirEnDetalle(id, origen);
+    if (!w || !w->abrirEnDetalle(id, origen)) return nullptr;
     return w;
 }
 

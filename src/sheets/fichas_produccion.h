@@ -102,9 +102,11 @@ public:
     enum class Origen { Menu, Carta, Consulta };
     // A menu or carta line ("Ver detalle de la Ficha"): detail mode, the line buttons off, the
     // drop-down lists only from a menu; a query window: browse only. Null when the main window
-    // is not loaded.
+    // is not loaded, or when the sheet was not shown (told once; a window opened for it alone
+    // has closed).
     static Fichas_de_Produccion* Ver_detalle_ficha(qint64 id, Origen origen);
-    void abrirEnDetalle(qint64 id, Origen origen);
+    // False when the sheet was not shown: the window may be closing and is not touched again.
+    bool abrirEnDetalle(qint64 id, Origen origen);
 
     // The products window's steps after a product was corrected (dependent-refresh registry):
     // the toolbar's save, with its messages.

@@ -172,8 +172,8 @@ bool Bodegas::Localizar_Bodega(const QString& nombre) {
 }
 
 bool Bodegas::verDetalle(const QVariant& id) {
-    if (!id.isNull() && abrirDetalle(id, false, kSqlNombre)) return true;
-    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
+    if (!id.isNull()) return abrirDetalle(id, false, kSqlNombre);  // which tells a failure itself
+    plataforma::avisarFallo(registro::kNoEncontrado, QString());
     return false;
 }
 

@@ -30,7 +30,8 @@ public:
     // coincidente." and the card as it was; false.
     bool Localizar_Bodega(const QString& nombre);
     // The wine window's winery button: the winery of that key, browse-only. Otherwise "No se ha
-    // encontrado ningún registro coincidente." and the card as it was; false.
+    // encontrado ningún registro coincidente." (or the database's message) and the card as it
+    // was; false, and a window opened for it alone has closed (abrirDetalle).
     bool verDetalle(const QVariant& id);
     void Buscar_nombre();
     void Escribir_email_Click();

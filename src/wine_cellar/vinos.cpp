@@ -35,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
@@ -795,10 +796,11 @@ void vinos::Command1_Click() {
     if (bodega_->currentText().trimmed().isEmpty()) return;
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;
-    auto* b = qobject_cast<Bodegas*>(mdi->abrirVentana("Bodega"));
+    QPointer<Bodegas> b = qobject_cast<Bodegas*>(mdi->abrirVentana("Bodega"));
     if (!b) return;
-    // The winery shown, by its key: of two wineries of one name, the wine's own.
-    b->verDetalle(registro::claveEnLista(bodega_));
+    // The winery shown, by its key: of two wineries of one name, the wine's own. A look-up that
+    // failed has told why, and the window opened for it has closed: it is not touched again.
+    if (!b->verDetalle(registro::claveEnLista(bodega_)) || !b) return;
     auto* mio = qobject_cast<QMdiSubWindow*>(parentWidget());
     auto* suyo = qobject_cast<QMdiSubWindow*>(b->parentWidget());
     if (mio && suyo) suyo->move(mio->pos() + QPoint(plataforma::twipsAPixeles(240), plataforma::twipsAPixeles(240)));
@@ -1090,7 +1092,8 @@ void registrarVentanasBodega() {
     shell::MDI::registrarVentana("Bodega", "Bodega", [] { return new Bodegas; });
     socios::registrarLocalizadorVino([](QWidget* w, qint64 id) {
         // A wine window already open with unsaved changes asks about them first (abrirDetalle).
-        if (auto* v = qobject_cast<vinos*>(w)) v->abrirDetalle(id, false, vinos::kSqlNombre);
+        auto* v = qobject_cast<vinos*>(w);
+        return v && v->abrirDetalle(id, false, vinos::kSqlNombre);
     });
     // The tasting menus' "Ver detalle del Vino" opens the wine browse-only, as the partners do.
     menus::registrarVerVino([](qint64 id) { socios::Ver_vino(id); });

@@ -360,7 +360,10 @@ private slots:
         cartas::EnlaceControlRaciones e;
         e.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };
         e.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
-        e.Localizar_Carta = [&](QWidget*, qint64 id) { llamadas << "localizar " + QString::number(id); };
+        e.Localizar_Carta = [&](QWidget*, qint64 id) {
+            llamadas << "localizar " + QString::number(id);
+            return true;
+        };
         e.nuevo_Click = [&](QWidget*) { llamadas << "nuevo"; };
         e.fijarCartaYFecha = [&](QWidget*, qint64 id, const QString& f) {
             llamadas << "carta " + QString::number(id) + " " + f;

@@ -188,6 +188,75 @@ private slots:
         QCOMPARE(registrosDeTemporales().size(), 1);  // the live run's record only
     }
 
+    // A run killed in the instant between making its scratch folder's marker and writing it
+    // whole leaves the folder with an empty or partial marker: the next start removes it. The same
+    // folder of a run that lives (its record and marker locked) stays.
+    void marcador_a_medio_escribir_data() {
+        QTest::addColumn<int>("escritos");  // bytes of the token the marker kept
+        QTest::addColumn<bool>("viva");
+        for (const bool viva : {false, true})
+            for (const int escritos : {0, 1, 20}) {
+                const QString nombre = QString("%1, %2 bytes").arg(viva ? "copia viva" : "copia matada").arg(escritos);
+                QTest::newRow(qPrintable(nombre)) << escritos << viva;
+            }
+    }
+    void marcador_a_medio_escribir() {
+        QFETCH(int, escritos);
+        QFETCH(bool, viva);
+        int listo[2], fin[2];
+        QVERIFY(::pipe(listo) == 0 && ::pipe(fin) == 0);
+        const pid_t hijo = ::fork();
+        if (hijo == 0) {
+            ::alarm(60);
+            ::close(listo[0]);
+            ::close(fin[1]);
+            const int codigo = [&] {
+                plataforma::CarpetaPrivada c(e_->ruta("datos"));  // a live run removes it at its end
+                // The marker cut back to what a write stopped part-way had put in it.
+                const bool cortado = c.ok() && ::truncate(QFile::encodeName(c.marcador()).constData(), escritos) == 0;
+                const QByteArray ruta = c.ruta().toUtf8();
+                if (!cortado || ::write(listo[1], ruta.constData(), size_t(ruta.size())) != ssize_t(ruta.size()))
+                    return 2;
+                ::close(listo[1]);
+                if (!viva) ::kill(::getpid(), SIGKILL);
+                char x = 0;
+                return ::read(fin[0], &x, 1) == 1 ? 0 : 3;
+            }();
+            ::_exit(codigo);
+        }
+        ::close(listo[1]);
+        ::close(fin[0]);
+        QByteArray leido;
+        char b[4096];
+        for (ssize_t n; (n = ::read(listo[0], b, sizeof b)) > 0;) leido.append(b, n);
+        ::close(listo[0]);
+        if (!viva) ::waitpid(hijo, nullptr, 0);  // killed: nothing of it holds a lock any more
+        const QString carpeta = QString::fromUtf8(leido);
+        const bool dejada = !carpeta.isEmpty() && QFileInfo(carpeta).isDir();
+        const int registros = int(registrosDeTemporales().size());
+        if (dejada) abrirProgramaConHerramientas(*e_, bd_);
+        const bool sigue = QFileInfo(carpeta).isDir();
+        const int registrosDespues = int(registrosDeTemporales().size());
+        const char c = 'x';
+        if (viva) QCOMPARE(::write(fin[1], &c, 1), ssize_t(1));  // the live run ends now
+        ::close(fin[1]);
+        int estado = 0;
+        if (viva) ::waitpid(hijo, &estado, 0);
+        QVERIFY2(dejada, qPrintable(carpeta));
+        QCOMPARE(registros, 1);
+        if (viva) {
+            QVERIFY(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            QVERIFY2(sigue, qPrintable(carpeta));
+            QCOMPARE(registrosDespues, 1);
+        } else {
+            QVERIFY2(!sigue, qPrintable(carpeta + " sigue ahí tras el arranque"));
+            QCOMPARE(registrosDespues, 0);
+        }
+        // The live run removed its own at its end: nothing is left either way.
+        QCOMPARE(contenido(e_->ruta("datos")).filter(".restaurante-").size(), 0);
+        QCOMPARE(registrosDeTemporales().size(), 0);
+    }
+
     // Another copy of the program making its scratch folder while this one starts: the folder
     // made, its marker not yet (the moment between the two, held in the other copy by taking the
     // marker away). The start leaves that folder alone, as it leaves the folder of any run that

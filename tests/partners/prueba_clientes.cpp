@@ -337,7 +337,10 @@ private slots:
         QVERIFY(!ventanaCargada("Menus"));
         mdi->item("menu_menus")->setEnabled(true);
         QList<qint64> menus;
-        socios::registrarLocalizadorMenu([&](QWidget*, qint64 id) { menus << id; });
+        socios::registrarLocalizadorMenu([&](QWidget*, qint64 id) {
+            menus << id;
+            return true;
+        });
         w->Ver_menu_Click();
         QCOMPARE(menus, QList<qint64>{2});
         QVERIFY(ventanaCargada("Menus"));

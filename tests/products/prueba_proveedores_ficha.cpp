@@ -482,6 +482,7 @@ private slots:
         registrarLocalizadorProveedor([&](QWidget* w, qint64 id) {
             abierta = w;
             localizados << id;
+            return true;
         });
         mostrarProducto(1, "12,50");
         mdi->item("menu_proveedores")->setEnabled(true);

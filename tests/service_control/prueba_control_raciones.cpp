@@ -439,7 +439,10 @@ private slots:
         // "Ver datos de la Carta" hands over carta 8.
         QList<qint64> pasadas;
         cartas::EnlaceCartas f;
-        f.Localizar_Carta = [&](QWidget*, qint64 id) { pasadas << id; };
+        f.Localizar_Carta = [&](QWidget*, qint64 id) {
+            pasadas << id;
+            return true;
+        };
         cartas::registrarEnlaceCartas(f);
         e_.ejecutar("DELETE FROM USUARIOS");
         e_.entorno().apuntarBaseDatos(e_.bd());
@@ -536,7 +539,10 @@ private slots:
         f.detenerPrimeraCarga = [&](QWidget*) { llamadas << "detener"; };
         f.cargar_listas = [&](QWidget*) { llamadas << "listas"; };
         f.desactivarBotones = [&](QWidget*, int n) { llamadas << QString("botones %1").arg(n); };
-        f.Localizar_Carta = [&](QWidget* w, qint64 id) { llamadas << w->objectName() + " " + QString::number(id); };
+        f.Localizar_Carta = [&](QWidget* w, qint64 id) {
+            llamadas << w->objectName() + " " + QString::number(id);
+            return true;
+        };
         cartas::registrarEnlaceCartas(f);
         shell::Main();
         shell::MDI* mdi = shell::MDI::existente();
