@@ -2,6 +2,7 @@
 
 #include "bd.h"
 #include "dialogo.h"
+#include "formato.h"
 #include "informes/trabajo.h"
 #include "programa.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLocale>
 #include <QObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -110,7 +110,7 @@ QString frase(Motivo m) {
         return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
                        "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
                        "administra el equipo que amplíe ese límite y vuelva a intentarlo.")
-            .arg(QLocale().toString(limiteTamanoFichero()));
+            .arg(FormatoEntero(limiteTamanoFichero()));
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
@@ -315,6 +315,13 @@ bool enCarpetaTemporal(const QString& ruta) {
 
 // `m` for a failure while `ruta` was read or written (the database's file when none is given).
 Motivo enLaRuta(Motivo m, const QString& ruta) {
+    // A scratch file that could not even be made (the engine cannot open it, the system finds no
+    // such file or folder) in the program's scratch folder, on a disk with no room left: that
+    // folder could not be made there whole, and the full disk is the cause, never the file.
+    if ((m == Motivo::NoSeAbreBD || m == Motivo::NoEncontrado) && !ruta.isEmpty() && enCarpetaTemporal(ruta)) {
+        const qint64 libre = espacioLibre(ruta);
+        if (libre >= 0 && libre < kDiscoLleno) return Motivo::TemporalLleno;
+    }
     // The engine's full disk on a read, or on a file it names by no path: its scratch files (a
     // sort, a statement's journal) go to the temporary folder, which is told when its disk is full.
     if (m == Motivo::DiscoLlenoBD && ruta.isEmpty()) {

@@ -245,6 +245,11 @@ QString carpetaTemporal() {
     return g_temporal->ruta();
 }
 
+void olvidarCarpetaTemporal() {
+    if (g_temporal) enUso().remove(QDir::cleanPath(g_temporal->marcador()));
+    g_temporal.reset();
+}
+
 FicheroTemporal::FicheroTemporal(const QString& sufijo) {
     static quint64 contador = 0;
     ruta_ = QDir(carpetaTemporal()).filePath(QString("t%1-%2%3").arg(QCoreApplication::applicationPid()).arg(++contador).arg(sufijo));

@@ -63,6 +63,9 @@ QString ficheroDelPrograma(const QString& ruta);
 // The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:
 // created on first use, removed at exit, and by the next start when the run was killed).
 QString carpetaTemporal();
+// Tests only: the run's scratch folder removed; the next carpetaTemporal() makes a new one in the
+// system's temporary folder of that moment.
+void olvidarCarpetaTemporal();
 
 // A scratch file of the private folder, kept while the object lives: the main window's clean-up
 // leaves it alone while it is in use, and the object removes it when it goes (the job ends).

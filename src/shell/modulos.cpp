@@ -125,7 +125,7 @@ plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta) {
     return c;
 }
 
-void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
+void avisarBaseNoValida(const plataforma::ComprobacionBD& c, const QString& ruta) {
     using plataforma::ComprobacionBD;
     QString texto;
     QString titulo;
@@ -145,7 +145,7 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
         break;
     case ComprobacionBD::SinPermiso:
         // Nothing is known of what it holds: no format, no damage, no backup to restore.
-        texto = plataforma::mensajeSinPermisoLectura(Ruta_base_datos);
+        texto = plataforma::mensajeSinPermisoLectura(ruta.isEmpty() ? Ruta_base_datos : ruta);
         titulo = plataforma::kTituloSinPermisoLectura;
         break;
     case ComprobacionBD::EscrituraAMedias:
@@ -202,7 +202,21 @@ void Main() {
     // The scratch folders of a run that was killed (a restore stopped half way) go now.
     plataforma::limpiarCarpetasAbandonadas();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
-    if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
+    // The settings file itself may be one the program cannot read: it is named with why, never
+    // told as a database path it does not hold; the program waits, as for a database not found.
+    if (const QString causa = plataforma::errorLecturaIni(rutaFicheroIni()); !causa.isEmpty()) {
+        plataforma::MsgBox(causa + "\n\nMientras no se pueda leer, el programa no sabe qué base de datos usar ni lo "
+                                   "modifica, para no perder nada de lo que guarda.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloFicheroIni);
+        MDI* mdi = MDI::instancia();
+        if (!mdi) return;
+        mdi->mostrar();
+        aplicarEstadoMenus(EstadoMenus::NoEncontrada);
+        return;
+    }
+    // A file in a folder the program may not enter is not missing: the check below tells it.
+    if (!plataforma::esFicheroNormal(Ruta_base_datos) &&
+        (Ruta_base_datos.trimmed().isEmpty() || !plataforma::sinPermisoLectura(Ruta_base_datos))) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +
                                "') . Por favor, seleccione una nueva ubicación o recupere dicha base de datos de una "
                                "copia de seguridad que tuviese.",

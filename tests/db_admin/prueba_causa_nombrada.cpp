@@ -1,9 +1,13 @@
 // Every job of the program's table (trabajos(): the jobs that write a file under a name and those
 // that write the working database) meets a cause of failure that is not the database's: the
-// database made unreadable while the program runs, the system's temporary folder full, and a limit
-// on the size of the files the program may write. What the job tells names that cause and the file
-// it met it on, and never advises a restore over a file that is sound. And every registered window
-// and "Cambiar de Usuario" on a database made unreadable while the program works on it.
+// database made unreadable while the program runs, or its folder; the system's temporary folder
+// full (the program's scratch folder made before, or on the full disk: at 0 bytes free); a limit
+// on the size of the files the program may write; for the writers of the program's own files, that
+// file made unreadable; for "Base de Datos en red", the file it picks unreadable. What the job tells
+// names that cause and the file it met it on, and never advises a restore over a file that is
+// sound; a job that tells nothing has its file whole, or the database as it was. And every
+// registered window and "Cambiar de Usuario" on a database made unreadable while the program works
+// on it.
 //
 // The temporary folder is a memory file system of its own, mounted (in a mount namespace of the
 // test's own, made before the toolkit starts any thread) where the program and the engine keep
@@ -13,6 +17,7 @@
 // fails with EFBIG, or writes part of its bytes, on a disk with room.
 #include "abrir_ventana.h"
 #include "apoyo_bd.h"
+#include "apoyo_copias.h"
 #include "platform/bd.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
@@ -25,7 +30,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
+#include <utility>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
@@ -150,9 +157,35 @@ struct Causa {
 };
 const Causa kCausas[] = {
     {"base de datos ilegible", "no tiene permiso para leer"},
+    {"carpeta de la base ilegible", "no tiene permiso para leer"},
+    {"base elegida ilegible", "no tiene permiso para leer"},
     {"carpeta temporal llena", "carpeta temporal"},
+    {"carpeta temporal a 0 bytes", "carpeta temporal"},
     {"límite de tamaño", "tamaño máximo"},
+    {"fichero propio ilegible", "no tiene permiso para leer"},
 };
+
+// Whether the cause `c` can meet the job `t`: a file of the program's own made unreadable meets its
+// writers; a database picked that cannot be read, the job that picks the database to work on.
+bool seAplica(const Causa& c, const Trabajo& t) {
+    const QString nombre = c.nombre;
+    if (nombre == "fichero propio ilegible") return t.propio;
+    if (nombre == "base elegida ilegible") return QString(t.orden) == "localizar_BD";
+    return true;
+}
+
+// The file at `ruta` made one the program may not read: another user's, readable by that user
+// alone (put back as the superuser's, readable by its owner, by ponerLegible).
+void hacerAjeno(const QString& ruta) {
+    [&] {
+        QVERIFY2(::chown(QFile::encodeName(ruta).constData(), 65534, 65534) == 0, qPrintable(ruta));
+        QVERIFY(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }();
+}
+void ponerLegible(const QString& ruta) {
+    [[maybe_unused]] const int r = ::chown(QFile::encodeName(ruta).constData(), ::geteuid(), ::getegid());
+    QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 // Advice to put a backup in the place of a database.
 bool aconsejaRecuperar(const QString& texto) {
@@ -184,10 +217,27 @@ private slots:
     void causa_nombrada_data() {
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<int>("causa");
+        // The rows are shared out between the runs of the program (PRUEBA_PARTE of PRUEBA_PARTES).
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        int fuera = 0, eligen = 0, filas = 0, otras = 0;
         for (const Trabajo& t : trabajos())
-            for (int c = 0; c < int(std::size(kCausas)); ++c)
+            for (int c = 0; c < int(std::size(kCausas)); ++c) {
+                if (!seAplica(kCausas[c], t)) {
+                    ++fuera;
+                    continue;
+                }
+                eligen += QString(kCausas[c].nombre) == "base elegida ilegible";
+                if (filas++ % partes != parte - 1) {
+                    ++otras;
+                    continue;
+                }
                 QTest::newRow(qPrintable(QString("%1 · %2").arg(t.nombre, kCausas[c].nombre))) << QString(t.nombre) << c;
-        qInfo("%d trabajos, %d causas", int(trabajos().size()), int(std::size(kCausas)));
+            }
+        qInfo("%d trabajos, %d causas; %d pares pasados por alto (la causa no alcanza al trabajo: un fichero propio "
+              "que no escribe, una base de datos que no elige); %d filas, %d de ellas en las otras %d partes",
+              int(trabajos().size()), int(std::size(kCausas)), fuera, filas, otras, partes - 1);
+        // The table holds the job that picks the database.
+        QCOMPARE(eligen, 1);
     }
 
     // The job runs once the cause is there (the database made unreadable to the program itself,
@@ -210,18 +260,71 @@ private slots:
         if (elegido.isEmpty()) return;
         hastaDondeLlegue_ = true;
         QStringList ficheros;  // what the message may name as the file the cause was met on
+        QStringList ajenos;    // files it met nothing on, which it must not name
         QList<Peticion> m;
         const QString nombre = kCausas[causa].nombre;
+        // What the working database holds before (the job that writes it leaves it as it was, or
+        // tells why).
+        const QList<QVariantList> filasAntes = t->escribeLaBase() ? leerFilas(bd_, QString("SELECT * FROM %1 ORDER BY 1").arg(t->tabla)) : QList<QVariantList>();
+        QByteArray propioAntes;  // the program's own file, as the job began
         if (nombre == "base de datos ilegible") {
             ficheros << bd_;
             QVERIFY(QFile::setPermissions(bd_, {}));
             sinSaltarPermisos([&] { m = ejecutar(*t, destino); });
             QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else if (nombre == "carpeta de la base ilegible") {
+            // A folder the program may not enter: the file cannot even be seen, and is no file
+            // that is missing.
+            const QString carpeta = QFileInfo(bd_).absolutePath();
+            ficheros << bd_ << carpeta;
+            QVERIFY(carpeta != QFileInfo(destino).absolutePath() || t->escribeLaBase());
+            QVERIFY(QFile::setPermissions(carpeta, {}));
+            sinSaltarPermisos([&] { m = ejecutar(*t, destino); });
+            QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        } else if (nombre == "base elegida ilegible") {
+            // Another database than the one in use, picked: it is the one named.
+            const QString elegida = e_->ruta("salida/Otra.mdb");
+            QVERIFY(QFile::copy(bd_, elegida));
+            hacerAjeno(elegida);
+            ficheros << elegida;
+            ajenos << bd_;
+            elegidaRed_ = elegida;
+            sinSaltarPermisos([&] { m = ejecutar(*t, destino); });
+            elegidaRed_.clear();
+            ponerLegible(elegida);
         } else if (nombre == "carpeta temporal llena") {
             ficheros << temporal_ << QString::fromLocal8Bit(g_disco.ruta);
             g_disco.llenar(true);
             m = ejecutar(*t, destino);
             g_disco.llenar(false);
+        } else if (nombre == "carpeta temporal a 0 bytes") {
+            // The disk full before the run's scratch folder is made there: its first job makes it
+            // on a disk with no byte left.
+            ficheros << QString::fromLocal8Bit(g_disco.ruta);
+            const QByteArray antes = qgetenv("TMPDIR");
+            qputenv("TMPDIR", g_disco.ruta);
+            olvidarCarpetaTemporal();
+            g_disco.llenar(true);
+            m = ejecutar(*t, destino);
+            g_disco.llenar(false);
+            olvidarCarpetaTemporal();
+            temporal_ = carpetaTemporal();
+            qputenv("TMPDIR", antes);
+        } else if (nombre == "fichero propio ilegible") {
+            // The settings file, or the per-user store, another user's (a file its writer cannot
+            // read whole) as the job begins, or, for a job that writes it first itself (the key an
+            // older program stored in clear), once it has.
+            ficheros << destino;
+            bool ajeno = false;
+            auto hacer = [&] {
+                if (std::exchange(ajeno, true)) return;
+                propioAntes = leerFichero(destino);
+                hacerAjeno(destino);
+            };
+            if (QString(t->nombre) != "acceso maestro") hacer();
+            sinSaltarPermisos([&] { m = ejecutar(*t, destino, hacer); });
+            QVERIFY(ajeno);
+            ponerLegible(destino);
         } else {
             // The file the job writes, or, for a job that writes the working database, the new file
             // it writes in the database's folder first; a scratch copy in the temporary folder.
@@ -245,7 +348,18 @@ private slots:
         for (const Peticion& p : m)
             if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
                 avisos << p.titulo + ": " + p.texto;
+        // A file of the program's own that its writer could not read is never written anew: it
+        // stays byte for byte.
+        if (nombre == "fichero propio ilegible")
+            QVERIFY2(leerFichero(destino) == propioAntes,
+                     qPrintable(QString("el fichero (%1 bytes) tiene ahora %2 bytes: %3")
+                                    .arg(propioAntes.size())
+                                    .arg(QFileInfo(destino).size())
+                                    .arg(textos(m))));
         if (avisos.isEmpty()) {
+            // Told nothing: what it wrote is whole, or the database it writes as it was.
+            const QString falta = noEntero(*t, destino, filasAntes);
+            QVERIFY2(falta.isEmpty(), qPrintable(QString("sin aviso, pero %1 (%2)").arg(falta, textos(m))));
             ++sinCausa_;
             qInfo("%s: no la encuentra; termina entero (%s)", qPrintable(nombre), qPrintable(textos(m)));
             return;
@@ -254,10 +368,50 @@ private slots:
             QVERIFY2(a.contains(kCausas[causa].palabras, Qt::CaseInsensitive), qPrintable("sin la causa: " + a));
             QVERIFY2(std::any_of(ficheros.cbegin(), ficheros.cend(), [&a](const QString& f) { return a.contains(f); }),
                      qPrintable("sin el fichero (" + ficheros.join(", ") + "): " + a));
+            for (const QString& f : ajenos) QVERIFY2(!a.contains("'" + f + "'"), qPrintable("nombra '" + f + "': " + a));
             QVERIFY2(!aconsejaRecuperar(a), qPrintable("aconseja recuperar: " + a));
             // Titled by the job or by the kind of problem, never by a number of the engine's.
             QVERIFY2(!a.startsWith("Error Nº"), qPrintable(a));
         }
+    }
+
+    // Why what the job `t` wrote at `destino` is not whole (empty when it is): a database it
+    // writes holds the rows it held (`filasAntes`) and passes the engine's check; a database or
+    // exchange file it makes, its rows; an archive or workbook, its entries (the workbook's sheet
+    // the client it lists); a document, its end; the program's own file, what it held besides the
+    // writer's entry; the import's log, its header and last line ended.
+    QString noEntero(const Trabajo& t, const QString& destino, const QList<QVariantList>& filasAntes) const {
+        if (t.escribeLaBase()) {
+            if (integridad(bd_) != "ok") return "la base de datos no está entera: " + integridad(bd_);
+            if (leerFilas(bd_, QString("SELECT * FROM %1 ORDER BY 1").arg(t.tabla)) != filasAntes)
+                return QString("la tabla %1 ha cambiado").arg(t.tabla);
+            return {};
+        }
+        if (!QFileInfo(destino).isFile()) return "no está el fichero '" + destino + "'";
+        const QByteArray datos = leerFichero(destino);
+        const QString tipo = QFileInfo(destino).suffix().toLower();
+        if (t.propio)
+            return datos.count("Restaurante de prueba") >= 100 ? QString() : "el fichero ha perdido lo que guardaba";
+        if (*t.tabla) {
+            if (integridad(destino) != "ok") return "no está entero: " + integridad(destino);
+            const int filas = contarFilas(destino, t.tabla);
+            return filas == t.filas ? QString() : QString("%1 tiene %2 filas, no %3").arg(t.tabla).arg(filas).arg(t.filas);
+        }
+        if (tipo == "zip" || tipo == "xlsx") {
+            const LecturaZip z = leerZip(destino);
+            if (z.nombres.isEmpty()) return "el archivo no se lee";
+            if (tipo == "xlsx") {
+                if (std::none_of(z.datos.cbegin(), z.datos.cend(), [](const QByteArray& d) { return d.contains("Luis"); }))
+                    return "el libro no tiene los clientes";
+            }
+            return {};
+        }
+        if (tipo == "pdf")
+            return datos.startsWith("%PDF") && datos.trimmed().endsWith("%%EOF") ? QString() : "el documento no termina";
+        if (tipo == "log")
+            return datos.startsWith("Importando Fichas de Producci") && datos.endsWith("\r\n") ? QString()
+                                                                                           : "el informe no termina";
+        return "la prueba no sabe si está entero";
     }
 
     void cleanupTestCase() {
@@ -268,6 +422,7 @@ private slots:
     // opened, the log-in asked again ("Cambiar de Usuario") and the start-up run again: each warning names the permission
     // and the file, never another program that replaced it, a wrong format or a restore.
     void base_ilegible_en_uso() {
+        if (variantePrueba("PRUEBA_PARTE") != "1") QSKIP("en la primera parte");
         preparar(trabajos().first());
         if (QTest::currentTestFailed()) return;
         shell::MDI* mdi = shell::MDI::existente();
