@@ -481,9 +481,11 @@ QString tituloErrorBD(const ErrorBD& e) {
     // A broken page found as an operation reads it, or a file no longer readable as a database:
     // told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
-    if (m == Motivo::Danada || m == Motivo::NoEsBD) return kTituloBaseDanada;
+    if (m == Motivo::Danada) return kTituloBaseDanada;
+    // A file that is not a database of the program's: as the start-up's format check tells it.
+    if (m == Motivo::NoEsBD) return kTituloFormatoIncorrecto;
     if (e.codigo() == kCodigoErrorSesion) return "Inicio de sesión";
-    if (e.codigo() == kCodigoEscrituraAMedias) return "Escritura a medias en la base de datos";
+    if (e.codigo() == kCodigoEscrituraAMedias) return kTituloEscrituraAMedias;
     if (e.codigo() == kCodigoErrorGuardado) return "Guardar datos";
     if (e.codigo() == kCodigoNoEncontrada) return kTituloBaseNoEncontrada;
     if (e.codigo() == kCodigoSinPermisoLectura) return kTituloSinPermisoLectura;
@@ -515,7 +517,7 @@ void avisarError(const std::exception& e) {
     if (const auto* f = dynamic_cast<const ErrorFichero*>(&e)) texto = f->texto();
     else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) {
         texto = i->texto();
-        titulo = "Imprimir informes";
+        titulo = kTituloInformes;
         causa = i->causa();
     }
     else if (dynamic_cast<const std::bad_alloc*>(&e)) texto = conDetalle(frase(Motivo::Memoria), QString::fromUtf8(e.what()));

@@ -19,6 +19,7 @@
 #include "apoyo_bd.h"
 #include "apoyo_copias.h"
 #include "platform/bd.h"
+#include "platform/errores.h"
 #include "platform/programa.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
@@ -34,12 +35,10 @@
 #include <csignal>
 #include <utility>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 using namespace plataforma;
@@ -103,24 +102,6 @@ struct DiscoTemporal {
     }
 };
 DiscoTemporal g_disco;
-
-// Runs `orden` without the rights that let the superuser read and write any file (the process's
-// own files stay its own: their owner's permissions apply).
-void sinSaltarPermisos(const std::function<void()>& orden) {
-    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct datos[2]{};
-    const bool leidas = ::syscall(SYS_capget, &cabecera, datos) == 0;
-    const __u32 antes = datos[0].effective;
-    if (leidas) {
-        datos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ::syscall(SYS_capset, &cabecera, datos);
-    }
-    orden();
-    if (leidas) {
-        datos[0].effective = antes;
-        ::syscall(SYS_capset, &cabecera, datos);
-    }
-}
 
 // A limit on the size of every file the process writes, its signal ignored; put back as it was.
 class LimiteTamano {
@@ -418,18 +399,38 @@ private slots:
         qInfo("%d filas; en %d el trabajo no encuentra la causa y termina entero", filas_, sinCausa_);
     }
 
-    // The database made unreadable while the program works on it, then every registered window
-    // opened, the log-in asked again ("Cambiar de Usuario") and the start-up run again: each warning names the permission
-    // and the file, never another program that replaced it, a wrong format or a restore.
-    void base_ilegible_en_uso() {
-        if (variantePrueba("PRUEBA_PARTE") != "1") QSKIP("en la primera parte");
+    // One kind of problem, one title, wherever it is met: the database made unreadable while the
+    // program works on it (the file, or its folder), overwritten with what is no database, or
+    // damaged; then every registered window opened, the log-in asked again ("Cambiar de Usuario")
+    // and the start-up run again. Every warning is titled by the kind of problem; one that cannot be
+    // read names the permission and the file, never another program that replaced it, a wrong
+    // format or a restore. Each run of the program takes one kind.
+    void un_titulo_por_clase_en_uso_data() {
+        QTest::addColumn<QString>("clase");
+        QTest::addColumn<QString>("titulo");
+        const QList<std::pair<QString, QString>> clases{{"ilegible", kTituloSinPermisoLectura},
+                                                        {"carpeta ilegible", kTituloSinPermisoLectura},
+                                                        {"no es una base de datos", kTituloFormatoIncorrecto},
+                                                        {"dañada", kTituloBaseDanada}};
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        for (int i = 0; i < int(clases.size()); ++i)
+            if (i % partes == parte - 1) QTest::newRow(qPrintable(clases[i].first)) << clases[i].first << clases[i].second;
+    }
+    void un_titulo_por_clase_en_uso() {
+        QFETCH(QString, clase);
+        QFETCH(QString, titulo);
         preparar(trabajos().first());
         if (QTest::currentTestFailed()) return;
         shell::MDI* mdi = shell::MDI::existente();
-        QVERIFY(QFile::setPermissions(bd_, {}));
-        QStringList avisos;
+        const QString carpeta = QFileInfo(bd_).absolutePath();
+        const bool ilegible = clase.contains("ilegible");
+        if (clase == "ilegible") QVERIFY(QFile::setPermissions(bd_, {}));
+        else if (clase == "carpeta ilegible") QVERIFY(QFile::setPermissions(carpeta, {}));
+        else if (clase == "no es una base de datos") danarBaseDatos(bd_, kPrincipioBorrado);
+        else danarBaseDatos(bd_, "PRODUCTOS");
+        QList<Peticion> avisos;
         int ordenes = 0;
-        sinSaltarPermisos([&] {
+        const auto recorrer = [&] {
             // A user who goes ahead, whose every prompt is noted.
             struct Anotador : UsuarioQueSigue {
                 QList<Peticion> vistas;
@@ -451,16 +452,21 @@ private slots:
             shell::Iniciar_de_nuevo();
             ++ordenes;
             for (const Peticion& p : u.vistas)
-                if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico))
-                    avisos << p.titulo + ": " + p.texto;
-        });
+                if (p.tipo == "mensaje" && (p.icono == Icono::Exclamacion || p.icono == Icono::Critico)) avisos << p;
+        };
+        if (ilegible) sinSaltarPermisos(recorrer);
+        else recorrer();
+        QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QFile::setPermissions(bd_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         qInfo("%d órdenes, %d avisos", ordenes, int(avisos.size()));
         QVERIFY(!avisos.isEmpty());
-        for (const QString& a : avisos) {
-            QVERIFY2(a.contains("no tiene permiso para leer", Qt::CaseInsensitive) && a.contains(bd_),
+        for (const Peticion& p : avisos) {
+            const QString a = p.titulo + ": " + p.texto;
+            QVERIFY2(p.titulo == titulo, qPrintable("otro título: " + a));
+            if (!ilegible) continue;
+            QVERIFY2(p.texto.contains("no tiene permiso para leer", Qt::CaseInsensitive) && p.texto.contains(bd_),
                      qPrintable(a));
-            QVERIFY2(!aconsejaRecuperar(a), qPrintable(a));
+            QVERIFY2(!aconsejaRecuperar(p.texto), qPrintable(a));
         }
     }
 };

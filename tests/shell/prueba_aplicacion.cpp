@@ -106,7 +106,7 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("titulo");
         QTest::newRow("pagina dañada") << "database disk image is malformed" << "11" << kTituloBaseDanada;
-        QTest::newRow("no es una base") << "file is not a database" << "26" << kTituloBaseDanada;
+        QTest::newRow("no es una base") << "file is not a database" << "26" << kTituloFormatoIncorrecto;
         QTest::newRow("no encontrada") << mensajeBaseNoEncontrada("/no/esta.mdb") << kCodigoNoEncontrada
                                        << kTituloBaseNoEncontrada;
         QTest::newRow("sin permiso") << mensajeSinPermisoLectura("/sin/permiso.mdb") << kCodigoSinPermisoLectura
