@@ -404,21 +404,17 @@ private slots:
     // damaged; then every registered window opened, the log-in asked again ("Cambiar de Usuario")
     // and the start-up run again. Every warning is titled by the kind of problem; one that cannot be
     // read names the permission and the file, never another program that replaced it, a wrong
-    // format or a restore. Each run of the program takes one kind.
-    void un_titulo_por_clase_en_uso_data() {
-        QTest::addColumn<QString>("clase");
-        QTest::addColumn<QString>("titulo");
+    // format or a restore. Each of the first runs of the program takes one kind.
+    void un_titulo_por_clase_en_uso() {
         const QList<std::pair<QString, QString>> clases{{"ilegible", kTituloSinPermisoLectura},
                                                         {"carpeta ilegible", kTituloSinPermisoLectura},
                                                         {"no es una base de datos", kTituloFormatoIncorrecto},
                                                         {"dañada", kTituloBaseDanada}};
-        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
-        for (int i = 0; i < int(clases.size()); ++i)
-            if (i % partes == parte - 1) QTest::newRow(qPrintable(clases[i].first)) << clases[i].first << clases[i].second;
-    }
-    void un_titulo_por_clase_en_uso() {
-        QFETCH(QString, clase);
-        QFETCH(QString, titulo);
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt();
+        QVERIFY(variantePrueba("PRUEBA_PARTES").toInt() >= int(clases.size()));
+        if (parte > int(clases.size())) QSKIP("cada clase de problema en una de las primeras partes");
+        const QString clase = clases[parte - 1].first, titulo = clases[parte - 1].second;
+        qInfo("%s", qPrintable(clase));
         preparar(trabajos().first());
         if (QTest::currentTestFailed()) return;
         shell::MDI* mdi = shell::MDI::existente();
