@@ -173,8 +173,7 @@ void Control_cartas::Visualizar_composicion_Carta() {
     } catch (const plataforma::ErrorBD& e) {
         if (e.codigo() == plataforma::kCodigoErrorSesion) throw;  // told as every refused session is
         reloj.liberar();
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                           windowTitle().trimmed());
+        plataforma::avisarErrorBD(e);
         return;
     }
     fichas_->setRowCount(1);
@@ -253,8 +252,7 @@ void Control_cartas::Imprimir_Click() {
         prepararControl(bd, filas);
     } catch (const plataforma::ErrorBD& e) {
         if (e.codigo() == plataforma::kCodigoErrorSesion) throw;
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                           windowTitle().trimmed());
+        plataforma::avisarErrorBD(e);
         return;
     }
     // The carta's name as the carta window shows it now; "-" when that window is closed.

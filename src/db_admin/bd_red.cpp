@@ -221,14 +221,16 @@ void BD_Red::Command1_Click() {
         return;
     }
     // An existing file is checked whole, as a restored one is (every page, then the schema),
-    // before anything is written or said.
-    if (QFileInfo(nombre).isFile()) {
+    // before anything is written or said; a name the program may not read (the file, or a folder
+    // on its way that it may not enter, where whether a file is there cannot be known) is refused
+    // for that, and named.
+    if (QFileInfo(nombre).isFile() || plataforma::sinPermisoLectura(nombre)) {
         RelojArena reloj;
         const ComprobacionBD c = comprobarBaseDatos(nombre, Lectura::Entera);
         plataforma::cerrarConexionesLibres();
         reloj.liberar();
         if (!c.correcta()) {
-            shell::avisarBaseNoValida(c);
+            shell::avisarBaseNoValida(c, nombre);
             return;
         }
     }

@@ -265,7 +265,8 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
     ResultadoCompactacion r;
     // Through a link, the file it points at is compacted and replaced, never the link.
     const QFileInfo fi(rutaSinEnlaces(ruta));
-    if (!fi.isFile()) {
+    // A file in a folder the program may not enter is not missing: its check names the permission.
+    if (!fi.isFile() && !plataforma::sinPermisoLectura(fi.absoluteFilePath())) {
         r.detalle = plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(ruta));
         return r;
     }

@@ -158,7 +158,8 @@ void apartarCopia(const QString& provisional, const QString& rutaZip, const QStr
 
 ResultadoCopia crearCopiaSeguridad(const QString& rutaBD, const QString& rutaZip) {
     ResultadoCopia r;
-    if (!plataforma::esFicheroNormal(rutaBD)) {
+    // A file in a folder the program may not enter is not missing: the copy names the permission.
+    if (!plataforma::esFicheroNormal(rutaBD) && !plataforma::sinPermisoLectura(rutaBD)) {
         r.estado = ResultadoCopia::NoEncontrada;
         return r;
     }
@@ -626,7 +627,8 @@ ResultadoRecuperacion recuperarCopiaSeguridad(const QString& rutaZip, const QStr
     const QString carpeta = QFileInfo(rutaBD).absolutePath();
     // A database the program may not read is no damaged one: it stays, and the permission is
     // what is missing.
-    if (QFileInfo(rutaBD).isFile() && plataforma::sinPermisoLectura(rutaBD)) {
+    // (The file, or a folder on its way that the program may not enter.)
+    if (plataforma::sinPermisoLectura(rutaBD)) {
         r.detalle = enLinea(plataforma::mensajeSinPermisoLectura(rutaDada));
         return r;
     }

@@ -102,11 +102,12 @@ bool copiarBaseDatos(const QString& origen, const QString& destino, QString* err
         QFile::remove(destino);
         return false;
     };
-    if (!QFileInfo(origen).isFile()) return fallo(plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(origen)));
+    // The permission first: a file in a folder the program may not enter is not missing.
     if (plataforma::sinPermisoLectura(origen)) {
         if (error) *error = plataforma::enLinea(plataforma::mensajeSinPermisoLectura(origen));
         return false;
     }
+    if (!QFileInfo(origen).isFile()) return fallo(plataforma::enLinea(plataforma::mensajeBaseNoEncontrada(origen)));
     {
         // A handle that may write, for queries only (as a read-only ConexionBD): the journal of
         // another program's write that is just ending is then judged by the engine under the

@@ -1035,7 +1035,7 @@ void Exportar_fichas() {
     try {
         fichas::Preguntar_fichas_RB("Seleccione las Fichas de Producción a exportar:", kTituloExportar);
     } catch (const ErrorBD& e) {
-        MsgBox(explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloExportar);
+        plataforma::avisarErrorBD(e);
         return;
     }
     if (shell::Num_fichas_elegidas == 0) return;

@@ -400,7 +400,7 @@ std::optional<std::pair<qint64, QString>> Formulario_composicion::crearFichaConP
             plataforma::ConexionBD bd(shell::Ruta_base_datos);
             f = crearFichaBasica(bd, r.texto, clasificacion->first, clasificacion->second);
         } catch (const plataforma::ErrorBD& e) {
-            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nueva Ficha");
+            plataforma::avisarErrorBD(e);
             if (e.codigo() != plataforma::kCodigoErrorGuardado) return std::nullopt;
             clasificacion.reset();
             continue;

@@ -2,6 +2,7 @@
 
 #include "destino.h"
 #include "errores.h"
+#include "ini.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,9 @@ bool cambiarAlmacen(const QString& aplicacion, const std::function<void(QSetting
     };
     const QString almacen = fichero(aplicacion);
     const QString real = rutaSinEnlaces(almacen);
+    // A store that is there but cannot be read whole is never written anew from what could be
+    // read: every other key would go.
+    if (const QString ilegible = errorLecturaIni(real); !ilegible.isEmpty()) return fallo(noSeReescribe(ilegible));
     EscrituraConNombre escritura(real, reglaFicheroPropio(almacen));
     if (!escritura.ok()) return fallo(escritura.error());
     QString causa;

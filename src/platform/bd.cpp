@@ -605,10 +605,12 @@ int esperaBloqueo() { return g_esperaBloqueo; }
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     soloLectura = soloLectura || g_soloLectura;
     const QFileInfo fi(ruta);
-    if (ruta.trimmed().isEmpty() || !fi.exists() || !fi.isFile())
-        throw ErrorBD(mensajeBaseNoEncontrada(ruta), kCodigoNoEncontrada);
+    if (ruta.trimmed().isEmpty()) throw ErrorBD(mensajeBaseNoEncontrada(ruta), kCodigoNoEncontrada);
     absoluta_ = fi.absoluteFilePath();
+    // The permission first: a file in a folder the program may not enter cannot even be seen,
+    // and is no file that is missing.
     if (sinPermisoLectura(absoluta_)) throw ErrorBD(mensajeSinPermisoLectura(ruta), kCodigoSinPermisoLectura);
+    if (!fi.exists() || !fi.isFile()) throw ErrorBD(mensajeBaseNoEncontrada(ruta), kCodigoNoEncontrada);
     // The engine would undo it at this connection's first read, unseen by any check.
     if (escrituraAMedias(absoluta_)) {
         estado::avisarEscrituraAMedias(absoluta_);

@@ -80,8 +80,9 @@ QString rutaDelMotor(const QString& ruta);
 QString mensajeBaseNoEncontrada(const QString& ruta);
 // The code of a database error for a file that is not there (mensajeBaseNoEncontrada).
 inline const QString kCodigoNoEncontrada = "no_encontrada";
-// True when the file at `ruta` exists and the program may not read it (its permissions, as the
-// system judges them for the running program).
+// True when the program may not read the file at `ruta` (its permissions, as the system judges
+// them for the running program): a file that exists, or any name in a folder the program may not
+// enter (whether a file is there cannot even be known: it is not a file that is missing).
 bool sinPermisoLectura(const QString& ruta);
 // The message of a database at `ruta` that the program may not read: the file named, and what
 // mends it; and its code.

@@ -2,6 +2,7 @@
 
 #include "bd.h"
 #include "dialogo.h"
+#include "formato.h"
 #include "informes/trabajo.h"
 #include "programa.h"
 
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QObject>
 #include <QScopeGuard>
 #include <QSet>
@@ -120,7 +120,7 @@ QString frase(Motivo m) {
         return QString("El fichero ha llegado al tamaño máximo que el sistema deja escribir a este programa (%1 "
                        "bytes), aunque en el disco queda espacio: no se ha podido escribir entero. Pida a quien "
                        "administra el equipo que amplíe ese límite y vuelva a intentarlo.")
-            .arg(QLocale().toString(limiteTamanoFichero()));
+            .arg(FormatoEntero(limiteTamanoFichero()));
     case Motivo::Memoria:
         return "No hay memoria suficiente para completar la operación. Cierre alguna ventana o programa y vuelva a "
                "intentarlo.";
@@ -332,6 +332,13 @@ bool enCarpetaTemporal(const QString& ruta) {
 
 // `m` for a failure while `ruta` was read or written (the database's file when none is given).
 Motivo enLaRuta(Motivo m, const QString& ruta) {
+    // A scratch file that could not even be made (the engine cannot open it, the system finds no
+    // such file or folder) in the program's scratch folder, on a disk with no room left: that
+    // folder could not be made there whole, and the full disk is the cause, never the file.
+    if ((m == Motivo::NoSeAbreBD || m == Motivo::NoEncontrado) && !ruta.isEmpty() && enCarpetaTemporal(ruta)) {
+        const qint64 libre = espacioLibre(ruta);
+        if (libre >= 0 && libre < kDiscoLleno) return Motivo::TemporalLleno;
+    }
     // The engine's full disk on a read, or on a file it names by no path: its scratch files (a
     // sort, a statement's journal) go to the temporary folder, which is told when its disk is full.
     if (m == Motivo::DiscoLlenoBD && ruta.isEmpty()) {
@@ -492,9 +499,11 @@ QString tituloErrorBD(const ErrorBD& e) {
     // A broken page found as an operation reads it, or a file no longer readable as a database:
     // told as the start-up tells a damaged file.
     const Motivo m = motivoDe(e);
-    if (m == Motivo::Danada || m == Motivo::NoEsBD) return kTituloBaseDanada;
+    if (m == Motivo::Danada) return kTituloBaseDanada;
+    // A file that is not a database of the program's: as the start-up's format check tells it.
+    if (m == Motivo::NoEsBD) return kTituloFormatoIncorrecto;
     if (e.codigo() == kCodigoErrorSesion) return "Inicio de sesión";
-    if (e.codigo() == kCodigoEscrituraAMedias) return "Escritura a medias en la base de datos";
+    if (e.codigo() == kCodigoEscrituraAMedias) return kTituloEscrituraAMedias;
     if (e.codigo() == kCodigoErrorGuardado) return "Guardar datos";
     if (e.codigo() == kCodigoNoEncontrada) return kTituloBaseNoEncontrada;
     if (e.codigo() == kCodigoSinPermisoLectura) return kTituloSinPermisoLectura;
@@ -526,7 +535,7 @@ void avisarError(const std::exception& e) {
     if (const auto* f = dynamic_cast<const ErrorFichero*>(&e)) texto = f->texto();
     else if (const auto* i = dynamic_cast<const informes::ErrorInforme*>(&e)) {
         texto = i->texto();
-        titulo = "Imprimir informes";
+        titulo = kTituloInformes;
         causa = i->causa();
     }
     else if (dynamic_cast<const std::bad_alloc*>(&e)) texto = conDetalle(frase(Motivo::Memoria), QString::fromUtf8(e.what()));

@@ -89,14 +89,19 @@ inline const QString kTituloBaseNoEncontrada = QStringLiteral("La Base de Datos 
 inline const QString kTituloSinPermisoLectura = QStringLiteral("Sin permiso para leer la base de datos");
 inline const QString kTituloBaseEnUso = QStringLiteral("Base de datos en uso");
 inline const QString kTituloFormatoIncorrecto = QStringLiteral("Formato de base de datos incorrecto");
+inline const QString kTituloEscrituraAMedias = QStringLiteral("Escritura a medias en la base de datos");
+
+// The title of every failure of a report (one that cannot be prepared, its data that cannot be
+// read), wherever the print was asked.
+inline const QString kTituloInformes = QStringLiteral("Imprimir informes");
 
 // The code of a database error that stops a save for a reason the program states in its text
 // (a record it needs was deleted meanwhile): told titled "Guardar datos".
 inline const QString kCodigoErrorGuardado = "guardado";
 
 // The title of the message of a database error: one per kind of problem, wherever it is told (a
-// damaged file kTituloBaseDanada, one not found, not readable, in use, of another format by the
-// titles above, a refused session "Inicio de sesión", a stopped save "Guardar datos"); any other
+// damaged file kTituloBaseDanada, one not found, not readable, in use, of another format or no
+// database of the program's at all by the titles above, a refused session "Inicio de sesión", a stopped save "Guardar datos"); any other
 // refusal of the engine "Error Nº " and its code, an error without a code the program's title.
 QString tituloErrorBD(const ErrorBD& e);
 

@@ -913,13 +913,14 @@ namespace {
 // every page found.
 ComprobacionBD juzgar(const QString& ruta, const PaginasBD* paginas) {
     ComprobacionBD r;
-    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
-        r.estado = ComprobacionBD::NoEncontrada;
+    // A file that cannot be opened for want of permission (its own, or its folder's: then it
+    // cannot even be seen) says nothing of its content, and is not missing.
+    if (!ruta.trimmed().isEmpty() && sinPermisoLectura(ruta)) {
+        r.estado = ComprobacionBD::SinPermiso;
         return r;
     }
-    // A file that cannot be opened for want of permission says nothing of its content.
-    if (sinPermisoLectura(ruta)) {
-        r.estado = ComprobacionBD::SinPermiso;
+    if (ruta.trimmed().isEmpty() || !QFileInfo(ruta).isFile()) {
+        r.estado = ComprobacionBD::NoEncontrada;
         return r;
     }
     auto fallo = [&r](const ErrorBD& e) {

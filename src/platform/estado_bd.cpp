@@ -157,6 +157,23 @@ bool sinPermisoLectura(const QString& ruta) {
 }
 
 QString mensajeSinPermisoLectura(const QString& ruta) {
+    // The folder that bars the way, when it is a folder the program may not enter: the first one,
+    // from the top, that it may not pass.
+    QString carpeta;
+    const QStringList partes = QFileInfo(QFileInfo(ruta).absoluteFilePath()).absolutePath().split('/', Qt::SkipEmptyParts);
+    QString camino;
+    for (const QString& parte : partes) {
+        camino += "/" + parte;
+        if (::faccessat(AT_FDCWD, QFile::encodeName(camino).constData(), X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+            carpeta = camino;
+            break;
+        }
+    }
+    if (!carpeta.isEmpty())
+        return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa entrar en "
+                       "la carpeta '%2'. Pida a quien administra el equipo permiso para entrar en la carpeta y para "
+                       "leer y escribir en el fichero, y vuelva a intentarlo.")
+            .arg(ruta, carpeta);
     return QString("No tiene permiso para leer la base de datos '%1': el sistema no deja a este programa abrir el "
                    "fichero. Pida a quien administra el equipo permiso para leer y escribir en él y vuelva a "
                    "intentarlo.")

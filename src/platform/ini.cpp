@@ -1,6 +1,7 @@
 #include "ini.h"
 
 #include "destino.h"
+#include "errores.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +10,11 @@
 #include <QStringDecoder>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plataforma {
 namespace {
@@ -89,15 +94,54 @@ Contenido trocear(const QByteArray& datos) {
     return c;
 }
 
-// The lines of the file (empty when it cannot be read). Reads it only when it is not known or
-// changed since it was read.
-QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr) {
+// Every byte of the file at `ruta`; false with the error's number in `codigo` when it cannot be
+// opened or read to its end.
+bool leerEntero(const QString& ruta, QByteArray& datos, int& codigo) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        codigo = errno;
+        return false;
+    }
+    datos.clear();
+    char bloque[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            codigo = errno;
+            ::close(fd);
+            return false;
+        }
+        datos.append(bloque, n);
+    }
+    ::close(fd);
+    return true;
+}
+
+// Why the file at `ruta`, which exists, cannot be read whole: the error's number `codigo` told.
+QString causaIlegible(const QString& ruta, int codigo) {
+    const QString porQue =
+        codigo == EACCES || codigo == EPERM
+            ? conDetalle("no tiene permiso para leerlo; el sistema no deja a este programa abrirlo.",
+                         QString::fromLocal8Bit(std::strerror(codigo)))
+            : enLinea(explicarErrorSistema(codigo, ruta));
+    return QString("No se puede leer el fichero '%1': %2").arg(ruta, porQue);
+}
+
+// The lines of the file (empty when it cannot be read: `error`, when given, then says why, empty
+// for a file that is not there). Reads it only when it is not known or changed since it was read.
+QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr, QString* error = nullptr) {
     const QString ruta = QFileInfo(fichero).absoluteFilePath();
+    if (error) error->clear();
     IdentidadIni id;
     if (!leerIdentidadIni(ruta, id)) {
+        // Missing (nothing to read), or in a folder the program may not enter.
+        const int codigo = errno;
         QMutexLocker l(&g_mutex);
         g_ficheros.remove(ruta);
         if (contenido) *contenido = Contenido();
+        if (error && codigo != ENOENT && codigo != ENOTDIR) *error = causaIlegible(ruta, codigo);
         return {};
     }
     {
@@ -108,14 +152,15 @@ QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr) {
             return it->lineas;
         }
     }
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QByteArray datos;
+    int codigo = 0;
+    if (!leerEntero(ruta, datos, codigo)) {
         if (contenido) *contenido = Contenido();
+        if (error) *error = causaIlegible(ruta, codigo);
         return {};
     }
     ++g_lecturas;
-    Contenido c = trocear(f.readAll());
-    f.close();
+    Contenido c = trocear(datos);
     // Kept only when the file did not change while it was read.
     IdentidadIni despues;
     if (leerIdentidadIni(ruta, despues) && despues == id) {
@@ -170,6 +215,17 @@ QString decodificarTextoWindows(const QByteArray& bytes) {
 }
 
 int lecturasDeIni() { return g_lecturas.load(); }
+
+QString errorLecturaIni(const QString& fichero) {
+    QString error;
+    lineasDe(fichero, nullptr, &error);
+    return error;
+}
+
+QString noSeReescribe(const QString& ilegible) {
+    return enLinea(ilegible) + "\n\nEl programa no lo modifica mientras no pueda leerlo entero, para no perder nada de "
+                               "lo que guarda.";
+}
 
 bool tieneCaracteresControl(const QString& texto) {
     for (const QChar c : texto) {
@@ -238,7 +294,14 @@ bool EscribirEnIni(const QList<EntradaIni>& entradas, const QString& fichero, QS
             return false;
         }
     Contenido c;
-    lineasDe(fichero, &c);
+    QString ilegible;
+    lineasDe(fichero, &c, &ilegible);
+    // A file that is there but cannot be read whole is never written anew from what could be
+    // read: every key and section it holds would go.
+    if (!ilegible.isEmpty()) {
+        if (error) *error = noSeReescribe(ilegible);
+        return false;
+    }
     for (const EntradaIni& e : entradas) ponerEntrada(c.lineas, e);
     QByteArray datos = c.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const Linea& l : c.lineas) datos += l.bytes + c.finDeLinea;

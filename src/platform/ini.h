@@ -12,12 +12,22 @@ namespace plataforma {
 // The value of a key, or "" when the file, the section or the key is missing.
 QString LeerDeIni(const QString& seccion, const QString& clave, const QString& fichero);
 
+// Why the file `fichero`, which is there, cannot be read whole (a sentence naming it and the
+// cause: no permission to read it, a disk error...); empty when it was read, or is not there.
+QString errorLecturaIni(const QString& fichero);
+// The reason (to follow "...: ") why a file that errorLecturaIni found `ilegible` is not written.
+QString noSeReescribe(const QString& ilegible);
+// The title of the message that tells it.
+inline const QString kTituloFicheroIni = QStringLiteral("Fichero de configuración ilegible");
+
 // Writes (creating the file, the section or the key when missing), the whole file through the
 // checked writer (escribirFicheroPropio: every write, its flush and close checked, the file
 // replaced in one step; a link's target written). False with `error` (a reason to follow "...: ",
 // naming the cause) when the file could not be written, or when the section, the key or the value
 // holds a control character (a line break would start a line of its own: a section or a key
-// nobody chose); the old contents then stay byte for byte.
+// nobody chose), or when the file is there but cannot be read whole (errorLecturaIni: writing it
+// anew from what could be read would lose every other key); the old contents then stay byte for
+// byte.
 bool EscribirEnIni(const QString& seccion, const QString& clave, const QString& valor, const QString& fichero,
                    QString* error = nullptr);
 // Several keys in one write: all of them, or none.

@@ -261,6 +261,11 @@ QString errorCarpetaTemporal() {
            g_temporal->error();
 }
 
+void olvidarCarpetaTemporal() {
+    if (g_temporal) enUso().remove(QDir::cleanPath(g_temporal->marcador()));
+    g_temporal.reset();
+}
+
 FicheroTemporal::FicheroTemporal(const QString& sufijo) {
     static quint64 contador = 0;
     // A job that needs scratch space where none can be made says so, naming the folder.

@@ -70,6 +70,9 @@ QString carpetaTemporalHecha();
 // Why the scratch folder cannot be made now (it is tried first), naming the system's temporary
 // folder and the cause; empty when it is there.
 QString errorCarpetaTemporal();
+// Tests only: the run's scratch folder removed; the next carpetaTemporal() makes a new one in the
+// system's temporary folder of that moment.
+void olvidarCarpetaTemporal();
 
 // A scratch file of the private folder, kept while the object lives: the main window's clean-up
 // leaves it alone while it is in use, and the object removes it when it goes (the job ends). A

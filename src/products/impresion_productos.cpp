@@ -1,6 +1,7 @@
 #include "impresion_productos.h"
 #include "catalogo.h"
 
+#include "platform/errores.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "platform/dialogo.h"
@@ -96,8 +97,7 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         familias = registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                           titulo);
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     const registro::EntradaElegida r = registro::elegirEntrada(titulo, pregunta, familias, forma);
@@ -113,8 +113,7 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         if (const QString ahora = Nombre_Familia(bd, f.numero); !ahora.trimmed().isEmpty()) f.nombre = ahora;
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
-                           titulo);
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     return f;

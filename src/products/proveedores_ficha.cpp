@@ -198,7 +198,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         proveedores = registro::entradasDe(bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES");
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, kTituloAnadir1);
+        plataforma::avisarErrorBD(e);
         return;
     }
     const registro::EntradaElegida eleccion = registro::elegirEntrada(kTituloAnadir1, kPreguntaAnadir1, proveedores);

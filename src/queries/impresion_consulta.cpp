@@ -92,7 +92,7 @@ QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t)
         for (const QVariantList& f : filas) bd.ejecutar(ins, f);
         tr.confirmar();
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, kTituloImprimir);
+        plataforma::avisarErrorBD(e);
         return nullptr;
     }
     plataforma::FicheroTemporal copia(".mdb");

@@ -208,8 +208,7 @@ std::optional<Condicion> Ventana_condiciones::asistente(const Condicion* actual)
         return asistenteCondicion(variante(), actual, shell::Ruta_base_datos);
     } catch (const plataforma::ErrorBD& e) {
         // A lookup of step 3 failed: told, and the list stays as it was.
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
-                           tituloMensajes(variante()));
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
 }

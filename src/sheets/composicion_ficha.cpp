@@ -6,6 +6,7 @@
 #include "sesion/perfil.h"
 #include "consultas_ficha.h"
 #include "lectura_ficha.h"
+#include "platform/errores.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -40,13 +41,13 @@ namespace {
 QString tituloAnadir(const QString& registro) { return "Añadir producto a la " + registro; }
 
 // The products a line may name, each by its key (two of one name say it; the list's empty first
-// item asks for a new product); nothing, after a message titled `titulo`, when the file refuses.
-std::optional<QList<registro::EntradaLista>> productosParaLinea(const QString& titulo) {
+// item asks for a new product); nothing, after its message, when the file refuses.
+std::optional<QList<registro::EntradaLista>> productosParaLinea() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
         return registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, titulo);
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
 }
@@ -61,7 +62,7 @@ std::optional<DatosProducto> productoElegido(const QVariant& clave, const QStrin
         MsgBox("El producto seleccionado ya no existe: se ha eliminado desde otra ventana o desde otro puesto.",
                Icono::Exclamacion, Botones::Aceptar, titulo);
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, titulo);
+        plataforma::avisarErrorBD(e);
     }
     return std::nullopt;
 }
@@ -91,7 +92,7 @@ bool leerParaCrear(const std::function<void(plataforma::ConexionBD&)>& leer) {
         leer(bd);
         return true;
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+        plataforma::avisarErrorBD(e);
         return false;
     }
 }
@@ -206,7 +207,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
         creado.producto = DatosProducto{true, id, nombre, unidadGuardada, nuevo.precio};
         creado.unidad = nuevo.claveUnidad.isNull() ? textoUnidad : unidadGuardada;
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Crear nuevo Producto");
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     return creado;
@@ -236,7 +237,7 @@ void EditorFicha::Anadir_producto_Click() {
     if (!comprobarRaciones()) return;
     for (;;) {
         // The product picked goes on by its key: another of the same name is never the one added.
-        const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea(tituloAnadir(textos_.registro));
+        const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea();
         if (!lista) return;
         const registro::EntradaElegida elegido = registro::elegirEntrada(
             "Paso 1/2 - Añadir producto a la " + textos_.registro,
@@ -318,7 +319,7 @@ void EditorFicha::cambiar_producto(int fila) {
     // The new line is costed by the sheet's portions, as the wizard's lines are.
     if (!comprobarRaciones()) return;
     const QString para = plataforma::claveNombre(composicion_.fila(fila).texto(kColPara));
-    const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea("Modificar Producto");
+    const std::optional<QList<registro::EntradaLista>> lista = productosParaLinea();
     if (!lista) return;
     const registro::EntradaElegida elegido = registro::elegirEntrada(
         "Modificar Producto",
@@ -466,7 +467,7 @@ void EditorFicha::Anadir_receta_base_Click() {
             if (!q.value(0).toString().isEmpty()) clasificaciones << shell::ElementoLista(q.value(0).toString());
         }
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+        plataforma::avisarErrorBD(e);
         return;
     }
     // Preguntar_RB
@@ -519,7 +520,7 @@ void EditorFicha::Anadir_receta_base_Click() {
         Anadir_receta(bd, id, raciones);
     } catch (const plataforma::ErrorBD& e) {
         restaurar(antes);
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir receta base");
+        plataforma::avisarErrorBD(e);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "etiquetas_ficha.h"
 
 #include "impresion_fichas.h"
+#include "platform/errores.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -116,7 +117,7 @@ std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, con
         Preguntar_productos(idFicha, "Seleccione los productos de la ficha a imprimir en las etiquetas:",
                             shell::kModoEtiquetas, juego);
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     if (shell::Num_productos_etiquetas <= 0) return std::nullopt;
@@ -129,7 +130,7 @@ std::optional<informes::TrabajoImpresion> Imprimir_etiquetas(qint64 idFicha, con
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         escribirEtiquetas(bd, p->filas);
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar, "Imprimir etiquetas");
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     return trabajoEtiquetas(p->formato);

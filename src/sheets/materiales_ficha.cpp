@@ -262,7 +262,7 @@ void PanelMateriales::Cargar_materiales() {
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         recargarCatalogo(bd);
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Materiales de cocina");
+        plataforma::avisarErrorBD(e);
     }
 }
 
@@ -366,7 +366,7 @@ void PanelMateriales::Nuevo_material(Uso u) {
             MsgBox(kDuplicado, Icono::Exclamacion, Botones::Aceptar, "Añadir nuevo material");
         t.confirmar();
     } catch (const plataforma::ErrorBD& e) {
-        MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Añadir nuevo material");
+        plataforma::avisarErrorBD(e);
     }
     Cargar_materiales();
 }
@@ -391,7 +391,7 @@ void PanelMateriales::Modificar_material(Uso u) {
                 MsgBox("El material '" + item->text() + "' ya no se encuentra en la base de datos.",
                        Icono::Exclamacion, Botones::Aceptar, "Modificar material");
         } catch (const plataforma::ErrorBD& e) {
-            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Modificar material");
+            plataforma::avisarErrorBD(e);
         }
     }
     Cargar_materiales();
@@ -425,7 +425,7 @@ void PanelMateriales::Eliminar_material(Uso u) {
             eliminarMaterial(bd, item->data(kRolId).toLongLong());
             t.confirmar();
         } catch (const plataforma::ErrorBD& e) {
-            MsgBox(plataforma::explicarErrorBD(e), Icono::Exclamacion, Botones::Aceptar, "Eliminar Material");
+            plataforma::avisarErrorBD(e);
         }
     }
     Activar_y_desactivar_botones(u);

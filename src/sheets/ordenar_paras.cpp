@@ -220,8 +220,7 @@ bool Ordenar_paras_fichas(const JuegoTablasFicha& juego, EditorFicha& editor, co
                     reparada = true;
                     if (renumerada) renumerada();
                 } catch (const plataforma::ErrorBD& e) {
-                    plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Critico, plataforma::Botones::Aceptar,
-                                       "Ordenar paras");
+                    plataforma::avisarErrorBD(e);
                 }
             }
             // Not stored (or a sheet whose para texts differ only in case): joined on screen.

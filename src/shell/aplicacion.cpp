@@ -3,11 +3,18 @@
 #include "platform/errores.h"
 #include "platform/tipografia.h"
 
+#include <csignal>
 #include <exception>
 
 namespace shell {
 
-Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) { plataforma::establecerFuentePrograma(); }
+Aplicacion::Aplicacion(int& argc, char** argv) : QApplication(argc, argv) {
+    // A write past the size the system lets the program give a file fails (EFBIG) and is told
+    // with that limit, as every failed write is; the signal's default would end the program
+    // there, with the work typed lost.
+    std::signal(SIGXFSZ, SIG_IGN);
+    plataforma::establecerFuentePrograma();
+}
 
 bool Aplicacion::notify(QObject* receptor, QEvent* evento) {
     try {

@@ -7,7 +7,8 @@ namespace shell {
 // (plataforma::establecerFuentePrograma). Every command catches its own database and file errors;
 // this is the last line behind them: an error that still gets out of the handling of an event
 // is logged and shown (plataforma::atenderErrorEscapado), and the program goes on instead of
-// ending.
+// ending. A write past the system's limit on the size of the program's files fails and is told
+// (its signal, SIGXFSZ, is ignored from here on), never ends the program.
 class Aplicacion : public QApplication {
     Q_OBJECT
 public:

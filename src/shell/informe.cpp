@@ -32,7 +32,7 @@ void completar(informes::TrabajoImpresion& t) {
 bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
     auto noPreparado = [&t](const QString& causa) {
         plataforma::MsgBox(QString("No se ha podido preparar el informe «%1»: %2").arg(t.informe, plataforma::enLinea(causa)),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, Titulo_aplicacion);
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloInformes);
     };
     try {
         plataforma::RelojArena reloj;
@@ -41,7 +41,7 @@ bool componer(const informes::TrabajoImpresion& t, informes::Documento* d) {
     } catch (const informes::ErrorInforme& e) {
         // Once per command: a database failure the command has already told is not told again
         // in the report's words.
-        plataforma::avisarFallo(e.texto(), Titulo_aplicacion, e.causa());
+        plataforma::avisarFallo(e.texto(), plataforma::kTituloInformes, e.causa());
     } catch (const plataforma::ErrorBD& e) {
         // A session that no longer holds is told as every refused session is: the log-in is what
         // is needed, not the report.

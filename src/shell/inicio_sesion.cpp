@@ -328,6 +328,11 @@ void Cambiar_usuario() {
             return;
         }
         QString causa = "no se ha podido abrir";
+        // Titled by the kind of problem, as wherever it is told; a failure of no known kind by the command.
+        ComprobacionBD comprobada;
+        comprobada.estado = estado;
+        QString titulo = shell::tituloComprobacion(comprobada);
+        if (titulo.isEmpty() || titulo == plataforma::kTituloBaseNoEncontrada) titulo = "Cambiar de Usuario";
         if (estado == ComprobacionBD::EnUso) causa = "está en uso por otro programa, que la tiene bloqueada";
         else if (estado == ComprobacionBD::EscrituraAMedias)
             causa = "tiene a medias una escritura de otro programa, que no se ha podido deshacer";
@@ -338,7 +343,7 @@ void Cambiar_usuario() {
                                                       "queda cerrada, sin permisos; vuelva a usar «Cambiar de "
                                                       "Usuario» cuando la base de datos esté disponible.",
                                                   e.texto()),
-                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, "Cambiar de Usuario");
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
         return;
     }
     if (!hayUsuarios) {

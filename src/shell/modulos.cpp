@@ -125,28 +125,42 @@ plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta) {
     return c;
 }
 
-void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
+QString tituloComprobacion(const plataforma::ComprobacionBD& c) {
+    using plataforma::ComprobacionBD;
+    switch (c.estado) {
+    case ComprobacionBD::Correcta: return {};
+    case ComprobacionBD::NoEncontrada: return plataforma::kTituloBaseNoEncontrada;
+    case ComprobacionBD::Danada: return plataforma::kTituloBaseDanada;
+    case ComprobacionBD::EnUso: return plataforma::kTituloBaseEnUso;
+    case ComprobacionBD::SinPermiso: return plataforma::kTituloSinPermisoLectura;
+    case ComprobacionBD::EscrituraAMedias: return plataforma::kTituloEscrituraAMedias;
+    case ComprobacionBD::NoEsBD:
+    case ComprobacionBD::SinTablas:
+    case ComprobacionBD::Incorrecta: return kTituloFormatoIncorrecto;
+    }
+    return kTituloFormatoIncorrecto;
+}
+
+void avisarBaseNoValida(const plataforma::ComprobacionBD& c, const QString& ruta) {
     using plataforma::ComprobacionBD;
     QString texto;
-    QString titulo;
+    const QString titulo = tituloComprobacion(c);
     switch (c.estado) {
     case ComprobacionBD::Correcta: return;
+    case ComprobacionBD::NoEncontrada: texto = plataforma::mensajeBaseNoEncontrada(ruta.isEmpty() ? Ruta_base_datos : ruta); break;
     case ComprobacionBD::Danada:
         // As every step that finds a damaged page tells it.
         texto = plataforma::conDetalle(plataforma::textoBaseDanada(), c.detalle);
-        titulo = plataforma::kTituloBaseDanada;
         break;
     case ComprobacionBD::EnUso:
         texto = plataforma::conDetalle("La base de datos está en uso por otro programa, que la tiene bloqueada; no se "
                                        "puede comprobar ahora. Cierre ese programa o espere a que termine con ella y "
                                        "vuelva a intentarlo.",
                                        c.detalle);
-        titulo = plataforma::kTituloBaseEnUso;
         break;
     case ComprobacionBD::SinPermiso:
         // Nothing is known of what it holds: no format, no damage, no backup to restore.
-        texto = plataforma::mensajeSinPermisoLectura(Ruta_base_datos);
-        titulo = plataforma::kTituloSinPermisoLectura;
+        texto = plataforma::mensajeSinPermisoLectura(ruta.isEmpty() ? Ruta_base_datos : ruta);
         break;
     case ComprobacionBD::EscrituraAMedias:
         texto = plataforma::conDetalle(
@@ -155,7 +169,6 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
             "Compruebe los permisos del fichero y de su carpeta y vuelva a intentarlo, o recupere la base de datos de "
             "una copia de seguridad.",
             c.detalle);
-        titulo = "Escritura a medias en la base de datos";
         break;
     default:
         texto = kTextoFormatoIncorrecto;
@@ -165,7 +178,6 @@ void avisarBaseNoValida(const plataforma::ComprobacionBD& c) {
             texto += "\n\nLa base de datos " + c.motivo();
         else if (!c.faltas.isEmpty())
             texto += "\n\nA la base de datos " + c.motivo();
-        titulo = kTituloFormatoIncorrecto;
         break;
     }
     plataforma::MsgBox(texto, plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, titulo);
@@ -202,7 +214,21 @@ void Main() {
     // The scratch folders of a run that was killed (a restore stopped half way) go now.
     plataforma::limpiarCarpetasAbandonadas();
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
-    if (!plataforma::esFicheroNormal(Ruta_base_datos)) {
+    // The settings file itself may be one the program cannot read: it is named with why, never
+    // told as a database path it does not hold; the program waits, as for a database not found.
+    if (const QString causa = plataforma::errorLecturaIni(rutaFicheroIni()); !causa.isEmpty()) {
+        plataforma::MsgBox(causa + "\n\nMientras no se pueda leer, el programa no sabe qué base de datos usar ni lo "
+                                   "modifica, para no perder nada de lo que guarda.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloFicheroIni);
+        MDI* mdi = MDI::instancia();
+        if (!mdi) return;
+        mdi->mostrar();
+        aplicarEstadoMenus(EstadoMenus::NoEncontrada);
+        return;
+    }
+    // A file in a folder the program may not enter is not missing: the check below tells it.
+    if (!plataforma::esFicheroNormal(Ruta_base_datos) &&
+        (Ruta_base_datos.trimmed().isEmpty() || !plataforma::sinPermisoLectura(Ruta_base_datos))) {
         plataforma::MsgBox("No se ha encontrado la base de datos en la ubicación especificada ('" + Ruta_base_datos +
                                "') . Por favor, seleccione una nueva ubicación o recupere dicha base de datos de una "
                                "copia de seguridad que tuviese.",

@@ -55,8 +55,12 @@ void avisarFormatoIncorrecto();
 // page is; one another program holds is in use.
 plataforma::ComprobacionBD comprobarConUsuarios(const QString& ruta);
 // The warning for a file that failed the check (plataforma::comprobarBaseDatos): damaged,
-// in use, or the wrong-format warning, naming the objects the program does not accept.
-void avisarBaseNoValida(const plataforma::ComprobacionBD& c);
+// in use, or the wrong-format warning, naming the objects the program does not accept. `ruta` is
+// the file checked (the database in use when empty): a file the program may not read is named.
+void avisarBaseNoValida(const plataforma::ComprobacionBD& c, const QString& ruta = QString());
+// The title of the message of a file the check `c` refused: one per kind of problem, the same
+// wherever it is told (plataforma::tituloErrorBD's); empty for a file it did not refuse.
+QString tituloComprobacion(const plataforma::ComprobacionBD& c);
 
 // Start-up again on the database of Fichero.INI, as after a change of database: nobody keeps
 // the rights of the session before it (the log-in when the database has users).

@@ -2,6 +2,7 @@
 
 #include "datos_vino.h"
 
+#include "platform/errores.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/formato.h"
@@ -49,8 +50,7 @@ Impreso ventas(const QString& tituloPrompt, informes::TrabajoImpresion (*hacer)(
         plataforma::ConexionBD bd(shell::Ruta_base_datos);
         Calcular_botellas_vendidas(bd, p->desde, p->hasta);
     } catch (const plataforma::ErrorBD& e) {
-        plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion,
-                           plataforma::Botones::Aceptar, tituloPrompt);
+        plataforma::avisarErrorBD(e);
         return std::nullopt;
     }
     return lanzar(hacer(*p));

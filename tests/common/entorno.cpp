@@ -11,7 +11,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 QString sqlEsquema() {
     static QString sql;
@@ -293,4 +296,20 @@ EntornoPrueba::Valores EntornoPrueba::valoresPorColumna(const QString& ruta) {
         }
     }
     return r;
+}
+
+void sinSaltarPermisos(const std::function<void()>& orden) {
+    __user_cap_header_struct cabecera{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct datos[2]{};
+    const bool leidas = ::syscall(SYS_capget, &cabecera, datos) == 0;
+    const __u32 antes = datos[0].effective;
+    if (leidas) {
+        datos[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
+    orden();
+    if (leidas) {
+        datos[0].effective = antes;
+        ::syscall(SYS_capset, &cabecera, datos);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <functional>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -101,5 +102,9 @@ bool enDiarioDelPrograma(const QString& ruta);
 
 // The SQL of a new database (schema and delivered lists).
 QString sqlEsquema();
+// Runs `orden` without the rights that let the superuser read and write any file (the process's
+// own files stay its own: their owner's permissions apply), as an ordinary user would meet a
+// file that is not open to it.
+void sinSaltarPermisos(const std::function<void()>& orden);
 // The SQL of the shared test data, run after sqlEsquema().
 QString sqlDatosPrueba();

@@ -170,7 +170,7 @@ struct Paseo {
             }
             establecerEsperaBloqueo(5000);
             const Peticion aviso = g->mensajes().last();
-            QCOMPARE(aviso.titulo, QString("Cambiar de Usuario"));
+            QCOMPARE(aviso.titulo, kTituloBaseEnUso);  // titled by the kind of problem, as wherever it is told
             QVERIFY2(aviso.texto.contains("está en uso por otro programa"), qPrintable(aviso.texto));
             QVERIFY(!acceso::Permisos_M[acceso::kUsuarios]);  // no rights left
             QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ninguno"));  // nor the administrator

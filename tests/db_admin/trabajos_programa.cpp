@@ -417,7 +417,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         w->Nombre_centro_Txt()->setText("Centro " + QString::number(++cambios_));
         w->pulsarBoton("Guardar");
     } else if (nombre == "base de datos en red") {
-        g.responderTexto("ubicacion_fichero", bd_);
+        g.responderTexto("ubicacion_fichero", elegidaRed_.isEmpty() ? bd_ : elegidaRed_);
         mdi->ejecutarComando(t.orden);
         auto* w = qobject_cast<bdadmin::BD_Red*>(mdi->primeraVentanaHija());
         [&] { QVERIFY(w); }();

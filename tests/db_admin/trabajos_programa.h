@@ -149,6 +149,8 @@ protected:
     // A job may stop before its last step (its window or preview does not open, a prompt is not
     // asked): what it told comes back, and that is no failure of ejecutar.
     bool hastaDondeLlegue_ = false;
+    // The file "Base de Datos en red" picks (the working database when empty).
+    QString elegidaRed_;
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).

@@ -427,7 +427,7 @@ class PruebaPunterosPropios : public QObject {
         const QList<Peticion> m = g.mensajes();
         QCOMPARE(m.size(), 1);
         QCOMPARE(m[0].texto, registro::mensajeRegistroObligatorio("   - Clasificación: POSTRES", "de la ficha"));
-        QCOMPARE(m[0].titulo, QString("Crear nueva Ficha"));
+        QCOMPARE(m[0].titulo, QString("Guardar datos"));  // as every save stopped for a record gone
         QCOMPARE(g.pedidas().last().titulo, QString("Paso 1/2 - Crear nueva Ficha"));
         QCOMPARE(valor("SELECT count(*) FROM FICHASPRODUCCION WHERE NOMBREFICHA = 'TARTA FINA'").toInt(), 0);
     }
@@ -504,7 +504,7 @@ class PruebaPunterosPropios : public QObject {
         const QList<Peticion> m = g.mensajes();
         QCOMPARE(m.size(), 1);
         QCOMPARE(m[0].texto, registro::mensajeRegistroObligatorio("   - Familia: CONSERVAS", "del producto"));
-        QCOMPARE(m[0].titulo, QString("Crear nuevo Producto"));
+        QCOMPARE(m[0].titulo, QString("Guardar datos"));  // as every save stopped for a record gone
         QCOMPARE(valor("SELECT count(*) FROM PRODUCTOS WHERE PRODUCTO = 'ATÚN CLARO'").toInt(), 0);
     }
 

@@ -1,19 +1,52 @@
 // The last line behind every command's own handling: an error that still gets out of the
-// handling of an event is shown and logged by the application, and the program goes on.
+// handling of an event is shown and logged by the application, and the program goes on. And no
+// machine state ends it: a write past the system's file-size limit is an error it names.
 #include "guion.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
+#include "platform/ini.h"
 #include "platform/ordenes.h"
 #include "shell/aplicacion.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <stdexcept>
+#include <sys/resource.h>
 
 using namespace plataforma;
+
+namespace {
+
+// The size limit the writer runs under (the system's own, RLIMIT_FSIZE), in bytes.
+constexpr rlim_t kLimite = 1048576;
+// The settings file's earlier contents.
+const QByteArray kAnterior = "[General]\r\nMoneda=€\r\nNombre_Centro=Escuela\r\n";
+
+// The writer, in a process of its own started as the program starts (its application object
+// made), with the signal of a write past the limit as the system sets it: the settings written
+// with a value larger than the limit, then with a small one. What each write told goes to the
+// standard output.
+int escritorLimitado(const QString& carpeta) {
+    const QString ini = carpeta + "/Fichero.INI";
+    QString error;
+    const bool grande = EscribirEnIni("General", "Nombre_Rte", QString(int(kLimite) + 4096, QChar('x')), ini, &error);
+    std::printf("grande: %s\n%s\n", grande ? "escrito" : "rechazado", qPrintable(error));
+    error.clear();
+    const bool pequeno = EscribirEnIni("General", "Nombre_Rte", "Casa Pepe", ini, &error);
+    std::printf("pequeño: %s\n%s\n", pequeno ? "escrito" : "rechazado", qPrintable(error));
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
 
 class PruebaAplicacion : public QObject {
     Q_OBJECT
@@ -73,7 +106,7 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("titulo");
         QTest::newRow("pagina dañada") << "database disk image is malformed" << "11" << kTituloBaseDanada;
-        QTest::newRow("no es una base") << "file is not a database" << "26" << kTituloBaseDanada;
+        QTest::newRow("no es una base") << "file is not a database" << "26" << kTituloFormatoIncorrecto;
         QTest::newRow("no encontrada") << mensajeBaseNoEncontrada("/no/esta.mdb") << kCodigoNoEncontrada
                                        << kTituloBaseNoEncontrada;
         QTest::newRow("sin permiso") << mensajeSinPermisoLectura("/sin/permiso.mdb") << kCodigoSinPermisoLectura
@@ -92,6 +125,46 @@ private slots:
         QVERIFY(!ejecutarAvisandoErrores([&] { throw ErrorBD(texto, codigo); }));
         QCOMPARE(g.mensajes().size(), 1);
         QCOMPARE(g.mensajes()[0].titulo, titulo);
+    }
+
+    // The program under a real limit on the size of its files, the limit's signal as the system
+    // sets it (it would end the program): the settings' writer refuses the write past the limit,
+    // naming the limit in the program's number format, keeps the file as it was, and goes on to
+    // the next write.
+    void escritura_bajo_limite_real() {
+        QTemporaryDir carpeta;
+        QVERIFY(carpeta.isValid());
+        {
+            QFile f(carpeta.filePath("Fichero.INI"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kAnterior);
+        }
+        QProcess hijo;
+        hijo.setProgram(QCoreApplication::applicationFilePath());
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("PRUEBA_ESCRITOR_LIMITADO", carpeta.path());
+        hijo.setProcessEnvironment(entorno);
+        hijo.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit l{};
+            ::getrlimit(RLIMIT_FSIZE, &l);
+            l.rlim_cur = kLimite;
+            ::setrlimit(RLIMIT_FSIZE, &l);
+        });
+        hijo.start();
+        QVERIFY(hijo.waitForFinished(60000));
+        const QString salida = QString::fromUtf8(hijo.readAllStandardOutput());
+        qInfo("%s", qPrintable(salida));
+        QVERIFY2(hijo.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QString("el programa ha terminado por una señal (%1)").arg(hijo.exitCode())));
+        QCOMPARE(hijo.exitCode(), 0);
+        QVERIFY2(salida.contains("grande: rechazado"), qPrintable(salida));
+        QVERIFY2(salida.contains("tamaño máximo que el sistema deja escribir a este programa (1.048.576 bytes)"),
+                 qPrintable(salida));
+        QVERIFY2(salida.contains("pequeño: escrito"), qPrintable(salida));
+        QFile f(carpeta.filePath("Fichero.INI"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kAnterior + "Nombre_Rte=Casa Pepe\r\n");
     }
 
     // A command run through ejecutarAvisandoErrores tells its own error and the caller goes on.
@@ -119,6 +192,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     shell::Aplicacion app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    if (const QString carpeta = qEnvironmentVariable("PRUEBA_ESCRITOR_LIMITADO"); !carpeta.isEmpty())
+        return escritorLimitado(carpeta);
     QApplication::setQuitOnLastWindowClosed(false);
     PruebaAplicacion prueba;
     return QTest::qExec(&prueba, argc, argv);

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
 
 using namespace plataforma;
 using shell::MDI;
@@ -284,6 +285,35 @@ private slots:
         QCOMPARE(g.pedidas().size(), 1);
         QCOMPARE(g.pedidas().first().titulo, QString("Base de datos dañada"));
         QVERIFY2(g.pedidas().first().texto.startsWith("La base de datos está dañada"), qPrintable(g.pedidas().first().texto));
+    }
+
+    // A settings file the program cannot read (another user's, readable by that user alone): the
+    // start-up names it and why, never as a database not found at an empty path, and waits with the
+    // menus of a database not found; the file stays byte for byte.
+    void fichero_ini_ilegible() {
+        entorno_->apuntarBaseDatos(entorno_->crearBaseDatos());
+        const QString ini = entorno_->ruta("Fichero.INI");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray antes = f.readAll();
+        f.close();
+        QVERIFY(antes.contains("Localizacion"));
+        QVERIFY(::chown(QFile::encodeName(ini).constData(), 65534, 65534) == 0);
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);
+        sinSaltarPermisos([] { shell::Main(); });
+        QVERIFY(::chown(QFile::encodeName(ini).constData(), ::geteuid(), ::getegid()) == 0);
+        QCOMPARE(g.pedidas().size(), 1);
+        const Peticion& m = g.pedidas().first();
+        QCOMPARE(m.titulo, kTituloFicheroIni);
+        QVERIFY2(m.texto.contains("'" + ini + "'") && m.texto.contains("no tiene permiso para leer"), qPrintable(m.texto));
+        QCOMPARE(m.icono, Icono::Exclamacion);
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QCOMPARE(activos(), (QStringList{"Menu_productos", "compact", "crear_BD", "importar_datos"}));
+        QVERIFY(MDI::existente()->item("localizar_BD")->isEnabled());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), antes);
     }
 
     void fichero_que_no_es_base_de_datos() {

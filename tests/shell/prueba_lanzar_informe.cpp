@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(g.pedidas().size(), 2);
         for (const auto& p : g.pedidas()) {
             QVERIFY2(p.texto.startsWith(texto), qPrintable(p.texto));
-            QCOMPARE(p.titulo, shell::Titulo_aplicacion);
+            QCOMPARE(p.titulo, plataforma::kTituloInformes);
             QCOMPARE(p.icono, Icono::Exclamacion);
         }
         QCOMPARE(MDI::existente()->ventanasHijas(), 0);
