@@ -796,6 +796,9 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     }
     guardado_ = guardado;
     id_ = id;
+    // The screen is what the file now holds (a copy saved from the screen included): nothing on
+    // it is left to give up when the command ends.
+    descartePendiente_ = false;
     {
         const bool modificado = *modificado_;
         // Rows were left out: the window shows the record as stored, and the user is told which.

@@ -4,7 +4,8 @@
 // a middle page and the last page (where the copy's rows went) of each table the record's child
 // rows are kept in, deletes the copy, or holds the file locked. The command tells it in one
 // message and the window is left on a whole record: the one it showed, as it showed it, or the
-// copy, its grids as long as the original's. The user then types the card again as they saw it,
+// copy, its grids as long as the original's; with changes typed and not saved when asked, the
+// typed card stays where the copy cannot be shown. The user then types the card again as they saw it,
 // saves, and closes the window answering "Sí": every record's child rows in the file are as they
 // were (counted for every table of the window's own description of a record, after one plain save
 // first, so that what a save makes of the rows, a material listed twice kept once, is the state
@@ -43,6 +44,10 @@ namespace {
 class ContestadorCopia : public Contestador {
 public:
     Respuesta atender(const Peticion& p) override {
+        if (p.tipo == "mensaje" && p.texto == registro::kMensajeCambios && descartar) {
+            pedidas << p;
+            return Respuesta::boton_(Boton::No);
+        }
         if (p.tipo == "Preguntar_Texto" && !cerrando) {
             pedidas << p;
             ++copias;
@@ -56,6 +61,7 @@ public:
         return Contestador::atender(p);
     }
     int copias = 0;
+    bool descartar = false;  // the changes on screen are not saved ("No")
     // Names and dates never given before in the run (menus and banquet menus share a table).
     static inline int dadas = 0;
 };
@@ -135,11 +141,14 @@ class PruebaGuardarComo : public PruebaOrdenes {
 private slots:
     void guardar_como_sin_perder_filas_data() {
         QTest::addColumn<QString>("suceso");
-        for (const char* s : {"página dañada", "copia borrada", "base bloqueada"}) QTest::newRow(s) << QString(s);
+        QTest::addColumn<bool>("tecleado");  // typed on the card first, and not saved when asked
+        for (const char* s : {"página dañada", "copia borrada", "base bloqueada"}) QTest::newRow(s) << QString(s) << false;
+        QTest::newRow("página dañada, cambios sin guardar") << QString("página dañada") << true;
     }
 
     void guardar_como_sin_perder_filas() {
         QFETCH(QString, suceso);
+        QFETCH(bool, tecleado);
         QStringList fallos;
         int conGuardarComo = 0;
         for (const Ventana& v : ventanas()) {
@@ -178,9 +187,10 @@ private slots:
             c.reiniciar();
             const QMap<QString, qint64> antes = filasHijas(bd_, d);
             const QVariant original = w->Id_registro();
+            const auto vistas = cajas(w);
+            if (tecleado) QVERIFY2(robustez::teclear(w), qPrintable(v.nombre + ": no se puede teclear"));
             const QStringList fotoAntes = foto(w);
             const QStringList rejillasAntes = filasRejillas(w);
-            const auto vistas = cajas(w);
             QVERIFY(!original.isNull());
 
             // Another program, as soon as the copy is saved (the program waiting only 20 ms for a
@@ -218,8 +228,10 @@ private slots:
                 }
             });
             c.reiniciar();
+            c.descartar = tecleado;
             como->trigger();
             QCoreApplication::processEvents();
+            c.descartar = false;
             FallosEscritura::trasEscritura(nullptr);
             const QString quien = v.nombre + " (" + suceso + ")";
             // Put right again, nothing of the program holding it.
@@ -243,6 +255,7 @@ private slots:
             int mensajes = 0;
             QStringList textos;
             for (const Peticion& m : c.mensajes()) {
+                if (m.texto == registro::kMensajeCambios) continue;
                 ++mensajes;
                 textos << m.titulo + ": " + m.texto.left(90).replace('\n', ' ');
             }
