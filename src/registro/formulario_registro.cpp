@@ -327,26 +327,67 @@ void Formulario_registro::comprobarCambiosResueltos(const char* paso) const {
 
 void Formulario_registro::mostrarRegistro(plataforma::ConexionBD& bd, const Situacion& s) {
     comprobarCambiosResueltos("shows another record");
+    const QVariant clave = s.fila.value(d_.columnaClave);
+    // Read before anything on screen changes: it reads every row the record is made of (its
+    // child rows included), so a record that cannot be read whole (a damaged page, the file held
+    // by another program) leaves the window as it was, the record it showed whole. It also makes
+    // the next save ask rather than overwrite a change saved elsewhere while the window fills.
+    QByteArray guardado = leerEstadoGuardado(bd, clave);
     try {
         limpiarAntesDeMostrar();
-        // Read before anything is shown: a change saved elsewhere while the window fills itself
-        // makes the next save ask rather than overwrite it.
-        guardado_ = leerEstadoGuardado(bd, s.fila.value(d_.columnaClave));
+        guardado_ = std::move(guardado);
         mostrar_datos(bd, s.fila);
     } catch (...) {
-        // A record shown halfway (a read that failed on the way) is not left on screen as if it
-        // were whole, nor counted as work the user typed: no later command asks to save it.
+        // A record shown halfway (a later read failed on the way) is not left on screen as if it
+        // were whole, nor counted as work the user typed, nor bound to the record shown before.
         limpiar_pantalla();
         *modificado_ = false;
+        volverTrasLecturaFallida();
         throw;
     }
-    id_ = s.fila.value(d_.columnaClave);
+    id_ = clave;
     if (s.total > 0) num_ = s.total;
     setWindowTitle(QString("%1 - %2 / %3").arg(d_.titulo).arg(s.posicion + 1).arg(num_));
     *modificado_ = false;
     cedido_ = false;
     descartePendiente_ = false;
     if (estado_ == Estado::Nuevo) aplicarEstado(Estado::Navegar);  // a stored record ends a new one
+}
+
+void Formulario_registro::volverTrasLecturaFallida() {
+    // What the user chose to give up is gone with the screen; the step that failed tells its error.
+    descartePendiente_ = false;
+    cedido_ = false;
+    if (recuperando_) return;  // the record shown before failed too: the caller starts an empty card
+    recuperando_ = true;
+    const auto fin = qScopeGuard([this] { recuperando_ = false; });
+    // The stored record shown before, read again whole; its errors are the step's own, told by it.
+    if (!esNuevo() && !id_.isNull()) {
+        try {
+            plataforma::ConexionBD bd(shell::Ruta_base_datos);
+            plataforma::LecturaComprobada lectura(bd, plataforma::GuardaLectura::Omitir);
+            const Situacion s = situar(bd, Paso::Actual, id_);
+            if (s.hallada) {
+                mostrarRegistro(bd, s);
+                return;
+            }
+        } catch (...) {
+        }
+    }
+    // Nothing stored can be shown whole: an empty card of a new record, bound to no stored record,
+    // so that no save writes it over one.
+    limpiar_pantalla();
+    if (!esNuevo() && !id_.isNull()) idAntesDeNuevo_ = id_;
+    id_ = QVariant();
+    guardado_.reset();
+    aplicarEstado(Estado::Nuevo);
+    try {
+        prepararNuevo();
+    } catch (...) {
+        limpiar_pantalla();
+    }
+    *modificado_ = false;
+    setWindowTitle(d_.tituloNuevo);
 }
 
 void Formulario_registro::aplicarEstado(Estado e) {
@@ -762,6 +803,9 @@ bool Formulario_registro::Guardar_registro(bool silencioso) {
     }
     guardado_ = guardado;
     id_ = id;
+    // The screen is what the file now holds (a copy saved from the screen included): nothing on
+    // it is left to give up when the command ends.
+    descartePendiente_ = false;
     {
         const bool modificado = *modificado_;
         // Rows were left out: the window shows the record as stored, and the user is told which.

@@ -365,6 +365,11 @@ private:
     bool mostrarClave(const QVariant& id, const QString& sql, const QVariantList& valores);
     // Shows the record `s` (read on `bd`) in place of what the screen held; a new record is left.
     void mostrarRegistro(plataforma::ConexionBD& bd, const Situacion& s);
+    // A record failed to show after the screen was cleared: the stored record shown before is
+    // read again whole, or else the window starts an empty new record. Either way the window is
+    // bound to what it shows: a save never writes a cleared screen over a stored record.
+    void volverTrasLecturaFallida();
+    bool recuperando_ = false;
     // The rule of the two above: changes on screen were saved, or given up, or the user chose
     // what becomes of them in the command under way; anything else is told as a broken rule.
     void comprobarCambiosResueltos(const char* paso) const;

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -752,6 +753,8 @@ void EditorFicha::limpiar_pantalla() {
 
 void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fila) {
     mostrando_ = true;
+    // Also when a read fails on the way: what is typed afterwards counts as typed.
+    const auto fin = qScopeGuard([this] { mostrando_ = false; });
     // The columns of this kind of sheet, and no other.
     for (const CampoCabecera& c : juego_.camposCabecera) {
         const QString v = valorTexto(fila, c.columna);
@@ -812,7 +815,6 @@ void EditorFicha::mostrar_datos(plataforma::ConexionBD& bd, const QSqlRecord& fi
     materiales_->cargar(bd, leerMateriales(bd, juego_, id));
     Activar_y_desactivar_botones();
     Activar_y_desactivar_botones_elaboraciones();
-    mostrando_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------

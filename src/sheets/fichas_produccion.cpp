@@ -444,9 +444,9 @@ void Fichas_de_Produccion::Guardar_como() {
             avisarErrorBD(e);
             return;
         }
-        if (esNuevo()) aplicarEstado(Estado::Navegar);
         // Saved, but the copy could not be shown (a damaged page, say): the error told is the
-        // command's one box.
+        // command's one box, and the window keeps what it showed (a new record stays one: showing
+        // the copy is what ends it).
         const int avisados = plataforma::erroresAvisados();
         localizarId(id);
         sinRegistro.avisar("Guardar datos");

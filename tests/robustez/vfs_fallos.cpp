@@ -9,6 +9,7 @@
 #include <csignal>
 #include <unistd.h>
 #include <cstring>
+#include <utility>
 
 namespace robustez {
 
@@ -26,8 +27,15 @@ std::atomic<bool> g_limiteLleno{false};
 
 struct Fichero {
     sqlite3_file base;
+    bool principal;      // a database file (not a journal)
+    bool escrito;        // written since its last unlock
     sqlite3_file* real;  // follows this struct in the same allocation
 };
+
+std::function<void()>& pasoTrasEscritura() {
+    static std::function<void()> p;
+    return p;
+}
 
 sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<Fichero*>(f)->real; }
 
@@ -52,6 +60,7 @@ int xClose(sqlite3_file* f) {
 int xRead(sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return real(f)->pMethods->xRead(real(f), b, n, o); }
 int xWrite(sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
     if (const int rc = fallo()) return rc;
+    reinterpret_cast<Fichero*>(f)->escrito = true;
     const int rc = real(f)->pMethods->xWrite(real(f), b, n, o);
     if (rc == SQLITE_IOERR_WRITE && g_limiteLleno.load() && errno == EFBIG) return SQLITE_FULL;
     return rc;
@@ -67,7 +76,15 @@ int xLock(sqlite3_file* f, int l) {
     if (rc == SQLITE_BUSY) ++g_rechazados;
     return rc;
 }
-int xUnlock(sqlite3_file* f, int l) { return real(f)->pMethods->xUnlock(real(f), l); }
+int xUnlock(sqlite3_file* f, int l) {
+    const int rc = real(f)->pMethods->xUnlock(real(f), l);
+    auto* p = reinterpret_cast<Fichero*>(f);
+    if (l == SQLITE_LOCK_NONE && p->principal && p->escrito) {
+        p->escrito = false;
+        if (std::function<void()> paso = std::exchange(pasoTrasEscritura(), nullptr)) paso();
+    }
+    return rc;
+}
 int xCheckReservedLock(sqlite3_file* f, int* r) { return real(f)->pMethods->xCheckReservedLock(real(f), r); }
 int xFileControl(sqlite3_file* f, int op, void* a) { return real(f)->pMethods->xFileControl(real(f), op, a); }
 int xSectorSize(sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); }
@@ -83,6 +100,8 @@ const sqlite3_io_methods kMetodos = {1,     xClose,     xRead,      xWrite,     
 int xOpen(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
     auto* p = reinterpret_cast<Fichero*>(f);
     p->real = reinterpret_cast<sqlite3_file*>(p + 1);
+    p->principal = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    p->escrito = false;
     std::memset(p->real, 0, size_t(g_real->szOsFile));
     const int rc = g_real->xOpen(g_real, nombre, p->real, flags, salida);
     p->base.pMethods = p->real->pMethods ? &kMetodos : nullptr;
@@ -144,5 +163,6 @@ bool FallosEscritura::disparado() { return g_disparado.load(); }
 int FallosEscritura::escrituras() { return g_vistas.load(); }
 int FallosEscritura::bloqueosRechazados() { return g_rechazados.load(); }
 void FallosEscritura::reiniciarBloqueos() { g_rechazados = 0; }
+void FallosEscritura::trasEscritura(std::function<void()> paso) { pasoTrasEscritura() = std::move(paso); }
 
 }  // namespace robustez

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 // A thin SQLite VFS over the default one whose writes can be made to fail, for tests: the
 // N-th write from the moment it is armed fails with an I/O error, or with "disk full"
@@ -36,6 +37,10 @@ public:
     // last reset: a step that tried to read or write a database held by another program.
     static int bloqueosRechazados();
     static void reiniciarBloqueos();
+    // Runs `paso` once, as soon as a database file written through the shim is unlocked after
+    // that write (the write transaction committed or rolled back, and the file left free): what
+    // another program does between a command's save and its next read. Empty: none.
+    static void trasEscritura(std::function<void()> paso);
 };
 
 }  // namespace robustez
