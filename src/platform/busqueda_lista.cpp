@@ -586,13 +586,20 @@ protected:
 
 // A list or a list of items that takes no input method of its own (a combo made not editable
 // drops it, an item view takes one only to edit) takes one: a dead-key accent reaches Qt's own
-// search in it (QComboBox and QAbstractItemView search what an input method writes).
+// search in it (QComboBox and QAbstractItemView search what an input method writes). And a space
+// typed while a search goes on is part of it ("KÉFIR P"), as a space is in the long lists' search,
+// instead of opening the list or ticking the item; alone it keeps its meaning.
 class MetodoEntrada : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) return tecla(o, static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::InputMethod) {
+            if (!static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) busqueda_.restart();
+            return false;
+        }
         if (e->type() != QEvent::InputMethodQuery) return false;
         auto* q = static_cast<QInputMethodQueryEvent*>(e);
         if (!(q->queries() & Qt::ImEnabled)) return false;
@@ -603,6 +610,30 @@ protected:
         q->accept();
         return true;
     }
+
+private:
+    bool tecla(QObject* o, QKeyEvent* k) {
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (auto* lista = qobject_cast<QComboBox*>(o); lista && lista->isEditable()) return false;
+        const QString t = k->text();
+        if (t.isEmpty() || !t.at(0).isPrint()) {
+            busqueda_.invalidate();
+            return false;
+        }
+        if (k->key() != Qt::Key_Space) {
+            busqueda_.restart();
+            return false;
+        }
+        if (!busqueda_.isValid() || busqueda_.elapsed() > QApplication::keyboardInputInterval()) return false;
+        // Qt's own search takes it as it takes what an input method writes.
+        QInputMethodEvent espacio;
+        espacio.setCommitString(t);
+        QCoreApplication::sendEvent(o, &espacio);
+        busqueda_.restart();
+        return true;
+    }
+
+    QElapsedTimer busqueda_;  // since the last character of a search typed
 };
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
