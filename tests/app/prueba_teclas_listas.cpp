@@ -173,14 +173,17 @@ void anadirNombresConAcento(const QString& bd) {
             filas << QString("(%1, '%2', '%3')").arg(id).arg(n, a);
         }
     EntornoPrueba::ejecutarSql(bd, "INSERT INTO CLIENTES (IdClientes, nombre, apellido1) VALUES " + filas.join(',') + ";");
-    // Sheets (the tick list of the sheets to print).
+    // Sheets (the tick list of the sheets to print), each accented name beside one that reads as
+    // it would without its accent: a list that loses the accent finds the other.
     EntornoPrueba::ejecutarSql(bd, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
                                    "idclasi_ficha, RB) VALUES (9101, 1901, 'TARTA DE LIMÓN', 8, 1000, 0), "
-                                   "(9102, 1902, 'CREMA DE CALABACÍN', 4, 1000, 0), (9103, 1903, 'PIÑA COLADA', 2, 1000, 0);");
-    // Materials of every use and kind (a sheet's lists of materials).
+                                   "(9102, 1902, 'CREMA DE CALABACÍN', 4, 1000, 0), (9103, 1903, 'PIÑA COLADA', 2, 1000, 0), "
+                                   "(9104, 1904, 'TARTA DE LIMON Y NATA', 8, 1000, 0), "
+                                   "(9105, 1905, 'CREMA DE CALABACIN FRIA', 4, 1000, 0);");
+    // Materials of every use and kind (a sheet's lists of materials), the same way.
     filas.clear();
     for (const char* codigo : {"PL", "PC", "PV", "RL", "RC", "RV"})
-        for (const char* m : {"Bandeja de cerámica", "Cazo pequeño", "Escurridor de acero"})
+        for (const char* m : {"Bandeja de cerámica", "Bandeja de ceramica blanca", "Cazo pequeño", "Escurridor de acero"})
             filas << QString("('%1 %2', '%2')").arg(QString::fromUtf8(m), codigo);
     EntornoPrueba::ejecutarSql(bd, "INSERT INTO Material (Material, Categoria) VALUES " + filas.join(',') + ";");
 }
