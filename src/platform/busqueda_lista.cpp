@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QSignalBlocker>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -163,10 +162,6 @@ protected:
             // The list dropping down (by its timer, say) while the user types goes on with the
             // same search; leaving the list starts a new one.
             if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) tecleado_.clear();
-            return false;
-        case QEvent::Show:
-            // The open list starts at the entry shown, as Qt's does; a new search.
-            if (enVista) tecleado_.clear();
             return false;
         default: return false;
         }
@@ -362,39 +357,17 @@ private:
     // completer does so only for the box of a closed list; typed while open, the text is
     // completed here the same way. Nothing is completed when the text typed did not grow at its
     // end (a character typed in the middle, one the box refused).
-    // The typed text and its completion reach the box as one change, as in the closed list: the
-    // box says its text changed (textEdited, textChanged) once, and not at all when the text
-    // completed is the one it had.
+    // What is typed reaches the box as in the closed list, its completer completing inline what
+    // the closed list's completes: the box keeps its completer connected only while it has the
+    // focus (QLineEdit connects it as the focus comes in), and the open list has the focus; so
+    // it is connected, as the box connects it, while the key is typed.
     static void escribirYCompletar(QLineEdit* linea, QEvent* e) {
-        const QString antes = linea->text();
-        {
-            const QSignalBlocker b(linea);
-            QCoreApplication::sendEvent(linea, e);
-            completar(linea, antes);
-        }
-        const QString despues = linea->text();
-        if (despues == antes) return;
-        emit linea->textEdited(despues);
-        emit linea->textChanged(despues);
-    }
-
-    static void completar(QLineEdit* linea, const QString& antes) {
         QCompleter* c = linea->completer();
-        if (!c || c->completionMode() != QCompleter::InlineCompletion) return;
-        const QString texto = linea->text();
-        if (texto.isEmpty() || texto == antes || linea->hasSelectedText() || linea->cursorPosition() != texto.size())
-            return;
-        c->setCompletionPrefix(texto);
-        for (int i = 0; c->setCurrentRow(i); ++i) {
-            const QModelIndex indice = c->currentIndex();
-            if (!(indice.flags() & Qt::ItemIsEnabled)) continue;
-            const QString entrada = c->currentCompletion();
-            if (entrada.size() > texto.size() && entrada.startsWith(texto, c->caseSensitivity())) {
-                linea->setText(texto + entrada.mid(texto.size()));
-                linea->setSelection(int(linea->text().size()), int(texto.size() - linea->text().size()));
-            }
-            return;
-        }
+        const bool conectado =
+            c && QObject::connect(c, SIGNAL(highlighted(QString)), linea, SLOT(_q_completionHighlighted(QString)),
+                                  Qt::UniqueConnection);
+        QCoreApplication::sendEvent(linea, e);
+        if (conectado) QObject::disconnect(c, SIGNAL(highlighted(QString)), linea, SLOT(_q_completionHighlighted(QString)));
     }
 
     // A key that edits the box's text: a character, or an editing key.
