@@ -1,8 +1,9 @@
 // Typing into a long list the user cannot type into (plataforma::buscarAlTeclear), 100 000
 // entries, closed: each key finds the first entry that begins with what was typed.
 //
-// - `listas/teclear/tecla`: a search, "PRODUCTO 0999" typed a key at a time (13 keys; the time
-//   per key is the time shown over `teclas`), the list's index of texts already made.
+// - `listas/teclear/tecla`: a search, the start of the last entry ("PRODUCTO 12345") typed a key
+//   at a time (14 keys; the time per key is the time shown over `teclas`), the list's index of
+//   texts already made.
 // - `listas/teclear/primera_tecla`: the first key after the list was filled again (the index of
 //   texts made anew for the new filling: folding and sorting every entry).
 #include "comun/main_qt.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kEntradas = 100000;
-const QString kTecleado = QStringLiteral("PRODUCTO 0999");
 
 // The list, filled once and kept while the program lasts.
 QComboBox* lista() {
@@ -52,6 +52,8 @@ void nuevaBusqueda(QComboBox* c) {
 
 void BM_Tecla(benchmark::State& st) {
     QComboBox* c = lista();
+    // The number of the list's last entry: each key finds it at the list's end.
+    const QString kTecleado = c->itemText(c->count() - 1).left(14);
     teclear(c, "P");  // the index made
     for (auto _ : st) {
         st.PauseTiming();
