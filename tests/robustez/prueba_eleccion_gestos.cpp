@@ -7,7 +7,8 @@
 // the open list makes of it, and the save stores what that click's save stores (the record as the
 // window shows it opened again). A gesture that leaves the entry as it was changes nothing.
 //
-// The windows are shared out between the runs of this program (PRUEBA_PARTE of PRUEBA_PARTES).
+// Each window's lists are shared out in two halves, and the halves between the runs of this program
+// (PRUEBA_PARTE of PRUEBA_PARTES).
 #include "copias_registros.h"
 #include "recorrido_ordenes.h"
 #include "camino_widget.h"
@@ -274,11 +275,20 @@ class PruebaEleccionGestos : public PruebaOrdenes {
     }
 
 private slots:
+    // A row for each half of each window's lists (one window, "Productos", has ten), the rows
+    // shared out between the runs.
     void eleccion_igual_por_cualquier_gesto_data() {
-        filasVentanas(variantePrueba("PRUEBA_PARTE").toInt(), variantePrueba("PRUEBA_PARTES").toInt());
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<int>("mitad");
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        for (int i = 0; i < ventanas().size(); ++i)
+            for (int mitad = 0; mitad < 2; ++mitad)
+                if ((2 * i + mitad) % partes == parte - 1)
+                    QTest::addRow("%s %d/2", qPrintable(ventanas()[i].nombre), mitad + 1) << i << mitad;
     }
     void eleccion_igual_por_cualquier_gesto() {
         QFETCH(int, fila);
+        QFETCH(int, mitad);
         const Ventana& v = ventanas()[fila];
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
         copias::escribirCopias(bd_, kCopias, kMinimo);
@@ -316,6 +326,10 @@ private slots:
             else if (l->count() < 2) pasadas << n + ": menos de dos entradas";
             else listas << n;
         }
+        // This row's half of them (the other half is the other row's).
+        QStringList otraMitad;
+        for (qsizetype i = listas.size() - 1; i >= 0; --i)
+            if (i % 2 != mitad) otraMitad << listas.takeAt(i);
         int casos = 0, sinCambio = 0, guardados = 0;
         for (const QString& n : listas) {
             QStringList antes;
@@ -436,8 +450,9 @@ private slots:
                   qPrintable(objetivo));
         }
         cerrarVentanas(c);
-        qInfo("%s: %d listas, %d casos (%d sin cambio de entrada, %d guardados iguales); pasadas por alto: %s",
-              qPrintable(v.nombre), int(listas.size()), casos, sinCambio, guardados,
+        qInfo("%s (mitad %d): %d listas (%d en la otra mitad), %d casos (%d sin cambio de entrada, %d guardados "
+              "iguales); pasadas por alto: %s",
+              qPrintable(v.nombre), mitad + 1, int(listas.size()), int(otraMitad.size()), casos, sinCambio, guardados,
               qPrintable(pasadas.isEmpty() ? QString("ninguna") : pasadas.join("; ")));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
     }
