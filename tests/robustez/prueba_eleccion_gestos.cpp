@@ -222,8 +222,14 @@ class PruebaEleccionGestos : public PruebaOrdenes {
     QSet<QString> inestables_;
     QVariant registro_;  // the record the window shows as the walk begins
 
-    QStringList guardado(QPointer<Formulario_registro>& w) {
-        if (!w || !w->Guardar_registro(true) || w->Fallo_al_guardar()) return {};
+    QString rechazo_;  // what the last save that failed said
+
+    QStringList guardado(QPointer<Formulario_registro>& w, const Contestador* c = nullptr) {
+        if (!w || !w->Guardar_registro(true) || w->Fallo_al_guardar()) {
+            const QList<plataforma::Peticion> m = c ? c->mensajes() : QList<plataforma::Peticion>();
+            rechazo_ = m.isEmpty() ? QString("sin mensaje") : m.last().texto.left(70);
+            return {};
+        }
         QList<registro::FilasRegistro> filas = w->descripcion().filasRegistro;
         if (filas.isEmpty()) filas << registro::FilasRegistro{w->descripcion().tabla, w->descripcion().columnaClave};
         QStringList r;
@@ -299,7 +305,9 @@ private slots:
         QPointer<Formulario_registro> w = abrir(v.nombre);
         QVERIFY(w);
         // The window's own records keep names of their own (the copies renamed), so that the
-        // record shown can be saved: the copies of the records its lists offer stay twins.
+        // record shown can be saved: the copies of the records its lists offer stay twins. A
+        // window that checks its names in its own save (a client, a wine) keeps its twins, and
+        // its saves are counted as passed over, with the message that refused them.
         if (const registro::DescripcionRegistro& d = w->descripcion(); !d.columnaNombre.isEmpty()) {
             EntornoPrueba::ejecutarSql(bd_, QString("UPDATE %1 SET %2 = %2 || ' ' || %3 WHERE %3 >= %4")
                                                 .arg(plataforma::nombreSql(d.tabla), plataforma::nombreSql(d.columnaNombre),
@@ -399,7 +407,7 @@ private slots:
                         if (i >= 0 && clic(r, i)) guardado(w);
                     }
                 };
-                QStringList guardadoClic = guardado(w);
+                QStringList guardadoClic = guardado(w, &c);
                 restaurar();
                 if (!guardadoClic.isEmpty() && !inestablesVistos) {
                     // The same click saved again: what differs is given anew by each save.
@@ -435,10 +443,10 @@ private slots:
                     restaurar();
                     continue;
                 }
-                const QStringList almacenado = guardado(w);
+                const QStringList almacenado = guardado(w, &c);
                 restaurar();
                 if (guardadoClic.isEmpty() && almacenado.isEmpty()) {
-                    pasadas << QString("%1, %2: no se guarda").arg(n, g.nombre);
+                    pasadas << QString("%1, %2: no se guarda (%3)").arg(n, g.nombre, rechazo_);
                 } else if (almacenado != guardadoClic) {
                     fallos << QString("%1, %2 → '%3': no se guarda lo que guarda el ratón: %4")
                                   .arg(n, g.nombre, llegada, diferencias(guardadoClic, almacenado));
