@@ -85,7 +85,10 @@ private:
         textos_.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
             textos_.push_back({m->data(m->index(i, columna_, raiz_), Qt::DisplayRole).toString().toCaseFolded(), i});
-        std::stable_sort(textos_.begin(), textos_.end(), [](const Entrada& a, const Entrada& b) { return a.texto < b.texto; });
+        std::sort(textos_.begin(), textos_.end(), [](const Entrada& a, const Entrada& b) {
+            const int c = a.texto.compare(b.texto);
+            return c < 0 || (c == 0 && a.fila < b.fila);
+        });
         // A tree over the sorted entries: leaf i holds entry i's row, each node the smaller of its two.
         arbol_.assign(2 * size_t(n), 0);
         for (int i = 0; i < n; ++i) arbol_[size_t(n + i)] = textos_[size_t(i)].fila;
