@@ -13,6 +13,14 @@
 #include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <QCompleter>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace plataforma {
 namespace {
@@ -20,9 +28,96 @@ namespace {
 // A pause longer than this starts a new search.
 constexpr qint64 kPausaMs = 1500;
 
+// The entries of a list by their text folded (case aside, over all of Unicode, as the program
+// compares texts), sorted, for a search by the start of the text: the entries that begin with a
+// text lie together, found by two binary searches; of them, the first in the list's order is
+// found through a tree of the smallest row of each span. Made once for each filling of the
+// model (a reset, rows inserted, moved or removed, an entry changed) and kept until the next.
+class IndicePrefijos : public QObject {
+public:
+    explicit IndicePrefijos(QComboBox* lista) : QObject(lista), lista_(lista) {}
+
+    // The first row, in the list's order, whose text begins with `buscado` without regard to
+    // case; -1 when none does.
+    int primeraQueEmpieza(const QString& buscado) {
+        ponerAlDia();
+        const QString p = buscado.toCaseFolded();
+        const auto menor = std::lower_bound(textos_.cbegin(), textos_.cend(), p,
+                                            [](const Entrada& e, const QString& t) { return e.texto < t; });
+        auto mayor = menor;
+        // The entries that begin with `p`: from the first not below it to the first that does not
+        // begin with it (binary: those that begin with it are one run).
+        mayor = std::partition_point(menor, textos_.cend(), [&](const Entrada& e) { return e.texto.startsWith(p); });
+        if (menor == mayor) return -1;
+        return minimo(int(menor - textos_.cbegin()), int(mayor - textos_.cbegin()));
+    }
+
+private:
+    struct Entrada {
+        QString texto;
+        int fila;
+    };
+
+    void ponerAlDia() {
+        QAbstractItemModel* m = lista_->model();
+        if (m != modelo_) {
+            if (modelo_) disconnect(modelo_, nullptr, this, nullptr);
+            modelo_ = m;
+            if (m) {
+                connect(m, &QAbstractItemModel::modelReset, this, [this] { hecho_ = false; });
+                connect(m, &QAbstractItemModel::layoutChanged, this, [this] { hecho_ = false; });
+                connect(m, &QAbstractItemModel::rowsInserted, this, [this] { hecho_ = false; });
+                connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { hecho_ = false; });
+                connect(m, &QAbstractItemModel::rowsMoved, this, [this] { hecho_ = false; });
+                connect(m, &QAbstractItemModel::dataChanged, this, [this] { hecho_ = false; });
+            }
+            hecho_ = false;
+        }
+        if (lista_->modelColumn() != columna_ || lista_->rootModelIndex() != raiz_) hecho_ = false;
+        if (hecho_) return;
+        hecho_ = true;
+        columna_ = lista_->modelColumn();
+        raiz_ = lista_->rootModelIndex();
+        textos_.clear();
+        arbol_.clear();
+        if (!m) return;
+        const int n = m->rowCount(raiz_);
+        textos_.reserve(size_t(n));
+        for (int i = 0; i < n; ++i)
+            textos_.push_back({m->data(m->index(i, columna_, raiz_), Qt::DisplayRole).toString().toCaseFolded(), i});
+        std::sort(textos_.begin(), textos_.end(), [](const Entrada& a, const Entrada& b) {
+            const int c = a.texto.compare(b.texto);
+            return c < 0 || (c == 0 && a.fila < b.fila);
+        });
+        // A tree over the sorted entries: leaf i holds entry i's row, each node the smaller of its two.
+        arbol_.assign(2 * size_t(n), 0);
+        for (int i = 0; i < n; ++i) arbol_[size_t(n + i)] = textos_[size_t(i)].fila;
+        for (int i = n - 1; i > 0; --i) arbol_[size_t(i)] = std::min(arbol_[size_t(2 * i)], arbol_[size_t(2 * i + 1)]);
+    }
+
+    // The smallest row among the sorted entries [desde, hasta).
+    int minimo(int desde, int hasta) const {
+        const int n = int(textos_.size());
+        int r = std::numeric_limits<int>::max();
+        for (desde += n, hasta += n; desde < hasta; desde /= 2, hasta /= 2) {
+            if (desde & 1) r = std::min(r, arbol_[size_t(desde++)]);
+            if (hasta & 1) r = std::min(r, arbol_[size_t(--hasta)]);
+        }
+        return r;
+    }
+
+    QComboBox* lista_;
+    QPointer<QAbstractItemModel> modelo_;
+    int columna_ = -1;
+    QPersistentModelIndex raiz_;
+    std::vector<Entrada> textos_;
+    std::vector<int> arbol_;
+    bool hecho_ = false;
+};
+
 class BuscadorLista : public QObject {
 public:
-    explicit BuscadorLista(QComboBox* lista) : QObject(lista), lista_(lista) {
+    explicit BuscadorLista(QComboBox* lista) : QObject(lista), lista_(lista), indice_(new IndicePrefijos(lista)) {
         // The open list's own filter is installed when its container is made; ours goes after it,
         // so it sees the keys first.
         vista_ = lista->view();
@@ -85,7 +180,7 @@ private:
 
     bool tecla(QKeyEvent* k, bool enVista) {
         if (enVista && esIntro(k)) {
-            elegirDeLaVista();
+            elegirDeLaVista(k);
             return true;
         }
         if (esTecleo(k)) {
@@ -95,7 +190,7 @@ private:
         if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
             tecleado_.chop(1);
             reloj_.restart();
-            if (!tecleado_.isEmpty()) elegir(primeraQueEmpieza(tecleado_), enVista);
+            if (!tecleado_.isEmpty()) elegir(indice_->primeraQueEmpieza(tecleado_), enVista);
             return true;
         }
         switch (k->key()) {
@@ -114,7 +209,7 @@ private:
         if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) tecleado_.clear();
         reloj_.restart();
         const QString buscado = tecleado_ + texto;
-        const int fila = primeraQueEmpieza(buscado);
+        const int fila = indice_->primeraQueEmpieza(buscado);
         if (fila < 0) {
             QApplication::beep();
         } else {
@@ -123,33 +218,42 @@ private:
         }
     }
 
-    int primeraQueEmpieza(const QString& buscado) const {
-        for (int i = 0; i < lista_->count(); ++i)
-            if (lista_->itemText(i).startsWith(buscado, Qt::CaseInsensitive)) return i;
-        return -1;
-    }
-
+    // The entry found. In the closed list it is the list's entry, chosen as Qt's own search
+    // chooses it: the entry, then the list's activation (activated, textActivated), only when it
+    // changed. In the open list it is the entry the open list stands on, as arrows move it: the
+    // list's entry changes when Enter or a click picks it.
     void elegir(int fila, bool enVista) {
         if (fila < 0) return;
-        lista_->setCurrentIndex(fila);
         if (enVista) {
             const QModelIndex i = lista_->model()->index(fila, lista_->modelColumn(), lista_->rootModelIndex());
             vista_->setCurrentIndex(i);
             vista_->scrollTo(i);
+            return;
         }
+        if (fila == lista_->currentIndex()) return;
+        lista_->setCurrentIndex(fila);
+        emit lista_->activated(fila);
+        emit lista_->textActivated(lista_->itemText(fila));
     }
 
-    void elegirDeLaVista() {
-        const QModelIndex i = vista_->currentIndex();
-        if (i.isValid()) lista_->setCurrentIndex(i.row());
-        lista_->hidePopup();
+    // Enter in the open list: the open list's own handling picks the entry it stands on (closes,
+    // chooses it, and activates the list, as a click does; it does so as Enter is offered as a
+    // shortcut, which this filter took first); the Enter then reaches the list box as a key of its
+    // own, so that a window that accepts on Enter in the list accepts at once.
+    void elegirDeLaVista(QKeyEvent* k) {
         tecleado_.clear();
-        QKeyEvent intro(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(lista_, &intro);
+        QPointer<QComboBox> lista = lista_;
+        QKeyEvent oferta(QEvent::ShortcutOverride, k->key(), k->modifiers(), k->text());
+        if (QObject* contenedor = vista_->parent()) static_cast<QObject*>(contenedor)->eventFilter(vista_, &oferta);
+        if (!lista) return;
+        if (lista->view()->isVisible()) lista->hidePopup();
+        QKeyEvent intro(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+        QApplication::sendEvent(lista, &intro);
     }
 
     QComboBox* lista_;
     QAbstractItemView* vista_;
+    IndicePrefijos* indice_;
     QString tecleado_;
     QElapsedTimer reloj_;
 };
@@ -168,14 +272,27 @@ public:
         vista->installEventFilter(this);
         // The open list takes an input method for its box, so that a dead-key accent reaches it.
         vista->setAttribute(Qt::WA_InputMethodEnabled);
+        // The box's selection as the list opens (see recuperarSeleccion).
+        lista->installEventFilter(this);
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* o, QEvent* e) override {
         QLineEdit* linea = lista_->lineEdit();
         if (!linea || !lista_->isEditable()) return false;
+        if (o == lista_) {
+            // The box loses its selection with the focus, which the opening list takes: what was
+            // selected then is what typing in the open list replaces, as it would closed.
+            if (e->type() == QEvent::FocusOut && lista_->view()->isVisible() && linea->hasSelectedText())
+                seleccion_ = {linea->selectionStart(), linea->selectionLength()};
+            return false;
+        }
         switch (e->type()) {
-        case QEvent::Show: movido_ = false; return false;
+        case QEvent::Show:
+            movido_ = false;
+            seleccion_ = {-1, 0};
+            return false;
+        case QEvent::Hide: seleccion_ = {-1, 0}; return false;
         case QEvent::ShortcutOverride: {
             // The open list takes Enter before it is pressed, to choose its entry: unless the user
             // moved in the list, Enter is the box's (the key itself, below). The box's editing
@@ -205,14 +322,20 @@ protected:
             }
             if (!deLaCaja(k)) return false;
             movido_ = false;
-            QCoreApplication::sendEvent(linea, k);
+            recuperarSeleccion(linea);
+            if (esCaracter(k)) escribirYCompletar(linea, k);
+            else QCoreApplication::sendEvent(linea, k);
             return true;
         }
         case QEvent::InputMethod: {
             // A dead-key accent, or any text an input method writes, is written in the box.
             auto* m = static_cast<QInputMethodEvent*>(e);
-            if (!m->commitString().isEmpty() || !m->preeditString().isEmpty()) movido_ = false;
-            QCoreApplication::sendEvent(linea, m);
+            if (!m->commitString().isEmpty() || !m->preeditString().isEmpty()) {
+                movido_ = false;
+                recuperarSeleccion(linea);
+            }
+            if (!m->commitString().isEmpty()) escribirYCompletar(linea, m);
+            else QCoreApplication::sendEvent(linea, m);
             return true;
         }
         case QEvent::InputMethodQuery:
@@ -225,6 +348,31 @@ protected:
 
 private:
     static bool esIntro(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+    static bool esCaracter(const QKeyEvent* k) {
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        const QString t = k->text();
+        return !t.isEmpty() && t.at(0).isPrint();
+    }
+
+    // What typing into the closed list's box does, the box's completer completing inline: the
+    // first entry that begins with the text typed (the completer's own rule and case) is written
+    // whole, its part not typed selected, so that the box shows what Enter will keep. The
+    // completer does so only for the box of a closed list; typed while open, the text is
+    // completed here the same way. Nothing is completed when the text typed did not grow at its
+    // end (a character typed in the middle, one the box refused).
+    // What is typed reaches the box as in the closed list, its completer completing inline what
+    // the closed list's completes: the box keeps its completer connected only while it has the
+    // focus (QLineEdit connects it as the focus comes in), and the open list has the focus; so
+    // it is connected, as the box connects it, while the key is typed.
+    static void escribirYCompletar(QLineEdit* linea, QEvent* e) {
+        QCompleter* c = linea->completer();
+        const bool conectado =
+            c && QObject::connect(c, SIGNAL(highlighted(QString)), linea, SLOT(_q_completionHighlighted(QString)),
+                                  Qt::UniqueConnection);
+        QCoreApplication::sendEvent(linea, e);
+        if (conectado) QObject::disconnect(c, SIGNAL(highlighted(QString)), linea, SLOT(_q_completionHighlighted(QString)));
+    }
+
     // A key that edits the box's text: a character, or an editing key.
     static bool deLaCaja(const QKeyEvent* k) {
         switch (k->key()) {
@@ -244,8 +392,18 @@ private:
         return !t.isEmpty() && t.at(0).unicode() >= 0x20 && t.at(0).unicode() != 0x7f;
     }
 
+    // The first key typed in the open list finds the box's text selected as it was when the list
+    // opened (the focus leaving the box took the selection away).
+    void recuperarSeleccion(QLineEdit* linea) {
+        if (seleccion_.first >= 0 && !linea->hasSelectedText() &&
+            seleccion_.first + seleccion_.second <= linea->text().size())
+            linea->setSelection(seleccion_.first, seleccion_.second);
+        seleccion_ = {-1, 0};
+    }
+
     QComboBox* lista_;
     bool movido_ = false;  // the user moved in the open list since it opened or since typing
+    QPair<int, int> seleccion_{-1, 0};  // the box's selection as the list opened: start, length
 };
 
 // The width in pixels that the widest entry of a long list needs, worked out once for each
@@ -349,6 +507,150 @@ public:
 
 }  // namespace
 
+namespace {
+
+// Whether the gesture that activated a list changed its entry: every gesture (a key, the wheel, a
+// press of the mouse on the list or its open list) starts afresh, and a change of the entry or of
+// the box's text during it marks it. Qt activates the list only for a change, except a pick in the
+// open list (Enter, a click), which activates it also on the entry it had.
+const QString kSeguimiento = QStringLiteral("seguimientoEleccion");
+
+class SeguimientoEleccion : public QObject {
+public:
+    explicit SeguimientoEleccion(QComboBox* lista) : QObject(lista) {
+        setObjectName(kSeguimiento);
+        lista->installEventFilter(this);
+        lista->view()->installEventFilter(this);
+        lista->view()->viewport()->installEventFilter(this);
+        connect(lista, &QComboBox::currentIndexChanged, this, [this] { cambiada = true; });
+        connect(lista, &QComboBox::editTextChanged, this, [this] { cambiada = true; });
+    }
+    bool cambiada = true;
+    // The list's text as the gesture began, while the gesture is handled (until the events it
+    // posted are done).
+    QString textoAntes;
+    bool enGesto = false;
+
+    // Its filters go before every other (a filter installed later sees the events first), so
+    // that a gesture another filter takes whole still starts afresh here.
+    void adelantar(QComboBox* lista) {
+        for (QObject* o : {static_cast<QObject*>(lista), static_cast<QObject*>(lista->view()),
+                           static_cast<QObject*>(lista->view()->viewport())}) {
+            o->removeEventFilter(this);
+            o->installEventFilter(this);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::InputMethod:
+            cambiada = false;
+            if (auto* lista = qobject_cast<QComboBox*>(parent())) textoAntes = lista->currentText();
+            if (!enGesto) QTimer::singleShot(0, this, [this] { enGesto = false; });
+            enGesto = true;
+            break;
+        default: break;
+        }
+        return false;
+    }
+};
+
+// A list or a list of items that takes no input method of its own (a combo made not editable
+// drops it, an item view takes one only to edit) takes one: a dead-key accent reaches Qt's own
+// search in it (QComboBox and QAbstractItemView search what an input method writes). And a space
+// typed while a search goes on is part of it ("KÉFIR P"), as a space is in the long lists' search,
+// instead of opening the list or ticking the item; alone it keeps its meaning.
+class MetodoEntrada : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) return tecla(o, static_cast<QKeyEvent*>(e));
+        if (e->type() == QEvent::InputMethod) {
+            if (!static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) busqueda_.restart();
+            return false;
+        }
+        if (e->type() != QEvent::InputMethodQuery) return false;
+        auto* q = static_cast<QInputMethodQueryEvent*>(e);
+        if (!(q->queries() & Qt::ImEnabled)) return false;
+        // An editable list's input method is its box's.
+        if (auto* lista = qobject_cast<QComboBox*>(o); lista && lista->isEditable()) return false;
+        // A list of items that edits an item gives the editor the focus: that one answers.
+        q->setValue(Qt::ImEnabled, true);
+        q->accept();
+        return true;
+    }
+
+private:
+    bool tecla(QObject* o, QKeyEvent* k) {
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        if (auto* lista = qobject_cast<QComboBox*>(o); lista && lista->isEditable()) return false;
+        const QString t = k->text();
+        if (t.isEmpty() || !t.at(0).isPrint()) {
+            busqueda_.invalidate();
+            return false;
+        }
+        if (k->key() != Qt::Key_Space) {
+            busqueda_.restart();
+            return false;
+        }
+        if (!busqueda_.isValid() || busqueda_.elapsed() > QApplication::keyboardInputInterval()) return false;
+        // Qt's own search takes it as it takes what an input method writes.
+        QInputMethodEvent espacio;
+        espacio.setCommitString(t);
+        QCoreApplication::sendEvent(o, &espacio);
+        busqueda_.restart();
+        return true;
+    }
+
+    QElapsedTimer busqueda_;  // since the last character of a search typed
+};
+
+// Gives `w`, once, what every list takes (see tecladoEnListas).
+void prepararTeclado(QWidget* w) {
+    if (w->property("tecladoDeLista").toBool()) return;
+    if (auto* lista = qobject_cast<QComboBox*>(w)) {
+        lista->setProperty("tecladoDeLista", true);
+        if (lista->isEditable()) tecleoEnListaAbierta(lista);
+        else lista->installEventFilter(new MetodoEntrada(lista));
+        new SeguimientoEleccion(lista);
+        return;
+    }
+    auto* vista = qobject_cast<QAbstractItemView*>(w);
+    if (!vista) return;
+    // An open list's view is its list's: an editable list's sends what is typed to its box.
+    if (QWidget* contenedor = vista->parentWidget(); contenedor && qobject_cast<QComboBox*>(contenedor->parentWidget()))
+        if (static_cast<QComboBox*>(contenedor->parentWidget())->isEditable()) return;
+    vista->setProperty("tecladoDeLista", true);
+    vista->installEventFilter(new MetodoEntrada(vista));
+}
+
+// Every list and list of items made after it, given what every list takes as Qt polishes it
+// (before it is first shown).
+class TecladoEnListas : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish && o->isWidgetType()) prepararTeclado(static_cast<QWidget*>(o));
+        return false;
+    }
+};
+
+SeguimientoEleccion* seguimiento(const QComboBox* lista) {
+    return dynamic_cast<SeguimientoEleccion*>(lista ? lista->findChild<QObject*>(kSeguimiento, Qt::FindDirectChildrenOnly)
+                                                    : nullptr);
+}
+
+}  // namespace
+
 int anchoDesplegado(const QComboBox* lista) {
     auto* medida = dynamic_cast<MedidaLista*>(lista->findChild<QObject*>(kMedida, Qt::FindDirectChildrenOnly));
     if (!medida) {
@@ -386,18 +688,42 @@ void buscarAlTeclear(QComboBox* lista) {
     if (!lista || lista->property("buscarAlTeclear").toBool()) return;
     lista->setProperty("buscarAlTeclear", true);
     new BuscadorLista(lista);
+    if (SeguimientoEleccion* s = seguimiento(lista)) s->adelantar(lista);
 }
 
 void tecleoEnListaAbierta(QComboBox* lista) {
     if (!lista || lista->property("tecleoEnListaAbierta").toBool()) return;
     lista->setProperty("tecleoEnListaAbierta", true);
     new TecleoListaAbierta(lista);
+    if (SeguimientoEleccion* s = seguimiento(lista)) s->adelantar(lista);
+}
+
+bool eleccionCambiada(const QComboBox* lista) {
+    const SeguimientoEleccion* s = seguimiento(lista);
+    return !s || s->cambiada;
+}
+
+bool textoCambiado(const QComboBox* lista, const QString& texto) {
+    const SeguimientoEleccion* s = seguimiento(lista);
+    return !s || !s->enGesto || texto != s->textoAntes;
+}
+
+void tecladoEnListas(QWidget* raiz) {
+    static QPointer<TecladoEnListas> global;
+    if (!global && QCoreApplication::instance()) {
+        global = new TecladoEnListas(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(global);
+    }
+    if (!raiz) return;
+    prepararTeclado(raiz);
+    for (QWidget* w : raiz->findChildren<QWidget*>()) prepararTeclado(w);
 }
 
 void tecleoEnListasAbiertas(QWidget* ventana) {
     if (!ventana) return;
     for (QComboBox* lista : ventana->findChildren<QComboBox*>())
         if (lista->isEditable()) tecleoEnListaAbierta(lista);
+    tecladoEnListas(ventana);
 }
 
 }  // namespace plataforma

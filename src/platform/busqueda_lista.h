@@ -27,8 +27,25 @@ void buscarAlTeclear(QComboBox* lista);
 // reaches the list as an Enter of its own (a prompt answers, a window's field moves on). Escape,
 // Tab, F4 and Alt+Down keep their meaning. Called again on the same list, it does nothing more.
 void tecleoEnListaAbierta(QComboBox* lista);
-// The same for every editable list `ventana` holds.
+// The same for every editable list `ventana` holds, and tecladoEnListas(ventana).
 void tecleoEnListasAbiertas(QWidget* ventana);
+
+// Every list (QComboBox) and list of items (QAbstractItemView) under `raiz`, and from then on
+// every one the program makes, wherever (windows, prompts, the dialog library), takes the same
+// keys: an editable list opened dropped down takes typing into its box (tecleoEnListaAbierta);
+// a list or list of items takes a dead-key accent into Qt's own search; and each list tells
+// whether the gesture that activated it changed its entry (eleccionCambiada).
+void tecladoEnListas(QWidget* raiz = nullptr);
+
+// Whether the gesture that activated `lista` (activated, textActivated) changed its entry: false
+// for a pick in the open list of the entry it had (Qt activates the list for it, as for any pick
+// there), which a window that follows its list's entry passes over. True when unknown.
+bool eleccionCambiada(const QComboBox* lista);
+
+// Whether `texto`, the text `lista` says it now has (editTextChanged), differs from the text it had
+// as the user's gesture on it began: false for a text typed over with the same entry (the
+// completion writes back the entry typed over). True outside a gesture, and when unknown.
+bool textoCambiado(const QComboBox* lista, const QString& texto);
 
 // A list that may hold thousands of names (every product, every sheet): each item is one line
 // in the list's font, so its view measures one item for all of them; and it drops down under

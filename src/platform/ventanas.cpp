@@ -33,7 +33,8 @@ void registrarVentana(QWidget* ventana) {
     auto& r = registro();
     r.removeAll(nullptr);
     if (ventana && !r.contains(ventana)) r.append(ventana);
-    // Its editable lists take typing into their box when opened dropped down, as when closed.
+    // Its editable lists take typing into their box when opened dropped down, as when closed; every
+    // list takes the same keys (tecladoEnListas).
     tecleoEnListasAbiertas(ventana);
 }
 

@@ -1,5 +1,6 @@
 #include "productos.h"
 
+#include "platform/busqueda_lista.h"
 #include "platform/errores.h"
 #include "platform/ordenes.h"
 #include "platform/reloj_arena.h"
@@ -349,7 +350,10 @@ QWidget* Productos::construirCabecera() {
         c->addItem(" ");
         ordenTab_ << c;
     }
-    plataforma::conectarOrden(familia_, &QComboBox::activated, this, [this] { Familia_Click(); });
+    // The family it had, picked again, changes nothing.
+    plataforma::conectarOrden(familia_, &QComboBox::activated, this, [this] {
+        if (plataforma::eleccionCambiada(familia_)) Familia_Click();
+    });
     // One line, each caption beside its box.
     const QString titulos[4] = {"Nombre", "Precio unit.", "Unidad", "Familia"};
     QWidget* campos[4] = {nombre_, precio_, unidad_, familia_};

@@ -1,6 +1,7 @@
 #include "formulario_registro.h"
 
 #include "filas_enlazadas.h"
+#include "platform/busqueda_lista.h"
 #include "platform/iconos.h"
 #include "indice_registros.h"
 #include "lista_registros.h"
@@ -229,7 +230,10 @@ void Formulario_registro::registrarCampo(QWidget* campo, int opciones, bool marc
     if (auto* l = qobject_cast<QLineEdit*>(campo)) connect(l, &QLineEdit::textChanged, this, marcar);
     else if (auto* c = qobject_cast<QComboBox*>(campo)) {
         connect(c, &QComboBox::currentIndexChanged, this, marcar);
-        connect(c, &QComboBox::editTextChanged, this, marcar);
+        // A text typed over with the same text is no change.
+        connect(c, &QComboBox::editTextChanged, this, [c, marcar](const QString& t) {
+            if (plataforma::textoCambiado(c, t)) marcar();
+        });
     } else if (auto* t = qobject_cast<QTextEdit*>(campo)) connect(t, &QTextEdit::textChanged, this, marcar);
     else if (auto* p = qobject_cast<QPlainTextEdit*>(campo)) connect(p, &QPlainTextEdit::textChanged, this, marcar);
     else if (auto* b = qobject_cast<QAbstractButton*>(campo)) connect(b, &QAbstractButton::toggled, this, marcar);

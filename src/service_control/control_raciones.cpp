@@ -8,6 +8,7 @@
 
 #include "sesion/perfil.h"
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -141,9 +142,12 @@ Control_raciones::Control_raciones(QWidget* padre)
     registrarCampo(carta_, shell::kEnterTabula);
     registro::enlazarFuente(carta_, [](plataforma::ConexionBD& bd) { return entradasCartas(cartasDeLista(bd)); });
     // A carta chosen marks the control as changed once its dishes have been read
-    // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were.
+    // (cartaElegida): one that cannot be read leaves the card, and its flag, as they were. The
+    // carta it had, picked again, changes nothing.
     disconnect(carta_, &QComboBox::currentIndexChanged, this, nullptr);
-    plataforma::conectarOrden(carta_, &QComboBox::activated, this, [this](int) { cartaElegida(); });
+    plataforma::conectarOrden(carta_, &QComboBox::activated, this, [this](int) {
+        if (plataforma::eleccionCambiada(carta_)) cartaElegida();
+    });
 
     verCarta_ = botonDibujo(this, "Command1", "Ver datos de la Carta", QStyle::SP_FileDialogDetailedView);
     colocar(verCarta_, 10560, 1080, 375, 345);

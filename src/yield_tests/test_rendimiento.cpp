@@ -8,6 +8,7 @@
 
 #include "sesion/perfil.h"
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -206,7 +207,10 @@ void Test_rendimiento::construirDatosGenerales() {
     // A product chosen marks the test as changed once it has been read (elegirProducto): one
     // that cannot be read leaves the card, and its flag, as they were.
     disconnect(producto_, &QComboBox::currentIndexChanged, this, nullptr);
-    plataforma::conectarOrden(producto_, &QComboBox::activated, this, [this] { elegirProducto(); });
+    // The product it had, picked again, changes nothing.
+    plataforma::conectarOrden(producto_, &QComboBox::activated, this, [this] {
+        if (plataforma::eleccionCambiada(producto_)) elegirProducto();
+    });
 
     auto* ver = botonImagen(this, "Ver_producto", "Ver datos del Producto", QStyle::SP_FileDialogContentsView, 6675,
                             1080);

@@ -5,18 +5,24 @@
 // steps that offer one, shown for real) and every editable list of every registered window: closed,
 // opened by the program, by F4, Alt+Down or the arrow after Escape, and closed after it was opened,
 // a text typed with Home, End and a dead-key accent ends in the box as typed, and Enter keeps it (a
-// prompt answers it). The keyed lists of the registered windows (registro::listasConFuente), closed
-// and open, find an accented name typed by its first letters.
+// prompt answers it); the start of an entry typed closed and opened by F4 completes the same, the
+// box showing what Enter keeps. The keyed lists of the registered windows (registro::listasConFuente),
+// closed and open, find an accented name typed by its first letters, and so do the lists of items
+// each window shows (the query windows' visible fields, a sheet's materials) and the tick lists its
+// commands to print several records ask (shown for real).
 #include "programa_con_dialogos.h"
 #include "platform/dialogo.h"
 #include "prueba_main.h"
 #include "queries/condiciones.h"
 #include "registro/lista_registros.h"
 #include "shell/campos.h"
+#include "shell/dialogos_lista.h"
 #include "shell/globales.h"
 
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
+#include <QListView>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
@@ -167,24 +173,58 @@ void anadirNombresConAcento(const QString& bd) {
             filas << QString("(%1, '%2', '%3')").arg(id).arg(n, a);
         }
     EntornoPrueba::ejecutarSql(bd, "INSERT INTO CLIENTES (IdClientes, nombre, apellido1) VALUES " + filas.join(',') + ";");
+    // Sheets (the tick list of the sheets to print), each accented name beside one that reads as
+    // it would without its accent: a list that loses the accent finds the other.
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
+                                   "idclasi_ficha, RB) VALUES (9101, 1901, 'TARTA DE LIMÓN', 8, 1000, 0), "
+                                   "(9102, 1902, 'CREMA DE CALABACÍN', 4, 1000, 0), (9103, 1903, 'PIÑA COLADA', 2, 1000, 0), "
+                                   "(9104, 1904, 'TARTA DE LIMON Y NATA', 8, 1000, 0), "
+                                   "(9105, 1905, 'CREMA DE CALABACIN FRIA', 4, 1000, 0);");
+    // Materials of every use and kind (a sheet's lists of materials), the same way.
+    filas.clear();
+    for (const char* codigo : {"PL", "PC", "PV", "RL", "RC", "RV"})
+        for (const char* m : {"Bandeja de cerámica", "Bandeja de ceramica blanca", "Cazo pequeño", "Escurridor de acero"})
+            filas << QString("('%1 %2', '%2')").arg(QString::fromUtf8(m), codigo);
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO Material (Material, Categoria) VALUES " + filas.join(',') + ";");
 }
 
 // The shortest start of `nombre` that goes past its first accented vowel after the first letter
 // and that the list finds as `nombre` (its first entry that begins with it); empty when `nombre`
 // has no such vowel.
-QString inicioConAcento(const QComboBox* c, const QString& nombre) {
+QString inicioConAcento(const QStringList& textos, const QString& nombre) {
     qsizetype i = 1;
-    while (i < nombre.size() && !porTeclaMuerta(nombre[i])) ++i;
+    while (i < nombre.size() && !porTeclaMuerta(nombre[i]) && nombre[i].toLower() != u'ñ') ++i;
     if (i >= nombre.size()) return {};
     for (qsizetype n = i + 1; n <= nombre.size(); ++n) {
         const QString inicio = nombre.left(n);
-        for (int f = 0; f < c->count(); ++f)
-            if (c->itemText(f).startsWith(inicio, Qt::CaseInsensitive)) {
-                if (c->itemText(f) == nombre) return inicio;
+        for (const QString& t : textos)
+            if (t.startsWith(inicio, Qt::CaseInsensitive)) {
+                if (t == nombre) return inicio;
                 break;
             }
     }
     return nombre;
+}
+QStringList textosDe(const QComboBox* c) {
+    QStringList r;
+    for (int f = 0; f < c->count(); ++f) r << c->itemText(f);
+    return r;
+}
+QStringList textosDe(const QAbstractItemView* v) {
+    QStringList r;
+    const QAbstractItemModel* m = v->model();
+    for (int f = 0; m && f < m->rowCount(v->rootIndex()); ++f) r << m->index(f, 0, v->rootIndex()).data().toString();
+    return r;
+}
+// Up to three texts of `textos` with an accent or an ñ past their first letter (the first, the
+// middle, the last such).
+QStringList conAcento(const QStringList& textos) {
+    QStringList r;
+    for (const QString& t : textos)
+        if (!inicioConAcento(textos, t).isEmpty()) r << t;
+    if (r.isEmpty()) return r;
+    const QStringList tres{r.first(), r.at(r.size() / 2), r.last()};
+    return QStringList(QSet<QString>(tres.begin(), tres.end()).values());
 }
 
 }  // namespace
@@ -193,6 +233,7 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
     Q_OBJECT
     ProgramaConDialogos programa_;
     QList<Peticion> libres_;  // the free lists the condition wizards offer
+    QList<Peticion> marcas_;  // the tick lists a window's command asked
     bool enAsistente_ = false;
     int paso_ = 0;
     QString campo_;
@@ -205,6 +246,7 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
                 if (!c.isEmpty()) return Respuesta::texto_(c);
         }
         if (enAsistente_ && p.tipo == "Preguntar_ListBox_RS_Libre") libres_ << p;
+        if (p.tipo == "Preguntar_item_check") marcas_ << p;
         return Respuesta::cancelar();
     }
 
@@ -301,10 +343,88 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
         if (abrir) pulsarEnFoco(Qt::Key_F4);
         if (abierta(c) != abrir) return "no se abre o cierra como se pide";
         teclearEspanol(inicio);
+        // In the open list the letters move the entry it stands on, and Enter picks it.
+        QString mal;
+        if (abierta(c)) {
+            if (const QString enVista = c->view()->currentIndex().data().toString(); enVista != nombre)
+                mal = QString("la lista abierta se coloca en '%1'; ").arg(enVista);
+            pulsarEnFoco(Qt::Key_Return);
+            if (abierta(c)) c->hidePopup();
+        }
         const QString elegida = c->currentText();
-        if (abierta(c)) pulsarEnFoco(Qt::Key_Escape);
-        c->hidePopup();
-        return elegida == nombre ? QString() : QString("elige '%1'").arg(elegida);
+        return elegida == nombre && mal.isEmpty() ? QString() : mal + QString("elige '%1'").arg(elegida);
+    }
+
+    // The editable list `c` given the start of `entrada` closed and then opened by F4, each time
+    // ended by Enter: what its box showed and what Enter kept, the same both ways (the box showing
+    // the entry completed, which Enter keeps).
+    static QString completaIgual(QComboBox* c, const QString& entrada) {
+        const QString inicio = entrada.left(3);
+        auto escribir = [&](bool abrir) -> QPair<QString, QString> {
+            if (abierta(c)) c->hidePopup();
+            c->lineEdit()->clear();
+            if (!enfocar(c)) return {};
+            if (abrir) pulsarEnFoco(Qt::Key_F4);
+            teclearEspanol(inicio);
+            const QString caja = c->lineEdit()->text();
+            pulsarEnFoco(Qt::Key_Return);
+            if (abierta(c)) c->hidePopup();
+            return {caja, c->lineEdit()->text()};
+        };
+        const auto cerrada = escribir(false);
+        const auto abiertaPorF4 = escribir(true);
+        QStringList mal;
+        if (cerrada != abiertaPorF4)
+            mal << QString("'%1' cerrada muestra '%2' y guarda '%3'; abierta muestra '%4' y guarda '%5'")
+                       .arg(inicio, cerrada.first, cerrada.second, abiertaPorF4.first, abiertaPorF4.second);
+        if (cerrada.first.compare(cerrada.second, Qt::CaseInsensitive) != 0)
+            mal << QString("'%1' muestra '%2' e Intro guarda '%3'").arg(inicio, cerrada.first, cerrada.second);
+        return mal.join("; ");
+    }
+
+    // The list of items `v`, with no item current, given the start of `nombre` with its accent (or
+    // ñ): what went wrong.
+    static QString enListaDeElementos(QAbstractItemView* v, const QString& inicio, const QString& nombre) {
+        if (!enfocar(v)) return "no toma el foco";
+        v->setCurrentIndex(QModelIndex());
+        QTest::qWait(QApplication::keyboardInputInterval() + 10);  // a new search
+        teclearEspanol(inicio);
+        const QString elegida = v->currentIndex().data().toString();
+        return elegida == nombre ? QString() : QString("se coloca en '%1'").arg(elegida);
+    }
+    // Every list of items under `w` (not a list's own open list) with accented texts, each given
+    // up to three of them by their first letters: the cases and what went wrong.
+    static void enListasDeElementos(QWidget* w, const QString& donde, int& listas, int& nombres, int& casos,
+                                    int& pasadas, QStringList& mal) {
+        for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
+            if (!qobject_cast<QListView*>(v) || qobject_cast<QComboBox*>(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr))
+                continue;
+            if (!mostrar(v, w)) {
+                ++pasadas;
+                continue;
+            }
+            const QStringList textos = textosDe(v);
+            const QStringList elegidos = conAcento(textos);
+            if (elegidos.isEmpty()) {
+                ++pasadas;
+                continue;
+            }
+            ++listas;
+            qInfo().noquote() << QString("%1: lista de elementos «%2», %3 elementos, %4 con acento")
+                                     .arg(donde, nombreCampo(v))
+                                     .arg(textos.size())
+                                     .arg(elegidos.size());
+            for (const QString& n : elegidos) {
+                ++nombres;
+                ++casos;
+                const QString inicio = inicioConAcento(textos, n);
+                if (const QString m = enListaDeElementos(v, inicio, n); !m.isEmpty())
+                    mal << QString("%1, lista de elementos «%2» (%3), '%4': %5")
+                               .arg(donde, nombreCampo(v))
+                               .arg(textos.size())
+                               .arg(inicio, m);
+            }
+        }
     }
 
 private slots:
@@ -371,23 +491,36 @@ private slots:
                     if (const QString m = enListaEditable(c, a); !m.isEmpty())
                         mal << QString("%1, %2: %3").arg(nombreCampo(c), a.nombre, m);
                 }
+                // The start of its first entry of three letters or more completes the same open
+                // and closed.
+                QString entrada;
+                for (const QString& t : textosDe(c))
+                    if (t.trimmed().size() >= 3 && !t.contains(u'~') && !t.contains(u'^')) {
+                        entrada = t;
+                        break;
+                    }
+                if (entrada.isEmpty()) {
+                    ++pasadas;
+                } else {
+                    ++casos;
+                    if (const QString m = completaIgual(c, entrada); !m.isEmpty())
+                        mal << QString("%1, completa: %2").arg(nombreCampo(c), m);
+                }
             }
             for (QComboBox* c : registro::listasConFuente(w)) {
                 if (!mostrar(c, w)) {
                     ++pasadas;
                     continue;
                 }
-                QStringList conAcento;
-                for (int f = 0; f < c->count(); ++f)
-                    if (!inicioConAcento(c, c->itemText(f)).isEmpty()) conAcento << c->itemText(f);
-                if (conAcento.isEmpty()) {
+                const QStringList textos = textosDe(c);
+                const QStringList elegidos = conAcento(textos);
+                if (elegidos.isEmpty()) {
                     ++pasadas;
                     continue;
                 }
-                const QStringList elegidos{conAcento.first(), conAcento.at(conAcento.size() / 2), conAcento.last()};
-                for (const QString& n : QSet<QString>(elegidos.begin(), elegidos.end())) {
+                for (const QString& n : elegidos) {
                     ++nombres;
-                    const QString inicio = inicioConAcento(c, n);
+                    const QString inicio = inicioConAcento(textos, n);
                     for (const bool abrir : {false, true}) {
                         ++casos;
                         if (const QString m = enListaConClave(c, inicio, n, abrir); !m.isEmpty())
@@ -397,6 +530,21 @@ private slots:
                                        .arg(inicio, abrir ? "abierta" : "cerrada", m);
                     }
                 }
+            }
+            enListasDeElementos(w, ventana, listas, nombres, casos, pasadas, mal);
+            // The tick lists its commands to print several records ask, shown for real.
+            marcas_.clear();
+            static const QRegularExpression kVarios("^Imprimir_vari[oa]s", QRegularExpression::CaseInsensitiveOption);
+            for (QAction* a : w->findChildren<QAction*>())
+                if (kVarios.match(a->objectName()).hasMatch()) {
+                    if (a->isEnabled()) a->trigger();
+                    else ++pasadas;
+                }
+            for (const Peticion& p : marcas_) {
+                std::unique_ptr<QDialog> d(shell::crearDialogoLista(p));
+                d->show();
+                QApplication::setActiveWindow(d.get());
+                enListasDeElementos(d.get(), ventana + " / " + p.titulo, listas, nombres, casos, pasadas, mal);
             }
             cerrarVentanas(w);
         }

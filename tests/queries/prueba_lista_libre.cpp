@@ -69,7 +69,13 @@ class PruebaListaLibre : public QObject {
         Conductor c;
         c.luego([&](QWidget* w) {
             auto* lista = hijo<QComboBox>(w, "List_box_libre");
-            if (cerrar) lista->hidePopup();
+            if (cerrar) {
+                // Closed, the list holds the focus, as the user's closed list does (its box then
+                // completes what is typed).
+                lista->hidePopup();
+                QApplication::setActiveWindow(w);
+                lista->setFocus();
+            }
             const bool abierta = lista->view()->isVisible();
             QWidget* destino = abierta ? QApplication::focusWidget() : static_cast<QWidget*>(lista);
             if (abierta && destino != lista->view()) {

@@ -1,0 +1,470 @@
+// A choice is the same however it is made. Every keyed list (registro::listasConFuente) and every
+// editable list of every record window, with more records in its table than any cap, is chosen by
+// each gesture a user has: the arrows, the page keys, Home and End, the wheel, the first letters of
+// an entry typed closed or in the open list (an accented vowel by the dead key), F4 or Alt+Down
+// and then Down and Enter, or Enter alone. Where the gesture lands, the window (its grids, its
+// page of fields, its changed mark: recorrido::foto) is what a click of the mouse on that entry in
+// the open list makes of it, and the save stores what that click's save stores (the record as the
+// window shows it opened again). A gesture that leaves the entry as it was changes nothing.
+//
+// Each window's lists are shared out in two halves, and the halves between the runs of this program
+// (PRUEBA_PARTE of PRUEBA_PARTES).
+#include "copias_registros.h"
+#include "recorrido_ordenes.h"
+#include "camino_widget.h"
+#include "prueba_main.h"
+#include "platform/bd.h"
+#include "registro/estado_guardado.h"
+#include "registro/formulario_registro.h"
+#include "registro/lista_registros.h"
+#include "shell/campos.h"
+#include "shell/mdi.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+
+using namespace recorrido;
+using pruebas::camino;
+using registro::Formulario_registro;
+
+namespace {
+
+// Twins of each record, and records of each table at least: more than any list's cap.
+constexpr int kCopias = 22;
+constexpr int kMinimo = 30;
+
+QWidget* foco() { return QApplication::focusWidget(); }
+void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    if (QWidget* f = foco()) QTest::keyClick(f, k, m);
+}
+bool abierta(const QComboBox* c) { return c->view()->isVisible(); }
+
+// Types `texto` as a Spanish keyboard does into the widget with the focus: a vowel with an accent
+// by the dead key (the input method composes it and writes it to the focus object), the rest key
+// by key.
+void teclear(const QString& texto) {
+    for (const QChar c : texto) {
+        QWidget* f = foco();
+        if (!f) return;
+        const QString d = c.decomposition();
+        if (c.decompositionTag() == QChar::Canonical && d.size() == 2 && QString("aeiouAEIOU").contains(d[0])) {
+            QObject* objeto = f->window()->windowHandle() ? f->window()->windowHandle()->focusObject() : f;
+            QInputMethodEvent compuesto(d[1] == QChar(0x301) ? QStringLiteral("´") : QStringLiteral("¨"), {});
+            QCoreApplication::sendEvent(objeto, &compuesto);
+            QInputMethodEvent escrito;
+            escrito.setCommitString(QString(c));
+            QCoreApplication::sendEvent(objeto, &escrito);
+        } else {
+            QTest::sendKeyEvent(QTest::KeyAction::Click, f, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+// Opens the list with the focus (F4 or Alt+Down).
+void abrir(bool alt) {
+    tecla(alt ? Qt::Key_Down : Qt::Key_F4, alt ? Qt::AltModifier : Qt::NoModifier);
+    QCoreApplication::processEvents();
+}
+// Enter in the open list, if it is still open.
+void intro(QComboBox* c) {
+    if (abierta(c)) tecla(Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A click of the mouse on entry `i` of the list opened by its program (the reference).
+bool clic(QComboBox* c, int i) {
+    c->showPopup();
+    QCoreApplication::processEvents();
+    if (!abierta(c)) return false;
+    QTest::qWait(QApplication::doubleClickInterval() + 20);  // the open list takes no click sooner
+    const QModelIndex m = c->model()->index(i, c->modelColumn(), c->rootModelIndex());
+    c->view()->scrollTo(m);
+    QTest::mouseClick(c->view()->viewport(), Qt::LeftButton, {}, c->view()->visualRect(m).center());
+    QCoreApplication::processEvents();
+    if (abierta(c)) c->hidePopup();
+    return true;
+}
+
+// A gesture: what it does to the list; `objetivo` is the start of an entry to type.
+struct Gesto {
+    const char* nombre;
+    bool enEditables;  // made on the editable lists too
+    std::function<void(QComboBox*, const QString& objetivo)> hacer;
+};
+const QList<Gesto> kGestos{
+    {"↓", true, [](QComboBox*, const QString&) { tecla(Qt::Key_Down); }},
+    {"↑", true, [](QComboBox*, const QString&) { tecla(Qt::Key_Up); }},
+    {"Av Pág", true, [](QComboBox*, const QString&) { tecla(Qt::Key_PageDown); }},
+    {"Re Pág", true, [](QComboBox*, const QString&) { tecla(Qt::Key_PageUp); }},
+    {"Inicio", true, [](QComboBox*, const QString&) { tecla(Qt::Key_Home); }},
+    {"Fin", true, [](QComboBox*, const QString&) { tecla(Qt::Key_End); }},
+    {"rueda", true,
+     [](QComboBox* c, const QString&) {
+         const QPointF p = QRectF(c->rect()).center();
+         QWheelEvent e(p, c->mapToGlobal(p), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(c, &e);
+     }},
+    {"letras", true,
+     [](QComboBox* c, const QString& o) {
+         teclear(o);
+         if (c->isEditable()) tecla(Qt::Key_Return);
+     }},
+    {"F4, letras, Intro", true,
+     [](QComboBox* c, const QString& o) {
+         abrir(false);
+         teclear(o);
+         intro(c);
+     }},
+    {"F4, ↓, Intro", true,
+     [](QComboBox* c, const QString&) {
+         abrir(false);
+         tecla(Qt::Key_Down);
+         intro(c);
+     }},
+    {"Alt+↓, ↓, Intro", false,
+     [](QComboBox* c, const QString&) {
+         abrir(true);
+         tecla(Qt::Key_Down);
+         intro(c);
+     }},
+    {"F4, Intro", true,
+     [](QComboBox* c, const QString&) {
+         abrir(false);
+         intro(c);
+     }},
+};
+
+// Shows `c` on the tab of `w` that holds it: false when the window hides or disables it.
+bool mostrar(QWidget* c, QWidget* w) {
+    for (QWidget* p = c; p && p != w; p = p->parentWidget())
+        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget())) {
+            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(p);
+            else pila->setCurrentWidget(p);
+        }
+    QCoreApplication::processEvents();
+    return c->isVisibleTo(w) && c->isEnabled();
+}
+
+// The entry of `c` to type, by the shortest start of its text that finds it first (case aside):
+// one other than `actual`, two thirds down the list, its start with an accented vowel or an ñ
+// where some entry has one. The start, or empty when none serves.
+QString inicioDe(const QComboBox* c, int actual, int* fila) {
+    auto primera = [c](const QString& inicio) {
+        for (int i = 0; i < c->count(); ++i)
+            if (c->itemText(i).startsWith(inicio, Qt::CaseInsensitive)) return i;
+        return -1;
+    };
+    QList<int> candidatas;
+    for (int i = 0; i < c->count(); ++i)
+        if (i != actual && !c->itemText(i).trimmed().isEmpty() && c->itemText(i) != c->itemText(actual) &&
+            primera(c->itemText(i)) == i)
+            candidatas << i;
+    if (candidatas.isEmpty()) return {};
+    int elegida = candidatas.at(candidatas.size() * 2 / 3);
+    for (int i : candidatas)
+        if (c->itemText(i).contains(QRegularExpression("[ÁÉÍÓÚáéíóúÑñ]"))) {
+            elegida = i;
+            break;
+        }
+    const QString t = c->itemText(elegida);
+    *fila = elegida;
+    for (qsizetype n = 1; n <= t.size(); ++n)
+        if (primera(t.left(n)) == elegida) {
+            // Past its first accented vowel or ñ, where it has one.
+            const qsizetype acento = t.indexOf(QRegularExpression("[ÁÉÍÓÚáéíóúÑñ]"));
+            return t.left(std::max(n, acento + 1));
+        }
+    return t;
+}
+
+}  // namespace
+
+class PruebaEleccionGestos : public PruebaOrdenes {
+    Q_OBJECT
+
+    // The window opened anew (the last one closed, its changes dropped) with list `lista` shown
+    // and holding the focus, its picture then in `antes`.
+    QComboBox* reabrir(Contestador& c, QPointer<Formulario_registro>& w, const QString& ventana, const QString& lista,
+                       QStringList* antes = nullptr) {
+        cerrarVentanas(c);
+        w = abrir(ventana);
+        if (!w) return nullptr;
+        // The same record each time (a save may move it in the window's order: a product to
+        // another family's block).
+        if (!registro_.isNull() && w->Id_registro() != registro_ && !w->localizarId(registro_)) return nullptr;
+        w->show();
+        QApplication::setActiveWindow(w->window());
+        QComboBox* l = nullptr;
+        for (QComboBox* b : w->findChildren<QComboBox*>())
+            if (camino(b, w) == lista) l = b;
+        if (!l || !mostrar(l, w)) return nullptr;
+        l->setFocus(Qt::TabFocusReason);  // as the user reaches it: an editable list's text selected
+        QCoreApplication::processEvents();
+        if (antes) *antes = foto(w);
+        return l;
+    }
+
+    // The record as stored: the window saved, and the rows that make its record read back (its own
+    // row, then the rows of its parts without their own keys, which each save gives anew). Empty
+    // when the save failed.
+    // Columns each save gives anew (a number in its family's block): found by saving one choice
+    // twice, and left out of what is compared.
+    QSet<QString> inestables_;
+    QVariant registro_;  // the record the window shows as the walk begins
+
+    QString rechazo_;  // what the last save that failed said
+
+    QStringList guardado(QPointer<Formulario_registro>& w, const Contestador* c = nullptr) {
+        if (!w || !w->Guardar_registro(true) || w->Fallo_al_guardar()) {
+            const QList<plataforma::Peticion> m = c ? c->mensajes() : QList<plataforma::Peticion>();
+            rechazo_ = m.isEmpty() ? QString("sin mensaje") : m.last().texto.left(70);
+            return {};
+        }
+        QList<registro::FilasRegistro> filas = w->descripcion().filasRegistro;
+        if (filas.isEmpty()) filas << registro::FilasRegistro{w->descripcion().tabla, w->descripcion().columnaClave};
+        QStringList r;
+        plataforma::ConexionBD bd(bd_, true);
+        for (int i = 0; i < filas.size(); ++i) {
+            const registro::FilasRegistro& f = filas[i];
+            QStringList claves;  // a part's own key, and its pointer to the record (the record's key)
+            if (i > 0) {
+                claves << f.columna;
+                QSqlQuery t = bd.consulta(QString("SELECT name, pk FROM pragma_table_info(?)"), {f.tabla});
+                while (t.next())
+                    if (t.value(1).toInt() > 0) claves << t.value(0).toString();
+            }
+            QString sql = QString("SELECT * FROM %1 WHERE %2 = ?").arg(plataforma::nombreSql(f.tabla), plataforma::nombreSql(f.columna));
+            if (!f.condicion.isEmpty()) sql += " AND (" + f.condicion + ")";
+            QSqlQuery q = bd.consulta(sql + " ORDER BY rowid", {w->Id_registro()});
+            while (q.next()) {
+                QStringList valores;
+                const QSqlRecord registro = q.record();
+                for (int c = 0; c < registro.count(); ++c) {
+                    const QString campo = f.tabla + "." + registro.fieldName(c);
+                    if (!claves.contains(registro.fieldName(c), Qt::CaseInsensitive) && !inestables_.contains(campo))
+                        valores << registro.fieldName(c) + ":" + registro.value(c).toString();
+                }
+                r << f.tabla + " " + valores.join('|');
+            }
+        }
+        return r;
+    }
+
+    // The columns ("TABLA.columna") whose values differ between two readings of the same rows.
+    static QSet<QString> columnasDistintas(const QStringList& a, const QStringList& b) {
+        QSet<QString> r;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            const QString tabla = a[i].section(' ', 0, 0);
+            const QStringList x = a[i].section(' ', 1).split('|'), y = b[i].section(' ', 1).split('|');
+            for (qsizetype k = 0; k < std::min(x.size(), y.size()); ++k)
+                if (x[k] != y[k]) r.insert(tabla + "." + x[k].section(':', 0, 0));
+        }
+        return r;
+    }
+    // A row read by guardado without the columns found to be given anew.
+    QString sinColumnas(const QString& fila) const {
+        const QString tabla = fila.section(' ', 0, 0);
+        QStringList valores;
+        for (const QString& v : fila.section(' ', 1).split('|'))
+            if (!inestables_.contains(tabla + "." + v.section(':', 0, 0))) valores << v;
+        return tabla + " " + valores.join('|');
+    }
+
+private slots:
+    // A row for each half of each window's lists (one window, "Productos", has ten), the rows
+    // shared out between the runs.
+    void eleccion_igual_por_cualquier_gesto_data() {
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<int>("mitad");
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        for (int i = 0; i < ventanas().size(); ++i)
+            for (int mitad = 0; mitad < 2; ++mitad)
+                if ((2 * i + mitad) % partes == parte - 1)
+                    QTest::addRow("%s %d/2", qPrintable(ventanas()[i].nombre), mitad + 1) << i << mitad;
+    }
+    void eleccion_igual_por_cualquier_gesto() {
+        QFETCH(int, fila);
+        QFETCH(int, mitad);
+        const Ventana& v = ventanas()[fila];
+        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        copias::escribirCopias(bd_, kCopias, kMinimo);
+        QApplication::setDoubleClickInterval(50);
+        inestables_.clear();
+        registro_.clear();
+        Contestador c;
+        QPointer<Formulario_registro> w = abrir(v.nombre);
+        QVERIFY(w);
+        // The window's own records keep names of their own (the copies renamed), so that the
+        // record shown can be saved: the copies of the records its lists offer stay twins. A
+        // window that checks its names in its own save (a client, a wine) keeps its twins, and
+        // its saves are counted as passed over, with the message that refused them.
+        if (const registro::DescripcionRegistro& d = w->descripcion(); !d.columnaNombre.isEmpty()) {
+            EntornoPrueba::ejecutarSql(bd_, QString("UPDATE %1 SET %2 = %2 || ' ' || %3 WHERE %3 >= %4")
+                                                .arg(plataforma::nombreSql(d.tabla), plataforma::nombreSql(d.columnaNombre),
+                                                     plataforma::nombreSql(d.columnaClave))
+                                                .arg(copias::kDesfase));
+            cerrarVentanas(c);
+            w = abrir(v.nombre);
+            QVERIFY(w);
+        }
+        w->show();
+        registro_ = w->Id_registro();
+        // The lists: every keyed one and every editable one that takes letters.
+        QStringList listas, pasadas, fallos;
+        QSet<const QComboBox*> conClave;
+        for (QComboBox* l : registro::listasConFuente(w)) conClave.insert(l);
+        for (QComboBox* l : w->findChildren<QComboBox*>()) {
+            const QString n = camino(l, w);
+            if (!conClave.contains(l) && !l->isEditable()) continue;
+            if (l->isEditable() && (shell::opcionesTeclas(l) & (shell::kNumerico | shell::kSoloDigitos))) {
+                pasadas << n + ": caja de números";
+                continue;
+            }
+            if (!mostrar(l, w)) pasadas << n + ": oculta o desactivada";
+            else if (l->count() < 2) pasadas << n + ": menos de dos entradas";
+            else listas << n;
+        }
+        // This row's half of them (the other half is the other row's).
+        QStringList otraMitad;
+        for (qsizetype i = listas.size() - 1; i >= 0; --i)
+            if (i % 2 != mitad) otraMitad << listas.takeAt(i);
+        int casos = 0, sinCambio = 0, guardados = 0;
+        for (const QString& n : listas) {
+            QStringList antes;
+            QComboBox* l = reabrir(c, w, v.nombre, n, &antes);
+            QVERIFY2(l, qPrintable(n));
+            const int actual = l->currentIndex();
+            const QString textoActual = l->currentText();
+            int filaObjetivo = -1;
+            const QString objetivo = inicioDe(l, actual, &filaObjetivo);
+            const int entradas = l->count();
+            const bool editable = l->isEditable();
+            bool inestablesVistos = false;
+            for (const Gesto& g : kGestos) {
+                if (editable && !g.enEditables) continue;
+                const bool conLetras = QString(g.nombre).contains("letras");
+                if (conLetras && objetivo.isEmpty()) {
+                    pasadas << QString("%1, %2: ninguna entrada se halla por su inicio").arg(n, g.nombre);
+                    continue;
+                }
+                l = reabrir(c, w, v.nombre, n, &antes);
+                if (!l) {
+                    fallos << QString("%1, %2: la lista no se halla al abrir la ventana de nuevo").arg(n, g.nombre);
+                    continue;
+                }
+                ++casos;
+                const QString textoInicial = l->currentText();
+                if (conLetras && textoInicial == l->itemText(filaObjetivo)) {
+                    // The saves and their undoing left the entry to type shown already.
+                    pasadas << QString("%1, %2: ya muestra '%3'").arg(n, g.nombre, textoInicial);
+                    --casos;
+                    continue;
+                }
+                g.hacer(l, objetivo);
+                if (abierta(l)) {
+                    fallos << QString("%1, %2: la lista queda abierta").arg(n, g.nombre);
+                    l->hidePopup();
+                }
+                QCoreApplication::processEvents();
+                const QString llegada = l->currentText();
+                const QStringList despues = foto(w);
+                if (conLetras && llegada != l->itemText(filaObjetivo))
+                    fallos << QString("%1, %2 '%3': elige '%4', no '%5'").arg(n, g.nombre, objetivo, llegada, l->itemText(filaObjetivo));
+                if (llegada == textoInicial) {
+                    ++sinCambio;
+                    if (despues != antes)
+                        fallos << QString("%1, %2: la entrada no cambia y la ventana sí: %3")
+                                      .arg(n, g.nombre, diferencias(antes, despues));
+                    continue;
+                }
+                // The click on the same entry, from the record as it was.
+                QComboBox* r = reabrir(c, w, v.nombre, n);
+                const int i = r ? r->findText(llegada, Qt::MatchExactly) : -1;
+                if (i < 0 || !clic(r, i) || r->currentText() != llegada) {
+                    fallos << QString("%1, %2: '%3' no se elige con el ratón").arg(n, g.nombre, llegada);
+                    continue;
+                }
+                const QStringList trasClic = foto(w);
+                if (despues != trasClic) {
+                    fallos << QString("%1, %2 → '%3': la ventana no queda como con el ratón: %4")
+                                  .arg(n, g.nombre, llegada, diferencias(trasClic, despues));
+                    continue;
+                }
+                // What each saves, each from the record as it was.
+                auto restaurar = [&] {
+                    if (QComboBox* r = reabrir(c, w, v.nombre, n); r && r->currentText() != textoActual) {
+                        const int i = r->findText(textoActual, Qt::MatchExactly);
+                        if (i >= 0 && clic(r, i)) guardado(w);
+                    }
+                };
+                QStringList guardadoClic = guardado(w, &c);
+                restaurar();
+                if (!guardadoClic.isEmpty() && !inestablesVistos) {
+                    // The same click saved again: what differs is given anew by each save.
+                    inestablesVistos = true;
+                    QComboBox* r2 = reabrir(c, w, v.nombre, n);
+                    const int i2 = r2 ? r2->findText(llegada, Qt::MatchExactly) : -1;
+                    if (i2 >= 0 && clic(r2, i2)) {
+                        const QSet<QString> antesInestables = inestables_;
+                        const QStringList otra = guardado(w);
+                        restaurar();
+                        inestables_ = columnasDistintas(guardadoClic, otra) + antesInestables;
+                        if (inestables_ != antesInestables) {
+                            qInfo("%s «%s»: columnas que cada guardado da de nuevo: %s", qPrintable(v.nombre),
+                                  qPrintable(n), qPrintable(QStringList(inestables_.begin(), inestables_.end()).join(", ")));
+                            // The first save read again without them.
+                            QStringList sin;
+                            for (const QString& fila : guardadoClic) sin << sinColumnas(fila);
+                            guardadoClic = sin;
+                        }
+                    }
+                }
+                l = reabrir(c, w, v.nombre, n);
+                if (!l) continue;
+                const int inicio = l->currentIndex();
+                g.hacer(l, objetivo);
+                if (l->currentText() != llegada) {
+                    // The saves changed what the list offers (a wine's volumes are those stored):
+                    // the gesture, made again, lands elsewhere.
+                    pasadas << QString("%1, %2: desde la entrada %3 restaurada lleva a '%4'")
+                                   .arg(n, g.nombre)
+                                   .arg(inicio)
+                                   .arg(l->currentText());
+                    restaurar();
+                    continue;
+                }
+                const QStringList almacenado = guardado(w, &c);
+                restaurar();
+                if (guardadoClic.isEmpty() && almacenado.isEmpty()) {
+                    pasadas << QString("%1, %2: no se guarda (%3)").arg(n, g.nombre, rechazo_);
+                } else if (almacenado != guardadoClic) {
+                    fallos << QString("%1, %2 → '%3': no se guarda lo que guarda el ratón: %4")
+                                  .arg(n, g.nombre, llegada, diferencias(guardadoClic, almacenado));
+                } else {
+                    ++guardados;
+                }
+            }
+            qInfo("%s «%s»: %d entradas, inicio tecleado '%s'", qPrintable(v.nombre), qPrintable(n), entradas,
+                  qPrintable(objetivo));
+        }
+        cerrarVentanas(c);
+        qInfo("%s (mitad %d): %d listas (%d en la otra mitad), %d casos (%d sin cambio de entrada, %d guardados "
+              "iguales); pasadas por alto: %s",
+              qPrintable(v.nombre), mitad + 1, int(listas.size()), int(otraMitad.size()), casos, sinCambio, guardados,
+              qPrintable(pasadas.isEmpty() ? QString("ninguna") : pasadas.join("; ")));
+        QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
+    }
+};
+
+PRUEBA_MAIN(PruebaEleccionGestos)
+#include "prueba_eleccion_gestos.moc"
