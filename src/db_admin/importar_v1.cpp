@@ -309,6 +309,8 @@ bool importarV1(const QString& origen, const QString& destino, const QString& pl
         // undone, what its write-ahead log holds copied with it), never by its bytes: into a
         // scratch file of the program, closed and one file, which is then copied into place, where
         // a disk that takes no more is told by the system's cause.
+        if (const QString sinCarpeta = plataforma::errorCarpetaTemporal(); !sinCarpeta.isEmpty())
+            return fallo(plataforma::enLinea(sinCarpeta));
         const plataforma::FicheroTemporal leida(".Mdb");
         if (!copiarComoElMotor(plantilla, leida.ruta(), QString("la plantilla '%1'").arg(plantilla), &causa))
             return fallo(causa);

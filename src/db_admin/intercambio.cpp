@@ -156,6 +156,7 @@ bool exportarFichas(const QString& rutaBD, const QList<qint64>& ids, const QStri
     QString causa;
     if (!plataforma::esFicheroNormal(plantilla))
         return fallo(QString("No se encuentra la plantilla del fichero de intercambio '%1'.").arg(plantilla));
+    if (const QString sinCarpeta = plataforma::errorCarpetaTemporal(); !sinCarpeta.isEmpty()) return fallo(sinCarpeta);
     CopiaTrabajo copia;
     // The template is read as the engine reads it, never by its bytes, and checked before a row
     // goes into it: a damaged template is named, never taken for the database.
@@ -953,6 +954,11 @@ ResultadoImportacionFichas importarFichas(const QString& fichero, const QString&
                                           const PreguntaReemplazo& preguntar, const AvanceImportacion& avance) {
     ResultadoImportacionFichas res;
     res.rutaLog = rutaLogIntercambio(fichero);
+    // The file is read through a scratch copy: a scratch folder that cannot be made is named.
+    if (const QString sinCarpeta = plataforma::errorCarpetaTemporal(); !sinCarpeta.isEmpty()) {
+        res.error = sinCarpeta;
+        return res;
+    }
     CopiaTrabajo copia;
     std::unique_ptr<Log> log;
     // Closes the log, which then takes its name (why it could not, in `res`).

@@ -95,6 +95,13 @@ QWidget* imprimirResultado(const ResultadoConsulta& r, const TrabajoConsulta& t)
         plataforma::avisarErrorBD(e);
         return nullptr;
     }
+    // The report reads a scratch copy: a scratch folder that cannot be made is named, never the
+    // database.
+    if (const QString sinCarpeta = plataforma::errorCarpetaTemporal(); !sinCarpeta.isEmpty()) {
+        MsgBox("No se ha podido preparar el informe de la consulta: " + plataforma::enLinea(sinCarpeta),
+               plataforma::Icono::Critico, plataforma::Botones::Aceptar, kTituloImprimir);
+        return nullptr;
+    }
     plataforma::FicheroTemporal copia(".mdb");
     QString causa;
     if (!escribirCopia(copia.ruta(), filas, &causa)) {
