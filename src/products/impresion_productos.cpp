@@ -93,7 +93,7 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
     QList<registro::EntradaLista> familias;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        familias = registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+        familias = registro::entradasDeGuardadas(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
     } catch (const plataforma::ErrorBD& e) {
         plataforma::MsgBox(plataforma::explicarErrorBD(e), plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar,
                            titulo);

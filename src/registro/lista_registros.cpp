@@ -53,6 +53,34 @@ void soltarCompartida(const QString& clave) {
     if (it != compartidas().end() && --it->listas <= 0) compartidas().erase(it);
 }
 
+// Reads `fuente` through `bd`: its entries, and the tables it read (plataforma::TablasLeidas).
+QList<EntradaLista> leerFuente(plataforma::ConexionBD& bd, const FuenteLista& fuente, std::optional<QSet<QString>>& tablas) {
+    const plataforma::TablasLeidas leidas(bd);
+    QList<EntradaLista> entradas = fuente(bd);
+    tablas = leidas.tablas();
+    return entradas;
+}
+
+// Whether a reading made at `version` of `tablas` still holds at `ahora` (the same file, and
+// plataforma::sigueVigente).
+bool vigente(const plataforma::VersionDatos& version, const std::optional<QSet<QString>>& tablas,
+             const plataforma::VersionDatos& ahora) {
+    return version.ruta == ahora.ruta && plataforma::sigueVigente(version, ahora, tablas);
+}
+
+// The entries of the pick lists, by their names (entradasGuardadas), and how many times each
+// was read. Never destroyed, as compartidas().
+struct Guardada {
+    plataforma::VersionDatos version;
+    std::optional<QSet<QString>> tablas;
+    QList<EntradaLista> entradas;
+    int lecturas = 0;
+};
+QHash<QString, Guardada>& guardadas() {
+    static auto* g = new QHash<QString, Guardada>;
+    return *g;
+}
+
 // The entries of a keyed list, with their keys, in one array: filled in one pass (a reset),
 // which costs less than the combo's own model built item by item. The list's source and the
 // data version of its last fill live here too.
@@ -263,6 +291,31 @@ QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, c
     return r;
 }
 
+QList<EntradaLista> entradasGuardadas(plataforma::ConexionBD& bd, const QString& clave, const FuenteLista& fuente) {
+    // Read before the records: a commit in between shows as a change at the next look.
+    const plataforma::VersionDatos version = bd.versionDatos();
+    if (const auto it = guardadas().find(clave); it != guardadas().end() && vigente(it->version, it->tablas, version)) {
+        it->version = version;
+        return it->entradas;
+    }
+    std::optional<QSet<QString>> tablas;
+    QList<EntradaLista> entradas = leerFuente(bd, fuente, tablas);
+    Guardada& g = guardadas()[clave];
+    g.version = version;
+    g.tablas = std::move(tablas);
+    g.entradas = entradas;
+    ++g.lecturas;
+    return entradas;
+}
+
+QList<EntradaLista> entradasDeGuardadas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores) {
+    QString clave = sql;
+    for (const QVariant& v : valores) clave += QChar(0) + v.toString();
+    return entradasGuardadas(bd, clave, [&](plataforma::ConexionBD& b) { return entradasDe(b, sql, valores); });
+}
+
+int lecturasGuardadas(const QString& clave) { return guardadas().value(clave).lecturas; }
+
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos) {
     QHash<QString, QList<int>> porNombre;
     for (int i = 0; i < entradas.size(); ++i) porNombre[plataforma::claveNombre(entradas[i].nombre)] << i;
@@ -341,16 +394,11 @@ void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd) {
     // Read before the records: a commit in between shows as a change at the next look.
     const plataforma::VersionDatos version = bd.versionDatos();
     Compartida* c = m->claveFuente.isEmpty() ? nullptr : &compartidas()[m->claveFuente];
-    if (c && c->version.ruta == version.ruta && plataforma::sigueVigente(c->version, version, c->tablas)) {
+    if (c && vigente(c->version, c->tablas, version)) {
         c->version = version;  // another list's reading, still what the file holds
     } else {
-        QList<EntradaLista> entradas;
         std::optional<QSet<QString>> tablas;
-        {
-            const plataforma::TablasLeidas leidas(bd);
-            entradas = m->fuente(bd);
-            tablas = leidas.tablas();
-        }
+        QList<EntradaLista> entradas = leerFuente(bd, m->fuente, tablas);
         if (!c) {
             llenarLista(lista, entradas);
             m->version = version;
