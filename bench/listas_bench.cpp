@@ -502,7 +502,7 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
             g_nombreCaptura = QStringLiteral("listas_con_clave_anadir_producto");
             // Another program changes a product's price: the catalogue may have changed.
             bench::ConexionCruda otro(shell::Ruta_base_datos, false);
-            int vuelta = 0;
+            static int vuelta = 0;
             const auto cambiarTabla = [&] {
                 crudo::Sentencia s(otro.h(), "UPDATE PRODUCTOS SET preciomediodecompra = ?1 WHERE IDPRODUCTO = "
                                              "(SELECT MIN(IDPRODUCTO) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0)");

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QProxyStyle>
 
+#include <vector>
+
 namespace plataforma {
 namespace {
 
@@ -291,6 +293,7 @@ private:
         QAbstractItemModel* m = lista_->model();
         if (!m) return 0;
         const QFontMetrics fm(letra_);
+        if (avances_.empty()) avances_.assign(0x10000, -1);
         const QModelIndex raiz = lista_->rootModelIndex();
         const int columna = lista_->modelColumn();
         const int n = m->rowCount(raiz);
@@ -300,9 +303,9 @@ private:
             const QString t = m->data(m->index(i, columna, raiz), Qt::DisplayRole).toString();
             int suma = 0;
             for (const QChar c : t) {
-                auto it = avances_.constFind(c.unicode());
-                if (it == avances_.cend()) it = avances_.insert(c.unicode(), fm.horizontalAdvance(c));
-                suma += it.value();
+                int& avance = avances_[c.unicode()];
+                if (avance < 0) avance = fm.horizontalAdvance(c);
+                suma += avance;
             }
             sumas[i] = suma;
             mayor = std::max(mayor, suma);
@@ -321,7 +324,7 @@ private:
     QComboBox* lista_;
     QPointer<QAbstractItemModel> modelo_;
     QFont letra_;
-    QHash<char16_t, int> avances_;
+    std::vector<int> avances_;  // each character's advance, -1 until measured (made at the first measure)
     int ancho_ = 0;
     bool hecho_ = false;
 };

@@ -69,8 +69,9 @@ QList<EntradaLista> entradasGuardadas(plataforma::ConexionBD& bd, const QString&
 // values (entradasGuardadas). Throws plataforma::ErrorBD.
 QList<EntradaLista> entradasDeGuardadas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
 
-// How many times the entries kept under `clave` (entradasGuardadas) were read from a file.
-int lecturasGuardadas(const QString& clave);
+// How many times the entries kept under `clave` (entradasGuardadas) were read from a file; with
+// no `clave`, the entries of every pick list.
+int lecturasGuardadas(const QString& clave = QString());
 
 // Entries that would read alike (as names are compared: plataforma::claveNombre) say what tells
 // them apart: the distinctive text each is given (`distintivos`, in the entries' order: a wine's
