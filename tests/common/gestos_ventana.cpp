@@ -488,6 +488,13 @@ bool Recorrido::quedan() {
     return n_ < gestos_.size();
 }
 
+void Recorrido::repetir() {
+    if (n_ == 0) return;
+    --n_;
+    if (resultado_.hecho) --hechos_;
+    else if (--noHechos_[resultado_.motivo] <= 0) noHechos_.remove(resultado_.motivo);
+}
+
 bool Recorrido::siguiente(const std::function<void(QWidget*, const QString&)>& antes) {
     if (!quedan()) return false;
     gesto_ = gestos_[n_++];

@@ -101,6 +101,11 @@ public:
     bool siguiente(const std::function<void(QWidget* ventana, const QString& id)>& antes = {});
     // The window opened anew before the next gesture.
     void reabrir() { reabrir_ = true; }
+    // The next gesture, as listed (quedan() first).
+    QString proximo() const { return gestos_.value(n_); }
+    // The gesture just made (or not) is made again by the next siguiente(), its first try
+    // uncounted (a gesture tried again on the window opened anew).
+    void repetir();
 
     QWidget* ventana() const { return ventana_; }
     const QString& gesto() const { return gesto_; }  // as listed, with its tab
