@@ -22,6 +22,7 @@
 #include "registro/lista_registros.h"
 #include "shell/dialogos_lista.h"
 #include "shell/preguntar_item.h"
+#include "sheets/fichas_produccion.h"
 #include "sheets/impresion_fichas.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QAbstractItemView>
@@ -422,7 +428,131 @@ void BM_Elegir_registro(benchmark::State& st, int n) {
     entorno().preguntado(st);
 }
 
+// ---- The whole keyed pick ---------------------------------------------------------------------
+
+// "Añadir producto" of the production-sheet window on a copy of the sample grown to `n` products
+// (the sample's products again under new names and numbers, "NAME 2", up to `n`), as the user
+// makes it: the button clicked, the catalogue read (registro::entradasGuardadas), the pick list
+// of records built, shown and dropped down (its widest entry measured); the observer closes it as
+// soon as it is on screen, and the command ends there. Each round of `/primera` follows another
+// program's commit to PRODUCTOS, made untimed, so that the catalogue is read again; each round of
+// `/segunda` opens the list again with nothing changed, and reads nothing. Before timing, the
+// list is checked to hold every product and the empty first item; the counter
+// `primera_del_proceso_ms` is that first opening in the process (cold font and style caches).
+// Both must open within 0,3 s at 100 000 products.
+QString copiaConProductos(int n) {
+    static QHash<int, QString> hechas;
+    if (hechas.contains(n)) return hechas.value(n);
+    const QString ruta = entorno().carpeta.filePath(QString("productos_%1.mdb").arg(n));
+    QFile::copy(entorno().ruta, ruta);
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    bench::ConexionCruda c(ruta, false);
+    const auto contar = [&] {
+        crudo::Sentencia s(c.h(), "SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+        return s.paso() ? int(s.entero(0)) : 0;
+    };
+    const int base = contar();
+    c.ejecutar("BEGIN");
+    for (int vez = 2; base > 0 && contar() < n; ++vez) {
+        crudo::Sentencia s(c.h(),
+                           "INSERT INTO PRODUCTOS (PRODUCTO, UNIDADES, preciomediodecompra, NUMPRODUCTO) "
+                           "SELECT PRODUCTO || ' ' || ?1, UNIDADES, preciomediodecompra, NUMPRODUCTO + ?1 * 1000000 "
+                           "FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 AND NUMPRODUCTO < 1000000 ORDER BY IDPRODUCTO LIMIT ?2");
+        s.entero(1, vez).entero(2, n - contar());
+        s.paso();
+    }
+    c.ejecutar("COMMIT");
+    hechas.insert(n, ruta);
+    return ruta;
+}
+
+void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
+    entorno();
+    st.counters["filas"] = 0;
+    const bench::DialogosQuorvel biblioteca = bench::cargarDialogos(st);
+    if (!biblioteca) return;
+    const QString antes = shell::Ruta_base_datos;
+    shell::Ruta_base_datos = copiaConProductos(n);
+    int productos = 0;
+    {
+        bench::ConexionCruda c(shell::Ruta_base_datos);
+        crudo::Sentencia s(c.h(), "SELECT COUNT(*) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 AND PRODUCTO <> ''");
+        if (s.paso()) productos = int(s.entero(0));
+    }
+    {
+        auto w = std::make_unique<fichas::Fichas_de_Produccion>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->resize(1160, 760);
+        w->show();
+        w->Timer1_Timer();
+        QApplication::processEvents();
+        auto* paras = w->findChild<QComboBox*>("Paras");
+        auto* raciones = w->findChild<QLineEdit*>("num_raciones");
+        auto* anadir = w->findChild<QPushButton*>(QString::fromUtf8("Añadir_producto"));
+        if (!paras || !raciones || !anadir) {
+            st.SkipWithError("la ventana de fichas no tiene su orden «Añadir producto»");
+        } else {
+            paras->setEditText("GUARNICIÓN");
+            if (raciones->text().trimmed().isEmpty() || raciones->text().trimmed() == "0") raciones->setText("4");
+            Observado obs;
+            std::optional<QStringList> vista;
+            obs.captura = &vista;
+            biblioteca.observar(&cerrarAlMostrar, &obs);
+            g_registros = biblioteca.clase.get();
+            g_nombreCaptura = QStringLiteral("listas_con_clave_anadir_producto");
+            // Another program changes a product's price: the catalogue may have changed.
+            bench::ConexionCruda otro(shell::Ruta_base_datos, false);
+            static int vuelta = 0;
+            const auto cambiarTabla = [&] {
+                crudo::Sentencia s(otro.h(), "UPDATE PRODUCTOS SET preciomediodecompra = ?1 WHERE IDPRODUCTO = "
+                                             "(SELECT MIN(IDPRODUCTO) FROM PRODUCTOS WHERE NUMPRODUCTO <> 0)");
+                s.real(1, 1.0 + (++vuelta % 7));
+                s.paso();
+            };
+            const QString clave = "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0";
+            cambiarTabla();
+            QElapsedTimer reloj;
+            reloj.start();
+            anadir->click();
+            st.counters["primera_del_proceso_ms"] = double(reloj.nsecsElapsed()) / 1e6;
+            obs.captura = nullptr;
+            if (!vista || vista->size() != productos + 1 || !vista->first().isEmpty()) {
+                st.SkipWithError(qPrintable(QString("la lista muestra %1 entradas de %2 y la vacía")
+                                                .arg(vista ? vista->size() : 0)
+                                                .arg(productos)));
+            } else {
+                const int leidas = registro::lecturasGuardadas(clave);
+                int rondas = 0;
+                for (auto _ : st) {
+                    if (tablaCambiada) {
+                        st.PauseTiming();
+                        cambiarTabla();
+                        st.ResumeTiming();
+                    }
+                    anadir->click();
+                    ++rondas;
+                }
+                const int lecturas = registro::lecturasGuardadas(clave) - leidas;
+                if (lecturas != (tablaCambiada ? rondas : 0))
+                    st.SkipWithError(qPrintable(QString("%1 lecturas del catálogo en %2 aperturas").arg(lecturas).arg(rondas)));
+                st.counters["filas"] = double(vista->size());
+                st.counters["lecturas"] = double(lecturas);
+            }
+            g_registros = nullptr;
+            biblioteca.observar(nullptr, nullptr);
+        }
+        w->hide();
+    }
+    QApplication::processEvents();
+    shell::Ruta_base_datos = antes;
+    entorno().preguntado(st);
+}
+
 void registrarListasConClave() {
+    for (const bool cambiada : {true, false}) {
+        const std::string nombre = std::string("listas/con_clave/anadir_producto/100000/") + (cambiada ? "primera" : "segunda");
+        benchmark::RegisterBenchmark(nombre.c_str(), BM_Anadir_producto, 100000, cambiada)->Unit(benchmark::kMillisecond);
+    }
     for (const int n : {20000, 100000}) {
         const std::string nombre = "listas/con_clave/" + std::to_string(n);
         benchmark::RegisterBenchmark(nombre.c_str(), BM_Lista_con_clave, n)->Unit(benchmark::kMillisecond);

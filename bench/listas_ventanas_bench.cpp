@@ -5,6 +5,9 @@
 // - `listas/rendimiento_producto/abrir`: the list dropped down and painted, then closed, on the
 //   yield-test window opened on the sample; beside `/qt_combo`, a plain QComboBox holding the
 //   same texts (addItems), opened and closed the same way: what Qt's own combo costs.
+// - `listas/rendimiento_producto/abrir_tras_rellenar`: the same opening, each the first after the
+//   list was filled again (untimed), which measures the widest entry again; `abrir` times the
+//   openings after the first, which reuse that measure.
 // - `listas/rendimiento_producto/volver/...`: the window's return to the front
 //   (Formulario_registro::ponerListasAlDia) after a commit made untimed: a wine saved by the
 //   program (`guardado_vino`: the list's table untouched, nothing read), a product saved by the
@@ -65,6 +68,31 @@ void BM_Abrir_producto(benchmark::State& st) {
     entorno().preguntado(st);
 }
 BENCHMARK(BM_Abrir_producto)->Name("listas/rendimiento_producto/abrir")->Unit(benchmark::kMillisecond);
+
+// The first opening after the list was filled again (its entries the same, untimed): the width
+// of the widest entry measured again (plataforma::anchoDesplegado), which later openings reuse.
+void BM_Abrir_producto_rellenada(benchmark::State& st) {
+    QComboBox* c = listaProducto();
+    if (!c || c->count() < 2) {
+        st.SkipWithError("la ventana no tiene su lista de productos");
+        return;
+    }
+    QList<registro::EntradaLista> entradas;
+    for (int i = 1; i < c->count(); ++i) entradas.append({c->itemData(i, Qt::UserRole), c->itemText(i)});
+    bool abierta = true;
+    for (auto _ : st) {
+        st.PauseTiming();
+        registro::llenarLista(c, entradas);
+        st.ResumeTiming();
+        abierta = abrirYCerrar(c) && abierta;
+    }
+    if (!abierta) st.SkipWithError("la lista no se abrió");
+    st.counters["filas"] = c->count();
+    entorno().preguntado(st);
+}
+BENCHMARK(BM_Abrir_producto_rellenada)
+    ->Name("listas/rendimiento_producto/abrir_tras_rellenar")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Abrir_producto_qt(benchmark::State& st) {
     QComboBox* lista = listaProducto();

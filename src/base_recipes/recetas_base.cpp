@@ -153,7 +153,7 @@ void Recetas_Base::Imprimir_Ficha_de_Produccion_clasificacion() {
     QList<registro::EntradaLista> clasificaciones;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        clasificaciones = fichas::clasificacionesDe(bd, fichas::kRecetasBase);
+        clasificaciones = fichas::clasificacionesGuardadas(bd, fichas::kRecetasBase);
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -364,7 +364,7 @@ std::optional<std::pair<QVariant, QString>> Formulario_composicion::elegirClasif
         QList<registro::EntradaLista> clasificaciones;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            clasificaciones = fichas::clasificacionesDe(bd, fichas::kFichasProduccion);
+            clasificaciones = fichas::clasificacionesGuardadas(bd, fichas::kFichasProduccion);
         } catch (const plataforma::ErrorBD& e) {
             avisarErrorBD(e);
             return std::nullopt;
@@ -433,7 +433,7 @@ void Formulario_composicion::Anadir_fichas_Click() {
         QList<registro::EntradaLista> clasificaciones;
         try {
             plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-            clasificaciones += fichas::clasificacionesDe(bd, fichas::kFichasProduccion);
+            clasificaciones = fichas::clasificacionesGuardadas(bd, fichas::kFichasProduccion);
         } catch (const plataforma::ErrorBD& e) {
             avisarErrorBD(e);
             return;

@@ -467,7 +467,7 @@ void Proveedores::Anadir_producto_Click() {
     QList<registro::EntradaLista> productos;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        productos = registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+        productos = registro::entradasDeGuardadas(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -22,6 +22,8 @@
 #include <limits>
 #include <vector>
 
+#include <vector>
+
 namespace plataforma {
 namespace {
 
@@ -449,6 +451,7 @@ private:
         QAbstractItemModel* m = lista_->model();
         if (!m) return 0;
         const QFontMetrics fm(letra_);
+        if (avances_.empty()) avances_.assign(0x10000, -1);
         const QModelIndex raiz = lista_->rootModelIndex();
         const int columna = lista_->modelColumn();
         const int n = m->rowCount(raiz);
@@ -458,9 +461,9 @@ private:
             const QString t = m->data(m->index(i, columna, raiz), Qt::DisplayRole).toString();
             int suma = 0;
             for (const QChar c : t) {
-                auto it = avances_.constFind(c.unicode());
-                if (it == avances_.cend()) it = avances_.insert(c.unicode(), fm.horizontalAdvance(c));
-                suma += it.value();
+                int& avance = avances_[c.unicode()];
+                if (avance < 0) avance = fm.horizontalAdvance(c);
+                suma += avance;
             }
             sumas[i] = suma;
             mayor = std::max(mayor, suma);
@@ -479,7 +482,7 @@ private:
     QComboBox* lista_;
     QPointer<QAbstractItemModel> modelo_;
     QFont letra_;
-    QHash<char16_t, int> avances_;
+    std::vector<int> avances_;  // each character's advance, -1 until measured (made at the first measure)
     int ancho_ = 0;
     bool hecho_ = false;
 };

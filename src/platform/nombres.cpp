@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace plataforma {
 
 namespace {
@@ -36,6 +38,9 @@ void fnClaveNombre(sqlite3_context* ctx, int, sqlite3_value** argv) {
 }  // namespace
 
 QString nombreGuardado(const QString& texto) {
+    // Most names hold no zero-width character: they are only trimmed, without a copy to clean.
+    if (std::none_of(texto.cbegin(), texto.cend(), [](QChar c) { return sinAnchura(c.unicode()); }))
+        return texto.trimmed();
     QString r = texto;
     r.removeIf([](QChar c) { return sinAnchura(c.unicode()); });
     return r.trimmed();

@@ -95,7 +95,7 @@ std::optional<FamiliaElegida> preguntarFamilia(const QString& titulo, const QStr
     QList<registro::EntradaLista> familias;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        familias = registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+        familias = registro::entradasDeGuardadas(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
     } catch (const plataforma::ErrorBD& e) {
         plataforma::avisarErrorBD(e);
         return std::nullopt;

@@ -196,7 +196,7 @@ void ProveedoresFicha::Anadir_proveedor_Click() {
     QList<registro::EntradaLista> proveedores;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        proveedores = registro::entradasDe(bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES");
+        proveedores = registro::entradasDeGuardadas(bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES");
     } catch (const plataforma::ErrorBD& e) {
         plataforma::avisarErrorBD(e);
         return;

@@ -334,7 +334,7 @@ std::optional<Condicion> asistenteCondicion(const VarianteCondiciones& v, const 
         QList<registro::EntradaLista> clasificaciones;
         {
             plataforma::ConexionBD bd(ruta, true);
-            clasificaciones += fichas::clasificacionesDe(bd, *v.juego);
+            clasificaciones = fichas::clasificacionesGuardadas(bd, *v.juego);
         }
         const registro::EntradaElegida r = registro::elegirEntrada(
             titulo3, v.preguntaClasificacion, clasificaciones, registro::FormaLista::Desplegada,

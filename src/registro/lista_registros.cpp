@@ -4,6 +4,7 @@
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
 #include "platform/orden_textos.h"
+#include "platform/sentencia.h"
 #include "shell/dialogos.h"
 #include "shell/globales.h"
 
@@ -14,7 +15,10 @@
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace registro {
 
@@ -53,6 +57,42 @@ void soltarCompartida(const QString& clave) {
     if (clave.isEmpty()) return;
     const auto it = compartidas().find(clave);
     if (it != compartidas().end() && --it->listas <= 0) compartidas().erase(it);
+}
+
+// Reads `fuente` through `bd`: its entries, and the tables it read (plataforma::TablasLeidas).
+QList<EntradaLista> leerFuente(plataforma::ConexionBD& bd, const FuenteLista& fuente, std::optional<QSet<QString>>& tablas) {
+    const plataforma::TablasLeidas leidas(bd);
+    QList<EntradaLista> entradas = fuente(bd);
+    tablas = leidas.tablas();
+    return entradas;
+}
+
+// Whether a reading made at `version` of `tablas` still holds at `ahora` (the same file, and
+// plataforma::sigueVigente).
+bool vigente(const plataforma::VersionDatos& version, const std::optional<QSet<QString>>& tablas,
+             const plataforma::VersionDatos& ahora) {
+    return version.ruta == ahora.ruta && plataforma::sigueVigente(version, ahora, tablas);
+}
+
+// The entries of the pick lists, by their names (entradasGuardadas), and how many times each
+// was read. Never destroyed, as compartidas().
+// The entries as a pick list offers them (elegirEntrada): without "none", those that would read
+// alike told apart, and the names shown.
+struct Ofrecidas {
+    QList<EntradaLista> entradas;
+    QStringList nombres;
+    bool guardadas = false;  // made from entries kept by entradasGuardadas
+};
+struct Guardada {
+    plataforma::VersionDatos version;
+    std::optional<QSet<QString>> tablas;
+    QList<EntradaLista> entradas;
+    std::shared_ptr<const Ofrecidas> ofrecidas;  // made at the first pick of these entries
+    int lecturas = 0;
+};
+QHash<QString, Guardada>& guardadas() {
+    static auto* g = new QHash<QString, Guardada>;
+    return *g;
 }
 
 // The entries of a keyed list, with their keys, in one array: filled in one pass (a reset),
@@ -238,42 +278,108 @@ int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre, 
 
 }  // namespace
 
-QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p) {
-    QSqlQuery q = bd.consulta(QString("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
-                                  .arg(plataforma::nombreSql(p.claveRegistro), plataforma::nombreSql(p.nombreRegistro),
-                                       plataforma::nombreSql(p.tablaRegistro)));
+namespace {
+
+// The rows of `sql` (its first column the key, its second the name; `valores` bound), read
+// through the engine's own statement, in the program's order of texts; `sinBlancos`: those whose
+// name is blank left out.
+QList<EntradaLista> leerEntradas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores,
+                                 bool sinBlancos) {
+    plataforma::Sentencia q(bd, sql);
+    for (int i = 0; i < valores.size(); ++i) q.enlazar(i + 1, valores[i]);
     QList<EntradaLista> leidas;
     QStringList nombres;
-    while (plataforma::siguienteFila(q)) {
-        leidas << EntradaLista{q.value(0), q.value(1).toString()};
-        nombres << leidas.last().nombre;
+    while (q.paso()) {
+        QString nombre = q.texto(1);
+        if (sinBlancos && nombre.trimmed().isEmpty()) continue;
+        nombres.append(nombre);
+        leidas.append(EntradaLista{q.valor(0), std::move(nombre)});
     }
     QList<EntradaLista> r;
-    for (const int i : plataforma::ordenTextos(nombres)) r << leidas[i];
+    r.reserve(leidas.size());
+    for (const int i : plataforma::ordenTextos(nombres)) r.append(std::move(leidas[i]));
+    return r;
+}
+
+}  // namespace
+
+QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p) {
+    QList<EntradaLista> r = leerEntradas(bd,
+                                         QString("SELECT %1, %2 FROM %3 WHERE %2 <> '' ORDER BY %1")
+                                             .arg(plataforma::nombreSql(p.claveRegistro),
+                                                  plataforma::nombreSql(p.nombreRegistro),
+                                                  plataforma::nombreSql(p.tablaRegistro)),
+                                         {}, false);
     distinguirIguales(r);
     return r;
 }
 
 QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores) {
-    QSqlQuery q = bd.consulta(sql, valores);
-    QList<EntradaLista> leidas;
-    QStringList nombres;
-    while (plataforma::siguienteFila(q)) {
-        const QString nombre = q.value(1).toString();
-        if (nombre.trimmed().isEmpty()) continue;
-        leidas << EntradaLista{q.value(0), nombre};
-        nombres << nombre;
+    return leerEntradas(bd, sql, valores, true);
+}
+
+QList<EntradaLista> entradasGuardadas(plataforma::ConexionBD& bd, const QString& clave, const FuenteLista& fuente) {
+    // Read before the records: a commit in between shows as a change at the next look.
+    const plataforma::VersionDatos version = bd.versionDatos();
+    if (const auto it = guardadas().find(clave); it != guardadas().end() && vigente(it->version, it->tablas, version)) {
+        it->version = version;
+        return it->entradas;
     }
-    QList<EntradaLista> r;
-    for (const int i : plataforma::ordenTextos(nombres)) r << leidas[i];
-    return r;
+    std::optional<QSet<QString>> tablas;
+    QList<EntradaLista> entradas = leerFuente(bd, fuente, tablas);
+    Guardada& g = guardadas()[clave];
+    g.version = version;
+    g.tablas = std::move(tablas);
+    g.entradas = entradas;
+    g.ofrecidas.reset();
+    ++g.lecturas;
+    return entradas;
+}
+
+QList<EntradaLista> entradasDeGuardadas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores) {
+    QString clave = sql;
+    for (const QVariant& v : valores) clave += QChar(0) + v.toString();
+    return entradasGuardadas(bd, clave, [&](plataforma::ConexionBD& b) { return entradasDe(b, sql, valores); });
+}
+
+int lecturasGuardadas(const QString& clave) {
+    if (!clave.isEmpty()) return guardadas().value(clave).lecturas;
+    int n = 0;
+    for (const Guardada& g : std::as_const(guardadas())) n += g.lecturas;
+    return n;
 }
 
 void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distintivos) {
-    QHash<QString, QList<int>> porNombre;
-    for (int i = 0; i < entradas.size(); ++i) porNombre[plataforma::claveNombre(entradas[i].nombre)] << i;
-    for (const QList<int>& iguales : std::as_const(porNombre)) {
-        if (iguales.size() < 2) continue;
+    // The entries that read as another: each name's hash beside its entry, sorted, so that only
+    // the entries of one hash are compared (a table of 100 000 names costs more than the sort).
+    const qsizetype n = entradas.size();
+    QStringList claves;
+    claves.reserve(n);
+    std::vector<std::pair<size_t, int>> hashes;
+    hashes.reserve(size_t(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        claves << plataforma::claveNombre(entradas[i].nombre);
+        hashes.emplace_back(qHash(claves.last()), int(i));
+    }
+    std::sort(hashes.begin(), hashes.end());
+    QList<QList<int>> repetidas;  // the entries of each name that more than one entry reads as
+    for (size_t a = 0; a < hashes.size();) {
+        size_t b = a + 1;
+        while (b < hashes.size() && hashes[b].first == hashes[a].first) ++b;
+        // Entries a..b share a hash: grouped by their names, in the entries' order.
+        for (size_t i = a; i < b; ++i) {
+            if (hashes[i].second < 0) continue;
+            QList<int> iguales{hashes[i].second};
+            for (size_t j = i + 1; j < b; ++j)
+                if (hashes[j].second >= 0 && claves[hashes[j].second] == claves[hashes[i].second]) {
+                    iguales << hashes[j].second;
+                    hashes[j].second = -1;
+                }
+            if (iguales.size() > 1) repetidas << iguales;
+        }
+        a = b;
+    }
+    for (const QList<int>& iguales : std::as_const(repetidas)) {
         QHash<QString, int> veces;
         for (const int i : iguales) ++veces[distintivos.value(i).trimmed().toUpper()];
         for (const int i : iguales) {
@@ -286,25 +392,50 @@ void distinguirIguales(QList<EntradaLista>& entradas, const QStringList& distint
     }
 }
 
+namespace {
+
+std::shared_ptr<Ofrecidas> ofrecer(const QList<EntradaLista>& entradas) {
+    auto o = std::make_shared<Ofrecidas>();
+    // "None" is the list's own empty item, never an entry of its own.
+    o->entradas.reserve(entradas.size());
+    for (const EntradaLista& e : entradas)
+        if (!e.clave.isNull() || !e.nombre.isEmpty()) o->entradas << e;
+    distinguirIguales(o->entradas);
+    o->nombres.reserve(o->entradas.size());
+    for (const EntradaLista& e : std::as_const(o->entradas)) o->nombres << e.nombre;
+    return o;
+}
+
+// The entries as offered: for entries kept by entradasGuardadas (the very list it gave, its
+// data shared and so unchanged), those made at their first pick; for others, made now.
+std::shared_ptr<const Ofrecidas> ofrecidasPara(const QList<EntradaLista>& entradas) {
+    for (Guardada& g : guardadas()) {
+        if (g.entradas.constData() != entradas.constData() || g.entradas.size() != entradas.size() || entradas.isEmpty())
+            continue;
+        if (!g.ofrecidas) {
+            std::shared_ptr<Ofrecidas> o = ofrecer(g.entradas);
+            o->guardadas = true;
+            g.ofrecidas = std::move(o);
+        }
+        return g.ofrecidas;
+    }
+    return ofrecer(entradas);
+}
+
+}  // namespace
+
 EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, const QList<EntradaLista>& entradas,
                              FormaLista forma, const QVariant& defecto, int ancho) {
-    // "None" is the list's own empty item, never an entry of its own.
-    QList<EntradaLista> lista;
-    lista.reserve(entradas.size());
-    for (const EntradaLista& e : entradas)
-        if (!e.clave.isNull() || !e.nombre.isEmpty()) lista << e;
-    distinguirIguales(lista);
-    QStringList nombres;
-    nombres.reserve(lista.size());
+    const std::shared_ptr<const Ofrecidas> ofrecidas = ofrecidasPara(entradas);
+    const QList<EntradaLista>& lista = ofrecidas->entradas;
+    const QStringList& nombres = ofrecidas->nombres;
     QString primera;
-    for (const EntradaLista& e : std::as_const(lista)) {
-        nombres << e.nombre;
-        if (primera.isEmpty() && !defecto.isNull() && mismaClave(e.clave, defecto)) primera = e.nombre;
-    }
+    for (qsizetype i = 0; !defecto.isNull() && primera.isEmpty() && i < lista.size(); ++i)
+        if (mismaClave(lista[i].clave, defecto)) primera = nombres[i];
     EntradaElegida r;
     r.respuesta = shell::Preguntar_ListBox_Registros(titulo, pregunta, primera, shell::PosX_dialogos,
                                                      int(shell::PosY_dialogos), 0, ancho, nombres,
-                                                     true, forma == FormaLista::Desplegada);
+                                                     true, forma == FormaLista::Desplegada, ofrecidas->guardadas);
     if (r.respuesta.sinRespuesta() || r.respuesta.texto.isEmpty()) return r;
     qsizetype i = nombres.indexOf(r.respuesta.texto);
     // An answer typed rather than picked: the entry that reads as it (blanks and case aside; one at
@@ -348,16 +479,11 @@ void cargarLista(QComboBox* lista, plataforma::ConexionBD& bd) {
     // Read before the records: a commit in between shows as a change at the next look.
     const plataforma::VersionDatos version = bd.versionDatos();
     Compartida* c = m->claveFuente.isEmpty() ? nullptr : &compartidas()[m->claveFuente];
-    if (c && c->version.ruta == version.ruta && plataforma::sigueVigente(c->version, version, c->tablas)) {
+    if (c && vigente(c->version, c->tablas, version)) {
         c->version = version;  // another list's reading, still what the file holds
     } else {
-        QList<EntradaLista> entradas;
         std::optional<QSet<QString>> tablas;
-        {
-            const plataforma::TablasLeidas leidas(bd);
-            entradas = m->fuente(bd);
-            tablas = leidas.tablas();
-        }
+        QList<EntradaLista> entradas = leerFuente(bd, m->fuente, tablas);
         if (!c) {
             llenarLista(lista, entradas);
             m->version = version;

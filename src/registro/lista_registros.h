@@ -57,6 +57,24 @@ QList<EntradaLista> registrosDe(plataforma::ConexionBD& bd, const Enlace& p);
 // Throws plataforma::ErrorBD.
 QList<EntradaLista> entradasDe(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
 
+// The entries a pick list of records offers (elegirEntrada), read by `fuente` through `bd` and
+// kept under `clave` (the list's own name: "productos", "proveedores", ...) until the tables
+// they were read from may have changed, as the window lists are (cargarLista,
+// plataforma::sigueVigente): another file, another program's commit, or a commit of the program
+// that wrote one of those tables reads them again; anything else gives the entries kept, read
+// nothing. Twenty products added to a sheet read the catalogue once. Throws plataforma::ErrorBD
+// (nothing is kept).
+using FuenteLista = std::function<QList<EntradaLista>(plataforma::ConexionBD& bd)>;
+QList<EntradaLista> entradasGuardadas(plataforma::ConexionBD& bd, const QString& clave, const FuenteLista& fuente);
+
+// The entries of the program's own `sql` (entradasDe), kept under the query's text and its
+// values (entradasGuardadas). Throws plataforma::ErrorBD.
+QList<EntradaLista> entradasDeGuardadas(plataforma::ConexionBD& bd, const QString& sql, const QVariantList& valores = {});
+
+// How many times the entries kept under `clave` (entradasGuardadas) were read from a file; with
+// no `clave`, the entries of every pick list.
+int lecturasGuardadas(const QString& clave = QString());
+
 // Entries that would read alike (as names are compared: plataforma::claveNombre) say what tells
 // them apart: the distinctive text each is given (`distintivos`, in the entries' order: a wine's
 // vintage) when it sets the entry apart from the others of its name, else its key, "(nº 7)":
@@ -89,9 +107,8 @@ EntradaElegida elegirEntrada(const QString& titulo, const QString& pregunta, con
 // are blocked meanwhile.
 void llenarLista(QComboBox* lista, const QList<EntradaLista>& entradas);
 
-// Where a list's entries come from: the records it offers, read through `bd`. Throws
-// plataforma::ErrorBD.
-using FuenteLista = std::function<QList<EntradaLista>(plataforma::ConexionBD& bd)>;
+// Where a list's entries come from (FuenteLista, above): the records it offers, read through
+// `bd`. Throws plataforma::ErrorBD.
 
 // Gives `lista` its source. Nothing is read until cargarLista. Lists given one `clave` (the same
 // source in several windows: the clients of "Menús" and "Menús de banquetes") share one reading.

@@ -434,7 +434,7 @@ void Control_raciones::Anadir_plato_dia_Click() {
     QList<registro::EntradaLista> clasificaciones;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        clasificaciones += registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION");
+        clasificaciones = registro::entradasDeGuardadas(bd, "SELECT NUMCLASI, CLASIFICACION FROM CLASIFICACION");
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -45,7 +45,7 @@ QString tituloAnadir(const QString& registro) { return "Añadir producto a la " 
 std::optional<QList<registro::EntradaLista>> productosParaLinea() {
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        return registro::entradasDe(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
+        return registro::entradasDeGuardadas(bd, "SELECT IDPRODUCTO, PRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0");
     } catch (const plataforma::ErrorBD& e) {
         plataforma::avisarErrorBD(e);
         return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
     }
     QList<registro::EntradaLista> familias;
     if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
-            familias += registro::entradasDe(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
+            familias = registro::entradasDeGuardadas(bd, "SELECT NUMFAMILIA, FAMILIA FROM FAMILIA");
         }))
         return std::nullopt;
     const registro::EntradaElegida familia = registro::elegirEntrada(
@@ -170,7 +170,7 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
     } else {
         QList<registro::EntradaLista> unidades;
         if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
-                unidades = registro::entradasDe(bd, "SELECT Id, UNIDAD FROM UNIDADES");
+                unidades = registro::entradasDeGuardadas(bd, "SELECT Id, UNIDAD FROM UNIDADES");
             }))
             return std::nullopt;
         const registro::EntradaElegida unidad = registro::elegirEntrada(

@@ -51,8 +51,18 @@ QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha&
     return bd.hayFilas(QString("SELECT 1 FROM %1 LIMIT 1").arg(tabla)) ? QString(" ") : QString();
 }
 
+namespace {
+QString sqlClasificaciones(const JuegoTablasFicha& j) {
+    return "SELECT NUMCLASI, CLASIFICACION FROM " + nombreSql(j.clasificaciones);
+}
+}  // namespace
+
 QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
-    return registro::entradasDe(bd, "SELECT NUMCLASI, CLASIFICACION FROM " + nombreSql(j.clasificaciones));
+    return registro::entradasDe(bd, sqlClasificaciones(j));
+}
+
+QList<registro::EntradaLista> clasificacionesGuardadas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
+    return registro::entradasDeGuardadas(bd, sqlClasificaciones(j));
 }
 
 QString sqlListaFichas(const JuegoTablasFicha& j, const QString& condicion) {

@@ -250,7 +250,7 @@ std::optional<informes::TrabajoImpresion> trabajoFichasClasificacion(const Juego
     QList<registro::EntradaLista> clasificaciones;
     {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        clasificaciones = clasificacionesDe(bd, j);
+        clasificaciones = clasificacionesGuardadas(bd, j);
     }
     const registro::EntradaElegida r = registro::elegirEntrada(
         "Paso 1/3" + paso, "A continuación, seleccione la Clasificación cuyas fichas desea imprimir:", clasificaciones,

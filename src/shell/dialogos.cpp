@@ -256,10 +256,11 @@ Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, cons
 
 Respuesta Preguntar_ListBox_Registros(const QString& titulo, const QString& pregunta, const QString& defecto,
                                       int posX, int posY, int alto, int ancho, const QStringList& entradas,
-                                      bool vacio, bool desplegado) {
+                                      bool vacio, bool desplegado, bool guardadas) {
     QVariantMap d = sitio(posX, posY, alto, ancho);
     d.insert("Default", defecto);
     d.insert("Registros", true);
+    if (guardadas) d.insert("Guardadas", true);
     d.insert("Vacio", vacio ? 1 : 0);
     d.insert("Desplegado", desplegado ? 1 : 0);
     return pedir("Preguntar_ListBox", titulo, pregunta, d, entradas);

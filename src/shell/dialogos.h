@@ -115,10 +115,13 @@ plataforma::Respuesta Preguntar_Texto(const QString& titulo, const QString& preg
 plataforma::Respuesta Preguntar_ListBox(const QString& titulo, const QString& pregunta, const QString& defecto,
                                         int posX, int posY, int alto, int ancho, const QStringList& items);
 // A list of records the program read itself (registro::elegirEntrada): every entry, however
-// many, in the order given; `vacio`: an empty item first; `desplegado`: opened dropped down.
+// many, in the order given; `vacio`: an empty item first; `desplegado`: opened dropped down;
+// `guardadas`: entries kept between two picks (registro::entradasGuardadas), which the request
+// records under "Guardadas".
 plataforma::Respuesta Preguntar_ListBox_Registros(const QString& titulo, const QString& pregunta,
                                                   const QString& defecto, int posX, int posY, int alto, int ancho,
-                                                  const QStringList& entradas, bool vacio, bool desplegado);
+                                                  const QStringList& entradas, bool vacio, bool desplegado,
+                                                  bool guardadas = false);
 // The column pickers on the program's database (Ruta_base_datos, Password_base_datos).
 plataforma::Respuesta Preguntar_ListBox_RS(const QString& titulo, const QString& pregunta, const QString& defecto,
                                            const QString& tablaRS, const QString& campo, int posX = PosX_dialogos,

@@ -1002,7 +1002,7 @@ void vinos::Anadir_distribuidor_Click() {
     QList<registro::EntradaLista> proveedores;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        proveedores = registro::entradasDe(
+        proveedores = registro::entradasDeGuardadas(
             bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = 'VINOS Y LICORES'");
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);

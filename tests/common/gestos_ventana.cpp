@@ -480,4 +480,39 @@ int anadirEmergentes(QStringList& gestos, const QString& id) {
     return n;
 }
 
+Recorrido::Recorrido(QStringList gestos, QWidget* ventana, Abridor abrir)
+    : gestos_(std::move(gestos)), ventana_(ventana), abrir_(std::move(abrir)) {}
+
+bool Recorrido::quedan() {
+    while (n_ < gestos_.size() && !solo.isEmpty() && !gestos_[n_].contains(solo)) ++n_;
+    return n_ < gestos_.size();
+}
+
+void Recorrido::repetir() {
+    if (n_ == 0) return;
+    --n_;
+    if (resultado_.hecho) --hechos_;
+    else if (--noHechos_[resultado_.motivo] <= 0) noHechos_.remove(resultado_.motivo);
+}
+
+bool Recorrido::siguiente(const std::function<void(QWidget*, const QString&)>& antes) {
+    if (!quedan()) return false;
+    gesto_ = gestos_[n_++];
+    id_ = gesto_;
+    if ((reabrir_ || !ventana_) && abrir_) ventana_ = abrir_();
+    reabrir_ = false;
+    if (!ventana_) resultado_ = {false, "su ventana ya no está"};
+    else if (!elegirSolapa(ventana_, id_)) resultado_ = {false, "su solapa no está"};
+    else {
+        if (antes) antes(ventana_, id_);
+        resultado_ = ventana_ ? ejecutar(ventana_, id_) : Resultado{false, "su ventana ya no está"};
+        QCoreApplication::processEvents();
+        if (emergentes) anadirEmergentes(gestos_, gesto_);
+        cerrarMenus();
+    }
+    if (resultado_.hecho) ++hechos_;
+    else ++noHechos_[resultado_.motivo];
+    return true;
+}
+
 }  // namespace gestos

@@ -24,10 +24,12 @@
 // A gesture on a tab not shown carries the tab ("en:<tabs>:<index>|<gesture>"), which
 // elegirSolapa chooses before the gesture runs. Paths are those of pruebas::camino.
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
-class QWidget;
+#include <functional>
 
 namespace gestos {
 
@@ -72,5 +74,61 @@ Resultado ejecutar(QWidget* w, const QString& id);
 int anadirEmergentes(QStringList& gestos, const QString& id);
 // Closes every pop-up menu open.
 void cerrarMenus();
+
+// The one walk over a window's gestures, which every test that runs them uses: each gesture of
+// `gestos` in turn (the list grows with the entries of the pop-up menus they open), on the window
+// as the gestures before left it, or opened anew (`abrir`) when it is gone or the caller asked
+// for it (reabrir); its tab chosen, the caller's step before it (`antes`, on the window, with the
+// gesture itself), the gesture made, the events it left processed, the entries of the pop-up menu
+// it opened added to the walk, every menu closed. What was not done is counted by reason.
+//
+//     gestos::Recorrido r(gestos::deLaVentana(w, sinGesto, pasadas), w, [&] { return abrir(nombre); });
+//     while (r.quedan()) {
+//         Contestador c;
+//         r.siguiente();
+//         if (!r.resultado().hecho) continue;
+//         ... judge r.gesto() on r.ventana() ...
+//     }
+class Recorrido {
+public:
+    using Abridor = std::function<QWidget*()>;
+    Recorrido(QStringList gestos, QWidget* ventana, Abridor abrir = {});
+
+    // Whether a gesture is left (a caller installs its answerer around siguiente()).
+    bool quedan();
+    // Makes the next gesture; false when none is left. `antes` runs once the tab is chosen, just
+    // before the gesture (a step of the caller's: an answerer installed, the focus placed).
+    bool siguiente(const std::function<void(QWidget* ventana, const QString& id)>& antes = {});
+    // The window opened anew before the next gesture.
+    void reabrir() { reabrir_ = true; }
+    // The next gesture, as listed (quedan() first).
+    QString proximo() const { return gestos_.value(n_); }
+    // The gesture just made (or not) is made again by the next siguiente(), its first try
+    // uncounted (a gesture tried again on the window opened anew).
+    void repetir();
+
+    QWidget* ventana() const { return ventana_; }
+    const QString& gesto() const { return gesto_; }  // as listed, with its tab
+    const QString& id() const { return id_; }        // the gesture itself
+    const Resultado& resultado() const { return resultado_; }
+    const QStringList& gestos() const { return gestos_; }
+    int hechos() const { return hechos_; }
+    const Pasadas& noHechos() const { return noHechos_; }
+    // Only the gestures that hold this text (RESTAURANTE_ORDEN, to run one while looking into it).
+    QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
+    // The entries of the pop-up menus the gestures open are walked too.
+    bool emergentes = true;
+
+private:
+    QStringList gestos_;
+    QPointer<QWidget> ventana_;
+    Abridor abrir_;
+    bool reabrir_ = false;
+    int n_ = 0;
+    int hechos_ = 0;
+    Pasadas noHechos_;
+    QString gesto_, id_;
+    Resultado resultado_;
+};
 
 }  // namespace gestos

@@ -126,15 +126,15 @@ private slots:
             const QStringList ids = gestos::declarados(w, sinGesto, pasadas);
             QVERIFY2(sinGesto.isEmpty(), qPrintable(sinGesto.join(", ")));
             int dichos = 0;
-            for (const QString& id : ids) {
+            gestos::Recorrido paso(ids, w);
+            paso.solo.clear();
+            paso.emergentes = false;
+            while (paso.quedan()) {
                 UsuarioQueSigue u;
-                QString g = id;
-                const gestos::Resultado r = gestos::elegirSolapa(w, g) ? gestos::ejecutar(w, g)
-                                                                         : gestos::Resultado{false, "su solapa no está"};
-                QCoreApplication::processEvents();
-                gestos::cerrarMenus();
-                if (!r.hecho) {
-                    ++pasadas[r.motivo];
+                paso.siguiente();
+                const QString& id = paso.gesto();
+                if (!paso.resultado().hecho) {
+                    ++pasadas[paso.resultado().motivo];
                     continue;
                 }
                 ++hechos;

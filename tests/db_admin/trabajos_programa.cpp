@@ -531,34 +531,27 @@ QWidget* PruebaTrabajos::abrirVentana(const QString& nombre) {
 
 void PruebaTrabajos::recorrerOrdenes(QWidget* w, const QString& donde, Recorrido& r, const std::function<QWidget*()>& abrir,
                                      bool vistas) {
-    QPointer<QWidget> v = w;
     QStringList sinGesto, ids;
     {
         UsuarioQueSigue u;
         ids = gestos::deLaVentana(w, sinGesto, r.pasadas);
     }
     for (const QString& o : sinGesto) r.fallos << donde + ": la orden declarada «" + o + "» no tiene gesto";
-    for (int n = 0; n < ids.size(); ++n) {
-        const QString id = ids[n];
-        if (!v && abrir) {
-            cerrarVentanas();
-            v = abrir();
-        }
-        if (!v) {
-            ++r.pasadas["su ventana ya no está"];
-            continue;
-        }
+    gestos::Recorrido paso(ids, w, abrir ? gestos::Recorrido::Abridor([&] {
+        cerrarVentanas();
+        return abrir();
+    })
+                                        : gestos::Recorrido::Abridor());
+    paso.solo.clear();
+    while (paso.quedan()) {
         QStringList ficheros;
-        gestos::Resultado e;
         {
             UsuarioQueSigue u;
-            QString g = id;
-            e = gestos::elegirSolapa(v, g) ? gestos::ejecutar(v, g) : gestos::Resultado{false, "su solapa no está"};
-            QCoreApplication::processEvents();
-            gestos::anadirEmergentes(ids, id);
-            gestos::cerrarMenus();
+            paso.siguiente();
             ficheros = u.ficheros;
         }
+        const QString& id = paso.gesto();
+        const gestos::Resultado& e = paso.resultado();
         if (!ficheros.isEmpty()) r.preguntan[donde + " " + id] = ficheros;
         if (e.desconocido()) r.fallos << donde + " " + id + ": la prueba no sabe hacer el gesto";
         if (!e.hecho) {
@@ -568,7 +561,7 @@ void PruebaTrabajos::recorrerOrdenes(QWidget* w, const QString& donde, Recorrido
         ++r.hechas;
         if (!vistas) continue;
         recorrerVistas(donde + " " + id, r);
-        cerrarVentanas(v);
+        cerrarVentanas(paso.ventana());
     }
 }
 

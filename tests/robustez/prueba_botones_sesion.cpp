@@ -211,48 +211,56 @@ private slots:
         int llegan = 0, piden = 0;
         gestos::Pasadas noHechos;  // by reason
         bool preparar = true;
-        const QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
-        for (int n = 0; n < ids.size(); ++n) {
-            const QString gesto = ids[n];
-            if (!solo.isEmpty() && !gesto.contains(solo)) continue;
-            gestos::Resultado hecho;
-            std::optional<Contestador> c;
+        int intento = 0;
+        // The one walk, on the window opened anew when the gestures before left it otherwise.
+        gestos::Recorrido paso(ids, w, [&]() -> QWidget* {
+            cerrarVentanas();
+            w = abrir(ventana);
+            return w;
+        });
+        while (paso.quedan()) {
+            const QString gesto = paso.proximo();
+            // The window and the file as the gesture needs them: the administrator's start, and
+            // another program's commit in WAL mode made once the tab is chosen.
+            const bool nuevo = preparar || intento > 0 || gesto.startsWith("en:");
+            if (nuevo) {
+                empezar();
+                if (intento > 0 || !w || mdi()->area()->subWindowList().size() != 1) paso.reabrir();
+            }
+            QList<Peticion> pedidas;
             int abiertas = 0;
+            bool corrido = false, enWal = true;
+            {
+                Contestador eleccion;  // what choosing the tab asks
+                std::optional<Contestador> c;
+                paso.siguiente([&](QWidget*, const QString&) {
+                    if (nuevo) {
+                        cerrarConexionesLibres();
+                        otroPrograma(bd_, "PRAGMA journal_mode = WAL; INSERT INTO USUARIOS (NOMBRE) VALUES ('ANA')");
+                        enWal = !enDiarioDelPrograma(bd_);
+                    }
+                    aperturas = 0;
+                    observadas.clear();
+                    c.emplace();
+                });
+                abiertas = aperturas;
+                if (c) {
+                    corrido = true;
+                    pedidas = c->pedidas;
+                }
+            }
+            QVERIFY(enWal);
+            // Nothing happened: the window and the file stay as the next gesture needs them.
+            if (corrido) preparar = abiertas > 0 || !pedidas.isEmpty() || !observadas.isEmpty();
+            const gestos::Resultado hecho = paso.resultado();
             // A gesture not found on the window left by the ones before is tried again on the
             // window opened anew.
-            for (int intento = 0; intento < 2 && !hecho.hecho; ++intento) {
-                if (preparar || intento > 0 || gesto.startsWith("en:")) {
-                    empezar();
-                    if (intento > 0 || !w || mdi()->area()->subWindowList().size() != 1) {
-                        cerrarVentanas();
-                        w = abrir(ventana);
-                        QVERIFY(w);
-                    }
-                }
-                QString id = gesto;
-                {
-                    Contestador eleccion;
-                    if (!gestos::elegirSolapa(w, id)) {
-                        hecho = {false, "su solapa no está"};
-                        continue;
-                    }
-                }
-                if (preparar || intento > 0 || gesto.startsWith("en:")) {
-                    cerrarConexionesLibres();
-                    otroPrograma(bd_, "PRAGMA journal_mode = WAL; INSERT INTO USUARIOS (NOMBRE) VALUES ('ANA')");
-                    QVERIFY(!enDiarioDelPrograma(bd_));
-                }
-                aperturas = 0;
-                observadas.clear();
-                c.emplace();
-                hecho = gestos::ejecutar(w, id);
-                QCoreApplication::processEvents();
-                gestos::anadirEmergentes(ids, gesto);
-                gestos::cerrarMenus();
-                abiertas = aperturas;
-                // Nothing happened: the window and the file stay as the next gesture needs them.
-                preparar = abiertas > 0 || !c->pedidas.isEmpty() || !observadas.isEmpty();
+            if (!hecho.hecho && intento == 0) {
+                intento = 1;
+                paso.repetir();
+                continue;
             }
+            intento = 0;
             if (!hecho.hecho) {
                 if (hecho.desconocido()) fallos << gesto + ": la prueba no sabe hacer el gesto";
                 ++noHechos[hecho.motivo];
@@ -263,32 +271,32 @@ private slots:
             cerrarConexionesLibres();
             const bool enDiario = enDiarioDelPrograma(bd_);
             int inicio = -1;
-            for (int i = 0; i < c->pedidas.size() && inicio < 0; ++i)
-                if (c->pedidas[i].tipo == "Login") inicio = i;
+            for (int i = 0; i < pedidas.size() && inicio < 0; ++i)
+                if (pedidas[i].tipo == "Login") inicio = i;
             if (qEnvironmentVariableIsSet("RESTAURANTE_LISTAR"))
                 qInfo("%s: %d aperturas, %d preguntas, órdenes «%s», %s", qPrintable(gesto), abiertas,
-                      int(c->pedidas.size()), qPrintable(observadas.join("», «")),
+                      int(pedidas.size()), qPrintable(observadas.join("», «")),
                       inicio >= 0 ? "pide iniciar sesión" : "no pide iniciar sesión");
             for (const QString& o : observadas)
                 if (o.isEmpty()) fallos << gesto + ": llega a una orden que la ventana no declara";
             if (abiertas > 0) ++llegan;
-            if (abiertas == 0 && c->pedidas.isEmpty()) continue;
+            if (abiertas == 0 && pedidas.isEmpty()) continue;
             if (inicio < 0) {
                 fallos << gesto + (abiertas > 0 ? ": llega al fichero sin pedir el inicio de sesión"
-                                                : ": pregunta «" + c->pedidas[0].titulo + "» (" + c->pedidas[0].tipo +
+                                                : ": pregunta «" + pedidas[0].titulo + "» (" + pedidas[0].tipo +
                                                       ") sin pedir el inicio de sesión");
             } else {
                 ++piden;
                 for (int i = 0; i < inicio; ++i)
-                    if (c->pedidas[i].tipo != "mensaje" || c->pedidas[i].titulo != "Inicio de sesión")
-                        fallos << gesto + ": antes del inicio de sesión pregunta «" + c->pedidas[i].titulo + "» (" +
-                                      c->pedidas[i].tipo + ")";
+                    if (pedidas[i].tipo != "mensaje" || pedidas[i].titulo != "Inicio de sesión")
+                        fallos << gesto + ": antes del inicio de sesión pregunta «" + pedidas[i].titulo + "» (" +
+                                      pedidas[i].tipo + ")";
             }
             if (abiertas > 0 && !enDiario) fallos << gesto + ": deja el fichero en modo WAL";
         }
         qInfo("%s: %d gestos, %d llegan al fichero, %d piden antes iniciar sesión; no hechos al repetirlos: %s; "
               "fuera de alcance: %s",
-              qPrintable(ventana), int(ids.size()), llegan, piden, qPrintable(gestos::resumen(noHechos)),
+              qPrintable(ventana), int(paso.gestos().size()), llegan, piden, qPrintable(gestos::resumen(noHechos)),
               qPrintable(gestos::resumen(pasadas)));
         for (const QString& f : fallos) qWarning("%s", qPrintable(ventana + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " gestos fallan (arriba)"));

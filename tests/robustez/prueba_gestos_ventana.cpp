@@ -7,6 +7,7 @@
 #include "prueba_main.h"
 
 #include <QMenu>
+#include <memory>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +127,52 @@ private slots:
         QCOMPARE(r.motivo, motivo);
         QCOMPARE(r.desconocido(), motivo == "gesto desconocido");
         QCOMPARE(hechas, orden.isEmpty() ? QStringList() : QStringList{orden});
+    }
+
+    // The one walk: every gesture of the window made once, in turn, the pop-up's entries added
+    // when the button that opens them runs and made too; a gesture whose tab or window is gone is
+    // counted by reason; the window closed by a gesture is opened anew for the next one.
+    void recorrido_entero() {
+        auto w = std::make_unique<VentanaMenus>();
+        w->show();
+        QStringList sinGesto;
+        gestos::Pasadas pasadas;
+        const QStringList ids = gestos::deLaVentana(w.get(), sinGesto, pasadas);
+        QVERIFY(sinGesto.isEmpty());
+        int aperturas = 0;
+        gestos::Recorrido r(ids, w.get(), [&]() -> QWidget* {
+            ++aperturas;
+            w = std::make_unique<VentanaMenus>();
+            w->show();
+            return w.get();
+        });
+        r.solo.clear();
+        hechas.clear();
+        QStringList vistos, antes;
+        while (r.quedan()) {
+            QVERIFY(r.siguiente([&](QWidget* v, const QString& id) {
+                QCOMPARE(v, w.get());
+                antes << id;
+            }));
+            vistos << r.gesto();
+            // A gesture that closes the window: the next one runs on the window opened anew.
+            if (r.gesto() == "entrada:Opciones|Una") w.reset();
+        }
+        QVERIFY(!r.siguiente());
+        QCOMPARE(vistos, r.gestos());
+        QCOMPARE(r.hechos() + [&] {
+            int n = 0;
+            for (const int v : r.noHechos()) n += v;
+            return n;
+        }(), int(r.gestos().size()));
+        // Every entry within reach ran, the pop-up's (added as the walk met its button) included.
+        for (const char* orden : {"Una", "Otra", "Listado", "Detalle", "Copiar", "Especial"})
+            QVERIFY2(hechas.contains(orden), orden);
+        QVERIFY(r.gestos().size() > ids.size());
+        QCOMPARE(aperturas, 1);
+        // The caller's step ran before every gesture whose window and tab were there.
+        QCOMPARE(int(antes.size()), int(r.gestos().size()) - r.noHechos().value("su solapa no está") -
+                                        r.noHechos().value("su ventana ya no está"));
     }
 };
 

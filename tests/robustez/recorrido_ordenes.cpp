@@ -1,6 +1,7 @@
 #include "recorrido_ordenes.h"
 
 #include "camino_widget.h"
+#include "gestos_ventana.h"
 
 #include "arranque_administrador.h"
 #include "platform/bd.h"
@@ -278,21 +279,15 @@ QStringList ordenesConSolapas(QWidget* w) {
     return r;
 }
 
-// Chooses the tab a command needs (outside the lock) and gives the command itself.
+// Chooses the tab a command needs (outside the lock) and gives the command itself: the walk's
+// own choice (gestos::elegirSolapa), whose steps carry their tab alike.
 QString elegirSolapa(QWidget* w, const QString& id) {
-    if (!id.startsWith("en:")) return id;
-    const int barra = int(id.indexOf('|'));
-    const QStringList p = id.left(barra).split(':');
-    if (QTabWidget* s = buscar<QTabWidget>(w, p.value(1))) {
-        s->setCurrentIndex(p.value(2).toInt());
-        QCoreApplication::processEvents();
-    }
-    return id.mid(barra + 1);
+    QString orden = id;
+    gestos::elegirSolapa(w, orden);
+    return orden;
 }
 
-void cerrarMenus() {
-    while (QWidget* p = QApplication::activePopupWidget()) p->close();
-}
+void cerrarMenus() { gestos::cerrarMenus(); }
 
 // Runs the command `id` on the window; pop-up entries it opens are added to `mas`. False when
 // the command is not there (any more) on this window.
@@ -311,12 +306,8 @@ bool ejecutar(QWidget* w, const QString& id, QStringList* mas) {
         a->trigger();
         return true;
     }
-    if (tipo == "boton") {
-        QAbstractButton* b = buscar<QAbstractButton>(w, p.value(1));
-        if (!b || !b->isEnabled() || !b->isVisibleTo(w)) return false;
-        b->click();
-        return true;
-    }
+    // The steps the walk of gestures names alike, made by it.
+    if (tipo == "boton" || tipo == "lista" || tipo == "solapa" || tipo == "salir") return gestos::ejecutar(w, id).hecho;
     if (tipo == "clic" || tipo == "doble" || tipo == "emergente") {
         QTableWidget* g = buscar<QTableWidget>(w, p.value(1));
         const int f = p.value(2).toInt(), c = p.value(3).toInt();
@@ -342,28 +333,6 @@ bool ejecutar(QWidget* w, const QString& id, QStringList* mas) {
         cerrarMenus();
         if (!elegida || !elegida->isEnabled()) return false;
         elegida->trigger();
-        return true;
-    }
-    if (tipo == "lista") {
-        QComboBox* b = buscar<QComboBox>(w, p.value(1));
-        const int i = p.value(2).toInt();
-        if (!b || !b->isEnabled() || i >= b->count()) return false;
-        b->setCurrentIndex(i);
-        emit b->activated(i);
-        return true;
-    }
-    if (tipo == "solapa") {
-        QTabWidget* s = buscar<QTabWidget>(w, p.value(1));
-        const int i = p.value(2).toInt();
-        if (!s || i >= s->count()) return false;
-        emit s->tabBar()->tabBarClicked(i);
-        s->setCurrentIndex(i);
-        return true;
-    }
-    if (tipo == "salir") {
-        QLineEdit* e = buscar<QLineEdit>(w, p.value(1));
-        if (!e || !e->isEnabled()) return false;
-        emit e->editingFinished();
         return true;
     }
     if (tipo == "elemento") {
