@@ -18,6 +18,7 @@
 #include "abrir_ventana.h"
 #include "apoyo_bd.h"
 #include "apoyo_copias.h"
+#include "limites_disco.h"
 #include "platform/bd.h"
 #include "platform/errores.h"
 #include "platform/programa.h"
@@ -94,42 +95,11 @@ struct DiscoTemporal {
             ::unlink(relleno.constData());
             return;
         }
-        const int fd = ::open(relleno.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const QByteArray bloque(1 << 16, 'x');
-        for (int tam = bloque.size(); fd >= 0 && tam > 0;)
-            if (::write(fd, bloque.constData(), size_t(tam)) <= 0) tam /= 2;
-        if (fd >= 0) ::close(fd);
+        pruebas::llenarHastaElFinal(relleno);
     }
 };
 DiscoTemporal g_disco;
 
-// A limit on the size of every file the process writes, its signal ignored; put back as it was.
-class LimiteTamano {
-public:
-    explicit LimiteTamano(rlim_t limite) : limite_(limite) {}
-    LimiteTamano(const LimiteTamano&) = delete;
-    LimiteTamano& operator=(const LimiteTamano&) = delete;
-    ~LimiteTamano() {
-        if (!puesto_) return;
-        setrlimit(RLIMIT_FSIZE, &antes_);
-        std::signal(SIGXFSZ, senal_);
-    }
-    void poner() {
-        if (puesto_) return;
-        puesto_ = true;
-        getrlimit(RLIMIT_FSIZE, &antes_);
-        senal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = antes_;
-        l.rlim_cur = limite_;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-
-private:
-    rlim_t limite_;
-    bool puesto_ = false;
-    rlimit antes_{};
-    void (*senal_)(int) = SIG_DFL;
-};
 
 // The causes, each with the words its message names it by.
 struct Causa {
@@ -319,7 +289,7 @@ private slots:
             if (QTest::currentTestFailed()) return;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (t->conNombre()) QVERIFY(QFile::remove(destino));
-            LimiteTamano limite(1024);
+            pruebas::LimiteTamano limite(1024);
             if (!escribeAntes || t->escribeLaBase()) limite.poner();
             m = ejecutar(*t, destino, [&] { limite.poner(); });
         }

@@ -11,6 +11,7 @@
 #include "arranque_administrador.h"
 #include "db_admin/copia_seguridad.h"
 #include "entorno.h"
+#include "limites_disco.h"
 #include "platform/carpeta_privada.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -105,41 +106,12 @@ struct Discos {
                 ::close(fd);
             }
         } else if (lleno == Lleno::Bytes) {
-            const int fd = ::open((ruta + "/relleno").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const QByteArray bloque(1 << 16, 'x');
-            for (int tam = bloque.size(); fd >= 0 && tam > 0;)
-                if (::write(fd, bloque.constData(), size_t(tam)) <= 0) tam /= 2;
-            if (fd >= 0) ::close(fd);
+            pruebas::llenarHastaElFinal(ruta + "/relleno");
         }
     }
 };
 Discos g_discos;
 
-// A limit on the size of every file the process writes, its signal ignored, while it lives.
-class Limite {
-public:
-    explicit Limite(rlim_t limite) {
-        if (limite == RLIM_INFINITY) return;
-        puesto_ = true;
-        ::getrlimit(RLIMIT_FSIZE, &antes_);
-        senal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = antes_;
-        l.rlim_cur = limite;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~Limite() {
-        if (!puesto_) return;
-        ::setrlimit(RLIMIT_FSIZE, &antes_);
-        std::signal(SIGXFSZ, senal_);
-    }
-    Limite(const Limite&) = delete;
-    Limite& operator=(const Limite&) = delete;
-
-private:
-    bool puesto_ = false;
-    rlimit antes_{};
-    void (*senal_)(int) = SIG_DFL;
-};
 
 QStringList carpetasDelPrograma(const QString& carpeta) {
     return QDir(carpeta).entryList({".restaurante-*"}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -214,14 +186,14 @@ private slots:
         bdadmin::ResultadoCopia r;
         {
             recorrido::Contestador c1;
-            Limite limite(c->limite);
+            pruebas::LimiteTamano limite(c->limite, true);
             shell::Main();
             arrancado = shell::MDI::existente() != nullptr;
             dichos = c1.mensajes();
         }
         {
             recorrido::Contestador c2;
-            Limite limite(c->limite);
+            pruebas::LimiteTamano limite(c->limite, true);
             ejecutarOrdenDelUsuario([&] { r = bdadmin::crearCopiaSeguridad(bd_, zip); });
             dichosCopia = c2.mensajes();
         }

@@ -54,32 +54,11 @@ class ContestadorModal : public recorrido::Contestador {
 public:
     bool modal = true;
     Respuesta atender(const Peticion& p) override {
-        if (modal && p.tipo == "mensaje") {
-            QDialog caja(QApplication::activeWindow());
-            caja.setModal(true);
-            caja.resize(200, 80);
-            QTimer vigilar;
-            vigilar.setInterval(1);
-            int vueltas = 0;
-            QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
-                if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
-            });
-            vigilar.start();
-            caja.exec();
-        }
+        if (modal && p.tipo == "mensaje") recorrido::comoUnaCajaModal();
         return recorrido::Contestador::atender(p);
     }
-    // The boxes that tell something (only "Aceptar"), as "title: main text".
-    QStringList avisos() const {
-        QStringList r;
-        for (const Peticion& p : mensajes())
-            if (p.botones == Botones::Aceptar) {
-                QString principal;
-                separarDetalle(p.texto, &principal, nullptr);
-                r << p.titulo + ": " + principal.left(110).replace('\n', ' ');
-            }
-        return r;
-    }
+    // The boxes that tell something, as "title: main text".
+    QStringList avisos() const { return recorrido::avisos(mensajes()); }
 };
 
 // The record a command showed in another window.

@@ -14,6 +14,7 @@
 #include "entorno.h"
 #include "gestos_ventana.h"
 #include "pagina_danada.h"
+#include "recorrido_ordenes.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
@@ -52,22 +53,6 @@ namespace {
 
 shell::MDI* mdi() { return shell::MDI::existente(); }
 
-// What a real message box does to the window beneath it while it is open: a modal window that
-// takes the activation (and the focus) in an event loop of its own, and closes once it has them.
-void comoUnaCajaModal() {
-    QDialog caja(QApplication::activeWindow());
-    caja.setModal(true);
-    caja.resize(200, 80);
-    QTimer vigilar;
-    vigilar.setInterval(1);
-    int vueltas = 0;
-    QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
-        if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
-    });
-    vigilar.start();
-    caja.exec();
-}
-
 // Answers as a user going ahead would: Accept, Yes (No to keeping unsaved changes, which a test
 // never types), the first entry of a list, a date, a text; cancels file dialogs and anything it
 // does not know. Every message box stands its modal loop. Records what was asked.
@@ -79,7 +64,7 @@ public:
         pedidas << p;
         if (pedidas.size() > 40) return Respuesta::cancelar();  // a command that asks without end
         if (p.tipo == "mensaje") {
-            if (modal) comoUnaCajaModal();
+            if (modal) recorrido::comoUnaCajaModal();
             if (p.texto == registro::kMensajeCambios) return Respuesta::boton_(Boton::No);
             switch (p.botones) {
             case Botones::Aceptar:
@@ -101,17 +86,8 @@ public:
             }
         return Respuesta::cancelar();
     }
-    // The boxes that tell something (a message with only "Aceptar"), as "title: main text".
-    QStringList avisos() const {
-        QStringList r;
-        for (const Peticion& p : pedidas)
-            if (p.tipo == "mensaje" && p.botones == Botones::Aceptar) {
-                QString principal;
-                separarDetalle(p.texto, &principal, nullptr);
-                r << p.titulo + ": " + principal.left(110).replace('\n', ' ');
-            }
-        return r;
-    }
+    // The boxes that tell something, as "title: main text".
+    QStringList avisos() const { return recorrido::avisos(pedidas); }
     bool preguntaPorCambios() const {
         for (const Peticion& p : pedidas)
             if (p.texto == registro::kMensajeCambios) return true;

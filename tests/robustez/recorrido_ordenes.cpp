@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -349,6 +351,31 @@ bool ejecutar(QWidget* w, const QString& id, QStringList* mas) {
 // What a command must not do while the database is held: show a list of the database (it would
 // be empty; the command says that the database is in use instead), or ask about changes that a
 // window it failed to open never had ("El registro se ha visto modificado...").
+void comoUnaCajaModal() {
+    QDialog caja(QApplication::activeWindow());
+    caja.setModal(true);
+    caja.resize(200, 80);
+    QTimer vigilar;
+    vigilar.setInterval(1);
+    int vueltas = 0;
+    QObject::connect(&vigilar, &QTimer::timeout, &caja, [&] {
+        if (caja.isActiveWindow() || ++vueltas > 25) caja.accept();
+    });
+    vigilar.start();
+    caja.exec();
+}
+
+QStringList avisos(const QList<plataforma::Peticion>& pedidas) {
+    QStringList r;
+    for (const plataforma::Peticion& p : pedidas)
+        if (p.tipo == "mensaje" && p.botones == plataforma::Botones::Aceptar) {
+            QString principal;
+            plataforma::separarDetalle(p.texto, &principal, nullptr);
+            r << p.titulo + ": " + principal.left(110).replace('\n', ' ');
+        }
+    return r;
+}
+
 QStringList trasElAviso(const Contestador& c, const QString& id) {
     QStringList r;
     for (const Peticion& p : c.pedidas) {

@@ -80,6 +80,14 @@ private:
     plataforma::Interlocutor* anterior_ = nullptr;
 };
 
+// What a real message box does to the window beneath it while it is open: a modal window that
+// takes the activation (and the focus) in an event loop of its own, and closes once it has them.
+// A window deleted under a command while its box is open is met there, as in the program.
+void comoUnaCajaModal();
+// The boxes among `pedidas` that tell something (a message with only "Aceptar"), as
+// "title: main text".
+QStringList avisos(const QList<plataforma::Peticion>& pedidas);
+
 // What the window shows: every box, list, tick, grid cell, tab, label, toolbar state, caption.
 QStringList foto(registro::Formulario_registro* w);
 // The first lines where two pictures of a window differ, for a failure's message.
