@@ -418,8 +418,12 @@ void BM_Exportar_con_avance(benchmark::State& st) {
         mayorPausa = std::max(mayorPausa, double(reloj.nsecsElapsed() - ultimo) / 1e6);
     }
     st.counters["filas"] = r.numFilas();
-    st.counters["mayor_pausa_ms"] = mayorPausa;
-    st.counters["avisos"] = benchmark::Counter(avisos, benchmark::Counter::kAvgIterations);
+    // Every benchmark of the program reports the same counters (the CSV output takes its columns
+    // from the first): the longest pause and the reports per export go in the label.
+    st.SetLabel(QString("mayor_pausa_ms=%1 avisos=%2")
+                    .arg(mayorPausa, 0, 'f', 1)
+                    .arg(double(avisos) / double(std::max<benchmark::IterationCount>(st.iterations(), 1)), 0, 'f', 0)
+                    .toStdString());
 }
 BENCHMARK(BM_Exportar_con_avance)->Name("consultas/exportar_100000/avance")->Unit(benchmark::kMillisecond);
 

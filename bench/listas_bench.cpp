@@ -514,7 +514,7 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
             QElapsedTimer reloj;
             reloj.start();
             anadir->click();
-            st.counters["primera_del_proceso_ms"] = double(reloj.nsecsElapsed()) / 1e6;
+            const double primera = double(reloj.nsecsElapsed()) / 1e6;
             obs.captura = nullptr;
             if (!vista || vista->size() != productos + 1 || !vista->first().isEmpty()) {
                 st.SkipWithError(qPrintable(QString("la lista muestra %1 entradas de %2 y la vacía")
@@ -536,7 +536,9 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
                 if (lecturas != (tablaCambiada ? rondas : 0))
                     st.SkipWithError(qPrintable(QString("%1 lecturas del catálogo en %2 aperturas").arg(lecturas).arg(rondas)));
                 st.counters["filas"] = double(vista->size());
-                st.counters["lecturas"] = double(lecturas);
+                // Every benchmark of the program reports the same counters (the CSV output takes
+                // its columns from the first): the reads and the run's first click go in the label.
+                st.SetLabel(QString("lecturas=%1 primera_del_proceso_ms=%2").arg(lecturas).arg(primera, 0, 'f', 1).toStdString());
             }
             g_registros = nullptr;
             biblioteca.observar(nullptr, nullptr);
