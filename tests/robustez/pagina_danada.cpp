@@ -118,4 +118,9 @@ bool reponerPagina(const QString& ruta, qint64 pagina, const QByteArray& bytes) 
     return f.open(QIODevice::ReadWrite) && f.seek((pagina - 1) * bytes.size()) && f.write(bytes) == bytes.size();
 }
 
+bool ponerContenido(const QString& ruta, const QByteArray& bytes) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadWrite) && f.write(bytes) == bytes.size() && f.resize(bytes.size());
+}
+
 }  // namespace robustez

@@ -39,5 +39,8 @@ bool agrandar(Crudo& c, const QString& tabla, QString* error);
 QByteArray danarPagina(const QString& ruta, qint64 pagina);
 // Puts back the bytes danarPagina gave.
 bool reponerPagina(const QString& ruta, qint64 pagina, const QByteArray& bytes);
+// The whole file made `bytes` in place (the same file, as another program's writes leave it: a
+// session on it goes on). False when it cannot be written whole.
+bool ponerContenido(const QString& ruta, const QByteArray& bytes);
 
 }  // namespace robustez

@@ -86,10 +86,7 @@ class PruebaRegistroBorrado : public QObject {
     // The file in use made `bytes` in place, nothing of the program holding it.
     void poner(const QByteArray& bytes) {
         cerrarConexionesLibres();
-        QFile f(bd_);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QCOMPARE(f.write(bytes), bytes.size());
-        QVERIFY(f.resize(bytes.size()));
+        QVERIFY(robustez::ponerContenido(bd_, bytes));
     }
     void cerrarVentanas() {
         ContestadorModal c;

@@ -139,10 +139,7 @@ class PruebaUnAviso : public QObject {
     // program holding it.
     void poner(const QByteArray& bytes) {
         cerrarConexionesLibres();
-        QFile f(bd_);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QCOMPARE(f.write(bytes), bytes.size());
-        QVERIFY(f.resize(bytes.size()));
+        QVERIFY(robustez::ponerContenido(bd_, bytes));
     }
 
     void cerrarVentanas() {
