@@ -30,6 +30,40 @@ namespace {
 // A pause longer than this starts a new search.
 constexpr qint64 kPausaMs = 1500;
 
+// Whether what a helper worked out from a list's model still holds: it follows the model the list
+// has now, and goes stale at any change of it (a reset, rows inserted, moved or removed, an entry
+// changed) and when the list takes another model.
+class SeguirModelo {
+public:
+    SeguirModelo() = default;
+    SeguirModelo(const SeguirModelo&) = delete;  // its connections hold it by address
+    SeguirModelo& operator=(const SeguirModelo&) = delete;
+    // True when the model is the one followed and nothing changed since the last marcarAlDia().
+    bool alDia(QObject* dueno, QAbstractItemModel* m) {
+        if (m != modelo_) {
+            if (modelo_) QObject::disconnect(modelo_, nullptr, dueno, nullptr);
+            modelo_ = m;
+            hecho_ = false;
+            if (m) {
+                const auto caducar = [this] { hecho_ = false; };
+                QObject::connect(m, &QAbstractItemModel::modelReset, dueno, caducar);
+                QObject::connect(m, &QAbstractItemModel::layoutChanged, dueno, caducar);
+                QObject::connect(m, &QAbstractItemModel::rowsInserted, dueno, caducar);
+                QObject::connect(m, &QAbstractItemModel::rowsRemoved, dueno, caducar);
+                QObject::connect(m, &QAbstractItemModel::rowsMoved, dueno, caducar);
+                QObject::connect(m, &QAbstractItemModel::dataChanged, dueno, caducar);
+            }
+        }
+        return hecho_;
+    }
+    void caducar() { hecho_ = false; }
+    void marcarAlDia() { hecho_ = true; }
+
+private:
+    QPointer<QAbstractItemModel> modelo_;
+    bool hecho_ = false;
+};
+
 // The entries of a list by their text folded (case aside, over all of Unicode, as the program
 // compares texts), sorted, for a search by the start of the text: the entries that begin with a
 // text lie together, found by two binary searches; of them, the first in the list's order is
@@ -62,22 +96,9 @@ private:
 
     void ponerAlDia() {
         QAbstractItemModel* m = lista_->model();
-        if (m != modelo_) {
-            if (modelo_) disconnect(modelo_, nullptr, this, nullptr);
-            modelo_ = m;
-            if (m) {
-                connect(m, &QAbstractItemModel::modelReset, this, [this] { hecho_ = false; });
-                connect(m, &QAbstractItemModel::layoutChanged, this, [this] { hecho_ = false; });
-                connect(m, &QAbstractItemModel::rowsInserted, this, [this] { hecho_ = false; });
-                connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { hecho_ = false; });
-                connect(m, &QAbstractItemModel::rowsMoved, this, [this] { hecho_ = false; });
-                connect(m, &QAbstractItemModel::dataChanged, this, [this] { hecho_ = false; });
-            }
-            hecho_ = false;
-        }
-        if (lista_->modelColumn() != columna_ || lista_->rootModelIndex() != raiz_) hecho_ = false;
-        if (hecho_) return;
-        hecho_ = true;
+        if (lista_->modelColumn() != columna_ || lista_->rootModelIndex() != raiz_) modelo_.caducar();
+        if (modelo_.alDia(this, m)) return;
+        modelo_.marcarAlDia();
         columna_ = lista_->modelColumn();
         raiz_ = lista_->rootModelIndex();
         textos_.clear();
@@ -109,12 +130,11 @@ private:
     }
 
     QComboBox* lista_;
-    QPointer<QAbstractItemModel> modelo_;
+    SeguirModelo modelo_;
     int columna_ = -1;
     QPersistentModelIndex raiz_;
     std::vector<Entrada> textos_;
     std::vector<int> arbol_;
-    bool hecho_ = false;
 };
 
 class BuscadorLista : public QObject {
@@ -423,25 +443,14 @@ public:
     int anchoTexto() {
         QAbstractItemModel* m = lista_->model();
         const QFont letra = lista_->view()->font();
-        if (m != modelo_) {
-            if (modelo_) disconnect(modelo_, nullptr, this, nullptr);
-            modelo_ = m;
-            connect(m, &QAbstractItemModel::modelReset, this, [this] { hecho_ = false; });
-            connect(m, &QAbstractItemModel::layoutChanged, this, [this] { hecho_ = false; });
-            connect(m, &QAbstractItemModel::rowsInserted, this, [this] { hecho_ = false; });
-            connect(m, &QAbstractItemModel::rowsRemoved, this, [this] { hecho_ = false; });
-            connect(m, &QAbstractItemModel::rowsMoved, this, [this] { hecho_ = false; });
-            connect(m, &QAbstractItemModel::dataChanged, this, [this] { hecho_ = false; });
-            hecho_ = false;
-        }
         if (letra != letra_) {
             letra_ = letra;
             avances_.clear();
-            hecho_ = false;
+            modelo_.caducar();
         }
-        if (!hecho_) {
+        if (!modelo_.alDia(this, m)) {
             ancho_ = medir();
-            hecho_ = true;
+            modelo_.marcarAlDia();
         }
         return ancho_;
     }
@@ -480,11 +489,10 @@ private:
     }
 
     QComboBox* lista_;
-    QPointer<QAbstractItemModel> modelo_;
+    SeguirModelo modelo_;
     QFont letra_;
     std::vector<int> avances_;  // each character's advance, -1 until measured (made at the first measure)
     int ancho_ = 0;
-    bool hecho_ = false;
 };
 
 // A long list drops down under its box (the style's list placed over the box would measure
@@ -617,16 +625,18 @@ private:
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
 void prepararTeclado(QWidget* w) {
-    if (w->property("tecladoDeLista").toBool()) return;
-    if (auto* lista = qobject_cast<QComboBox*>(w)) {
+    // Every widget the program makes passes here as Qt polishes it: the type first, the rest only
+    // for lists.
+    auto* lista = qobject_cast<QComboBox*>(w);
+    auto* vista = lista ? nullptr : qobject_cast<QAbstractItemView*>(w);
+    if ((!lista && !vista) || w->property("tecladoDeLista").toBool()) return;
+    if (lista) {
         lista->setProperty("tecladoDeLista", true);
         if (lista->isEditable()) tecleoEnListaAbierta(lista);
         else lista->installEventFilter(new MetodoEntrada(lista));
         new SeguimientoEleccion(lista);
         return;
     }
-    auto* vista = qobject_cast<QAbstractItemView*>(w);
-    if (!vista) return;
     // An open list's view is its list's: an editable list's sends what is typed to its box.
     if (QWidget* contenedor = vista->parentWidget(); contenedor && qobject_cast<QComboBox*>(contenedor->parentWidget()))
         if (static_cast<QComboBox*>(contenedor->parentWidget())->isEditable()) return;

@@ -10,6 +10,7 @@
 // closed and open, find an accented name typed by its first letters, and so do the lists of items
 // each window shows (the query windows' visible fields, a sheet's materials) and the tick lists its
 // commands to print several records ask (shown for real).
+#include "camino_widget.h"
 #include "programa_con_dialogos.h"
 #include "platform/dialogo.h"
 #include "prueba_main.h"
@@ -86,16 +87,6 @@ void teclearEspanol(const QString& texto) {
 const QString kTecleo = QStringLiteral("arta~T^ café");
 const QString kEscrito = QStringLiteral("Tarta café");
 
-// Shows `c`, on the tab of window `w` that holds it: false when the window still hides or disables it.
-bool mostrar(QWidget* c, QWidget* w) {
-    for (QWidget* p = c; p && p != w; p = p->parentWidget())
-        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget())) {
-            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(p);
-            else pila->setCurrentWidget(p);
-        }
-    QCoreApplication::processEvents();
-    return c->isVisibleTo(w) && c->isEnabled();
-}
 
 // Gives `c` the focus in its active window: false when it does not take it. The window system's
 // own news (a popup shown and hidden) is heard first.
@@ -399,7 +390,7 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
         for (QAbstractItemView* v : w->findChildren<QAbstractItemView*>()) {
             if (!qobject_cast<QListView*>(v) || qobject_cast<QComboBox*>(v->parentWidget() ? v->parentWidget()->parentWidget() : nullptr))
                 continue;
-            if (!mostrar(v, w)) {
+            if (!pruebas::mostrarEnSuPagina(v, w)) {
                 ++pasadas;
                 continue;
             }
@@ -472,7 +463,7 @@ private slots:
                 if (!c->isEditable() || !c->lineEdit()) continue;
                 // A list on another tab is typed into once its tab is chosen; one the window hides
                 // or disables is passed over, counted.
-                if (!mostrar(c, w)) {
+                if (!pruebas::mostrarEnSuPagina(c, w)) {
                     ++pasadas;
                     continue;
                 }
@@ -508,7 +499,7 @@ private slots:
                 }
             }
             for (QComboBox* c : registro::listasConFuente(w)) {
-                if (!mostrar(c, w)) {
+                if (!pruebas::mostrarEnSuPagina(c, w)) {
                     ++pasadas;
                     continue;
                 }

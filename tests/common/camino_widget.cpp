@@ -1,5 +1,6 @@
 #include "camino_widget.h"
 
+#include <QCoreApplication>
 #include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
@@ -23,6 +24,16 @@ QString camino(const QWidget* w, const QWidget* ventana) {
     }
     partes << hoja;
     return partes.join('/');
+}
+
+bool mostrarEnSuPagina(QWidget* w, QWidget* ventana) {
+    for (QWidget* p = w; p && p != ventana; p = p->parentWidget())
+        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget())) {
+            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(p);
+            else pila->setCurrentWidget(p);
+        }
+    QCoreApplication::processEvents();
+    return w->isVisibleTo(ventana) && w->isEnabled();
 }
 
 bool alAlcance(const QWidget* w, const QWidget* ventana) {

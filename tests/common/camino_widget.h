@@ -15,6 +15,9 @@ QString camino(const QWidget* w, const QWidget* ventana);
 // Whether the user reaches `w` in `ventana`: neither it nor a frame around it is hidden, but for a
 // page of a tab whose tab is shown (a box on a tab not chosen is reached by choosing it).
 bool alAlcance(const QWidget* w, const QWidget* ventana);
+// Shows `w` on the tab (or page) of `ventana` that holds it: false when the window still hides or
+// disables it.
+bool mostrarEnSuPagina(QWidget* w, QWidget* ventana);
 
 // The widget of class T at `ruta` in `ventana`, or null.
 template <class T>

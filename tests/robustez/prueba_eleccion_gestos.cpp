@@ -144,16 +144,6 @@ const QList<Gesto> kGestos{
      }},
 };
 
-// Shows `c` on the tab of `w` that holds it: false when the window hides or disables it.
-bool mostrar(QWidget* c, QWidget* w) {
-    for (QWidget* p = c; p && p != w; p = p->parentWidget())
-        if (auto* pila = qobject_cast<QStackedWidget*>(p->parentWidget())) {
-            if (auto* pestanas = qobject_cast<QTabWidget*>(pila->parentWidget())) pestanas->setCurrentWidget(p);
-            else pila->setCurrentWidget(p);
-        }
-    QCoreApplication::processEvents();
-    return c->isVisibleTo(w) && c->isEnabled();
-}
 
 // The entry of `c` to type, by the shortest start of its text that finds it first (case aside):
 // one other than `actual`, two thirds down the list, its start with an accented vowel or an ñ
@@ -207,7 +197,7 @@ class PruebaEleccionGestos : public PruebaOrdenes {
         QComboBox* l = nullptr;
         for (QComboBox* b : w->findChildren<QComboBox*>())
             if (camino(b, w) == lista) l = b;
-        if (!l || !mostrar(l, w)) return nullptr;
+        if (!l || !pruebas::mostrarEnSuPagina(l, w)) return nullptr;
         l->setFocus(Qt::TabFocusReason);  // as the user reaches it: an editable list's text selected
         QCoreApplication::processEvents();
         if (antes) *antes = foto(w);
@@ -330,7 +320,7 @@ private slots:
                 pasadas << n + ": caja de números";
                 continue;
             }
-            if (!mostrar(l, w)) pasadas << n + ": oculta o desactivada";
+            if (!pruebas::mostrarEnSuPagina(l, w)) pasadas << n + ": oculta o desactivada";
             else if (l->count() < 2) pasadas << n + ": menos de dos entradas";
             else listas << n;
         }
