@@ -3,8 +3,14 @@
 // size limit where the program writes.
 #include <QByteArray>
 
+#include <QString>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +23,29 @@ inline void llenarHastaElFinal(const QByteArray& fichero) {
     for (int tam = bloque.size(); fd >= 0 && tam > 0;)
         if (::write(fd, bloque.constData(), size_t(tam)) <= 0) tam /= 2;
     if (fd >= 0) ::close(fd);
+}
+
+// The process (one thread: before main()) in a mount namespace of its own, where the memory disks
+// it mounts stay its own and go with it; a user namespace mapping the same user first where the
+// process is not root. Empty, or why it could not.
+inline QString enEspacioDeMontajePropio() {
+    auto escribir = [](const char* fichero, const QByteArray& texto) {
+        const int fd = ::open(fichero, O_WRONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
+        if (fd >= 0) ::close(fd);
+        return ok;
+    };
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    bool dentro = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
+    if (!dentro && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        escribir("/proc/self/setgroups", "deny");
+        dentro = escribir("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1") &&
+                 escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1");
+    }
+    if (!dentro || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "unshare/mount: " + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 // A limit on the size of every file the process writes, its signal ignored, from poner() (at

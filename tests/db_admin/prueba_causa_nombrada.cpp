@@ -58,23 +58,9 @@ struct DiscoTemporal {
             motivo = "mkdir: " + QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
-        auto escribir = [](const char* fichero, const QByteArray& texto) {
-            const int fd = ::open(fichero, O_WRONLY);
-            const bool ok = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
-            if (fd >= 0) ::close(fd);
-            return ok;
-        };
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        bool dentro = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
-        if (!dentro && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-            escribir("/proc/self/setgroups", "deny");
-            dentro = escribir("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1") &&
-                     escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1");
-        }
-        if (!dentro || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tmpfs", ruta.constData(), "tmpfs", 0, "size=64m,mode=0700") != 0) {
-            motivo = "mount: " + QString::fromLocal8Bit(std::strerror(errno));
+        motivo = pruebas::enEspacioDeMontajePropio();
+        if (!motivo.isEmpty() || ::mount("tmpfs", ruta.constData(), "tmpfs", 0, "size=64m,mode=0700") != 0) {
+            if (motivo.isEmpty()) motivo = "mount: " + QString::fromLocal8Bit(std::strerror(errno));
             ::rmdir(ruta.constData());
             ruta.clear();
             return;

@@ -51,13 +51,6 @@ const Caso kCasos[] = {
     {"limite de 16 bytes", "size=4m,mode=0700", Lleno::Nada, 16},
 };
 
-bool escribir(const char* fichero, const QByteArray& texto) {
-    const int fd = ::open(fichero, O_WRONLY);
-    const bool ok = fd >= 0 && ::write(fd, texto.constData(), size_t(texto.size())) == texto.size();
-    if (fd >= 0) ::close(fd);
-    return ok;
-}
-
 // The temporary folders, mounted before main() and gone with the process.
 struct Discos {
     QByteArray base;
@@ -70,18 +63,8 @@ struct Discos {
             motivo = "mkdir: " + QString::fromLocal8Bit(std::strerror(errno));
             return;
         }
-        const uid_t uid = ::geteuid();
-        const gid_t gid = ::getegid();
-        bool dentro = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
-        if (!dentro && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
-            escribir("/proc/self/setgroups", "deny");
-            dentro = escribir("/proc/self/uid_map", QByteArray::number(uid) + " " + QByteArray::number(uid) + " 1") &&
-                     escribir("/proc/self/gid_map", QByteArray::number(gid) + " " + QByteArray::number(gid) + " 1");
-        }
-        if (!dentro || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            motivo = "unshare/mount: " + QString::fromLocal8Bit(std::strerror(errno));
-            return;
-        }
+        motivo = pruebas::enEspacioDeMontajePropio();
+        if (!motivo.isEmpty()) return;
         int n = 0;
         for (const Caso& c : kCasos) {
             const QByteArray ruta = base + "/" + QByteArray::number(++n);
