@@ -74,8 +74,6 @@ bool vigente(const plataforma::VersionDatos& version, const std::optional<QSet<Q
     return version.ruta == ahora.ruta && plataforma::sigueVigente(version, ahora, tablas);
 }
 
-// The entries of the pick lists, by their names (entradasGuardadas), and how many times each
-// was read. Never destroyed, as compartidas().
 // The entries as a pick list offers them (elegirEntrada): without "none", those that would read
 // alike told apart, and the names shown.
 struct Ofrecidas {
@@ -83,6 +81,8 @@ struct Ofrecidas {
     QStringList nombres;
     bool guardadas = false;  // made from entries kept by entradasGuardadas
 };
+// The entries of the pick lists, by their names (entradasGuardadas), and how many times each
+// was read. Never destroyed, as compartidas().
 struct Guardada {
     plataforma::VersionDatos version;
     std::optional<QSet<QString>> tablas;
