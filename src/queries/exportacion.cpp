@@ -6,6 +6,7 @@
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
+#include "platform/programa.h"
 #include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -384,7 +385,7 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     avanzar(kEscrito);
     const auto leido = [&avanzar](double f) { avanzar(kEscrito + (1 - kEscrito) * f); };
     if (const QString incompleto = libroIncompleto(ruta, filas, leido); !incompleto.isEmpty()) {
-        const QString carpeta = temporal.isEmpty() ? QDir::tempPath() : temporal;
+        const QString carpeta = temporal.isEmpty() ? plataforma::carpetaTemporalSistema() : temporal;
         const qint64 libre = plataforma::espacioLibre(carpeta);
         if (error)
             *error = libre >= 0 && libre < 65536
