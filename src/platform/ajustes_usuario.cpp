@@ -91,7 +91,12 @@ QString carpetaAjustes() {
 QString ficheroAjustes(const QString& aplicacion) { return QDir(carpetaAjustes()).filePath(aplicacion + ".ini"); }
 
 QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave, const QString& defecto) {
-    QSettings s(fichero(aplicacion), QSettings::IniFormat);
+    // A store that is there but cannot be read (no permission, a folder or a named pipe in its
+    // place) is never opened by the settings reader, which would wait on a pipe: its values are
+    // unknown, and whoever needs them asks errorLecturaIni first.
+    const QString almacen = fichero(aplicacion);
+    if (!errorLecturaIni(almacen).isEmpty()) return defecto;
+    QSettings s(almacen, QSettings::IniFormat);
     return s.value(ruta(seccion, clave), defecto).toString();
 }
 

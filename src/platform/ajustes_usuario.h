@@ -15,6 +15,8 @@ QString carpetaAjustes();
 // The store's file of an application (one INI file in carpetaAjustes()), whether it exists or not.
 QString ficheroAjustes(const QString& aplicacion);
 
+// The value, or `defecto` when the store, the section or the key is missing, or when the store is
+// there but cannot be read (errorLecturaIni in ini.h says why).
 QString LeerAjuste(const QString& aplicacion, const QString& seccion, const QString& clave,
                    const QString& defecto = QString());
 // A change of the store writes its whole file anew beside it and puts it in place once read back

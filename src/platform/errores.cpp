@@ -34,7 +34,7 @@ namespace {
 // own failure come through here.
 QString carpetaTemporalDelSistema() {
     const QString hecha = carpetaTemporalHecha();
-    return hecha.isEmpty() ? QDir::tempPath() : QFileInfo(hecha).absolutePath();
+    return hecha.isEmpty() ? carpetaTemporalSistema() : QFileInfo(hecha).absolutePath();
 }
 
 // What happened, as the user can understand it and act on it.

@@ -35,6 +35,7 @@ struct Linea {
 // What tells a file apart from the one read before: a file replaced, rewritten or touched
 // gets a new identity.
 struct IdentidadIni {
+    mode_t modo = 0;  // the type of what stands at the name
     dev_t dispositivo = 0;
     ino_t inodo = 0;
     off_t tamano = -1;
@@ -50,6 +51,7 @@ struct IdentidadIni {
 bool leerIdentidadIni(const QString& ruta, IdentidadIni& id) {
     struct stat st {};
     if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return false;
+    id.modo = st.st_mode;
     id.dispositivo = st.st_dev;
     id.inodo = st.st_ino;
     id.tamano = st.st_size;
@@ -94,12 +96,32 @@ Contenido trocear(const QByteArray& datos) {
     return c;
 }
 
+// What stands at a settings file's name when it is no regular file, as a reason to follow "...: "
+// (a folder, a named pipe, a device): never opened as a file, which for a pipe would wait until
+// another program writes into it.
+QString noEsFichero(mode_t modo) {
+    if (S_ISDIR(modo)) return "no es un fichero, sino una carpeta.";
+    if (S_ISFIFO(modo)) return "no es un fichero, sino una tubería con nombre (FIFO), que el programa no lee.";
+    if (S_ISSOCK(modo)) return "no es un fichero, sino un socket, que el programa no lee.";
+    return "no es un fichero normal, sino un dispositivo, que el programa no lee.";
+}
+
 // Every byte of the file at `ruta`; false with the error's number in `codigo` when it cannot be
-// opened or read to its end.
-bool leerEntero(const QString& ruta, QByteArray& datos, int& codigo) {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+// opened or read to its end, or with `modo` the type of what was opened when it is no regular
+// file (`codigo` 0 then). Opened without waiting (a named pipe put in the file's place opens at
+// once) and judged by what was opened.
+bool leerEntero(const QString& ruta, QByteArray& datos, int& codigo, mode_t& modo) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         codigo = errno;
+        return false;
+    }
+    struct stat st {};
+    const bool medido = ::fstat(fd, &st) == 0;
+    if (!medido || !S_ISREG(st.st_mode)) {
+        codigo = medido ? 0 : errno;
+        modo = st.st_mode;
+        ::close(fd);
         return false;
     }
     datos.clear();
@@ -119,10 +141,12 @@ bool leerEntero(const QString& ruta, QByteArray& datos, int& codigo) {
     return true;
 }
 
-// Why the file at `ruta`, which exists, cannot be read whole: the error's number `codigo` told.
-QString causaIlegible(const QString& ruta, int codigo) {
+// Why the file at `ruta`, which exists, cannot be read whole: the error's number `codigo` told, or
+// for 0 the type `modo` of what stands at its name.
+QString causaIlegible(const QString& ruta, int codigo, mode_t modo = S_IFREG) {
     const QString porQue =
-        codigo == EACCES || codigo == EPERM
+        codigo == 0 && !S_ISREG(modo)       ? noEsFichero(modo)
+        : codigo == EACCES || codigo == EPERM
             ? conDetalle("no tiene permiso para leerlo; el sistema no deja a este programa abrirlo.",
                          QString::fromLocal8Bit(std::strerror(codigo)))
             : enLinea(explicarErrorSistema(codigo, ruta));
@@ -144,6 +168,14 @@ QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr, QS
         if (error && codigo != ENOENT && codigo != ENOTDIR) *error = causaIlegible(ruta, codigo);
         return {};
     }
+    // A folder, a named pipe or a device at the name is never opened as the file.
+    if (!S_ISREG(id.modo)) {
+        QMutexLocker l(&g_mutex);
+        g_ficheros.remove(ruta);
+        if (contenido) *contenido = Contenido();
+        if (error) *error = causaIlegible(ruta, 0, id.modo);
+        return {};
+    }
     {
         QMutexLocker l(&g_mutex);
         const auto it = g_ficheros.constFind(ruta);
@@ -154,9 +186,10 @@ QList<Linea> lineasDe(const QString& fichero, Contenido* contenido = nullptr, QS
     }
     QByteArray datos;
     int codigo = 0;
-    if (!leerEntero(ruta, datos, codigo)) {
+    mode_t modo = S_IFREG;
+    if (!leerEntero(ruta, datos, codigo, modo)) {
         if (contenido) *contenido = Contenido();
-        if (error) *error = causaIlegible(ruta, codigo);
+        if (error) *error = causaIlegible(ruta, codigo, modo);
         return {};
     }
     ++g_lecturas;

@@ -237,6 +237,14 @@ QSet<QString>& enUso() {
 }
 }  // namespace
 
+QString carpetaTemporalSistema() {
+    QString nombrada = qEnvironmentVariable("TMPDIR");
+    if (nombrada.isEmpty()) nombrada = QStringLiteral("/tmp");
+    const QFileInfo fi(nombrada);
+    const QString real = fi.canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(fi.absoluteFilePath()) : real;
+}
+
 QString carpetaTemporal() {
     // Made once, while nothing else asks for it (the words of its own failure never ask again); a
     // folder that could not be made is tried again at the next use, leaving nothing behind.
@@ -245,7 +253,7 @@ QString carpetaTemporal() {
         haciendo = true;
         // A folder of the run's own, recorded so that the next start removes it if this run is killed.
         g_temporal.reset();
-        g_temporal = std::make_unique<CarpetaPrivada>(QDir::tempPath());
+        g_temporal = std::make_unique<CarpetaPrivada>(carpetaTemporalSistema());
         haciendo = false;
         if (g_temporal->ok()) enUso().insert(QDir::cleanPath(g_temporal->marcador()));
     }

@@ -60,6 +60,11 @@ QList<FicheroPropio> ficherosDelPrograma();
 // help page, a store's file), in one of those folders however reached.
 QString ficheroDelPrograma(const QString& ruta);
 
+// The system's temporary folder as the system names it (TMPDIR, else /tmp; absolute, its links
+// resolved when it exists), never empty: Qt's QDir::tempPath() is empty for a folder that does
+// not exist, and an empty folder would be the current one.
+QString carpetaTemporalSistema();
+
 // The run's own private scratch folder (a CarpetaPrivada in the system's temporary folder:
 // created on first use, removed at exit, and by the next start when the run was killed). One that
 // cannot be made is tried again at the next use; meanwhile its path leads nowhere.

@@ -5,6 +5,8 @@
 #include "platform/dialogo.h"
 #include "platform/ejecutar.h"
 #include "platform/errores.h"
+#include "platform/formato.h"
+#include "platform/programa.h"
 #include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
@@ -45,6 +47,56 @@ lxw_format* formatoCelda(lxw_workbook* libro, bool cabecera) {
         format_set_bg_color(f, kGrisClaro);
     }
     return f;
+}
+
+// The most characters one cell of a workbook holds: the spreadsheet's own limit, counted as it
+// counts them (in UTF-16 code units, which is never fewer than the library's count of whole
+// characters). The library refuses a longer text and leaves the cell out.
+constexpr qsizetype kMaximoCelda = 32767;
+
+// The name of a cell of the sheet ("C1204").
+QString nombreCelda(int fila, int columna) {
+    char nombre[LXW_MAX_CELL_NAME_LENGTH] = {};
+    lxw_rowcol_to_cell(nombre, lxw_row_t(fila), lxw_col_t(columna));
+    return QString::fromLatin1(nombre);
+}
+
+// Why the sheet cannot hold the texts of `r` and `h` (the shown columns `visibles`), or "": the
+// first cell longer than a cell holds, named by its place in the sheet and in the results, its
+// length and the limit, and how many more there are. Told before anything is written, so that
+// no workbook ever lacks a cell.
+QString textoDemasiadoLargo(const ResultadoConsulta& r, const HojaExportacion& h, const QList<int>& visibles) {
+    QString primera;
+    qsizetype largo = 0, mas = 0;
+    const auto mirar = [&](const QString& texto, const auto& nombrar) {
+        if (texto.size() <= kMaximoCelda) return;
+        if (!primera.isEmpty()) {
+            ++mas;
+            return;
+        }
+        primera = nombrar();
+        largo = texto.size();
+    };
+    mirar(h.a1, [] { return QString("el título (celda A1)"); });
+    mirar(h.a2, [] { return QString("la descripción de las condiciones (celda A2)"); });
+    for (int k = 0; k < visibles.size(); ++k) {
+        const QString& cabecera = r.columnas[visibles[k]].cabecera;
+        mirar(cabecera, [&] { return QString("la cabecera de la columna %1 (celda %2)").arg(k + 1).arg(nombreCelda(2, k)); });
+        for (int f = 0; f < r.numFilas(); ++f)
+            mirar(r.celda(f, visibles[k]), [&] {
+                return QString("la celda %1 (fila %2 de los resultados, columna '%3')")
+                    .arg(nombreCelda(f + 3, k))
+                    .arg(f + 1)
+                    .arg(cabecera);
+            });
+    }
+    if (primera.isEmpty()) return {};
+    QString texto = QString("%1 tiene %2 caracteres, y una celda de un libro de Excel admite %3 como máximo.")
+                        .arg(primera, plataforma::FormatoEntero(largo), plataforma::FormatoEntero(kMaximoCelda));
+    if (mas == 0) return texto + " Acorte ese texto y vuelva a exportar los resultados.";
+    texto += mas == 1 ? QString(" Hay otra celda con un texto tan largo.")
+                      : QString(" Hay otras %1 celdas con textos tan largos.").arg(plataforma::FormatoEntero(mas));
+    return texto + " Acorte esos textos y vuelva a exportar los resultados.";
 }
 
 // The first `maximo` characters of `n`, cut after the last whole word when the text is longer
@@ -203,6 +255,15 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     const auto avanzar = [&avance](double f) {
         if (avance) avance(f);
     };
+    // The shown columns, packed from column A.
+    QList<int> visibles;
+    for (int c = 0; c < r.numColumnas(); ++c)
+        if (r.visible(c)) visibles << c;
+    // A text the sheet cannot hold refuses the whole export before anything is written.
+    if (const QString largo = textoDemasiadoLargo(r, h, visibles); !largo.isEmpty()) {
+        if (error) *error = largo;
+        return false;
+    }
     const QByteArray nombre = QFile::encodeName(ruta);
     QByteArray carpetaTemporal = QFile::encodeName(temporal);
     lxw_workbook_options opciones{};
@@ -212,28 +273,54 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
         if (error) *error = "No se ha podido crear el libro.";
         return false;
     }
+    // Every write's answer is looked at: a cell the library refuses is never left out in silence.
+    // The first refusal ends the export, naming the cell; nothing of the workbook is written.
+    QString rechazo;
+    const auto comprobar = [&rechazo](lxw_error e, const auto& donde) {
+        if (e != LXW_NO_ERROR && rechazo.isEmpty())
+            rechazo = plataforma::conDetalle(QString("no se ha podido escribir %1 en el libro.").arg(donde()),
+                                             QString::fromUtf8(lxw_strerror(e)));
+        return rechazo.isEmpty();
+    };
+    const auto celdaEn = [](int fila, int columna) {
+        return [=] { return "la celda " + nombreCelda(fila, columna); };
+    };
+    const auto abandonar = [&] {
+        lxw_workbook_free(libro);
+        if (error) *error = rechazo;
+        return false;
+    };
     const QByteArray nombreDeHoja = nombreHoja(h).toUtf8();
     lxw_worksheet* hoja = workbook_add_worksheet(libro, nombreDeHoja.constData());
+    if (!hoja) {
+        rechazo = QString("no se ha podido añadir la hoja '%1' al libro.").arg(QString::fromUtf8(nombreDeHoja));
+        return abandonar();
+    }
     lxw_format* celda = formatoCelda(libro, false);
     lxw_format* cabecera = formatoCelda(libro, true);
 
-    // The shown columns, packed from column A; each as wide as its longest text.
-    QList<int> visibles;
-    for (int c = 0; c < r.numColumnas(); ++c)
-        if (r.visible(c)) visibles << c;
+    // Each shown column as wide as its longest text.
     const double celdas = std::max(1.0, double(visibles.size()) * r.numFilas());
     for (int k = 0; k < visibles.size(); ++k) {
         const int c = visibles[k];
         qsizetype ancho = r.columnas[c].cabecera.size();
-        worksheet_write_string(hoja, 2, lxw_col_t(k), r.columnas[c].cabecera.toUtf8().constData(), cabecera);
+        if (!comprobar(worksheet_write_string(hoja, 2, lxw_col_t(k), r.columnas[c].cabecera.toUtf8().constData(),
+                                              cabecera),
+                       celdaEn(2, k)))
+            return abandonar();
         for (int f = 0; f < r.numFilas(); ++f) {
             const QString t = r.celda(f, c);
             ancho = std::max(ancho, t.size());
             // As text: a cell that starts with "=" is no formula.
-            worksheet_write_string(hoja, lxw_row_t(f + 3), lxw_col_t(k), t.toUtf8().constData(), celda);
+            if (!comprobar(worksheet_write_string(hoja, lxw_row_t(f + 3), lxw_col_t(k), t.toUtf8().constData(), celda),
+                           celdaEn(f + 3, k)))
+                return abandonar();
             if (f % 4096 == 4095) avanzar(kCeldas * (double(k) * r.numFilas() + f) / celdas);
         }
-        worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k), double(std::min<qsizetype>(ancho, 80)) + 2, nullptr);
+        if (!comprobar(worksheet_set_column(hoja, lxw_col_t(k), lxw_col_t(k),
+                                            double(std::min<qsizetype>(ancho, 80)) + 2, nullptr),
+                       [k] { return QString("el ancho de la columna %1").arg(k + 1); }))
+            return abandonar();
     }
 
     // Row 1: the dark band under the title over the shown columns.
@@ -246,14 +333,15 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     lxw_format* banda = workbook_add_format(libro);
     format_set_pattern(banda, LXW_PATTERN_SOLID);
     format_set_bg_color(banda, kGrisOscuro);
-    worksheet_write_string(hoja, 0, 0, h.a1.toUtf8().constData(), titulo);
-    for (int k = 1; k < ultima; ++k) worksheet_write_blank(hoja, 0, lxw_col_t(k), banda);
+    comprobar(worksheet_write_string(hoja, 0, 0, h.a1.toUtf8().constData(), titulo), celdaEn(0, 0));
+    for (int k = 1; k < ultima; ++k) comprobar(worksheet_write_blank(hoja, 0, lxw_col_t(k), banda), celdaEn(0, k));
 
     lxw_format* pequena = workbook_add_format(libro);
     format_set_font_size(pequena, 8);
     if (h.condiciones) format_set_text_wrap(pequena);
-    worksheet_write_string(hoja, 1, 0, h.a2.toUtf8().constData(), pequena);
-    worksheet_write_blank(hoja, 1, 1, pequena);
+    comprobar(worksheet_write_string(hoja, 1, 0, h.a2.toUtf8().constData(), pequena), celdaEn(1, 0));
+    comprobar(worksheet_write_blank(hoja, 1, 1, pequena), celdaEn(1, 1));
+    if (!rechazo.isEmpty()) return abandonar();
 
     avanzar(kCeldas);
 
@@ -297,7 +385,7 @@ bool escribirLibro(const QString& ruta, const ResultadoConsulta& r, const HojaEx
     avanzar(kEscrito);
     const auto leido = [&avanzar](double f) { avanzar(kEscrito + (1 - kEscrito) * f); };
     if (const QString incompleto = libroIncompleto(ruta, filas, leido); !incompleto.isEmpty()) {
-        const QString carpeta = temporal.isEmpty() ? QDir::tempPath() : temporal;
+        const QString carpeta = temporal.isEmpty() ? plataforma::carpetaTemporalSistema() : temporal;
         const qint64 libre = plataforma::espacioLibre(carpeta);
         if (error)
             *error = libre >= 0 && libre < 65536

@@ -4,10 +4,12 @@
 #include "comandos.h"
 #include "globales.h"
 #include "modulos.h"
+#include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
 #include "platform/iconos.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 #include "platform/ventanas.h"
 
@@ -478,6 +480,17 @@ bool MDI::cargar() {
     Titulo_aplicacion = "Trebalu";
     setWindowTitle(Titulo_aplicacion);
     Ruta_base_datos = LeerIni("Servidor", "Localizacion");
+    // The program's keys live in the per-user store. One that is there but cannot be read is
+    // named as Fichero.INI is; the access key it may hold cannot be asked, so the program ends,
+    // as when that key is not given.
+    if (const QString causa = plataforma::errorLecturaIni(plataforma::ficheroAjustes(plataforma::kAplicacionAjustes));
+        !causa.isEmpty()) {
+        plataforma::MsgBox(causa + "\n\nMientras no se pueda leer, el programa no puede comprobar las claves que "
+                                   "guarda (la de acceso, la de modificar y la de eliminar datos), y se cierra.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloFicheroIni);
+        plataforma::terminarPrograma(0);
+        return false;
+    }
     acceso::leerClaves();
     Cargar_imagen();
     if (!acceso::Comprobar_clave("A")) {

@@ -4,6 +4,8 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/dialogo.h"
+#include "platform/formato.h"
 #include "platform/progreso.h"
 #include "prueba_main.h"
 #include "queries/exportacion.h"
@@ -59,6 +61,58 @@ class PruebaLibroExportado : public QObject {
     Q_OBJECT
     std::unique_ptr<EntornoPrueba> e_;
 
+    // A row of libro_entero_o_rechazado: a text of `largo` characters in a cell of the results,
+    // or in the title.
+    void textoLargo(int largo, bool enTitulo) {
+        // Words with accents: more bytes than characters, the length counted in characters.
+        QString texto;
+        while (texto.size() < largo) texto += "Añada crème brûlée ";
+        texto.truncate(largo);
+        ResultadoConsulta r;
+        r.disponer({{"", 0}, {"PRODUCTO", 1500}, {"OBSERVACIONES", 2500}, {"PRECIO", 900}});
+        constexpr int kFila = 17;  // the row that holds the long text, counted from 0
+        for (int i = 0; i < 30; ++i)
+            r.anadirFila({QString::number(i), QString("Producto %1").arg(i), i == kFila && !enTitulo ? texto : "-",
+                          QString("%1,50").arg(i)});
+        const HojaExportacion h{enTitulo ? texto : QString("PRODUCTOS")};
+        const QString ruta = e_->ruta(QString("largo-%1-%2.xlsx").arg(largo).arg(enTitulo));
+        Guion g;
+        g.responderTexto("guardar_fichero", ruta).responderCon("mensaje", [](const Peticion& p) {
+            return Respuesta::boton_(p.botones == Botones::SiNo ? Boton::No : Boton::Aceptar);
+        });
+        const QString escrito = exportarResultado(nullptr, r, h);
+        QCOMPARE(g.mensajes().size(), 1);
+        const Peticion dicho = g.mensajes().first();
+        const QString celda = enTitulo ? "A1" : QString("B%1").arg(kFila + 4);
+        if (dicho.texto.contains("correctamente")) {
+            // Written: the workbook holds the text whole, where it belongs.
+            QCOMPARE(escrito, ruta);
+            const QMap<QString, Celda> celdas = celdasLibro(ruta);
+            QVERIFY2(celdas.value(celda).texto == texto,
+                     qPrintable(QString("\"correctamente\" y la celda %1 tiene %2 caracteres de %3")
+                                    .arg(celda)
+                                    .arg(celdas.value(celda).texto.size())
+                                    .arg(largo)));
+            QCOMPARE(libroIncompleto(ruta, 3 + r.numFilas()), QString());
+            QVERIFY2(largo <= 32767, "un libro con una celda que Excel no admite");
+            return;
+        }
+        // Refused, naming the cell, its length and the limit; no file.
+        QVERIFY(escrito.isEmpty());
+        QVERIFY(!QFile::exists(ruta));
+        QCOMPARE(dicho.icono, Icono::Critico);
+        QString principal;
+        separarDetalle(dicho.texto, &principal, nullptr);
+        const QString esperado = enTitulo ? QString("el título (celda A1)")
+                                          : QString("la celda %1 (fila %2 de los resultados, columna 'OBSERVACIONES')")
+                                                .arg(celda)
+                                                .arg(kFila + 1);
+        QVERIFY2(principal.contains(esperado + " tiene " + FormatoEntero(largo) + " caracteres") &&
+                     principal.contains("admite 32.767 como máximo"),
+                 qPrintable(principal));
+        QVERIFY2(largo > 32767, qPrintable("un texto que cabe rechazado: " + principal));
+    }
+
 private slots:
     void initTestCase() {
         e_ = std::make_unique<EntornoPrueba>();
@@ -70,12 +124,30 @@ private slots:
         e_.reset();
     }
 
+    // A workbook is written whole or refused, never "correctamente" over a cell it lacks.
+    //
+    // A cell's text at the spreadsheet's limit (32.767 characters) and past it, in the results and
+    // in the title, exported as the user exports it: the workbook holds the text whole, or the
+    // export is refused naming the cell (its place, its row and column, its length and the
+    // limit) and no file is made.
+    //
     // The export's read back takes a workbook only whole. Each part of the archive the export
     // wrote, its bytes cut at many points before its end (after every ">", where a cut part still
     // ends as a document does, and at points between), the archive made anew around it, is
     // refused; so are a sheet one row short and an archive without one of its parts. The whole
     // workbook, made anew the same way, passes.
+    void libro_entero_o_rechazado_data() {
+        QTest::addColumn<int>("largo");  // the long text's characters; 0: the workbooks cut
+        QTest::addColumn<bool>("titulo");  // in the title, not in a cell of the results
+        QTest::newRow("libros cortados") << 0 << false;
+        for (int largo : {32767, 32768, 40000}) QTest::addRow("celda de %d caracteres", largo) << largo << false;
+        QTest::newRow("título de 40000 caracteres") << 40000 << true;
+    }
+
     void libro_entero_o_rechazado() {
+        QFETCH(int, largo);
+        QFETCH(bool, titulo);
+        if (largo > 0) return textoLargo(largo, titulo);
         ResultadoConsulta r;
         r.disponer({{"", 0}, {"PRODUCTO", 1500}, {"UNIDAD", 800}, {"PRECIO", 900}});
         for (int i = 0; i < 40; ++i)
