@@ -495,6 +495,16 @@ void Recorrido::repetir() {
     else if (--noHechos_[resultado_.motivo] <= 0) noHechos_.remove(resultado_.motivo);
 }
 
+int Recorrido::anadir(const QStringList& gestos) {
+    int n = 0;
+    for (const QString& g : gestos)
+        if (!gestos_.contains(g)) {
+            gestos_ << g;
+            ++n;
+        }
+    return n;
+}
+
 bool Recorrido::siguiente(const std::function<void(QWidget*, const QString&)>& antes) {
     if (!quedan()) return false;
     gesto_ = gestos_[n_++];

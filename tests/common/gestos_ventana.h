@@ -106,6 +106,9 @@ public:
     // The gesture just made (or not) is made again by the next siguiente(), its first try
     // uncounted (a gesture tried again on the window opened anew).
     void repetir();
+    // Gestures found meanwhile (a query's results once a gesture filled them), walked after the
+    // others; those already listed are not added again. How many were added.
+    int anadir(const QStringList& gestos);
 
     QWidget* ventana() const { return ventana_; }
     const QString& gesto() const { return gesto_; }  // as listed, with its tab
