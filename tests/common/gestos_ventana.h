@@ -15,6 +15,8 @@
 //   "doble:<view>:<row>:<column>"         a double click there
 //   "marca:<list>:<row>"                  an item's tick
 //   "lista:<combo>:<index>"               an entry of a combo chosen
+//   "elegir:<combo>:<index>"              a click of the mouse on an entry of the combo's open
+//                                         list (the list opened as its arrow opens it)
 //   "solapa:<tabs>:<index>"               a tab
 //   "salir:<box>"                         leaving a box
 //   "doble-clic:<widget>"                 a double click on the widget itself (a label)

@@ -12,11 +12,12 @@
 // another connection, never through the window), so that every gesture starts from the record as
 // it was.
 //
-// Each window's lists are shared out in two halves, and the halves between the runs of this program
+// Each window's lists are shared out in three thirds, and the thirds between the runs of this program
 // (PRUEBA_PARTE of PRUEBA_PARTES).
 #include "copias_registros.h"
 #include "recorrido_ordenes.h"
 #include "abrir_ventana.h"
+#include "gestos_ventana.h"
 #include "camino_widget.h"
 #include "prueba_main.h"
 #include "platform/bd.h"
@@ -50,6 +51,8 @@ namespace {
 // Twins of each record, and records of each table at least: more than any list's cap.
 constexpr int kCopias = 22;
 constexpr int kMinimo = 30;
+// The parts each window's lists are shared out in, between the rows.
+constexpr int kTercios = 3;
 
 QWidget* foco() { return QApplication::focusWidget(); }
 void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -87,24 +90,6 @@ void abrir(bool alt) {
 void intro(QComboBox* c) {
     if (abierta(c)) tecla(Qt::Key_Return);
     QCoreApplication::processEvents();
-}
-
-// A click of the mouse on entry `i` of the list opened by its program (the reference).
-bool clic(QComboBox* c, int i) {
-    c->showPopup();
-    QCoreApplication::processEvents();
-    if (!abierta(c)) return false;
-    QTest::qWait(QApplication::doubleClickInterval() + 20);  // the open list takes no click sooner
-    const QModelIndex m = c->model()->index(i, c->modelColumn(), c->rootModelIndex());
-    c->view()->scrollTo(m);
-    // On the part of the entry the open list shows (a list dropped narrower than its rows shows
-    // their start).
-    const QRect fila = c->view()->visualRect(m).intersected(c->view()->viewport()->rect());
-    if (fila.isEmpty()) return false;
-    QTest::mouseClick(c->view()->viewport(), Qt::LeftButton, {}, fila.center());
-    QCoreApplication::processEvents();
-    if (abierta(c)) c->hidePopup();
-    return true;
 }
 
 // A gesture: what it does to the list; `objetivo` is the start of an entry to type.
@@ -219,6 +204,27 @@ class PruebaEleccionGestos : public PruebaOrdenes {
         return l;
     }
 
+    // The list `lista` of `w`, or null.
+    static QComboBox* listaEn(Formulario_registro* w, const QString& lista) {
+        if (w)
+            for (QComboBox* b : w->findChildren<QComboBox*>())
+                if (camino(b, w) == lista) return b;
+        return nullptr;
+    }
+    // A click of the mouse on entry `i` of the open list of `lista` (the reference), through the
+    // one walk (gestos::Recorrido), on the window opened anew as reabrir opens it.
+    gestos::Resultado conElRaton(Contestador& c, QPointer<Formulario_registro>& w, const QString& ventana,
+                                 const QString& lista, int i) {
+        gestos::Recorrido r({QString("elegir:%1:%2").arg(lista).arg(i)}, nullptr, [&]() -> QWidget* {
+            reabrir(c, w, ventana, lista);
+            return w;
+        });
+        r.emergentes = false;
+        r.solo.clear();
+        r.siguiente();
+        return r.resultado();
+    }
+
     // The rows that make the record `registro_` of `w` (its own row, then the rows of its parts),
     // copied whole into a file of their own (`foto_`), and written back from there into the
     // working file by another connection: the record as it was, whatever a save made of it.
@@ -328,22 +334,22 @@ class PruebaEleccionGestos : public PruebaOrdenes {
     }
 
 private slots:
-    // A row for each half of each registered window's lists (one window, "Productos", has ten),
+    // A row for each third of each registered window's lists (one window, "Productos", has ten),
     // the rows shared out between the runs.
     void eleccion_igual_por_cualquier_gesto_data() {
         QTest::addColumn<QString>("ventana");
-        QTest::addColumn<int>("mitad");
+        QTest::addColumn<int>("tercio");
         const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
         for (int i = 0; i < todas.size(); ++i)
-            for (int mitad = 0; mitad < 2; ++mitad)
-                if ((2 * i + mitad) % partes == parte - 1)
-                    QTest::addRow("%s %d/2", qPrintable(todas[i]), mitad + 1) << todas[i] << mitad;
+            for (int tercio = 0; tercio < kTercios; ++tercio)
+                if ((kTercios * i + tercio) % partes == parte - 1)
+                    QTest::addRow("%s %d/%d", qPrintable(todas[i]), tercio + 1, kTercios) << todas[i] << tercio;
     }
     void eleccion_igual_por_cualquier_gesto() {
         QFETCH(QString, ventana);
-        QFETCH(int, mitad);
+        QFETCH(int, tercio);
         copias::escribirCopias(bd_, kCopias, kMinimo);
         QApplication::setDoubleClickInterval(50);
         inestables_.clear();
@@ -438,10 +444,10 @@ private slots:
             else if (l->count() < 2) pasadas << n + ": menos de dos entradas";
             else listas << n;
         }
-        // This row's half of them (the other half is the other row's).
-        QStringList otraMitad;
+        // This row's third of them (the others are the other rows').
+        QStringList otros;
         for (qsizetype i = listas.size() - 1; i >= 0; --i)
-            if (i % 2 != mitad) otraMitad << listas.takeAt(i);
+            if (i % kTercios != tercio) otros << listas.takeAt(i);
         int casos = 0, sinCambio = 0, guardados = 0, rechazados = 0;
         for (const QString& n : listas) {
             QStringList antes;
@@ -499,14 +505,12 @@ private slots:
                     continue;
                 }
                 // The click on the same entry, from the record as it was.
-                QComboBox* r = reabrir(c, w, ventana, n);
-                const int i = r ? r->findText(llegada, Qt::MatchExactly) : -1;
-                if (i < 0 || !clic(r, i) || r->currentText() != llegada) {
+                const int i = l->findText(llegada, Qt::MatchExactly);
+                const gestos::Resultado clic = i < 0 ? gestos::Resultado{false, "no está en la lista"} : conElRaton(c, w, ventana, n, i);
+                QComboBox* r = clic.hecho ? listaEn(w, n) : nullptr;
+                if (!r || r->currentText() != llegada) {
                     fallos << QString("%1, %2: '%3' no se elige con el ratón (%4)")
-                                  .arg(n, g.nombre, llegada,
-                                       i < 0 ? QString("no está en la lista")
-                                             : r->currentText() != llegada ? "queda en '" + r->currentText() + "'"
-                                                                            : QString("la lista no se abre"));
+                                  .arg(n, g.nombre, llegada, !clic.hecho ? clic.motivo : "queda en '" + (r ? r->currentText() : QString()) + "'");
                     continue;
                 }
                 const QStringList trasClic = foto(w);
@@ -522,9 +526,7 @@ private slots:
                 if (!guardadoClic.isEmpty() && !inestablesVistos) {
                     // The same click saved again: what differs is given anew by each save.
                     inestablesVistos = true;
-                    QComboBox* r2 = reabrir(c, w, ventana, n);
-                    const int i2 = r2 ? r2->findText(llegada, Qt::MatchExactly) : -1;
-                    if (i2 >= 0 && clic(r2, i2)) {
+                    if (conElRaton(c, w, ventana, n, i).hecho) {
                         const QSet<QString> antesInestables = inestables_;
                         const QStringList otra = guardado(w);
                         reponerFilas(c);
@@ -569,10 +571,10 @@ private slots:
                   qPrintable(objetivo));
         }
         cerrarVentanas(c);
-        qInfo("%s (mitad %d, registro %s): %d listas (%d en la otra mitad), %d casos (%d sin cambio de entrada), %d "
+        qInfo("%s (tercio %d, registro %s): %d listas (%d en los otros tercios), %d casos (%d sin cambio de entrada), %d "
               "comparan lo guardado (%d guardados iguales, %d rechazados con el mismo mensaje), %d no; listas y gestos "
               "pasados por alto: %s",
-              qPrintable(nombre), mitad + 1, qPrintable(registro_.toString()), int(listas.size()), int(otraMitad.size()),
+              qPrintable(nombre), tercio + 1, qPrintable(registro_.toString()), int(listas.size()), int(otros.size()),
               casos, sinCambio, guardados + rechazados, guardados, rechazados, casos - guardados - rechazados,
               qPrintable(pasadas.isEmpty() ? QString("ninguna") : pasadas.join("; ")));
         // Every case compared what was stored, or failed saying why.
