@@ -5,8 +5,8 @@
 //   records to every table the program's rows name, the window comes back to the front and
 //   refills them, and entries of their own come and go.
 // - Every pick list of records (the prompt seam's lists with "Registros") that a command of a
-//   registered window raises, found by walking the commands every registered window declares
-//   (tests/common/gestos_ventana.h, gestos::Recorrido), keeps its entries until its tables change,
+//   registered window raises, found by walking the commands every registered window declares and
+//   every gesture found on its tabs (tests/common/gestos_ventana.h, gestos::Recorrido), keeps its entries until its tables change,
 //   whatever the program says of it: asked again with nothing changed, it offers the same entries
 //   and no statement between the step before it and the pick reads any of the tables its first
 //   reading read (counted by the engine's trace on every connection); after another program's
@@ -244,15 +244,16 @@ private slots:
             w = abrirSola(c, ventana);
             return w;
         };
-        // The commands the window declares, each made by its gesture through the one walk: those
-        // that raise a pick list of records, each pick once (by its title), with the first gesture
+        // The commands the window declares and every other gesture found on its tabs (a grid's
+        // cells, the pop-up entries they open), each made through the one walk: those that raise
+        // a pick list of records, each pick once (by its title), with the first gesture
         // that raises it.
         QStringList sinGesto, fallos;
         gestos::Pasadas pasadas;
         QStringList ids;
         {
             Contestador d;
-            ids = gestos::declarados(w, sinGesto, pasadas);
+            ids = gestos::deLaVentana(w, sinGesto, pasadas);
         }
         for (const QString& o : std::as_const(sinGesto))
             fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
