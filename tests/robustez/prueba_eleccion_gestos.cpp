@@ -506,11 +506,13 @@ private slots:
                 }
                 // The click on the same entry, from the record as it was.
                 const int i = l->findText(llegada, Qt::MatchExactly);
-                const gestos::Resultado clic = i < 0 ? gestos::Resultado{false, "no está en la lista"} : conElRaton(c, w, ventana, n, i);
+                const gestos::Resultado clic =
+                    i < 0 ? gestos::Resultado{false, "no está en la lista"} : conElRaton(c, w, ventana, n, i);
                 QComboBox* r = clic.hecho ? listaEn(w, n) : nullptr;
                 if (!r || r->currentText() != llegada) {
                     fallos << QString("%1, %2: '%3' no se elige con el ratón (%4)")
-                                  .arg(n, g.nombre, llegada, !clic.hecho ? clic.motivo : "queda en '" + (r ? r->currentText() : QString()) + "'");
+                                  .arg(n, g.nombre, llegada,
+                                       !clic.hecho ? clic.motivo : "queda en '" + (r ? r->currentText() : QString()) + "'");
                     continue;
                 }
                 const QStringList trasClic = foto(w);

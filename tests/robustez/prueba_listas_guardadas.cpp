@@ -6,11 +6,12 @@
 //   refills them, and entries of their own come and go.
 // - Every pick list of records (the prompt seam's lists with "Registros") that a command of a
 //   registered window raises, found by walking the commands every registered window declares and
-//   every gesture found on its tabs (tests/common/gestos_ventana.h, gestos::Recorrido), keeps its entries until its tables change,
-//   whatever the program says of it: asked again with nothing changed, it offers the same entries
-//   and no statement between the step before it and the pick reads any of the tables its first
-//   reading read (counted by the engine's trace on every connection); after another program's
-//   commit it reads them again and offers the records added.
+//   every gesture found on its tabs (tests/common/gestos_ventana.h, gestos::Recorrido), keeps its
+//   entries until its tables change, whatever the program says of it: asked again with nothing
+//   changed, it offers the same entries and no statement between the step before it and the pick
+//   reads any of the tables its first reading read (counted by the engine's trace on every
+//   connection); after another program's copies it reads them again and still offers every
+//   entry it offered (those that offer the copies counted).
 // - A product created in the sheet window's "Añadir producto" (the program's own save to the
 //   products) is offered by the next pick; the program's save of the sheet (other tables) reads
 //   nothing.
@@ -66,6 +67,7 @@ int trazarConexion(sqlite3* h, const char**, const sqlite3_api_routines*) {
 // Every connection opened from now on traced (those kept open before are closed).
 void trazarSentencias() {
     cerrarConexionesLibres();
+    sentencias().clear();
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(trazarConexion));
 }
 
@@ -308,7 +310,8 @@ private slots:
             QStringList nombres(h.tablas.cbegin(), h.tablas.cend());
             nombres.sort();
             porTabla[nombres.join("+")] << titulo;
-            if (h.tablas.isEmpty()) fallos << QString("%1 («%2»): tras la escritura de otro programa no lee nada").arg(gesto, titulo);
+            if (h.tablas.isEmpty())
+                fallos << QString("%1 («%2»): tras la escritura de otro programa no lee nada").arg(gesto, titulo);
             if (b->lista != a->lista) fallos << QString("%1 («%2»): sin cambios, ofrece otras entradas").arg(gesto, titulo);
             else ++iguales;
             if (const QStringList leidas = leen(b->lecturas, h.tablas); !leidas.isEmpty())
