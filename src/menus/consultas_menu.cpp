@@ -49,18 +49,23 @@ QString Nombre_Vino(plataforma::ConexionBD& bd, qint64 id, DatosVino* datos) {
 
 QList<registro::EntradaLista> botellasDelVino(plataforma::ConexionBD& bd, const QString& nombre, bool soloBodega,
                                               bool conVolumen) {
-    QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
-    if (soloBodega) sql += " AND corcho = 0";
-    if (conVolumen) sql += " AND volbotellas <> ''";
-    QSqlQuery q = bd.consulta(sql + " ORDER BY volbotellas, Idvino", {plataforma::claveNombre(nombre)});
-    QList<registro::EntradaLista> r;
-    QStringList anadas;
-    while (plataforma::siguienteFila(q)) {
-        r << registro::EntradaLista{q.value(0), q.value(1).toString()};
-        anadas << q.value(2).toString();
-    }
-    registro::distinguirIguales(r, anadas);
-    return r;
+    // Kept, as every pick's entries, until the wines may have changed.
+    const QString clave =
+        QString("botellas%1%2\n").arg(int(soloBodega)).arg(int(conVolumen)) + plataforma::claveNombre(nombre);
+    return registro::entradasGuardadas(bd, clave, [&](plataforma::ConexionBD& b) {
+        QString sql = "SELECT Idvino, volbotellas, \"añada\" FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
+        if (soloBodega) sql += " AND corcho = 0";
+        if (conVolumen) sql += " AND volbotellas <> ''";
+        QSqlQuery q = b.consulta(sql + " ORDER BY volbotellas, Idvino", {plataforma::claveNombre(nombre)});
+        QList<registro::EntradaLista> r;
+        QStringList anadas;
+        while (plataforma::siguienteFila(q)) {
+            r << registro::EntradaLista{q.value(0), q.value(1).toString()};
+            anadas << q.value(2).toString();
+        }
+        registro::distinguirIguales(r, anadas);
+        return r;
+    });
 }
 
 QString nombreMostradoCliente(const QString& nombre, const QString& apellido1, const QString& apellido2) {

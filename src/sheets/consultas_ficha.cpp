@@ -57,10 +57,6 @@ QString sqlClasificaciones(const JuegoTablasFicha& j) {
 }
 }  // namespace
 
-QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
-    return registro::entradasDe(bd, sqlClasificaciones(j));
-}
-
 QList<registro::EntradaLista> clasificacionesGuardadas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j) {
     return registro::entradasDeGuardadas(bd, sqlClasificaciones(j));
 }

@@ -45,10 +45,9 @@ bool Producto_existe(plataforma::ConexionBD& bd, const QString& nombre);
 // number; "" when the classification table is empty.
 QString Nombre_Clasificacion(plataforma::ConexionBD& bd, const JuegoTablasFicha& j, qint64 id);
 // The set's classifications as a pick list offers them: each by its key (NUMCLASI), two of
-// one name saying it (registro::elegirEntrada), in the program's order of texts.
-QList<registro::EntradaLista> clasificacionesDe(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
-// The same for a pick list, kept until the set's classifications may have changed
-// (registro::entradasGuardadas). Never a window list's source (cargarLista reads its own).
+// one name saying it (registro::elegirEntrada), in the program's order of texts; kept until the
+// set's classifications may have changed (registro::entradasGuardadas). Never a window list's
+// source (cargarLista reads its own).
 QList<registro::EntradaLista> clasificacionesGuardadas(plataforma::ConexionBD& bd, const JuegoTablasFicha& j);
 
 // A pick list of sheets whose answer carries the sheet chosen: the rows of the set's header table

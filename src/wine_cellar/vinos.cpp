@@ -739,10 +739,15 @@ void vinos::Buscar_registro() {
     QList<registro::EntradaLista> anadas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        QSqlQuery q = bd.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND " +
-                                      plataforma::sqlMismoNombre("nombre") + " AND corcho = 0 ORDER BY \"añada\" DESC",
-                                  {plataforma::claveNombre(nombre.texto)});
-        while (plataforma::siguienteFila(q)) anadas << registro::EntradaLista{q.value(0), q.value(0).toString()};
+        const QString clave = plataforma::claveNombre(nombre.texto);
+        anadas = registro::entradasGuardadas(bd, "añadas\n" + clave, [&](plataforma::ConexionBD& b) {
+            QList<registro::EntradaLista> r;
+            QSqlQuery q = b.consulta("SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0 AND " +
+                                         plataforma::sqlMismoNombre("nombre") + " AND corcho = 0 ORDER BY \"añada\" DESC",
+                                     {clave});
+            while (plataforma::siguienteFila(q)) r << registro::EntradaLista{q.value(0), q.value(0).toString()};
+            return r;
+        });
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;
@@ -920,7 +925,7 @@ void vinos::preguntarVariedad(int fila) {
     QList<registro::EntradaLista> uvas;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-        uvas = registro::entradasDe(bd, "SELECT iduva, variedad FROM variedaduva");
+        uvas = registro::entradasDeGuardadas(bd, "SELECT iduva, variedad FROM variedaduva");
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -441,6 +441,31 @@ Resultado ejecutar(QWidget* w, const QString& id) {
         emit b->textActivated(b->itemText(i));
         return hecho();
     }
+    if (tipo == "elegir") {
+        QComboBox* b = buscarEn<QComboBox>(w, p.value(0));
+        const int i = p.value(1).toInt();
+        if (!b || i >= b->count()) return no(kNoEsta);
+        if (!b->isEnabled()) return no(kDesactivado);
+        if (!b->isVisibleTo(w)) return no("oculto");
+        b->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* v = b->view();
+        if (!v->isVisible()) return no("no abre su lista");
+        QTest::qWait(QApplication::doubleClickInterval() + 20);  // the open list takes no click sooner
+        const QModelIndex m = b->model()->index(i, b->modelColumn(), b->rootModelIndex());
+        v->scrollTo(m);
+        // On the part of the entry the open list shows (a list dropped narrower than its rows
+        // shows their start).
+        const QRect fila = v->visualRect(m).intersected(v->viewport()->rect());
+        if (fila.isEmpty()) {
+            b->hidePopup();
+            return no("fuera de la vista");
+        }
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, fila.center());
+        QCoreApplication::processEvents();
+        if (v->isVisible()) b->hidePopup();
+        return hecho();
+    }
     if (tipo == "solapa") {
         QTabWidget* s = buscarEn<QTabWidget>(w, p.value(0));
         const int i = p.value(1).toInt();
@@ -493,6 +518,16 @@ void Recorrido::repetir() {
     --n_;
     if (resultado_.hecho) --hechos_;
     else if (--noHechos_[resultado_.motivo] <= 0) noHechos_.remove(resultado_.motivo);
+}
+
+int Recorrido::anadir(const QStringList& gestos) {
+    int n = 0;
+    for (const QString& g : gestos)
+        if (!gestos_.contains(g)) {
+            gestos_ << g;
+            ++n;
+        }
+    return n;
 }
 
 bool Recorrido::siguiente(const std::function<void(QWidget*, const QString&)>& antes) {

@@ -15,6 +15,8 @@
 //   "doble:<view>:<row>:<column>"         a double click there
 //   "marca:<list>:<row>"                  an item's tick
 //   "lista:<combo>:<index>"               an entry of a combo chosen
+//   "elegir:<combo>:<index>"              a click of the mouse on an entry of the combo's open
+//                                         list (the list opened as its arrow opens it)
 //   "solapa:<tabs>:<index>"               a tab
 //   "salir:<box>"                         leaving a box
 //   "doble-clic:<widget>"                 a double click on the widget itself (a label)
@@ -106,6 +108,9 @@ public:
     // The gesture just made (or not) is made again by the next siguiente(), its first try
     // uncounted (a gesture tried again on the window opened anew).
     void repetir();
+    // Gestures found meanwhile (a query's results once a gesture filled them), walked after the
+    // others; those already listed are not added again. How many were added.
+    int anadir(const QStringList& gestos);
 
     QWidget* ventana() const { return ventana_; }
     const QString& gesto() const { return gesto_; }  // as listed, with its tab

@@ -187,6 +187,17 @@ private slots:
         QTest::addColumn<QString>("trabajo");
         QTest::addColumn<QString>("caso");
         QTest::addColumn<Enlace>("enlace");  // how the program reaches the working database
+        // The rows are shared out between the runs of the program (PRUEBA_PARTE of PRUEBA_PARTES):
+        // each job's rows, its slowest ones the killed writes, spread over every run.
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        int filas = 0, otras = 0;
+        const auto fila = [&](const QString& nombre, const QString& trabajo, const QString& caso, Enlace enlace) {
+            if (filas++ % partes != parte - 1) {
+                ++otras;
+                return;
+            }
+            QTest::newRow(qPrintable(nombre)) << trabajo << caso << enlace;
+        };
         QStringList propios, derivados;
         for (const Trabajo& t : trabajos()) {
             // The writers of the program's own files (the settings, the key store) write no
@@ -205,12 +216,12 @@ private slots:
                 // The compaction holds the database while it puts the new file in its place: nobody
                 // else can hold what lies beside it.
                 if (QString(t.nombre) == "compactar" && QString(resto) == "en uso") continue;
-                QTest::addRow("%s, %s", t.nombre, resto) << t.nombre << resto << Enlace::Ninguno;
+                fila(QString("%1, %2").arg(t.nombre, resto), t.nombre, resto, Enlace::Ninguno);
                 // The jobs that write the working database, reached through a link: what lies
                 // beside the file it points at (where the engine looks) goes.
                 if (t.escribeLaBase())
                     for (const TipoEnlace& e : enlacesConCarpeta())
-                        QTest::addRow("%s, %s, %s", t.nombre, resto, e.nombre) << t.nombre << resto << e.enlace;
+                        fila(QString("%1, %2, %3").arg(t.nombre, resto, e.nombre), t.nombre, resto, e.enlace);
             }
         }
         for (const Trabajo& t : trabajos()) {
@@ -219,17 +230,18 @@ private slots:
             if (!t.conNombre() || QString(t.nombre) == "exportar consulta") continue;
             for (const char* nombre : {"diario de la base en uso", "wal por un enlace a su carpeta",
                                        "memoria de la base de la configuracion"})
-                QTest::addRow("%s, nombre del motor: %s", t.nombre, nombre) << t.nombre << nombre << Enlace::Ninguno;
+                fila(QString("%1, nombre del motor: %2").arg(t.nombre, nombre), t.nombre, nombre, Enlace::Ninguno);
             // The journal of the database in use reached through a link lies beside the file the
             // link points at.
             for (const TipoEnlace& e : enlacesConCarpeta())
-                QTest::addRow("%s, nombre del motor: diario de la base en uso, %s", t.nombre, e.nombre)
-                    << t.nombre << "diario de la base en uso" << e.enlace;
+                fila(QString("%1, nombre del motor: diario de la base en uso, %2").arg(t.nombre, e.nombre), t.nombre,
+                     "diario de la base en uso", e.enlace);
             // And the working database's own name for a print to a file, whose dialog asks only
             // whether to replace the file there.
             if (QString(t.nombre).startsWith("imprimir") || QString(t.nombre).startsWith("impresora"))
-                QTest::addRow("%s, la base en uso", t.nombre) << t.nombre << "la base en uso" << Enlace::Ninguno;
+                fila(QString("%1, la base en uso").arg(t.nombre), t.nombre, "la base en uso", Enlace::Ninguno);
         }
+        qInfo("%d filas, %d de ellas en las otras %d partes", filas, otras, partes - 1);
         qInfo("pasados por alto %d escritores de un fichero propio del programa: %s", int(propios.size()),
               qPrintable(propios.join(", ")));
         qInfo("pasados por alto %d escritores de un fichero con un nombre derivado de otro: %s", int(derivados.size()),

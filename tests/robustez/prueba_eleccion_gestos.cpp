@@ -1,16 +1,23 @@
-// A choice is the same however it is made. Every keyed list (registro::listasConFuente) and every
-// editable list of every record window, with more records in its table than any cap, is chosen by
-// each gesture a user has: the arrows, the page keys, Home and End, the wheel, the first letters of
-// an entry typed closed or in the open list (an accented vowel by the dead key), F4 or Alt+Down
-// and then Down and Enter, or Enter alone. Where the gesture lands, the window (its grids, its
-// page of fields, its changed mark: recorrido::foto) is what a click of the mouse on that entry in
-// the open list makes of it, and the save stores what that click's save stores (the record as the
-// window shows it opened again). A gesture that leaves the entry as it was changes nothing.
+// A choice is the same however it is made. Every list of every record window the main window
+// registers (its keyed lists, registro::listasConFuente, its editable lists and its fixed ones: a
+// sheet's "Idiomas"), with more records in its table than any cap, is chosen by each gesture a
+// user has: the arrows, the page keys, Home and End, the wheel, the first letters of an entry typed
+// closed or in the open list (an accented vowel by the dead key), F4 or Alt+Down and then Down and
+// Enter, or Enter alone. Where the gesture lands, the window (its grids, its page of fields, its
+// changed mark: recorrido::foto) is what a click of the mouse on that entry in the open list makes
+// of it, and the save stores what that click's save stores (the record's rows read back from the
+// file). A gesture that leaves the entry as it was changes nothing, and its save stores the record
+// as it was. Every case compares the stored rows: the window opens on a named record its save
+// takes as it is, and after each save the record's rows are written back into the file (by
+// another connection, never through the window), so that every gesture starts from the record as
+// it was.
 //
-// Each window's lists are shared out in two halves, and the halves between the runs of this program
+// Each window's lists are shared out in three thirds, and the thirds between the runs of this program
 // (PRUEBA_PARTE of PRUEBA_PARTES).
 #include "copias_registros.h"
 #include "recorrido_ordenes.h"
+#include "abrir_ventana.h"
+#include "gestos_ventana.h"
 #include "camino_widget.h"
 #include "prueba_main.h"
 #include "platform/bd.h"
@@ -22,6 +29,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -42,6 +51,8 @@ namespace {
 // Twins of each record, and records of each table at least: more than any list's cap.
 constexpr int kCopias = 22;
 constexpr int kMinimo = 30;
+// The parts each window's lists are shared out in, between the rows.
+constexpr int kTercios = 3;
 
 QWidget* foco() { return QApplication::focusWidget(); }
 void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
@@ -79,20 +90,6 @@ void abrir(bool alt) {
 void intro(QComboBox* c) {
     if (abierta(c)) tecla(Qt::Key_Return);
     QCoreApplication::processEvents();
-}
-
-// A click of the mouse on entry `i` of the list opened by its program (the reference).
-bool clic(QComboBox* c, int i) {
-    c->showPopup();
-    QCoreApplication::processEvents();
-    if (!abierta(c)) return false;
-    QTest::qWait(QApplication::doubleClickInterval() + 20);  // the open list takes no click sooner
-    const QModelIndex m = c->model()->index(i, c->modelColumn(), c->rootModelIndex());
-    c->view()->scrollTo(m);
-    QTest::mouseClick(c->view()->viewport(), Qt::LeftButton, {}, c->view()->visualRect(m).center());
-    QCoreApplication::processEvents();
-    if (abierta(c)) c->hidePopup();
-    return true;
 }
 
 // A gesture: what it does to the list; `objetivo` is the start of an entry to type.
@@ -145,9 +142,9 @@ const QList<Gesto> kGestos{
 };
 
 
-// The entry of `c` to type, by the shortest start of its text that finds it first (case aside):
-// one other than `actual`, two thirds down the list, its start with an accented vowel or an ñ
-// where some entry has one. The start, or empty when none serves.
+// The entry of `c` to type, by the shortest start of its text that finds it first (case aside)
+// taken to the end of its word: one other than `actual`, two thirds down the list, its start with
+// an accented vowel or an ñ where some entry has one. The start, or empty when none serves.
 QString inicioDe(const QComboBox* c, int actual, int* fila) {
     auto primera = [c](const QString& inicio) {
         for (int i = 0; i < c->count(); ++i)
@@ -171,8 +168,12 @@ QString inicioDe(const QComboBox* c, int actual, int* fila) {
     for (qsizetype n = 1; n <= t.size(); ++n)
         if (primera(t.left(n)) == elegida) {
             // Past its first accented vowel or ñ, where it has one.
+            // Past its first accented vowel or ñ, where it has one, to the end of that word, as a
+            // user types a word ("Inglés").
             const qsizetype acento = t.indexOf(QRegularExpression("[ÁÉÍÓÚáéíóúÑñ]"));
-            return t.left(std::max(n, acento + 1));
+            qsizetype fin = std::max(n, acento + 1);
+            while (fin < t.size() && t[fin].isLetter()) ++fin;
+            return t.left(fin);
         }
     return t;
 }
@@ -182,15 +183,14 @@ QString inicioDe(const QComboBox* c, int actual, int* fila) {
 class PruebaEleccionGestos : public PruebaOrdenes {
     Q_OBJECT
 
-    // The window opened anew (the last one closed, its changes dropped) with list `lista` shown
-    // and holding the focus, its picture then in `antes`.
+    // The window opened anew from the main window's registry (the last one closed, its changes
+    // dropped), on the record the walk chose, with list `lista` shown and holding the focus, its
+    // picture then in `antes`.
     QComboBox* reabrir(Contestador& c, QPointer<Formulario_registro>& w, const QString& ventana, const QString& lista,
                        QStringList* antes = nullptr) {
         cerrarVentanas(c);
-        w = abrir(ventana);
+        w = qobject_cast<Formulario_registro*>(pruebas::abrirRegistrada(ventana));
         if (!w) return nullptr;
-        // The same record each time (a save may move it in the window's order: a product to
-        // another family's block).
         if (!registro_.isNull() && w->Id_registro() != registro_ && !w->localizarId(registro_)) return nullptr;
         w->show();
         QApplication::setActiveWindow(w->window());
@@ -202,6 +202,65 @@ class PruebaEleccionGestos : public PruebaOrdenes {
         QCoreApplication::processEvents();
         if (antes) *antes = foto(w);
         return l;
+    }
+
+    // The list `lista` of `w`, or null.
+    static QComboBox* listaEn(Formulario_registro* w, const QString& lista) {
+        if (w)
+            for (QComboBox* b : w->findChildren<QComboBox*>())
+                if (camino(b, w) == lista) return b;
+        return nullptr;
+    }
+    // A click of the mouse on entry `i` of the open list of `lista` (the reference), through the
+    // one walk (gestos::Recorrido), on the window opened anew as reabrir opens it.
+    gestos::Resultado conElRaton(Contestador& c, QPointer<Formulario_registro>& w, const QString& ventana,
+                                 const QString& lista, int i) {
+        gestos::Recorrido r({QString("elegir:%1:%2").arg(lista).arg(i)}, nullptr, [&]() -> QWidget* {
+            reabrir(c, w, ventana, lista);
+            return w;
+        });
+        r.emergentes = false;
+        r.solo.clear();
+        r.siguiente();
+        return r.resultado();
+    }
+
+    // The rows that make the record `registro_` of `w` (its own row, then the rows of its parts),
+    // copied whole into a file of their own (`foto_`), and written back from there into the
+    // working file by another connection: the record as it was, whatever a save made of it.
+    QString foto_;
+    QList<registro::FilasRegistro> filas_;
+    QString dondeFilas(int i) const {
+        const registro::FilasRegistro& f = filas_[i];
+        QString w = QString("%1 = %2").arg(plataforma::nombreSql(f.columna), registro_.toString());
+        if (registro_.typeId() == QMetaType::QString) w = QString("%1 = '%2'").arg(plataforma::nombreSql(f.columna),
+                                                                                 registro_.toString().replace("'", "''"));
+        if (!f.condicion.isEmpty()) w += " AND (" + f.condicion + ")";
+        return w;
+    }
+    void filasDe(Formulario_registro* w) {
+        filas_ = w->descripcion().filasRegistro;
+        if (filas_.isEmpty()) filas_ << registro::FilasRegistro{w->descripcion().tabla, w->descripcion().columnaClave};
+    }
+    void tomarFilas() {
+        plataforma::cerrarConexionesLibres();
+        QFile::remove(foto_);
+        QString sql = QString("ATTACH '%1' AS foto;").arg(foto_);
+        for (int i = 0; i < filas_.size(); ++i)
+            sql += QString("CREATE TABLE foto.f%1 AS SELECT * FROM main.%2 WHERE %3;")
+                       .arg(i)
+                       .arg(plataforma::nombreSql(filas_[i].tabla), dondeFilas(i));
+        EntornoPrueba::ejecutarSql(bd_, sql + "DETACH foto;");
+    }
+    void reponerFilas(Contestador& c) {
+        cerrarVentanas(c);
+        plataforma::cerrarConexionesLibres();
+        QString sql = QString("ATTACH '%1' AS foto; BEGIN;").arg(foto_);
+        for (int i = int(filas_.size()) - 1; i >= 0; --i)
+            sql += QString("DELETE FROM main.%1 WHERE %2;").arg(plataforma::nombreSql(filas_[i].tabla), dondeFilas(i));
+        for (int i = 0; i < filas_.size(); ++i)
+            sql += QString("INSERT INTO main.%1 SELECT * FROM foto.f%2;").arg(plataforma::nombreSql(filas_[i].tabla)).arg(i);
+        EntornoPrueba::ejecutarSql(bd_, sql + "COMMIT; DETACH foto;");
     }
 
     // The record as stored: the window saved, and the rows that make its record read back (its own
@@ -220,12 +279,16 @@ class PruebaEleccionGestos : public PruebaOrdenes {
             rechazo_ = m.isEmpty() ? QString("sin mensaje") : m.last().texto.left(70);
             return {};
         }
-        QList<registro::FilasRegistro> filas = w->descripcion().filasRegistro;
-        if (filas.isEmpty()) filas << registro::FilasRegistro{w->descripcion().tabla, w->descripcion().columnaClave};
+        rechazo_.clear();
+        return leidas(w->Id_registro());
+    }
+    // The record's rows as the file holds them (its parts' own keys, and the columns each save
+    // gives anew, left out).
+    QStringList leidas(const QVariant& id) {
         QStringList r;
         plataforma::ConexionBD bd(bd_, true);
-        for (int i = 0; i < filas.size(); ++i) {
-            const registro::FilasRegistro& f = filas[i];
+        for (int i = 0; i < filas_.size(); ++i) {
+            const registro::FilasRegistro& f = filas_[i];
             QStringList claves;  // a part's own key, and its pointer to the record (the record's key)
             if (i > 0) {
                 claves << f.columna;
@@ -235,7 +298,7 @@ class PruebaEleccionGestos : public PruebaOrdenes {
             }
             QString sql = QString("SELECT * FROM %1 WHERE %2 = ?").arg(plataforma::nombreSql(f.tabla), plataforma::nombreSql(f.columna));
             if (!f.condicion.isEmpty()) sql += " AND (" + f.condicion + ")";
-            QSqlQuery q = bd.consulta(sql + " ORDER BY rowid", {w->Id_registro()});
+            QSqlQuery q = bd.consulta(sql + " ORDER BY rowid", {id});
             while (q.next()) {
                 QStringList valores;
                 const QSqlRecord registro = q.record();
@@ -271,51 +334,108 @@ class PruebaEleccionGestos : public PruebaOrdenes {
     }
 
 private slots:
-    // A row for each half of each window's lists (one window, "Productos", has ten), the rows
-    // shared out between the runs.
+    // A row for each third of each registered window's lists (one window, "Productos", has ten),
+    // the rows shared out between the runs.
     void eleccion_igual_por_cualquier_gesto_data() {
-        QTest::addColumn<int>("fila");
-        QTest::addColumn<int>("mitad");
+        QTest::addColumn<QString>("ventana");
+        QTest::addColumn<int>("tercio");
         const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
-        for (int i = 0; i < ventanas().size(); ++i)
-            for (int mitad = 0; mitad < 2; ++mitad)
-                if ((2 * i + mitad) % partes == parte - 1)
-                    QTest::addRow("%s %d/2", qPrintable(ventanas()[i].nombre), mitad + 1) << i << mitad;
+        const QStringList todas = shell::MDI::ventanasRegistradas();
+        QVERIFY(todas.size() > 20);
+        for (int i = 0; i < todas.size(); ++i)
+            for (int tercio = 0; tercio < kTercios; ++tercio)
+                if ((kTercios * i + tercio) % partes == parte - 1)
+                    QTest::addRow("%s %d/%d", qPrintable(todas[i]), tercio + 1, kTercios) << todas[i] << tercio;
     }
     void eleccion_igual_por_cualquier_gesto() {
-        QFETCH(int, fila);
-        QFETCH(int, mitad);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        QFETCH(QString, ventana);
+        QFETCH(int, tercio);
         copias::escribirCopias(bd_, kCopias, kMinimo);
         QApplication::setDoubleClickInterval(50);
         inestables_.clear();
         registro_.clear();
+        foto_ = QFileInfo(bd_).absolutePath() + "/foto_registro.db";
         Contestador c;
-        QPointer<Formulario_registro> w = abrir(v.nombre);
-        QVERIFY(w);
+        QPointer<Formulario_registro> w = qobject_cast<Formulario_registro*>(pruebas::abrirRegistrada(ventana));
+        if (!w) {
+            cerrarVentanas(c);
+            QSKIP("no es una ventana de registros: no guarda lo que se elige en ella");
+        }
+        const QString nombre = w->objectName();
         // The window's own records keep names of their own (the copies renamed), so that the
-        // record shown can be saved: the copies of the records its lists offer stay twins. A
-        // window that checks its names in its own save (a client, a wine) keeps its twins, and
-        // its saves are counted as passed over, with the message that refused them.
+        // record shown can be saved: the copies of the records its lists offer stay twins.
         if (const registro::DescripcionRegistro& d = w->descripcion(); !d.columnaNombre.isEmpty()) {
             EntornoPrueba::ejecutarSql(bd_, QString("UPDATE %1 SET %2 = %2 || ' ' || %3 WHERE %3 >= %4")
                                                 .arg(plataforma::nombreSql(d.tabla), plataforma::nombreSql(d.columnaNombre),
                                                      plataforma::nombreSql(d.columnaClave))
                                                 .arg(copias::kDesfase));
             cerrarVentanas(c);
-            w = abrir(v.nombre);
+            w = qobject_cast<Formulario_registro*>(pruebas::abrirRegistrada(ventana));
             QVERIFY(w);
         }
+        // The record the walk works on: the first of the window's order with a name that its
+        // save takes as it is (a yield test of a product that is gone is refused; so is a record
+        // with no name).
+        filasDe(w);
+        QStringList probados;
+        const registro::DescripcionRegistro& desc = w->descripcion();
+        const auto sinGemelos = [&](const QVariant& id) {
+            // The copies of this record (its twins, keyed id + j × kDesfase) another program made:
+            // a window that checks its names in its own save (a wine) refuses a record with
+            // twins. The copies of every other record stay, more than any list's cap.
+            bool entero = false;
+            const qint64 k = id.toLongLong(&entero);
+            if (!entero) return false;
+            EntornoPrueba::ejecutarSql(bd_, QString("DELETE FROM %1 WHERE %2 <> %3 AND %2 >= 0 AND (%2 - %5) / %4 * %4 = %2 - %5")
+                                                .arg(plataforma::nombreSql(desc.tabla), plataforma::nombreSql(desc.columnaClave))
+                                                .arg(k)
+                                                .arg(copias::kDesfase)
+                                                .arg(k % copias::kDesfase));
+            return true;
+        };
+        for (int i = 0; i < 40 && w && registro_.isNull(); ++i) {
+            const QVariant id = w->Id_registro();
+            const registro::DescripcionRegistro& d = w->descripcion();
+            QString nombreRegistro;
+            if (!id.isNull() && !d.columnaNombre.isEmpty()) {
+                plataforma::ConexionBD bd(bd_, true);
+                nombreRegistro = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ?")
+                                              .arg(plataforma::nombreSql(d.columnaNombre), plataforma::nombreSql(d.tabla),
+                                                   plataforma::nombreSql(d.columnaClave)),
+                                          {id})
+                                     .toString();
+            }
+            if (!id.isNull() && (d.columnaNombre.isEmpty() || !nombreRegistro.trimmed().isEmpty())) {
+                c.reiniciar();
+                if (!guardado(w, &c).isEmpty()) {
+                    registro_ = id;
+                    break;
+                }
+                if (rechazo_.contains("mismo nombre", Qt::CaseInsensitive) && sinGemelos(id)) {
+                    c.reiniciar();
+                    if (!guardado(w, &c).isEmpty()) {
+                        registro_ = id;
+                        break;
+                    }
+                }
+                probados << QString("%1 (%2)").arg(id.toString(), rechazo_.simplified());
+            } else {
+                probados << QString("%1 (sin nombre)").arg(id.toString());
+            }
+            if (!w) break;
+            const QVariant antes = w->Id_registro();
+            w->Ir_registro_siguiente();
+            if (w && w->Id_registro() == antes) break;
+        }
+        QVERIFY2(!registro_.isNull(), qPrintable("ningún registro con nombre se guarda tal cual: " + probados.join(", ")));
+        tomarFilas();
+        const QStringList original = leidas(registro_);
+        QVERIFY(!original.isEmpty());
         w->show();
-        registro_ = w->Id_registro();
-        // The lists: every keyed one and every editable one that takes letters.
+        // The lists: every one the window shows that takes a choice (its entries not numbers typed).
         QStringList listas, pasadas, fallos;
-        QSet<const QComboBox*> conClave;
-        for (QComboBox* l : registro::listasConFuente(w)) conClave.insert(l);
         for (QComboBox* l : w->findChildren<QComboBox*>()) {
             const QString n = camino(l, w);
-            if (!conClave.contains(l) && !l->isEditable()) continue;
             if (l->isEditable() && (shell::opcionesTeclas(l) & (shell::kNumerico | shell::kSoloDigitos))) {
                 pasadas << n + ": caja de números";
                 continue;
@@ -324,17 +444,16 @@ private slots:
             else if (l->count() < 2) pasadas << n + ": menos de dos entradas";
             else listas << n;
         }
-        // This row's half of them (the other half is the other row's).
-        QStringList otraMitad;
+        // This row's third of them (the others are the other rows').
+        QStringList otros;
         for (qsizetype i = listas.size() - 1; i >= 0; --i)
-            if (i % 2 != mitad) otraMitad << listas.takeAt(i);
-        int casos = 0, sinCambio = 0, guardados = 0;
+            if (i % kTercios != tercio) otros << listas.takeAt(i);
+        int casos = 0, sinCambio = 0, guardados = 0, rechazados = 0;
         for (const QString& n : listas) {
             QStringList antes;
-            QComboBox* l = reabrir(c, w, v.nombre, n, &antes);
+            QComboBox* l = reabrir(c, w, ventana, n, &antes);
             QVERIFY2(l, qPrintable(n));
             const int actual = l->currentIndex();
-            const QString textoActual = l->currentText();
             int filaObjetivo = -1;
             const QString objetivo = inicioDe(l, actual, &filaObjetivo);
             const int entradas = l->count();
@@ -347,17 +466,15 @@ private slots:
                     pasadas << QString("%1, %2: ninguna entrada se halla por su inicio").arg(n, g.nombre);
                     continue;
                 }
-                l = reabrir(c, w, v.nombre, n, &antes);
+                l = reabrir(c, w, ventana, n, &antes);
                 if (!l) {
                     fallos << QString("%1, %2: la lista no se halla al abrir la ventana de nuevo").arg(n, g.nombre);
                     continue;
                 }
                 ++casos;
                 const QString textoInicial = l->currentText();
-                if (conLetras && textoInicial == l->itemText(filaObjetivo)) {
-                    // The saves and their undoing left the entry to type shown already.
-                    pasadas << QString("%1, %2: ya muestra '%3'").arg(n, g.nombre, textoInicial);
-                    --casos;
+                if (l->currentIndex() != actual) {
+                    fallos << QString("%1, %2: el registro repuesto muestra '%3'").arg(n, g.nombre, textoInicial);
                     continue;
                 }
                 g.hacer(l, objetivo);
@@ -375,13 +492,27 @@ private slots:
                     if (despues != antes)
                         fallos << QString("%1, %2: la entrada no cambia y la ventana sí: %3")
                                       .arg(n, g.nombre, diferencias(antes, despues));
+                    // Its save stores the record as it was.
+                    const QStringList almacenado = guardado(w, &c);
+                    reponerFilas(c);
+                    if (almacenado.isEmpty())
+                        fallos << QString("%1, %2: sin cambio de entrada, no se guarda (%3)").arg(n, g.nombre, rechazo_);
+                    else if (almacenado != leidas(registro_))
+                        fallos << QString("%1, %2: sin cambio de entrada, guarda otra cosa: %3")
+                                      .arg(n, g.nombre, diferencias(leidas(registro_), almacenado));
+                    else
+                        ++guardados;
                     continue;
                 }
                 // The click on the same entry, from the record as it was.
-                QComboBox* r = reabrir(c, w, v.nombre, n);
-                const int i = r ? r->findText(llegada, Qt::MatchExactly) : -1;
-                if (i < 0 || !clic(r, i) || r->currentText() != llegada) {
-                    fallos << QString("%1, %2: '%3' no se elige con el ratón").arg(n, g.nombre, llegada);
+                const int i = l->findText(llegada, Qt::MatchExactly);
+                const gestos::Resultado clic =
+                    i < 0 ? gestos::Resultado{false, "no está en la lista"} : conElRaton(c, w, ventana, n, i);
+                QComboBox* r = clic.hecho ? listaEn(w, n) : nullptr;
+                if (!r || r->currentText() != llegada) {
+                    fallos << QString("%1, %2: '%3' no se elige con el ratón (%4)")
+                                  .arg(n, g.nombre, llegada,
+                                       !clic.hecho ? clic.motivo : "queda en '" + (r ? r->currentText() : QString()) + "'");
                     continue;
                 }
                 const QStringList trasClic = foto(w);
@@ -391,26 +522,19 @@ private slots:
                     continue;
                 }
                 // What each saves, each from the record as it was.
-                auto restaurar = [&] {
-                    if (QComboBox* r = reabrir(c, w, v.nombre, n); r && r->currentText() != textoActual) {
-                        const int i = r->findText(textoActual, Qt::MatchExactly);
-                        if (i >= 0 && clic(r, i)) guardado(w);
-                    }
-                };
                 QStringList guardadoClic = guardado(w, &c);
-                restaurar();
+                const QString rechazoClic = rechazo_;
+                reponerFilas(c);
                 if (!guardadoClic.isEmpty() && !inestablesVistos) {
                     // The same click saved again: what differs is given anew by each save.
                     inestablesVistos = true;
-                    QComboBox* r2 = reabrir(c, w, v.nombre, n);
-                    const int i2 = r2 ? r2->findText(llegada, Qt::MatchExactly) : -1;
-                    if (i2 >= 0 && clic(r2, i2)) {
+                    if (conElRaton(c, w, ventana, n, i).hecho) {
                         const QSet<QString> antesInestables = inestables_;
                         const QStringList otra = guardado(w);
-                        restaurar();
+                        reponerFilas(c);
                         inestables_ = columnasDistintas(guardadoClic, otra) + antesInestables;
                         if (inestables_ != antesInestables) {
-                            qInfo("%s «%s»: columnas que cada guardado da de nuevo: %s", qPrintable(v.nombre),
+                            qInfo("%s «%s»: columnas que cada guardado da de nuevo: %s", qPrintable(nombre),
                                   qPrintable(n), qPrintable(QStringList(inestables_.begin(), inestables_.end()).join(", ")));
                             // The first save read again without them.
                             QStringList sin;
@@ -419,24 +543,25 @@ private slots:
                         }
                     }
                 }
-                l = reabrir(c, w, v.nombre, n);
+                l = reabrir(c, w, ventana, n);
                 if (!l) continue;
-                const int inicio = l->currentIndex();
                 g.hacer(l, objetivo);
                 if (l->currentText() != llegada) {
-                    // The saves changed what the list offers (a wine's volumes are those stored):
-                    // the gesture, made again, lands elsewhere.
-                    pasadas << QString("%1, %2: desde la entrada %3 restaurada lleva a '%4'")
-                                   .arg(n, g.nombre)
-                                   .arg(inicio)
-                                   .arg(l->currentText());
-                    restaurar();
+                    fallos << QString("%1, %2: del registro repuesto lleva a '%3', no a '%4'")
+                                  .arg(n, g.nombre, l->currentText(), llegada);
+                    reponerFilas(c);
                     continue;
                 }
                 const QStringList almacenado = guardado(w, &c);
-                restaurar();
+                const QString rechazoGesto = rechazo_;
+                reponerFilas(c);
                 if (guardadoClic.isEmpty() && almacenado.isEmpty()) {
-                    pasadas << QString("%1, %2: no se guarda (%3)").arg(n, g.nombre, rechazo_);
+                    // Refused both ways: by the same message.
+                    if (rechazoClic != rechazoGesto)
+                        fallos << QString("%1, %2 → '%3': el ratón no se guarda (%4) y el gesto tampoco, con otro mensaje (%5)")
+                                      .arg(n, g.nombre, llegada, rechazoClic, rechazoGesto);
+                    else
+                        ++rechazados;
                 } else if (almacenado != guardadoClic) {
                     fallos << QString("%1, %2 → '%3': no se guarda lo que guarda el ratón: %4")
                                   .arg(n, g.nombre, llegada, diferencias(guardadoClic, almacenado));
@@ -444,15 +569,19 @@ private slots:
                     ++guardados;
                 }
             }
-            qInfo("%s «%s»: %d entradas, inicio tecleado '%s'", qPrintable(v.nombre), qPrintable(n), entradas,
+            qInfo("%s «%s»: %d entradas, inicio tecleado '%s'", qPrintable(nombre), qPrintable(n), entradas,
                   qPrintable(objetivo));
         }
         cerrarVentanas(c);
-        qInfo("%s (mitad %d): %d listas (%d en la otra mitad), %d casos (%d sin cambio de entrada, %d guardados "
-              "iguales); pasadas por alto: %s",
-              qPrintable(v.nombre), mitad + 1, int(listas.size()), int(otraMitad.size()), casos, sinCambio, guardados,
+        qInfo("%s (tercio %d, registro %s): %d listas (%d en los otros tercios), %d casos (%d sin cambio de entrada), %d "
+              "comparan lo guardado (%d guardados iguales, %d rechazados con el mismo mensaje), %d no; listas y gestos "
+              "pasados por alto: %s",
+              qPrintable(nombre), tercio + 1, qPrintable(registro_.toString()), int(listas.size()), int(otros.size()),
+              casos, sinCambio, guardados + rechazados, guardados, rechazados, casos - guardados - rechazados,
               qPrintable(pasadas.isEmpty() ? QString("ninguna") : pasadas.join("; ")));
+        // Every case compared what was stored, or failed saying why.
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " fallos:\n" + fallos.join("\n")));
+        QCOMPARE(guardados + rechazados, casos);
     }
 };
 

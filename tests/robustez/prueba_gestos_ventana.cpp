@@ -6,7 +6,10 @@
 #include "platform/ordenes.h"
 #include "prueba_main.h"
 
+#include <QComboBox>
+#include <QAbstractItemView>
 #include <QMenu>
+#include <QTest>
 #include <memory>
 #include <QPushButton>
 #include <QToolBar>
@@ -173,6 +176,30 @@ private slots:
         // The caller's step ran before every gesture whose window and tab were there.
         QCOMPARE(int(antes.size()), int(r.gestos().size()) - r.noHechos().value("su solapa no está") -
                                         r.noHechos().value("su ventana ya no está"));
+    }
+
+    // A click of the mouse on an entry of a list's open list chooses it as the user's click does:
+    // the entry, then the list's activation, once; an entry past the list is not there.
+    void eleccion_con_el_raton() {
+        QWidget w;
+        auto* l = new QComboBox(&w);
+        l->setObjectName("Lista");
+        l->addItems({"uno", "dos", "tres"});
+        QList<int> activadas;
+        QObject::connect(l, &QComboBox::activated, &w, [&](int i) { activadas << i; });
+        w.resize(200, 100);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const gestos::Resultado r = gestos::ejecutar(&w, "elegir:Lista:2");
+        QVERIFY2(r.hecho, qPrintable(r.motivo));
+        QCOMPARE(l->currentIndex(), 2);
+        QCOMPARE(activadas, QList<int>{2});
+        QVERIFY(!l->view()->isVisible());
+        QCOMPARE(gestos::ejecutar(&w, "elegir:Lista:3").motivo, QString("no está"));
+        // Gestures found meanwhile join the walk once.
+        gestos::Recorrido paso({"elegir:Lista:0"}, &w);
+        QCOMPARE(paso.anadir({"elegir:Lista:0", "elegir:Lista:1", "elegir:Lista:1"}), 1);
+        QCOMPARE(paso.gestos(), (QStringList{"elegir:Lista:0", "elegir:Lista:1"}));
     }
 };
 

@@ -1,17 +1,26 @@
 // The keyed lists and the pick lists of records between two reads of their tables.
 //
-// - Every keyed list of every record window (registro::listasConFuente, found on the windows the
-//   registry opens) runs under Qt's model tester while the window shows record after record,
-//   another program adds records to every table the program's rows name, the window comes back to
-//   the front and refills them, and entries of their own come and go.
-// - Every pick list of records that a command of a record window asks (found by the command
-//   walk) keeps its entries until its table changes: asked again with nothing changed, it offers
-//   the same entries and reads nothing; after another program's commit, it reads its table again
-//   and offers the records added.
+// - Every keyed list of every record window the main window registers (registro::listasConFuente)
+//   runs under Qt's model tester while the window shows record after record, another program adds
+//   records to every table the program's rows name, the window comes back to the front and
+//   refills them, and entries of their own come and go.
+// - Every pick list of records (the prompt seam's lists with "Registros") that a command of a
+//   registered window raises, found by walking the commands every registered window declares and
+//   every gesture found on its tabs (tests/common/gestos_ventana.h, gestos::Recorrido), keeps its
+//   entries until its tables change, whatever the program says of it: asked again with nothing
+//   changed, it offers the same entries and no statement between the step before it and the pick
+//   reads any of the tables its first reading read (counted by the engine's trace on every
+//   connection); after another program's copies it reads them again and still offers every
+//   entry it offered (those that offer the copies counted).
 // - A product created in the sheet window's "Añadir producto" (the program's own save to the
 //   products) is offered by the next pick; the program's save of the sheet (other tables) reads
 //   nothing.
+//
+// The registered windows are shared out between the runs of this program (PRUEBA_PARTE of
+// PRUEBA_PARTES).
+#include "abrir_ventana.h"
 #include "copias_registros.h"
+#include "gestos_ventana.h"
 #include "prueba_main.h"
 #include "recorrido_ordenes.h"
 #include "platform/bd.h"
@@ -27,8 +36,10 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace plataforma;
 using namespace recorrido;
@@ -36,28 +47,104 @@ using registro::Formulario_registro;
 
 namespace {
 
-// A pick list of records asked: its title, what it offered, and how many times the pick lists'
-// entries had been read when it was asked.
+shell::MDI* mdi() { return shell::MDI::existente(); }
+
+// The statements that began running on every connection opened while the trace is installed
+// (sqlite3_auto_extension), by their text.
+QStringList& sentencias() {
+    static QStringList s;
+    return s;
+}
+int anotarSentencia(unsigned tipo, void*, void* p, void*) {
+    if (tipo != SQLITE_TRACE_STMT) return 0;
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p))) sentencias() << QString::fromUtf8(sql);
+    return 0;
+}
+int trazarConexion(sqlite3* h, const char**, const sqlite3_api_routines*) {
+    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, anotarSentencia, nullptr);
+    return SQLITE_OK;
+}
+// Every connection opened from now on traced (those kept open before are closed).
+void trazarSentencias() {
+    cerrarConexionesLibres();
+    sentencias().clear();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(trazarConexion));
+}
+
+// The tables and saved queries a statement reads (upper-case): those named after FROM or JOIN
+// in a SELECT or WITH. None for any other statement.
+QSet<QString> tablasLeidas(const QString& sql) {
+    static const QRegularExpression kInicio("^\\s*(SELECT|WITH)\\b", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kTabla("\\b(?:FROM|JOIN)\\s+(\\[[^\\]]+\\]|\"[^\"]+\"|[\\w\\x{80}-\\x{ffff}]+)",
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    QSet<QString> r;
+    if (!kInicio.match(sql).hasMatch()) return r;
+    for (auto it = kTabla.globalMatch(sql); it.hasNext();) {
+        QString t = it.next().captured(1);
+        if (t.startsWith('[') || t.startsWith('"')) t = t.mid(1, t.size() - 2);
+        t = t.toUpper();
+        if (!t.startsWith("PRAGMA_") && !t.startsWith("SQLITE_") && t != "SELECT") r.insert(t);
+    }
+    return r;
+}
+
+// A pick list of records asked: its title, what it offered, and the statements run between the
+// prompt before it (or the gesture's start) and it: its own reading.
 struct Pick {
     QString titulo;
     QStringList lista;
-    int lecturas = 0;
-    bool guardada = false;  // its entries kept between two picks (the request's "Guardadas")
+    QStringList lecturas;
+    bool guardada = false;  // what the program says of it (the request's "Guardadas")
 };
 
 // Answers as the walk's answerer does, but cancels every pick list of records, after noting it:
-// the command ends there, having read and offered its entries.
+// the command ends there, having read and offered its entries. A column picker of the database
+// (the step before a pick of a wine's bottles) is answered with the first value it offers, as a
+// user picks an entry of it.
 class ContestadorPicks : public Contestador {
 public:
+    explicit ContestadorPicks(const QString& bd) : bd_(bd) {}
     Respuesta atender(const Peticion& p) override {
+        const QStringList desde = sentencias().mid(marca_);
+        Respuesta r = Respuesta::cancelar();
         if (p.tipo == "Preguntar_ListBox" && p.datos.value("Registros").toBool()) {
             pedidas << p;
-            picks << Pick{p.titulo, p.lista, registro::lecturasGuardadas(), p.datos.value("Guardadas").toBool()};
-            return Respuesta::cancelar();
+            picks << Pick{p.titulo, p.lista, desde, p.datos.value("Guardadas").toBool()};
+        } else if (p.tipo.startsWith("Preguntar_ListBox_RS")) {
+            pedidas << p;
+            r = Respuesta::texto_(primeraDeLaColumna(p));
+        } else {
+            r = Contestador::atender(p);
         }
-        return Contestador::atender(p);
+        marca_ = int(sentencias().size());  // what the answer itself read is not the next step's
+        return r;
+    }
+    // The statements counted from now (a gesture's start).
+    void empezar() {
+        reiniciar();
+        picks.clear();
+        marca_ = int(sentencias().size());
     }
     QList<Pick> picks;
+
+private:
+    QString primeraDeLaColumna(const Peticion& p) const {
+        const QString t = p.datos.value("Tabla_RS").toString().trimmed();
+        const QString campo = p.datos.value("Campo").toString();
+        QString sql;
+        if (QRegularExpression("^(SELECT|WITH|\\()", QRegularExpression::CaseInsensitiveOption).match(t).hasMatch())
+            sql = "SELECT * FROM (" + t + ")";
+        else
+            sql = "SELECT * FROM " + nombreSql(t.startsWith('[') ? t.mid(1, t.size() - 2) : t);
+        ConexionBD bd(bd_, true);
+        QSqlQuery q = bd.consulta(sql);
+        while (q.next())
+            if (const QString v = q.value(campo).toString(); !v.trimmed().isEmpty()) return v;
+        return "a";
+    }
+    QString bd_;
+    int marca_ = 0;
 };
 
 // An entry as its record is named: without the " (nº N)" its twins make it say.
@@ -78,22 +165,45 @@ QStringList nuevas(const QStringList& lista, const QStringList& antes) {
     return r;
 }
 
+// The statements of `lecturas` that read one of `tablas`.
+QStringList leen(const QStringList& lecturas, const QSet<QString>& tablas) {
+    QStringList r;
+    for (const QString& s : lecturas)
+        if (tablasLeidas(s).intersects(tablas)) r << s.simplified().left(160);
+    return r;
+}
+
 }  // namespace
 
 class PruebaListasGuardadas : public PruebaOrdenes {
     Q_OBJECT
 
+    // The registered windows of this run's part.
+    static void filasRegistradas() {
+        QTest::addColumn<QString>("ventana");
+        const QStringList todas = shell::MDI::ventanasRegistradas();
+        QVERIFY(todas.size() > 20);
+        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
+        for (int i = 0; i < todas.size(); ++i)
+            if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+    }
+    // The window registered as `nombre`, alone, opened anew and loaded.
+    QPointer<QWidget> abrirSola(Contestador& c, const QString& nombre) {
+        cerrarVentanas(c);
+        return pruebas::abrirRegistrada(nombre);
+    }
+
 private slots:
-    void modelos_bajo_el_comprobador_data() { filasVentanas(); }
+    void modelos_bajo_el_comprobador_data() { filasRegistradas(); }
     void modelos_bajo_el_comprobador() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        QFETCH(QString, ventana);
         Contestador c;
-        QPointer<Formulario_registro> w = abrir(v.nombre);
-        QVERIFY(w);
-        const QList<QComboBox*> listas = registro::listasConFuente(w);
+        QPointer<QWidget> abierta = abrirSola(c, ventana);
+        QVERIFY2(abierta, "la ventana no se abre");
+        QPointer<Formulario_registro> w = qobject_cast<Formulario_registro*>(abierta.data());
+        const QList<QComboBox*> listas = registro::listasConFuente(abierta);
         if (listas.isEmpty()) QSKIP("la ventana no tiene listas con clave");
+        QVERIFY2(w, "una ventana que no es de registro tiene listas con clave: la prueba no sabe recorrer sus registros");
         std::vector<std::unique_ptr<QAbstractItemModelTester>> comprobadores;
         for (QComboBox* l : listas)
             comprobadores.push_back(std::make_unique<QAbstractItemModelTester>(
@@ -121,115 +231,140 @@ private slots:
         }
         for (int i = 0; i < 2 && w; ++i) w->Ir_registro_siguiente();
         QVERIFY(w);
-        qInfo("%s: %d listas con clave bajo el comprobador, %d rellenadas", qPrintable(v.nombre), int(listas.size()),
+        qInfo("%s: %d listas con clave bajo el comprobador, %d rellenadas", qPrintable(ventana), int(listas.size()),
               rellenadas);
     }
 
-    void eleccion_guardada_hasta_que_cambia_su_tabla_data() { filasVentanas(); }
+    void eleccion_guardada_hasta_que_cambia_su_tabla_data() { filasRegistradas(); }
     void eleccion_guardada_hasta_que_cambia_su_tabla() {
-        QFETCH(int, fila);
-        const Ventana& v = ventanas()[fila];
-        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
-        ContestadorPicks c;
-        QPointer<Formulario_registro> w = abrir(v.nombre);
-        QVERIFY(w);
-        // The commands that ask a pick list of records: each once, by the title of its pick.
-        QStringList ordenes = ordenesConSolapas(w);
-        QStringList conPick;
-        QSet<QString> titulos;
-        for (int i = 0; i < ordenes.size(); ++i) {
-            const QString id = ordenes[i];
-            if (!w || shell::MDI::existente()->area()->subWindowList().size() > 1) {
-                cerrarVentanas(c);
-                w = abrir(v.nombre);
-                QVERIFY(w);
-            }
-            const QString orden = elegirSolapa(w, id);
-            c.reiniciar();
-            c.picks.clear();
-            QStringList emergentes;
-            ejecutar(w, orden, &emergentes);
-            anadirEmergentes(ordenes, id, emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
-            if (!c.picks.isEmpty() && !titulos.contains(c.picks.first().titulo)) {
-                titulos.insert(c.picks.first().titulo);
-                conPick << id;
-            }
-        }
-        if (conPick.isEmpty()) QSKIP("ninguna orden de la ventana pide una lista de registros");
-        // Each such command run again: the same entries, nothing read. `despues`: after the
-        // copies written by another program, every entry it offered and more, its table read.
-        QStringList fallos;
-        int iguales = 0, releidas = 0;
-        const auto correr = [&](const QString& id) -> std::optional<Pick> {
-            cerrarVentanas(c);
-            w = abrir(v.nombre);
-            if (!w) return std::nullopt;
-            const QString orden = elegirSolapa(w, id);
-            c.reiniciar();
-            c.picks.clear();
-            const int antes = registro::lecturasGuardadas();
-            QStringList emergentes;
-            ejecutar(w, orden, &emergentes);
-            QCoreApplication::processEvents();
-            cerrarMenus();
-            if (c.picks.isEmpty()) return std::nullopt;
-            Pick p = c.picks.first();
-            p.lecturas -= antes;
-            return p;
+        QFETCH(QString, ventana);
+        trazarSentencias();
+        ContestadorPicks c(bd_);
+        QPointer<QWidget> w = abrirSola(c, ventana);
+        QVERIFY2(w, "la ventana no se abre");
+        const auto abridor = [&]() -> QWidget* {
+            w = abrirSola(c, ventana);
+            return w;
         };
-        QHash<QString, QStringList> primeras;
-        QSet<QString> guardadas;  // the commands whose pick offers entries kept between two picks
-        for (const QString& id : conPick) {
-            const std::optional<Pick> a = correr(id);
-            const std::optional<Pick> b = correr(id);
+        // The commands the window declares and every other gesture found on its tabs (a grid's
+        // cells, the pop-up entries they open), each made through the one walk: those that raise
+        // a pick list of records, each pick once (by its title), with the first gesture
+        // that raises it.
+        QStringList sinGesto, fallos;
+        gestos::Pasadas pasadas;
+        QStringList ids;
+        {
+            Contestador d;
+            ids = gestos::deLaVentana(w, sinGesto, pasadas);
+        }
+        for (const QString& o : std::as_const(sinGesto))
+            fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
+        QList<QPair<QString, QString>> conPick;  // gesture, title of its pick
+        QSet<QString> titulos;
+        gestos::Recorrido r(ids, w, abridor);
+        while (r.quedan()) {
+            if (!w || mdi()->area()->subWindowList().size() != 1) r.reabrir();
+            r.siguiente([&](QWidget*, const QString&) { c.empezar(); });
+            if (r.resultado().desconocido()) fallos << r.gesto() + ": la prueba no sabe hacer el gesto";
+            if (!r.resultado().hecho || c.picks.isEmpty()) continue;
+            const QString titulo = c.picks.first().titulo;
+            if (titulos.contains(titulo)) continue;
+            titulos.insert(titulo);
+            conPick.append({r.gesto(), titulo});
+        }
+        // Each pick's gesture made again on the window opened anew; the pick it raises first.
+        const auto correr = [&](const QString& gesto) -> std::optional<Pick> {
+            gestos::Recorrido otra({gesto}, nullptr, abridor);
+            otra.emergentes = false;
+            otra.solo.clear();
+            otra.siguiente([&](QWidget*, const QString&) { c.empezar(); });
+            if (!otra.resultado().hecho || c.picks.isEmpty()) return std::nullopt;
+            return c.picks.first();
+        };
+        // Nothing the program keeps still holds: another program's commit.
+        const auto otroPrograma = [&] {
+            EntornoPrueba::ejecutarSql(bd_, "INSERT INTO UNIDADES (UNIDAD) VALUES ('otro programa');"
+                                            "DELETE FROM UNIDADES WHERE UNIDAD = 'otro programa'");
+        };
+        // Each pick read once (after another program's commit, which leaves nothing kept): the
+        // tables its reading reads. Then asked again: the same entries, none of those tables read.
+        struct Hallado {
+            QString gesto, titulo;
+            QSet<QString> tablas;
+            QStringList primera;
+            bool guardada = false;
+        };
+        QList<Hallado> hallados;
+        QMap<QString, QStringList> porTabla;  // the picks by the tables they read
+        int iguales = 0, sinLeer = 0, noDichas = 0;
+        for (const auto& [gesto, titulo] : std::as_const(conPick)) {
+            otroPrograma();
+            const std::optional<Pick> a = correr(gesto);
+            const std::optional<Pick> b = a ? correr(gesto) : std::nullopt;
             if (!a || !b) {
-                fallos << id + ": ya no pide su lista de registros";
+                fallos << gesto + ": ya no pide su lista de registros";
                 continue;
             }
-            if (b->lista != a->lista) fallos << id + ": sin cambios, ofrece otras entradas";
+            Hallado h{gesto, titulo, {}, b->lista, a->guardada};
+            for (const QString& s : a->lecturas) h.tablas.unite(tablasLeidas(s));
+            QStringList nombres(h.tablas.cbegin(), h.tablas.cend());
+            nombres.sort();
+            porTabla[nombres.join("+")] << titulo;
+            if (h.tablas.isEmpty())
+                fallos << QString("%1 («%2»): tras la escritura de otro programa no lee nada").arg(gesto, titulo);
+            if (b->lista != a->lista) fallos << QString("%1 («%2»): sin cambios, ofrece otras entradas").arg(gesto, titulo);
             else ++iguales;
-            primeras[id] = b->lista;
-            if (!a->guardada) continue;
-            guardadas.insert(id);
-            if (!b->guardada) fallos << id + ": sin cambios, no ofrece las entradas guardadas";
-            if (b->lecturas != 0) fallos << QString("%1 («%2»): sin cambios, lee %3 veces").arg(id, b->titulo).arg(b->lecturas);
+            if (const QStringList leidas = leen(b->lecturas, h.tablas); !leidas.isEmpty())
+                fallos << QString("%1 («%2»): sin cambios, lee otra vez %3 (%4)")
+                              .arg(gesto, titulo)
+                              .arg(leidas.size())
+                              .arg(leidas.join(" | "));
+            else ++sinLeer;
+            if (!b->guardada) ++noDichas;
+            hallados << h;
         }
+        // After another program's copies: every entry it offered is still offered, and its
+        // tables read again.
         const copias::Copias copiadas = copias::escribirCopias(bd_, 1);
         QVERIFY2(copiadas.tablas > 0, qPrintable(copiadas.sinCopias.join(", ")));
+        int releidas = 0, vacias = 0;
         QSet<QString> releidasYa;
-        for (const QString& id : conPick) {
-            if (!primeras.contains(id)) continue;
-            const std::optional<Pick> d = correr(id);
+        for (const Hallado& h : std::as_const(hallados)) {
+            const std::optional<Pick> d = correr(h.gesto);
             if (!d) {
-                fallos << id + ": tras las copias ya no pide su lista de registros";
+                fallos << h.gesto + ": tras las copias ya no pide su lista de registros";
                 continue;
             }
-            // Every entry it offered is still offered (a record that gained a twin says its key).
-            if (const QStringList faltan = nuevas(primeras[id], d->lista); !faltan.isEmpty())
-                fallos << id + ": tras las copias le faltan " + faltan.mid(0, 3).join(", ");
-            if (!guardadas.contains(id)) continue;
-            // Kept entries are read again (by the first command that offers them: commands that
-            // offer the same list share its entries), and offer the records copied.
-            const QString lista = primeras[id].join('\n');
-            if (!releidasYa.contains(lista) && d->lecturas < 1)
-                fallos << QString("%1 («%2»): tras la escritura de otro programa no lee su tabla").arg(id, d->titulo);
+            if (const QStringList faltan = nuevas(h.primera, d->lista); !faltan.isEmpty())
+                fallos << h.gesto + ": tras las copias le faltan " + faltan.mid(0, 3).join(", ");
+            // Read again by the first command that offers them (commands that offer the same
+            // list share its entries).
+            const QString lista = h.primera.join('\n');
+            if (!releidasYa.contains(lista) && leen(d->lecturas, h.tablas).isEmpty())
+                fallos << QString("%1 («%2»): tras la escritura de otro programa no lee su tabla").arg(h.gesto, h.titulo);
             releidasYa.insert(lista);
-            if (nuevas(d->lista, primeras[id]).isEmpty())
-                fallos << QString("%1 («%2»): no ofrece los registros copiados").arg(id, d->titulo);
+            // The records copied are offered; a pick of values the copies repeat (a wine's
+            // vintages) offers none, counted.
+            if (nuevas(d->lista, h.primera).isEmpty()) ++vacias;
             else ++releidas;
         }
-        qInfo("%s: %d órdenes piden una lista de registros (%s), %d de entradas guardadas; %d ofrecen lo mismo al "
-              "repetirlas, %d leen y ofrecen las copias",
-              qPrintable(v.nombre), int(conPick.size()), qPrintable(QStringList(titulos.cbegin(), titulos.cend()).join(" | ")),
-              int(guardadas.size()), iguales, releidas);
-        for (const QString& f : fallos) qWarning("%s", qPrintable(v.nombre + " " + f));
+        QStringList grupos;
+        for (auto it = porTabla.cbegin(); it != porTabla.cend(); ++it)
+            grupos << QString("%1: %2").arg(it.key().isEmpty() ? QString("(ninguna)") : it.key(), it.value().join(" | "));
+        qInfo("%s: %d gestos hechos (no hechos: %s; fuera de alcance al abrir: %s); %d piden una lista de registros, por "
+              "tablas: %s; %d ofrecen lo mismo al repetirlos, %d sin leer sus tablas (%d sin que el programa diga que "
+              "las guarda), %d leen y ofrecen las copias, %d no ofrecen nada nuevo tras ellas",
+              qPrintable(ventana), r.hechos(), qPrintable(gestos::resumen(r.noHechos())), qPrintable(gestos::resumen(pasadas)),
+              int(hallados.size()), qPrintable(grupos.isEmpty() ? QString("ninguna") : grupos.join("; ")), iguales, sinLeer,
+              noDichas, releidas, vacias);
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(trazarConexion));
+        for (const QString& f : std::as_const(fallos)) qWarning("%s", qPrintable(ventana + " " + f));
         QVERIFY2(fallos.isEmpty(), qPrintable(QString::number(fallos.size()) + " listas fallan (arriba)"));
     }
 
     // The product the wizard creates is offered by the next pick; saving the sheet reads nothing.
     void producto_nuevo_en_la_siguiente_eleccion() {
+        if (variantePrueba("PRUEBA_PARTE") != "1") QSKIP("la corre la parte 1");
         Contestador c;
         auto* w = qobject_cast<fichas::Fichas_de_Produccion*>(abrir("Fichas_de_Produccion"));
         QVERIFY(w);

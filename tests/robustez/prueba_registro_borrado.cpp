@@ -195,7 +195,7 @@ private slots:
         QPointer<QWidget> w = abrir(ventana);
         QVERIFY2(w, "la ventana no se abre");
         QStringList sinGesto;
-        gestos::Pasadas pasadas, noHechas;
+        gestos::Pasadas pasadas;
         QStringList ids;
         {
             ContestadorModal c;
@@ -204,102 +204,109 @@ private slots:
         }
         QStringList fallos;
         for (const QString& o : sinGesto) fallos << "la orden declarada «" + o + "» no tiene un gesto que la prueba sepa hacer";
-        const QString solo = qEnvironmentVariable("RESTAURANTE_ORDEN");
         // The window as opened, on record `paso` of its query (from 0), on the sound file.
         int pasoActual = 0;
-        int hechas = 0, muestran = 0, casos = 0;
+        int muestran = 0, casos = 0;
         QVariant idActual = qobject_cast<Formulario_registro*>(w.data()) ? qobject_cast<Formulario_registro*>(w.data())->Id_registro() : QVariant();
-        auto colocar = [&](int paso) -> bool {
-            auto* f = qobject_cast<Formulario_registro*>(w.data());
-            if (comoAbierta(w) && paso == pasoActual && (!f || f->Id_registro() == idActual)) {
-                poner(sano_);
-                return true;
-            }
+        auto abrirEn = [&](int paso) -> QWidget* {
             w = abrir(ventana);
-            f = qobject_cast<Formulario_registro*>(w.data());
-            if (!w) return false;
+            auto* f = qobject_cast<Formulario_registro*>(w.data());
+            if (!w) return nullptr;
             ContestadorModal c;
             c.modal = false;
             for (int i = 0; f && i < paso; ++i) f->Ir_registro_siguiente();
             pasoActual = paso;
             idActual = f ? f->Id_registro() : QVariant();
-            return true;
+            return w;
         };
-        // Runs the gesture on the window so placed; what it left open besides the window. The
-        // entries of a pop-up menu it opened are added to `emergentes`.
         // A command found once another had filled the window (a query's results) runs after it.
         QHash<QString, QString> previo;
-        auto correr = [&](const QString& gesto, int paso, ContestadorModal& c, const std::function<bool()>& antes,
-                          QList<QPointer<Formulario_registro>>* abiertas,
-                          QStringList* emergentes) -> std::optional<gestos::Resultado> {
-            if (!colocar(paso)) return std::nullopt;
-            if (const QString antesQue = previo.value(gesto); !antesQue.isEmpty()) {
-                ContestadorModal p;
-                p.modal = false;
-                QString id = antesQue;
-                if (gestos::elegirSolapa(w, id)) gestos::ejecutar(w, id);
-                QCoreApplication::processEvents();
-            }
-            QString id = gesto;
-            {
-                ContestadorModal eleccion;
-                eleccion.modal = false;
-                if (!gestos::elegirSolapa(w, id)) return gestos::Resultado{false, "su solapa no está"};
-            }
-            if (antes && !antes()) return std::nullopt;
-            mdi()->activateWindow();
-            c.reiniciar();
-            const gestos::Resultado r = gestos::ejecutar(w, id);
+        // The next gesture of the walk `r`, on the window placed on record `paso` as opened (opened
+        // anew when it is not), the caller's step (`antes`: another program deletes or damages the
+        // record) just before it; what it left open besides the window in `abiertas`, the boxes
+        // that told something in `avisos`. Its boxes stand a modal loop of their own with `modal`.
+        auto correr = [&](gestos::Recorrido& r, int paso, bool modal, const std::function<bool()>& antes,
+                          QList<QPointer<Formulario_registro>>* abiertas, QStringList* avisos) {
+            auto* f = qobject_cast<Formulario_registro*>(w.data());
+            if (comoAbierta(w) && paso == pasoActual && (!f || f->Id_registro() == idActual)) poner(sano_);
+            else r.reabrir();
+            const QString gesto = r.proximo();
+            ContestadorModal eleccion;  // what opening the window and choosing the tab ask
+            eleccion.modal = false;
+            std::optional<ContestadorModal> c;
+            r.siguiente([&](QWidget* v, const QString&) {
+                if (const QString antesQue = previo.value(gesto); !antesQue.isEmpty()) {
+                    QString id = antesQue;
+                    if (gestos::elegirSolapa(v, id)) gestos::ejecutar(v, id);
+                    QCoreApplication::processEvents();
+                    QString propio = gesto;
+                    gestos::elegirSolapa(v, propio);
+                }
+                if (antes) antes();
+                mdi()->activateWindow();
+                c.emplace();
+                c->modal = modal;
+            });
             QTest::qWait(2);
-            if (emergentes) gestos::anadirEmergentes(*emergentes, gesto);
-            gestos::cerrarMenus();
             QCoreApplication::processEvents();
-            for (Formulario_registro* f : otrasVentanas(w)) *abiertas << f;
-            return r;
+            for (Formulario_registro* o : otrasVentanas(r.ventana())) *abiertas << o;
+            if (c && avisos) *avisos = c->avisos();
         };
         // On the sound file, which commands show a record in another window. One that shows none on
         // a record (a wine without a winery) is tried on the next ones of the window's query, all
         // the commands on one record before the next.
         auto* registroAbierto = qobject_cast<Formulario_registro*>(w.data());
         const int pasos = registroAbierto ? qBound(1, registroAbierto->Num_registros(), kRegistrosProbados) : 1;
-        QStringList pendientes;
-        for (const QString& g : std::as_const(ids))
-            if (solo.isEmpty() || g.contains(solo)) pendientes << g;
         QList<std::tuple<QString, int, Mostrado>> encontrados;  // gesture, record, what it showed
-        for (int paso = 0; paso < pasos && !pendientes.isEmpty(); ++paso) {
+        // What a gesture showed in another window, the windows it opened closed.
+        const auto mostradoPor = [&](const QList<QPointer<Formulario_registro>>& abiertas) {
+            std::optional<Mostrado> m;
+            for (const QPointer<Formulario_registro>& o : abiertas)
+                if (o && !o->Id_registro().isNull() && !o->descripcion().tabla.isEmpty())
+                    m = Mostrado{o->descripcion().nombre, o->descripcion().tabla, o->descripcion().columnaClave,
+                                 o->Id_registro()};
+            if (!abiertas.isEmpty()) cerrarVentanas();
+            return m;
+        };
+        // The first record: every gesture through the one walk (the entries of the pop-up menus
+        // they open, and the commands of a query's results, walked too).
+        QStringList pendientes;
+        gestos::Recorrido walk(ids, w, [&] { return abrirEn(0); });
+        while (walk.quedan()) {
+            QList<QPointer<Formulario_registro>> abiertas;
+            correr(walk, 0, false, {}, &abiertas, nullptr);
+            const QString gesto = walk.gesto();
+            const std::optional<Mostrado> m = mostradoPor(abiertas);
+            if (!walk.resultado().hecho) {
+                if (walk.resultado().desconocido()) fallos << gesto + ": la prueba no sabe hacer el gesto";
+                if (walk.resultado().motivo == "su ventana ya no está") QFAIL("la ventana no se vuelve a abrir");
+                continue;
+            }
+            // A window that is no record window (a query) shows the commands of its results once
+            // a command filled them: they are walked too.
+            if (!registroAbierto && w) {
+                QStringList sin;
+                gestos::Pasadas fuera;
+                for (const QString& g : gestos::declarados(w, sin, fuera))
+                    if (!walk.gestos().contains(g) && walk.anadir({g})) previo.insert(g, gesto);
+            }
+            if (m) encontrados.append({gesto, 0, *m});
+            else pendientes << gesto;
+        }
+        const int hechas = walk.hechos();
+        const gestos::Pasadas noHechas = walk.noHechos();
+        // The next records, for the commands that showed none.
+        for (int paso = 1; paso < pasos && !pendientes.isEmpty(); ++paso) {
             QStringList siguen;
-            for (int i = 0; i < pendientes.size(); ++i) {
-                const QString gesto = pendientes[i];
-                ContestadorModal c;
-                c.modal = false;
+            for (const QString& gesto : std::as_const(pendientes)) {
+                gestos::Recorrido una({gesto}, w, [&, paso] { return abrirEn(paso); });
+                una.emergentes = false;
+                una.solo.clear();
                 QList<QPointer<Formulario_registro>> abiertas;
-                const std::optional<gestos::Resultado> r =
-                    correr(gesto, paso, c, {}, &abiertas, paso == 0 ? &pendientes : nullptr);
-                QVERIFY2(r, "la ventana no se vuelve a abrir");
-                std::optional<Mostrado> m;
-                for (const QPointer<Formulario_registro>& f : std::as_const(abiertas))
-                    if (f && !f->Id_registro().isNull() && !f->descripcion().tabla.isEmpty())
-                        m = Mostrado{f->descripcion().nombre, f->descripcion().tabla, f->descripcion().columnaClave,
-                                     f->Id_registro()};
-                if (!abiertas.isEmpty()) cerrarVentanas();
-                if (!r->hecho) {
-                    if (r->desconocido()) fallos << gesto + ": la prueba no sabe hacer el gesto";
-                    if (paso == 0) ++noHechas[r->motivo];
-                    continue;
-                }
-                if (paso == 0) ++hechas;
-                // A window that is no record window (a query) shows the commands of its results once
-                // a command filled them: they are walked too.
-                if (paso == 0 && !registroAbierto && w) {
-                    QStringList sin;
-                    gestos::Pasadas fuera;
-                    for (const QString& g : gestos::declarados(w, sin, fuera))
-                        if (!pendientes.contains(g)) {
-                            pendientes << g;
-                            previo.insert(g, gesto);
-                        }
-                }
-                if (m) encontrados.append({gesto, paso, *m});
+                correr(una, paso, false, {}, &abiertas, nullptr);
+                QVERIFY2(una.resultado().motivo != "su ventana ya no está", "la ventana no se vuelve a abrir");
+                const std::optional<Mostrado> m = mostradoPor(abiertas);
+                if (una.resultado().hecho && m) encontrados.append({gesto, paso, *m});
                 else siguen << gesto;
             }
             pendientes = siguen;
@@ -324,22 +331,22 @@ private slots:
             for (const QString& caso : {QStringLiteral("borrado por otro programa"), QStringLiteral("su página dañada")}) {
                 ++casos;
                 QString error;
-                ContestadorModal d;
                 QList<QPointer<Formulario_registro>> quedan;
-                const std::optional<gestos::Resultado> s = correr(gesto, paso, d, [&] {
+                QStringList avisos;
+                gestos::Recorrido una({gesto}, w, [&, paso = paso] { return abrirEn(paso); });
+                una.emergentes = false;
+                una.solo.clear();
+                correr(una, paso, true, [&] {
                     return caso.startsWith("borrado") ? borrar(*m, &error) : danar(*m, &error);
-                }, &quedan, nullptr);
-                if (!s) {
-                    QVERIFY2(error.isEmpty(), qPrintable(quien + ", " + caso + ": " + error));
-                    QFAIL("la ventana no se vuelve a abrir");
-                }
-                const QStringList avisos = d.avisos();
+                }, &quedan, &avisos);
+                QVERIFY2(error.isEmpty(), qPrintable(quien + ", " + caso + ": " + error));
+                QVERIFY2(una.resultado().motivo != "su ventana ya no está", "la ventana no se vuelve a abrir");
                 // A command that looks for what it shows (a carta's first control) may find another.
                 bool otro = false;
                 for (const QPointer<Formulario_registro>& f : std::as_const(quedan))
                     otro = otro || (f && f->descripcion().nombre == m->ventana && !f->Id_registro().isNull() &&
                                     f->Id_registro() != m->id);
-                if (!s->hecho) fallos << quien + ", " + caso + ": la orden no se hace (" + s->motivo + ")";
+                if (!una.resultado().hecho) fallos << quien + ", " + caso + ": la orden no se hace (" + una.resultado().motivo + ")";
                 else if (avisos.size() != 1 && !(otro && avisos.isEmpty()))
                     fallos << quien + ", " + caso + QString(": %1 avisos: ").arg(avisos.size()) + avisos.join(" | ");
                 for (const QPointer<Formulario_registro>& f : std::as_const(quedan))

@@ -207,10 +207,10 @@ private slots:
         // Classifications.
         QTest::newRow("clasificación") << "Nombre_Clasificacion" << "2000" << "PESCADOS";
         QTest::newRow("clasificación que no hay") << "Nombre_Clasificacion" << "2500" << " ";
-        // The classifications a pick list offers, by key (clasificacionesDe): key=name;...
-        QTest::newRow("clasificaciones por clave") << "clasificacionesDe" << "" << "1000=ENTRANTES;2000=PESCADOS;3000=POSTRES";
+        // The classifications a pick list offers, by key (clasificacionesGuardadas, as the pick lists read them): key=name;...
+        QTest::newRow("clasificaciones por clave") << "clasificacionesGuardadas" << "" << "1000=ENTRANTES;2000=PESCADOS;3000=POSTRES";
         QTest::newRow("clasificación de recetas base") << "Nombre_Clasificacion_RB" << "4000" << "SALSAS Y FONDOS";
-        QTest::newRow("recetas base no ven las de fichas") << "clasificacionesDe_RB" << "" << "4000=SALSAS Y FONDOS";
+        QTest::newRow("recetas base no ven las de fichas") << "clasificacionesGuardadas_RB" << "" << "4000=SALSAS Y FONDOS";
         QTest::newRow("clasificación de banquetes") << "Nombre_Clasificacion_banquete" << "100" << "APERITIVOS";
         // Sheets and base recipes by the entry picked in the program's pick lists of sheets
         // (claveListaFichas, the condition "NOMBREFICHA<>''"): the key of the entry, 0 for none.
@@ -249,10 +249,10 @@ private slots:
             r = Nombre_Clasificacion(bd, kRecetasBase, argumento.toLongLong());
         else if (consulta == "Nombre_Clasificacion_banquete")
             r = Nombre_Clasificacion(bd, kFichasBanquete, argumento.toLongLong());
-        else if (consulta == "clasificacionesDe")
-            r = clasificaciones(clasificacionesDe(bd, kFichasProduccion));
-        else if (consulta == "clasificacionesDe_RB")
-            r = clasificaciones(clasificacionesDe(bd, kRecetasBase));
+        else if (consulta == "clasificacionesGuardadas")
+            r = clasificaciones(clasificacionesGuardadas(bd, kFichasProduccion));
+        else if (consulta == "clasificacionesGuardadas_RB")
+            r = clasificaciones(clasificacionesGuardadas(bd, kRecetasBase));
         else if (consulta == "claveListaFichas")
             r = QString::number(claveListaFichas(bd, kFichasProduccion, "NOMBREFICHA<>''", argumento));
         else if (consulta == "claveListaFichas_banquete")
@@ -266,7 +266,7 @@ private slots:
         ejecutar("DELETE FROM CLASIFICACION");
         ConexionBD bd(bd_);
         QCOMPARE(Nombre_Clasificacion(bd, kFichasProduccion, 2000), QString(""));
-        QVERIFY(clasificacionesDe(bd, kFichasProduccion).isEmpty());
+        QVERIFY(clasificacionesGuardadas(bd, kFichasProduccion).isEmpty());
     }
 
     // ---- Reading ----------------------------------------------------------------------------
