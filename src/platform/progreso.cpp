@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace plataforma {
 
@@ -127,8 +128,10 @@ public:
     }
 
 protected:
-    // Escape in a window without the button: nothing.
-    void reject() override {}
+    // Escape (when Qt's own shortcut for it does not take it first): the button's, or nothing.
+    void reject() override {
+        if (findChild<QPushButton*>()) emit canceled();
+    }
     void closeEvent(QCloseEvent* e) override {
         // The close button of a job that can stop presses "Detener", as Qt's own close does.
         if (findChild<QPushButton*>()) emit canceled();
@@ -173,7 +176,7 @@ QWidget* ventanaProgreso() { return ventana().data(); }
 
 void establecerEsperaProgreso(int milisegundos) { espera() = milisegundos; }
 
-void establecerMostradorProgreso(MostradorProgreso m) { mostrador() = std::move(m); }
+MostradorProgreso establecerMostradorProgreso(MostradorProgreso m) { return std::exchange(mostrador(), std::move(m)); }
 
 AvisoProgreso::AvisoProgreso(const QString& titulo, const QString& texto, Parada parada)
     : titulo_(titulo), texto_(texto), parada_(parada) {

@@ -14,9 +14,9 @@ namespace plataforma {
 
 // `fraccion` runs from 0 (the step starts) to 1 (it has ended: the window goes).
 using MostradorProgreso = std::function<void(const QString& titulo, const QString& texto, double fraccion)>;
-// Installs who shows the progress; an empty function puts the real window back. The hold on the
-// program's input does not depend on it.
-void establecerMostradorProgreso(MostradorProgreso m);
+// Installs who shows the progress and gives back the one it replaces; an empty function puts the
+// real window back. The hold on the program's input does not depend on it.
+MostradorProgreso establecerMostradorProgreso(MostradorProgreso m);
 // The real window, as the program shows it when no other shower is installed (a test's shower
 // may pass each step on to it).
 void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double fraccion);
