@@ -4,18 +4,23 @@
 // run again with a gesture of the user made while its window shows: Escape, the window's close
 // button, a click on a command of another window, a key to its own window. Each gesture is
 // followed by a click (and the same command by its key) on the main window's first toolbar
-// command, delivered for real: the mouse through the window system, the key straight to the
-// button, past Qt's own modality. The job's result is that of the run left alone (its messages
+// command, and by the key of every button command the windows on screen declare (the query
+// window's sort among them), delivered for real: the mouse through the window system, the keys
+// straight to the buttons, past Qt's own modality. The job's result is that of the run left alone (its messages
 // and its file: the workbook cell by cell, the archive's entries, every row of a database), no
 // window opens or closes meanwhile; a job that can stop cleanly (its window has "Detener") stops
 // at Escape and the close button, with a message of its own and the working database as it was.
 #include "../queries/apoyo_consultas.h"
 #include "apoyo_bd.h"
+#include "platform/ejecutar.h"
+#include "platform/ordenes.h"
 #include "platform/progreso.h"
 #include "prueba_main.h"
+#include "shell/comandos.h"
 #include "shell/mdi.h"
 #include "trabajos_programa.h"
 
+#include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -106,6 +111,16 @@ QString resultadoDe(const QString& ruta) {
     return huella(bytes);
 }
 
+// A user who goes ahead with whatever a command asks while a job runs (UsuarioQueSigue), noting
+// what was asked.
+struct UsuarioQueAnota : UsuarioQueSigue {
+    QStringList preguntas;
+    Respuesta atender(const Peticion& p) override {
+        preguntas << p.tipo + " «" + p.titulo + "»";
+        return UsuarioQueSigue::atender(p);
+    }
+};
+
 // What one run of a job showed.
 struct Observacion {
     bool progreso = false;   // it told its progress
@@ -113,7 +128,9 @@ struct Observacion {
     bool detenible = false;  // its window has a button to stop it
     bool hecho = false;      // the gesture was made
     QStringList inicio;      // the windows on screen at its first step
+    QList<QPointer<QWidget>> ventanas;  // those windows
     QStringList cambios;     // the windows opened or closed meanwhile
+    QStringList preguntas;   // what the commands of the gesture asked
 };
 
 }  // namespace
@@ -141,6 +158,8 @@ class PruebaNadaCambia : public PruebaTrabajos {
             if (!o.progreso) {
                 o.progreso = true;
                 o.inicio = ventanasAbiertas();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && w != ventanaProgreso()) o.ventanas << w;
             }
             comprobarVentanas(QString("paso %1").arg(f));
             QWidget* v = ventanaProgreso();
@@ -157,10 +176,22 @@ class PruebaNadaCambia : public PruebaTrabajos {
             case Gesto::Tecla: QTest::keyClick(v, Qt::Key_A); break;
             default: break;
             }
+            UsuarioQueAnota usuario;
             if (QToolButton* b = ordenDeLaVentanaPrincipal()) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 QTest::keyClick(b, Qt::Key_Space);
             }
+            // Every button command the windows on screen declare (the window the job reads from
+            // among them: a query's sorts), by its key, the last declared first (a query run
+            // again before the sorts of its grid).
+            QList<QPointer<QAbstractButton>> botones;
+            for (const QPointer<QWidget>& w : std::as_const(o.ventanas))
+                for (const OrdenDeclarada& d : w ? ordenesDeclaradas(w) : QList<OrdenDeclarada>())
+                    if (auto* b = qobject_cast<QAbstractButton*>(d.emisor.data()); b && !botones.contains(b))
+                        botones.prepend(b);
+            for (const QPointer<QAbstractButton>& b : std::as_const(botones))
+                if (b && b->isVisible() && b->isEnabled()) QTest::keyClick(b, Qt::Key_Space);
+            o.preguntas = usuario.preguntas;
             comprobarVentanas("tras el gesto");
         });
         QList<QPointer<QWidget>> estaban;
@@ -192,15 +223,22 @@ private slots:
         } espera;
         preparar(*t);
         if (QTest::currentTestFailed()) return;
-        // Rows enough for a workbook and an archive of a few steps.
+        // Rows enough for an archive of a few steps; for a workbook, enough for its cells to be
+        // written in more than one step (a step every 4 096 rows of a column). Their names in one
+        // order, their surnames (the order the query lists them in) in another.
+        const int clientes = QFileInfo(t->fichero).suffix() == "xlsx" ? 4200 : 300;
         QString filas;
-        for (int i = 0; i < 300; ++i)
-            filas += QString("INSERT INTO CLIENTES (IdClientes, nombre) VALUES (%1, 'Cliente %2 número %1');")
+        for (int i = 0; i < clientes; ++i)
+            filas += QString("INSERT INTO CLIENTES (IdClientes, nombre, apellido1) VALUES (%1, 'Cliente %2', '%3');")
                          .arg(100 + i)
+                         .arg(i, 5, 10, QChar('0'))
                          .arg(QString::number(i * 7919 % 10007, 36));
         EntornoPrueba::ejecutarSql(bd_, filas);
         cerrarConexionesLibres();
         MDI::existente()->show();  // as the user sees it: the mouse reaches its toolbar
+        // A help page or a file a command would open is not opened.
+        establecerAbridor([](const QUrl&) { return true; });
+        shell::establecerLanzador([](const QStringList& p) { return p.value(0); });
         const QString destino = destinoDe(*t);
 
         Observacion tranquila;
@@ -227,6 +265,7 @@ private slots:
             if (QTest::currentTestFailed()) return;
             QStringList mal;
             if (!o.hecho) mal << "su ventana no se muestra";
+            if (!o.preguntas.isEmpty()) mal << "se ha preguntado: " + o.preguntas.join(", ");
             if (!o.cambios.isEmpty())
                 mal << "ventanas abiertas o cerradas: antes " + o.inicio.join(", ") + "; " + o.cambios.join("; ");
             if (o.hecho && o.detenible && (gesto == Gesto::Escape || gesto == Gesto::Cierre)) {
@@ -239,7 +278,10 @@ private slots:
                 if (r.second != solo.second) mal << "resultado " + r.second + " en lugar de " + solo.second;
             }
             conFallos += !mal.isEmpty();
-            for (const QString& m : mal) fallos << nombre + ": " + m;
+            for (const QString& m : mal) {
+                fallos << nombre + ": " + m;
+                qInfo("%s, %s: %s", qPrintable(trabajo), qPrintable(nombre), qPrintable(m.left(300)));
+            }
         }
         qInfo("%s: %d de %d gestos con fallos", qPrintable(trabajo), conFallos, int(perturbaciones().size()));
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join("\n")));
