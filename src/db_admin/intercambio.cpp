@@ -9,6 +9,7 @@
 #include "platform/esquema.h"
 #include "platform/ejecutar.h"
 #include "platform/programa.h"
+#include "platform/progreso.h"
 #include "platform/reloj_arena.h"
 #include "shell/globales.h"
 #include "shell/preguntar_item.h"
@@ -23,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QProgressDialog>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -1086,13 +1086,10 @@ void Importar_fichas() {
     if (fichero.isEmpty()) return;
     std::optional<RelojArena> reloj;
     reloj.emplace();
-    // A long import shows how far it has got, with a button that stops it.
-    QProgressDialog progreso("Importando Fichas de Producción ...", "Detener", 0, 1000, QApplication::activeWindow());
-    progreso.setWindowTitle(kTituloImportar);
-    progreso.setWindowModality(Qt::WindowModal);
-    progreso.setMinimumDuration(1000);
-    progreso.setAutoReset(false);
-    progreso.setAutoClose(false);
+    // A long import shows how far it has got; it can stop at any sheet ("Detener", Escape or the
+    // window's close button), nothing imported.
+    std::optional<AvisoProgreso> aviso;
+    aviso.emplace(kTituloImportar, "Importando Fichas de Producción ...", Parada::Limpia);
     const ResultadoImportacionFichas r = importarFichas(
         fichero, shell::Ruta_base_datos,
         [&](const QString& actual, const QString& delFichero) {
@@ -1103,11 +1100,10 @@ void Importar_fichas() {
             return si;
         },
         [&](qint64 hechas, qint64 total) {
-            progreso.setValue(int(hechas * 1000 / std::max<qint64>(total, 1)));
-            QCoreApplication::processEvents();
-            return !progreso.wasCanceled();
+            aviso->avanzar(double(hechas) / double(std::max<qint64>(total, 1)));
+            return !aviso->detenido();
         });
-    progreso.close();
+    aviso.reset();
     reloj.reset();
     QString noValidas;
     if (!r.noValidas.isEmpty()) {

@@ -2,28 +2,48 @@
 #include <QString>
 #include <functional>
 
-// The progress of a long step the user waits for and that the program cannot cut into parts
-// of its own (the engine reading every page of a file): a window with a bar and no buttons,
-// shown once the step lasts more than a moment. Tests replace how it is shown.
+class QWidget;
+
+// The progress of a long job the user waits for: a window with a bar, shown once the job lasts
+// more than a moment. From the job's first step to its end the program is the job's: no window
+// but those the job opens itself (its progress window, its own questions) takes a click, a key,
+// the wheel or a close, whether the progress window shows yet or not. Escape, the window's close
+// button and its "Detener" stop a job that can stop cleanly (it tells how it ended); in one that
+// cannot they do nothing, and the window stays until the job ends. Tests replace how it is shown.
 namespace plataforma {
 
 // `fraccion` runs from 0 (the step starts) to 1 (it has ended: the window goes).
 using MostradorProgreso = std::function<void(const QString& titulo, const QString& texto, double fraccion)>;
-// Installs who shows the progress; an empty function puts the real window back.
-void establecerMostradorProgreso(MostradorProgreso m);
+// Installs who shows the progress and gives back the one it replaces; an empty function puts the
+// real window back. The hold on the program's input does not depend on it.
+MostradorProgreso establecerMostradorProgreso(MostradorProgreso m);
+// The real window, as the program shows it when no other shower is installed (a test's shower
+// may pass each step on to it).
+void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double fraccion);
+// The real window of the job running now (null when none is made).
+QWidget* ventanaProgreso();
+// How long (ms) a job runs before its window shows; negative puts the program's own back.
+void establecerEsperaProgreso(int milisegundos);
 
-// One step's progress: started when made, ended when it goes out of scope.
+// Whether a job can stop before its end leaving nothing half-made.
+enum class Parada { Imposible, Limpia };
+
+// One job's progress, and its hold on the program's input: started when made, ended when it goes
+// out of scope. Steps of a job may nest: the hold lasts until the outermost ends.
 class AvisoProgreso {
 public:
-    AvisoProgreso(const QString& titulo, const QString& texto);
+    AvisoProgreso(const QString& titulo, const QString& texto, Parada parada = Parada::Imposible);
     ~AvisoProgreso();
     AvisoProgreso(const AvisoProgreso&) = delete;
     AvisoProgreso& operator=(const AvisoProgreso&) = delete;
     // Tells how far the step is (0 to 1); a value below the last one told changes nothing.
     void avanzar(double fraccion);
+    // Whether the user asked this job to stop (only one made with Parada::Limpia is ever asked).
+    bool detenido() const;
 
 private:
     QString titulo_, texto_;
+    Parada parada_;
     int milesimas_ = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -415,8 +416,9 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
     return true;
 }
 
-QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h) {
+QString exportarResultado(QWidget* ventana, ResultadoConsulta r, HojaExportacion h) {
     using namespace plataforma;
+    const QPointer<QWidget> duena(ventana);
     QString ruta;
     const QString carpeta = QFileInfo(shell::Ruta_base_datos).absolutePath();
     for (;;) {
@@ -452,7 +454,7 @@ QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const Ho
     const Boton b = MsgBox("Resultados exportados correctamente al fichero '" + ruta +
                                "'.\r\n\r\n¿Desea visualizar ahora mismo el fichero que se ha generado?",
                            Icono::Informacion, Botones::SiNo, kTituloExportar, Boton::Si);
-    if (b == Boton::Si) Ejecutar_fichero(ventana, ruta, "Open");
+    if (b == Boton::Si) Ejecutar_fichero(duena.data(), ruta, "Open");
     return ruta;
 }
 

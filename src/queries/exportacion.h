@@ -53,9 +53,10 @@ bool guardarLibro(const QString& destino, const ResultadoConsulta& r, const Hoja
 
 // The export as the user runs it: asks the file name (an existing file is refused and the name
 // asked again; ".xlsx" added when missing), writes the workbook, tells the outcome and offers
-// to open the file; a long write shows its progress (plataforma::AvisoProgreso). Returns the path
-// written, or "" (cancelled or failed).
-QString exportarResultado(QWidget* ventana, const ResultadoConsulta& r, const HojaExportacion& h);
+// to open the file; a long write shows its progress (plataforma::AvisoProgreso), and nothing but its
+// window takes input meanwhile. It works on its own copy of the result and the sheet's texts, as
+// they were when it was asked for. Returns the path written, or "" (cancelled or failed).
+QString exportarResultado(QWidget* ventana, ResultadoConsulta r, HojaExportacion h);
 
 inline const QString kTituloExportar = "Exportar resultados de la consulta";
 // The text of the export's progress window.

@@ -297,6 +297,7 @@ void Formulario_consulta::Exportar_Xls() {
                                 "No tiene permiso para imprimir informes, ni por lo tanto para exportarlos.",
                                 kTituloExportar))
         return;
+    // The grid as it is at the click: the export writes its own copy.
     exportarResultado(this, e_.resultado, hojaExportacion());
 }
 

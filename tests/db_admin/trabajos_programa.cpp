@@ -461,19 +461,23 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         g.responderTexto("guardar_fichero", elegido);
         // `durante` runs as the archive is being written, the database copied.
         bool hecho = false;
-        establecerMostradorProgreso([&](const QString&, const QString&, double f) {
+        MostradorProgreso antes;
+        antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+            if (antes) antes(titulo, texto, f);
             if (!hecho && f > 0.2 && durante) durante();
             hecho = hecho || f > 0.2;
         });
         mdi->ejecutarComando(t.orden);
-        establecerMostradorProgreso({});
+        establecerMostradorProgreso(antes);
     } else if (nombre == "recuperar copia") {
         g.responderTexto("abrir_fichero", zip_);
         mdi->ejecutarComando("rec_seg");
     } else if (nombre == "compactar") {
         // The check of the new file: the first step shown once the rewrite has shown its own.
         bool reescrita = false, hecho = false;
-        establecerMostradorProgreso([&](const QString& titulo, const QString&, double) {
+        MostradorProgreso antes;
+        antes = establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+            if (antes) antes(titulo, texto, f);
             if (titulo == "Compactando la base de datos") reescrita = true;
             else if (reescrita && !hecho && durante) {
                 hecho = true;
@@ -489,7 +493,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
             w->Command1()->click();
             w->close();
         }
-        establecerMostradorProgreso({});
+        establecerMostradorProgreso(antes);
     }
     QCoreApplication::processEvents();
     if (MDI* m = MDI::existente()) m->area()->closeAllSubWindows();

@@ -158,12 +158,14 @@ protected:
     // Where `t` writes by default: its file in the folder "salida" (a derived name: where it lands
     // for the name the user gives there), or the working database.
     QString destinoDe(const Trabajo& t) const;
-    // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
-    // runs while it works (the compaction's check of its new file; a print, before its dialog).
     // What the user picks for a job whose file's name is derived from it (the exchange file whose
     // import writes the log; the backup's name, its database damaged first), made while the
     // database can still be read; `destino` for the others.
     QString prepararElegido(const Trabajo& t, const QString& destino);
+    // The job `t` as the user runs it, its file named `destino`: the messages it showed. `durante`
+    // runs while it works (the compaction's check of its new file; a print, before its dialog). A
+    // shower of progress the caller installed (plataforma::establecerMostradorProgreso) hears
+    // every step of it.
     QList<plataforma::Peticion> ejecutar(const Trabajo& t, const QString& destino,
                                          const std::function<void()>& durante = {});
     // The program's report definitions in its folder: the prints read them.
