@@ -162,7 +162,8 @@ struct Observado {
 // Types the letter into the list where the user types it: the dropped list, or the list closed.
 void teclearPrimeraLetra(QWidget* ventana, PrimeraLetra& l) {
     auto* lista = ventana->findChild<QComboBox*>("List_box");
-    if (!lista) return;
+    if (!lista || lista->count() == 0) return;
+    if (l.letra.isNull()) l.letra = lista->itemText(lista->count() - 1).at(0);
     const bool abierta = lista->view()->isVisible();
     QObject* destino = abierta ? static_cast<QObject*>(lista->view()) : lista;
     QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(l.letra));
@@ -467,8 +468,8 @@ void BM_Elegir_registro(benchmark::State& st, int n) {
 // `primera_del_proceso_ms` is that first opening in the process (cold font and style caches).
 // Both must open within 0,3 s at 100 000 products. `/segunda/primera_letra` times only the first
 // letter typed into the list of each round of `/segunda` (the first letter of the list's last
-// entry, in the dropped list), a pick repeated with nothing changed: its type-ahead index, kept
-// with the names the pick keeps, is not made again.
+// entry, in the dropped list; typed at the untimed first pick too), a pick repeated with nothing
+// changed: its type-ahead index, kept with the names the pick keeps, is not made again.
 QString copiaConProductos(int n) {
     static QHash<int, QString> hechas;
     if (hechas.contains(n)) return hechas.value(n);
@@ -526,6 +527,9 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada, bool pr
             Observado obs;
             std::optional<QStringList> vista;
             obs.captura = &vista;
+            // The first letter is typed at the first pick too, untimed: each timed one repeats it.
+            PrimeraLetra letra;
+            if (primeraLetra) obs.letra = &letra;
             biblioteca.observar(&cerrarAlMostrar, &obs);
             g_registros = biblioteca.clase.get();
             g_nombreCaptura = QStringLiteral("listas_con_clave_anadir_producto");
@@ -552,9 +556,6 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada, bool pr
             } else {
                 const int leidas = registro::lecturasGuardadas(clave);
                 int rondas = 0;
-                PrimeraLetra letra;
-                letra.letra = vista->last().at(0);
-                if (primeraLetra) obs.letra = &letra;
                 for (auto _ : st) {
                     if (tablaCambiada) {
                         st.PauseTiming();
