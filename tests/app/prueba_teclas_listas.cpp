@@ -14,6 +14,7 @@
 // another entry: the search goes on over the dead key.
 #include "camino_widget.h"
 #include "programa_con_dialogos.h"
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "prueba_main.h"
 #include "queries/condiciones.h"
@@ -25,6 +26,8 @@
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QListView>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
@@ -498,6 +501,51 @@ private slots:
         recogerListasLibres();
     }
     void cleanupTestCase() { programa_.terminar(); }
+
+    // The dead key is a key of the search: typed slowly, a second from the letter before it to the
+    // dead key and a second from it to its letter (more than the pause from letter to letter), the
+    // search goes on, "Cút" finds "Cúter" after "Cuchara", in each kind of list that searches:
+    // a list of items and a closed list searched by Qt, a long list searched by the program.
+    void tecla_muerta_cuenta_para_la_pausa_data() {
+        QTest::addColumn<int>("clase");
+        QTest::newRow("lista de elementos") << 0;
+        QTest::newRow("lista cerrada") << 1;
+        QTest::newRow("lista larga") << 2;
+    }
+    void tecla_muerta_cuenta_para_la_pausa() {
+        QFETCH(int, clase);
+        const QStringList textos{"Bandeja", "Cazo", "Cuchara de madera", "Cúter", "Escurridor"};
+        QWidget ventana;
+        auto* capa = new QVBoxLayout(&ventana);
+        QWidget* lista = nullptr;
+        if (clase == 0) {
+            auto* l = new QListWidget;
+            l->addItems(textos);
+            lista = l;
+        } else {
+            auto* c = new QComboBox;
+            if (clase == 2) plataforma::prepararListaLarga(c);
+            c->addItems(textos);
+            lista = c;
+        }
+        capa->addWidget(lista);
+        ventana.show();
+        QVERIFY(enfocar(lista));
+        const int tecla = 1000;  // from the letter to the dead key, and from it to its letter
+        QVERIFY(tecla < kPausaBusquedaMs && 2 * tecla > kPausaBusquedaMs);
+        teclear(lista, "C");
+        QTest::qWait(tecla);
+        QInputMethodEvent acento(QStringLiteral("´"), {});
+        QCoreApplication::sendEvent(objetoDelFoco(), &acento);
+        QTest::qWait(tecla);
+        QInputMethodEvent letra;
+        letra.setCommitString(QStringLiteral("ú"));
+        QCoreApplication::sendEvent(objetoDelFoco(), &letra);
+        teclear(lista, "t");
+        const QString elegida = clase == 0 ? static_cast<QListWidget*>(lista)->currentItem()->text()
+                                           : static_cast<QComboBox*>(lista)->currentText();
+        QCOMPARE(elegida, QString("Cúter"));
+    }
 
     void lista_admite_teclas_con_acento_data() {
         QTest::addColumn<QString>("ventana");
