@@ -60,7 +60,7 @@ struct TextosGuardados {
     QFont letra;
     int anchoTexto = -1;
 };
-constexpr size_t kTextosGuardados = 8;
+constexpr size_t kTextosGuardados = 4;
 std::list<std::shared_ptr<TextosGuardados>>& textosGuardados() {
     static auto* l = new std::list<std::shared_ptr<TextosGuardados>>;  // the latest first; never destroyed
     return *l;

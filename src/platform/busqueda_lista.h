@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class QComboBox;
-#include <QStringList>
 
 namespace plataforma {
 
 // The pause after which what is typed in a list starts a new search, in every list: the
 // program's own search (buscarAlTeclear) and Qt's (the lists and lists of items it searches
 // itself, whose QApplication::keyboardInputInterval the program sets to it as it prepares its
-// lists). A dead-key accent counts as a key: the pause runs from it, so that "´" and the letter
-// it gives come in one search however slowly they are typed.
+// lists). A dead-key accent counts as a key: the pause runs from it, so that the letter before
+// it, "´" and the letter it gives come in one search when each follows the one before within the
+// pause.
 constexpr int kPausaBusquedaMs = 1500;
 
 // Typing in a closed list (a drop-down list the user cannot type into) chooses the first item
