@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
@@ -145,9 +146,34 @@ void medirCrudo(benchmark::State& st, const char* sql) { bench::leerCrudoEnBucle
 
 // ---- The dialog library's lists ------------------------------------------------------------
 
+// The first letter typed into a pick list of records on screen (its type-ahead search): the
+// letter, its time, and whether the entry it reached begins with it.
+struct PrimeraLetra {
+    QChar letra;
+    qint64 ns = -1;
+    bool hallada = false;
+};
+
 struct Observado {
     std::optional<QStringList>* captura = nullptr;
+    PrimeraLetra* letra = nullptr;
 };
+
+// Types the letter into the list where the user types it: the dropped list, or the list closed.
+void teclearPrimeraLetra(QWidget* ventana, PrimeraLetra& l) {
+    auto* lista = ventana->findChild<QComboBox*>("List_box");
+    if (!lista || lista->count() == 0) return;
+    if (l.letra.isNull()) l.letra = lista->itemText(lista->count() - 1).at(0);
+    const bool abierta = lista->view()->isVisible();
+    QObject* destino = abierta ? static_cast<QObject*>(lista->view()) : lista;
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(l.letra));
+    QElapsedTimer reloj;
+    reloj.start();
+    QApplication::sendEvent(destino, &k);
+    l.ns = reloj.nsecsElapsed();
+    const QString elegida = abierta ? lista->view()->currentIndex().data().toString() : lista->currentText();
+    l.hallada = elegida.startsWith(l.letra, Qt::CaseInsensitive);
+}
 
 void cerrarAlMostrar(QWidget* ventana, void* contexto) {
     auto* o = static_cast<Observado*>(contexto);
@@ -155,6 +181,7 @@ void cerrarAlMostrar(QWidget* ventana, void* contexto) {
         *o->captura = Entorno::textosDe(ventana);
         capturar(ventana);
     }
+    if (o->letra) teclearPrimeraLetra(ventana, *o->letra);
     ventana->close();
 }
 
@@ -439,7 +466,10 @@ void BM_Elegir_registro(benchmark::State& st, int n) {
 // `/segunda` opens the list again with nothing changed, and reads nothing. Before timing, the
 // list is checked to hold every product and the empty first item; the counter
 // `primera_del_proceso_ms` is that first opening in the process (cold font and style caches).
-// Both must open within 0,3 s at 100 000 products.
+// Both must open within 0,3 s at 100 000 products. `/segunda/primera_letra` times only the first
+// letter typed into the list of each round of `/segunda` (the first letter of the list's last
+// entry, in the dropped list; typed at the untimed first pick too), a pick repeated with nothing
+// changed: its type-ahead index, kept with the names the pick keeps, is not made again.
 QString copiaConProductos(int n) {
     static QHash<int, QString> hechas;
     if (hechas.contains(n)) return hechas.value(n);
@@ -466,7 +496,7 @@ QString copiaConProductos(int n) {
     return ruta;
 }
 
-void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
+void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada, bool primeraLetra) {
     entorno();
     st.counters["filas"] = 0;
     const bench::DialogosQuorvel biblioteca = bench::cargarDialogos(st);
@@ -497,6 +527,9 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
             Observado obs;
             std::optional<QStringList> vista;
             obs.captura = &vista;
+            // The first letter is typed at the first pick too, untimed: each timed one repeats it.
+            PrimeraLetra letra;
+            if (primeraLetra) obs.letra = &letra;
             biblioteca.observar(&cerrarAlMostrar, &obs);
             g_registros = biblioteca.clase.get();
             g_nombreCaptura = QStringLiteral("listas_con_clave_anadir_producto");
@@ -529,9 +562,18 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
                         cambiarTabla();
                         st.ResumeTiming();
                     }
+                    letra.ns = -1;
                     anadir->click();
                     ++rondas;
+                    if (primeraLetra) {
+                        if (letra.ns < 0 || !letra.hallada) {
+                            st.SkipWithError(qPrintable(QString("la letra «%1» no halla su entrada").arg(letra.letra)));
+                            break;
+                        }
+                        st.SetIterationTime(double(letra.ns) / 1e9);
+                    }
                 }
+                obs.letra = nullptr;
                 const int lecturas = registro::lecturasGuardadas(clave) - leidas;
                 if (lecturas != (tablaCambiada ? rondas : 0))
                     st.SkipWithError(qPrintable(QString("%1 lecturas del catálogo en %2 aperturas").arg(lecturas).arg(rondas)));
@@ -553,8 +595,13 @@ void BM_Anadir_producto(benchmark::State& st, int n, bool tablaCambiada) {
 void registrarListasConClave() {
     for (const bool cambiada : {true, false}) {
         const std::string nombre = std::string("listas/con_clave/anadir_producto/100000/") + (cambiada ? "primera" : "segunda");
-        benchmark::RegisterBenchmark(nombre.c_str(), BM_Anadir_producto, 100000, cambiada)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nombre.c_str(), BM_Anadir_producto, 100000, cambiada, false)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("listas/con_clave/anadir_producto/100000/segunda/primera_letra", BM_Anadir_producto,
+                                 100000, false, true)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
     for (const int n : {20000, 100000}) {
         const std::string nombre = "listas/con_clave/" + std::to_string(n);
         benchmark::RegisterBenchmark(nombre.c_str(), BM_Lista_con_clave, n)->Unit(benchmark::kMillisecond);

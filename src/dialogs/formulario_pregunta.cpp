@@ -107,11 +107,12 @@ bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.can
 // Adds the texts to the list in the program's order (Spanish, case ignored); equal texts keep
 // the order they came in, after the equal ones already listed. One sort and one insertion, so
 // that a list of thousands fills at once.
-// Makes `textos` the list's items, as they stand, in one insertion.
+// Makes `textos` the list's items, as they stand, in one insertion: the texts themselves are the
+// list's model (the combo's own model would build an item with a table of roles for each one:
+// with 80 000 names, a good part of the fill). Texts read for this list alone: nothing is kept
+// for another list (ponerTextosLargos keeps the names a pick shows again).
 void ponerTextos(QComboBox* lista, const QStringList& textos) {
     plataforma::prepararListaLarga(lista);  // thousands of names, it may be
-    // The texts themselves are the list's model: the combo's own model would build an item
-    // with a table of roles for each one (with 80 000 names, a good part of the fill).
     auto* modelo = qobject_cast<QStringListModel*>(lista->model());
     if (!modelo) {
         modelo = new QStringListModel(lista);
@@ -455,8 +456,9 @@ bool Formulario_pregunta::llenarLista(const QVariantList& items) {
 void Formulario_pregunta::llenarRegistros(const QStringList& entradas, bool conVacio) {
     // Every entry, in the program's order (which already puts them as the list shows them): no
     // cap and no second sort, so that 100 000 records open as fast as 20.
-    if (conVacio && !entradas.isEmpty()) ponerTextos(List_box, QStringList{QString()} + entradas);
-    else ponerTextos(List_box, entradas);
+    // The same entries as the last pick (entries kept between picks) take the type-ahead index and
+    // the dropped width made for them then.
+    plataforma::ponerTextosLargos(List_box, entradas, conVacio);
     List_box->setCurrentIndex(-1);
 }
 

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStringListModel>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -20,15 +21,60 @@
 
 #include <algorithm>
 #include <limits>
-#include <vector>
-
+#include <list>
+#include <memory>
 #include <vector>
 
 namespace plataforma {
 namespace {
 
 // A pause longer than this starts a new search.
-constexpr qint64 kPausaMs = 1500;
+constexpr qint64 kPausaMs = kPausaBusquedaMs;
+
+// Qt's own search (QAbstractItemView::keyboardSearch, which a closed QComboBox uses too) pauses
+// as the program's does.
+void unaPausa() {
+    if (QCoreApplication::instance() && QApplication::keyboardInputInterval() != kPausaBusquedaMs)
+        QApplication::setKeyboardInputInterval(kPausaBusquedaMs);
+}
+
+// The entries of a list by their text folded, sorted, and a tree of the smallest row of each span
+// over them: the type-ahead index of a list (IndicePrefijos).
+struct EntradaIndice {
+    QString texto;
+    int fila;
+};
+struct DatosIndice {
+    std::vector<EntradaIndice> textos;
+    std::vector<int> arbol;
+};
+
+// The texts of the last lists filled by ponerTextosLargos, and what was made from them: a list
+// given the very same texts again (the same shared data, which this keeps alive, so that no
+// other list can take its place) takes the index and the width made for them, in whatever list.
+struct TextosGuardados {
+    QStringList entradas;  // as given
+    bool vacio = false;
+    QStringList textos;  // as the list's model holds them (after the empty item)
+    std::shared_ptr<const DatosIndice> indice;
+    QFont letra;
+    int anchoTexto = -1;
+};
+constexpr size_t kTextosGuardados = 4;
+std::list<std::shared_ptr<TextosGuardados>>& textosGuardados() {
+    static auto* l = new std::list<std::shared_ptr<TextosGuardados>>;  // the latest first; never destroyed
+    return *l;
+}
+// The texts kept that model `m` of a list shows (column 0, at its root), if any.
+std::shared_ptr<TextosGuardados> guardadosDe(const QAbstractItemModel* m, int columna, const QModelIndex& raiz) {
+    const auto* modelo = qobject_cast<const QStringListModel*>(m);
+    if (!modelo || columna != 0 || raiz.isValid()) return nullptr;
+    const QStringList textos = modelo->stringList();
+    if (textos.isEmpty()) return nullptr;
+    for (const auto& g : textosGuardados())
+        if (g->textos.constData() == textos.constData() && g->textos.size() == textos.size()) return g;
+    return nullptr;
+}
 
 // Whether what a helper worked out from a list's model still holds: it follows the model the list
 // has now, and goes stale at any change of it (a reset, rows inserted, moved or removed, an entry
@@ -77,23 +123,20 @@ public:
     // case; -1 when none does.
     int primeraQueEmpieza(const QString& buscado) {
         ponerAlDia();
+        if (!datos_) return -1;
+        const std::vector<EntradaIndice>& textos = datos_->textos;
         const QString p = buscado.toCaseFolded();
-        const auto menor = std::lower_bound(textos_.cbegin(), textos_.cend(), p,
-                                            [](const Entrada& e, const QString& t) { return e.texto < t; });
-        auto mayor = menor;
+        const auto menor = std::lower_bound(textos.cbegin(), textos.cend(), p,
+                                            [](const EntradaIndice& e, const QString& t) { return e.texto < t; });
         // The entries that begin with `p`: from the first not below it to the first that does not
         // begin with it (binary: those that begin with it are one run).
-        mayor = std::partition_point(menor, textos_.cend(), [&](const Entrada& e) { return e.texto.startsWith(p); });
+        const auto mayor =
+            std::partition_point(menor, textos.cend(), [&](const EntradaIndice& e) { return e.texto.startsWith(p); });
         if (menor == mayor) return -1;
-        return minimo(int(menor - textos_.cbegin()), int(mayor - textos_.cbegin()));
+        return minimo(int(menor - textos.cbegin()), int(mayor - textos.cbegin()));
     }
 
 private:
-    struct Entrada {
-        QString texto;
-        int fila;
-    };
-
     void ponerAlDia() {
         QAbstractItemModel* m = lista_->model();
         if (lista_->modelColumn() != columna_ || lista_->rootModelIndex() != raiz_) modelo_.caducar();
@@ -101,30 +144,39 @@ private:
         modelo_.marcarAlDia();
         columna_ = lista_->modelColumn();
         raiz_ = lista_->rootModelIndex();
-        textos_.clear();
-        arbol_.clear();
+        datos_.reset();
         if (!m) return;
+        // Texts shown before, in this list or another: their index as it was made.
+        const std::shared_ptr<TextosGuardados> guardados = guardadosDe(m, columna_, raiz_);
+        if (guardados && guardados->indice) {
+            datos_ = guardados->indice;
+            return;
+        }
+        auto d = std::make_shared<DatosIndice>();
         const int n = m->rowCount(raiz_);
-        textos_.reserve(size_t(n));
+        d->textos.reserve(size_t(n));
         for (int i = 0; i < n; ++i)
-            textos_.push_back({m->data(m->index(i, columna_, raiz_), Qt::DisplayRole).toString().toCaseFolded(), i});
-        std::sort(textos_.begin(), textos_.end(), [](const Entrada& a, const Entrada& b) {
+            d->textos.push_back({m->data(m->index(i, columna_, raiz_), Qt::DisplayRole).toString().toCaseFolded(), i});
+        std::sort(d->textos.begin(), d->textos.end(), [](const EntradaIndice& a, const EntradaIndice& b) {
             const int c = a.texto.compare(b.texto);
             return c < 0 || (c == 0 && a.fila < b.fila);
         });
         // A tree over the sorted entries: leaf i holds entry i's row, each node the smaller of its two.
-        arbol_.assign(2 * size_t(n), 0);
-        for (int i = 0; i < n; ++i) arbol_[size_t(n + i)] = textos_[size_t(i)].fila;
-        for (int i = n - 1; i > 0; --i) arbol_[size_t(i)] = std::min(arbol_[size_t(2 * i)], arbol_[size_t(2 * i + 1)]);
+        d->arbol.assign(2 * size_t(n), 0);
+        for (int i = 0; i < n; ++i) d->arbol[size_t(n + i)] = d->textos[size_t(i)].fila;
+        for (int i = n - 1; i > 0; --i) d->arbol[size_t(i)] = std::min(d->arbol[size_t(2 * i)], d->arbol[size_t(2 * i + 1)]);
+        datos_ = std::move(d);
+        if (guardados) guardados->indice = datos_;
     }
 
     // The smallest row among the sorted entries [desde, hasta).
     int minimo(int desde, int hasta) const {
-        const int n = int(textos_.size());
+        const int n = int(datos_->textos.size());
+        const std::vector<int>& arbol = datos_->arbol;
         int r = std::numeric_limits<int>::max();
         for (desde += n, hasta += n; desde < hasta; desde /= 2, hasta /= 2) {
-            if (desde & 1) r = std::min(r, arbol_[size_t(desde++)]);
-            if (hasta & 1) r = std::min(r, arbol_[size_t(--hasta)]);
+            if (desde & 1) r = std::min(r, arbol[size_t(desde++)]);
+            if (hasta & 1) r = std::min(r, arbol[size_t(--hasta)]);
         }
         return r;
     }
@@ -133,8 +185,7 @@ private:
     SeguirModelo modelo_;
     int columna_ = -1;
     QPersistentModelIndex raiz_;
-    std::vector<Entrada> textos_;
-    std::vector<int> arbol_;
+    std::shared_ptr<const DatosIndice> datos_;
 };
 
 class BuscadorLista : public QObject {
@@ -176,9 +227,11 @@ protected:
         }
         case QEvent::InputMethod: {
             // What the input method writes is typed; its text still being composed (the accent
-            // waiting for its letter) chooses nothing yet.
-            const QString t = static_cast<QInputMethodEvent*>(e)->commitString();
-            if (!t.isEmpty()) teclear(t, enVista);
+            // waiting for its letter) chooses nothing yet, but is a key of the search: the pause
+            // runs from it.
+            auto* m = static_cast<QInputMethodEvent*>(e);
+            if (!m->commitString().isEmpty()) teclear(m->commitString(), enVista);
+            else if (!m->preeditString().isEmpty() && reloj_.isValid() && reloj_.elapsed() <= kPausaMs) reloj_.restart();
             e->accept();
             return true;
         }
@@ -449,7 +502,17 @@ public:
             modelo_.caducar();
         }
         if (!modelo_.alDia(this, m)) {
-            ancho_ = medir();
+            // Texts measured before in this font, in this list or another: their width as it was.
+            const std::shared_ptr<TextosGuardados> guardados = guardadosDe(m, lista_->modelColumn(), lista_->rootModelIndex());
+            if (guardados && guardados->anchoTexto >= 0 && guardados->letra == letra_) {
+                ancho_ = guardados->anchoTexto;
+            } else {
+                ancho_ = medir();
+                if (guardados) {
+                    guardados->letra = letra_;
+                    guardados->anchoTexto = ancho_;
+                }
+            }
             modelo_.marcarAlDia();
         }
         return ancho_;
@@ -541,6 +604,8 @@ public:
     // posted are done).
     QString textoAntes;
     bool enGesto = false;
+    // Whether the gesture typed a character (a key with its text, what an input method writes).
+    bool tecleado = false;
 
     // Its filters go before every other (a filter installed later sees the events first), so
     // that a gesture another filter takes whole still starts afresh here.
@@ -560,6 +625,9 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::InputMethod:
+            tecleado = e->type() == QEvent::InputMethod ||
+                       (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty() &&
+                        static_cast<QKeyEvent*>(e)->text().at(0).isPrint());
             cambiada = false;
             if (auto* lista = qobject_cast<QComboBox*>(parent())) textoAntes = lista->currentText();
             if (!enGesto) QTimer::singleShot(0, this, [this] { enGesto = false; });
@@ -576,15 +644,25 @@ protected:
 // search in it (QComboBox and QAbstractItemView search what an input method writes). And a space
 // typed while a search goes on is part of it ("KÉFIR P"), as a space is in the long lists' search,
 // instead of opening the list or ticking the item; alone it keeps its meaning.
+//
+// Qt's search pauses at QApplication::keyboardInputInterval (the program's pause, unaPausa) from
+// the last character it was given; the dead key gives it none. The pause runs here from the last
+// key, the dead key included: a character that comes within the pause of the key before it, but
+// past Qt's pause from the character before, reaches Qt's search with Qt's pause stretched to
+// cover it, so that the search goes on instead of starting anew at the accented letter.
 class MetodoEntrada : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (reenviando_) return false;
         if (e->type() == QEvent::KeyPress) return tecla(o, static_cast<QKeyEvent*>(e));
         if (e->type() == QEvent::InputMethod) {
-            if (!static_cast<QInputMethodEvent*>(e)->commitString().isEmpty()) busqueda_.restart();
+            if (buscaPorSiMisma(o)) return false;
+            auto* m = static_cast<QInputMethodEvent*>(e);
+            if (!m->commitString().isEmpty()) return entregar(o, e);
+            if (!m->preeditString().isEmpty() && sigue()) tecla_.restart();  // the dead key: a key of the search
             return false;
         }
         if (e->type() != QEvent::InputMethodQuery) return false;
@@ -599,28 +677,72 @@ protected:
     }
 
 private:
+    // A list that searches by itself (buscarAlTeclear), or the open list of one.
+    static bool buscaPorSiMisma(QObject* o) {
+        if (o->property("buscarAlTeclear").toBool()) return true;
+        auto* w = qobject_cast<QWidget*>(o);
+        QWidget* contenedor = w ? w->parentWidget() : nullptr;
+        auto* lista = contenedor ? qobject_cast<QComboBox*>(contenedor->parentWidget()) : nullptr;
+        return lista && lista->property("buscarAlTeclear").toBool();
+    }
+    static bool esModificador(int k) {
+        switch (k) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock: return true;
+        default: return false;
+        }
+    }
+    // Whether a search goes on: its last key came within the pause.
+    bool sigue() const { return tecla_.isValid() && tecla_.elapsed() <= kPausaMs; }
+
     bool tecla(QObject* o, QKeyEvent* k) {
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         if (auto* lista = qobject_cast<QComboBox*>(o); lista && lista->isEditable()) return false;
+        if (buscaPorSiMisma(o) || esModificador(k->key())) return false;
+        if (k->key() >= Qt::Key_Dead_Grave && k->key() <= Qt::Key_Dead_Longsolidusoverlay) {
+            if (sigue()) tecla_.restart();  // a dead key that came as a key: a key of the search
+            return false;
+        }
         const QString t = k->text();
         if (t.isEmpty() || !t.at(0).isPrint()) {
-            busqueda_.invalidate();
+            tecla_.invalidate();
+            caracter_.invalidate();
             return false;
         }
-        if (k->key() != Qt::Key_Space) {
-            busqueda_.restart();
-            return false;
-        }
-        if (!busqueda_.isValid() || busqueda_.elapsed() > QApplication::keyboardInputInterval()) return false;
+        if (k->key() != Qt::Key_Space) return entregar(o, k);
+        if (!sigue()) return false;
         // Qt's own search takes it as it takes what an input method writes.
         QInputMethodEvent espacio;
         espacio.setCommitString(t);
         QCoreApplication::sendEvent(o, &espacio);
-        busqueda_.restart();
         return true;
     }
 
-    QElapsedTimer busqueda_;  // since the last character of a search typed
+    // A character for Qt's search, `e`: handled by Qt as it is, or, when the search goes on but
+    // Qt's pause since the last character has run out (a dead key came between), sent again here
+    // with Qt's pause stretched over that time. True when sent here.
+    bool entregar(QObject* o, QEvent* e) {
+        const bool estirar = sigue() && caracter_.isValid() && caracter_.elapsed() > QApplication::keyboardInputInterval();
+        const qint64 desde = caracter_.isValid() ? caracter_.elapsed() : 0;
+        tecla_.restart();
+        caracter_.restart();
+        if (!estirar) return false;
+        const int pausa = QApplication::keyboardInputInterval();
+        QApplication::setKeyboardInputInterval(int(std::min<qint64>(desde + kPausaMs, std::numeric_limits<int>::max())));
+        reenviando_ = true;
+        QCoreApplication::sendEvent(o, e);
+        reenviando_ = false;
+        QApplication::setKeyboardInputInterval(pausa);
+        return true;
+    }
+
+    QElapsedTimer tecla_;     // since the last key of a search typed, a dead key included
+    QElapsedTimer caracter_;  // since the last character given to Qt's search
+    bool reenviando_ = false;
 };
 
 // Gives `w`, once, what every list takes (see tecladoEnListas).
@@ -662,6 +784,70 @@ SeguimientoEleccion* seguimiento(const QComboBox* lista) {
                                                     : nullptr);
 }
 
+// The step a window runs once a search in its list is over (alAcabarBusqueda), waiting.
+const QString kEspera = QStringLiteral("esperaBusqueda");
+
+class EsperaBusqueda : public QObject {
+public:
+    explicit EsperaBusqueda(QComboBox* lista) : QObject(lista), reloj_(new QTimer(lista)) {
+        setObjectName(kEspera);
+        reloj_->setObjectName(QStringLiteral("pausaBusqueda"));
+        reloj_->setSingleShot(true);
+        reloj_->setInterval(kPausaBusquedaMs);
+        connect(reloj_, &QTimer::timeout, this, [this] { ejecutar(); });
+        lista->installEventFilter(this);
+        lista->view()->installEventFilter(this);
+    }
+    void esperar(std::function<void()> paso) {
+        paso_ = std::move(paso);
+        reloj_->start();
+    }
+    void soltar() {
+        reloj_->stop();
+        paso_ = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!paso_) return false;
+        switch (e->type()) {
+        case QEvent::InputMethod: reloj_->start(); break;  // a letter or a dead key: the search goes on
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const int tecla = k->key();
+            if (!k->text().isEmpty() && k->text().at(0).isPrint() &&
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+                reloj_->start();
+            else if (tecla == Qt::Key_Shift || tecla == Qt::Key_CapsLock || tecla == Qt::Key_AltGr ||
+                     (tecla >= Qt::Key_Dead_Grave && tecla <= Qt::Key_Dead_Longsolidusoverlay))
+                reloj_->start();
+            else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
+                soltar();  // the user takes the focus elsewhere
+            else
+                ejecutar();  // another key ends the search
+            break;
+        }
+        case QEvent::MouseButtonPress: soltar(); break;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) soltar();
+            break;
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    void ejecutar() {
+        reloj_->stop();
+        const std::function<void()> paso = std::move(paso_);
+        paso_ = nullptr;
+        if (paso) paso();
+    }
+
+    QTimer* reloj_;
+    std::function<void()> paso_;
+};
+
 }  // namespace
 
 int anchoDesplegado(const QComboBox* lista) {
@@ -681,6 +867,48 @@ int anchoDesplegado(const QComboBox* lista) {
     return ancho;
 }
 
+void alAcabarBusqueda(QComboBox* lista, std::function<void()> paso) {
+    if (!lista || !paso) return;
+    auto* espera = dynamic_cast<EsperaBusqueda*>(lista->findChild<QObject*>(kEspera, Qt::FindDirectChildrenOnly));
+    const SeguimientoEleccion* s = seguimiento(lista);
+    if (!s || !s->enGesto || !s->tecleado) {
+        if (espera) espera->soltar();
+        paso();
+        return;
+    }
+    if (!espera) espera = new EsperaBusqueda(lista);
+    espera->esperar(std::move(paso));
+}
+
+void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) {
+    if (!lista) return;
+    prepararListaLarga(lista);
+    vacio = vacio && !textos.isEmpty();
+    auto& guardados = textosGuardados();
+    auto it = std::find_if(guardados.begin(), guardados.end(), [&](const std::shared_ptr<TextosGuardados>& g) {
+        return g->vacio == vacio && g->entradas.constData() == textos.constData() && g->entradas.size() == textos.size();
+    });
+    std::shared_ptr<TextosGuardados> g;
+    if (it != guardados.end() && !textos.isEmpty()) {
+        g = *it;
+        guardados.erase(it);
+    } else {
+        g = std::make_shared<TextosGuardados>();
+        g->entradas = textos;
+        g->vacio = vacio;
+        g->textos = vacio ? QStringList{QString()} + textos : textos;
+    }
+    guardados.push_front(g);
+    while (guardados.size() > kTextosGuardados) guardados.pop_back();
+    // The texts themselves are the list's model.
+    auto* modelo = qobject_cast<QStringListModel*>(lista->model());
+    if (!modelo) {
+        modelo = new QStringListModel(lista);
+        lista->setModel(modelo);
+    }
+    modelo->setStringList(g->textos);
+}
+
 void prepararListaLarga(QComboBox* lista) {
     if (auto* vista = qobject_cast<QListView*>(lista->view())) vista->setUniformItemSizes(true);
     // One style for every such list, kept while the application lasts.
@@ -698,6 +926,7 @@ void prepararListaLarga(QComboBox* lista) {
 }
 
 void buscarAlTeclear(QComboBox* lista) {
+    unaPausa();
     if (!lista || lista->property("buscarAlTeclear").toBool()) return;
     lista->setProperty("buscarAlTeclear", true);
     new BuscadorLista(lista);
@@ -722,6 +951,7 @@ bool textoCambiado(const QComboBox* lista, const QString& texto) {
 }
 
 void tecladoEnListas(QWidget* raiz) {
+    unaPausa();
     static QPointer<TecladoEnListas> global;
     if (!global && QCoreApplication::instance()) {
         global = new TecladoEnListas(QCoreApplication::instance());

@@ -1,8 +1,20 @@
 #pragma once
 
+#include <QStringList>
+
+#include <functional>
+
 class QComboBox;
 
 namespace plataforma {
+
+// The pause after which what is typed in a list starts a new search, in every list: the
+// program's own search (buscarAlTeclear) and Qt's (the lists and lists of items it searches
+// itself, whose QApplication::keyboardInputInterval the program sets to it as it prepares its
+// lists). A dead-key accent counts as a key: the pause runs from it, so that the letter before
+// it, "´" and the letter it gives come in one search when each follows the one before within the
+// pause.
+constexpr int kPausaBusquedaMs = 1500;
 
 // Typing in a closed list (a drop-down list the user cannot type into) chooses the first item
 // that begins with everything typed so far, without regard to case; a space is part of the typed
@@ -33,9 +45,21 @@ void tecleoEnListasAbiertas(QWidget* ventana);
 // Every list (QComboBox) and list of items (QAbstractItemView) under `raiz`, and from then on
 // every one the program makes, wherever (windows, prompts, the dialog library), takes the same
 // keys: an editable list opened dropped down takes typing into its box (tecleoEnListaAbierta);
-// a list or list of items takes a dead-key accent into Qt's own search; and each list tells
-// whether the gesture that activated it changed its entry (eleccionCambiada).
+// a list or list of items takes a dead-key accent into Qt's own search, searches at the one
+// pause (kPausaBusquedaMs) counted from the last key, the dead key included; and each list
+// tells whether the gesture that activated it changed its entry (eleccionCambiada).
 void tecladoEnListas(QWidget* raiz = nullptr);
+
+// Runs `paso` once the search that chose the entry of `lista` is over, for a window that follows
+// its list's activation with a step that takes the focus away from it (the name box of the
+// language chosen): at once when the gesture that activated the list typed nothing (a click, the
+// arrows, the wheel, Enter or a click in the open list) or outside a gesture; after letters typed
+// in the list, once the search's pause (kPausaBusquedaMs) has run out with no other key in the
+// list, so that the rest of a word typed reaches the list, never the box the step focuses. Another
+// key that ends the search there (Enter, Escape, an arrow) runs it then; the focus leaving the
+// list first (Tab, a click elsewhere) drops it. A later call replaces a step still waiting.
+// The wait is the single-shot timer named "pausaBusqueda", a child of the list.
+void alAcabarBusqueda(QComboBox* lista, std::function<void()> paso);
 
 // Whether the gesture that activated `lista` (activated, textActivated) changed its entry: false
 // for a pick in the open list of the entry it had (Qt activates the list for it, as for any pick
@@ -59,5 +83,14 @@ void prepararListaLarga(QComboBox* lista);
 // whole: the entry, its margins, the frames and the scroll bar. Measured once for each filling
 // of the list.
 int anchoDesplegado(const QComboBox* lista);
+
+// Fills the long list `lista` (prepararListaLarga) with `textos`, which become its model (the
+// combo's own model would build an item with a table of roles for each), after an empty first
+// item when `vacio`. Texts given again as the very same list (the same shared data: the names of
+// the entries a pick keeps between two picks, registro::entradasGuardadas) take the type-ahead
+// index of buscarAlTeclear and the dropped width (anchoDesplegado) made for them before, in
+// whatever list they were shown: a pick repeated makes neither anew. The texts of the last few
+// such fillings are kept for that.
+void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio = false);
 
 }  // namespace plataforma

@@ -5,6 +5,7 @@
 
 #include "platform/iconos.h"
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/formato.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
@@ -1088,7 +1090,11 @@ void EditorFicha::Idiomas_Click() {
     const int i = qBound(0, combo("Idiomas")->currentIndex(), 3);
     QWidget* caja = campo(kCajasNombre[i]);
     if (auto* pila = qobject_cast<QStackedLayout*>(caja->parentWidget()->layout())) pila->setCurrentWidget(caja);
-    caja->setFocus();
+    // The focus goes to the box once the language is chosen: a language typed by its name gets
+    // the rest of the name in the list, not in the box.
+    plataforma::alAcabarBusqueda(combo("Idiomas"), [caja = QPointer<QWidget>(caja)] {
+        if (caja) caja->setFocus();
+    });
 }
 
 void EditorFicha::Solapas_Click(int tab) {

@@ -9,9 +9,12 @@
 // box showing what Enter keeps. The keyed lists of the registered windows (registro::listasConFuente),
 // closed and open, find an accented name typed by its first letters, and so do the lists of items
 // each window shows (the query windows' visible fields, a sheet's materials) and the tick lists its
-// commands to print several records ask (shown for real).
+// commands to print several records ask (shown for real); in each of these one name is typed at a
+// typist's pace (300 ms a key), the dead key in it, where the letters before the accent find
+// another entry: the search goes on over the dead key.
 #include "camino_widget.h"
 #include "programa_con_dialogos.h"
+#include "platform/busqueda_lista.h"
 #include "platform/dialogo.h"
 #include "prueba_main.h"
 #include "queries/condiciones.h"
@@ -23,6 +26,8 @@
 #include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QListView>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStyle>
@@ -60,9 +65,16 @@ bool tomaMetodoEntrada() {
 
 // Types `texto` as a Spanish keyboard does, into whatever has the focus: a key for each character,
 // the dead key and the letter for an accented vowel (the accent being composed, then the letter
-// written). `~` stands for Home, `^` for End.
-void teclearEspanol(const QString& texto) {
+// written). `~` stands for Home, `^` for End. `pausaMs`: the time from one key to the next (the
+// dead key and its letter two keys), as a typist's pace; none by default.
+void teclearEspanol(const QString& texto, int pausaMs = 0) {
+    bool primera = true;
+    const auto esperar = [&] {
+        if (pausaMs > 0 && !primera) QTest::qWait(pausaMs);
+        primera = false;
+    };
     for (const QChar c : texto) {
+        esperar();
         QWidget* foco = QApplication::focusWidget();
         if (!foco) return;
         if (c == u'~' || c == u'^') {
@@ -75,6 +87,7 @@ void teclearEspanol(const QString& texto) {
             const QString acento = c.decomposition().at(1) == QChar(0x301) ? QStringLiteral("´") : QStringLiteral("¨");
             QInputMethodEvent compuesto(acento, {});
             QCoreApplication::sendEvent(objetoDelFoco(), &compuesto);
+            esperar();
             QInputMethodEvent escrito;
             escrito.setCommitString(QString(c));
             QCoreApplication::sendEvent(objetoDelFoco(), &escrito);
@@ -171,10 +184,21 @@ void anadirNombresConAcento(const QString& bd) {
                                    "(9102, 1902, 'CREMA DE CALABACÍN', 4, 1000, 0), (9103, 1903, 'PIÑA COLADA', 2, 1000, 0), "
                                    "(9104, 1904, 'TARTA DE LIMON Y NATA', 8, 1000, 0), "
                                    "(9105, 1905, 'CREMA DE CALABACIN FRIA', 4, 1000, 0);");
+    // Names whose accent comes after letters that another entry, listed before, begins with: typed
+    // at a typist's pace, the search has to go on over the dead key to reach them. Sheets, base
+    // recipes and banquet sheets (their tick lists), menus (theirs).
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO FICHASPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
+                                   "idclasi_ficha, RB) VALUES (9106, 1906, 'TÁRTARO DE ATÚN', 2, 1000, 0), "
+                                   "(9107, 1907, 'TARTA DE QUESO', 8, 1000, 1), (9108, 1908, 'TÁRTARO DE ATÚN', 2, 1000, 1);");
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO FICHASDEPRODUCCION (IDFICHA, NUMFICHA, NOMBREFICHA, NUMRACIONES, "
+                                   "idclasi_ficha, RB) VALUES (9111, 1911, 'TARTA DE QUESO', 8, 1000, 0), "
+                                   "(9112, 1912, 'TÁRTARO DE ATÚN', 2, 1000, 0);");
+    EntornoPrueba::ejecutarSql(bd, "INSERT INTO Menus (IdMenu, nombre) VALUES (9201, 'MENU DE CAZA'), (9202, 'MÉDULA Y TRUFA');");
     // Materials of every use and kind (a sheet's lists of materials), the same way.
     filas.clear();
     for (const char* codigo : {"PL", "PC", "PV", "RL", "RC", "RV"})
-        for (const char* m : {"Bandeja de cerámica", "Bandeja de ceramica blanca", "Cazo pequeño", "Escurridor de acero"})
+        for (const char* m : {"Bandeja de cerámica", "Bandeja de ceramica blanca", "Cazo pequeño", "Escurridor de acero",
+                              "Cuchara de madera", "Cúter"})
             filas << QString("('%1 %2', '%2')").arg(QString::fromUtf8(m), codigo);
     EntornoPrueba::ejecutarSql(bd, "INSERT INTO Material (Material, Categoria) VALUES " + filas.join(',') + ";");
 }
@@ -216,6 +240,37 @@ QStringList conAcento(const QStringList& textos) {
     if (r.isEmpty()) return r;
     const QStringList tres{r.first(), r.at(r.size() / 2), r.last()};
     return QStringList(QSet<QString>(tres.begin(), tres.end()).values());
+}
+
+// A typist's pace: three or four keys a second.
+constexpr int kRitmoMs = 300;
+
+// The start of a name of `textos` to type at a typist's pace: the name's first vowel with a dead-key
+// accent comes past its first letter, and the letters before it find another entry (the list's
+// first that begins with them), so that only a search that goes on over the dead key finds the
+// name; the start is the shortest past that vowel that finds the name, and one more character.
+// Of those names, the one with the shortest start; empty when none. `nombre`: that name.
+QString inicioAlRitmo(const QStringList& textos, QString& nombre) {
+    const auto primeraQueEmpieza = [&](const QString& inicio) {
+        for (const QString& t : textos)
+            if (t.startsWith(inicio, Qt::CaseInsensitive)) return t;
+        return QString();
+    };
+    QString mejor;
+    for (const QString& t : textos) {
+        qsizetype i = 1;
+        while (i < t.size() && !porTeclaMuerta(t[i])) ++i;
+        if (i >= t.size() || primeraQueEmpieza(t.left(i)) == t) continue;
+        qsizetype n = i + 1;
+        while (n < t.size() && primeraQueEmpieza(t.left(n)) != t) ++n;
+        if (primeraQueEmpieza(t.left(n)) != t) continue;
+        const QString inicio = t.left(std::min(n + 1, t.size()));
+        if (mejor.isEmpty() || inicio.size() < mejor.size()) {
+            mejor = inicio;
+            nombre = t;
+        }
+    }
+    return mejor;
 }
 
 }  // namespace
@@ -375,11 +430,12 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
 
     // The list of items `v`, with no item current, given the start of `nombre` with its accent (or
     // ñ): what went wrong.
-    static QString enListaDeElementos(QAbstractItemView* v, const QString& inicio, const QString& nombre) {
+    static QString enListaDeElementos(QAbstractItemView* v, const QString& inicio, const QString& nombre,
+                                      int pausaMs = 0) {
         if (!enfocar(v)) return "no toma el foco";
+        v->keyboardSearch(QString());  // a new search (Qt's own: an empty search starts it anew)
         v->setCurrentIndex(QModelIndex());
-        QTest::qWait(QApplication::keyboardInputInterval() + 10);  // a new search
-        teclearEspanol(inicio);
+        teclearEspanol(inicio, pausaMs);
         const QString elegida = v->currentIndex().data().toString();
         return elegida == nombre ? QString() : QString("se coloca en '%1'").arg(elegida);
     }
@@ -415,6 +471,26 @@ class PruebaTeclasListas : public QObject, public Interlocutor {
                                .arg(textos.size())
                                .arg(inicio, m);
             }
+            // And one name typed at a typist's pace, over its dead key: the list, whose search
+            // pauses as every list's, takes the whole start as one search.
+            QString nombre;
+            const QString inicio = inicioAlRitmo(textos, nombre);
+            qInfo().noquote() << QString("%1: lista de elementos «%2», a %3 ms por tecla: %4")
+                                     .arg(donde, nombreCampo(v))
+                                     .arg(kRitmoMs)
+                                     .arg(inicio.isEmpty() ? QString("ningún nombre") : "'" + inicio + "'");
+            if (inicio.isEmpty()) {
+                ++pasadas;
+                continue;
+            }
+            ++casos;
+            if (const QString m = enListaDeElementos(v, inicio, nombre, kRitmoMs); !m.isEmpty())
+                mal << QString("%1, lista de elementos «%2» (%3), '%4' a %5 ms por tecla: %6")
+                           .arg(donde, nombreCampo(v))
+                           .arg(textos.size())
+                           .arg(inicio)
+                           .arg(kRitmoMs)
+                           .arg(m);
         }
     }
 
@@ -425,6 +501,51 @@ private slots:
         recogerListasLibres();
     }
     void cleanupTestCase() { programa_.terminar(); }
+
+    // The dead key is a key of the search: typed slowly, a second from the letter before it to the
+    // dead key and a second from it to its letter (more than the pause from letter to letter), the
+    // search goes on, "Cút" finds "Cúter" after "Cuchara", in each kind of list that searches:
+    // a list of items and a closed list searched by Qt, a long list searched by the program.
+    void tecla_muerta_cuenta_para_la_pausa_data() {
+        QTest::addColumn<int>("clase");
+        QTest::newRow("lista de elementos") << 0;
+        QTest::newRow("lista cerrada") << 1;
+        QTest::newRow("lista larga") << 2;
+    }
+    void tecla_muerta_cuenta_para_la_pausa() {
+        QFETCH(int, clase);
+        const QStringList textos{"Bandeja", "Cazo", "Cuchara de madera", "Cúter", "Escurridor"};
+        QWidget ventana;
+        auto* capa = new QVBoxLayout(&ventana);
+        QWidget* lista = nullptr;
+        if (clase == 0) {
+            auto* l = new QListWidget;
+            l->addItems(textos);
+            lista = l;
+        } else {
+            auto* c = new QComboBox;
+            if (clase == 2) plataforma::prepararListaLarga(c);
+            c->addItems(textos);
+            lista = c;
+        }
+        capa->addWidget(lista);
+        ventana.show();
+        QVERIFY(enfocar(lista));
+        const int tecla = 1000;  // from the letter to the dead key, and from it to its letter
+        QVERIFY(tecla < kPausaBusquedaMs && 2 * tecla > kPausaBusquedaMs);
+        teclear(lista, "C");
+        QTest::qWait(tecla);
+        QInputMethodEvent acento(QStringLiteral("´"), {});
+        QCoreApplication::sendEvent(objetoDelFoco(), &acento);
+        QTest::qWait(tecla);
+        QInputMethodEvent letra;
+        letra.setCommitString(QStringLiteral("ú"));
+        QCoreApplication::sendEvent(objetoDelFoco(), &letra);
+        teclear(lista, "t");
+        const QString elegida = clase == 0 ? static_cast<QListWidget*>(lista)->currentItem()->text()
+                                           : static_cast<QComboBox*>(lista)->currentText();
+        QCOMPARE(elegida, QString("Cúter"));
+    }
 
     void lista_admite_teclas_con_acento_data() {
         QTest::addColumn<QString>("ventana");

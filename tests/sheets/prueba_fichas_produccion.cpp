@@ -3,6 +3,7 @@
 #include "sesion_prueba.h"
 #include "guion.h"
 #include "platform/bd.h"
+#include "platform/busqueda_lista.h"
 #include "platform/programa.h"
 #include "platform/formato.h"
 #include "prueba_main.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 using namespace plataforma;
@@ -496,6 +499,53 @@ private slots:
         // Clearing the window shows the Spanish name again.
         w->pulsarBoton("Posterior");
         QVERIFY(e->campo("nombre")->isVisibleTo(e));
+    }
+
+    // The language typed by its name at a typist's pace (300 ms a key, "é" by the dead key): the
+    // whole name stays in the list, which chose "Inglés" at its first letter and shows the English
+    // box, and no letter reaches that box (it keeps the sheet's English name): the sheet stays
+    // unchanged. Once the search's pause has
+    // run out (its timer, driven here) the English box has the focus, as after a click.
+    void idioma_tecleado() {
+        auto w = enFicha();
+        plataforma::tecladoEnListas(w.get());  // as for every window the program registers
+        fichas::EditorFicha* e = w->editor();
+        QComboBox* idiomas = e->combo("Idiomas");
+        auto* ingles = qobject_cast<QLineEdit*>(e->campo("Nombre_ingles"));
+        const QString nombreIngles = ingles->text();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        idiomas->setFocus();
+        QCOMPARE(QApplication::focusWidget(), idiomas);
+        for (const QChar c : QStringLiteral("Inglés")) {
+            QObject* foco = QApplication::focusWidget();
+            if (c == u'é') {
+                QInputMethodEvent acento(QStringLiteral("´"), {});
+                QCoreApplication::sendEvent(foco, &acento);
+                QTest::qWait(300);
+                QInputMethodEvent letra;
+                letra.setCommitString(QString(c));
+                QCoreApplication::sendEvent(QApplication::focusWidget(), &letra);
+            } else {
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            }
+            QTest::qWait(300);
+        }
+        QCOMPARE(idiomas->currentText(), QString("Inglés"));
+        QVERIFY(ingles->isVisibleTo(e));
+        QCOMPARE(ingles->text(), nombreIngles);
+        QVERIFY(!w->Registro_modificado());
+        QCOMPARE(QApplication::focusWidget(), idiomas);
+        auto* pausa = idiomas->findChild<QTimer*>("pausaBusqueda");
+        QVERIFY(pausa && pausa->isActive());
+        pausa->start(0);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(ingles));
+        QVERIFY(!w->Registro_modificado());
+        // A click on an entry moves the focus at once.
+        idiomas->setFocus();
+        idiomas->setCurrentIndex(2);
+        emit idiomas->activated(2);
+        QCOMPARE(QApplication::focusWidget(), e->campo("Nombre_frances"));
     }
 
     // ---- Links with other windows -----------------------------------------------------------------
