@@ -6,6 +6,7 @@
 
 #include "menus/impresion_menu.h"
 #include "menus/servicio_menu.h"
+#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
 #include "sheets/impresion_fichas.h"
@@ -146,7 +147,7 @@ QList<qint64> ordenImpresion(plataforma::ConexionBD& bd, qint64 idCarta) {
 
 bool hayPostres(const QStringList& clasificaciones) {
     for (const QString& c : clasificaciones)
-        if (c.trimmed().toUpper() == "POSTRES") return true;
+        if (plataforma::claveNombre(c) == "POSTRES") return true;
     return false;
 }
 

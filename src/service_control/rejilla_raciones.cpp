@@ -70,14 +70,16 @@ void RejillaRaciones::cargarComposicion(const QList<LineaCarta>& lineas) {
     bool primera = true;
     QString anterior;
     for (const LineaCarta& l : lineas) {
-        if (primera || l.clasif != anterior) filas_ << cabeceraGrupo(l.clasif.toUpper());
+        // A group for each run of one classification, as names are compared.
+        const QString clasif = plataforma::claveNombre(l.clasif);
+        if (primera || clasif != anterior) filas_ << cabeceraGrupo(clasif);
         primera = false;
-        anterior = l.clasif;
+        anterior = clasif;
         FilaRacion f;
         f[Col_id_menuficha] = QString::number(l.idMenuficha);
         f[Col_id_ficha] = QString::number(l.idFicha);
         f[Col_ficha] = l.nombre;
-        f[Col_clasif] = l.clasif.toUpper();
+        f[Col_clasif] = clasif;
         f[Col_raciones_S1] = "0";
         f[Col_porc_S1] = kCero;
         f[Col_raciones_S2] = "0";
@@ -90,7 +92,7 @@ void RejillaRaciones::cargarComposicion(const QList<LineaCarta>& lineas) {
 void RejillaRaciones::ponerRaciones(const RacionesPorFicha& guardadas) {
     for (FilaRacion& f : filas_) {
         if (f[Col_clasif].isEmpty()) continue;
-        const auto r = guardadas.value({f[Col_id_ficha].toLongLong(), f[Col_clasif].toUpper()});
+        const auto r = guardadas.value({f[Col_id_ficha].toLongLong(), plataforma::claveNombre(f[Col_clasif])});
         f[Col_raciones_S1] = textoRaciones(r.first);
         f[Col_raciones_S2] = textoRaciones(r.second);
     }
@@ -161,7 +163,7 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     // Running totals of the shown dishes.
     for (FilaRacion& f : filas_) {
         if (f.quitada || f[Col_id_ficha].isEmpty()) continue;
-        const auto prev = anteriores.value({f[Col_id_ficha].toLongLong(), f[Col_clasif].toUpper()});
+        const auto prev = anteriores.value({f[Col_id_ficha].toLongLong(), plataforma::claveNombre(f[Col_clasif])});
         const double total = (prev.second + leerRaciones(f[Col_raciones_S2])) +
                              (prev.first + leerRaciones(f[Col_raciones_S1]));
         f[Col_total] = TextoNumero(total);
@@ -169,14 +171,14 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     // Shares within each group: a group is every shown dish whose classification (capitals)
     // is the name a row of the grid carries; its sums are taken over all of them.
     QSet<QString> grupos;
-    for (const FilaRacion& f : filas_) grupos.insert(f[Col_ficha].toUpper());
+    for (const FilaRacion& f : filas_) grupos.insert(plataforma::claveNombre(f[Col_ficha]));
     struct Sumas {
         double s1 = 0, s2 = 0, t = 0;
     };
     QHash<QString, Sumas> sumas;
     for (const FilaRacion& f : filas_) {
         if (f.quitada) continue;
-        const QString g = f[Col_clasif].toUpper();
+        const QString g = plataforma::claveNombre(f[Col_clasif]);
         if (!grupos.contains(g)) continue;
         Sumas& s = sumas[g];
         s.s1 += leerRaciones(f[Col_raciones_S1]);
@@ -185,7 +187,7 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     }
     for (FilaRacion& f : filas_) {
         if (f.quitada) continue;
-        const QString g = f[Col_clasif].toUpper();
+        const QString g = plataforma::claveNombre(f[Col_clasif]);
         if (!grupos.contains(g)) continue;
         const Sumas& s = sumas[g];
         f[Col_porc_S1] = porcentaje(leerRaciones(f[Col_raciones_S1]), s.s1);
