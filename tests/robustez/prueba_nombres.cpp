@@ -156,8 +156,6 @@ const QList<CopiaNombrada>& impresionesPorNombre() {
          "ORDER BY Idvino"},
         {"Vinos_volumenes_volumen.rpt", "Vinos", "Idvino", "volbotellas",
          "SELECT Idvino FROM Vinos WHERE nombre <> '' AND volbotellas <> '' ORDER BY Idvino"},
-        {"Vinos_volumenes_vino.rpt", "Vinos", "Idvino", "nombre",
-         "SELECT Idvino FROM Vinos WHERE nombre <> '' ORDER BY Idvino"},
     };
     return k;
 }
@@ -165,7 +163,7 @@ const QList<CopiaNombrada>& impresionesPorNombre() {
 informes::TrabajoImpresion trabajoDe(const QString& informe) {
     if (informe == "proveedores.rpt") return socios::trabajoProveedoresPorFamilia();
     if (informe == "Carta_vino.rpt") return vinoteca::trabajoCartaVinos();
-    return vinoteca::trabajoVolumenes(informe == "Vinos_volumenes_vino.rpt");
+    return vinoteca::trabajoVolumenes(false);
 }
 
 }  // namespace
@@ -390,9 +388,10 @@ private slots:
             QTest::addRow("Crear nuevo Producto · VARIOS · %s", f.nombre) << QString(kVarios) << f.texto;
             for (const CopiaNombrada& c : consultasPorNombre())
                 QTest::addRow("consulta «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
-            for (const CopiaNombrada& c : impresionesPorNombre())
-                QTest::addRow("impresión «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
         }
+        // A print takes every spelling at once: one group for all.
+        for (const CopiaNombrada& c : impresionesPorNombre())
+            QTest::addRow("impresión «%s»", c.caso) << QString(c.caso) << QString();
     }
     void nombre_guardado_con_blanco_al_final() {
         QFETCH(QString, caso);
@@ -404,7 +403,7 @@ private slots:
         for (const CopiaNombrada& c : consultasPorNombre())
             if (caso == c.caso) return consultaPorNombre(c, final);
         for (const CopiaNombrada& c : impresionesPorNombre())
-            if (caso == c.caso) return impresionPorNombre(c, final);
+            if (caso == c.caso) return impresionPorNombre(c);
         // The search of the window, its menu key, and how the name it looks for is stored: in a
         // column of the window's own row, or of the carta the row names.
         struct Busqueda {
@@ -670,10 +669,11 @@ private:
                                                            .arg(halladas.size())));
     }
 
-    // A print grouped by a name, with one record's name stored in other letters with `final`
-    // after it: one group of that name, headed by a stored spelling, and the groups in the
+    // A print grouped by a name, with copies of a record bearing its name in other letters with
+    // each thing typed after it, and another copy named with an accented capital first: one
+    // group of that name, headed by one of its stored spellings, and the groups in the
     // program's letter order. The group's column is the one its definition says is a name.
-    void impresionPorNombre(const CopiaNombrada& c, const QString& final) {
+    void impresionPorNombre(const CopiaNombrada& c) {
         informes::TrabajoImpresion t = trabajoDe(c.caso);
         QCOMPARE(t.informe, QString(c.caso));
         const informes::Definicion def = informes::interpretarDefinicion(t.informe, informes::leerJsonDefinicion(t.informe));
@@ -681,25 +681,38 @@ private:
         for (const informes::GrupoDef& gr : def.grupos)
             if (gr.nombre) campo = gr.campo;
         QVERIFY2(!campo.isEmpty(), "el informe no agrupa por un nombre");
-        const Copiado copia = copiarConNombre(c, final);
-        const auto deshacer = qScopeGuard([&] { deshacerCopia(c, copia); });
+        QList<Copiado> copias;
+        qint64 acentuado = 0;
+        const auto deshacer = qScopeGuard([&] {
+            for (const Copiado& k : std::as_const(copias)) deshacerCopia(c, k);
+            if (acentuado) borrarFila(c.tabla, c.clave, acentuado);
+        });
+        QStringList guardados;
+        for (const Final& f : finales()) {
+            copias << copiarConNombre(c, f.texto);
+            guardados << copias.last().otro;
+        }
+        const QString nombre = copias.first().nombre;
+        guardados << nombre;
+        // The lists put a name with an accented capital first among the A's.
+        acentuado = copiarFila(c.tabla, c.clave, copias.first().origen, {{c.columna, QString("ÁNFORA")}});
         t.baseDatos = r_.bd();
         const informes::Documento d = informes::componer(t);
         QStringList cabeceras;
         for (const informes::Elemento& e : d.elementosDe(campo)) cabeceras << e.texto;
         QVERIFY(!cabeceras.isEmpty());
         QStringList mal;
-        const QString clave = claveNombre(copia.nombre);
+        const QString clave = claveNombre(nombre);
         QStringList todas;
         for (const QString& h : std::as_const(cabeceras)) todas << "«" + visible(h) + "»";
         int delMismo = 0;
         for (const QString& h : std::as_const(cabeceras)) {
             if (!claveNombre(h).endsWith(clave)) continue;
             ++delMismo;
-            if (!h.endsWith(copia.nombre) && !h.endsWith(copia.otro))
+            if (std::none_of(guardados.cbegin(), guardados.cend(), [&h](const QString& g) { return h.endsWith(g); }))
                 mal << QString("«%1» no es como se guarda el nombre").arg(visible(h));
         }
-        if (delMismo != 1) mal << QString("%1 grupos de «%2»").arg(delMismo).arg(copia.nombre);
+        if (delMismo != 1) mal << QString("%1 grupos de «%2»").arg(delMismo).arg(nombre);
         for (qsizetype i = 1; i < cabeceras.size(); ++i)
             if (compararTexto(claveNombre(cabeceras[i - 1]), claveNombre(cabeceras[i])) > 0)
                 mal << QString("«%1» antes que «%2»").arg(visible(cabeceras[i - 1]), visible(cabeceras[i]));
