@@ -70,16 +70,14 @@ void RejillaRaciones::cargarComposicion(const QList<LineaCarta>& lineas) {
     bool primera = true;
     QString anterior;
     for (const LineaCarta& l : lineas) {
-        // A group for each run of one classification, as names are compared.
-        const QString clasif = plataforma::claveNombre(l.clasif);
-        if (primera || clasif != anterior) filas_ << cabeceraGrupo(clasif);
+        if (primera || l.clasif != anterior) filas_ << cabeceraGrupo(l.clasif.toUpper());
         primera = false;
-        anterior = clasif;
+        anterior = l.clasif;
         FilaRacion f;
         f[Col_id_menuficha] = QString::number(l.idMenuficha);
         f[Col_id_ficha] = QString::number(l.idFicha);
         f[Col_ficha] = l.nombre;
-        f[Col_clasif] = clasif;
+        f[Col_clasif] = l.clasif.toUpper();
         f[Col_raciones_S1] = "0";
         f[Col_porc_S1] = kCero;
         f[Col_raciones_S2] = "0";

@@ -115,6 +115,7 @@ QString enOtrasLetras(const QString& nombre, const QString& final) {
 }
 
 const char* const kVarios = "Crear nuevo Producto · VARIOS";
+const char* const kUnidad = "Productos · Unidad";
 
 // A record copied (everything but its key) with its name, column `columna`, stored in other
 // letters; `enlace`: a second table whose row of the record (its column `columnaEnlace` naming
@@ -386,6 +387,7 @@ private slots:
                                      "Guardar como Menú", "Guardar como Carta"})
                 QTest::addRow("%s · %s", caso, f.nombre) << QString(caso) << f.texto;
             QTest::addRow("Crear nuevo Producto · VARIOS · %s", f.nombre) << QString(kVarios) << f.texto;
+            QTest::addRow("Productos · Unidad · %s", f.nombre) << QString(kUnidad) << f.texto;
             for (const CopiaNombrada& c : consultasPorNombre())
                 QTest::addRow("consulta «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
         }
@@ -400,6 +402,7 @@ private slots:
         if (caso.startsWith("Guardar como")) return guardarComo(caso.endsWith("Menú"), marca, final);
         if (caso == "Productos") return fichaDeFamilia(final);
         if (caso == kVarios) return productoEnVarios(final);
+        if (caso == kUnidad) return unidadDelProducto(final);
         for (const CopiaNombrada& c : consultasPorNombre())
             if (caso == c.caso) return consultaPorNombre(c, final);
         for (const CopiaNombrada& c : impresionesPorNombre())
@@ -627,6 +630,43 @@ private:
                                 .arg(numero)
                                 .arg(visible(enOtrasLetras("VARIOS", final)))
                                 .arg(bloque)));
+    }
+
+    // A product whose unit is stored in other letters with `final` after it: the window shows
+    // the entry of that unit in the list of units, not one of its own.
+    void unidadDelProducto(const QString& final) {
+        qint64 producto = 0;
+        QString unidad, antes;
+        {
+            ConexionBD bd(r_.bd());
+            unidad = bd.valor("SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> '' ORDER BY rowid LIMIT 1").toString();
+            QVERIFY(!unidad.isEmpty());
+            producto = bd.valor("SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1")
+                           .toLongLong();
+            antes = bd.valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = ?", {producto}).toString();
+            bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE IDPRODUCTO = ?", {enOtrasLetras(unidad, final), producto});
+        }
+        const auto volver = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE IDPRODUCTO = ?", {antes, producto});
+        });
+        QPointer<productos::Productos> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Productos");
+            w = qobject_cast<productos::Productos*>(r_.abierta.data());
+        }
+        QVERIFY(w);
+        QVERIFY(w->Localizar_Producto_Id(producto));
+        QComboBox* lista = w->Unidad();
+        QStringList entradas;
+        for (int i = 0; i < lista->count(); ++i) entradas << "«" + visible(lista->itemText(i)) + "»";
+        QVERIFY2(!registro::claveEnLista(lista).isNull(),
+                 qPrintable(QString("«%1» se muestra como «%2», fuera de la lista de unidades: %3")
+                                .arg(visible(enOtrasLetras(unidad, final)), visible(lista->currentText()), entradas.join(", "))));
+        QCOMPARE(lista->currentText(), unidad);
+        w->establecerModificado(false);
     }
 
     // A query that asks for a name and lists its records, with one record's name stored in other
