@@ -116,6 +116,7 @@ QString enOtrasLetras(const QString& nombre, const QString& final) {
 
 const char* const kVarios = "Crear nuevo Producto · VARIOS";
 const char* const kUnidad = "Productos · Unidad";
+const char* const kSufijo = "Tes_e_infusiones · sufijo";
 
 // A record copied (everything but its key) with its name, column `columna`, stored in other
 // letters; `enlace`: a second table whose row of the record (its column `columnaEnlace` naming
@@ -388,6 +389,7 @@ private slots:
                 QTest::addRow("%s · %s", caso, f.nombre) << QString(caso) << f.texto;
             QTest::addRow("Crear nuevo Producto · VARIOS · %s", f.nombre) << QString(kVarios) << f.texto;
             QTest::addRow("Productos · Unidad · %s", f.nombre) << QString(kUnidad) << f.texto;
+            QTest::addRow("Tes_e_infusiones · sufijo · %s", f.nombre) << QString(kSufijo) << f.texto;
             for (const CopiaNombrada& c : consultasPorNombre())
                 QTest::addRow("consulta «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
         }
@@ -403,6 +405,7 @@ private slots:
         if (caso == "Productos") return fichaDeFamilia(final);
         if (caso == kVarios) return productoEnVarios(final);
         if (caso == kUnidad) return unidadDelProducto(final);
+        if (caso == kSufijo) return teConSufijo(final);
         for (const CopiaNombrada& c : consultasPorNombre())
             if (caso == c.caso) return consultaPorNombre(c, final);
         for (const CopiaNombrada& c : impresionesPorNombre())
@@ -667,6 +670,35 @@ private:
                                 .arg(visible(enOtrasLetras(unidad, final)), visible(lista->currentText()), entradas.join(", "))));
         QCOMPARE(lista->currentText(), unidad);
         w->establecerModificado(false);
+    }
+
+    // A tea whose stored name (the name and the window's suffix) is in other letters with `final`
+    // after it: another tea typed with that name is refused as a name that exists.
+    void teConSufijo(const QString& final) {
+        QPointer<Formulario_registro> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Tes_e_infusiones");
+            w = r_.abierta;
+        }
+        QVERIFY(w);
+        const registro::DescripcionRegistro& d = w->descripcion();
+        QVERIFY(!d.sufijoNombre.isEmpty());
+        {
+            Libre preparar;
+            w->Ir_primer_registro();
+        }
+        QVERIFY2(pruebas::irARegistroGuardable(w), "ningún registro se guarda tal como se muestra");
+        const QString nombre = "ZZ TÉ " + QString::number(qHash(final) % 1000);
+        const qint64 otro = copiarFila(d.tabla, d.columnaClave, w->Id_registro(),
+                                       {{d.columnaNombre, enOtrasLetras(nombre + d.sufijoNombre, final)}});
+        const auto quitar = qScopeGuard([&] { borrarFila(d.tabla, d.columnaClave, otro); });
+        QStringList mensajes;
+        const bool guardado = guardar(w, nombre, &mensajes);
+        QVERIFY2(!guardado, qPrintable(QString("«%1» se guarda donde otro té se guarda como «%2»")
+                                           .arg(nombre, visible(enOtrasLetras(nombre + d.sufijoNombre, final)))));
+        QVERIFY2(!mensajes.filter("Ya existe").isEmpty(), qPrintable(mensajes.join(" / ")));
     }
 
     // A query that asks for a name and lists its records, with one record's name stored in other
