@@ -6,9 +6,9 @@
 
 #include "menus/impresion_menu.h"
 #include "menus/servicio_menu.h"
-#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 

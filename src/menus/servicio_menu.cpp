@@ -2,9 +2,9 @@
 
 #include "consultas_menu.h"
 
-#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
 

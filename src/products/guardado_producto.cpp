@@ -2,9 +2,9 @@
 
 #include "escritor_precios.h"
 
-#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 

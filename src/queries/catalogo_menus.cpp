@@ -80,12 +80,13 @@ void rellenarPlatos(plataforma::ConexionBD& bd, Ejecucion& e) {
     }
 }
 
-// The keys of the header rows named `nombre` (case ignored), as a list of numbers for SQL ("0"
-// when none): the query by name covers every menu or carta of that name.
+// The keys of the header rows named `nombre` (as names are compared), as a list of numbers for
+// SQL ("0" when none): the query by name covers every menu or carta of that name.
 QString idsCabecera(const QString& tabla, const QString& nombre) {
     plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-    QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE nombre = ? ORDER BY IdMenu").arg(plataforma::nombreSql(tabla)),
-                              {nombre});
+    QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE %2 ORDER BY IdMenu")
+                                  .arg(plataforma::nombreSql(tabla), plataforma::sqlMismoNombre("nombre")),
+                              {plataforma::claveNombre(nombre)});
     QStringList ids;
     while (plataforma::siguienteFila(q)) ids << QString::number(q.value(0).toLongLong());
     return ids.isEmpty() ? QString("0") : ids.join(", ");

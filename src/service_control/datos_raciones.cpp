@@ -1,9 +1,9 @@
 #include "datos_raciones.h"
 
 #include "menus/consultas_menu.h"
-#include "platform/nombres.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
@@ -78,8 +78,9 @@ RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idCont
 
 qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
     const QVariant v = bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                "AND NOMBREFICHA = ? ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
-                                {nombre});
+                                "AND " + plataforma::sqlMismoNombre("NOMBREFICHA") +
+                                    " ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
+                                {plataforma::claveNombre(nombre)});
     return v.isValid() ? v.toLongLong() : 0;
 }
 
