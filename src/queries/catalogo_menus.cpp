@@ -156,8 +156,9 @@ Catalogo construirMenus(const Textos& t) {
         const bool conNombre = !nombre.trimmed().isEmpty();
         // Keys read from the file, written as numbers.
         const QString ids = conNombre ? idsCabecera(t.tabla, nombre) : QString();
-        const QString lista = "SELECT Distinct Clasif FROM " + lineas +
-                              (conNombre ? " WHERE " + claveLineas + " IN (" + ids + ")" : QString());
+        // Each classification once, however its lines spell it (the query compares it so).
+        const QString lista =
+            shell::sqlNombresUnaVez(t.lineas, "Clasif", conNombre ? claveLineas + " IN (" + ids + ")" : QString());
         if (!preguntarLista(t.paso2, t.pregunta2, lista, "CLASIF", clasif)) return false;
         m.clasificacion = clasif;
         const QString M = nombre.trimmed().toUpper(), C = clasif.trimmed().toUpper();
