@@ -8,6 +8,7 @@
 #include "menus/servicio_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "sheets/impresion_fichas.h"
 #include "shell/globales.h"
 
@@ -146,7 +147,7 @@ QList<qint64> ordenImpresion(plataforma::ConexionBD& bd, qint64 idCarta) {
 
 bool hayPostres(const QStringList& clasificaciones) {
     for (const QString& c : clasificaciones)
-        if (c.trimmed().toUpper() == "POSTRES") return true;
+        if (plataforma::claveNombre(c) == "POSTRES") return true;
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "coste_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 
@@ -38,7 +39,7 @@ bool precioVacio(const QString& precio) {
 }  // namespace
 
 AlmacenMenus::Aviso AlmacenMenus::comprobarCabecera(const CabeceraMenu& c) {
-    if (c.nombre.trimmed().isEmpty() || fechaVacia(c.fecha) || precioVacio(c.precio))
+    if (plataforma::nombreGuardado(c.nombre).isEmpty() || fechaVacia(c.fecha) || precioVacio(c.precio))
         return {mensajeObligatorios(), "Campos obligatorios"};
     if (!fechaValida(c.fecha)) return {"Fecha incorrecta", "Error"};
     return {};
@@ -77,11 +78,11 @@ qint64 AlmacenMenus::escribir(plataforma::ConexionBD& bd, qint64 id, const Menu&
     // A menu deleted meanwhile by another copy of the program is written again under its key.
     if (id != 0 && bd.hayFilas("SELECT 1 FROM Menus WHERE IdMenu = ?", {id})) {
         bd.ejecutar("UPDATE Menus SET nombre = ?, coste = ?, pax = ?, Fecha = ?, idclientes = ? WHERE IdMenu = ?",
-                    {c.nombre.trimmed(), precioVenta(c), pax, fechaBD, cliente, id});
+                    {plataforma::nombreGuardado(c.nombre), precioVenta(c), pax, fechaBD, cliente, id});
     } else {
         if (id == 0) id = bd.siguienteId("Menus", "IdMenu");
         bd.ejecutar("INSERT INTO Menus (IdMenu, nombre, coste, pax, Fecha, idclientes) VALUES (?, ?, ?, ?, ?, ?)",
-                    {id, c.nombre.trimmed(), precioVenta(c), pax, fechaBD, cliente});
+                    {id, plataforma::nombreGuardado(c.nombre), precioVenta(c), pax, fechaBD, cliente});
     }
     escribirComposicion(bd, id, m.composicion);
     escribirVinos(bd, id, m.vinos);
@@ -98,7 +99,7 @@ void AlmacenMenus::escribirComposicion(plataforma::ConexionBD& bd, qint64 idMenu
     int orden = 0;
     for (const FilaComposicion& f : filas) {
         if (f.cabecera) {
-            clasif = f.texto.toUpper();
+            clasif = plataforma::claveNombre(f.texto);
             ++orden;
             continue;
         }

@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
 #include "platform/esquema.h"
+#include "platform/nombres.h"
 #include "platform/orden_textos.h"
 
 #include <QHash>
@@ -115,7 +116,8 @@ QList<QPair<qint64, QString>> clientesMenu(plataforma::ConexionBD& bd) {
     // Clients of one name say their keys, and are ordered among themselves by what they then read.
     for (qsizetype i = 0; i < ordenados.size();) {
         qsizetype fin = i + 1;
-        while (fin < ordenados.size() && ordenados[fin].second.compare(ordenados[i].second, Qt::CaseInsensitive) == 0)
+        while (fin < ordenados.size() &&
+               plataforma::claveNombre(ordenados[fin].second) == plataforma::claveNombre(ordenados[i].second))
             ++fin;
         if (fin - i > 1) {
             QStringList numerados;

@@ -190,7 +190,8 @@ void Formulario_composicion::llenarColumnas(const QStringList& columnas) {
 
 void Formulario_composicion::cargarClasificaciones(plataforma::ConexionBD& bd) {
     QStringList clasif;
-    QSqlQuery q = bd.consulta("SELECT DISTINCT clasif FROM menus_fichas WHERE COALESCE(clasif, '') <> ''");
+    // Each classification once, however older menus spell it.
+    QSqlQuery q = bd.consulta(shell::sqlNombresUnaVez("menus_fichas", "clasif"));
     while (plataforma::siguienteFila(q)) clasif << q.value(0).toString();
     mostrarClasificaciones(clasif);
 }

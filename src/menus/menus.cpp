@@ -820,7 +820,7 @@ void Menus::cambiar_vino() {
     if (soloConsulta() || fila < 1) return;
     const QString titulo = "Modificar Vino del Menú";
     const std::optional<VinoEnRejilla> elegido =
-        elegirVino(titulo, titulo, "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' ORDER BY [NOMBRE]ASC");
+        elegirVino(titulo, titulo, shell::sqlNombresUnaVez("VINOS", "NOMBRE"));
     if (!elegido) return;
     const QString v = elegido->nombre;
     if (bodega_->contieneNombreVino(v, fila)) {
@@ -882,7 +882,7 @@ std::optional<VinoEnRejilla> Menus::elegirVino(const QString& titulo1, const QSt
 void Menus::Anadir_vino_Click() {
     const std::optional<VinoEnRejilla> nuevo =
         elegirVino("Paso 1/2 - Añadir Vino al Menú", "Paso 2/2 - Añadir Vino al Menú",
-                   "SELECT DISTINCT NOMBRE FROM VINOS WHERE NOMBRE<>'' AND CORCHO=0 ORDER BY [NOMBRE]ASC");
+                   shell::sqlNombresUnaVez("VINOS", "NOMBRE", "CORCHO=0"));
     if (!nuevo) return;
     const QString v = nuevo->nombre;
     const QString l = nuevo->volumen;

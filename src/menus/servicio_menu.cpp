@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "sheets/consultas_ficha.h"
 #include "sheets/lectura_ficha.h"
 
@@ -20,8 +21,8 @@ VinoHallado Costo_del_Vino(ConexionBD& bd, const QString& nombre, const QString&
     QString sql = "SELECT Idvino, preciocosto FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre");
     QVariantList valores{plataforma::claveNombre(nombre)};
     if (volumen != "-") {
-        sql += " AND upper(volbotellas) = ?";
-        valores << volumen.toUpper();
+        sql += " AND " + plataforma::sqlMismoNombre("volbotellas");
+        valores << plataforma::claveNombre(volumen);
     }
     sql += " ORDER BY (COALESCE(corcho, 0) <> 0), Idvino LIMIT 1";
     QSqlQuery q = bd.consulta(sql, valores);

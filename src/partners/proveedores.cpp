@@ -508,7 +508,7 @@ void Proveedores::Anadir_vino_Click() {
     const plataforma::Respuesta eleccion = shell::Preguntar_ListBox_RS(
         "Paso 1/3 - " + kTituloAnadirVino,
         "A continuación, seleccione el Vino que desea añadir a la ficha del Proveedor:", QString(),
-        "SELECT Distinct [Nombre] FROM [Vinos] WHERE [Nombre]<>''", "Nombre");
+        shell::sqlNombresUnaVez("Vinos", "Nombre"), "Nombre");
     if (eleccion.cancelada || eleccion.texto == "|" || eleccion.texto.isEmpty()) return;
     const QString nombre = eleccion.texto;
     // The bottles of that wine, read with the name bound, offered by their keys: two bottles of

@@ -144,8 +144,9 @@ qint64 Ultimo_Num_Producto(plataforma::ConexionBD& bd, qint64 familia) {
 
 QString Id_Familia(plataforma::ConexionBD& bd, const QString& nombre) {
     // NUMFAMILIA is a real number in the file (3000.0): shown as a whole number.
-    const QVariant v = bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE upper(FAMILIA) = ? ORDER BY rowid LIMIT 1",
-                                {nombre.toUpper()});
+    const QVariant v = bd.valor("SELECT NUMFAMILIA FROM FAMILIA WHERE " + plataforma::sqlMismoNombre("FAMILIA") +
+                                    " ORDER BY rowid LIMIT 1",
+                                {plataforma::claveNombre(nombre)});
     if (!v.isValid() || v.isNull()) return "0";
     return QString::number(plataforma::CLng(v.toDouble()));
 }

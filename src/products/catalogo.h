@@ -60,8 +60,8 @@ inline constexpr qint64 kBloqueFamilia = 1000;
 qint64 Ultimo_Id_Producto(plataforma::ConexionBD& bd);
 // Highest NUMPRODUCTO in F .. F + 999 (0 excluded); F itself when the block is unused.
 qint64 Ultimo_Num_Producto(plataforma::ConexionBD& bd, qint64 familia);
-// NUMFAMILIA, as a whole number in text, of the first family (table order) whose name equals
-// `nombre` without regard to case (not trimmed); "0" when none.
+// NUMFAMILIA, as a whole number in text, of the first family (table order) whose name is
+// `nombre` as names are compared (plataforma::claveNombre); "0" when none.
 QString Id_Familia(plataforma::ConexionBD& bd, const QString& nombre);
 // FAMILIA of the family whose NUMFAMILIA starts the block of product number `numero`;
 // " " when no family has that number, "" when the family table is empty.

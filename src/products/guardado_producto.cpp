@@ -4,6 +4,7 @@
 
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "registro/filas_enlazadas.h"
 #include "shell/campos.h"
 
@@ -136,7 +137,7 @@ GuardadoProducto::Resultado GuardadoProducto::escribir(plataforma::ConexionBD& b
 }
 
 GuardadoProducto::Resultado GuardadoProducto::crear(plataforma::ConexionBD& bd, const ProductoNuevo& p) {
-    const qint64 numero = numeroEnFamilia(bd, p.claveFamilia, p.familia, p.familia.trimmed().toUpper());
+    const qint64 numero = numeroEnFamilia(bd, p.claveFamilia, p.familia, plataforma::claveNombre(p.familia));
     const QVariant unidad = registro::nombreVigente(bd, "PRODUCTOS", "UNIDADES", p.claveUnidad, p.unidad.trimmed());
     Resultado r;
     r.id = bd.siguienteId("PRODUCTOS", "IDPRODUCTO");

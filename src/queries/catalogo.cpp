@@ -1,6 +1,7 @@
 #include "catalogo.h"
 
 #include "platform/bd.h"
+#include "platform/nombres.h"
 #include "shell/dialogos.h"
 
 namespace consultas {
@@ -49,6 +50,10 @@ bool preguntarLista(const QString& titulo, const QString& pregunta, const QStrin
     if (r.cancelada || r.texto == "|") return false;
     respuesta = r.texto;
     return true;
+}
+
+QString nombreElegido(const QString& columna) {
+    return plataforma::sqlClaveNombre(columna) + " = " + plataforma::sqlClaveNombre("?");
 }
 
 QString texto(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }

@@ -91,6 +91,9 @@ ColumnaResultado columna(const QString& cabecera, int base, double porcentaje, i
 // A picker of the dialog library on the program's database: the answer, or nothing on "|".
 bool preguntarLista(const QString& titulo, const QString& pregunta, const QString& tablaRS, const QString& campo,
                     QString& respuesta);
+// "`columna` holds the name picked": the statement's one value, a name as a list offers it,
+// compared as names are (clave_nombre), so that every spelling of that name is found.
+QString nombreElegido(const QString& columna);
 // Text of a value: "" for Null.
 QString texto(const QVariant& v);
 using Rellenar = std::function<void(plataforma::ConexionBD& bd, Ejecucion& e)>;

@@ -80,12 +80,13 @@ void rellenarPlatos(plataforma::ConexionBD& bd, Ejecucion& e) {
     }
 }
 
-// The keys of the header rows named `nombre` (case ignored), as a list of numbers for SQL ("0"
-// when none): the query by name covers every menu or carta of that name.
+// The keys of the header rows named `nombre` (as names are compared), as a list of numbers for
+// SQL ("0" when none): the query by name covers every menu or carta of that name.
 QString idsCabecera(const QString& tabla, const QString& nombre) {
     plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
-    QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE nombre = ? ORDER BY IdMenu").arg(plataforma::nombreSql(tabla)),
-                              {nombre});
+    QSqlQuery q = bd.consulta(QString("SELECT IdMenu FROM %1 WHERE %2 ORDER BY IdMenu")
+                                  .arg(plataforma::nombreSql(tabla), plataforma::sqlMismoNombre("nombre")),
+                              {plataforma::claveNombre(nombre)});
     QStringList ids;
     while (plataforma::siguienteFila(q)) ids << QString::number(q.value(0).toLongLong());
     return ids.isEmpty() ? QString("0") : ids.join(", ");
@@ -155,8 +156,9 @@ Catalogo construirMenus(const Textos& t) {
         const bool conNombre = !nombre.trimmed().isEmpty();
         // Keys read from the file, written as numbers.
         const QString ids = conNombre ? idsCabecera(t.tabla, nombre) : QString();
-        const QString lista = "SELECT Distinct Clasif FROM " + lineas +
-                              (conNombre ? " WHERE " + claveLineas + " IN (" + ids + ")" : QString());
+        // Each classification once, however its lines spell it (the query compares it so).
+        const QString lista =
+            shell::sqlNombresUnaVez(t.lineas, "Clasif", conNombre ? claveLineas + " IN (" + ids + ")" : QString());
         if (!preguntarLista(t.paso2, t.pregunta2, lista, "CLASIF", clasif)) return false;
         m.clasificacion = clasif;
         const QString M = nombre.trimmed().toUpper(), C = clasif.trimmed().toUpper();

@@ -4,6 +4,7 @@
 #include "partners/clientes_datos.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "shell/dialogos.h"
 #include "shell/preguntar_item.h"
 
 #include <QSqlQuery>
@@ -84,8 +85,9 @@ Catalogo construirProveedores() {
     k.consultas << proveedores("Todos los Proveedores", kSelectProveedores + "ORDER BY PROVEEDOR", "PROVEEDORES");
     k.consultas << porNombre("Proveedores de una Familia de Productos",
                              "A continuación, seleccione la Familia de Productos cuyos proveedores desea consultar:",
-                             "SELECT DISTINCT TIPODEPRODUCTO FROM [PROVEEDORES] WHERE [TIPODEPRODUCTO]<>''",
-                             "TIPODEPRODUCTO", kSelectProveedores + "WHERE TIPODEPRODUCTO = ? ORDER BY PROVEEDOR",
+                             shell::sqlNombresUnaVez("PROVEEDORES", "TIPODEPRODUCTO"), "TIPODEPRODUCTO",
+                             kSelectProveedores + "WHERE " + detalle_catalogo::nombreElegido("TIPODEPRODUCTO") +
+                                 " ORDER BY PROVEEDOR",
                              "PROVEEDORES QUE SIRVEN LA FAMILIA DE PRODUCTOS", "Consultas_Proveedores_4Col.rpt", false,
                              false);
     k.consultas << proveedores("Proveedores que tienen Productos",

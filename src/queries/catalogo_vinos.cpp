@@ -3,6 +3,7 @@
 
 #include "partners/clientes_datos.h"
 #include "platform/bd.h"
+#include "shell/dialogos.h"
 #include "shell/preguntar_item.h"
 
 #include <QSqlQuery>
@@ -12,6 +13,7 @@ namespace consultas {
 using detalle_catalogo::columna;
 using detalle_catalogo::consultaFija;
 using detalle_catalogo::consultaPorNombre;
+using detalle_catalogo::nombreElegido;
 using detalle_catalogo::texto;
 
 namespace {
@@ -72,15 +74,13 @@ Catalogo construirVinos() {
                          "VINOS NO USADOS EN LOS MENÚS");
     k.consultas << porNombreVino("Vinos de un determinado tipo",
                              "A continuación, seleccione la Clasificación cuyos vinos desea consultar:",
-                             "SELECT Distinct [clasificacionvino] FROM [vinos] WHERE [clasificacionvino]<>''",
-                             "clasificacionvino",
-                             kSelectVinos + "WHERE nombre <> '' AND upper(clasificacionvino) = upper(?) ORDER BY nombre",
+                             shell::sqlNombresUnaVez("Vinos", "clasificacionvino"), "clasificacionvino",
+                             kSelectVinos + "WHERE nombre <> '' AND " + nombreElegido("clasificacionvino") + " ORDER BY nombre",
                              "VINOS DEL TIPO");
     k.consultas << porNombreVino("Vinos de una bodega", "A continuación, seleccione la Bodega cuyos vinos desea consultar:",
-                             "SELECT Distinct [nombrebodega] FROM [Consulta Bodegas - Vinos] WHERE [nombrebodega]<>''",
-                             "nombrebodega",
+                             shell::sqlNombresUnaVez("Consulta Bodegas - Vinos", "nombrebodega"), "nombrebodega",
                              "SELECT idvino, nombre, volbotellas, \"añada\", clasificacionvino FROM \"Consulta Bodegas - "
-                             "Vinos\" WHERE nombre <> '' AND upper(nombrebodega) = upper(?) ORDER BY nombre",
+                             "Vinos\" WHERE nombre <> '' AND " + nombreElegido("nombrebodega") + " ORDER BY nombre",
                              "VINOS DE LA BODEGA");
     k.consultas << porNombreVino("Vinos que distruye un Proveedor",
                              "A continuación, seleccione el Proveedor cuyos vinos desea consultar:",

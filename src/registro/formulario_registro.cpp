@@ -654,20 +654,21 @@ bool Formulario_registro::nombreRepetido(plataforma::ConexionBD& bd, bool nuevo)
     const QString columna = plataforma::nombreSql(d_.columnaNombre);
     QVariantList valores;
     QString nombre = columna;
+    const QString clave = plataforma::sqlClaveNombre(columna);
     if (!d_.sufijoNombre.isEmpty()) {
-        // The part before the suffix, of the names that end with it.
-        nombre = "substr(" + columna + ", 1, length(" + columna + ") - ?)";
+        // The part before the suffix, of the names that end with it (both as names are compared).
+        nombre = "substr(" + clave + ", 1, length(" + clave + ") - ?)";
         valores << d_.sufijoNombre.size();
     }
     QString sql = QString("SELECT 1 FROM %1 WHERE %2 AND (? IS NULL OR %3 IS NOT ? COLLATE BINARY)")
                       .arg(plataforma::nombreSql(d_.tabla), plataforma::sqlMismoNombre(nombre),
                            plataforma::nombreSql(d_.columnaClave));
-    if (!d_.sufijoNombre.isEmpty()) sql += " AND upper(substr(" + columna + ", -?)) = ?";
+    if (!d_.sufijoNombre.isEmpty()) sql += " AND substr(" + clave + ", -?) = ?";
     if (!d_.condicionNombre.isEmpty()) sql += " AND (" + d_.condicionNombre + ")";
     sql += " LIMIT 1";
     const QVariant propio = nuevo ? QVariant() : id_;
     valores << plataforma::claveNombre(nombreTecleado()) << propio << propio;
-    if (!d_.sufijoNombre.isEmpty()) valores << d_.sufijoNombre.size() << d_.sufijoNombre.toUpper();
+    if (!d_.sufijoNombre.isEmpty()) valores << d_.sufijoNombre.size() << plataforma::claveNombre(d_.sufijoNombre);
     return bd.hayFilas(sql, valores);
 }
 

@@ -3,6 +3,7 @@
 #include "filas_enlazadas.h"
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"
+#include "platform/nombres.h"
 #include "platform/orden_textos.h"
 #include "platform/sentencia.h"
 #include "shell/dialogos.h"
@@ -266,12 +267,24 @@ int anadirPropia(QComboBox* lista, const QVariant& clave, const QString& nombre)
     return i;
 }
 
-// The entry that shows `clave` (or, without one, the text `nombre` exactly); an own entry when
-// the list offers neither; the blank entry for nothing.
+// The entry of the name `nombre` as names are compared (plataforma::claveNombre): the one that
+// shows it as written, else the first whose stored name is that name; -1 for none.
+int entradaDeNombre(const QComboBox* lista, const QString& nombre) {
+    const int i = lista->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i >= 0) return i;
+    const QString clave = plataforma::claveNombre(nombre);
+    for (int j = 1; j < lista->count(); ++j) {
+        const QVariant guardado = lista->itemData(j, kRolNombre);
+        if (plataforma::claveNombre(guardado.isValid() ? guardado.toString() : lista->itemText(j)) == clave) return j;
+    }
+    return -1;
+}
+
+// The entry that shows `clave` (or, without one, the name `nombre`); an own entry when the list
+// offers neither; the blank entry for nothing.
 int entradaPara(QComboBox* lista, const QVariant& clave, const QString& nombre, bool repetida = true) {
     int i = clave.isNull() ? -1 : buscarClave(lista, clave, repetida);
-    if (i < 0 && clave.isNull() && !nombre.trimmed().isEmpty())
-        i = lista->findText(nombre, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (i < 0 && clave.isNull() && !nombre.trimmed().isEmpty()) i = entradaDeNombre(lista, nombre);
     if (i < 0 && !nombre.trimmed().isEmpty()) i = anadirPropia(lista, clave, nombre);
     return std::max(0, i);
 }

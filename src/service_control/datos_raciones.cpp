@@ -3,6 +3,7 @@
 #include "menus/consultas_menu.h"
 #include "platform/bd.h"
 #include "platform/formato.h"
+#include "platform/nombres.h"
 #include "registro/filas_enlazadas.h"
 
 #include <QSqlQuery>
@@ -33,7 +34,7 @@ QList<LineaCarta> composicionCarta(ConexionBD& bd, qint64 idCarta) {
 
 RacionesPorFicha racionesGuardadas(ConexionBD& bd, qint64 idControl) {
     RacionesPorFicha r;
-    QSqlQuery q = bd.consulta("SELECT Id_ficha, upper(COALESCE(Para, '')), Raciones_S1, Raciones_S2 "
+    QSqlQuery q = bd.consulta("SELECT Id_ficha, clave_nombre(COALESCE(Para, '')), Raciones_S1, Raciones_S2 "
                               "FROM Control_raciones_fichas WHERE Id_control_raciones = ? ORDER BY rowid",
                               {idControl});
     while (plataforma::siguienteFila(q)) {
@@ -46,8 +47,8 @@ RacionesPorFicha racionesGuardadas(ConexionBD& bd, qint64 idControl) {
 QList<RejillaRaciones::Especial> especialesGuardados(ConexionBD& bd, qint64 idControl) {
     QList<RejillaRaciones::Especial> r;
     QSqlQuery q = bd.consulta("SELECT Id_ficha, Raciones_S1, Raciones_S2 FROM Control_raciones_fichas "
-                              "WHERE Id_control_raciones = ? AND upper(Para) = ? ORDER BY rowid",
-                              {idControl, kPlatosDelDia});
+                              "WHERE Id_control_raciones = ? AND " + plataforma::sqlMismoNombre("Para") + " ORDER BY rowid",
+                              {idControl, plataforma::claveNombre(kPlatosDelDia)});
     while (plataforma::siguienteFila(q))
         r << RejillaRaciones::Especial{q.value(0).toLongLong(), QString(), q.value(1).toDouble(), q.value(2).toDouble()};
     // The portions shown are those of the first stored line of each sheet.
@@ -64,10 +65,10 @@ QList<RejillaRaciones::Especial> especialesGuardados(ConexionBD& bd, qint64 idCo
 RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idControl, const QDate& fecha) {
     RacionesPorFicha r;
     if (!fecha.isValid()) return r;
-    QSqlQuery q = bd.consulta("SELECT f.Id_ficha, upper(COALESCE(f.Para, '')), SUM(f.Raciones_S1), SUM(f.Raciones_S2) "
+    QSqlQuery q = bd.consulta("SELECT f.Id_ficha, clave_nombre(COALESCE(f.Para, '')), SUM(f.Raciones_S1), SUM(f.Raciones_S2) "
                               "FROM Control_raciones_fichas AS f JOIN Control_raciones AS c ON c.Id = f.Id_control_raciones "
                               "WHERE c.Id <> ? AND c.Id_Carta = ? AND substr(c.Fecha, 1, 10) <= ? "
-                              "GROUP BY f.Id_ficha, upper(COALESCE(f.Para, ''))",
+                              "GROUP BY f.Id_ficha, clave_nombre(COALESCE(f.Para, ''))",
                               {idControl, idCarta, FechaBD(fecha)});
     while (plataforma::siguienteFila(q))
         r.insert({q.value(0).toLongLong(), q.value(1).toString()},
@@ -77,8 +78,9 @@ RacionesPorFicha totalesAnteriores(ConexionBD& bd, qint64 idCarta, qint64 idCont
 
 qint64 Ficha_id(ConexionBD& bd, const QString& nombre) {
     const QVariant v = bd.valor("SELECT IDFICHA FROM FICHASPRODUCCION WHERE NOMBREFICHA <> '' AND RB = 0 "
-                                "AND NOMBREFICHA = ? ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
-                                {nombre});
+                                "AND " + plataforma::sqlMismoNombre("NOMBREFICHA") +
+                                    " ORDER BY IDCLASI_FICHA, NOMBREFICHA LIMIT 1",
+                                {plataforma::claveNombre(nombre)});
     return v.isValid() ? v.toLongLong() : 0;
 }
 

@@ -90,7 +90,7 @@ void RejillaRaciones::cargarComposicion(const QList<LineaCarta>& lineas) {
 void RejillaRaciones::ponerRaciones(const RacionesPorFicha& guardadas) {
     for (FilaRacion& f : filas_) {
         if (f[Col_clasif].isEmpty()) continue;
-        const auto r = guardadas.value({f[Col_id_ficha].toLongLong(), f[Col_clasif].toUpper()});
+        const auto r = guardadas.value({f[Col_id_ficha].toLongLong(), plataforma::claveNombre(f[Col_clasif])});
         f[Col_raciones_S1] = textoRaciones(r.first);
         f[Col_raciones_S2] = textoRaciones(r.second);
     }
@@ -161,7 +161,7 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     // Running totals of the shown dishes.
     for (FilaRacion& f : filas_) {
         if (f.quitada || f[Col_id_ficha].isEmpty()) continue;
-        const auto prev = anteriores.value({f[Col_id_ficha].toLongLong(), f[Col_clasif].toUpper()});
+        const auto prev = anteriores.value({f[Col_id_ficha].toLongLong(), plataforma::claveNombre(f[Col_clasif])});
         const double total = (prev.second + leerRaciones(f[Col_raciones_S2])) +
                              (prev.first + leerRaciones(f[Col_raciones_S1]));
         f[Col_total] = TextoNumero(total);
@@ -169,14 +169,14 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     // Shares within each group: a group is every shown dish whose classification (capitals)
     // is the name a row of the grid carries; its sums are taken over all of them.
     QSet<QString> grupos;
-    for (const FilaRacion& f : filas_) grupos.insert(f[Col_ficha].toUpper());
+    for (const FilaRacion& f : filas_) grupos.insert(plataforma::claveNombre(f[Col_ficha]));
     struct Sumas {
         double s1 = 0, s2 = 0, t = 0;
     };
     QHash<QString, Sumas> sumas;
     for (const FilaRacion& f : filas_) {
         if (f.quitada) continue;
-        const QString g = f[Col_clasif].toUpper();
+        const QString g = plataforma::claveNombre(f[Col_clasif]);
         if (!grupos.contains(g)) continue;
         Sumas& s = sumas[g];
         s.s1 += leerRaciones(f[Col_raciones_S1]);
@@ -185,7 +185,7 @@ void RejillaRaciones::Calcular_porcentajes(const RacionesPorFicha& anteriores) {
     }
     for (FilaRacion& f : filas_) {
         if (f.quitada) continue;
-        const QString g = f[Col_clasif].toUpper();
+        const QString g = plataforma::claveNombre(f[Col_clasif]);
         if (!grupos.contains(g)) continue;
         const Sumas& s = sumas[g];
         f[Col_porc_S1] = porcentaje(leerRaciones(f[Col_raciones_S1]), s.s1);

@@ -32,8 +32,9 @@ DatosProducto Nombre_Producto(plataforma::ConexionBD& bd, qint64 id) {
 
 DatosProducto Id_producto(plataforma::ConexionBD& bd, const QString& nombre) {
     QSqlQuery q = bd.consulta(QString(kColumnasProducto) +
-                                  "WHERE PRODUCTO = ? AND NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1",
-                              {nombre});
+                                  "WHERE " + plataforma::sqlMismoNombre("PRODUCTO") +
+                                  " AND NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1",
+                              {plataforma::claveNombre(nombre)});
     return producto(q);
 }
 

@@ -344,8 +344,9 @@ QStringList GuardadoVino::camposNoValidos(const FichaVino& f) {
 bool GuardadoVino::duplicado(plataforma::ConexionBD& bd, const QString& nombre, const QString& volumen,
                              const QVariant& id) {
     return bd.hayFilas("SELECT 1 FROM Vinos WHERE " + plataforma::sqlMismoNombre("nombre") +
-                           " AND volbotellas = ? AND (? IS NULL OR Idvino <> ?) LIMIT 1",
-                       {plataforma::claveNombre(nombre), volumen, id, id});
+                           " AND " + plataforma::sqlMismoNombre("volbotellas") +
+                           " AND (? IS NULL OR Idvino <> ?) LIMIT 1",
+                       {plataforma::claveNombre(nombre), plataforma::claveNombre(volumen), id, id});
 }
 
 qint64 GuardadoVino::escribir(plataforma::ConexionBD& bd, const FichaVino& f, const QVariant& id) {

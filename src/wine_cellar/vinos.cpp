@@ -731,7 +731,7 @@ bool vinos::Localizar_vino_id(qint64 id) {
 void vinos::Buscar_registro() {
     const plataforma::Respuesta nombre = shell::Preguntar_ListBox_RS(
         "Nombre del Vino", "Introduzca el nombre del vino a localizar (basta con introducir las primeras letras):",
-        QString(), "SELECT Distinct nombre FROM [Vinos] WHERE [nombre] <>''", "nombre");
+        QString(), shell::sqlNombresUnaVez("Vinos", "nombre"), "nombre");
     if (nombre.sinRespuesta() || nombre.texto.isEmpty()) return;
     // The vintages of that wine, read with the name bound: every one of them, newest first, after
     // the empty item (the search without a vintage), in a list of records opened dropped down, as

@@ -932,7 +932,7 @@ void Test_rendimiento::Imprimir_test_Click() {
 void Test_rendimiento::Buscar_nombre_producto() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         "Nombre del Producto", "Seleccione el nombre del Producto cuyo Test desea localizar:", QString(),
-        "SELECT DISTINCT [PRODUCTO] FROM [Test_rendimiento_productos] WHERE [PRODUCTO] <>''", "PRODUCTO",
+        shell::sqlNombresUnaVez("Test_rendimiento_productos", "PRODUCTO"), "PRODUCTO",
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 1);
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     buscarRegistro(kSqlNombre, plataforma::sqlMismoNombre("PRODUCTO"), {plataforma::claveNombre(r.texto)},

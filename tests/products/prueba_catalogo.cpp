@@ -92,8 +92,10 @@ private slots:
         QTest::newRow("mayúsculas") << "QUESOS" << "1000";
         QTest::newRow("minúsculas") << "quesos" << "1000";
         QTest::newRow("acentos") << "lácteos" << "10000";
-        QTest::newRow("blanco delante") << " QUESOS" << "0";
-        QTest::newRow("blanco detrás") << "QUESOS " << "0";
+        // As names are compared: the blanks at the ends are no part of the name.
+        QTest::newRow("blanco delante") << " QUESOS" << "1000";
+        QTest::newRow("blanco detrás") << "QUESOS " << "1000";
+        QTest::newRow("blanco duro detrás") << QString("quesos\u00A0") << "1000";
         QTest::newRow("desconocida") << "VARIOS" << "0";
     }
     void numero_de_una_familia() {

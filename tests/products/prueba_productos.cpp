@@ -338,13 +338,22 @@ private slots:
         auto w = abrir();
         QVERIFY(w->Localizar_Producto_Id(15));
         QCOMPARE(w->Preciomediocompra()->text(), QString("0,00"));
-        // ÑORAS carries its unit as 'KG', which the list does not offer: shown and kept as stored.
+        // ÑORAS carries its unit as 'KG': the unit the list offers as 'kg' (one name, as names
+        // are compared), shown as its entry, with no entry of its own.
         QVERIFY(w->Localizar_Producto_Id(9));
-        QCOMPARE(w->Unidad()->currentText(), QString("KG"));
-        w->pulsarBoton("Guardar");
-        QCOMPARE(valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = 9").toString(), QString("KG"));
-        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Unidad()->currentText(), QString("kg"));
+        QVERIFY(!registro::claveEnLista(w->Unidad()).isNull());
         QCOMPARE(w->Unidad()->findText("KG", Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+        // A unit the list does not offer: shown and kept as stored.
+        ejecutar("UPDATE PRODUCTOS SET UNIDADES = 'FARDO' WHERE IDPRODUCTO = 9");
+        w->pulsarBoton("Anterior");
+        QVERIFY(w->Localizar_Producto_Id(9));
+        QCOMPARE(w->Unidad()->currentText(), QString("FARDO"));
+        w->pulsarBoton("Guardar");
+        QCOMPARE(valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = 9").toString(), QString("FARDO"));
+        w->pulsarBoton("Anterior");
+        QCOMPARE(w->Unidad()->findText("FARDO", Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
+        ejecutar("UPDATE PRODUCTOS SET UNIDADES = 'KG' WHERE IDPRODUCTO = 9");
     }
 
     void listas_en_orden_y_con_entrada_en_blanco() {

@@ -8,8 +8,17 @@
 // "X" followed by one is refused where another record holds "X", and "X" where another record
 // holds "X" followed by one (stored so by an older program or another tool). And a name stored
 // so is found by the searches that offer it, gives its family's card, and "Guardar como" stores
-// a name typed so without it.
+// a name typed so without it. Stored so in other letters, a family VARIOS takes the new product
+// that names no family, a query by a name offers it once and finds every record of it, and a
+// print grouped by a name gives it one group, in the program's letter order.
 #include "cartas/almacen_carta.h"
+#include "partners/impresion.h"
+#include "platform/informes/definicion.h"
+#include "platform/informes/motor.h"
+#include "platform/nombres.h"
+#include "platform/programa.h"
+#include "queries/catalogo.h"
+#include "wine_cellar/impresion_vinos.h"
 #include "guion.h"
 #include "lookup_tables/modif_tabla.h"
 #include "menus/almacen_menu.h"
@@ -28,6 +37,8 @@
 #include "ventanas_registro.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSqlQuery>
@@ -97,6 +108,66 @@ private:
     plataforma::Interlocutor* anterior_ = nullptr;
 };
 
+// A name as an older file or another tool may store it: in other letters (lower case; capitals
+// when it has none) with `final` after it.
+QString enOtrasLetras(const QString& nombre, const QString& final) {
+    return (nombre != nombre.toLower() ? nombre.toLower() : nombre.toUpper()) + final;
+}
+
+const char* const kVarios = "Crear nuevo Producto · VARIOS";
+const char* const kUnidad = "Productos · Unidad";
+const char* const kSufijo = "Tes_e_infusiones · sufijo";
+
+// A record copied (everything but its key) with its name, column `columna`, stored in other
+// letters; `enlace`: a second table whose row of the record (its column `columnaEnlace` naming
+// the record) is copied too and points at the copy. `origen`: the statement that gives the key
+// of the record copied (the first of the rows it lists).
+struct CopiaNombrada {
+    const char* caso;  // the query's name in its catalogue, or the report's file
+    const char* tabla;
+    const char* clave;
+    const char* columna;
+    const char* origen;
+    const char* enlace = nullptr;
+    const char* claveEnlace = nullptr;
+    const char* columnaEnlace = nullptr;
+};
+
+// The queries that ask for a name a column holds and list the records of that name.
+const QList<CopiaNombrada>& consultasPorNombre() {
+    static const QList<CopiaNombrada> k{
+        {"Vinos de un determinado tipo", "Vinos", "Idvino", "clasificacionvino",
+         "SELECT Idvino FROM Vinos WHERE nombre <> '' AND clasificacionvino <> '' ORDER BY Idvino"},
+        {"Vinos de una bodega", "Bodega", "IdBodega", "nombrebodega",
+         "SELECT b.IdBodega FROM Bodega b JOIN Vinos v ON v.idbodega = b.IdBodega WHERE v.nombre <> '' "
+         "AND b.nombrebodega <> '' ORDER BY b.IdBodega, v.Idvino",
+         "Vinos", "Idvino", "idbodega"},
+        {"Proveedores de una Familia de Productos", "PROVEEDORES", "IDPROVEEDOR", "TIPODEPRODUCTO",
+         "SELECT IDPROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO <> '' ORDER BY IDPROVEEDOR"},
+    };
+    return k;
+}
+
+// The prints grouped by a name a column holds.
+const QList<CopiaNombrada>& impresionesPorNombre() {
+    static const QList<CopiaNombrada> k{
+        {"proveedores.rpt", "PROVEEDORES", "IDPROVEEDOR", "TIPODEPRODUCTO",
+         "SELECT IDPROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = 'VERDURAS'"},
+        {"Carta_vino.rpt", "Vinos", "Idvino", "clasificacionvino",
+         "SELECT Idvino FROM Vinos WHERE incluir_carta = '1' AND nombre <> '' AND clasificacionvino <> '' "
+         "ORDER BY Idvino"},
+        {"Vinos_volumenes_volumen.rpt", "Vinos", "Idvino", "volbotellas",
+         "SELECT Idvino FROM Vinos WHERE nombre <> '' AND volbotellas <> '' ORDER BY Idvino"},
+    };
+    return k;
+}
+
+informes::TrabajoImpresion trabajoDe(const QString& informe) {
+    if (informe == "proveedores.rpt") return socios::trabajoProveedoresPorFamilia();
+    if (informe == "Carta_vino.rpt") return vinoteca::trabajoCartaVinos();
+    return vinoteca::trabajoVolumenes(false);
+}
+
 }  // namespace
 
 class PruebaNombres : public QObject {
@@ -136,7 +207,16 @@ class PruebaNombres : public QObject {
     }
 
 private slots:
-    void initTestCase() { r_.iniciar(); }
+    void initTestCase() {
+        r_.iniciar();
+        // The program's report definitions, in the program folder the prints read.
+        const QString carpeta = plataforma::rutaPrograma("informes");
+        QDir().mkpath(carpeta);
+        for (const QString& f : QDir(RESTAURANTE_INFORMES).entryList({"*.json"}, QDir::Files)) {
+            QFile::remove(carpeta + "/" + f);
+            QVERIFY(QFile::copy(QDir(RESTAURANTE_INFORMES).filePath(f), carpeta + "/" + f));
+        }
+    }
     void cleanup() { r_.trasFila(); }
     void cleanupTestCase() {
         qInfo().noquote() << QString("Ventanas con nombre único probadas (%1): %2").arg(probadas_.size()).arg(probadas_.join(", "));
@@ -303,10 +383,19 @@ private slots:
     void nombre_guardado_con_blanco_al_final_data() {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("final");
-        for (const Final& f : finales())
+        for (const Final& f : finales()) {
             for (const char* caso : {"Fichas_de_Produccion", "Proveedores", "Control_raciones", "Productos",
                                      "Guardar como Menú", "Guardar como Carta"})
                 QTest::addRow("%s · %s", caso, f.nombre) << QString(caso) << f.texto;
+            QTest::addRow("Crear nuevo Producto · VARIOS · %s", f.nombre) << QString(kVarios) << f.texto;
+            QTest::addRow("Productos · Unidad · %s", f.nombre) << QString(kUnidad) << f.texto;
+            QTest::addRow("Tes_e_infusiones · sufijo · %s", f.nombre) << QString(kSufijo) << f.texto;
+            for (const CopiaNombrada& c : consultasPorNombre())
+                QTest::addRow("consulta «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
+        }
+        // A print takes every spelling at once: one group for all.
+        for (const CopiaNombrada& c : impresionesPorNombre())
+            QTest::addRow("impresión «%s»", c.caso) << QString(c.caso) << QString();
     }
     void nombre_guardado_con_blanco_al_final() {
         QFETCH(QString, caso);
@@ -314,6 +403,13 @@ private slots:
         const QString marca = "ZZ BUSCADO " + QString::number(qHash(caso + final) % 1000);
         if (caso.startsWith("Guardar como")) return guardarComo(caso.endsWith("Menú"), marca, final);
         if (caso == "Productos") return fichaDeFamilia(final);
+        if (caso == kVarios) return productoEnVarios(final);
+        if (caso == kUnidad) return unidadDelProducto(final);
+        if (caso == kSufijo) return teConSufijo(final);
+        for (const CopiaNombrada& c : consultasPorNombre())
+            if (caso == c.caso) return consultaPorNombre(c, final);
+        for (const CopiaNombrada& c : impresionesPorNombre())
+            if (caso == c.caso) return impresionPorNombre(c);
         // The search of the window, its menu key, and how the name it looks for is stored: in a
         // column of the window's own row, or of the carta the row names.
         struct Busqueda {
@@ -431,6 +527,268 @@ private:
                 .toString();
         bd.ejecutar(menu ? "DELETE FROM Menus WHERE IdMenu = ?" : "DELETE FROM Carta WHERE IdMenu = ?", {id});
         QCOMPARE(visible(guardado), marca);
+    }
+
+    // Copies row `id` of `tabla` (all but its key `clave`, which is one above the highest) with
+    // `cambios` written over it; the new key.
+    qint64 copiarFila(const QString& tabla, const QString& clave, const QVariant& id, const QVariantMap& cambios) {
+        ConexionBD bd(r_.bd());
+        QStringList destino, origen;
+        QVariantList valores;
+        const QSqlRecord rec = bd.consulta("SELECT * FROM " + nombreSql(tabla) + " LIMIT 0").record();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QString c = rec.fieldName(i);
+            destino << nombreSql(c);
+            if (c.compare(clave, Qt::CaseInsensitive) == 0) {
+                origen << "(SELECT max(" + nombreSql(c) + ") + 1 FROM " + nombreSql(tabla) + ")";
+            } else if (const auto it = std::find_if(cambios.keyBegin(), cambios.keyEnd(),
+                                                    [&c](const QString& k) { return k.compare(c, Qt::CaseInsensitive) == 0; });
+                       it != cambios.keyEnd()) {
+                origen << "?";
+                valores << cambios.value(*it);
+            } else {
+                origen << nombreSql(c);
+            }
+        }
+        valores << id;
+        bd.ejecutar("INSERT INTO " + nombreSql(tabla) + " (" + destino.join(", ") + ") SELECT " + origen.join(", ") +
+                        " FROM " + nombreSql(tabla) + " WHERE " + nombreSql(clave) + " = ?",
+                    valores);
+        return bd.valor("SELECT max(" + nombreSql(clave) + ") FROM " + nombreSql(tabla)).toLongLong();
+    }
+
+    void borrarFila(const QString& tabla, const QString& clave, qint64 id) {
+        ConexionBD bd(r_.bd());
+        bd.ejecutar("DELETE FROM " + nombreSql(tabla) + " WHERE " + nombreSql(clave) + " = ?", {id});
+    }
+
+    // The record of `c` copied with its name in other letters and `final` after it (and its row
+    // of the linked table, pointing at the copy): the name stored, its copy's spelling, and the
+    // keys of the records of the name (the one copied and the copy; those of the linked table
+    // when there is one). Undone by deshacerCopia.
+    struct Copiado {
+        QString nombre, otro;
+        qint64 origen = 0, copia = 0, enlaceOrigen = 0, enlaceCopia = 0;
+        QList<qint64> registros() const {
+            return enlaceOrigen ? QList<qint64>{enlaceOrigen, enlaceCopia} : QList<qint64>{origen, copia};
+        }
+    };
+    Copiado copiarConNombre(const CopiaNombrada& c, const QString& final) {
+        Copiado r;
+        {
+            ConexionBD bd(r_.bd(), true);
+            r.origen = bd.valor(QString(c.origen) + " LIMIT 1").toLongLong();
+            r.nombre = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(nombreSql(c.columna), nombreSql(c.tabla), nombreSql(c.clave)),
+                                {r.origen})
+                           .toString();
+        }
+        r.otro = enOtrasLetras(r.nombre, final);
+        r.copia = copiarFila(c.tabla, c.clave, r.origen, {{c.columna, r.otro}});
+        if (c.enlace) {
+            ConexionBD bd(r_.bd(), true);
+            r.enlaceOrigen = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ? AND nombre <> '' ORDER BY %1 LIMIT 1")
+                                          .arg(nombreSql(c.claveEnlace), nombreSql(c.enlace), nombreSql(c.columnaEnlace)),
+                                      {r.origen})
+                                 .toLongLong();
+        }
+        if (c.enlace) r.enlaceCopia = copiarFila(c.enlace, c.claveEnlace, r.enlaceOrigen, {{c.columnaEnlace, r.copia}});
+        return r;
+    }
+    void deshacerCopia(const CopiaNombrada& c, const Copiado& r) {
+        if (c.enlace && r.enlaceCopia) borrarFila(c.enlace, c.claveEnlace, r.enlaceCopia);
+        if (r.copia) borrarFila(c.tabla, c.clave, r.copia);
+    }
+
+    // A family VARIOS stored in other letters with `final` after it: "Crear nuevo Producto" with
+    // no family picked numbers the product in its block.
+    void productoEnVarios(const QString& final) {
+        qint64 bloque = 0;
+        {
+            ConexionBD bd(r_.bd());
+            bloque = (bd.valor("SELECT max(NUMFAMILIA) FROM FAMILIA").toLongLong() / 1000 + 1) * 1000;
+            bd.ejecutar("INSERT INTO FAMILIA (NUMFAMILIA, FAMILIA) VALUES (?, ?)", {bloque, enOtrasLetras("VARIOS", final)});
+        }
+        const auto quitarFamilia = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            bd.ejecutar("DELETE FROM FAMILIA WHERE NUMFAMILIA = ?", {bloque});
+        });
+        QPointer<Formulario_registro> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Fichas_de_Produccion");
+            w = r_.abierta;
+        }
+        QVERIFY(w);
+        auto* editor = w->findChild<fichas::EditorFicha*>();
+        QVERIFY(editor);
+        Creador c("ZZ EN VARIOS " + QString::number(qHash(final) % 1000));
+        const auto creado = editor->Crear_nuevo_producto(false);
+        QVERIFY2(creado, qPrintable(c.mensajes.join(" / ")));
+        ConexionBD bd(r_.bd());
+        const qint64 numero = bd.valor("SELECT NUMPRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO = ?", {creado->producto.id}).toLongLong();
+        bd.ejecutar("DELETE FROM PRODUCTOS WHERE IDPRODUCTO = ?", {creado->producto.id});
+        QVERIFY2(numero > bloque && numero < bloque + 1000,
+                 qPrintable(QString("el producto lleva el nº %1, fuera de la familia «%2» (%3)")
+                                .arg(numero)
+                                .arg(visible(enOtrasLetras("VARIOS", final)))
+                                .arg(bloque)));
+    }
+
+    // A product whose unit is stored in other letters with `final` after it: the window shows
+    // the entry of that unit in the list of units, not one of its own.
+    void unidadDelProducto(const QString& final) {
+        qint64 producto = 0;
+        QString unidad, antes;
+        {
+            ConexionBD bd(r_.bd());
+            unidad = bd.valor("SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> '' ORDER BY rowid LIMIT 1").toString();
+            QVERIFY(!unidad.isEmpty());
+            producto = bd.valor("SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1")
+                           .toLongLong();
+            antes = bd.valor("SELECT UNIDADES FROM PRODUCTOS WHERE IDPRODUCTO = ?", {producto}).toString();
+            bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE IDPRODUCTO = ?", {enOtrasLetras(unidad, final), producto});
+        }
+        const auto volver = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE IDPRODUCTO = ?", {antes, producto});
+        });
+        QPointer<productos::Productos> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Productos");
+            w = qobject_cast<productos::Productos*>(r_.abierta.data());
+        }
+        QVERIFY(w);
+        QVERIFY(w->Localizar_Producto_Id(producto));
+        QComboBox* lista = w->Unidad();
+        QStringList entradas;
+        for (int i = 0; i < lista->count(); ++i) entradas << "«" + visible(lista->itemText(i)) + "»";
+        QVERIFY2(!registro::claveEnLista(lista).isNull(),
+                 qPrintable(QString("«%1» se muestra como «%2», fuera de la lista de unidades: %3")
+                                .arg(visible(enOtrasLetras(unidad, final)), visible(lista->currentText()), entradas.join(", "))));
+        QCOMPARE(lista->currentText(), unidad);
+        w->establecerModificado(false);
+    }
+
+    // A tea whose stored name (the name and the window's suffix) is in other letters with `final`
+    // after it: another tea typed with that name is refused as a name that exists.
+    void teConSufijo(const QString& final) {
+        QPointer<Formulario_registro> w;
+        {
+            Libre preparar;
+            r_.cerrarVentanas();
+            r_.abierta = robustez::abrirRegistro(mdi(), "Tes_e_infusiones");
+            w = r_.abierta;
+        }
+        QVERIFY(w);
+        const registro::DescripcionRegistro& d = w->descripcion();
+        QVERIFY(!d.sufijoNombre.isEmpty());
+        {
+            Libre preparar;
+            w->Ir_primer_registro();
+        }
+        QVERIFY2(pruebas::irARegistroGuardable(w), "ningún registro se guarda tal como se muestra");
+        const QString nombre = "ZZ TÉ " + QString::number(qHash(final) % 1000);
+        const qint64 otro = copiarFila(d.tabla, d.columnaClave, w->Id_registro(),
+                                       {{d.columnaNombre, enOtrasLetras(nombre + d.sufijoNombre, final)}});
+        const auto quitar = qScopeGuard([&] { borrarFila(d.tabla, d.columnaClave, otro); });
+        QStringList mensajes;
+        const bool guardado = guardar(w, nombre, &mensajes);
+        QVERIFY2(!guardado, qPrintable(QString("«%1» se guarda donde otro té se guarda como «%2»")
+                                           .arg(nombre, visible(enOtrasLetras(nombre + d.sufijoNombre, final)))));
+        QVERIFY2(!mensajes.filter("Ya existe").isEmpty(), qPrintable(mensajes.join(" / ")));
+    }
+
+    // A query that asks for a name and lists its records, with one record's name stored in other
+    // letters with `final` after it: the prompt offers the name once, and the entry gives both.
+    void consultaPorNombre(const CopiaNombrada& c, const QString& final) {
+        const consultas::EntradaCatalogo* entrada = nullptr;
+        for (const consultas::Catalogo* k : {&consultas::catalogoProductos(), &consultas::catalogoProveedores(),
+                                             &consultas::catalogoVinos(), &consultas::catalogoClientes(),
+                                             &consultas::catalogoMenus(), &consultas::catalogoCartas()})
+            if (!entrada) entrada = k->buscar(c.caso);
+        QVERIFY(entrada);
+        const Copiado copia = copiarConNombre(c, final);
+        const auto deshacer = qScopeGuard([&] { deshacerCopia(c, copia); });
+        QStringList ofrecidas;
+        Guion g;
+        g.responderCon("Preguntar_ListBox_RS", [&](const Peticion& p) {
+            ConexionBD bd(r_.bd(), true);
+            QSqlQuery q = bd.consulta(p.datos.value("Tabla_RS").toString());
+            const QString campo = p.datos.value("Campo").toString();
+            while (q.next()) {
+                const QString e = q.value(q.record().indexOf(campo)).toString();
+                if (claveNombre(e) == claveNombre(copia.nombre)) ofrecidas << e;
+            }
+            return ofrecidas.isEmpty() ? Respuesta::cancelar() : Respuesta::texto_(ofrecidas.first());
+        });
+        consultas::MemoriaVentana memoria;
+        consultas::Ejecucion e;
+        QVERIFY(consultas::ejecutarConsulta(*entrada, memoria, e, r_.bd()));
+        QStringList visibles;
+        for (const QString& o : std::as_const(ofrecidas)) visibles << "«" + visible(o) + "»";
+        QVERIFY2(ofrecidas.size() == 1, qPrintable(QString("la lista ofrece %1 entradas de «%2»: %3")
+                                                        .arg(ofrecidas.size())
+                                                        .arg(copia.nombre, visibles.join(", "))));
+        QList<qint64> halladas;
+        for (int i = 0; i < e.resultado.numFilas(); ++i) halladas << e.resultado.clave(i).toLongLong();
+        for (qint64 id : copia.registros())
+            QVERIFY2(halladas.contains(id), qPrintable(QString("«%1» no da el registro nº %2 (da %3 filas)")
+                                                           .arg(visible(ofrecidas.first()))
+                                                           .arg(id)
+                                                           .arg(halladas.size())));
+    }
+
+    // A print grouped by a name, with copies of a record bearing its name in other letters with
+    // each thing typed after it, and another copy named with an accented capital first: one
+    // group of that name, headed by one of its stored spellings, and the groups in the
+    // program's letter order. The group's column is the one its definition says is a name.
+    void impresionPorNombre(const CopiaNombrada& c) {
+        informes::TrabajoImpresion t = trabajoDe(c.caso);
+        QCOMPARE(t.informe, QString(c.caso));
+        const informes::Definicion def = informes::interpretarDefinicion(t.informe, informes::leerJsonDefinicion(t.informe));
+        QString campo;
+        for (const informes::GrupoDef& gr : def.grupos)
+            if (gr.nombre) campo = gr.campo;
+        QVERIFY2(!campo.isEmpty(), "el informe no agrupa por un nombre");
+        QList<Copiado> copias;
+        qint64 acentuado = 0;
+        const auto deshacer = qScopeGuard([&] {
+            for (const Copiado& k : std::as_const(copias)) deshacerCopia(c, k);
+            if (acentuado) borrarFila(c.tabla, c.clave, acentuado);
+        });
+        QStringList guardados;
+        for (const Final& f : finales()) {
+            copias << copiarConNombre(c, f.texto);
+            guardados << copias.last().otro;
+        }
+        const QString nombre = copias.first().nombre;
+        guardados << nombre;
+        // The lists put a name with an accented capital first among the A's.
+        acentuado = copiarFila(c.tabla, c.clave, copias.first().origen, {{c.columna, QString("ÁNFORA")}});
+        t.baseDatos = r_.bd();
+        const informes::Documento d = informes::componer(t);
+        QStringList cabeceras;
+        for (const informes::Elemento& e : d.elementosDe(campo)) cabeceras << e.texto;
+        QVERIFY(!cabeceras.isEmpty());
+        QStringList mal;
+        const QString clave = claveNombre(nombre);
+        QStringList todas;
+        for (const QString& h : std::as_const(cabeceras)) todas << "«" + visible(h) + "»";
+        int delMismo = 0;
+        for (const QString& h : std::as_const(cabeceras)) {
+            if (!claveNombre(h).endsWith(clave)) continue;
+            ++delMismo;
+            if (std::none_of(guardados.cbegin(), guardados.cend(), [&h](const QString& g) { return h.endsWith(g); }))
+                mal << QString("«%1» no es como se guarda el nombre").arg(visible(h));
+        }
+        if (delMismo != 1) mal << QString("%1 grupos de «%2»").arg(delMismo).arg(nombre);
+        for (qsizetype i = 1; i < cabeceras.size(); ++i)
+            if (compararTexto(claveNombre(cabeceras[i - 1]), claveNombre(cabeceras[i])) > 0)
+                mal << QString("«%1» antes que «%2»").arg(visible(cabeceras[i - 1]), visible(cabeceras[i]));
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n') + "\ngrupos: " + todas.join(", ")));
     }
 
     // A text with what does not show said by its code: "QUESO<U+00A0>".

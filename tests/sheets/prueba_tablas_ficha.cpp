@@ -191,7 +191,7 @@ private slots:
         QTest::addColumn<QString>("esperado");
         // Products: key|name|unit|price.
         QTest::newRow("existe, sin blancos ni mayúsculas") << "Producto_existe" << "  cebolla " << "true";
-        QTest::newRow("Id_producto no recorta") << "Id_producto" << "  cebolla " << "0|||0";
+        QTest::newRow("Id_producto como se comparan los nombres") << "Id_producto" << "  cebolla " << "10|CEBOLLA|kg|1.2";
         QTest::newRow("Id_producto sin mayúsculas") << "Id_producto" << "cebolla" << "10|CEBOLLA|kg|1.2";
         QTest::newRow("apóstrofo por nombre") << "Id_producto" << "L'ALIOLI" << "20|L'ALIOLI|kg|5.5";
         QTest::newRow("apóstrofo existe") << "Producto_existe" << " l'alioli" << "true";

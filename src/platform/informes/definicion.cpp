@@ -203,6 +203,7 @@ void interpretarEn(Definicion& d, const QJsonObject& json, AmbitoLectura a) {
         if (gd.campo.isEmpty()) malDefinido(a.nombre, "un grupo no tiene campo");
         gd.orden = o.value("orden").toString();
         gd.descendente = o.value("descendente").toBool();
+        gd.nombre = o.value("nombre").toBool();
         gd.cabecera = bandasDe(o.value("cabecera"), a);
         gd.pie = bandasDe(o.value("pie"), a);
         gd.nuevaPagina = o.value("nueva_pagina").toBool();

@@ -107,6 +107,9 @@ struct GrupoDef {
     QString campo;                // result column that forms the group
     QString orden;                // SQL to sort by (default: the column itself)
     bool descendente = false;
+    // The group is a stored name: the rows of one name as names are compared (clave_nombre)
+    // form one group, and the groups follow the program's letter order (NOCASE) of `orden`.
+    bool nombre = false;
     Bandas cabecera, pie;
     bool nuevaPagina = false;
 };

@@ -3,6 +3,7 @@
 // share.
 #include "motor_interno.h"
 
+#include "platform/nombres.h"
 #include "platform/orden_textos.h"
 #include "seleccion.h"
 
@@ -26,7 +27,7 @@ bool mismaClave(const QVariant& a, const QVariant& b) {
     const bool na = a.typeId() != QMetaType::QString && comoNumero(a, &x);
     const bool nb = b.typeId() != QMetaType::QString && comoNumero(b, &y);
     if (na && nb) return x == y;
-    return a.toString().trimmed().compare(b.toString().trimmed(), Qt::CaseInsensitive) == 0;
+    return plataforma::claveNombre(a.toString()) == plataforma::claveNombre(b.toString());
 }
 
 Rangos calcularRangos(const Definicion& def, const Filas& f) {
@@ -101,9 +102,21 @@ Filas Compositor::consultar(const Definicion& def, const Seleccion* sel, const Q
         valores << enlace.value(i);
     }
     QStringList ordenes;
-    for (const auto& g : def.grupos)
-        ordenes << (g.orden.isEmpty() ? resolverCampo(QString(), g.campo) : sustituirParametros(g.orden, valorDe, valores)) +
-                       (g.descendente ? " DESC" : "");
+    for (const auto& g : def.grupos) {
+        const QString sentido = g.descendente ? " DESC" : "";
+        // Each use of the expression binds its own values.
+        const auto expresion = [&] {
+            return g.orden.isEmpty() ? resolverCampo(QString(), g.campo) : sustituirParametros(g.orden, valorDe, valores);
+        };
+        if (!g.nombre) {
+            ordenes << expresion() + sentido;
+            continue;
+        }
+        // Names in the program's letter order; those that are one name by the rule side by side
+        // (the key itself breaks the ties of the collation), so that they make one group.
+        ordenes << plataforma::sqlClaveNombre(expresion()) + " COLLATE NOCASE" + sentido;
+        ordenes << plataforma::sqlClaveNombre(expresion()) + " COLLATE BINARY" + sentido;
+    }
     if (!orden.trimmed().isEmpty()) {
         QString o = orden.trimmed();
         QString sentido = " ASC";
