@@ -33,6 +33,16 @@ inline QString variantePrueba(const char* variable) {
     return valor;
 }
 
+// The entries of `todas` this run of the program takes (PRUEBA_PARTE of PRUEBA_PARTES, every
+// PRUEBA_PARTES-th from its own), as rows of one QString column: the windows of a walk shared out
+// between the runs of its program.
+inline void filasDeEstaParte(const QStringList& todas) {
+    const int parte = qMax(1, variantePrueba("PRUEBA_PARTE").toInt());
+    const int partes = qMax(1, variantePrueba("PRUEBA_PARTES").toInt());
+    for (int i = 0; i < todas.size(); ++i)
+        if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+}
+
 // main() of a test program: a widget application in the program's type under the Spanish locale.
 #define PRUEBA_MAIN(Clase)                                                         \
     int main(int argc, char** argv) {                                              \

@@ -177,10 +177,9 @@ private slots:
         QTest::addColumn<QString>("ventana");
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
-        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
-        for (int i = 0; i < todas.size(); ++i)
-            if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
-        if (parte == partes) QTest::newRow(qPrintable(kVistaPrevia)) << kVistaPrevia;
+        filasDeEstaParte(todas);
+        if (variantePrueba("PRUEBA_PARTE") == variantePrueba("PRUEBA_PARTES"))
+            QTest::newRow(qPrintable(kVistaPrevia)) << kVistaPrevia;
     }
 
     // Every gesture of the window (those of the commands it declares, and every one found on its

@@ -183,9 +183,7 @@ class PruebaListasGuardadas : public PruebaOrdenes {
         QTest::addColumn<QString>("ventana");
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
-        const int parte = variantePrueba("PRUEBA_PARTE").toInt(), partes = variantePrueba("PRUEBA_PARTES").toInt();
-        for (int i = 0; i < todas.size(); ++i)
-            if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+        filasDeEstaParte(todas);
     }
     // The window registered as `nombre`, alone, opened anew and loaded.
     QPointer<QWidget> abrirSola(Contestador& c, const QString& nombre) {

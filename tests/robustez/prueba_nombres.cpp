@@ -175,6 +175,15 @@ class PruebaNombres : public QObject {
     robustez::RecorridoRegistro r_;
     QStringList probadas_, pasadas_;
 
+    // The record window registered as `nombre`, alone on the main window (the others closed),
+    // kept as the walk's open window.
+    Formulario_registro* abrirSola(const QString& nombre) {
+        Libre preparar;
+        r_.cerrarVentanas();
+        r_.abierta = robustez::abrirRegistro(mdi(), nombre);
+        return r_.abierta;
+    }
+
     // Types `nombre` into the first name box (the other name boxes, when given, take `otros`)
     // and saves: whether it was saved, and the messages shown.
     static bool guardar(Formulario_registro* w, const QString& nombre, QStringList* mensajes) {
@@ -272,12 +281,7 @@ private slots:
         if (Donde(donde) == Donde::Tabla) return tablaAuxiliar(nombre, final);
         const QString ventana = nombre;
         QPointer<Formulario_registro> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), ventana);
-            w = r_.abierta;
-        }
+        w = abrirSola(ventana);
         QVERIFY(w);
         if (Donde(donde) != Donde::Ventana)
             return productoNuevo(w, Donde(donde) == Donde::ProductoNuevoAlReemplazar, final);
@@ -429,12 +433,7 @@ private slots:
         };
         const Busqueda b = kBusquedas.value(caso);
         QPointer<Formulario_registro> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), caso);
-            w = r_.abierta;
-        }
+        w = abrirSola(caso);
         QVERIFY(w);
         const registro::DescripcionRegistro& d = w->descripcion();
         const QString marcar = QString(b.marcar).arg(nombreSql(d.tabla), nombreSql(d.columnaClave));
@@ -478,12 +477,7 @@ private:
             bd.ejecutar("UPDATE PRODUCTOS SET NUMPRODUCTO = ? WHERE IDPRODUCTO = ?", {bloque + 1, producto});
         }
         QPointer<productos::Productos> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), "Productos");
-            w = qobject_cast<productos::Productos*>(r_.abierta.data());
-        }
+        w = qobject_cast<productos::Productos*>(abrirSola("Productos"));
         QVERIFY(w);
         QStringList mal;
         QVERIFY(w->Localizar_Producto_Id(producto));
@@ -613,12 +607,7 @@ private:
             bd.ejecutar("DELETE FROM FAMILIA WHERE NUMFAMILIA = ?", {bloque});
         });
         QPointer<Formulario_registro> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), "Fichas_de_Produccion");
-            w = r_.abierta;
-        }
+        w = abrirSola("Fichas_de_Produccion");
         QVERIFY(w);
         auto* editor = w->findChild<fichas::EditorFicha*>();
         QVERIFY(editor);
@@ -654,12 +643,7 @@ private:
             bd.ejecutar("UPDATE PRODUCTOS SET UNIDADES = ? WHERE IDPRODUCTO = ?", {antes, producto});
         });
         QPointer<productos::Productos> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), "Productos");
-            w = qobject_cast<productos::Productos*>(r_.abierta.data());
-        }
+        w = qobject_cast<productos::Productos*>(abrirSola("Productos"));
         QVERIFY(w);
         QVERIFY(w->Localizar_Producto_Id(producto));
         QComboBox* lista = w->Unidad();
@@ -676,12 +660,7 @@ private:
     // after it: another tea typed with that name is refused as a name that exists.
     void teConSufijo(const QString& final) {
         QPointer<Formulario_registro> w;
-        {
-            Libre preparar;
-            r_.cerrarVentanas();
-            r_.abierta = robustez::abrirRegistro(mdi(), "Tes_e_infusiones");
-            w = r_.abierta;
-        }
+        w = abrirSola("Tes_e_infusiones");
         QVERIFY(w);
         const registro::DescripcionRegistro& d = w->descripcion();
         QVERIFY(!d.sufijoNombre.isEmpty());

@@ -185,9 +185,7 @@ private slots:
         const QStringList todas = shell::MDI::ventanasRegistradas();
         QVERIFY(todas.size() > 20);
         // The windows shared out between the runs of the program (each well under a minute).
-        const int parte = qMax(1, variantePrueba("PRUEBA_PARTE").toInt()), partes = qMax(1, variantePrueba("PRUEBA_PARTES").toInt());
-        for (int i = 0; i < todas.size(); ++i)
-            if (i % partes == parte - 1) QTest::newRow(qPrintable(todas[i])) << todas[i];
+        filasDeEstaParte(todas);
     }
 
     void orden_con_registro_borrado() {
