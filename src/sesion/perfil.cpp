@@ -429,7 +429,8 @@ bool comprobarSesion() {
     plataforma::MsgBox(mensajeCambio(c, rutaEnUso()), plataforma::Icono::Exclamacion,
                        plataforma::Botones::Aceptar, "Inicio de sesión");
     iniciarDeNuevo();
-    return false;
+    // Logged in on the database in use: the command goes on, under the rights of the log-in.
+    return !sesion().ruta.isEmpty() && cambioEn(rutaEnUso()) == Cambio::Ninguno;
 }
 
 void cerrarSesion() {

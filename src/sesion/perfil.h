@@ -115,8 +115,9 @@ bool sesionConHerramientas(const QString& rutaBD);
 // logged in (there are no rights to lose) or the file is not there (nothing can be done on it).
 bool sesionVigente();
 // Before a command that a right guards: when the session no longer holds, says what happened to
-// the database and asks for the log-in again (start-up run again on the database in use); false
-// then, and the command is not run.
+// the database and asks for the log-in again (start-up run again on the database in use). True
+// when the session holds, or holds again after that log-in (the command goes on, under the rights
+// of whoever logged in); false when the log-in was not made, and the command is not run.
 bool comprobarSesion();
 // Forgets the database logged in on (the rights stay as they are): the main window is gone.
 void cerrarSesion();
