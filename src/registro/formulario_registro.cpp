@@ -316,7 +316,7 @@ void Formulario_registro::detenerPrimeraCarga() {
 }
 
 void Formulario_registro::noMostradoParaOtraVentana(int erroresAntes) {
-    if (plataforma::erroresAvisados() == erroresAntes) plataforma::avisarFallo(kNoEncontrado, QString());
+    if (plataforma::erroresAvisados() == erroresAntes) plataforma::avisarFallo(kNoEncontrado, d_.tituloBusqueda);
     if (!id_.isNull() || estado_ == Estado::Nuevo) return;  // it still shows what it showed
     *modificado_ = false;
     cerrarMarco();
@@ -1123,7 +1123,7 @@ bool Formulario_registro::abrirDetalle(const QVariant& id, bool conEdicion, cons
     }
     // The record is not there (another program deleted it): told once, like a failed read, with
     // the file closed.
-    if (ausente) plataforma::avisarFallo(kNoEncontrado, QString());
+    if (ausente) plataforma::avisarFallo(kNoEncontrado, d_.tituloBusqueda);
     // No such record, or the database failed (and said so): the window keeps what it showed,
     // and one opened for this alone, which shows nothing, closes without asking about changes
     // it never had.
