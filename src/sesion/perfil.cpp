@@ -429,8 +429,11 @@ bool comprobarSesion() {
     plataforma::MsgBox(mensajeCambio(c, rutaEnUso()), plataforma::Icono::Exclamacion,
                        plataforma::Botones::Aceptar, "Inicio de sesión");
     iniciarDeNuevo();
-    // Logged in on the database in use: the command goes on, under the rights of the log-in.
-    return !sesion().ruta.isEmpty() && cambioEn(rutaEnUso()) == Cambio::Ninguno;
+    // A file that has users since it was found without any is still the file the command was
+    // given on: once somebody logged in on it, the command goes on under the rights of that
+    // log-in (the next save in "Usuarios" after its first user). A file replaced, or left half
+    // written, is not: the command is not run.
+    return c == Cambio::ConUsuarios && !sesion().ruta.isEmpty() && cambioEn(rutaEnUso()) == Cambio::Ninguno;
 }
 
 void cerrarSesion() {
