@@ -39,6 +39,7 @@ registro::DescripcionRegistro descripcionUsuarios() {
     registro::DescripcionRegistro d;
     d.nombre = "Usuarios";
     d.titulo = "Usuarios";
+    d.tituloBusqueda = "Nombre";
     d.tituloNuevo = "Usuarios - Nuevo usuario";
     d.mensajeVacia = "No hay ningún Usuario dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = kUsuarios;
@@ -311,13 +312,13 @@ void Usuarios::menuPropio(const QString& clave) {
 void Usuarios::Buscar_registro() {
     plataforma::Peticion p;
     p.tipo = "InputBox";
-    p.titulo = "Nombre";
+    p.titulo = descripcion().tituloBusqueda;
     p.texto = "Introduzca el Nombre del Usuario a localizar (basta con introducir las primeras letras):";
     p.datos.insert("longitud", plataforma::longitudColumna("USUARIOS", "NOMBRE"));
     const plataforma::Respuesta r = plataforma::preguntar(p);
     if (r.cancelada || r.texto.isEmpty()) return;
     buscarRegistro(kSqlBusqueda, plataforma::sqlInicioNombre("NOMBRE"),
-                   {plataforma::patronInicioNombre(r.texto)}, "Nombre");
+                   {plataforma::patronInicioNombre(r.texto)}, descripcion().tituloBusqueda);
 }
 
 void registrarVentanaUsuarios() {

@@ -65,10 +65,11 @@ int VentanaQuorvel::mostrar() {
     // Wide enough for its caption.
     const int paraTitulo = plataforma::anchoParaTitulo(windowTitle()) - px(kMarcoAnchoTwips);
     if (width() < paraTitulo) setFixedWidth(paraTitulo);
-    // No button of these windows is the default one: Enter in an input belongs to the window.
+    // No button of these windows is the default one unless the window names it: Enter in an
+    // input belongs to the window.
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
-        b->setDefault(false);
+        b->setDefault(b == porDefecto_);
     }
     return exec();
 }
@@ -81,6 +82,7 @@ void VentanaQuorvel::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
+        else if (porDefecto_ && porDefecto_->isVisible() && porDefecto_->isEnabled()) porDefecto_->click();
         e->accept();
         return;
     default:

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPushButton;
+
 class QWidget;
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,12 @@ protected:
     void showEvent(QShowEvent* e) override;
     // The steps run each time the window is shown, before the observer sees it.
     virtual void activar() {}
+    // The window's default button, which Enter presses from any control but another button;
+    // none by default.
+    void ponerBotonPorDefecto(QPushButton* b) { porDefecto_ = b; }
+
+private:
+    QPushButton* porDefecto_ = nullptr;
 };
 
 // Shows a box's characters as the given masking character.

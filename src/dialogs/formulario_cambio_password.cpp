@@ -86,6 +86,8 @@ Formulario_cambio_password::Formulario_cambio_password(QWidget* padre) : Ventana
     setTabOrder(Txt_Nueva_clave_2, Btn_Aceptar);
     setTabOrder(Btn_Aceptar, Btn_Cancelar);
 
+    // Enter after the second key accepts, as a click on "Aceptar" does.
+    ponerBotonPorDefecto(Btn_Aceptar);
     connect(Btn_Aceptar, &QPushButton::clicked, this, &Formulario_cambio_password::aceptar);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &Formulario_cambio_password::cancelar);
 

@@ -30,6 +30,7 @@ registro::DescripcionRegistro descripcionGlosario() {
     registro::DescripcionRegistro d;
     d.nombre = "Glosario";
     d.titulo = "Glosario";
+    d.tituloBusqueda = kTituloBusqueda;
     d.tituloNuevo = "Glosario - Nuevo término";
     d.mensajeVacia = "No hay ningún Término dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = -1;  // no right governs the glossary

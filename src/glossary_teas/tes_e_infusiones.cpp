@@ -49,6 +49,7 @@ registro::DescripcionRegistro descripcionTes() {
     registro::DescripcionRegistro d;
     d.nombre = "Tes_e_infusiones";
     d.titulo = "Tes e Infusiones";
+    d.tituloBusqueda = kTituloBusquedaTes;
     d.tituloNuevo = "Tes e Infusiones - Nuevo te / infusión";
     d.mensajeVacia = "No hay ningún Te o Infusión dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kTes;

@@ -103,9 +103,16 @@ QLabel* nota(QWidget* padre, const QString& texto, int x, int y, int ancho, int 
     return l;
 }
 
+namespace {
+registro::DescripcionRegistro conBusqueda(registro::DescripcionRegistro d, const QString& titulo) {
+    d.tituloBusqueda = titulo;
+    return d;
+}
+}  // namespace
+
 Formulario_composicion::Formulario_composicion(registro::DescripcionRegistro descripcion, TextosComposicion textos,
                                                QWidget* padre)
-    : registro::Formulario_registro(std::move(descripcion), padre),
+    : registro::Formulario_registro(conBusqueda(std::move(descripcion), textos.tituloBuscarNombre), padre),
       t_(std::move(textos)),
       porFecha_(claves(t_.tabla, OrdenComposicion::PorFecha)),
       porNombre_(claves(t_.tabla, OrdenComposicion::PorNombre)),

@@ -54,6 +54,7 @@ registro::DescripcionRegistro descripcionClientes() {
     // One client to a name and surnames, checked in its own save (GuardadoCliente::duplicado).
     d.reglaNombre = registro::ReglaNombre::Unico;
     d.titulo = "Clientes";
+    d.tituloBusqueda = "Buscar por Nombre del Cliente";
     d.tituloNuevo = "Clientes - Nuevo cliente";
     d.mensajeVacia = "No hay ningún Cliente dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kClientes;
@@ -480,7 +481,7 @@ bool Clientes::Localizar_Cliente(const QString& nombre) {
 }
 
 void Clientes::Buscar_nombre() {
-    const QString titulo = "Buscar por Nombre del Cliente";
+    const QString& titulo = descripcion().tituloBusqueda;
     Preguntar_cliente("Introduzca el nombre del Cliente a localizar (basta con introducir las primeras letras):",
                       titulo);
     if (shell::Id_elegido == 0) return;

@@ -59,6 +59,7 @@ registro::DescripcionRegistro descripcionProveedores() {
     registro::DescripcionRegistro d;
     d.nombre = "Proveedores";
     d.titulo = "Proveedores";
+    d.tituloBusqueda = "Buscar por Nombre del Proveedor";
     d.tituloNuevo = "Proveedores - Nuevo proveedor";
     d.mensajeVacia = "No hay ningún Proveedor dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kProveedores;
@@ -397,7 +398,7 @@ bool Proveedores::Localizar_Proveedor_Id(qint64 id) {
 }
 
 void Proveedores::Buscar_por_nombre() {
-    const QString titulo = "Buscar por Nombre del Proveedor";
+    const QString& titulo = descripcion().tituloBusqueda;
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca el nombre del Proveedor a localizar (basta con introducir las primeras letras):", QString(),
         shell::sqlNombresUnaVez("Proveedores", "Proveedor"), "Proveedor");

@@ -1,4 +1,6 @@
 #pragma once
+#include "error_fichero.h"
+
 #include <QString>
 #include <functional>
 #include <stdexcept>
@@ -24,17 +26,6 @@ class QEvent;
 namespace plataforma {
 
 class ErrorBD;
-
-// A file that could not be read or written (a copy, a log, an archive, a workbook). `texto`
-// is the message ready to show: what happened first, in Spanish, the system's text below.
-class ErrorFichero : public std::runtime_error {
-public:
-    explicit ErrorFichero(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    QString texto() const { return texto_; }
-
-private:
-    QString texto_;
-};
 
 // The message for a failure that a library or the system reported in its own words: a Spanish
 // sentence saying what happened, then, after a blank line, the library's text. `ruta` is the

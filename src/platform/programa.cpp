@@ -6,7 +6,7 @@
 #include "ajustes_usuario.h"
 #include "bd.h"
 #include "carpeta_privada.h"
-#include "errores.h"
+#include "error_fichero.h"
 
 #include <QCoreApplication>
 #include <QDir>

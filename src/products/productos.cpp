@@ -126,6 +126,7 @@ registro::DescripcionRegistro descripcionProductos() {
     registro::DescripcionRegistro d;
     d.nombre = "Productos";
     d.titulo = "Productos";
+    d.tituloBusqueda = kTituloBusqueda;
     d.tituloNuevo = "Productos - Nuevo producto";
     d.mensajeVacia = "No hay ningún Producto dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kProductos;

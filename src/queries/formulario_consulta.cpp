@@ -366,7 +366,10 @@ Consulta_predefinida::Consulta_predefinida(const Catalogo& catalogo, QWidget* pa
         colocar(unidad_, 2880, 960, 5760, 195);
         unidad_->hide();
     }
-    colocar(detalle_, 120, 8220, 3720, 390);
+    // The hint ends where the count's place begins: the count is right-aligned in its place and
+    // grows to its left with the results (in the narrowest window the two places would otherwise
+    // share a stretch, and "Nº Resultados: 100.000" would be drawn over the hint's end).
+    colocar(detalle_, 120, 8220, std::min(3720, k_.xCuenta - 120), 390);
     colocar(cuenta_, k_.xCuenta, 8280, 3060, 255);
     panel_->lower();
 }

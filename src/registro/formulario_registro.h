@@ -85,6 +85,9 @@ struct DescripcionRegistro {
     QString mensajeVacia;  // shown when a new record starts on an empty table
     int modulo = -1;       // index in the rights arrays; -1: the window checks no rights
     QString ayuda;         // help page under the program folder ("Ayuda/usuarios/index.htm")
+    // The title of the window's own search (its first, by name), which its "not found" carries;
+    // a record another window asked for and this one does not find is told under it too.
+    QString tituloBusqueda;
     QString sqlRegistros;  // the record query: which records are browsed and in which order
     QString tabla;         // the table the records are deleted from
     QString columnaClave;  // the column that identifies a record
@@ -157,9 +160,10 @@ public:
     void detenerPrimeraCarga();
     // A command of another window that showed this one at a record through one of its steps
     // (localizarId, mostrarPrimero, after detenerPrimeraCarga) and got false: the failure is told
-    // once ("No se ha encontrado ningún registro coincidente.", unless the step told an error since
-    // `erroresAntes`: plataforma::erroresAvisados), and a window that shows no record (opened for
-    // it alone) closes. The caller never uses the window again.
+    // once ("No se ha encontrado ningún registro coincidente." titled as the window's own search,
+    // unless the step told an error since `erroresAntes`: plataforma::erroresAvisados), and a
+    // window that shows no record (opened for it alone) closes. The caller never uses the window
+    // again.
     void noMostradoParaOtraVentana(int erroresAntes);
     void pulsarBoton(const QString& clave);
     void pulsarMenu(const QString& clave);
@@ -222,8 +226,8 @@ public:
     // Another window opens this one at one record: no first load, the toolbar of the detail
     // state, the record shown once the unsaved changes on screen are settled; false, with the
     // window as it was, when the user keeps them, and when the record is not there or cannot be
-    // read (told once: "No se ha encontrado ningún registro coincidente." or the database's
-    // message). Without `sql`, a record outside the window's current query is looked for in its
+    // read (told once: "No se ha encontrado ningún registro coincidente." titled as the window's
+    // own search, or the database's message). Without `sql`, a record outside the window's current query is looked for in its
     // whole query. A window opened for it alone, which has nothing to show, closes: a caller
     // that gets false never uses the window again (it may be gone once a message box was open).
     Q_INVOKABLE bool abrirDetalle(const QVariant& id, bool conEdicion, const QString& sql = QString(),

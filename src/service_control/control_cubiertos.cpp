@@ -45,6 +45,7 @@ registro::DescripcionRegistro descripcionCubiertos() {
     d.nombre = "Control_cubiertos";
     d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = Control_cubiertos::kTitulo;
+    d.tituloBusqueda = "Búsqueda por Fecha";
     d.tituloNuevo = Control_cubiertos::kTitulo + " - Nuevo control de cubiertos";
     d.mensajeVacia = "No hay ningún Control de cubiertos dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kCubiertos;
@@ -253,7 +254,7 @@ void Control_cubiertos::Control_raciones() {
 }
 
 void Control_cubiertos::Buscar_Fecha() {
-    const QString titulo = "Búsqueda por Fecha";
+    const QString& titulo = descripcion().tituloBusqueda;
     const plataforma::Respuesta r = shell::Preguntar_Fecha(
         titulo, "Introduzca la Fecha del Control de Cubiertos a localizar (en formato DD/MM/AAAA):", "##/##/####",
         plataforma::kFechaVaciaMascara);

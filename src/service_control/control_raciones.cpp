@@ -60,6 +60,7 @@ registro::DescripcionRegistro descripcionRaciones() {
     d.nombre = "Control_raciones";
     d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = Control_raciones::kTitulo;
+    d.tituloBusqueda = "Controles de raciones por nombre de la Carta";
     d.tituloNuevo = Control_raciones::kTitulo + " - Nuevo control de raciones";
     d.mensajeVacia = "No hay ningún Control de raciones dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kRaciones;
@@ -659,7 +660,7 @@ const QString kCartasDelNombre = "Id_Carta IN (SELECT IdMenu FROM Carta WHERE " 
 }  // namespace
 
 void Control_raciones::Buscar_nombre_carta() {
-    const QString titulo = "Controles de raciones por nombre de la Carta";
+    const QString& titulo = descripcion().tituloBusqueda;
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo,
         "Introduzca el nombre de la carta cuyos controles de raciones desea localizar (basta con introducir las "

@@ -429,7 +429,11 @@ bool comprobarSesion() {
     plataforma::MsgBox(mensajeCambio(c, rutaEnUso()), plataforma::Icono::Exclamacion,
                        plataforma::Botones::Aceptar, "Inicio de sesión");
     iniciarDeNuevo();
-    return false;
+    // A file that has users since it was found without any is still the file the command was
+    // given on: once somebody logged in on it, the command goes on under the rights of that
+    // log-in (the next save in "Usuarios" after its first user). A file replaced, or left half
+    // written, is not: the command is not run.
+    return c == Cambio::ConUsuarios && !sesion().ruta.isEmpty() && cambioEn(rutaEnUso()) == Cambio::Ninguno;
 }
 
 void cerrarSesion() {

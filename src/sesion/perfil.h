@@ -115,8 +115,10 @@ bool sesionConHerramientas(const QString& rutaBD);
 // logged in (there are no rights to lose) or the file is not there (nothing can be done on it).
 bool sesionVigente();
 // Before a command that a right guards: when the session no longer holds, says what happened to
-// the database and asks for the log-in again (start-up run again on the database in use); false
-// then, and the command is not run.
+// the database and asks for the log-in again (start-up run again on the database in use). True
+// when the session holds, or when the file only gained users and somebody logged in on it (the
+// command goes on, under the rights of that log-in); false otherwise (a file replaced or half
+// written, a log-in not made), and the command is not run.
 bool comprobarSesion();
 // Forgets the database logged in on (the rights stay as they are): the main window is gone.
 void cerrarSesion();

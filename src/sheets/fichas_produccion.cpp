@@ -132,16 +132,18 @@ Fichas_de_Produccion::Fichas_de_Produccion(QWidget* padre) : Fichas_de_Produccio
 
 namespace {
 
-// The window's description, with the rows its sheets are made of.
-registro::DescripcionRegistro conFilasDeFicha(registro::DescripcionRegistro d, const JuegoTablasFicha& j) {
-    d.filasRegistro = filasRegistroFicha(j);
+// The window's description, with the rows its sheets are made of and its search's title.
+registro::DescripcionRegistro descripcionDe(const VarianteFichas& v) {
+    registro::DescripcionRegistro d = v.descripcion;
+    d.filasRegistro = filasRegistroFicha(*v.juego);
+    d.tituloBusqueda = v.tituloBusqueda;
     return d;
 }
 
 }  // namespace
 
 Fichas_de_Produccion::Fichas_de_Produccion(const VarianteFichas& variante, QWidget* padre)
-    : registro::Formulario_registro(conFilasDeFicha(variante.descripcion, *variante.juego), padre),
+    : registro::Formulario_registro(descripcionDe(variante), padre),
       v_(variante),
       sqlRegistros_(desdeCabecera(*variante.juego) + " WHERE " + filasDelJuego(*variante.juego) +
                     " ORDER BY idclasi_ficha, NOMBREFICHA"),

@@ -35,6 +35,7 @@ registro::DescripcionRegistro descripcionBodegas() {
     registro::DescripcionRegistro d;
     d.nombre = "Bodega";
     d.titulo = "Bodegas";
+    d.tituloBusqueda = "Nombre de la Bodega";
     d.tituloNuevo = "Bodegas - Nueva bodega";
     d.mensajeVacia = "No hay ninguna Bodega dada de alta; se comenzará a crear una nueva.";
     d.modulo = acceso::kBodegas;
@@ -167,18 +168,18 @@ QVariant Bodegas::idPorNombre(const QString& nombre) {
 bool Bodegas::Localizar_Bodega(const QString& nombre) {
     const QVariant id = idPorNombre(nombre);
     if (!id.isNull() && localizarId(id, kSqlNombre)) return true;
-    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, QString());
+    MsgBox(registro::kNoEncontrado, Icono::Exclamacion, Botones::Aceptar, descripcion().tituloBusqueda);
     return false;
 }
 
 bool Bodegas::verDetalle(const QVariant& id) {
     if (!id.isNull()) return abrirDetalle(id, false, kSqlNombre);  // which tells a failure itself
-    plataforma::avisarFallo(registro::kNoEncontrado, QString());
+    plataforma::avisarFallo(registro::kNoEncontrado, descripcion().tituloBusqueda);
     return false;
 }
 
 void Bodegas::Buscar_nombre() {
-    const QString titulo = "Nombre de la Bodega";
+    const QString& titulo = descripcion().tituloBusqueda;
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
         titulo, "Introduzca el nombre de la bodega a localizar (basta con introducir las primeras letras):", QString(),
         shell::sqlNombresUnaVez("Bodega", "nombrebodega"), "nombrebodega");

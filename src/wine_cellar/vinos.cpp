@@ -88,6 +88,7 @@ registro::DescripcionRegistro descripcionVinos() {
     // One wine to a name and volume, checked in its own save.
     d.reglaNombre = registro::ReglaNombre::Unico;
     d.titulo = "Vinos";
+    d.tituloBusqueda = "Nombre del Vino";
     d.tituloNuevo = "Vinos - Nuevo vino";
     d.mensajeVacia = "No hay ningún Vino dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kVinos;
@@ -730,7 +731,7 @@ bool vinos::Localizar_vino_id(qint64 id) {
 
 void vinos::Buscar_registro() {
     const plataforma::Respuesta nombre = shell::Preguntar_ListBox_RS(
-        "Nombre del Vino", "Introduzca el nombre del vino a localizar (basta con introducir las primeras letras):",
+        descripcion().tituloBusqueda, "Introduzca el nombre del vino a localizar (basta con introducir las primeras letras):",
         QString(), shell::sqlNombresUnaVez("Vinos", "nombre"), "nombre");
     if (nombre.sinRespuesta() || nombre.texto.isEmpty()) return;
     // The vintages of that wine, read with the name bound: every one of them, newest first, after
@@ -761,7 +762,7 @@ void vinos::Buscar_registro() {
         condicion += " AND \"añada\" = ?";
         valores << anada.clave;
     }
-    buscarRegistro(kSqlBusqueda, condicion, valores, "Nombre del Vino");
+    buscarRegistro(kSqlBusqueda, condicion, valores, descripcion().tituloBusqueda);
 }
 
 void vinos::Visualizar_tipos_de_uvas() { shell::Visualizar_tipos_de_uvas(); }

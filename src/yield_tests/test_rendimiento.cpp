@@ -77,6 +77,7 @@ registro::DescripcionRegistro descripcionTest() {
     d.nombre = "Test_rendimiento";
     d.reglaNombre = registro::ReglaNombre::Repetible;
     d.titulo = kTitulo;
+    d.tituloBusqueda = "Nombre del Producto";
     d.tituloNuevo = "Test de rendimiento - Nuevo test de rendimiento";
     d.mensajeVacia = "No hay ningún Test de rendimiento dado de alta; se comenzará a crear uno nuevo.";
     d.modulo = acceso::kTest_Rendimiento;
@@ -931,12 +932,12 @@ void Test_rendimiento::Imprimir_test_Click() {
 
 void Test_rendimiento::Buscar_nombre_producto() {
     const plataforma::Respuesta r = shell::Preguntar_ListBox_RS(
-        "Nombre del Producto", "Seleccione el nombre del Producto cuyo Test desea localizar:", QString(),
+        descripcion().tituloBusqueda, "Seleccione el nombre del Producto cuyo Test desea localizar:", QString(),
         shell::sqlNombresUnaVez("Test_rendimiento_productos", "PRODUCTO"), "PRODUCTO",
         shell::PosX_dialogos, int(shell::PosY_dialogos), 0, 0, 1);
     if (r.cancelada || r.texto == "|" || r.texto.isEmpty()) return;
     buscarRegistro(kSqlNombre, plataforma::sqlMismoNombre("PRODUCTO"), {plataforma::claveNombre(r.texto)},
-                   "Nombre del Producto");
+                   descripcion().tituloBusqueda);
 }
 
 void Test_rendimiento::Localizar_Producto(qint64 idProducto, const QString& nombre) {

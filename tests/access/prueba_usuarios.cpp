@@ -9,6 +9,7 @@
 #include "platform/formato.h"
 #include "prueba_main.h"
 #include "shell/globales.h"
+#include "shell/inicio_sesion.h"
 #include "shell/mdi.h"
 #include "shell/modulos.h"
 #include "shell/ventanas_comunes.h"
@@ -685,6 +686,53 @@ private slots:
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(mdi->ventanasHijas(), 0);
+        shell::MDI::descargar();
+    }
+
+    // The first user saved on a file that had none: the next command of the window asks for the
+    // log-in (the file has users now), and after the log-in the command goes on: the save is made
+    // and told.
+    void guardar_tras_el_primer_usuario_sigue_tras_iniciar_sesion() {
+        entorno_->apuntarBaseDatos(bd_);
+        establecerTerminador([](int) {});
+        establecerMedidorPantalla([] { return QSize(1280, 800); });
+        acceso::registrarVentanaUsuarios();
+        shell::Main();
+        shell::MDI* mdi = shell::MDI::existente();
+        QVERIFY(mdi);
+        Usuarios* w = nullptr;
+        {
+            Guion g;
+            g.responder("mensaje", Boton::Aceptar);  // no user yet: a new one starts
+            w = qobject_cast<Usuarios*>(mdi->abrirVentana("Usuarios"));
+            QVERIFY(w);
+            w->Timer1_Timer();
+            QVERIFY(w->esNuevo());
+            w->nombre()->setText("ANA");
+            g.responder("mensaje", Boton::Aceptar);
+            w->pulsarBoton("Guardar");
+            QCOMPARE(g.mensajes().last().texto, kGuardado);
+        }
+        QCOMPARE(filas(), 1);
+        w->Contrasena()->setText("Secreto");
+        w->Contrasena_conf()->setText("Secreto");
+        Guion g;
+        g.responder("mensaje", Boton::Aceptar);  // the file has users now
+        g.responderCon("Login", [](const Peticion&) {
+            acceso::InicioSesion::aceptar("ana", "");
+            return Respuesta::boton_(Boton::Aceptar);
+        });
+        g.responder("mensaje", Boton::Aceptar);
+        w->pulsarBoton("Guardar");
+        QCOMPARE(g.pendientes(), 0);
+        QStringList tipos;
+        for (const Peticion& p : g.pedidas()) tipos << p.tipo;
+        QCOMPARE(tipos, (QStringList{"mensaje", "Login", "mensaje"}));
+        QCOMPARE(acceso::Usuario_actual, QString("ANA"));
+        QCOMPARE(g.pedidas().last().texto, kGuardado);
+        QVERIFY(acceso::passwordUsuarioCoincide(fila("ANA").value("CONTRASEÑA").toString(), "Secreto"));
+        QVERIFY(!w->Registro_modificado());
+        w->establecerModificado(false);
         shell::MDI::descargar();
     }
 

@@ -125,7 +125,7 @@ QRect tinta(const QWidget* w) {
 
 class Revision {
 public:
-    Revision(QWidget* raiz, const QString& nombre) : raiz_(raiz), nombre_(nombre) {}
+    Revision(QWidget* raiz, const QString& nombre, bool celdas) : raiz_(raiz), nombre_(nombre), celdas_(celdas) {}
 
     void fallo(const QWidget* w, const QString& que) { defectos_ << nombre_ + " › " + describir(w) + ": " + que; }
     QStringList defectos() const { return defectos_; }
@@ -412,7 +412,7 @@ public:
             if (auto* t = qobject_cast<QTabBar*>(w)) pestanas(t);
             if (auto* g = qobject_cast<QGroupBox*>(w)) grupo(g);
             if (auto* h = qobject_cast<QHeaderView*>(w)) cabecera(h);
-            if (auto* t = qobject_cast<QTableView*>(w)) rejilla(t);
+            if (auto* t = qobject_cast<QTableView*>(w); t && celdas_) rejilla(t);
             if (auto* v = qobject_cast<QListView*>(w); v && !qobject_cast<QComboBox*>(padre) && padre &&
                                                        !qobject_cast<QComboBox*>(padre->parentWidget()))
                 lista(v);
@@ -431,6 +431,7 @@ public:
 private:
     QWidget* raiz_;
     QString nombre_;
+    bool celdas_;
     QStringList defectos_;
 };
 
@@ -443,8 +444,8 @@ bool esCifra(const QString& texto) {
     return numero.match(t).hasMatch() || fecha.match(t).hasMatch();
 }
 
-QStringList defectos(QWidget* raiz, const QString& nombre) {
-    Revision r(raiz, nombre);
+QStringList defectos(QWidget* raiz, const QString& nombre, bool celdas) {
+    Revision r(raiz, nombre, celdas);
     r.revisar();
     return r.defectos();
 }

@@ -12,8 +12,9 @@ class QWidget;
 namespace revisor {
 
 // Every fault of `raiz` and the widgets visible in it, one line each ("Ventana › Control: …").
-// `raiz` must be shown, its layout done.
-QStringList defectos(QWidget* raiz, const QString& nombre);
+// `raiz` must be shown, its layout done. Without `celdas` the cells of its grids are not looked
+// at (their headings are): a grid of 100 000 rows whose texts another walk has looked at.
+QStringList defectos(QWidget* raiz, const QString& nombre, bool celdas = true);
 
 // True when `texto` is a figure: a number, an amount with its currency symbol, a percentage.
 bool esCifra(const QString& texto);

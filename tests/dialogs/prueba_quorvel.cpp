@@ -927,25 +927,33 @@ private slots:
         QTest::addColumn<QStringList>("intentos");  // "actual;nueva1;nueva2" per attempt
         QTest::addColumn<QStringList>("mensajes");
         QTest::addColumn<QString>("respuesta");
+        QTest::addColumn<bool>("conEnter");  // each attempt sent by Enter in the second new key
         const QString malActual = "Clave actual incorrecta.";
         const QString malNueva =
             "Nueva clave incorrecta. Verifique que la nueva clave introducida es la misma en ambos campos.";
-        QTest::newRow("directo") << "Secreta" << QStringList{"Secreta;nueva;nueva"} << QStringList{} << "nueva";
+        QTest::newRow("directo") << "Secreta" << QStringList{"Secreta;nueva;nueva"} << QStringList{} << "nueva" << false;
         QTest::newRow("mayúsculas") << "Secreta" << QStringList{"secreta;n;n", "Secreta;n;n"} << QStringList{malActual}
-                                    << "n";
+                                    << "n" << false;
         QTest::newRow("blanco final") << "Secreta" << QStringList{"Secreta ;n;n", "Secreta;n;n"}
-                                      << QStringList{malActual} << "n";
+                                      << QStringList{malActual} << "n" << false;
         QTest::newRow("nuevas distintas") << "Secreta" << QStringList{"Secreta;uno;dos", "Secreta;uno;uno"}
-                                          << QStringList{malNueva} << "uno";
-        QTest::newRow("sin clave actual") << "" << QStringList{"x;a;a", ";a;a"} << QStringList{malActual} << "a";
-        QTest::newRow("nueva vacía") << "" << QStringList{";;"} << QStringList{} << "";
-        QTest::newRow("nueva barra") << "" << QStringList{";|;|"} << QStringList{} << "|";
+                                          << QStringList{malNueva} << "uno" << false;
+        QTest::newRow("sin clave actual") << "" << QStringList{"x;a;a", ";a;a"} << QStringList{malActual} << "a" << false;
+        QTest::newRow("nueva vacía") << "" << QStringList{";;"} << QStringList{} << "" << false;
+        QTest::newRow("nueva barra") << "" << QStringList{";|;|"} << QStringList{} << "|" << false;
+        QTest::newRow("Enter acepta") << "Secreta" << QStringList{"Secreta;nueva;nueva"} << QStringList{} << "nueva"
+                                      << true;
+        QTest::newRow("Enter con nuevas distintas") << "Secreta" << QStringList{"Secreta;uno;dos", "Secreta;uno;uno"}
+                                                    << QStringList{malNueva} << "uno" << true;
+        QTest::newRow("Enter con clave actual mal") << "" << QStringList{"x;a;a", ";a;a"} << QStringList{malActual}
+                                                    << "a" << true;
     }
     void cambio_de_clave() {
         QFETCH(QString, actual);
         QFETCH(QStringList, intentos);
         QFETCH(QStringList, mensajes);
         QFETCH(QString, respuesta);
+        QFETCH(bool, conEnter);
         Vista v;
         c_->luego([&](QWidget* w) {
             v = leer(w);
@@ -957,7 +965,8 @@ private slots:
                     hijo<QLineEdit>(w, caja)->clear();
                     escribir(w, caja, texto);
                 }
-                pulsar(w, "Btn_Aceptar");
+                if (conEnter) QTest::keyClick(hijo(w, "Txt_Nueva_clave_2"), Qt::Key_Return);
+                else pulsar(w, "Btn_Aceptar");
             }
             if (w->isVisible()) pulsar(w, "Btn_Cancelar");
         });
@@ -981,7 +990,6 @@ private slots:
             v = leer(w);
             escribir(w, "Txt_Clave_actual", "x");
             QTest::keyClick(hijo(w, "Txt_Clave_actual"), Qt::Key_Escape);
-            QTest::keyClick(hijo(w, "Txt_Clave_actual"), Qt::Key_Return);  // Enter does nothing either
             escapeNoCierra = w->isVisible();
             w->close();
         });

@@ -12,6 +12,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/esquema.h"
+#include "platform/errores.h"
 #include "prueba_main.h"
 #include "registro/formulario_registro.h"
 #include "shell/mdi.h"
@@ -293,6 +294,74 @@ private slots:
             const Contenido despues = contenido(r_.bd(), d.tabla);
             QVERIFY2(despues == antes, caso + ": guardar ha escrito lo descartado: " + cambiosEntre(antes, despues).toUtf8());
             QVERIFY2(!w->Registro_modificado(), caso + ": guardar deja cambios pendientes");
+        }
+    }
+
+    // A record another window asks for and this one does not find is told as the window's own
+    // search tells a name it does not find: the same message under the same title, its question's.
+    // The window's first search entry is answered with a name (or date) no record has; then the window is
+    // opened afresh, as another window opens it, at a key no record has: by the detail
+    // (abrirDetalle) and by a look-up whose failure the caller tells (noMostradoParaOtraVentana).
+    void detalle_ausente_con_el_titulo_de_su_busqueda_data() {
+        QTest::addColumn<QString>("ventana");
+        const QStringList ventanas = robustez::ventanasDeRegistroDelPrograma(mdi());
+        QVERIFY(ventanas.size() > 10);
+        for (const QString& v : ventanas) QTest::newRow(qPrintable(v)) << v;
+    }
+    void detalle_ausente_con_el_titulo_de_su_busqueda() {
+        QFETCH(QString, ventana);
+        r_.cerrarVentanas();
+        const auto titulosNoEncontrado = [](const QList<Peticion>& pedidas) {
+            QStringList r;
+            for (const Peticion& p : pedidas)
+                if (p.tipo == "mensaje" && p.texto == registro::kNoEncontrado) r << p.titulo;
+            return r;
+        };
+        QString titulo;
+        qint64 ausente = 0;
+        {
+            QPointer<Formulario_registro> w;
+            {
+                Libre libre;
+                w = robustez::abrirRegistro(mdi(), ventana);
+            }
+            QVERIFY(w);
+            ausente = claveAusente(r_.bd(), w->descripcion());
+            const QStringList entradas = robustez::entradasDeBusqueda(w);
+            QVERIFY2(!entradas.isEmpty(), "la ventana no tiene búsqueda");
+            SinDestino g;
+            w->pulsarMenu(entradas.first());
+            // The search's question and its "not found" share a title; a search that picks from a
+            // list of what there is (a client, a tea) finds what it offers, and is told by its
+            // question's title.
+            for (const Peticion& p : std::as_const(g.pedidas))
+                if (p.tipo != "mensaje") {
+                    titulo = p.titulo;
+                    break;
+                }
+            QVERIFY2(!titulo.isEmpty(), qPrintable(entradas.first() + ": no pregunta nada"));
+            for (const QString& t : titulosNoEncontrado(g.pedidas)) QCOMPARE(t, titulo);
+        }
+        r_.cerrarVentanas();
+        for (const bool detalle : {true, false}) {
+            const QString caso = detalle ? "detalle" : "localizar";
+            auto* w = qobject_cast<Formulario_registro*>(mdi()->abrirVentana(ventana));
+            QVERIFY(w);
+            SinDestino g;
+            if (detalle) {
+                QVERIFY(!w->abrirDetalle(ausente, false));
+            } else {
+                w->detenerPrimeraCarga();
+                const int errores = erroresAvisados();
+                QVERIFY(!w->localizarId(ausente));
+                w->noMostradoParaOtraVentana(errores);
+            }
+            QCoreApplication::processEvents();
+            const QStringList titulos = titulosNoEncontrado(g.pedidas);
+            QVERIFY2(titulos.size() == 1, qPrintable(caso + QString(": %1 avisos").arg(titulos.size())));
+            QVERIFY2(titulos.first() == titulo,
+                     qPrintable(caso + ": titulado «" + titulos.first() + "», su búsqueda «" + titulo + "»"));
+            r_.cerrarVentanas();
         }
     }
 };

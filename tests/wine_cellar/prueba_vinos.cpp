@@ -702,7 +702,7 @@ private slots:
         g.responder("mensaje", Boton::Aceptar);
         QVERIFY(!b->Localizar_Bodega("Bodegas Pala"));
         QCOMPARE(g.mensajes()[0].texto, QString("No se ha encontrado ningún registro coincidente."));
-        QCOMPARE(g.mensajes()[0].titulo, QString());
+        QCOMPARE(g.mensajes()[0].titulo, QString("Nombre de la Bodega"));  // as the window's own search
         QCOMPARE(b->texto("nombrebodega"), QString("Bodegas Palacio"));
     }
 
