@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStringListModel>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QScopeGuard>
@@ -107,27 +106,13 @@ bool convertible(const QVariant& v) { return v.isValid() && !v.isNull() && v.can
 // Adds the texts to the list in the program's order (Spanish, case ignored); equal texts keep
 // the order they came in, after the equal ones already listed. One sort and one insertion, so
 // that a list of thousands fills at once.
-// Makes `textos` the list's items, as they stand, in one insertion: the texts themselves are the
-// list's model (the combo's own model would build an item with a table of roles for each one:
-// with 80 000 names, a good part of the fill). Texts read for this list alone: nothing is kept
-// for another list (ponerTextosLargos keeps the names a pick shows again).
-void ponerTextos(QComboBox* lista, const QStringList& textos) {
-    plataforma::prepararListaLarga(lista);  // thousands of names, it may be
-    auto* modelo = qobject_cast<QStringListModel*>(lista->model());
-    if (!modelo) {
-        modelo = new QStringListModel(lista);
-        lista->setModel(modelo);
-    }
-    modelo->setStringList(textos);
-}
-
 void anadirOrdenados(QComboBox* lista, const QStringList& textos) {
     QStringList todos;
     todos.reserve(lista->count() + textos.size());
     for (int i = 0; i < lista->count(); ++i) todos << lista->itemText(i);
     todos += textos;
     plataforma::ordenarTextos(todos);
-    ponerTextos(lista, todos);
+    plataforma::ponerTextosComoModelo(lista, todos);
 }
 
 // The column `campo` of every row of `sql`, read through the engine's own handle and asking the

@@ -31,6 +31,9 @@ namespace {
 // A pause longer than this starts a new search.
 constexpr qint64 kPausaMs = kPausaBusquedaMs;
 
+// A dead key (an accent waiting for its letter) that came as a key press.
+bool esTeclaMuerta(int tecla) { return tecla >= Qt::Key_Dead_Grave && tecla <= Qt::Key_Dead_Longsolidusoverlay; }
+
 // Qt's own search (QAbstractItemView::keyboardSearch, which a closed QComboBox uses too) pauses
 // as the program's does.
 void unaPausa() {
@@ -703,7 +706,7 @@ private:
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
         if (auto* lista = qobject_cast<QComboBox*>(o); lista && lista->isEditable()) return false;
         if (buscaPorSiMisma(o) || esModificador(k->key())) return false;
-        if (k->key() >= Qt::Key_Dead_Grave && k->key() <= Qt::Key_Dead_Longsolidusoverlay) {
+        if (esTeclaMuerta(k->key())) {
             if (sigue()) tecla_.restart();  // a dead key that came as a key: a key of the search
             return false;
         }
@@ -819,7 +822,7 @@ protected:
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
                 reloj_->start();
             else if (tecla == Qt::Key_Shift || tecla == Qt::Key_CapsLock || tecla == Qt::Key_AltGr ||
-                     (tecla >= Qt::Key_Dead_Grave && tecla <= Qt::Key_Dead_Longsolidusoverlay))
+                     esTeclaMuerta(tecla))
                 reloj_->start();
             else if (tecla == Qt::Key_Tab || tecla == Qt::Key_Backtab)
                 soltar();  // the user takes the focus elsewhere
@@ -882,7 +885,6 @@ void alAcabarBusqueda(QComboBox* lista, std::function<void()> paso) {
 
 void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) {
     if (!lista) return;
-    prepararListaLarga(lista);
     vacio = vacio && !textos.isEmpty();
     auto& guardados = textosGuardados();
     auto it = std::find_if(guardados.begin(), guardados.end(), [&](const std::shared_ptr<TextosGuardados>& g) {
@@ -900,13 +902,18 @@ void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) 
     }
     guardados.push_front(g);
     while (guardados.size() > kTextosGuardados) guardados.pop_back();
-    // The texts themselves are the list's model.
+    ponerTextosComoModelo(lista, g->textos);
+}
+
+void ponerTextosComoModelo(QComboBox* lista, const QStringList& textos) {
+    if (!lista) return;
+    prepararListaLarga(lista);
     auto* modelo = qobject_cast<QStringListModel*>(lista->model());
     if (!modelo) {
         modelo = new QStringListModel(lista);
         lista->setModel(modelo);
     }
-    modelo->setStringList(g->textos);
+    modelo->setStringList(textos);
 }
 
 void prepararListaLarga(QComboBox* lista) {

@@ -93,4 +93,10 @@ int anchoDesplegado(const QComboBox* lista);
 // such fillings are kept for that.
 void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio = false);
 
+// Makes `textos`, as they stand, the items of the long list `lista` (prepararListaLarga) in one
+// insertion: the texts themselves become its model (the combo's own model would build an item
+// with a table of roles for each one: with 80 000 names, a good part of the fill). Nothing is
+// kept for another list (ponerTextosLargos keeps the names a pick shows again).
+void ponerTextosComoModelo(QComboBox* lista, const QStringList& textos);
+
 }  // namespace plataforma

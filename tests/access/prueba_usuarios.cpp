@@ -654,13 +654,19 @@ private slots:
         QVERIFY(!fila("Anabel").isEmpty());
     }
 
-    void se_abre_desde_la_ventana_principal() {
+    // The program started on the test's database, as a user starts it, with the users' window
+    // registered: its main window, or null.
+    shell::MDI* arrancarPrograma() {
         entorno_->apuntarBaseDatos(bd_);
         establecerTerminador([](int) {});
         establecerMedidorPantalla([] { return QSize(1280, 800); });
         acceso::registrarVentanaUsuarios();
         shell::Main();
-        shell::MDI* mdi = shell::MDI::existente();
+        return shell::MDI::existente();
+    }
+
+    void se_abre_desde_la_ventana_principal() {
+        shell::MDI* mdi = arrancarPrograma();
         QVERIFY(mdi);
         insertar("Ana");
         auto* w = qobject_cast<Usuarios*>(mdi->abrirVentana("Usuarios"));
@@ -693,12 +699,7 @@ private slots:
     // log-in (the file has users now), and after the log-in the command goes on: the save is made
     // and told.
     void guardar_tras_el_primer_usuario_sigue_tras_iniciar_sesion() {
-        entorno_->apuntarBaseDatos(bd_);
-        establecerTerminador([](int) {});
-        establecerMedidorPantalla([] { return QSize(1280, 800); });
-        acceso::registrarVentanaUsuarios();
-        shell::Main();
-        shell::MDI* mdi = shell::MDI::existente();
+        shell::MDI* mdi = arrancarPrograma();
         QVERIFY(mdi);
         Usuarios* w = nullptr;
         {
