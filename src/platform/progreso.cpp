@@ -168,6 +168,7 @@ void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double 
         v->setMinimumDuration(espera() >= 0 ? espera() : kEsperaPrograma);
         v->setMinimumWidth(420);
     }
+    if (v->labelText() != texto) v->setLabelText(texto);
     // A modal progress window handles its own painting when its value changes.
     v->setValue(int(fraccion * 1000));
 }
@@ -195,6 +196,9 @@ AvisoProgreso::AvisoProgreso(const QString& titulo, const QString& texto, Parada
 AvisoProgreso::~AvisoProgreso() {
     mostrar(titulo_, texto_, 1.0);
     Trabajo& t = trabajo();
+    // What the user gave while the job ran and the program has not read yet is read now, while
+    // the hold still refuses it: nothing given during a job is carried out after it.
+    if (t.profundidad == 1 && t.retencion) QCoreApplication::processEvents();
     if (parada_ == Parada::Limpia) --t.detenibles;
     if (--t.profundidad == 0) {
         delete t.retencion.data();
@@ -208,6 +212,14 @@ void AvisoProgreso::avanzar(double fraccion) {
     if (m <= milesimas_) return;
     milesimas_ = m;
     mostrar(titulo_, texto_, m / 1000.0);
+}
+
+void AvisoProgreso::avanzar(double fraccion, const QString& texto) {
+    if (texto != texto_) {
+        texto_ = texto;
+        milesimas_ = std::max(milesimas_ - 1, -1);  // the new text is shown even at the same value
+    }
+    avanzar(fraccion);
 }
 
 bool AvisoProgreso::detenido() const { return parada_ == Parada::Limpia && trabajo().detenido; }

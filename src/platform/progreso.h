@@ -38,6 +38,8 @@ public:
     AvisoProgreso& operator=(const AvisoProgreso&) = delete;
     // Tells how far the step is (0 to 1); a value below the last one told changes nothing.
     void avanzar(double fraccion);
+    // The same, with a new text for the window (how far it has got: "Página 12 de 40").
+    void avanzar(double fraccion, const QString& texto);
     // Whether the user asked this job to stop (only one made with Parada::Limpia is ever asked).
     bool detenido() const;
 
