@@ -4,8 +4,9 @@
 // job asks it, just before and just after the progress window's delay, and two seconds after the
 // job began; it is answered by a real click on each of its buttons, by Enter and by Escape,
 // delivered through the window system (as a user's, so that Qt's modality decides whether the
-// window takes them), once the progress window's delay has passed. The question takes the answer
-// and the job goes on as it does with that answer given by a script; no window is left modal.
+// window takes them), once the progress window's delay has passed (a file dialog holds the name
+// the job's script gives). The question takes the answer and the job goes on as it does with that
+// answer given by a script (its messages and its file); no window is left modal.
 // A watchdog closes a question nobody can answer, and the test fails instead of hanging.
 #include "apoyo_bd.h"
 #include "platform/ejecutar.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -98,8 +100,9 @@ struct Gesto {
 // the window system, and, as a watchdog, closes it when it takes no answer.
 class Contestador : public QObject {
 public:
-    Contestador(const QElapsedTimer& trabajo, Gesto gesto, const QList<QPointer<QWidget>>& antes)
-        : trabajo_(trabajo), gesto_(gesto), antes_(antes) {
+    // A file dialog is given `fichero` (the script's answer) before it is answered.
+    Contestador(const QElapsedTimer& trabajo, Gesto gesto, const QList<QPointer<QWidget>>& antes, const QString& fichero)
+        : trabajo_(trabajo), gesto_(gesto), antes_(antes), fichero_(fichero) {
         connect(&reloj_, &QTimer::timeout, this, [this] { mirar(); });
         reloj_.start(10);
     }
@@ -161,6 +164,7 @@ private:
         QWindow* modal = QGuiApplication::modalWindow();
         if (modal && modal != ventana)
             fallos << QString("la ventana modal es «%1», no la pregunta").arg(modal->title());
+        if (auto* f = qobject_cast<QFileDialog*>(d)) f->selectFile(fichero_);
         auto* m = qobject_cast<QMessageBox*>(d);
         QAbstractButton* elegido = nullptr;
         const QList<QAbstractButton*> botones = botonesDe(d);
@@ -206,6 +210,7 @@ private:
     const QElapsedTimer& trabajo_;
     Gesto gesto_;
     QList<QPointer<QWidget>> antes_;
+    QString fichero_;
     QPointer<QDialog> caja_;
     int hecho_ = 0;
     QTimer reloj_;
@@ -273,11 +278,15 @@ private slots:
 
         // The questions the job asks while it runs, each kind once, answered by its script.
         QList<Peticion> preguntas;
+        QList<Respuesta> delGuion;  // the script's answer to each
         correr(*t, nullptr, [&](const Peticion& p, const std::function<Respuesta()>& otra, const QElapsedTimer&) {
+            const Respuesta r = otra();
             if (std::none_of(preguntas.cbegin(), preguntas.cend(),
-                             [&p](const Peticion& x) { return x.tipo == p.tipo && x.titulo == p.titulo; }))
+                             [&p](const Peticion& x) { return x.tipo == p.tipo && x.titulo == p.titulo; })) {
                 preguntas << p;
-            return otra();
+                delGuion << r;
+            }
+            return r;
         });
         if (QTest::currentTestFailed()) return;
         if (preguntas.isEmpty()) {
@@ -287,15 +296,17 @@ private slots:
         ++conPreguntas_;
 
         QStringList fallos;
-        for (const Peticion& q : std::as_const(preguntas)) {
+        for (int n = 0; n < preguntas.size(); ++n) {
+            const Peticion& q = preguntas[n];
             // The job with each answer given by a script: what the real window's answer must match.
-            QMap<Boton, Resultado> conGuion;
-            auto segun = [&](Boton b) {
-                if (!conGuion.contains(b))
-                    conGuion[b] = correr(*t, &q, [b](const Peticion&, const std::function<Respuesta()>&, const QElapsedTimer&) {
-                        return Respuesta::boton_(b);
+            QMap<QString, Resultado> conGuion;
+            auto segun = [&](const Respuesta& a) {
+                const QString clave = QString("%1|%2|%3").arg(int(a.boton)).arg(a.cancelada).arg(a.texto);
+                if (!conGuion.contains(clave))
+                    conGuion[clave] = correr(*t, &q, [a](const Peticion&, const std::function<Respuesta()>&, const QElapsedTimer&) {
+                        return a;
                     });
-                return conGuion[b];
+                return conGuion[clave];
             };
             QList<Gesto> gestos{{Gesto::Intro}, {Gesto::Escape}};
             bool botonesContados = false;
@@ -310,7 +321,7 @@ private slots:
                     const Resultado r = correr(*t, &q, [&](const Peticion& p, const std::function<Respuesta()>&, const QElapsedTimer& trabajo) {
                         // The job asks it now, or the user sees it at its moment.
                         while (trabajo.elapsed() < momento) QTest::qWait(int(std::clamp<qint64>(momento - trabajo.elapsed(), 1, 10)));
-                        usuario = std::make_unique<Contestador>(trabajo, gesto, antes);
+                        usuario = std::make_unique<Contestador>(trabajo, gesto, antes, delGuion[n].texto);
                         real = interlocutorReal()->atender(p);
                         return real;
                     });
@@ -325,13 +336,11 @@ private slots:
                             botonesContados = true;
                             for (int i = 0; i < usuario->botones; ++i) gestos << Gesto{Gesto::Clic, i};
                         }
-                        if (usuario->botonEsperado != Boton::Ninguno) {
-                            if (real.boton != usuario->botonEsperado)
-                                mal << QString("contestada con otro botón que «%1»").arg(usuario->esperado);
-                            else if (!(r == segun(real.boton)))
-                                mal << "el trabajo no sigue como con esa respuesta: «" + r.mensajes.left(300) + "» en lugar de «" +
-                                           segun(real.boton).mensajes.left(300) + "»";
-                        }
+                        if (usuario->botonEsperado != Boton::Ninguno && real.boton != usuario->botonEsperado)
+                            mal << QString("contestada con otro botón que «%1»").arg(usuario->esperado);
+                        else if (usuario->contestada() && !(r == segun(real)))
+                            mal << "el trabajo no sigue como con esa respuesta: «" + r.mensajes.left(300) + "» en lugar de «" +
+                                       segun(real).mensajes.left(300) + "»";
                         qInfo("%s: aparece a los %d ms%s; «%s»", qPrintable(caso), usuario->aparece,
                               usuario->avanceVisible ? ", bajo ella la ventana de avance" : "", qPrintable(usuario->esperado));
                     }
