@@ -320,7 +320,7 @@ AvisoProgreso::~AvisoProgreso() {
     // the hold still refuses it: nothing given during a job is carried out after it.
     if (t.pasos.size() == 1 && t.retencion) QCoreApplication::processEvents();
     if (parada_ == Parada::Limpia) --t.detenibles;
-    t.pasos.removeLast();
+    t.pasos.removeIf([this](const Paso& p) { return p.aviso == this; });
     if (t.pasos.isEmpty()) {
         delete t.retencion.data();
         t.detenido = false;
