@@ -236,7 +236,7 @@ QString formaVentanaProgreso(const QWidget* v) {
     if (!barra) return "no tiene barra";
     int fondo = barra->geometry().bottom();
     for (const QPushButton* b : v->findChildren<QPushButton*>()) {
-        if (!b->isVisibleTo(v)) continue;
+        if (b->window() != v || !b->isVisibleTo(v)) continue;  // a question over it is its child
         if (b->geometry().top() <= barra->geometry().bottom()) mal << "el botón «" + b->text() + "» no está bajo la barra";
         fondo = std::max(fondo, b->geometry().bottom());
     }

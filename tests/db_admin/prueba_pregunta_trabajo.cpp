@@ -134,6 +134,12 @@ private:
                 return;
             }
         }
+        if (avance && avance->isVisible() && !avanceVisto_) {
+            // The window of a job that can stop: "Detener" under its bar, no minimise or maximise
+            // button.
+            avanceVisto_ = true;
+            if (const QString f = formaVentanaProgreso(avance); !f.isEmpty()) fallos << "la ventana de avance " + f;
+        }
         if (caja_ && caja_->isVisible() && avance && avance->isVisible()) avanceVisible = true;
         if (!hecho_) {
             if (!caja_ || ahora < std::max(aparece + kTrasAparecer, kEspera + kTrasEspera)) return;
@@ -213,6 +219,7 @@ private:
     QString fichero_;
     QPointer<QDialog> caja_;
     int hecho_ = 0;
+    bool avanceVisto_ = false;
     QTimer reloj_;
 };
 
