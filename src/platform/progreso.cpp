@@ -107,6 +107,21 @@ QWidget* ventanaDe(QObject* o) {
     return nullptr;
 }
 
+// Whether `w` is a window a job may open (not a list dropped down, a menu, a tip).
+bool esVentana(const QWidget* w) {
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop: return false;
+    default: return w->isWindow();
+    }
+}
+
+// A window of the job has shown (`mostrada`) or gone: the progress window makes room for it, or
+// comes back (defined with the window).
+void ventanaDelTrabajo(QWidget* w, bool mostrada);
+
 // The hold of a job on the program's input: every window on screen when the job began (the main
 // window with its child windows, the window that started the job, any other) takes
 // nothing the user does until the job ends; the windows the job opens itself take it as usual.
@@ -121,21 +136,18 @@ public:
     // library, whoever opens it) is on screen, but `excepto`: while one is, the job waits for
     // it, and its progress window does not show over it.
     bool propiaAbierta(const QWidget* excepto) const {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w == excepto || !w->isVisible() || previa(w)) continue;
-            switch (w->windowType()) {
-            case Qt::Popup:  // a list dropped down, a menu: part of a window
-            case Qt::ToolTip:
-            case Qt::SplashScreen:
-            case Qt::Desktop: continue;
-            default: return true;
-            }
-        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != excepto && w->isVisible() && !previa(w) && esVentana(w)) return true;
         return false;
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (esVentana(w) && !previa(w)) ventanaDelTrabajo(w, e->type() == QEvent::Show);
+            return false;
+        }
         if (!esEntrada(e->type()) || o->isWindowType()) return false;  // a window's: held at its widgets
         QWidget* v = ventanaDe(o);
         if (v ? !previa(v) : e->type() != QEvent::Shortcut) return false;
@@ -187,6 +199,20 @@ public:
             else mostrarSiToca();
         });
         temporizador_.start(espera_);
+    }
+
+    // A window of the job has shown over it, not as its own (a box of another window, a window
+    // that is not modal, which it would block): it goes until that window has gone. One that
+    // has gone: it comes back at once if its time has come and no other is on screen.
+    void dejarSitio(QWidget* w, bool mostrada) {
+        if (w == this) return;
+        if (!mostrada) {
+            if (!isVisible()) temporizador_.start(0);
+            return;
+        }
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == this) return;  // its own question: above it, and answered first
+        if (isVisible()) hide();
     }
 
     // The step's text, the job's value (0 to 1000: a lower one than shown changes nothing) and
@@ -254,6 +280,10 @@ private:
 QPointer<VentanaProgreso>& ventana() {
     static QPointer<VentanaProgreso> v;
     return v;
+}
+
+void ventanaDelTrabajo(QWidget* w, bool mostrada) {
+    if (VentanaProgreso* v = ventana()) v->dejarSitio(w, mostrada);
 }
 
 void mostrar(const QString& titulo, const QString& texto, double fraccion) {

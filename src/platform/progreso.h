@@ -9,7 +9,7 @@ class QWidget;
 // but those the job opens itself (its progress window, its own questions) takes a click, a key,
 // the wheel or a close, whether the progress window shows yet or not. A window the job opens
 // itself takes input whenever it opens: the progress window never shows while one is on screen
-// (it shows once that window has gone), and one opened over it is above it. Escape, the window's close
+// (it shows once that window has gone), and it makes room for one opened once it shows. Escape, the window's close
 // button and its "Detener" stop a job that can stop cleanly (it tells how it ended); in one that
 // cannot they do nothing, and the window stays until the job ends. Tests replace how it is shown.
 namespace plataforma {
