@@ -271,6 +271,10 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         return r;
     }
     plataforma::cerrarConexionesLibres();
+    // One job, one window from its start to its end: each step (the check of the file, its
+    // rewrite, the check of the copy) fills its part of the one bar.
+    plataforma::AvisoProgreso aviso(kTitulo, "Se está compactando la base de datos.\nEspere unos instantes, por favor.");
+    aviso.anidarHasta(0.25);
     if (!comprobarAntes(fi, r)) return r;
     Manejador bloqueo(fi.absoluteFilePath(), SQLITE_OPEN_READWRITE);
     if (!tomarFichero(bloqueo, ruta, r)) return r;
@@ -283,8 +287,10 @@ ResultadoCompactacion compactarBaseDatos(const QString& ruta) {
         return r;
     }
     const QString nuevo = trabajo.fichero(fi.fileName());
-    if (!escribirCompactada(fi, nuevo, r) || !comprobarCompactada(fi, nuevo, r) || !ponerEnSuLugar(fi, nuevo, bloqueo, r))
-        return r;
+    aviso.anidarHasta(0.7);
+    if (!escribirCompactada(fi, nuevo, r)) return r;
+    aviso.anidarHasta(0.97);
+    if (!comprobarCompactada(fi, nuevo, r) || !ponerEnSuLugar(fi, nuevo, bloqueo, r)) return r;
     r.correcto = true;
     return r;
 }

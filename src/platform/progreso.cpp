@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
@@ -24,17 +29,37 @@ int& espera() {
     return e;
 }
 
-// The job that holds the program now: how deep its steps nest, how many of them can stop
+// One step of the job running now: the part of the job's bar it fills (from `desde`, `ancho`
+// wide), how far it has got (0 to 1), its text, and the point of its own bar that the steps
+// nested in it reach when they end (negative: none reserved, they move nothing).
+struct Paso {
+    AvisoProgreso* aviso;
+    QString titulo, texto;
+    bool detenible;
+    double desde, ancho;
+    double valor = 0;
+    double anidados = -1;
+    double enElTrabajo(double f) const { return desde + ancho * std::clamp(f, 0.0, 1.0); }
+};
+
+class Retencion;
+
+// The job that holds the program now: its steps, outermost first, how many of them can stop
 // cleanly, whether the user asked it to stop, and the hold on the input.
 struct Trabajo {
-    int profundidad = 0;
+    QList<Paso> pasos;
     int detenibles = 0;
     bool detenido = false;
-    QPointer<QObject> retencion;
+    QPointer<Retencion> retencion;
 };
 Trabajo& trabajo() {
     static Trabajo t;
     return t;
+}
+Paso* pasoDe(const AvisoProgreso* a) {
+    for (Paso& p : trabajo().pasos)
+        if (p.aviso == a) return &p;
+    return nullptr;
 }
 
 // What the user does to a window.
@@ -82,6 +107,21 @@ QWidget* ventanaDe(QObject* o) {
     return nullptr;
 }
 
+// Whether `w` is a window a job may open (not a list dropped down, a menu, a tip).
+bool esVentana(const QWidget* w) {
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop: return false;
+    default: return w->isWindow();
+    }
+}
+
+// A window of the job has shown (`mostrada`) or gone: the progress window makes room for it, or
+// comes back (defined with the window).
+void ventanaDelTrabajo(QWidget* w, bool mostrada);
+
 // The hold of a job on the program's input: every window on screen when the job began (the main
 // window with its child windows, the window that started the job, any other) takes
 // nothing the user does until the job ends; the windows the job opens itself take it as usual.
@@ -92,8 +132,22 @@ public:
             if (w->isVisible()) previas_ << w;
     }
 
+    // Whether a window the job opened itself (a question, a file dialog, a window of the dialog
+    // library, whoever opens it) is on screen, but `excepto`: while one is, the job waits for
+    // it, and its progress window does not show over it.
+    bool propiaAbierta(const QWidget* excepto) const {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != excepto && w->isVisible() && !previa(w) && esVentana(w)) return true;
+        return false;
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (esVentana(w) && !previa(w)) ventanaDelTrabajo(w, e->type() == QEvent::Show);
+            return false;
+        }
         if (!esEntrada(e->type()) || o->isWindowType()) return false;  // a window's: held at its widgets
         QWidget* v = ventanaDe(o);
         if (v ? !previa(v) : e->type() != QEvent::Shortcut) return false;
@@ -102,46 +156,134 @@ protected:
     }
 
 private:
-    bool previa(QWidget* v) const {
+    bool previa(const QWidget* v) const {
         return std::any_of(previas_.cbegin(), previas_.cend(), [v](const QPointer<QWidget>& p) { return p == v; });
     }
     QList<QPointer<QWidget>> previas_;
 };
 
-// The real window: one at a time, made when a step starts and deleted when it ends; it shows
-// itself only after a moment, so that a quick step shows nothing. A job that can stop gets the
-// button "Detener"; Escape and the close button press it. In a job that cannot stop they do
-// nothing: the window is never hidden before the job ends.
-class VentanaProgreso : public QProgressDialog {
+// The real window: one for the whole job, made when its first step starts and deleted when its
+// last ends, the job's title over the text of the step running now and one bar from 0 to the
+// whole job, which never goes back. It shows itself only after a moment, so that a quick job
+// shows nothing, and never while a window the job opened itself is on screen (its question
+// waits for an answer: the progress window, modal, would block it); it shows once that window
+// has gone. A job that can stop gets the button "Detener"; Escape and the close button press it.
+// In a job that cannot stop they do nothing, and it has no button (nor room left for one): the
+// window is never hidden before the job ends. No minimise or maximise button.
+class VentanaProgreso : public QDialog {
 public:
-    VentanaProgreso(const QString& titulo, const QString& texto, bool detenible, QWidget* padre)
-        : QProgressDialog(texto, detenible ? QStringLiteral("Detener") : QString(), 0, 1000, padre) {
+    VentanaProgreso(const QString& titulo, int espera, QWidget* padre)
+        : QDialog(padre, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                             Qt::MSWindowsFixedSizeDialogHint),
+          espera_(espera) {
         setObjectName("AvisoProgreso");
         setWindowTitle(titulo);
-        if (!detenible) setCancelButton(nullptr);
-        // The stop asked, the job ends at its next step: the window stays until it has ended
-        // (Qt's own cancel would hide it at once).
-        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
-        connect(this, &QProgressDialog::canceled, this, [] {
+        setWindowModality(Qt::ApplicationModal);
+        auto* l = new QVBoxLayout(this);
+        etiqueta_ = new QLabel(this);
+        barra_ = new QProgressBar(this);
+        barra_->setRange(0, 1000);
+        barra_->setValue(0);
+        l->addWidget(etiqueta_);
+        l->addWidget(barra_);
+        // As wide as its text needs, at least 420 px; as high as what it shows, nothing more.
+        barra_->setMinimumWidth(420 - l->contentsMargins().left() - l->contentsMargins().right());
+        l->setSizeConstraint(QLayout::SetFixedSize);
+        inicio_.start();
+        // A job waiting in a window of its own runs the program's events: the window shows then
+        // if that window has gone.
+        temporizador_.setSingleShot(true);
+        temporizador_.setTimerType(Qt::PreciseTimer);
+        connect(&temporizador_, &QTimer::timeout, this, [this] {
+            if (!isVisible() && inicio_.elapsed() < espera_) temporizador_.start(int(espera_ - inicio_.elapsed()));
+            else mostrarSiToca();
+        });
+        temporizador_.start(espera_);
+    }
+
+    // A window of the job has shown over it, not as its own (a box of another window, a window
+    // that is not modal, which it would block): it goes until that window has gone. One that
+    // has gone: it comes back at once if its time has come and no other is on screen.
+    void dejarSitio(QWidget* w, bool mostrada) {
+        if (w == this) return;
+        if (!mostrada) {
+            if (!isVisible()) temporizador_.start(0);
+            return;
+        }
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == this) return;  // its own question: above it, and answered first
+        if (isVisible()) hide();
+    }
+
+    // The step's text, the job's value (0 to 1000: a lower one than shown changes nothing) and
+    // whether the job can stop now.
+    void poner(const QString& texto, int valor, bool detenible) {
+        if (etiqueta_->text() != texto) etiqueta_->setText(texto);
+        ponerBoton(detenible);
+        const bool avanza = valor > barra_->value();
+        if (avanza) barra_->setValue(valor);
+        if (!isVisible()) {
+            if (!mostrarSiToca()) return;
+        } else if (!avanza) {
+            return;
+        }
+        // Shown, it paints itself and takes "Detener", Escape and its close button: the job's
+        // steps are the only moments the program reads its events.
+        QCoreApplication::processEvents();
+    }
+
+protected:
+    // Escape: the button's, or nothing.
+    void reject() override {
+        if (boton_) boton_->click();
+    }
+    void closeEvent(QCloseEvent* e) override {
+        // The close button of a job that can stop presses "Detener".
+        if (boton_) boton_->click();
+        e->ignore();
+    }
+
+private:
+    // "Detener" under the bar while the job can stop; else no button, and no room for one.
+    void ponerBoton(bool detenible) {
+        if (detenible == !boton_.isNull()) return;
+        if (!detenible) {
+            delete boton_.data();
+            return;
+        }
+        boton_ = new QPushButton(QStringLiteral("Detener"), this);
+        boton_->setAutoDefault(false);  // Enter stops nothing
+        static_cast<QBoxLayout*>(layout())->addWidget(boton_, 0, Qt::AlignRight);
+        // The job stops at its next step: the window stays until it has ended.
+        connect(boton_, &QPushButton::clicked, this, [] {
             if (trabajo().detenibles > 0) trabajo().detenido = true;
         });
     }
 
-protected:
-    // Escape (when Qt's own shortcut for it does not take it first): the button's, or nothing.
-    void reject() override {
-        if (findChild<QPushButton*>()) emit canceled();
+    bool mostrarSiToca() {
+        if (isVisible()) return true;
+        if (inicio_.elapsed() < espera_) return false;
+        const Retencion* r = trabajo().retencion.data();
+        if (r && r->propiaAbierta(this)) return false;  // it shows once the job's window has gone
+        show();
+        return true;
     }
-    void closeEvent(QCloseEvent* e) override {
-        // The close button of a job that can stop presses "Detener", as Qt's own close does.
-        if (findChild<QPushButton*>()) emit canceled();
-        e->ignore();
-    }
+
+    QLabel* etiqueta_;
+    QProgressBar* barra_;
+    QPointer<QPushButton> boton_;
+    QElapsedTimer inicio_;
+    QTimer temporizador_;
+    int espera_;
 };
 
 QPointer<VentanaProgreso>& ventana() {
     static QPointer<VentanaProgreso> v;
     return v;
+}
+
+void ventanaDelTrabajo(QWidget* w, bool mostrada) {
+    if (VentanaProgreso* v = ventana()) v->dejarSitio(w, mostrada);
 }
 
 void mostrar(const QString& titulo, const QString& texto, double fraccion) {
@@ -153,24 +295,24 @@ void mostrar(const QString& titulo, const QString& texto, double fraccion) {
 
 void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double fraccion) {
     QPointer<VentanaProgreso>& v = ventana();
-    if (fraccion >= 1.0) {
-        // The bar full, then the window goes.
-        if (v) v->setValue(v->maximum());
-        delete v.data();
+    const Trabajo& t = trabajo();
+    // The step told of is the innermost running (none: the whole job is this one step).
+    const Paso* paso = t.pasos.isEmpty() ? nullptr : &t.pasos.last();
+    if (fraccion >= 1.0 && t.pasos.size() <= 1) {
+        delete v.data();  // the job has ended: the window goes
         return;
     }
-    if (!v) {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-        v = new VentanaProgreso(titulo, texto, trabajo().detenibles > 0, QApplication::activeWindow());
-        v->setWindowModality(Qt::ApplicationModal);
-        v->setAutoClose(false);
-        v->setAutoReset(false);
-        v->setMinimumDuration(espera() >= 0 ? espera() : kEsperaPrograma);
-        v->setMinimumWidth(420);
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    if (!v) v = new VentanaProgreso(paso ? t.pasos.first().titulo : titulo, espera() >= 0 ? espera() : kEsperaPrograma,
+                                    QApplication::activeWindow());
+    const double valor = paso ? paso->enElTrabajo(fraccion) : std::clamp(fraccion, 0.0, 1.0);
+    if (fraccion >= 1.0) {
+        // A nested step has ended: the window goes back to the text of the step around it.
+        const Paso& fuera = t.pasos[t.pasos.size() - 2];
+        v->poner(fuera.texto, int(valor * 1000), t.detenibles - int(paso->detenible) > 0);
+        return;
     }
-    if (v->labelText() != texto) v->setLabelText(texto);
-    // A modal progress window handles its own painting when its value changes.
-    v->setValue(int(fraccion * 1000));
+    v->poner(texto, std::min(int(valor * 1000), 999), t.detenibles > 0);
 }
 
 QWidget* ventanaProgreso() { return ventana().data(); }
@@ -182,12 +324,20 @@ MostradorProgreso establecerMostradorProgreso(MostradorProgreso m) { return std:
 AvisoProgreso::AvisoProgreso(const QString& titulo, const QString& texto, Parada parada)
     : titulo_(titulo), texto_(texto), parada_(parada) {
     Trabajo& t = trabajo();
-    if (t.profundidad++ == 0) {
+    if (t.pasos.isEmpty()) {
         t.detenido = false;
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             t.retencion = new Retencion;
             QCoreApplication::instance()->installEventFilter(t.retencion);
         }
+        t.pasos.append({this, titulo, texto, parada == Parada::Limpia, 0.0, 1.0});
+    } else {
+        // Nested: it fills the part of the step around it that step reserved for it, from where
+        // that step has got to (none reserved: it moves nothing, its text is shown).
+        const Paso& fuera = t.pasos.last();
+        const double desde = fuera.enElTrabajo(fuera.valor);
+        const double hasta = fuera.anidados > fuera.valor ? fuera.enElTrabajo(fuera.anidados) : desde;
+        t.pasos.append({this, titulo, texto, parada == Parada::Limpia, desde, hasta - desde});
     }
     if (parada_ == Parada::Limpia) ++t.detenibles;
     mostrar(titulo_, texto_, 0.0);
@@ -198,11 +348,17 @@ AvisoProgreso::~AvisoProgreso() {
     Trabajo& t = trabajo();
     // What the user gave while the job ran and the program has not read yet is read now, while
     // the hold still refuses it: nothing given during a job is carried out after it.
-    if (t.profundidad == 1 && t.retencion) QCoreApplication::processEvents();
+    if (t.pasos.size() == 1 && t.retencion) QCoreApplication::processEvents();
     if (parada_ == Parada::Limpia) --t.detenibles;
-    if (--t.profundidad == 0) {
+    t.pasos.removeIf([this](const Paso& p) { return p.aviso == this; });
+    if (t.pasos.isEmpty()) {
         delete t.retencion.data();
         t.detenido = false;
+    } else if (t.pasos.last().anidados > t.pasos.last().valor) {
+        // The step around it has got as far as it reserved for its nested steps.
+        Paso& fuera = t.pasos.last();
+        fuera.valor = fuera.anidados;
+        fuera.aviso->milesimas_ = std::max(fuera.aviso->milesimas_, int(fuera.anidados * 1000));
     }
 }
 
@@ -211,15 +367,21 @@ void AvisoProgreso::avanzar(double fraccion) {
     const int m = std::clamp(int(fraccion * 1000), 0, 999);
     if (m <= milesimas_) return;
     milesimas_ = m;
+    if (Paso* p = pasoDe(this)) p->valor = m / 1000.0;
     mostrar(titulo_, texto_, m / 1000.0);
 }
 
 void AvisoProgreso::avanzar(double fraccion, const QString& texto) {
     if (texto != texto_) {
         texto_ = texto;
+        if (Paso* p = pasoDe(this)) p->texto = texto;
         milesimas_ = std::max(milesimas_ - 1, -1);  // the new text is shown even at the same value
     }
     avanzar(fraccion);
+}
+
+void AvisoProgreso::anidarHasta(double hasta) {
+    if (Paso* p = pasoDe(this)) p->anidados = std::clamp(hasta, 0.0, 1.0);
 }
 
 bool AvisoProgreso::detenido() const { return parada_ == Parada::Limpia && trabajo().detenido; }

@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
 #include <algorithm>
 #include <QSqlRecord>
 #include <csignal>
@@ -222,4 +225,24 @@ void escrituraMatada(const QString& ruta, const QByteArray& sql) {
 void confirmadoEnWal(const QString& ruta, const QByteArray& sql) {
     matarTrasEscribir(ruta, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + sql);
     QVERIFY(QFileInfo(QFileInfo(ruta).canonicalFilePath() + "-wal").size() > 0);
+}
+
+QString formaVentanaProgreso(const QWidget* v) {
+    QStringList mal;
+    const Qt::WindowFlags f = v->windowFlags();
+    if (!f.testFlag(Qt::CustomizeWindowHint) || (f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+        mal << "tiene botones de minimizar o maximizar";
+    const auto* barra = v->findChild<QProgressBar*>();
+    if (!barra) return "no tiene barra";
+    int fondo = barra->geometry().bottom();
+    for (const QPushButton* b : v->findChildren<QPushButton*>()) {
+        if (b->window() != v || !b->isVisibleTo(v)) continue;  // a question over it is its child
+        if (b->geometry().top() <= barra->geometry().bottom()) mal << "el botón «" + b->text() + "» no está bajo la barra";
+        fondo = std::max(fondo, b->geometry().bottom());
+    }
+    // The margin under the last thing shown is the window's side margin.
+    const int margen = v->layout() ? v->layout()->contentsMargins().bottom() : barra->geometry().left();
+    const int vacio = v->height() - 1 - fondo - margen;
+    if (vacio > 1) mal << QString("deja %1 px vacíos bajo lo último que muestra").arg(vacio);
+    return mal.join("; ");
 }

@@ -49,6 +49,12 @@ QStringList contenido(const QString& carpeta);
 // end before the window went, not stopping part of the way.
 void comprobacionHastaElFinal(const std::function<void()>& orden, int veces = 1);
 
+// What is wrong with the form of the progress window `v` ("" when nothing): a minimise or maximise
+// button (the window manager puts its own unless the window names its buttons), or room under
+// its bar where no button is (each button it shows lies under the bar, the window's margin under
+// the last).
+QString formaVentanaProgreso(const QWidget* v);
+
 // The records of scratch folders in the per-user settings (plataforma::carpetaRegistroTemporales),
 // by name, but that of the running program's own scratch folder (plataforma::carpetaTemporal),
 // which lives as long as the program does and is recorded in whatever settings folder was in use

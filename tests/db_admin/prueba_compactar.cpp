@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <sqlite3.h>
 
@@ -320,22 +322,47 @@ private slots:
         }, 2);
     }
 
-    // Every long step shows its progress from its start: the check of the database, its rewrite
-    // (its window opened before the rewrite begins, closed once it has ended), the check of the
-    // copy, one after the other.
+    // The compaction is one job with one window from its start to its end: each long step (the
+    // check of the database, its rewrite, the check of the copy) shows its progress from its
+    // start to its end, nested in the job, and the window's bar goes from 0 towards its end and
+    // never back. The window, of a job that cannot stop, has no minimise or maximise button and
+    // no room for the button it has not.
     void progreso_de_cada_paso() {
         llenarYVaciar();
         QStringList pasos;  // each step's title, as it begins and as it ends
-        establecerMostradorProgreso([&pasos](const QString& titulo, const QString&, double f) {
+        QList<QPointer<QWidget>> ventanas;
+        QList<int> valores;
+        QString forma;
+        establecerEsperaProgreso(0);  // shown at once, its form seen
+        establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
             if (f == 0.0) pasos << "empieza " + titulo;
             if (f == 1.0) pasos << "acaba " + titulo;
+            mostrarVentanaProgreso(titulo, texto, f);
+            QWidget* v = ventanaProgreso();
+            if (!v) return;  // the job has ended
+            if (!ventanas.contains(v)) ventanas << v;
+            valores << v->findChild<QProgressBar*>()->value();
+            if (v->isVisible() && forma.isEmpty()) forma = "vista: " + formaVentanaProgreso(v);
         });
         const bdadmin::ResultadoCompactacion r = bdadmin::compactarBaseDatos(bd_);
         establecerMostradorProgreso({});
+        establecerEsperaProgreso(-1);
         QVERIFY2(r.correcto, qPrintable(r.detalle));
-        QCOMPARE(pasos, QStringList({"empieza Comprobando la base de datos", "acaba Comprobando la base de datos",
-                                     "empieza Compactando la base de datos", "acaba Compactando la base de datos",
-                                     "empieza Comprobando la base de datos", "acaba Comprobando la base de datos"}));
+        const QString trabajo = "Reparación y Compactación de la Base de Datos";
+        const QStringList esperados{"empieza " + trabajo, "empieza Comprobando la base de datos",
+                                    "acaba Comprobando la base de datos", "empieza Compactando la base de datos",
+                                    "acaba Compactando la base de datos", "empieza Comprobando la base de datos",
+                                    "acaba Comprobando la base de datos", "acaba " + trabajo};
+        QStringList fallos, marcas;
+        for (int i = 1; i < valores.size(); ++i)
+            if (valores[i] < valores[i - 1]) marcas << QString("de %1 a %2").arg(valores[i - 1]).arg(valores[i]);
+        marcas << QString("al final %1").arg(valores.value(valores.size() - 1));
+        if (pasos != esperados) fallos << "pasos: " + pasos.join(", ");
+        if (ventanas.size() != 1) fallos << QString("%1 ventanas de avance").arg(ventanas.size());
+        if (!std::is_sorted(valores.cbegin(), valores.cend()) || valores.value(0, -1) != 0 || valores.last() < 950)
+            fallos << "la barra no va de 0 a su final sin volver atrás: " + marcas.join(", ");
+        if (forma != "vista: ") fallos << "ventana " + (forma.isEmpty() ? "nunca vista" : forma);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join("\n")));
     }
 
     // A compaction killed (SIGKILL, as kill -9) while it writes the compacted copy leaves that

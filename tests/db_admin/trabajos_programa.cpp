@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -329,6 +330,17 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     MDI* mdi = MDI::existente();
     Guion g;
     g.aceptarMensajesSinGuion(true);
+    struct Delante : Interlocutor {
+        PruebaTrabajos* prueba;
+        Interlocutor* siguiente;
+        explicit Delante(PruebaTrabajos* p) : prueba(p), siguiente(instalarInterlocutor(this)) {}
+        ~Delante() override { instalarInterlocutor(siguiente); }
+        Respuesta atender(const Peticion& p) override {
+            return prueba->responderDelTrabajo(p, [&] { return siguiente->atender(p); });
+        }
+    };
+    std::optional<Delante> delante;
+    if (preguntaDelTrabajo_) delante.emplace(this);
     if (nombre == "copia de seguridad") {
         g.responderTexto("guardar_fichero", destino);
         mdi->ejecutarComando("hac_seg");
@@ -442,6 +454,7 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
         if (par.isEmpty()) return {};
         // `durante` runs at the first sheet, the exchange file read and the log begun.
         struct Conserva : Interlocutor {
+            PruebaTrabajos* prueba;
             std::function<void()> durante;
             Interlocutor* siguiente = instalarInterlocutor(this);
             ~Conserva() override { instalarInterlocutor(siguiente); }
@@ -449,9 +462,10 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
                 if (p.tipo != "mensaje" || !p.texto.startsWith("Ya existe la Ficha de Producción"))
                     return siguiente->atender(p);
                 if (durante) std::exchange(durante, {})();
-                return Respuesta::boton_(Boton::No);
+                return prueba->responderDelTrabajo(p, [] { return Respuesta::boton_(Boton::No); });
             }
         } conserva;
+        conserva.prueba = this;
         conserva.durante = durante;
         g.responderTexto("abrir_fichero", par);
         mdi->ejecutarComando(t.orden);
@@ -505,6 +519,10 @@ QList<Peticion> PruebaTrabajos::ejecutar(const Trabajo& t, const QString& destin
     }();
     cerrarConexionesLibres();
     return g.mensajes();
+}
+
+Respuesta PruebaTrabajos::responderDelTrabajo(const Peticion& p, const std::function<Respuesta()>& otra) {
+    return preguntaDelTrabajo_ && ventanaProgreso() ? preguntaDelTrabajo_(p, otra) : otra();
 }
 
 void PruebaTrabajos::ponerInformes() {

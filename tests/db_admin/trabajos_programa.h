@@ -151,6 +151,14 @@ protected:
     bool hastaDondeLlegue_ = false;
     // The file "Base de Datos en red" picks (the working database when empty).
     QString elegidaRed_;
+    // Who answers first every question a job asks while it runs (its progress window made): given
+    // the question and what would answer it otherwise (the run's script), it gives the answer.
+    // None: the script answers.
+    std::function<plataforma::Respuesta(const plataforma::Peticion&, const std::function<plataforma::Respuesta()>&)>
+        preguntaDelTrabajo_;
+    // The answer to `p`: preguntaDelTrabajo_'s while a job runs, else `otra`'s.
+    plataforma::Respuesta responderDelTrabajo(const plataforma::Peticion& p,
+                                              const std::function<plataforma::Respuesta()>& otra);
 
     // Sets up what `t` needs and opens the program on the working database, by its own name or
     // through a link of kind `enlace` (the file stays at `bd_`).

@@ -1,0 +1,69 @@
+// A window a job opens once its progress window shows takes input and is not covered by it: a
+// window that is not modal, a modal dialog of the program's window, a modal dialog of the progress
+// window itself. A click through the window system (as a user's, so that Qt's modality decides)
+// reaches its button; the progress window, modal, makes room for any window that is not its own
+// and comes back once it has gone.
+#include "platform/progreso.h"
+#include "prueba_main.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+using namespace plataforma;
+
+class PruebaProgreso : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ventana_del_trabajo_sobre_su_avance_data() {
+        QTest::addColumn<int>("modalidad");
+        QTest::addColumn<bool>("deLaVentanaDeAvance");
+        QTest::newRow("ventana sin modalidad") << int(Qt::NonModal) << false;
+        QTest::newRow("diálogo modal de la ventana del programa") << int(Qt::ApplicationModal) << false;
+        QTest::newRow("diálogo modal de la ventana de avance") << int(Qt::ApplicationModal) << true;
+    }
+    void ventana_del_trabajo_sobre_su_avance() {
+        QFETCH(int, modalidad);
+        QFETCH(bool, deLaVentanaDeAvance);
+        QWidget programa;  // on screen before the job: held
+        programa.resize(600, 400);
+        programa.show();
+        establecerEsperaProgreso(0);
+        {
+            AvisoProgreso aviso("Trabajo", "Primer paso");
+            aviso.avanzar(0.1);
+            QWidget* avance = ventanaProgreso();
+            QVERIFY(avance && avance->isVisible());
+            QDialog propia(deLaVentanaDeAvance ? avance : &programa);
+            propia.setWindowModality(Qt::WindowModality(modalidad));
+            auto* boton = new QPushButton("Aceptar", &propia);
+            (new QVBoxLayout(&propia))->addWidget(boton);
+            int pulsado = 0;
+            connect(boton, &QPushButton::clicked, [&pulsado] { ++pulsado; });
+            propia.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&propia));
+            QTest::mouseClick(propia.windowHandle(), Qt::LeftButton, {}, boton->mapTo(&propia, boton->rect().center()));
+            QCOMPARE(pulsado, 1);
+            // Under its own question it stays; any other window it leaves uncovered.
+            QCOMPARE(avance->isVisible(), deLaVentanaDeAvance);
+            propia.hide();
+            aviso.avanzar(0.2);
+            QVERIFY(avance->isVisible());  // back once that window has gone
+            // The program's window stays held.
+            int delPrograma = 0;
+            auto* otro = new QPushButton("Otro", &programa);
+            otro->show();
+            connect(otro, &QPushButton::clicked, [&delPrograma] { ++delPrograma; });
+            QTest::mouseClick(programa.windowHandle(), Qt::LeftButton, {}, otro->mapTo(&programa, otro->rect().center()));
+            QCOMPARE(delPrograma, 0);
+        }
+        establecerEsperaProgreso(-1);
+        QVERIFY(!ventanaProgreso());
+    }
+};
+
+PRUEBA_MAIN(PruebaProgreso)
+#include "prueba_progreso.moc"
