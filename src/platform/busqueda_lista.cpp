@@ -34,6 +34,20 @@ constexpr qint64 kPausaMs = kPausaBusquedaMs;
 // A dead key (an accent waiting for its letter) that came as a key press.
 bool esTeclaMuerta(int tecla) { return tecla >= Qt::Key_Dead_Grave && tecla <= Qt::Key_Dead_Longsolidusoverlay; }
 
+// What reaches a widget of a dead key typed, whatever the input method: the key pressed (no input
+// method), the accent as text still being composed (an input method that shows it), or only the
+// key released (Qt's compose input method takes the press and shows nothing: the release is all
+// that comes before the accented letter). Each is a key of the search.
+bool esTeclaMuertaEntregada(const QEvent* e) {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+        return esTeclaMuerta(static_cast<const QKeyEvent*>(e)->key());
+    if (e->type() == QEvent::InputMethod) {
+        const auto* m = static_cast<const QInputMethodEvent*>(e);
+        return m->commitString().isEmpty() && !m->preeditString().isEmpty();
+    }
+    return false;
+}
+
 // Qt's own search (QAbstractItemView::keyboardSearch, which a closed QComboBox uses too) pauses
 // as the program's does.
 void unaPausa() {
@@ -212,13 +226,21 @@ protected:
             // Enter and printable keys belong to the list, never to a shortcut or to the open
             // list's own handling.
             auto* k = static_cast<QKeyEvent*>(e);
-            if ((enVista && esIntro(k)) || esTecleo(k) || (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty())) {
+            if ((enVista && esIntro(k)) || esTecleo(k) || (k->key() == Qt::Key_Backspace && hayTecleado())) {
                 e->accept();
                 return true;
             }
             return false;
         }
-        case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(e), enVista);
+        case QEvent::KeyRelease:
+            if (esTeclaMuertaEntregada(e)) seguirBusqueda();
+            return false;
+        case QEvent::KeyPress:
+            if (esTeclaMuertaEntregada(e)) {
+                seguirBusqueda();
+                return false;
+            }
+            return tecla(static_cast<QKeyEvent*>(e), enVista);
         case QEvent::InputMethodQuery: {
             // The list takes an input method, whatever its attribute says now (a combo made not
             // editable drops it): a dead-key accent reaches it only so.
@@ -234,15 +256,15 @@ protected:
             // runs from it.
             auto* m = static_cast<QInputMethodEvent*>(e);
             if (!m->commitString().isEmpty()) teclear(m->commitString(), enVista);
-            else if (!m->preeditString().isEmpty() && reloj_.isValid() && reloj_.elapsed() <= kPausaMs) reloj_.restart();
+            else if (esTeclaMuertaEntregada(e)) seguirBusqueda();
             e->accept();
             return true;
         }
-        case QEvent::MouseButtonPress: tecleado_.clear(); return false;
+        case QEvent::MouseButtonPress: nuevaBusqueda(); return false;
         case QEvent::FocusOut:
             // The list dropping down (by its timer, say) while the user types goes on with the
             // same search; leaving the list starts a new one.
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) tecleado_.clear();
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) nuevaBusqueda();
             return false;
         default: return false;
         }
@@ -265,9 +287,14 @@ private:
             teclear(k->text(), enVista);
             return true;
         }
-        if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
-            tecleado_.chop(1);
+        if (k->key() == Qt::Key_Backspace && hayTecleado()) {
             reloj_.restart();
+            // A letter the list refused is taken back first: the search is then as it was.
+            if (!rechazado_.isEmpty()) {
+                rechazado_.chop(1);
+                return true;
+            }
+            tecleado_.chop(1);
             if (!tecleado_.isEmpty()) elegir(indice_->primeraQueEmpieza(tecleado_), enVista);
             return true;
         }
@@ -277,21 +304,35 @@ private:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End: tecleado_.clear(); break;
+        case Qt::Key_End: nuevaBusqueda(); break;
         default: break;
         }
         return false;
     }
 
+    bool hayTecleado() const { return !tecleado_.isEmpty() || !rechazado_.isEmpty(); }
+    void nuevaBusqueda() {
+        tecleado_.clear();
+        rechazado_.clear();
+    }
+    // A dead key typed within the pause: the search goes on, the pause counted from it.
+    void seguirBusqueda() {
+        if (reloj_.isValid() && reloj_.elapsed() <= kPausaMs) reloj_.restart();
+    }
+
     void teclear(const QString& texto, bool enVista) {
-        if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) tecleado_.clear();
+        if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) nuevaBusqueda();
         reloj_.restart();
         const QString buscado = tecleado_ + texto;
         const int fila = indice_->primeraQueEmpieza(buscado);
         if (fila < 0) {
+            // Refused with a beep; kept aside, so that Backspace takes it back before the text
+            // the list found.
             QApplication::beep();
+            rechazado_ += texto;
         } else {
             tecleado_ = buscado;
+            rechazado_.clear();
             elegir(fila, enVista);
         }
     }
@@ -319,7 +360,7 @@ private:
     // shortcut, which this filter took first); the Enter then reaches the list box as a key of its
     // own, so that a window that accepts on Enter in the list accepts at once.
     void elegirDeLaVista(QKeyEvent* k) {
-        tecleado_.clear();
+        nuevaBusqueda();
         QPointer<QComboBox> lista = lista_;
         QKeyEvent oferta(QEvent::ShortcutOverride, k->key(), k->modifiers(), k->text());
         if (QObject* contenedor = vista_->parent()) static_cast<QObject*>(contenedor)->eventFilter(vista_, &oferta);
@@ -333,6 +374,7 @@ private:
     QAbstractItemView* vista_;
     IndicePrefijos* indice_;
     QString tecleado_;
+    QString rechazado_;  // letters typed after tecleado_ that the list refused
     QElapsedTimer reloj_;
 };
 
@@ -660,12 +702,17 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (reenviando_) return false;
+        if (e->type() == QEvent::KeyRelease) {
+            // The dead key as Qt's compose input method leaves it: only its release.
+            if (esTeclaMuertaEntregada(e) && sigue() && !buscaPorSiMisma(o)) tecla_.restart();
+            return false;
+        }
         if (e->type() == QEvent::KeyPress) return tecla(o, static_cast<QKeyEvent*>(e));
         if (e->type() == QEvent::InputMethod) {
             if (buscaPorSiMisma(o)) return false;
             auto* m = static_cast<QInputMethodEvent*>(e);
             if (!m->commitString().isEmpty()) return entregar(o, e);
-            if (!m->preeditString().isEmpty() && sigue()) tecla_.restart();  // the dead key: a key of the search
+            if (esTeclaMuertaEntregada(e) && sigue()) tecla_.restart();  // the dead key: a key of the search
             return false;
         }
         if (e->type() != QEvent::InputMethodQuery) return false;
@@ -815,6 +862,9 @@ protected:
         if (!paso_) return false;
         switch (e->type()) {
         case QEvent::InputMethod: reloj_->start(); break;  // a letter or a dead key: the search goes on
+        case QEvent::KeyRelease:
+            if (esTeclaMuertaEntregada(e)) reloj_->start();  // a dead key whose press the input method took
+            break;
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(e);
             const int tecla = k->key();

@@ -791,6 +791,9 @@ private slots:
         QTest::newRow("familia") << 1 << "COLIFLOR P" << "COLIFLOR PELADO";
         QTest::newRow("minúsculas") << 0 << "coliflor a" << "COLIFLOR AHUMADO";
         QTest::newRow("letra sin salida") << 0 << "COLIFLOR X" << "COLIFLOR AHUMADO";
+        // Backspace takes back the letter refused, not the one before it ("\b" is Backspace).
+        QTest::newRow("retroceso tras letra sin salida") << 0 << "COLIFLOR X\bP" << "COLIFLOR PELADO";
+        QTest::newRow("retroceso tras letra sin salida, desplegada") << 1 << "COLIFLOR X\bP" << "COLIFLOR PELADO";
     }
     void buscar_tecleando() {
         QFETCH(int, desplegado);
