@@ -69,18 +69,40 @@ struct DatosIndice {
 // The texts of the last lists filled by ponerTextosLargos, and what was made from them: a list
 // given the very same texts again (the same shared data, which this keeps alive, so that no
 // other list can take its place) takes the index and the width made for them, in whatever list.
+// They are kept only while somebody else holds them too (the pick's source, which gives the very
+// same list again until its tables change, or a list that shows them): texts nobody can give
+// again go, with what was made from them, at the next filling.
 struct TextosGuardados {
     QStringList entradas;  // as given
     bool vacio = false;
-    QStringList textos;  // as the list's model holds them (after the empty item)
+    QStringList conVacio;  // with the empty item first, when `vacio`
     std::shared_ptr<const DatosIndice> indice;
     QFont letra;
     int anchoTexto = -1;
+    // As the list's model holds them.
+    const QStringList& textos() const { return vacio ? conVacio : entradas; }
 };
 constexpr size_t kTextosGuardados = 4;
 std::list<std::shared_ptr<TextosGuardados>>& textosGuardados() {
     static auto* l = new std::list<std::shared_ptr<TextosGuardados>>;  // the latest first; never destroyed
     return *l;
+}
+// Drops the texts kept that nobody else holds (the data of a list is shared by every copy of it):
+// neither the texts given (also kept by the other fillings of the same texts, with and without
+// the empty item, which count as here) nor the texts a list shows.
+void soltarTextosSinUso() {
+    auto& guardados = textosGuardados();
+    std::vector<std::shared_ptr<TextosGuardados>> sinUso;
+    for (const auto& g : guardados) {
+        std::vector<TextosGuardados*> mismos;
+        for (const auto& otro : guardados)
+            if (otro != g && otro->entradas.isSharedWith(g->entradas)) mismos.push_back(otro.get());
+        for (TextosGuardados* o : mismos) o->entradas = QStringList();
+        const bool enUso = !g->entradas.isDetached() || (g->vacio && !g->conVacio.isDetached());
+        for (TextosGuardados* o : mismos) o->entradas = g->entradas;  // the very same data again
+        if (!enUso) sinUso.push_back(g);
+    }
+    for (const auto& g : sinUso) guardados.remove(g);
 }
 // The texts kept that model `m` of a list shows (column 0, at its root), if any.
 std::shared_ptr<TextosGuardados> guardadosDe(const QAbstractItemModel* m, int columna, const QModelIndex& raiz) {
@@ -89,7 +111,7 @@ std::shared_ptr<TextosGuardados> guardadosDe(const QAbstractItemModel* m, int co
     const QStringList textos = modelo->stringList();
     if (textos.isEmpty()) return nullptr;
     for (const auto& g : textosGuardados())
-        if (g->textos.constData() == textos.constData() && g->textos.size() == textos.size()) return g;
+        if (g->textos().constData() == textos.constData() && g->textos().size() == textos.size()) return g;
     return nullptr;
 }
 
@@ -937,6 +959,10 @@ void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) 
     if (!lista) return;
     vacio = vacio && !textos.isEmpty();
     auto& guardados = textosGuardados();
+    // Texts nobody holds but this (the pick's source read them anew after a commit) can never be
+    // given again as the very same list: a long list's names and index no longer stay in memory
+    // beside the new ones.
+    soltarTextosSinUso();
     auto it = std::find_if(guardados.begin(), guardados.end(), [&](const std::shared_ptr<TextosGuardados>& g) {
         return g->vacio == vacio && g->entradas.constData() == textos.constData() && g->entradas.size() == textos.size();
     });
@@ -948,11 +974,11 @@ void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) 
         g = std::make_shared<TextosGuardados>();
         g->entradas = textos;
         g->vacio = vacio;
-        g->textos = vacio ? QStringList{QString()} + textos : textos;
+        if (vacio) g->conVacio = QStringList{QString()} + textos;
     }
     guardados.push_front(g);
     while (guardados.size() > kTextosGuardados) guardados.pop_back();
-    ponerTextosComoModelo(lista, g->textos);
+    ponerTextosComoModelo(lista, g->textos());
 }
 
 void ponerTextosComoModelo(QComboBox* lista, const QStringList& textos) {

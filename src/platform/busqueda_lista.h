@@ -93,7 +93,8 @@ int anchoDesplegado(const QComboBox* lista);
 // the entries a pick keeps between two picks, registro::entradasGuardadas) take the type-ahead
 // index of buscarAlTeclear and the dropped width (anchoDesplegado) made for them before, in
 // whatever list they were shown: a pick repeated makes neither anew. The texts of the last few
-// such fillings are kept for that.
+// such fillings are kept for that, each only while somebody else still holds them (the pick's
+// source, a list that shows them): texts read anew after a commit leave the old ones to go.
 void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio = false);
 
 // Makes `textos`, as they stand, the items of the long list `lista` (prepararListaLarga) in one

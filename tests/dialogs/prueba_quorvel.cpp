@@ -696,6 +696,28 @@ private slots:
         QVERIFY(ancho <= pantalla);
         QCOMPARE(r, entradas.last());
     }
+    // The names of a list of records stay in memory after its pick only while the pick's source
+    // holds them: once the source has let them go (read anew after another copy's commit), the
+    // next list of records leaves nothing of them held.
+    void lista_de_registros_soltada() {
+        QString testigo;  // shares the text of one name of the first list
+        {
+            QStringList antes;
+            for (int i = 0; i < 5000; ++i) antes << QString("Producto %1").arg(i);
+            testigo = antes.first();
+            for (const int vacio : {0, 1}) {
+                c_->luego([](QWidget* w) { pulsar(w, "Btn_Cancelar"); });
+                d_->Preguntar_ListBox_Registros("L", "Elija:", "", k0, k0, k0, k0, antes, std::int16_t(vacio), 0);
+            }
+            QVERIFY(!testigo.isDetached());
+        }
+        QStringList despues;
+        for (int i = 0; i < 5000; ++i) despues << QString("Producto nuevo %1").arg(i);
+        c_->luego([](QWidget* w) { pulsar(w, "Btn_Cancelar"); });
+        d_->Preguntar_ListBox_Registros("L", "Elija:", "", k0, k0, k0, k0, despues, 0, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the windows shown are gone
+        QVERIFY(testigo.isDetached());
+    }
     void lista_valor_inicial_data() {
         QTest::addColumn<QString>("defecto");
         QTest::addColumn<int>("elegido");
