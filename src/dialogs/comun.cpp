@@ -65,13 +65,16 @@ int VentanaQuorvel::mostrar() {
     // Wide enough for its caption.
     const int paraTitulo = plataforma::anchoParaTitulo(windowTitle()) - px(kMarcoAnchoTwips);
     if (width() < paraTitulo) setFixedWidth(paraTitulo);
-    // No button of these windows is the default one unless the window names it: Enter in an
-    // input belongs to the window.
+    sinBotonPorDefecto();
+    return exec();
+}
+
+void VentanaQuorvel::sinBotonPorDefecto() {
+    // No button of these windows is the default one: Enter in an input belongs to the window.
     for (QPushButton* b : findChildren<QPushButton*>()) {
         b->setAutoDefault(false);
-        b->setDefault(b == porDefecto_);
+        b->setDefault(false);
     }
-    return exec();
 }
 
 void VentanaQuorvel::keyPressEvent(QKeyEvent* e) {
@@ -81,8 +84,7 @@ void VentanaQuorvel::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (auto* b = qobject_cast<QPushButton*>(focusWidget())) b->click();
-        else if (porDefecto_ && porDefecto_->isVisible() && porDefecto_->isEnabled()) porDefecto_->click();
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && !enterNada_) b->click();
         e->accept();
         return;
     default:
@@ -91,6 +93,7 @@ void VentanaQuorvel::keyPressEvent(QKeyEvent* e) {
 }
 
 void VentanaQuorvel::showEvent(QShowEvent* e) {
+    sinBotonPorDefecto();  // however the window is shown
     QDialog::showEvent(e);
     QPointer<VentanaQuorvel> yo(this);
     QTimer::singleShot(0, this, [yo] {

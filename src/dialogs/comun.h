@@ -27,7 +27,8 @@ void colocar(QWidget* w, int izquierda, int arriba, int ancho, int alto);
 QWidget* ventanaLlamante();
 
 // The common frame of the library's windows: fixed size, a close box only, no task-bar entry,
-// Escape does nothing, Enter presses only a button that has the focus.
+// no default button, Escape does nothing, Enter presses only a button that has the focus (or,
+// in a window that says so, nothing at all).
 class VentanaQuorvel : public QDialog {
     Q_OBJECT
 public:
@@ -41,12 +42,14 @@ protected:
     void showEvent(QShowEvent* e) override;
     // The steps run each time the window is shown, before the observer sees it.
     virtual void activar() {}
-    // The window's default button, which Enter presses from any control but another button;
-    // none by default.
-    void ponerBotonPorDefecto(QPushButton* b) { porDefecto_ = b; }
+    // Enter does nothing in this window, not even on a button that has the focus: only a click
+    // (or a button's access key, or the space bar on it) presses a button.
+    void enterNoHaceNada() { enterNada_ = true; }
+    // No button is the default one, nor becomes it on taking the focus (QDialog's auto-default).
+    void sinBotonPorDefecto();
 
 private:
-    QPushButton* porDefecto_ = nullptr;
+    bool enterNada_ = false;
 };
 
 // Shows a box's characters as the given masking character.

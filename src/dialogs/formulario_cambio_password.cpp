@@ -86,8 +86,10 @@ Formulario_cambio_password::Formulario_cambio_password(QWidget* padre) : Ventana
     setTabOrder(Txt_Nueva_clave_2, Btn_Aceptar);
     setTabOrder(Btn_Aceptar, Btn_Cancelar);
 
-    // Enter after the second key accepts, as a click on "Aceptar" does.
-    ponerBotonPorDefecto(Btn_Aceptar);
+    // A key is changed or removed only by a click on "Aceptar" (or its access key): Enter does
+    // nothing here, in a box or on a button, and no button is the default one.
+    enterNoHaceNada();
+    sinBotonPorDefecto();
     connect(Btn_Aceptar, &QPushButton::clicked, this, &Formulario_cambio_password::aceptar);
     connect(Btn_Cancelar, &QPushButton::clicked, this, &Formulario_cambio_password::cancelar);
 

@@ -34,6 +34,20 @@ constexpr qint64 kPausaMs = kPausaBusquedaMs;
 // A dead key (an accent waiting for its letter) that came as a key press.
 bool esTeclaMuerta(int tecla) { return tecla >= Qt::Key_Dead_Grave && tecla <= Qt::Key_Dead_Longsolidusoverlay; }
 
+// What reaches a widget of a dead key typed, whatever the input method: the key pressed (no input
+// method), the accent as text still being composed (an input method that shows it), or only the
+// key released (Qt's compose input method takes the press and shows nothing: the release is all
+// that comes before the accented letter). Each is a key of the search.
+bool esTeclaMuertaEntregada(const QEvent* e) {
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+        return esTeclaMuerta(static_cast<const QKeyEvent*>(e)->key());
+    if (e->type() == QEvent::InputMethod) {
+        const auto* m = static_cast<const QInputMethodEvent*>(e);
+        return m->commitString().isEmpty() && !m->preeditString().isEmpty();
+    }
+    return false;
+}
+
 // Qt's own search (QAbstractItemView::keyboardSearch, which a closed QComboBox uses too) pauses
 // as the program's does.
 void unaPausa() {
@@ -55,18 +69,40 @@ struct DatosIndice {
 // The texts of the last lists filled by ponerTextosLargos, and what was made from them: a list
 // given the very same texts again (the same shared data, which this keeps alive, so that no
 // other list can take its place) takes the index and the width made for them, in whatever list.
+// They are kept only while somebody else holds them too (the pick's source, which gives the very
+// same list again until its tables change, or a list that shows them): texts nobody can give
+// again go, with what was made from them, at the next filling.
 struct TextosGuardados {
     QStringList entradas;  // as given
     bool vacio = false;
-    QStringList textos;  // as the list's model holds them (after the empty item)
+    QStringList conVacio;  // with the empty item first, when `vacio`
     std::shared_ptr<const DatosIndice> indice;
     QFont letra;
     int anchoTexto = -1;
+    // As the list's model holds them.
+    const QStringList& textos() const { return vacio ? conVacio : entradas; }
 };
 constexpr size_t kTextosGuardados = 4;
 std::list<std::shared_ptr<TextosGuardados>>& textosGuardados() {
     static auto* l = new std::list<std::shared_ptr<TextosGuardados>>;  // the latest first; never destroyed
     return *l;
+}
+// Drops the texts kept that nobody else holds (the data of a list is shared by every copy of it):
+// neither the texts given (also kept by the other fillings of the same texts, with and without
+// the empty item, which count as here) nor the texts a list shows.
+void soltarTextosSinUso() {
+    auto& guardados = textosGuardados();
+    std::vector<std::shared_ptr<TextosGuardados>> sinUso;
+    for (const auto& g : guardados) {
+        std::vector<TextosGuardados*> mismos;
+        for (const auto& otro : guardados)
+            if (otro != g && otro->entradas.isSharedWith(g->entradas)) mismos.push_back(otro.get());
+        for (TextosGuardados* o : mismos) o->entradas = QStringList();
+        const bool enUso = !g->entradas.isDetached() || (g->vacio && !g->conVacio.isDetached());
+        for (TextosGuardados* o : mismos) o->entradas = g->entradas;  // the very same data again
+        if (!enUso) sinUso.push_back(g);
+    }
+    for (const auto& g : sinUso) guardados.remove(g);
 }
 // The texts kept that model `m` of a list shows (column 0, at its root), if any.
 std::shared_ptr<TextosGuardados> guardadosDe(const QAbstractItemModel* m, int columna, const QModelIndex& raiz) {
@@ -75,7 +111,7 @@ std::shared_ptr<TextosGuardados> guardadosDe(const QAbstractItemModel* m, int co
     const QStringList textos = modelo->stringList();
     if (textos.isEmpty()) return nullptr;
     for (const auto& g : textosGuardados())
-        if (g->textos.constData() == textos.constData() && g->textos.size() == textos.size()) return g;
+        if (g->textos().constData() == textos.constData() && g->textos().size() == textos.size()) return g;
     return nullptr;
 }
 
@@ -212,13 +248,21 @@ protected:
             // Enter and printable keys belong to the list, never to a shortcut or to the open
             // list's own handling.
             auto* k = static_cast<QKeyEvent*>(e);
-            if ((enVista && esIntro(k)) || esTecleo(k) || (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty())) {
+            if ((enVista && esIntro(k)) || esTecleo(k) || (k->key() == Qt::Key_Backspace && hayTecleado())) {
                 e->accept();
                 return true;
             }
             return false;
         }
-        case QEvent::KeyPress: return tecla(static_cast<QKeyEvent*>(e), enVista);
+        case QEvent::KeyRelease:
+            if (esTeclaMuertaEntregada(e)) seguirBusqueda();
+            return false;
+        case QEvent::KeyPress:
+            if (esTeclaMuertaEntregada(e)) {
+                seguirBusqueda();
+                return false;
+            }
+            return tecla(static_cast<QKeyEvent*>(e), enVista);
         case QEvent::InputMethodQuery: {
             // The list takes an input method, whatever its attribute says now (a combo made not
             // editable drops it): a dead-key accent reaches it only so.
@@ -234,15 +278,15 @@ protected:
             // runs from it.
             auto* m = static_cast<QInputMethodEvent*>(e);
             if (!m->commitString().isEmpty()) teclear(m->commitString(), enVista);
-            else if (!m->preeditString().isEmpty() && reloj_.isValid() && reloj_.elapsed() <= kPausaMs) reloj_.restart();
+            else if (esTeclaMuertaEntregada(e)) seguirBusqueda();
             e->accept();
             return true;
         }
-        case QEvent::MouseButtonPress: tecleado_.clear(); return false;
+        case QEvent::MouseButtonPress: nuevaBusqueda(); return false;
         case QEvent::FocusOut:
             // The list dropping down (by its timer, say) while the user types goes on with the
             // same search; leaving the list starts a new one.
-            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) tecleado_.clear();
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) nuevaBusqueda();
             return false;
         default: return false;
         }
@@ -265,9 +309,14 @@ private:
             teclear(k->text(), enVista);
             return true;
         }
-        if (k->key() == Qt::Key_Backspace && !tecleado_.isEmpty()) {
-            tecleado_.chop(1);
+        if (k->key() == Qt::Key_Backspace && hayTecleado()) {
             reloj_.restart();
+            // A letter the list refused is taken back first: the search is then as it was.
+            if (!rechazado_.isEmpty()) {
+                rechazado_.chop(1);
+                return true;
+            }
+            tecleado_.chop(1);
             if (!tecleado_.isEmpty()) elegir(indice_->primeraQueEmpieza(tecleado_), enVista);
             return true;
         }
@@ -277,21 +326,35 @@ private:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
         case Qt::Key_Home:
-        case Qt::Key_End: tecleado_.clear(); break;
+        case Qt::Key_End: nuevaBusqueda(); break;
         default: break;
         }
         return false;
     }
 
+    bool hayTecleado() const { return !tecleado_.isEmpty() || !rechazado_.isEmpty(); }
+    void nuevaBusqueda() {
+        tecleado_.clear();
+        rechazado_.clear();
+    }
+    // A dead key typed within the pause: the search goes on, the pause counted from it.
+    void seguirBusqueda() {
+        if (reloj_.isValid() && reloj_.elapsed() <= kPausaMs) reloj_.restart();
+    }
+
     void teclear(const QString& texto, bool enVista) {
-        if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) tecleado_.clear();
+        if (!reloj_.isValid() || reloj_.elapsed() > kPausaMs) nuevaBusqueda();
         reloj_.restart();
         const QString buscado = tecleado_ + texto;
         const int fila = indice_->primeraQueEmpieza(buscado);
         if (fila < 0) {
+            // Refused with a beep; kept aside, so that Backspace takes it back before the text
+            // the list found.
             QApplication::beep();
+            rechazado_ += texto;
         } else {
             tecleado_ = buscado;
+            rechazado_.clear();
             elegir(fila, enVista);
         }
     }
@@ -319,7 +382,7 @@ private:
     // shortcut, which this filter took first); the Enter then reaches the list box as a key of its
     // own, so that a window that accepts on Enter in the list accepts at once.
     void elegirDeLaVista(QKeyEvent* k) {
-        tecleado_.clear();
+        nuevaBusqueda();
         QPointer<QComboBox> lista = lista_;
         QKeyEvent oferta(QEvent::ShortcutOverride, k->key(), k->modifiers(), k->text());
         if (QObject* contenedor = vista_->parent()) static_cast<QObject*>(contenedor)->eventFilter(vista_, &oferta);
@@ -333,6 +396,7 @@ private:
     QAbstractItemView* vista_;
     IndicePrefijos* indice_;
     QString tecleado_;
+    QString rechazado_;  // letters typed after tecleado_ that the list refused
     QElapsedTimer reloj_;
 };
 
@@ -660,12 +724,17 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
         if (reenviando_) return false;
+        if (e->type() == QEvent::KeyRelease) {
+            // The dead key as Qt's compose input method leaves it: only its release.
+            if (esTeclaMuertaEntregada(e) && sigue() && !buscaPorSiMisma(o)) tecla_.restart();
+            return false;
+        }
         if (e->type() == QEvent::KeyPress) return tecla(o, static_cast<QKeyEvent*>(e));
         if (e->type() == QEvent::InputMethod) {
             if (buscaPorSiMisma(o)) return false;
             auto* m = static_cast<QInputMethodEvent*>(e);
             if (!m->commitString().isEmpty()) return entregar(o, e);
-            if (!m->preeditString().isEmpty() && sigue()) tecla_.restart();  // the dead key: a key of the search
+            if (esTeclaMuertaEntregada(e) && sigue()) tecla_.restart();  // the dead key: a key of the search
             return false;
         }
         if (e->type() != QEvent::InputMethodQuery) return false;
@@ -815,6 +884,9 @@ protected:
         if (!paso_) return false;
         switch (e->type()) {
         case QEvent::InputMethod: reloj_->start(); break;  // a letter or a dead key: the search goes on
+        case QEvent::KeyRelease:
+            if (esTeclaMuertaEntregada(e)) reloj_->start();  // a dead key whose press the input method took
+            break;
         case QEvent::KeyPress: {
             const auto* k = static_cast<QKeyEvent*>(e);
             const int tecla = k->key();
@@ -887,6 +959,10 @@ void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) 
     if (!lista) return;
     vacio = vacio && !textos.isEmpty();
     auto& guardados = textosGuardados();
+    // Texts nobody holds but this (the pick's source read them anew after a commit) can never be
+    // given again as the very same list: a long list's names and index no longer stay in memory
+    // beside the new ones.
+    soltarTextosSinUso();
     auto it = std::find_if(guardados.begin(), guardados.end(), [&](const std::shared_ptr<TextosGuardados>& g) {
         return g->vacio == vacio && g->entradas.constData() == textos.constData() && g->entradas.size() == textos.size();
     });
@@ -898,11 +974,11 @@ void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio) 
         g = std::make_shared<TextosGuardados>();
         g->entradas = textos;
         g->vacio = vacio;
-        g->textos = vacio ? QStringList{QString()} + textos : textos;
+        if (vacio) g->conVacio = QStringList{QString()} + textos;
     }
     guardados.push_front(g);
     while (guardados.size() > kTextosGuardados) guardados.pop_back();
-    ponerTextosComoModelo(lista, g->textos);
+    ponerTextosComoModelo(lista, g->textos());
 }
 
 void ponerTextosComoModelo(QComboBox* lista, const QStringList& textos) {

@@ -13,7 +13,9 @@ namespace plataforma {
 // itself, whose QApplication::keyboardInputInterval the program sets to it as it prepares its
 // lists). A dead-key accent counts as a key: the pause runs from it, so that the letter before
 // it, "´" and the letter it gives come in one search when each follows the one before within the
-// pause.
+// pause. It counts however the platform delivers it: as a key press, as text still being
+// composed, or (Qt's compose input method, which takes the press and shows nothing) only as the
+// key released.
 constexpr int kPausaBusquedaMs = 1500;
 
 // Typing in a closed list (a drop-down list the user cannot type into) chooses the first item
@@ -23,7 +25,8 @@ constexpr int kPausaBusquedaMs = 1500;
 // the item, closes the list and reaches the list box as an Enter of its own (so a window that
 // accepts on Enter in the list accepts at once).
 //
-// Backspace takes back the last typed character; arrows, Home, End and the page keys, a click,
+// Backspace takes back the last typed character, a character the list refused first ("bo", "q"
+// refused, Backspace, "l" finds "bolsa"); arrows, Home, End and the page keys, a click,
 // losing the focus or a pause of more than a second and a half start a new search. A character
 // that would leave no item matching is refused with a beep and the choice stays.
 //
@@ -90,7 +93,8 @@ int anchoDesplegado(const QComboBox* lista);
 // the entries a pick keeps between two picks, registro::entradasGuardadas) take the type-ahead
 // index of buscarAlTeclear and the dropped width (anchoDesplegado) made for them before, in
 // whatever list they were shown: a pick repeated makes neither anew. The texts of the last few
-// such fillings are kept for that.
+// such fillings are kept for that, each only while somebody else still holds them (the pick's
+// source, a list that shows them): texts read anew after a commit leave the old ones to go.
 void ponerTextosLargos(QComboBox* lista, const QStringList& textos, bool vacio = false);
 
 // Makes `textos`, as they stand, the items of the long list `lista` (prepararListaLarga) in one

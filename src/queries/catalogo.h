@@ -40,7 +40,9 @@ struct Ejecucion {
 };
 
 // Where a result row leads.
-enum class Destino { Ninguno, Productos, Proveedores, Vinos, Clientes, Menus, Cartas, Fichas };
+// Where a result row leads: `Fichas` to a sheet or a base recipe, as its row says; `RecetasBase`
+// to the base recipes alone (the recipes' own query), also for a record no longer there.
+enum class Destino { Ninguno, Productos, Proveedores, Vinos, Clientes, Menus, Cartas, Fichas, RecetasBase };
 
 struct EntradaCatalogo {
     QString nombre;

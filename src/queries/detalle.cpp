@@ -34,6 +34,7 @@ VentanaDetalle ventanaDetalle(Destino destino, qint64 id, const QString& ruta) {
         }
         return {receta ? "Recetas_Base" : "Fichas_de_Produccion", 16};
     }
+    case Destino::RecetasBase: return {"Recetas_Base", 16};
     }
     return {};
 }

@@ -276,7 +276,9 @@ void Ventana_condiciones::Ejecutar_consulta() {
         avisarFalloEjecucion(err, tituloMensajes(variante()));
         return;
     }
-    presentar(Destino::Fichas);
+    // The recipes' rows lead to the base recipes' window whatever became of them since: a
+    // record deleted meanwhile is told as that window's search tells it.
+    presentar(variante().juego && variante().juego->rb == 1 ? Destino::RecetasBase : Destino::Fichas);
 }
 
 TrabajoConsulta Ventana_condiciones::trabajoImpresion() {

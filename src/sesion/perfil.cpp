@@ -6,6 +6,7 @@
 #include "platform/dialogo.h"
 #include "platform/errores.h"
 #include "platform/esquema.h"
+#include "platform/ini.h"
 #include "platform/sentencia.h"
 
 #include <QFile>
@@ -122,8 +123,14 @@ bool tipoClave(const QString& tipo, TipoClave& t) {
 
 }  // namespace
 
-QString leerClave(const QString& entrada) {
-    return plataforma::LeerAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
+bool leerClave(const QString& entrada, QString& valor, QString* error) {
+    const QString almacen = plataforma::ficheroAjustes(plataforma::kAplicacionAjustes);
+    if (const QString causa = plataforma::errorLecturaIni(almacen); !causa.isEmpty()) {
+        if (error) *error = causa;
+        return false;
+    }
+    valor = plataforma::LeerAjuste(plataforma::kAplicacionAjustes, kSeccionClaves, entrada).trimmed();
+    return true;
 }
 
 bool guardarClave(const QString& entrada, const QString& valor, QString* error) {
@@ -179,9 +186,11 @@ bool derechoConcedido(const QVariant& valor) {
 }
 
 void leerClaves() {
-    Clave_acceso = leerClave(kEntradaAcceso);
-    Clave_modificar = leerClave(kEntradaModificar);
-    Clave_eliminar = leerClave(kEntradaEliminar);
+    // The main window's load has made sure the store can be read; one that cannot leaves the
+    // keys as they were.
+    leerClave(kEntradaAcceso, Clave_acceso);
+    leerClave(kEntradaModificar, Clave_modificar);
+    leerClave(kEntradaEliminar, Clave_eliminar);
 }
 
 bool Comprobar_clave(const QString& tipo) {

@@ -25,9 +25,11 @@ inline Permisos Permisos_M{};  // modify
 inline Permisos Permisos_B{};  // delete
 
 // Empty until somebody logs in; then the name as typed, upper-cased, or "Administrador".
+// Emptied with the profile (Limpiar_perfil): it names the user whose rights apply.
 inline QString Usuario_actual;
-// True after a change of user that could not open the database: nobody is logged in, not even
-// the administrator of a database without users, until the next session begins.
+// True while the profile holds nobody's rights (cleared for a log-in that was then cancelled,
+// or for a change of user that could not open the database): nobody is logged in, not even the
+// administrator of a database without users, until the next session begins.
 inline bool Sin_usuario = false;
 
 // The three keys as kept in the settings store: a salted hash, an older clear value, or
@@ -65,8 +67,10 @@ bool derechoConcedido(const QVariant& valor);
 // Reads the three keys from the per-user settings store.
 void leerClaves();
 
-// A key as the settings store keeps it (trimmed), by its entry.
-QString leerClave(const QString& entrada);
+// A key as the settings store keeps it (trimmed), by its entry. A store that is there but cannot
+// be read (no permission, a pipe or a folder in its place) holds keys nobody knows: then false,
+// with `error` the sentence that names the file and why, and `valor` untouched.
+bool leerClave(const QString& entrada, QString& valor, QString* error = nullptr);
 // Stores a key (already hashed, or empty for none) in the settings store: the entry written whole
 // over the old one, never deleted first. False with `error` (a reason to follow "...: ", naming
 // the cause) when the store could not take it: the old key stays, there and in the store.

@@ -311,8 +311,6 @@ void Cambiar_usuario() {
         Limpiar_perfil();
         InicioSesion::cancelar();
         // Nobody is logged in now: the status bar names no user.
-        Usuario_actual.clear();
-        Sin_usuario = true;
         if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
         // Why, as the check names it at the start-up and the log-in.
         using plataforma::ComprobacionBD;

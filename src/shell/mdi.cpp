@@ -618,9 +618,17 @@ void MDI::showEvent(QShowEvent* e) {
 void MDI::vigilarActivacion(QWindow* nueva) {
     // The main window is activated again when it takes the focus back from another window of
     // the program (the log-in, a pick list); switching programs does not count.
+    // The other window is remembered by a flag, never by a pointer: the log-in window is gone by
+    // the time the main window takes the focus back from it.
+    if (!nueva) return;
     QWindow* propia = windowHandle();
-    if (propia && nueva == propia && ultimaVentana_ && ultimaVentana_ != propia && cargada_) activar();
-    if (nueva) ultimaVentana_ = nueva;
+    if (nueva != propia) {
+        otraVentanaConFoco_ = true;
+        return;
+    }
+    const bool volvio = otraVentanaConFoco_;
+    otraVentanaConFoco_ = false;
+    if (volvio && cargada_) activar();
 }
 
 void MDI::registrarVentana(const QString& nombre, const QString& titulo, Fabrica f) {

@@ -118,7 +118,8 @@ private:
     QVector<QAction*> botones_;  // index 1..21
     QVector<QLabel*> paneles_;   // index 1..9
     QHash<QString, std::function<void()>> comandos_;
-    QPointer<QWindow> ultimaVentana_;
+    // Another window of the program had the focus since the main window last had it.
+    bool otraVentanaConFoco_ = false;
     bool cargada_ = false;
     bool mostrada_ = false;
 };

@@ -7,6 +7,7 @@
 #include "modulos.h"
 #include "platform/ajustes_usuario.h"
 #include "platform/dialogo.h"
+#include "platform/ini.h"
 #include "sesion/claves.h"
 
 #include <QAction>
@@ -20,7 +21,15 @@ void todosLosDerechos(bool si) {
 }
 
 void cambiarClave(QString& global, const QString& entrada, const QString& titulo) {
-    global = leerClave(entrada);
+    // A store that cannot be read holds a key nobody knows: the one in use stays, for the rest of
+    // the run, and no change is offered until the store can be read again.
+    QString causa;
+    if (!leerClave(entrada, global, &causa)) {
+        plataforma::MsgBox(causa + "\n\nMientras no se pueda leer, la clave no se puede cambiar: sigue siendo la "
+                                   "que era.",
+                           plataforma::Icono::Exclamacion, plataforma::Botones::Aceptar, plataforma::kTituloFicheroIni);
+        return;
+    }
     // The store keeps only a hash: the change dialog asks for the current key once and has it
     // checked here, against the hash (or an older clear value; none set, it must be left empty).
     const QString guardada = global;
@@ -37,7 +46,6 @@ void cambiarClave(QString& global, const QString& entrada, const QString& titulo
         return;
     }
     const QString valor = nueva.isEmpty() ? QString() : hashClave(nueva);
-    QString causa;
     if (!guardarClave(entrada, valor, &causa)) {
         // The old key stays, in the store and for the rest of the run.
         plataforma::MsgBox("No se ha podido guardar la nueva clave en '" +
@@ -83,6 +91,9 @@ void Perfil_administrador() {
 void Limpiar_perfil() {
     cerrarSesion();
     todosLosDerechos(false);
+    // Nobody's rights apply now: the status bar names nobody until a log-in.
+    Usuario_actual.clear();
+    Sin_usuario = true;
     shell::MDI* mdi = shell::MDI::existente();
     if (!mdi) return;
     auto apagar = [mdi](const QString& c) {
@@ -105,6 +116,9 @@ void Mostrar_login() {
     p.tipo = "Login";
     p.titulo = " Inicio de sesión";
     plataforma::preguntar(p);
+    // The status bar names whoever's rights apply now: the user who logged in, or nobody after a
+    // cancelled log-in.
+    if (shell::MDI* mdi = shell::MDI::existente()) mdi->escribirPanelUsuario();
 }
 
 }  // namespace acceso

@@ -20,9 +20,11 @@
 #include "usuarios_prueba.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace plataforma;
 using acceso::InicioSesion;
@@ -42,7 +44,97 @@ class PruebaLogin : public PruebaInicioSesion {
         QVERIFY(MDI::instancia());
     }
 
+    // The next log-in window is the real one, answered as a user at the screen would: the name
+    // and the password typed and a click on "Aceptar", or a click on "Cancelar" (`cancelar`).
+    static void responderEnPantalla(Guion& g, const QString& nombre, const QString& contrasena, bool cancelar = false) {
+        g.responderCon("Login", [=](const Peticion& p) {
+            QTimer::singleShot(0, [=] {
+                acceso::Login* w = nullptr;
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (auto* l = qobject_cast<acceso::Login*>(t); l && l->isVisible()) w = l;
+                if (!w) return;
+                if (cancelar) {
+                    QTest::mouseClick(w->cmdCancel(), Qt::LeftButton);
+                    return;
+                }
+                QTest::keyClicks(w->txtUserName(), nombre);
+                QTest::keyClicks(w->txtPassword(), contrasena);
+                QTest::mouseClick(w->cmdOK(), Qt::LeftButton);
+            });
+            return interlocutorReal()->atender(p);
+        });
+    }
+    // Another window of the program takes the focus and goes; the main window takes it back.
+    static bool otraVentanaYVuelta() {
+        {
+            QWidget otra;
+            otra.show();
+            otra.activateWindow();
+            if (!QTest::qWaitForWindowActive(&otra)) return false;
+        }
+        MDI::existente()->activateWindow();
+        return QTest::qWaitForWindowActive(MDI::existente());
+    }
+
 private slots:
+    // The status bar names the user whose rights apply: after a change of user, after a
+    // cancelled log-in (nobody's), after start-up run again on the database chosen ("Base de
+    // Datos en red"), and again at every later activation of the main window, also once the
+    // log-in window is gone.
+    void barra_muestra_el_usuario_data() {
+        QTest::addColumn<QString>("camino");  // "cambio" (Herramientas › Cambiar de Usuario) or "red"
+        QTest::addColumn<QString>("nombre");  // typed in the log-in window; "-" cancels it
+        QTest::addColumn<QString>("barra");   // the user the bar then names
+        QTest::newRow("cambio de usuario") << "cambio" << "bea" << "BEA";
+        QTest::newRow("cambio cancelado") << "cambio" << "-" << "ninguno";
+        QTest::newRow("base de datos en red") << "red" << "bea" << "BEA";
+        QTest::newRow("base de datos en red, cancelado") << "red" << "-" << "ninguno";
+    }
+    void barra_muestra_el_usuario() {
+        QFETCH(QString, camino);
+        QFETCH(QString, nombre);
+        QFETCH(QString, barra);
+        insertarUsuario(bd_, "BEA", QVariant(), {{"Bodegas_Ac", 1}, {"Herramientas_Ac", 1}});
+        acceso::instalarVentanaLogin();
+        // Whatever waits on a window nobody answers is closed, and the test fails.
+        bool colgada = false;
+        QTimer guardia;
+        guardia.setInterval(10000);
+        connect(&guardia, &QTimer::timeout, [&colgada] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                colgada = true;
+                m->close();
+            }
+        });
+        guardia.start();
+        {
+            Guion g;
+            responderEnPantalla(g, "ana", "Secreto");
+            shell::Main();
+            QCOMPARE(g.pendientes(), 0);
+        }
+        QVERIFY(MDI::existente() && MDI::existente()->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(MDI::existente()));
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ANA"));
+        {
+            Guion g;
+            responderEnPantalla(g, nombre, "", nombre == "-");
+            if (camino == "cambio") MDI::existente()->item("Cambiar_usuario")->trigger();
+            else shell::Iniciar_de_nuevo();
+            QCOMPARE(g.pendientes(), 0);
+        }
+        QVERIFY(!colgada);
+        QCOMPARE(acceso::Usuario_actual, barra == "ninguno" ? QString() : barra);
+        QCOMPARE(activo("menu_bodega"), barra == "BEA");
+        QCOMPARE(acceso::Permisos_M[acceso::kVinos], false);
+        const QString esperado = "Trebalu - Usuario: " + barra;
+        QCOMPARE(MDI::existente()->panel(2), esperado);
+        // Each activation of the main window writes it again.
+        MDI::existente()->escribirPanel(2, QString());
+        QVERIFY(otraVentanaYVuelta());
+        QCOMPARE(MDI::existente()->panel(2), esperado);
+    }
+
     void usuario_correcto_data() {
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<QString>("contrasena");

@@ -535,7 +535,9 @@ private slots:
         QVERIFY(tecla < kPausaBusquedaMs && 2 * tecla > kPausaBusquedaMs);
         teclear(lista, "C");
         QTest::qWait(tecla);
-        QInputMethodEvent acento(QStringLiteral("´"), {});
+        // The dead key as Qt's compose input method (a Spanish keyboard) leaves it: the press
+        // taken, no text shown, only the release delivered.
+        QKeyEvent acento(QEvent::KeyRelease, Qt::Key_Dead_Acute, Qt::NoModifier);
         QCoreApplication::sendEvent(objetoDelFoco(), &acento);
         QTest::qWait(tecla);
         QInputMethodEvent letra;

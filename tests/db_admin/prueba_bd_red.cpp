@@ -280,7 +280,9 @@ private slots:
         QCOMPARE(iniLocalizacion(), falta);
         QVERIFY(g.pedidas()[3].texto.startsWith("No se ha encontrado la base de datos en la ubicación especificada"));
         QCOMPARE(w->Conexion()->text(), QString("Conexión NO disponible"));
-        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: Administrador"));
+        // Nobody's rights apply on a database that is not there: nobody is named.
+        QVERIFY(!acceso::Permisos_M[acceso::kHerramientas]);
+        QCOMPARE(MDI::existente()->panel(2), QString("Trebalu - Usuario: ninguno"));
     }
 
     // A user who may not manage users nor use the tools ends up with no right he lacked, however

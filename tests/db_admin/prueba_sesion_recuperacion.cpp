@@ -404,8 +404,9 @@ private slots:
             << "POCO" << true << true << false << "real" << "cancelar" << true << "" << false << "" << QString();
         QTest::newRow("aviso: cancelar, otra sin usuarios, copia de la real, entra POCO")
             << "POCO" << true << true << false << "real" << "POCO" << true << "POCO" << false << "" << QString();
+        // The cancelled change of user left nobody's rights: nobody is named.
         QTest::newRow("aviso: cancelar y copia sin usuarios sobre la real")
-            << "POCO" << true << false << false << "vacia" << "" << false << "POCO" << false << "" << QString();
+            << "POCO" << true << false << false << "vacia" << "" << false << "" << false << "" << QString();
         QTest::newRow("sin el derecho de herramientas") << "POCO" << false << false << false << "vacia" << "" << false
                                                         << "POCO" << false << "" << QString();
         QTest::newRow("con el derecho, copia sin usuarios")

@@ -84,6 +84,13 @@ public:
 
     const QList<MensajeVisto>& mensajes() const { return mensajes_; }
     int pendientes() const { return int(pasos_.size()); }
+    // Takes back the steps no window used (a step for a window that must not open), and says how
+    // many there were.
+    int descartarPendientes() {
+        const int n = int(pasos_.size());
+        pasos_.clear();
+        return n;
+    }
     // A window came that no step expected, or a step left its window open.
     bool fallo() const { return inesperada_ || colgada_; }
 

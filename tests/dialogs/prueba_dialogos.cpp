@@ -7,6 +7,7 @@
 #include "entorno.h"
 #include "guion.h"
 #include "platform/ajustes_usuario.h"
+#include "platform/ini.h"
 #include "platform/programa.h"
 #include "prueba_main.h"
 #include "shell/dialogos.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plataforma;
 
@@ -42,6 +46,25 @@ Conductor::Paso anotarYCancelar(Visto* v) {
         pulsar(w, "Btn_Cancelar");
     };
 }
+// Answers the prompts of a command as a user at the screen would: the key-change window is the
+// library's real one, a message is accepted, a key check is cancelled; records every request.
+struct UsuarioEnPantalla : Interlocutor {
+    QList<Peticion> pedidas;
+    Interlocutor* anterior = instalarInterlocutor(this);
+    ~UsuarioEnPantalla() { instalarInterlocutor(anterior); }
+    Respuesta atender(const Peticion& p) override {
+        pedidas << p;
+        if (p.tipo == "Modificar_password") return interlocutorReal()->atender(p);
+        if (p.tipo == "Preguntar_Password") return Respuesta::cancelar();
+        return Respuesta::boton_(Boton::Aceptar);
+    }
+    QList<Peticion> de(const QString& tipo) const {
+        QList<Peticion> r;
+        for (const Peticion& p : pedidas)
+            if (p.tipo == tipo) r << p;
+        return r;
+    }
+};
 }  // namespace
 
 class PruebaDialogos : public QObject {
@@ -162,6 +185,119 @@ private slots:
         QVERIFY(acceso::claveCoincide(LeerAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema"), "Sala"));
         BorrarAjuste(kAplicacionAjustes, "Contraseñas", "Acceso al Sistema");
         acceso::Clave_acceso.clear();
+    }
+
+    // A key is changed or removed only by a click on "Aceptar": Enter, in any box or on a button,
+    // with the new boxes empty or filled, does nothing. A store that cannot be read (another
+    // user's file, a pipe in its place) refuses the change naming the file, whatever the user
+    // would then press, and leaves the key in memory as it was: the next check still asks for it.
+    void clave_solo_con_aceptar_data() {
+        QTest::addColumn<QString>("almacen");  // "legible", "sin permiso", "tubería"
+        QTest::addColumn<QString>("gesto");    // "Enter" (in `donde`), "Aceptar" or "Cancelar" (a click)
+        QTest::addColumn<QString>("donde");
+        QTest::addColumn<bool>("nuevas");      // the new boxes hold "Sala" (else empty)
+        QTest::addColumn<QString>("queda");    // the key afterwards: "" none
+        for (const char* donde : {"Txt_Clave_actual", "Txt_Nueva_clave_1", "Txt_Nueva_clave_2", "Btn_Aceptar"})
+            for (const bool nuevas : {false, true})
+                QTest::addRow("Enter en %s, nuevas %s", donde, nuevas ? "escritas" : "vacías")
+                    << "legible" << "Enter" << donde << nuevas << "Cocina";
+        QTest::newRow("clic en Aceptar, nuevas vacías") << "legible" << "Aceptar" << "" << false << "";
+        QTest::newRow("clic en Aceptar, nuevas escritas") << "legible" << "Aceptar" << "" << true << "Sala";
+        for (const char* almacen : {"sin permiso", "tubería"})
+            for (const char* gesto : {"Cancelar", "Aceptar"})
+                QTest::addRow("%s, %s", almacen, gesto) << almacen << gesto << "" << true << "Cocina";
+    }
+    void clave_solo_con_aceptar() {
+        QFETCH(QString, almacen);
+        QFETCH(QString, gesto);
+        QFETCH(QString, donde);
+        QFETCH(bool, nuevas);
+        QFETCH(QString, queda);
+        const QString entrada = acceso::kEntradaModificar;
+        static const QString cocina = acceso::hashClave("Cocina");  // a hash takes its time: one for every row
+        GuardarAjuste(kAplicacionAjustes, acceso::kSeccionClaves, entrada, cocina);
+        acceso::leerClaves();  // as the main window's load reads them
+        const QString enMemoria = acceso::Clave_modificar;
+        const QString fichero = ficheroAjustes(kAplicacionAjustes);
+        const QByteArray guardado = [&] {
+            QFile f(fichero);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!guardado.isEmpty());
+
+        // What the user does in the window, if it opens.
+        bool seguiaAbierta = true;
+        const bool legible = almacen == "legible";
+        c_->luego([&](QWidget* w) {
+            // The current key, as the user knows it (where the store cannot be read, none is known).
+            escribir(w, "Txt_Clave_actual", legible ? "Cocina" : "");
+            if (nuevas) {
+                escribir(w, "Txt_Nueva_clave_1", "Sala");
+                escribir(w, "Txt_Nueva_clave_2", "Sala");
+            }
+            if (gesto == "Enter") {
+                QWidget* destino = hijo(w, qPrintable(donde));
+                destino->setFocus();
+                QTest::keyClick(destino, Qt::Key_Return);
+                QTest::keyClick(destino, Qt::Key_Enter);
+                seguiaAbierta = w->isVisible();
+                if (seguiaAbierta) QTest::mouseClick(hijo(w, "Btn_Cancelar"), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(hijo(w, gesto == "Aceptar" ? "Btn_Aceptar" : "Btn_Cancelar"), Qt::LeftButton);
+            }
+        });
+        const QString apartado = fichero + ".aparte";
+        if (almacen == "tubería") {
+            QVERIFY(QFile::rename(fichero, apartado));
+            QVERIFY(::mkfifo(QFile::encodeName(fichero).constData(), 0600) == 0);
+        } else if (almacen == "sin permiso") {
+            // Another user's file, readable by that user alone.
+            QVERIFY(::chown(QFile::encodeName(fichero).constData(), 65534, 65534) == 0);
+            QVERIFY(QFile::setPermissions(fichero, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        UsuarioEnPantalla usuario;
+        if (almacen == "sin permiso") sinSaltarPermisos([] { acceso::Contrasena_modificar(); });
+        else acceso::Contrasena_modificar();
+        const QString despues = acceso::Clave_modificar;
+        if (almacen == "tubería") {
+            QVERIFY(QFile::remove(fichero));
+            QVERIFY(QFile::rename(apartado, fichero));
+        } else if (almacen == "sin permiso") {
+            QVERIFY(::chown(QFile::encodeName(fichero).constData(), ::geteuid(), ::getegid()) == 0);
+        }
+
+        if (legible) {
+            QCOMPARE(usuario.de("Modificar_password").size(), 1);
+            QVERIFY(usuario.de("mensaje").isEmpty());
+            QVERIFY(seguiaAbierta);
+        } else {
+            // Refused before the window: the step for it was never used.
+            QCOMPARE(c_->descartarPendientes(), 1);
+            QVERIFY(usuario.de("Modificar_password").isEmpty());
+            const QList<Peticion> m = usuario.de("mensaje");
+            QCOMPARE(m.size(), 1);
+            QCOMPARE(m.first().titulo, kTituloFicheroIni);
+            QVERIFY2(m.first().texto.contains("'" + fichero + "'"), qPrintable(m.first().texto));
+            QFile f(fichero);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), guardado);
+        }
+        // The key in memory, the store, and the next check of a save.
+        const QString almacenada = LeerAjuste(kAplicacionAjustes, acceso::kSeccionClaves, entrada);
+        if (queda.isEmpty()) {
+            QVERIFY(despues.isEmpty());
+            QVERIFY(almacenada.isEmpty());
+        } else {
+            QCOMPARE(almacenada, despues);
+            if (queda == "Cocina") QCOMPARE(despues, enMemoria);
+            else QVERIFY(acceso::claveCoincide(despues, queda));
+        }
+        const int preguntas = int(usuario.de("Preguntar_Password").size());
+        QCOMPARE(acceso::Comprobar_clave("M"), queda.isEmpty());  // the prompt is cancelled
+        QCOMPARE(int(usuario.de("Preguntar_Password").size()) - preguntas, queda.isEmpty() ? 0 : 1);
+
+        BorrarAjuste(kAplicacionAjustes, acceso::kSeccionClaves, entrada);
+        acceso::Clave_modificar.clear();
     }
 
     void cada_clase_a_su_ventana_data() {

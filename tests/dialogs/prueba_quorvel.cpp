@@ -696,6 +696,28 @@ private slots:
         QVERIFY(ancho <= pantalla);
         QCOMPARE(r, entradas.last());
     }
+    // The names of a list of records stay in memory after its pick only while the pick's source
+    // holds them: once the source has let them go (read anew after another copy's commit), the
+    // next list of records leaves nothing of them held.
+    void lista_de_registros_soltada() {
+        QString testigo;  // shares the text of one name of the first list
+        {
+            QStringList antes;
+            for (int i = 0; i < 5000; ++i) antes << QString("Producto %1").arg(i);
+            testigo = antes.first();
+            for (const int vacio : {0, 1}) {
+                c_->luego([](QWidget* w) { pulsar(w, "Btn_Cancelar"); });
+                d_->Preguntar_ListBox_Registros("L", "Elija:", "", k0, k0, k0, k0, antes, std::int16_t(vacio), 0);
+            }
+            QVERIFY(!testigo.isDetached());
+        }
+        QStringList despues;
+        for (int i = 0; i < 5000; ++i) despues << QString("Producto nuevo %1").arg(i);
+        c_->luego([](QWidget* w) { pulsar(w, "Btn_Cancelar"); });
+        d_->Preguntar_ListBox_Registros("L", "Elija:", "", k0, k0, k0, k0, despues, 0, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the windows shown are gone
+        QVERIFY(testigo.isDetached());
+    }
     void lista_valor_inicial_data() {
         QTest::addColumn<QString>("defecto");
         QTest::addColumn<int>("elegido");
@@ -791,6 +813,9 @@ private slots:
         QTest::newRow("familia") << 1 << "COLIFLOR P" << "COLIFLOR PELADO";
         QTest::newRow("minúsculas") << 0 << "coliflor a" << "COLIFLOR AHUMADO";
         QTest::newRow("letra sin salida") << 0 << "COLIFLOR X" << "COLIFLOR AHUMADO";
+        // Backspace takes back the letter refused, not the one before it ("\b" is Backspace).
+        QTest::newRow("retroceso tras letra sin salida") << 0 << "COLIFLOR X\bP" << "COLIFLOR PELADO";
+        QTest::newRow("retroceso tras letra sin salida, desplegada") << 1 << "COLIFLOR X\bP" << "COLIFLOR PELADO";
     }
     void buscar_tecleando() {
         QFETCH(int, desplegado);
@@ -927,7 +952,9 @@ private slots:
         QTest::addColumn<QStringList>("intentos");  // "actual;nueva1;nueva2" per attempt
         QTest::addColumn<QStringList>("mensajes");
         QTest::addColumn<QString>("respuesta");
-        QTest::addColumn<bool>("conEnter");  // each attempt sent by Enter in the second new key
+        // Each attempt sent by Enter in each box and on each button, which changes nothing: the
+        // window stays open, without a message, and is then cancelled.
+        QTest::addColumn<bool>("conEnter");
         const QString malActual = "Clave actual incorrecta.";
         const QString malNueva =
             "Nueva clave incorrecta. Verifique que la nueva clave introducida es la misma en ambos campos.";
@@ -941,12 +968,13 @@ private slots:
         QTest::newRow("sin clave actual") << "" << QStringList{"x;a;a", ";a;a"} << QStringList{malActual} << "a" << false;
         QTest::newRow("nueva vacía") << "" << QStringList{";;"} << QStringList{} << "" << false;
         QTest::newRow("nueva barra") << "" << QStringList{";|;|"} << QStringList{} << "|" << false;
-        QTest::newRow("Enter acepta") << "Secreta" << QStringList{"Secreta;nueva;nueva"} << QStringList{} << "nueva"
-                                      << true;
-        QTest::newRow("Enter con nuevas distintas") << "Secreta" << QStringList{"Secreta;uno;dos", "Secreta;uno;uno"}
-                                                    << QStringList{malNueva} << "uno" << true;
-        QTest::newRow("Enter con clave actual mal") << "" << QStringList{"x;a;a", ";a;a"} << QStringList{malActual}
-                                                    << "a" << true;
+        QTest::newRow("Enter no acepta") << "Secreta" << QStringList{"Secreta;nueva;nueva"} << QStringList{} << "|"
+                                         << true;
+        QTest::newRow("Enter con nuevas vacías") << "Secreta" << QStringList{"Secreta;;"} << QStringList{} << "|"
+                                                 << true;
+        QTest::newRow("Enter con nuevas distintas") << "Secreta" << QStringList{"Secreta;uno;dos"} << QStringList{}
+                                                    << "|" << true;
+        QTest::newRow("Enter con clave actual mal") << "" << QStringList{"x;a;a"} << QStringList{} << "|" << true;
     }
     void cambio_de_clave() {
         QFETCH(QString, actual);
@@ -955,6 +983,7 @@ private slots:
         QFETCH(QString, respuesta);
         QFETCH(bool, conEnter);
         Vista v;
+        bool sigueAbierta = true;
         c_->luego([&](QWidget* w) {
             v = leer(w);
             for (const QString& intento : intentos) {
@@ -965,14 +994,25 @@ private slots:
                     hijo<QLineEdit>(w, caja)->clear();
                     escribir(w, caja, texto);
                 }
-                if (conEnter) QTest::keyClick(hijo(w, "Txt_Nueva_clave_2"), Qt::Key_Return);
-                else pulsar(w, "Btn_Aceptar");
+                if (!conEnter) {
+                    pulsar(w, "Btn_Aceptar");
+                    continue;
+                }
+                for (const char* donde :
+                     {"Txt_Clave_actual", "Txt_Nueva_clave_1", "Txt_Nueva_clave_2", "Btn_Aceptar", "Btn_Cancelar"}) {
+                    QWidget* destino = hijo(w, donde);
+                    destino->setFocus();
+                    QTest::keyClick(destino, Qt::Key_Return);
+                    QTest::keyClick(destino, Qt::Key_Enter);
+                    sigueAbierta = sigueAbierta && w->isVisible();
+                }
             }
             if (w->isVisible()) pulsar(w, "Btn_Cancelar");
         });
         for (int i = 0; i < mensajes.size(); ++i) c_->aceptarMensaje();
         QCOMPARE(d_->Modificar_password("Cambiar clave", k0, k0, actual), respuesta);
-        QVERIFY(!d_->Ultima_cancelada());
+        QCOMPARE(d_->Ultima_cancelada(), conEnter);
+        QVERIFY(sigueAbierta);
         QCOMPARE(v.titulo, QString(" Cambiar clave"));
         QCOMPARE(v.posicion, QPoint(236, 195));  // 3540, 2925 twips
         QStringList vistos;
@@ -990,6 +1030,7 @@ private slots:
             v = leer(w);
             escribir(w, "Txt_Clave_actual", "x");
             QTest::keyClick(hijo(w, "Txt_Clave_actual"), Qt::Key_Escape);
+            QTest::keyClick(hijo(w, "Txt_Clave_actual"), Qt::Key_Return);  // Enter does nothing either
             escapeNoCierra = w->isVisible();
             w->close();
         });

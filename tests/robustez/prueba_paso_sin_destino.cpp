@@ -14,7 +14,9 @@
 #include "platform/esquema.h"
 #include "platform/errores.h"
 #include "prueba_main.h"
+#include "queries/ventana_condiciones.h"
 #include "registro/formulario_registro.h"
+#include "shell/comandos.h"
 #include "shell/mdi.h"
 #include "ventanas_registro.h"
 
@@ -363,6 +365,79 @@ private slots:
                      qPrintable(caso + ": titulado «" + titulos.first() + "», su búsqueda «" + titulo + "»"));
             r_.cerrarVentanas();
         }
+    }
+
+    // A result of a condition query whose record was deleted after the query ran is told as the
+    // record's own window tells a record it does not find: under that window's search title (a
+    // base recipe's from "Consulta de Recetas base", never the production sheets'). The title is
+    // the one of the window the row opened while its record was there.
+    void resultado_ausente_con_el_titulo_de_su_ventana_data() {
+        QTest::addColumn<QString>("consulta");
+        int vistas = 0;
+        for (const shell::VentanaDelMenu& m : shell::ventanasDelMenu()) {
+            if (!m.consulta) continue;
+            Libre libre;
+            if (qobject_cast<consultas::Ventana_condiciones*>(shell::abrirVentanaDelMenu(m)))
+                QTest::newRow(qPrintable(m.ventana)) << m.control;
+            ++vistas;
+        }
+        r_.cerrarVentanas();
+        QVERIFY(vistas > 5);
+    }
+    void resultado_ausente_con_el_titulo_de_su_ventana() {
+        QFETCH(QString, consulta);
+        r_.cerrarVentanas();
+        const shell::VentanaDelMenu* entrada = nullptr;
+        for (const shell::VentanaDelMenu& m : shell::ventanasDelMenu())
+            if (m.control == consulta) entrada = &m;
+        QVERIFY(entrada);
+        consultas::Ventana_condiciones* w = nullptr;
+        {
+            Libre libre;
+            w = qobject_cast<consultas::Ventana_condiciones*>(shell::abrirVentanaDelMenu(*entrada));
+            QVERIFY(w);
+            w->Ejecutar_consulta();  // no condition: every record
+        }
+        QVERIFY(w->ejecucion().resultado.numFilas() > 0);
+        const qint64 id = w->ejecucion().resultado.clave(0).toLongLong();
+        QString titulo;
+        {
+            SinDestino g;
+            auto* r = qobject_cast<Formulario_registro*>(w->abrirFila(1));
+            QVERIFY(r);
+            QCOMPARE(r->Id_registro().toLongLong(), id);
+            titulo = r->descripcion().tituloBusqueda;
+            QWidget* marco = r->parentWidget() ? r->parentWidget() : r;
+            marco->close();
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!titulo.isEmpty());
+        // The record goes, as another program would delete it; it is put back afterwards.
+        ConexionBD bd(r_.bd());
+        QSqlQuery q = bd.consulta("SELECT * FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+        QVERIFY(q.next());
+        const QSqlRecord fila = q.record();
+        q.finish();
+        bd.ejecutar("DELETE FROM FICHASPRODUCCION WHERE IDFICHA = ?", {id});
+        QStringList titulos;
+        {
+            SinDestino g;
+            QVERIFY(!w->abrirFila(1));
+            QCoreApplication::processEvents();
+            for (const Peticion& p : std::as_const(g.pedidas))
+                if (p.tipo == "mensaje" && p.texto == registro::kNoEncontrado) titulos << p.titulo;
+        }
+        QStringList columnas, marcas;
+        QVariantList valores;
+        for (int i = 0; i < fila.count(); ++i) {
+            columnas << '"' + fila.fieldName(i) + '"';
+            marcas << "?";
+            valores << fila.value(i);
+        }
+        bd.ejecutar("INSERT INTO FICHASPRODUCCION (" + columnas.join(',') + ") VALUES (" + marcas.join(',') + ")",
+                    valores);
+        r_.cerrarVentanas();
+        QCOMPARE(titulos, QStringList{titulo});
     }
 };
 

@@ -506,7 +506,17 @@ private slots:
     // box, and no letter reaches that box (it keeps the sheet's English name): the sheet stays
     // unchanged. Once the search's pause has
     // run out (its timer, driven here) the English box has the focus, as after a click.
+    // The dead key comes as the input method gives it: as text still being composed, or, from a
+    // Spanish keyboard through Qt's compose input method, only as the key released; either way
+    // it starts the search's pause again (the pause stopped here just before it: only the dead key
+    // can start it).
+    void idioma_tecleado_data() {
+        QTest::addColumn<bool>("soloSoltada");
+        QTest::newRow("acento en composición") << false;
+        QTest::newRow("teclado español, tecla soltada") << true;
+    }
     void idioma_tecleado() {
+        QFETCH(bool, soloSoltada);
         auto w = enFicha();
         plataforma::tecladoEnListas(w.get());  // as for every window the program registers
         fichas::EditorFicha* e = w->editor();
@@ -520,8 +530,13 @@ private slots:
         for (const QChar c : QStringLiteral("Inglés")) {
             QObject* foco = QApplication::focusWidget();
             if (c == u'é') {
-                QInputMethodEvent acento(QStringLiteral("´"), {});
-                QCoreApplication::sendEvent(foco, &acento);
+                auto* pausa = idiomas->findChild<QTimer*>("pausaBusqueda");
+                QVERIFY(pausa);
+                pausa->stop();
+                QInputMethodEvent compuesto(QStringLiteral("´"), {});
+                QKeyEvent soltada(QEvent::KeyRelease, Qt::Key_Dead_Acute, Qt::NoModifier);
+                QCoreApplication::sendEvent(foco, soloSoltada ? static_cast<QEvent*>(&soltada) : &compuesto);
+                QVERIFY(pausa->isActive());
                 QTest::qWait(300);
                 QInputMethodEvent letra;
                 letra.setCommitString(QString(c));
