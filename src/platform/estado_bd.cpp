@@ -470,7 +470,8 @@ void vigilar(sqlite3* h, const QString& ruta) {
     sqlite3_rollback_hook(h, deshechaVista, h);
     sqlite3_update_hook(h, escrituraVista, h);
     sqlite3_set_authorizer(h, autorizacionVigilada, h);
-    sqlite3_trace_v2(h, SQLITE_TRACE_STMT, trazaSentencia, nullptr);
+    // The engine keeps one trace a handle: it is the observer's only while there is one.
+    if (g_hayObservador) sqlite3_trace_v2(h, SQLITE_TRACE_STMT, trazaSentencia, nullptr);
 }
 
 void dejarDeVigilar(sqlite3* h) {
@@ -506,9 +507,17 @@ void anotarSentenciaGuardada(sqlite3* h) {
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
 
 void establecerObservadorSentencias(ObservadorSentencias o) {
-    std::lock_guard<std::mutex> l(g_observadorMutex);
-    g_hayObservador = bool(o);
-    observador() = std::move(o);
+    const bool hay = bool(o);
+    {
+        std::lock_guard<std::mutex> l(g_observadorMutex);
+        g_hayObservador = hay;
+        observador() = std::move(o);
+    }
+    // The handles this thread already watches (those kept between operations among them).
+    for (const auto& [h, v] : vigiladas()) {
+        (void)v;
+        sqlite3_trace_v2(h, hay ? SQLITE_TRACE_STMT : 0, hay ? trazaSentencia : nullptr, nullptr);
+    }
 }
 
 TablasLeidas::TablasLeidas(ConexionBD& bd) : h_(bd.manejador()) {

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace plataforma;
 using namespace recorrido;
@@ -51,14 +52,23 @@ private:
     QHash<QString, QString> vistas_;
 };
 
-// The walk's answers; the statement a list prompt gives the dialog library is noted.
+// A list of records that may be left without a choice ("no seleccione nada": a new one).
+bool listaConVacio(const Peticion& p) { return p.tipo == "Preguntar_ListBox" && p.datos.value("Vacio").toInt() == 1; }
+
+// The walk's answers; the statement a list prompt gives the dialog library is noted. With
+// `sinEleccion`, a list that may be left without a choice is left so (the command's other way).
 class ContestadorSentencias : public Contestador {
 public:
     explicit ContestadorSentencias(Sentencias& s) : s_(s) {}
+    bool sinEleccion = false;
     Respuesta atender(const Peticion& p) override {
         const QString tabla = p.datos.value("Tabla_RS").toString().trimmed();
         if (tabla.startsWith("SELECT", Qt::CaseInsensitive) || tabla.startsWith("WITH", Qt::CaseInsensitive))
             s_.anotar(tabla);
+        if (sinEleccion && listaConVacio(p)) {
+            pedidas << p;
+            return Respuesta::texto_(QString());
+        }
         return Contestador::atender(p);
     }
 
@@ -155,6 +165,20 @@ private slots:
             cerrarMenus();
             if (!hecha) continue;
             if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            // A command that offered a list that may be left without a choice, once more that way.
+            if (std::none_of(c.pedidas.cbegin(), c.pedidas.cend(), listaConVacio)) continue;
+            cerrarVentanas(c);
+            w = abrir(v.nombre);
+            QVERIFY(w);
+            elegirSolapa(w, id);
+            s.orden(id + " (sin elegir)");
+            c.sinEleccion = true;
+            QStringList otras;
+            ejecutar(w, orden, &otras);
+            c.sinEleccion = false;
+            QCoreApplication::processEvents();
+            cerrarMenus();
+            reabrir = true;
         }
         vigia.stop();
         s.orden("al cerrar");
