@@ -1,7 +1,5 @@
 #include "lista_registros.h"
 
-#include <QScopeGuard>
-
 #include "filas_enlazadas.h"
 #include "platform/bd.h"
 #include "platform/busqueda_lista.h"

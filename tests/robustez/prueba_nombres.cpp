@@ -10,7 +10,10 @@
 // so is found by the searches that offer it, gives its family's card, and "Guardar como" stores
 // a name typed so without it. Stored so in other letters, a family VARIOS takes the new product
 // that names no family, a query by a name offers it once and finds every record of it, and a
-// print grouped by a name gives it one group, in the program's letter order.
+// print grouped by a name gives it one group, in the program's letter order. Stored so, a family
+// of the wines' suppliers still gives the wine its distributors, the lists of typed values offer
+// a name once, a base recipe's para meets the sheet's, a menu print finds the classification's
+// translation, and a unit or family left alone is saved back as it was stored.
 #include "cartas/almacen_carta.h"
 #include "partners/impresion.h"
 #include "platform/informes/definicion.h"
