@@ -3,6 +3,8 @@
 // library to read) compares, lists once and groups the stored names it reads, and orders the
 // names it lists once or groups, by the name rule (clave_nombre), never by the text as stored
 // (what counts as a name and as a comparison: sentencias_nombres.h).
+#include "abrir_ventana.h"
+#include "gestos_ventana.h"
 #include "prueba_main.h"
 #include "recorrido_ordenes.h"
 #include "registro/formulario_registro.h"
@@ -135,7 +137,6 @@ private slots:
         QFETCH(int, fila);
         const Ventana& v = ventanas()[fila];
         if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
-        const QSet<QString> columnas = robustez::columnasDeNombre();
         Sentencias s;
         ContestadorSentencias c(s);
         QPointer<Formulario_registro> w = abrir(v.nombre);
@@ -184,6 +185,54 @@ private slots:
         vigia.stop();
         s.orden("al cerrar");
         cerrarVentanas(c);
+        juzgar(v.nombre, int(ordenes.size()), s);
+    }
+
+    // The same for every other window the main window registers (the queries, the lookup tables,
+    // the settings...): every gesture of the commands it declares and every one found on it.
+    void ninguna_sentencia_compara_nombres_a_mano_en_otras_ventanas_data() {
+        QTest::addColumn<QString>("ventana");
+        QSet<QString> deRegistro;
+        for (const Ventana& v : ventanas()) deRegistro.insert(v.nombre.toUpper());
+        for (const QString& n : shell::MDI::ventanasRegistradas())
+            if (!deRegistro.contains(n.toUpper())) QTest::newRow(qPrintable(n)) << n;
+    }
+    void ninguna_sentencia_compara_nombres_a_mano_en_otras_ventanas() {
+        QFETCH(QString, ventana);
+        Sentencias s;
+        ContestadorSentencias c(s);
+        const auto abrirla = [&]() -> QWidget* {
+            cerrarVentanas(c);
+            return pruebas::abrirRegistrada(ventana);
+        };
+        QPointer<QWidget> w = abrirla();
+        QVERIFY2(w, "la ventana no se abre");
+        QStringList sinGesto;
+        gestos::Pasadas pasadas;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        vigia.start(500);
+        gestos::Recorrido paso(gestos::deLaVentana(w, sinGesto, pasadas), w, abrirla);
+        while (paso.quedan()) {
+            s.orden(paso.proximo());
+            c.reiniciar();
+            paso.siguiente();
+            if (!paso.ventana() || mdi()->area()->subWindowList().size() > 1) paso.reabrir();
+        }
+        vigia.stop();
+        s.orden("al cerrar");
+        cerrarVentanas(c);
+        juzgar(ventana, paso.hechos(), s);
+    }
+
+private:
+    static shell::MDI* mdi() { return shell::MDI::existente(); }
+
+    // Every statement told: none compares names by hand.
+    static void juzgar(const QString& ventana, int ordenes, const Sentencias& s) {
+        const QSet<QString> columnas = robustez::columnasDeNombre();
         const QHash<QString, QString> vistas = s.vistas();
         QStringList mal;
         for (auto it = vistas.cbegin(); it != vistas.cend(); ++it) {
@@ -192,7 +241,7 @@ private slots:
                 mal << QString("%1 [%2]: %3").arg(usos.join(", "), it.value(), it.key().simplified());
         }
         mal.sort();
-        qInfo("%s: %d órdenes, %d sentencias distintas", qPrintable(v.nombre), int(ordenes.size()), int(vistas.size()));
+        qInfo("%s: %d órdenes, %d sentencias distintas", qPrintable(ventana), ordenes, int(vistas.size()));
         QVERIFY2(mal.isEmpty(), qPrintable(QString::number(mal.size()) + " sentencias comparan nombres a mano:\n" +
                                            mal.join("\n")));
     }
