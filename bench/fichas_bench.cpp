@@ -393,12 +393,19 @@ void BM_Ventana_primera_carga_crudo(benchmark::State& st) {
         ConexionCruda c;
         crudo::Sentencia cl(c.h(), "SELECT CLASIFICACION FROM CLASIFICACION WHERE CLASIFICACION <> '' ORDER BY CLASIFICACION");
         cl.leerTodo();
-        crudo::Sentencia d(c.h(), "WITH f AS MATERIALIZED (SELECT TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION "
-                                  "FROM FICHASPRODUCCION WHERE RB = 0) "
-                                  "SELECT * FROM (SELECT DISTINCT 0, TEMPERATURA FROM f WHERE TEMPERATURA <> '') UNION ALL "
-                                  "SELECT * FROM (SELECT DISTINCT 1, PARTIDA FROM f WHERE PARTIDA <> '') UNION ALL "
-                                  "SELECT * FROM (SELECT DISTINCT 2, TIPOPLATO FROM f WHERE TIPOPLATO <> '') UNION ALL "
-                                  "SELECT * FROM (SELECT DISTINCT 3, ESTACION FROM f WHERE ESTACION <> '')");
+        // Each name once, as names are compared, in the order they first appear.
+        const auto parte = [](int i, const char* columna) {
+            return QString("SELECT %1, %2, n FROM f WHERE n IN (SELECT min(n) FROM f WHERE clave_nombre(%2) <> '' "
+                           "GROUP BY clave_nombre(%2))")
+                .arg(i)
+                .arg(columna);
+        };
+        crudo::Sentencia d(c.h(), ("WITH f AS MATERIALIZED (SELECT rowid AS n, TEMPERATURA, PARTIDA, TIPOPLATO, ESTACION "
+                                   "FROM FICHASPRODUCCION WHERE RB = 0) SELECT * FROM (" +
+                                   parte(0, "TEMPERATURA") + " UNION ALL " + parte(1, "PARTIDA") + " UNION ALL " +
+                                   parte(2, "TIPOPLATO") + " UNION ALL " + parte(3, "ESTACION") + ") ORDER BY 1, 3")
+                                      .toUtf8()
+                                      .constData());
         d.leerTodo();
         crudo::Sentencia mat(c.h(), "SELECT * FROM Material");
         mat.leerTodo();

@@ -34,7 +34,10 @@ long Mirar_Altura(plataforma::ConexionBD& bd, qint64 idMenu, const MedidaTexto& 
         platos += medir(nombre.isEmpty() ? QString("-") : nombre, 5280) + 180;
     }
     const qint64 clasif =
-        bd.valor("SELECT count(*) FROM (SELECT DISTINCT clasif FROM menus_fichas WHERE idmenu = ?)", {idMenu}).toLongLong();
+        bd.valor("SELECT count(*) FROM (SELECT DISTINCT " + plataforma::sqlClaveNombre("clasif") +
+                     " FROM menus_fichas WHERE idmenu = ?)",
+                 {idMenu})
+            .toLongLong();
     const qint64 vinos =
         bd.valor("SELECT count(*) FROM (SELECT DISTINCT IDVINO FROM vino_ficha_SOLV WHERE idmenu = ?)", {idMenu})
             .toLongLong();

@@ -263,7 +263,10 @@ void Proveedores::escribir(const QString& control, const QString& t) {
 FichaProveedor Proveedores::ficha() const {
     FichaProveedor f;
     for (const CampoProveedor& c : camposProveedor()) f.textos.insert(c.columna, texto(c.control));
-    f.claveFamilia = registro::claveEnLista(familia_);
+    // The family as stored while it was left alone; else the one picked, by its key.
+    const registro::NombreAGuardar familia = registro::nombreAGuardar(familia_);
+    f.claveFamilia = familia.clave;
+    if (familia.clave.isNull()) f.textos.insert("TIPODEPRODUCTO", familia.nombre);
     f.productos = productos_->filas();
     f.vinos = vinos_->filas();
     f.recalcular = recalcular_;

@@ -327,6 +327,13 @@ void comprobarLecturaBD(const QString& ruta);
 // so is an ATTACH (a connection of the program works on its own file).
 using AvisoEscrituraSinPuerta = std::function<void(const QString& sql)>;
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso);
+// Told the SQL text of every statement a connection of the program (ConexionBD, ManejadorBD) runs,
+// at the start of each run, while it is set (an empty function stops it): what the program asks of
+// its files, for the tests that read it. It takes the engine's trace of the handles the calling
+// thread holds and of every handle opened after, in any thread, while it is set; a handle whose
+// trace something else replaced goes untold.
+using ObservadorSentencias = std::function<void(const QString& sql)>;
+void establecerObservadorSentencias(ObservadorSentencias observador);
 // The seam of the statements run on a handle of the program (ConexionBD::consulta, Sentencia,
 // ConsultaPreparada, ManejadorBD::ejecutar): held around one run of `s`. A write outside a
 // transaction asks the guard and passes for that run; a write inside a transaction passes only

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
@@ -392,6 +393,25 @@ QString sentenciaDelAnexo(sqlite3* h) {
     return "ATTACH";
 }
 
+// The statements' observer (establecerObservadorSentencias): told at the start of every run of a
+// statement on a watched handle.
+std::mutex g_observadorMutex;
+std::atomic<bool> g_hayObservador{false};
+ObservadorSentencias& observador() {
+    static ObservadorSentencias o;
+    return o;
+}
+
+int trazaSentencia(unsigned tipo, void*, void* p, void*) {
+    if (tipo != SQLITE_TRACE_STMT || !g_hayObservador.load(std::memory_order_relaxed)) return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(p));
+    if (!sql) return 0;
+    const QString texto = QString::fromUtf8(sql);
+    std::lock_guard<std::mutex> l(g_observadorMutex);
+    if (observador()) observador()(texto);
+    return 0;
+}
+
 // VACUUM rewrites the file through a scratch database it attaches for its run ("vacuum_db") and
 // commits without the commit hook: what it does passes only while its run holds the gate (the
 // statement seam, outside a transaction). Any other ATTACH is prepared with the gate shut, so
@@ -450,6 +470,8 @@ void vigilar(sqlite3* h, const QString& ruta) {
     sqlite3_rollback_hook(h, deshechaVista, h);
     sqlite3_update_hook(h, escrituraVista, h);
     sqlite3_set_authorizer(h, autorizacionVigilada, h);
+    // The engine keeps one trace a handle: it is the observer's only while there is one.
+    if (g_hayObservador) sqlite3_trace_v2(h, SQLITE_TRACE_STMT, trazaSentencia, nullptr);
 }
 
 void dejarDeVigilar(sqlite3* h) {
@@ -483,6 +505,20 @@ void anotarSentenciaGuardada(sqlite3* h) {
 }  // namespace estado
 
 void establecerAvisoEscrituraSinPuerta(AvisoEscrituraSinPuerta aviso) { avisoSinPuerta() = std::move(aviso); }
+
+void establecerObservadorSentencias(ObservadorSentencias o) {
+    const bool hay = bool(o);
+    {
+        std::lock_guard<std::mutex> l(g_observadorMutex);
+        g_hayObservador = hay;
+        observador() = std::move(o);
+    }
+    // The handles this thread already watches (those kept between operations among them).
+    for (const auto& [h, v] : vigiladas()) {
+        (void)v;
+        sqlite3_trace_v2(h, hay ? SQLITE_TRACE_STMT : 0, hay ? trazaSentencia : nullptr, nullptr);
+    }
+}
 
 TablasLeidas::TablasLeidas(ConexionBD& bd) : h_(bd.manejador()) {
     if (!h_ || lecturas().count(h_)) {

@@ -658,9 +658,11 @@ FichaProducto Productos::ficha() const {
     f.nombre = nombre_->text();
     f.precio = precio_->text();
     f.valorPrecio = shell::valorCaja(precio_);
-    f.unidad = unidad_->currentText();
+    // The unit as stored while it was left alone; else the one picked, by its key.
+    const registro::NombreAGuardar unidad = registro::nombreAGuardar(unidad_);
+    f.unidad = unidad.clave.isNull() ? unidad.nombre : unidad_->currentText();
     f.familia = familia_->currentText();
-    f.claveUnidad = registro::claveEnLista(unidad_);
+    f.claveUnidad = unidad.clave;
     f.claveFamilia = registro::claveEnLista(familia_);
     for (const CampoFijo& c : kCamposFijos) f.textos.insert(c.columna, texto(c.control));
     f.textos.insert("ruta", ruta_->text());

@@ -185,16 +185,17 @@ QString fragmentoSql(const Condicion& c, QVariantList& valores) {
         valores << c.dato.toDouble();
         return columna + ops.value(comparacionesNumero().indexOf(c.comparacion), " = ") + "?";
     }
-    // Text: compared under the program's collation (case ignored, accents kept); LIKE patterns
-    // escaped so that % _ and \ match literally.
+    // Text: compared as names are (plataforma::sqlClaveNombre: blanks at the ends and letter case
+    // aside, accents kept); LIKE patterns, as typed, escaped so that % _ and \ match literally.
     const QString v = c.dato.toString();
+    const QString texto = plataforma::sqlClaveNombre(columna);
     const QString like = " LIKE ? ESCAPE '\\'";
     switch (comparacionesTexto().indexOf(c.comparacion)) {
-    case 1: valores << v; return columna + " <> ? COLLATE NOCASE";
-    case 2: valores << plataforma::escaparLike(v) + "%"; return columna + like;
-    case 3: valores << "%" + plataforma::escaparLike(v); return columna + like;
-    case 4: valores << "%" + plataforma::escaparLike(v) + "%"; return columna + like;
-    default: valores << v; return columna + " = ? COLLATE NOCASE";
+    case 1: valores << v; return texto + " <> " + plataforma::sqlClaveNombre("?");
+    case 2: valores << plataforma::escaparLike(v) + "%"; return texto + like;
+    case 3: valores << "%" + plataforma::escaparLike(v); return texto + like;
+    case 4: valores << "%" + plataforma::escaparLike(v) + "%"; return texto + like;
+    default: valores << v; return texto + " = " + plataforma::sqlClaveNombre("?");
     }
 }
 

@@ -45,7 +45,8 @@ QByteArray huellaRegistro(plataforma::ConexionBD& bd, const QList<FilasRegistro>
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (int i = 0; i < filas.size(); ++i) {
         const FilasRegistro& f = filas[i];
-        QString sql = QString("SELECT * FROM %1 WHERE %2 = ?")
+        // The rows of the record's own key, exactly as held (a key that is a name is the stored text).
+        QString sql = QString("SELECT * FROM %1 WHERE %2 = ? COLLATE BINARY")
                           .arg(plataforma::nombreSql(f.tabla), plataforma::nombreSql(f.columna));
         if (!f.condicion.isEmpty()) sql += " AND (" + f.condicion + ")";
         QSqlQuery q = bd.consulta(sql + " ORDER BY rowid", {clave});

@@ -12,6 +12,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQuery>
@@ -31,6 +32,9 @@ constexpr int kRolClave = Qt::UserRole;
 constexpr int kRolPropia = Qt::UserRole + 1;
 // The record's name as stored, beside the label that may tell it from its twins.
 constexpr int kRolNombre = Qt::UserRole + 2;
+// The list's property that keeps what elegirEnLista last showed: the name it was given, the key
+// of the entry it showed for it, and that entry's text.
+constexpr const char* kPropiedadMostrada = "registro_nombreMostrado";
 
 // One key, whatever number type holds it (a key of a REAL column reads as a double).
 bool mismaClave(const QVariant& a, const QVariant& b) {
@@ -538,6 +542,11 @@ int ponerAlDia(const QWidget* ventana, plataforma::ConexionBD& bd) {
 }
 
 void elegirEnLista(QComboBox* lista, const QVariant& clave, const QString& nombre) {
+    // The entry shown for the name given: a save of the field left alone writes that name back.
+    const auto recordar = qScopeGuard([lista, nombre] {
+        const int i = lista->currentIndex();
+        lista->setProperty(kPropiedadMostrada, QVariantList{nombre, claveDe(lista, i), i < 0 ? QString() : lista->itemText(i)});
+    });
     const int antes = lista->currentIndex();
     const QVariant claveAntes = claveDe(lista, antes);
     const QString nombreAntes = antes < 0 ? QString() : lista->itemText(antes);
@@ -581,6 +590,19 @@ void vaciarLista(QComboBox* lista) {
     const QSignalBlocker bloqueo(lista);
     quitarPropias(lista);
     lista->setCurrentIndex(lista->count() > 0 ? 0 : -1);
+    lista->setProperty(kPropiedadMostrada, QVariant());
+}
+
+NombreAGuardar nombreAGuardar(const QComboBox* lista) {
+    const int i = lista->currentIndex();
+    const QVariant clave = claveDe(lista, i);
+    const QString texto = i < 0 ? QString() : lista->itemText(i);
+    const QVariantList mostrada = lista->property(kPropiedadMostrada).toList();
+    // The same entry: by its key, or, for one without a key, by its text.
+    if (mostrada.size() == 3 && mismaClave(mostrada[1], clave) &&
+        (!clave.isNull() || mostrada[2].toString() == texto))
+        return {QVariant(), mostrada[0].toString()};
+    return {clave, texto};
 }
 
 }  // namespace registro

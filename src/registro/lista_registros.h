@@ -154,4 +154,16 @@ QString nombreEnLista(const QComboBox* lista);
 // Drops the entries of elegirEnLista and shows the blank entry.
 void vaciarLista(QComboBox* lista);
 
+// What a save writes for a name a record holds as a pointer (a product's unit, a supplier's
+// family): while the list still shows the entry elegirEnLista showed for the name it was given
+// (nothing else was picked since), that name exactly as it was stored, without a key: a field
+// left alone is written back as it was ("KG" stays "KG" where the list offers "kg"). Otherwise
+// the key of the entry shown and its text, which the save resolves by the key
+// (registro::nombreVigente).
+struct NombreAGuardar {
+    QVariant clave;
+    QString nombre;
+};
+NombreAGuardar nombreAGuardar(const QComboBox* lista);
+
 }  // namespace registro

@@ -26,7 +26,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QMenu>
+#include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 
 namespace fichas {
@@ -164,9 +166,9 @@ std::optional<EditorFicha::ProductoCreado> EditorFicha::Crear_nuevo_producto(boo
             "Paso 3/4 - Crear nuevo Producto",
             "Seleccione la Unidad en la que se expresa el nuevo Producto o introduzca una nueva Unidad:\r\n\r\n"
             "[Ej: 1K, 1L, 1U, 1Bolsa, 1Caja, ...]\r\n\r\n* Para '1 kilogramo' => 1K    - Para '1 litro' => 1L",
-            QString(), "SELECT DISTINCT UNIDADES FROM PRODUCTOS WHERE UNIDADES <> '' AND NUMPRODUCTO <> 0", "UNIDADES");
+            QString(), shell::sqlNombresUnaVez("PRODUCTOS", "UNIDADES", "NUMPRODUCTO <> 0"), "UNIDADES");
         if (unidad.sinRespuesta() || unidad.texto.trimmed().isEmpty()) return std::nullopt;
-        textoUnidad = unidad.texto.left(10);
+        textoUnidad = plataforma::nombreGuardado(unidad.texto).left(10);
     } else {
         QList<registro::EntradaLista> unidades;
         if (!leerParaCrear([&](plataforma::ConexionBD& bd) {
@@ -575,7 +577,8 @@ bool EditorFicha::paraEnComposicion(const QString& para) const {
         const QString p = fila.cabecera ? fila.texto(kColNombre) : fila.texto(kColPara);
         if (plataforma::claveNombre(p) == clave) return true;
     }
-    return composicion_.paras().contains(clave, Qt::CaseInsensitive);
+    const QStringList& paras = composicion_.paras();
+    return std::any_of(paras.cbegin(), paras.cend(), [&clave](const QString& p) { return plataforma::claveNombre(p) == clave; });
 }
 
 std::optional<QString> EditorFicha::nombreParaLibre(Espera& espera, const QString& para, const QString& donde,
@@ -615,7 +618,7 @@ void EditorFicha::anadirLineaReceta(plataforma::ConexionBD& bd, const LineaFicha
 
 bool EditorFicha::fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta, double factor, Espera& espera,
                                      bool* copiado) {
-    QList<QString> decididos;  // paras already asked about in this merge
+    QSet<QString> decididos;  // paras already asked about in this merge (as names are compared)
     for (const TramoPara& t : LecturaFicha::composicion(bd, kRecetasBase, idReceta)) {
         QString para = t.para;
         if (textos_.banquete) {
@@ -627,7 +630,7 @@ bool EditorFicha::fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta
             para = *libre;
         } else {
             bool tomar = true;
-            if (!decididos.contains(para) && composicion_.paraPresente(para)) {
+            if (!decididos.contains(plataforma::claveNombre(para)) && composicion_.paraPresente(para)) {
                 tomar = reemplazarConReceta(
                     espera, "Ya existe el para '" + para + "' en la composición de la " + textos_.registro +
                                 ".\r\n\r\n¿Desea cambiar la composición actual de dicho para por la composición "
@@ -635,7 +638,7 @@ bool EditorFicha::fundirLineasReceta(plataforma::ConexionBD& bd, qint64 idReceta
                 if (tomar) composicion_.quitarPara(para);
                 elaboracionesModelo_.marcarCabeceras(para, tomar ? "C" : "N");
             }
-            decididos << para;
+            decididos << plataforma::claveNombre(para);
             if (!tomar) continue;
         }
         composicion_.Anadir_para(para);

@@ -651,25 +651,30 @@ void EditorFicha::escribir(const QString& control, const QString& texto) {
 void EditorFicha::cargar_listas(plataforma::ConexionBD& bd, bool escandallo) {
     Recargar_clasificaciones(bd);
     materiales_->recargarCatalogo(bd);
-    // The values typed before in each of these columns, in the order they first appear. The
-    // header table is read once for the four (its rows are wide: one pass each was most of the
-    // first load); each column keeps its own collation through the materialised set.
+    // The values typed before in each of these columns, each name once (as names are compared,
+    // shown as a name is stored), in the order they first appear. The header table is read once
+    // for the four (its rows are wide: one pass each was most of the first load); each column
+    // keeps its own collation through the materialised set.
     static const std::pair<const char*, const char*> kListas[] = {
         {"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"}, {"Estacion", "ESTACION"}};
     QStringList columnas, partes;
     for (int i = 0; i < 4; ++i) {
         const QString columna = plataforma::nombreSql(kListas[i].second);
+        const QString clave = plataforma::sqlClaveNombre(columna);
         columnas << columna;
-        partes << QString("SELECT * FROM (SELECT DISTINCT %1, %2 FROM f WHERE %2 <> '')").arg(i).arg(columna);
+        partes << QString("SELECT %1, %2, n FROM f WHERE n IN (SELECT min(n) FROM f WHERE %3 <> '' GROUP BY %3)")
+                      .arg(i)
+                      .arg(columna, clave);
     }
     QStringList valores[4];
-    QSqlQuery q = bd.consulta(QString("WITH f AS MATERIALIZED (SELECT %1 FROM %2 WHERE RB = ?) %3")
+    QSqlQuery q = bd.consulta(QString("WITH f AS MATERIALIZED (SELECT rowid AS n, %1 FROM %2 WHERE RB = ?) "
+                                      "SELECT * FROM (%3) ORDER BY 1, 3")
                                   .arg(columnas.join(", "), plataforma::nombreSql(juego_.cabecera),
                                        partes.join(" UNION ALL ")),
                               {juego_.rb});
     while (plataforma::siguienteFila(q)) {
         const int i = q.value(0).toInt();
-        if (i >= 0 && i < 4) valores[i] << q.value(1).toString();
+        if (i >= 0 && i < 4) valores[i] << plataforma::nombreGuardado(q.value(1).toString());
     }
     for (int i = 0; i < 4; ++i) {
         QComboBox* c = combo(kListas[i].first);

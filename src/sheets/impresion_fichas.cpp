@@ -201,8 +201,8 @@ informes::TrabajoImpresion trabajoClasificacionPrecioCoste(const JuegoTablasFich
 
 void Preguntar_productos(qint64 idFicha, const QString& pregunta, const QString& titulo, const JuegoTablasFicha& j) {
     rellenarLista(titulo, pregunta,
-                  QString("SELECT DISTINCT p.IDPRODUCTO, p.PRODUCTO FROM %1 AS l JOIN PRODUCTOS AS p "
-                          "ON p.IDPRODUCTO = l.%2 AND p.NUMPRODUCTO <> 0 WHERE l.%3 = ?")
+                  QString("SELECT p.IDPRODUCTO, p.PRODUCTO FROM %1 AS l JOIN PRODUCTOS AS p "
+                          "ON p.IDPRODUCTO = l.%2 AND p.NUMPRODUCTO <> 0 WHERE l.%3 = ? GROUP BY p.IDPRODUCTO")
                       .arg(plataforma::nombreSql(j.lineas), plataforma::nombreSql(j.colLineaProducto),
                            plataforma::nombreSql(j.colLineaFicha)),
                   {idFicha});

@@ -35,7 +35,8 @@ QList<TramoPara> LecturaFicha::composicion(plataforma::ConexionBD& bd, const Jue
     QString anterior;
     bool primera = true;
     while (q.paso()) {
-        const QString para = q.texto(3).trimmed();
+        // The para as a name is stored (no blank at its ends, no character that shows nothing).
+        const QString para = plataforma::nombreGuardado(q.texto(3));
         // A new run whenever the para changes, compared exactly (Salsa then SALSA: two runs).
         if (primera || para != anterior) {
             tramos.append(TramoPara{para.toUpper(), {}});
@@ -92,7 +93,8 @@ QList<PasoFicha> LecturaFicha::elaboraciones(plataforma::ConexionBD& bd, const J
     Sentencia q(bd, sql);
     q.enlazar(1, idFicha);
     QList<PasoFicha> pasos;
-    while (q.paso()) pasos.append(PasoFicha{q.entero(0), q.texto(1).trimmed(), q.texto(2), q.entero(3)});
+    while (q.paso())
+        pasos.append(PasoFicha{q.entero(0), plataforma::nombreGuardado(q.texto(1)), q.texto(2), q.entero(3)});
     return pasos;
 }
 

@@ -7,6 +7,7 @@
 #include "sesion/perfil.h"
 #include "partners/apariencia.h"
 #include "partners/enlaces.h"
+#include "partners/proveedores.h"
 #include "platform/iconos.h"
 #include "platform/bd.h"
 #include "platform/dialogo.h"
@@ -64,17 +65,18 @@ const QStringList kVolumenes{"0,375 l", "0,5 l", "0,75 l", "1,5 l", "3 l", "4,5 
 const QStringList kImprimir{"imprimir_vino",     "imprimir_todo_vinos",         "imprimir_carta_vinos",
                             "vinos_mas_vendidos", "Total_facturado",            "Ganancias_netas",
                             "informe_movimientos_almacén", "informe_volumenes_botella"};
-// The combo boxes of the card and the query of each one's values (the program's own text).
+// The combo boxes of the card and the column of Vinos each one offers the values of: the
+// vintages, and names (each once, as names are compared, shown as a name is stored).
 struct Lista {
     const char* control;
-    const char* sql;
+    const char* columna;
 };
 const Lista kListas[] = {
-    {"añada", "SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0"},
-    {"denominacionorigen", "SELECT DISTINCT denominacionorigen FROM Vinos WHERE denominacionorigen <> ''"},
-    {"zona", "SELECT DISTINCT zona FROM Vinos WHERE zona <> ''"},
-    {"Tipodecopa", "SELECT DISTINCT Tipodecopa FROM Vinos WHERE Tipodecopa <> ''"},
-    {"clasificacionvino", "SELECT DISTINCT clasificacionvino FROM Vinos WHERE clasificacionvino <> ''"},
+    {"añada", "añada"},
+    {"denominacionorigen", "denominacionorigen"},
+    {"zona", "zona"},
+    {"Tipodecopa", "Tipodecopa"},
+    {"clasificacionvino", "clasificacionvino"},
 };
 
 enum ColAlmacen { kAMarca = 0, kAFecha, kACantidad, kAMotivo, kACompra, kAVenta, kAColumnas };
@@ -582,9 +584,13 @@ void vinos::cargarListas(plataforma::ConexionBD& bd) {
     const bool modificado = Registro_modificado();
     for (const Lista& l : kListas) {
         auto* c = qobject_cast<QComboBox*>(campo(QString::fromUtf8(l.control)));
+        const QString columna = QString::fromUtf8(l.columna);
+        const bool anada = columna == QString::fromUtf8("añada");
         QStringList valores;
-        QSqlQuery q = bd.consulta(QString::fromUtf8(l.sql));
-        while (plataforma::siguienteFila(q)) valores << q.value(0).toString();
+        QSqlQuery q = bd.consulta(anada ? "SELECT DISTINCT \"añada\" FROM Vinos WHERE \"añada\" <> 0"
+                                        : shell::sqlNombresUnaVez("Vinos", columna));
+        while (plataforma::siguienteFila(q))
+            valores << (anada ? q.value(0).toString() : plataforma::nombreGuardado(q.value(0).toString()));
         plataforma::ordenarTextos(valores);
         const QString actual = c->currentText();
         const QSignalBlocker bloqueo(c);
@@ -1008,8 +1014,10 @@ void vinos::Anadir_distribuidor_Click() {
     QList<registro::EntradaLista> proveedores;
     try {
         plataforma::ConexionBD bd(shell::Ruta_base_datos, true);
+        // The family as names are compared: stored with a blank or in other letters, it is the same.
         proveedores = registro::entradasDeGuardadas(
-            bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = 'VINOS Y LICORES'");
+            bd, "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE " + plataforma::sqlMismoNombre("TIPODEPRODUCTO"),
+            {plataforma::claveNombre(socios::Proveedores::kFamiliaVinos)});
     } catch (const plataforma::ErrorBD& e) {
         avisarErrorBD(e);
         return;

@@ -10,7 +10,10 @@
 // so is found by the searches that offer it, gives its family's card, and "Guardar como" stores
 // a name typed so without it. Stored so in other letters, a family VARIOS takes the new product
 // that names no family, a query by a name offers it once and finds every record of it, and a
-// print grouped by a name gives it one group, in the program's letter order.
+// print grouped by a name gives it one group, in the program's letter order. Stored so, a family
+// of the wines' suppliers still gives the wine its distributors, the lists of typed values offer
+// a name once, a base recipe's para meets the sheet's, a menu print finds the classification's
+// translation, and a unit or family left alone is saved back as it was stored.
 #include "cartas/almacen_carta.h"
 #include "partners/impresion.h"
 #include "platform/informes/definicion.h"
@@ -22,6 +25,8 @@
 #include "guion.h"
 #include "lookup_tables/modif_tabla.h"
 #include "menus/almacen_menu.h"
+#include "menus/impresion_menu.h"
+#include "wine_cellar/vinos.h"
 #include "lookup_tables/tablas_auxiliares.h"
 #include "platform/bd.h"
 #include "platform/esquema.h"
@@ -117,6 +122,43 @@ QString enOtrasLetras(const QString& nombre, const QString& final) {
 const char* const kVarios = "Crear nuevo Producto · VARIOS";
 const char* const kUnidad = "Productos · Unidad";
 const char* const kSufijo = "Tes_e_infusiones · sufijo";
+const char* const kDistribuidor = "vinos · Añadir distribuidor";
+const char* const kReemplazo = "Fichas_de_Produccion · Modificar Producto · unidades";
+const char* const kRecetaBase = "Fichas_de_Produccion · Añadir receta base · para";
+const char* const kUnidadSinTocar = "Productos · Unidad sin tocar";
+const char* const kFamiliaSinTocar = "Proveedores · Familia sin tocar";
+
+// The lists of a window that offer the values stored in a column of its table, each name once.
+struct ListaDeValores {
+    const char* control;
+    const char* columna;
+};
+struct ListasDeVentana {
+    const char* ventana;
+    const char* tabla;
+    const char* clave;
+    const char* origen;  // the record copied
+    QList<ListaDeValores> listas;
+};
+const QList<ListasDeVentana>& listasDeValores() {
+    static const QList<ListasDeVentana> k{
+        {"vinos", "Vinos", "Idvino", "SELECT Idvino FROM Vinos ORDER BY Idvino",
+         {{"denominacionorigen", "denominacionorigen"},
+          {"zona", "zona"},
+          {"Tipodecopa", "Tipodecopa"},
+          {"clasificacionvino", "clasificacionvino"}}},
+        {"Fichas_de_Produccion", "FICHASPRODUCCION", "IDFICHA",
+         "SELECT IDFICHA FROM FICHASPRODUCCION WHERE RB = 0 AND IDFICHA > 0 ORDER BY IDFICHA",
+         {{"Temperatura", "TEMPERATURA"}, {"Partida", "PARTIDA"}, {"Tipo_de_plato", "TIPOPLATO"}, {"Estacion", "ESTACION"}}},
+    };
+    return k;
+}
+
+// The menu prints that give a dish's classification in the language asked, from its translation.
+const QStringList& impresionesTraducidas() {
+    static const QStringList k{"Dsr_Menu", "menu_degust_carta.rpt"};
+    return k;
+}
 
 // A record copied (everything but its key) with its name, column `columna`, stored in other
 // letters; `enlace`: a second table whose row of the record (its column `columnaEnlace` naming
@@ -394,6 +436,13 @@ private slots:
             QTest::addRow("Crear nuevo Producto · VARIOS · %s", f.nombre) << QString(kVarios) << f.texto;
             QTest::addRow("Productos · Unidad · %s", f.nombre) << QString(kUnidad) << f.texto;
             QTest::addRow("Tes_e_infusiones · sufijo · %s", f.nombre) << QString(kSufijo) << f.texto;
+            for (const char* caso : {kDistribuidor, kReemplazo, kRecetaBase, kUnidadSinTocar, kFamiliaSinTocar})
+                QTest::addRow("%s · %s", caso, f.nombre) << QString(caso) << f.texto;
+            for (const ListasDeVentana& l : listasDeValores())
+                QTest::addRow("%s · listas · %s", l.ventana, f.nombre) << QString(l.ventana) + " · listas" << f.texto;
+            for (const QString& i : impresionesTraducidas())
+                QTest::addRow("impresión «%s» · traducción · %s", qPrintable(i), f.nombre)
+                    << "traducción " + i << f.texto;
             for (const CopiaNombrada& c : consultasPorNombre())
                 QTest::addRow("consulta «%s» · %s", c.caso, f.nombre) << QString(c.caso) << f.texto;
         }
@@ -410,6 +459,14 @@ private slots:
         if (caso == kVarios) return productoEnVarios(final);
         if (caso == kUnidad) return unidadDelProducto(final);
         if (caso == kSufijo) return teConSufijo(final);
+        if (caso == kDistribuidor) return distribuidorDeVinos(final);
+        if (caso == kReemplazo) return unidadesAlReemplazar(final);
+        if (caso == kRecetaBase) return paraDeRecetaBase(final);
+        if (caso == kUnidadSinTocar) return nombreSinTocar(false, final);
+        if (caso == kFamiliaSinTocar) return nombreSinTocar(true, final);
+        for (const ListasDeVentana& l : listasDeValores())
+            if (caso == QString(l.ventana) + " · listas") return listasDeLaVentana(l, final);
+        if (caso.startsWith("traducción ")) return traduccionEnMenu(caso.mid(11), final);
         for (const CopiaNombrada& c : consultasPorNombre())
             if (caso == c.caso) return consultaPorNombre(c, final);
         for (const CopiaNombrada& c : impresionesPorNombre())
@@ -768,6 +825,319 @@ private:
             if (compararTexto(claveNombre(cabeceras[i - 1]), claveNombre(cabeceras[i])) > 0)
                 mal << QString("«%1» antes que «%2»").arg(visible(cabeceras[i - 1]), visible(cabeceras[i]));
         QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n') + "\ngrupos: " + todas.join(", ")));
+    }
+
+    // A supplier of the wines' family stored in other letters with `final` before and after it:
+    // the wine window's "Añadir distribuidor" offers it.
+    void distribuidorDeVinos(const QString& final) {
+        qint64 origen = 0;
+        {
+            ConexionBD bd(r_.bd(), true);
+            origen = bd.valor("SELECT IDPROVEEDOR FROM PROVEEDORES ORDER BY IDPROVEEDOR LIMIT 1").toLongLong();
+        }
+        QVERIFY(origen > 0);
+        const QString nombre = "ZZ DISTRIBUIDOR " + QString::number(qHash(final) % 1000);
+        const QString familia = final + enOtrasLetras("VINOS Y LICORES", final);
+        const qint64 copia =
+            copiarFila("PROVEEDORES", "IDPROVEEDOR", origen, {{"TIPODEPRODUCTO", familia}, {"PROVEEDOR", nombre}});
+        const auto quitar = qScopeGuard([&] { borrarFila("PROVEEDORES", "IDPROVEEDOR", copia); });
+        QPointer<vinoteca::vinos> w;
+        w = qobject_cast<vinoteca::vinos*>(abrirSola("vinos"));
+        QVERIFY(w);
+        {
+            Libre preparar;
+            w->Ir_primer_registro();
+        }
+        QStringList ofrecidos;
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            g.responderCon("Preguntar_ListBox", [&](const Peticion& p) {
+                ofrecidos = p.lista;
+                return Respuesta::cancelar();
+            });
+            w->Anadir_distribuidor_Click();
+        }
+        w->establecerModificado(false);
+        QVERIFY2(ofrecidos.contains(nombre), qPrintable(QString("«%1», de la familia «%2», no se ofrece: %3")
+                                                            .arg(nombre, visible(familia), ofrecidos.join(", "))));
+    }
+
+    // Two records of the window's table with a value stored in each of its lists' columns, one
+    // as typed and one in other letters with `final` after it: each list offers that name once,
+    // as a name is stored.
+    void listasDeLaVentana(const ListasDeVentana& l, const QString& final) {
+        qint64 origen = 0;
+        {
+            ConexionBD bd(r_.bd(), true);
+            origen = bd.valor(QString(l.origen) + " LIMIT 1").toLongLong();
+        }
+        QVERIFY(origen > 0);
+        const QString valor = "Zz Valor " + QString::number(qHash(final) % 1000);
+        QVariantMap uno, otro;
+        for (const ListaDeValores& v : l.listas) {
+            uno.insert(v.columna, valor);
+            otro.insert(v.columna, enOtrasLetras(valor, final));
+        }
+        const qint64 a = copiarFila(l.tabla, l.clave, origen, uno);
+        const qint64 b = copiarFila(l.tabla, l.clave, origen, otro);
+        const auto quitar = qScopeGuard([&] {
+            borrarFila(l.tabla, l.clave, b);
+            borrarFila(l.tabla, l.clave, a);
+        });
+        QPointer<Formulario_registro> w;
+        w = abrirSola(l.ventana);
+        QVERIFY(w);
+        QStringList mal;
+        for (const ListaDeValores& v : l.listas) {
+            auto* lista = w->findChild<QComboBox*>(v.control);
+            QVERIFY2(lista, v.control);
+            QStringList del;
+            for (int i = 0; i < lista->count(); ++i)
+                if (claveNombre(lista->itemText(i)) == claveNombre(valor)) del << "«" + visible(lista->itemText(i)) + "»";
+            if (del.size() != 1 || (del.first() != "«" + valor + "»" && del.first() != "«" + enOtrasLetras(valor, QString()) + "»"))
+                mal << QString("%1 ofrece %2").arg(v.control, del.join(", "));
+        }
+        w->establecerModificado(false);
+        QVERIFY2(mal.isEmpty(), qPrintable(mal.join('\n')));
+    }
+
+    // "Modificar Producto" of the sheet editor creates a product with a unit of those the
+    // products hold, one stored as typed and one in other letters with `final` after it: the
+    // list offers it once.
+    void unidadesAlReemplazar(const QString& final) {
+        qint64 producto = 0;
+        {
+            ConexionBD bd(r_.bd(), true);
+            producto = bd.valor("SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1")
+                           .toLongLong();
+        }
+        const QString unidad = "Zz" + QString::number(qHash(final) % 1000);
+        const qint64 a = copiarFila("PRODUCTOS", "IDPRODUCTO", producto, {{"UNIDADES", unidad}, {"PRODUCTO", "ZZ U1 " + unidad}});
+        const qint64 b = copiarFila("PRODUCTOS", "IDPRODUCTO", producto,
+                                    {{"UNIDADES", enOtrasLetras(unidad, final)}, {"PRODUCTO", "ZZ U2 " + unidad}});
+        const auto quitar = qScopeGuard([&] {
+            borrarFila("PRODUCTOS", "IDPRODUCTO", b);
+            borrarFila("PRODUCTOS", "IDPRODUCTO", a);
+        });
+        QPointer<Formulario_registro> w;
+        w = abrirSola("Fichas_de_Produccion");
+        QVERIFY(w);
+        auto* editor = w->findChild<fichas::EditorFicha*>();
+        QVERIFY(editor);
+        // The name, then the list of units: what it offers, read as the dialog library reads it.
+        class Ofertas : public Creador {
+        public:
+            using Creador::Creador;
+            QStringList unidades;
+            QString base;
+            Respuesta atender(const Peticion& p) override {
+                if (p.tipo != "Preguntar_ListBox_RS_Libre") return Creador::atender(p);
+                ConexionBD bd(base, true);
+                QSqlQuery q = bd.consulta(p.datos.value("Tabla_RS").toString());
+                const QString campo = p.datos.value("Campo").toString();
+                while (q.next()) unidades << q.value(q.record().indexOf(campo)).toString();
+                return Respuesta::cancelar();
+            }
+        } c("ZZ PRODUCTO NUEVO " + unidad);
+        c.base = r_.bd();
+        QVERIFY(!editor->Crear_nuevo_producto(true));
+        QStringList del;
+        for (const QString& u : std::as_const(c.unidades))
+            if (claveNombre(u) == claveNombre(unidad)) del << "«" + visible(u) + "»";
+        w->establecerModificado(false);
+        QVERIFY2(del.size() == 1, qPrintable(QString("la lista de unidades ofrece %1").arg(del.join(", "))));
+    }
+
+    // A base recipe whose para is stored as a para of the sheet in other letters with `final`
+    // after it: "Añadir receta base" finds the sheet's para (one question whether to replace it),
+    // and the sheet then holds one group of that para, its lines and steps under it.
+    void paraDeRecetaBase(const QString& final) {
+        QString para, receta;
+        qint64 ficha = 0, idReceta = 0;
+        {
+            ConexionBD bd(r_.bd(), true);
+            const QVariantList f = [&] {
+                QSqlQuery q = bd.consulta("SELECT l.idficha, l.Para FROM FICHASPRODUCTO l JOIN FICHASPRODUCCION f ON "
+                                          "f.IDFICHA = l.idficha WHERE f.RB = 0 AND l.Para <> '' AND f.NUMRACIONES > 0 "
+                                          "ORDER BY l.idficha, l.Para LIMIT 1");
+                return q.next() ? QVariantList{q.value(0), q.value(1)} : QVariantList{};
+            }();
+            QVERIFY(!f.isEmpty());
+            ficha = f[0].toLongLong();
+            para = f[1].toString();
+            idReceta = bd.valor("SELECT l.idficha FROM FICHASPRODUCTO l JOIN FICHASPRODUCCION f ON f.IDFICHA = l.idficha "
+                                "WHERE f.RB = 1 AND f.NUMRACIONES > 0 ORDER BY l.idficha LIMIT 1")
+                           .toLongLong();
+            QVERIFY(idReceta > 0);
+            receta = bd.valor("SELECT NOMBREFICHA FROM FICHASPRODUCCION WHERE IDFICHA = ?", {idReceta}).toString();
+        }
+        const QString guardado = enOtrasLetras(para, final);
+        // The recipe's lines and steps under that para.
+        QStringList antes, pasos;
+        {
+            ConexionBD bd(r_.bd());
+            QSqlQuery q = bd.consulta("SELECT Id_fichasproducto, Para FROM FICHASPRODUCTO WHERE idficha = ?", {idReceta});
+            while (q.next()) antes << q.value(0).toString() + "|" + q.value(1).toString();
+            q.finish();
+            QSqlQuery p = bd.consulta("SELECT IdElaboracion, \"Paraelaboración\" FROM FICHASPROELABORACIONES "
+                                      "WHERE idficha = ?",
+                                      {idReceta});
+            while (p.next()) pasos << p.value(0).toString() + "|" + p.value(1).toString();
+            p.finish();
+            bd.ejecutar("UPDATE FICHASPRODUCTO SET Para = ? WHERE idficha = ?", {guardado, idReceta});
+            bd.ejecutar("UPDATE FICHASPROELABORACIONES SET \"Paraelaboración\" = ? WHERE idficha = ?", {guardado, idReceta});
+        }
+        const auto volver = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            for (const QString& a : std::as_const(antes))
+                bd.ejecutar("UPDATE FICHASPRODUCTO SET Para = ? WHERE Id_fichasproducto = ?",
+                            {a.section('|', 1), a.section('|', 0, 0)});
+            for (const QString& a : std::as_const(pasos))
+                bd.ejecutar("UPDATE FICHASPROELABORACIONES SET \"Paraelaboración\" = ? WHERE IdElaboracion = ?",
+                            {a.section('|', 1), a.section('|', 0, 0)});
+        });
+        QPointer<Formulario_registro> w;
+        w = abrirSola("Fichas_de_Produccion");
+        QVERIFY(w);
+        {
+            Libre preparar;
+            QVERIFY(w->localizarId(ficha));
+        }
+        auto* editor = w->findChild<fichas::EditorFicha*>();
+        QVERIFY(editor);
+        class Respuestas : public plataforma::Interlocutor {
+        public:
+            explicit Respuestas(QString receta) : receta_(std::move(receta)) { anterior_ = instalarInterlocutor(this); }
+            ~Respuestas() override { instalarInterlocutor(anterior_); }
+            QStringList mensajes;
+            Respuesta atender(const Peticion& p) override {
+                if (p.tipo == "mensaje") {
+                    mensajes << p.texto;
+                    return Respuesta::boton_(p.botones == Botones::SiNo ? Boton::Si : Boton::Aceptar);
+                }
+                if (p.tipo == "Preguntar_item") return Respuesta::texto_(QString());
+                if (p.tipo == "Preguntar_ListBox_RS") return Respuesta::texto_(receta_);
+                return Respuesta::cancelar();
+            }
+
+        private:
+            QString receta_;
+            Interlocutor* anterior_ = nullptr;
+        } r(receta);
+        editor->Anadir_receta_base_Click();
+        QStringList mal;
+        const QString clave = claveNombre(para);
+        if (r.mensajes.filter("Ya existe el para").size() != 1)
+            mal << QString("preguntas: %1").arg(r.mensajes.join(" / "));
+        const fichas::ModeloComposicion& c = editor->composicion();
+        int cabeceras = 0;
+        QStringList lineas;
+        for (int i = 0; i < c.numFilas(); ++i) {
+            const fichas::FilaComposicion& f = c.fila(i);
+            if (f.quitada) continue;
+            if (f.cabecera && claveNombre(f.texto(fichas::kColNombre)) == clave) ++cabeceras;
+            if (!f.cabecera && claveNombre(f.texto(fichas::kColPara)) == clave && f.texto(fichas::kColPara) != clave)
+                lineas << "«" + visible(f.texto(fichas::kColPara)) + "»";
+        }
+        if (cabeceras != 1) mal << QString("%1 grupos de «%2» en la composición").arg(cabeceras).arg(para);
+        const fichas::ModeloElaboraciones& e = editor->elaboraciones();
+        QStringList enPasos;
+        for (int i = 0; i < e.numFilas(); ++i) {
+            const QString t = claveNombre(e.fila(i).texto);
+            if (e.fila(i).cabecera && (t == clave || t == "PARA " + clave)) enPasos << "«" + visible(e.fila(i).texto) + "»";
+        }
+        if (enPasos.size() != 1) mal << QString("elaboraciones: %1").arg(enPasos.join(", "));
+        if (!lineas.isEmpty()) mal << QString("líneas con el para %1").arg(lineas.join(", "));
+        w->establecerModificado(false);
+        QVERIFY2(mal.isEmpty(), qPrintable(QString("«%1» en la receta base, «%2» en la ficha:\n")
+                                               .arg(visible(guardado), para) +
+                                           mal.join('\n')));
+    }
+
+    // A product's unit or a supplier's family stored in other letters with `final` after it, the
+    // record saved with only another field changed: the name is written back as it was stored.
+    void nombreSinTocar(bool proveedor, const QString& final) {
+        const QString tabla = proveedor ? "PROVEEDORES" : "PRODUCTOS";
+        const QString clave = proveedor ? "IDPROVEEDOR" : "IDPRODUCTO";
+        const QString columna = proveedor ? "TIPODEPRODUCTO" : "UNIDADES";
+        qint64 id = 0;
+        QString guardado, antes;
+        {
+            ConexionBD bd(r_.bd());
+            const QString nombre =
+                proveedor ? bd.valor("SELECT Familia_proveedor FROM Familias_proveedores WHERE Familia_proveedor <> '' "
+                                     "ORDER BY Id LIMIT 1")
+                                .toString()
+                          : bd.valor("SELECT UNIDAD FROM UNIDADES WHERE UNIDAD <> '' ORDER BY Id LIMIT 1").toString();
+            QVERIFY(!nombre.isEmpty());
+            guardado = enOtrasLetras(nombre, final);
+            id = bd.valor(proveedor ? "SELECT IDPROVEEDOR FROM PROVEEDORES ORDER BY IDPROVEEDOR LIMIT 1"
+                                    : "SELECT IDPRODUCTO FROM PRODUCTOS WHERE NUMPRODUCTO <> 0 ORDER BY IDPRODUCTO LIMIT 1")
+                     .toLongLong();
+            antes = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(columna, tabla, clave), {id}).toString();
+            bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(tabla, columna, clave), {guardado, id});
+        }
+        const auto volver = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            bd.ejecutar(QString("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(tabla, columna, clave), {antes, id});
+        });
+        QPointer<Formulario_registro> w;
+        w = abrirSola(proveedor ? "Proveedores" : "Productos");
+        QVERIFY(w);
+        {
+            Libre preparar;
+            QVERIFY(w->localizarId(id));
+        }
+        // Another field changed, as the user types it.
+        auto* producto = qobject_cast<productos::Productos*>(w);
+        QLineEdit* caja = proveedor ? w->findChild<QLineEdit*>("telefono") : producto ? producto->Preciomediocompra() : nullptr;
+        QVERIFY(caja);
+        caja->setText(proveedor ? "900000000" : "3,25");
+        w->establecerModificado(true);
+        {
+            Guion g;
+            g.aceptarMensajesSinGuion(true);
+            w->pulsarBoton("Guardar");
+        }
+        QVERIFY(!w->Fallo_al_guardar());
+        ConexionBD bd(r_.bd(), true);
+        const QString escrito = bd.valor(QString("SELECT %1 FROM %2 WHERE %3 = ?").arg(columna, tabla, clave), {id}).toString();
+        QCOMPARE(visible(escrito), visible(guardado));
+    }
+
+    // A menu's dish whose classification is stored in other letters with `final` after it, its
+    // translation stored as typed: the menu printed in English gives the translation.
+    void traduccionEnMenu(const QString& informe, const QString& final) {
+        qint64 menu = 0, linea = 0;
+        QString antes;
+        const QString clasif = "Zz Entrantes " + QString::number(qHash(final) % 1000);
+        const QString traducida = "ZZ STARTERS " + QString::number(qHash(final) % 1000);
+        {
+            ConexionBD bd(r_.bd());
+            const QVariantList fila = [&] {
+                QSqlQuery q = bd.consulta("SELECT idmenu, idmenuficha, clasif FROM menus_fichas ORDER BY idmenuficha LIMIT 1");
+                return q.next() ? QVariantList{q.value(0), q.value(1), q.value(2)} : QVariantList{};
+            }();
+            QVERIFY(!fila.isEmpty());
+            menu = fila[0].toLongLong();
+            linea = fila[1].toLongLong();
+            antes = fila[2].toString();
+            bd.ejecutar("UPDATE menus_fichas SET clasif = ? WHERE idmenuficha = ?", {enOtrasLetras(clasif, final), linea});
+            bd.ejecutar("INSERT INTO clasif_menus (clasif, ingles, frances, italiano) VALUES (?, ?, ?, ?)",
+                        {clasif, traducida, traducida, traducida});
+        }
+        const auto volver = qScopeGuard([&] {
+            ConexionBD bd(r_.bd());
+            bd.ejecutar("UPDATE menus_fichas SET clasif = ? WHERE idmenuficha = ?", {antes, linea});
+            bd.ejecutar("DELETE FROM clasif_menus WHERE clasif = ?", {clasif});
+        });
+        informes::TrabajoImpresion t = informe == "Dsr_Menu" ? menus::trabajoMenu(menu, "ING", "Chef", "Lema")
+                                                             : menus::trabajoMenuCarta(menu, "ING", "Lema", "Lema");
+        t.baseDatos = r_.bd();
+        const informes::Documento d = informes::componer(t);
+        QVERIFY2(d.contiene(traducida), qPrintable(QString("«%1» no se traduce: %2")
+                                                       .arg(visible(enOtrasLetras(clasif, final)), d.textos().join(" / "))));
     }
 
     // A text with what does not show said by its code: "QUESO<U+00A0>".

@@ -1,5 +1,9 @@
 #include "seleccion.h"
 
+#include "platform/nombres.h"
+
+#include <algorithm>
+
 #include <QHash>
 
 namespace informes {
@@ -362,6 +366,14 @@ private:
             const bool igual = n.izq.valor.toBool() == n.der.valor.toBool();
             return ((n.operador == "=") == igual) ? "1=1" : "1=0";
         }
+        // A field equal (or not) to a text: compared as names are (plataforma::sqlClaveNombre).
+        if ((n.operador == "=" || n.operador == "<>") && n.izq.esCampo != n.der.esCampo) {
+            const auto& lit = n.izq.esCampo ? n.der : n.izq;
+            if (lit.valor.typeId() == QMetaType::QString) {
+                const QString campo = operando(n.izq.esCampo ? n.izq : n.der);
+                return plataforma::sqlClaveNombre(campo) + " " + n.operador + " " + plataforma::sqlClaveNombre(operando(lit));
+            }
+        }
         if (!n.izq.esCampo && n.der.esCampo) {  // keep the field on the left, so its collation rules
             const QString d = operando(n.der);
             const QString i = operando(n.izq);
@@ -400,16 +412,21 @@ private:
         for (int g = 0; g < grupos.size(); ++g) {
             const NodoSeleccion* h = campoDe[g];
             const auto& c = h->izq.esCampo ? h->izq : h->der;
-            const QString campo = resolver_(c.tabla, c.campo);
             const auto& vals = grupos[g].second;
+            // Texts are compared as names are (plataforma::sqlClaveNombre).
+            const bool textos = std::all_of(vals.cbegin(), vals.cend(),
+                                            [](const QVariant& v) { return v.typeId() == QMetaType::QString; });
+            const QString campo =
+                textos ? plataforma::sqlClaveNombre(resolver_(c.tabla, c.campo)) : resolver_(c.tabla, c.campo);
+            const QString marca = textos ? plataforma::sqlClaveNombre("?") : QString("?");
             if (vals.size() == 1) {
                 valores_.append(vals.first());
-                partes << campo + " = ?";
+                partes << campo + " = " + marca;
             } else {
                 QStringList marcas;
                 for (const auto& v : vals) {
                     valores_.append(v);
-                    marcas << "?";
+                    marcas << marca;
                 }
                 partes << campo + " IN (" + marcas.join(',') + ")";
             }

@@ -18,9 +18,11 @@
 //
 // The formula is parsed into a tree (comparisons joined by And / Or / Not, parentheses, numbers,
 // quoted text, True / False); the tree gives SQL with `?` for every value, never the values
-// themselves. Keywords are read without regard to case. A quote inside quoted text is kept as
-// part of the text unless what follows it ends the value (the end, ')', And, Or), so a name
-// such as 'Ca'n Pere' reads as it stands; a doubled quote is always one quote of the text.
+// themselves; a field equal (or not) to a text compares as names are compared (clave_nombre on
+// both sides: blanks at the ends and letter case aside). Keywords are read without regard to
+// case. A quote inside quoted text is kept as part of the text unless what follows it ends the
+// value (the end, ')', And, Or), so a name such as 'Ca'n Pere' reads as it stands; a doubled
+// quote is always one quote of the text.
 // Parentheses and Not nest at most kProfundidadMaxima deep.
 //
 // A value taken from the data never goes into a formula as it stands: select the record by

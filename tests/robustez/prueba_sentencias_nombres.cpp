@@ -1,0 +1,251 @@
+// Every statement the program runs while every command of every record window is walked (the
+// statements of its connections, told by the engine, and the lists its prompts give the dialog
+// library to read) compares, lists once and groups the stored names it reads, and orders the
+// names it lists once or groups, by the name rule (clave_nombre), never by the text as stored
+// (what counts as a name and as a comparison: sentencias_nombres.h).
+#include "abrir_ventana.h"
+#include "gestos_ventana.h"
+#include "prueba_main.h"
+#include "recorrido_ordenes.h"
+#include "registro/formulario_registro.h"
+#include "sentencias_nombres.h"
+#include "shell/mdi.h"
+#include "platform/bd.h"
+#include "ventanas_registro.h"
+
+#include <QMdiArea>
+#include <QMutex>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+using namespace plataforma;
+using namespace recorrido;
+using registro::Formulario_registro;
+
+namespace {
+
+// Every statement told, with the first command that ran it.
+class Sentencias {
+public:
+    Sentencias() {
+        establecerObservadorSentencias([this](const QString& sql) {
+            QMutexLocker l(&m_);
+            if (!vistas_.contains(sql)) vistas_.insert(sql, orden_);
+        });
+    }
+    ~Sentencias() { establecerObservadorSentencias({}); }
+    void orden(const QString& id) {
+        QMutexLocker l(&m_);
+        orden_ = id;
+    }
+    void anotar(const QString& sql) {
+        QMutexLocker l(&m_);
+        if (!vistas_.contains(sql)) vistas_.insert(sql, orden_ + " (lista de la pregunta)");
+    }
+    QHash<QString, QString> vistas() const {
+        QMutexLocker l(&m_);
+        return vistas_;
+    }
+
+private:
+    mutable QMutex m_;
+    QString orden_ = "al abrir";
+    QHash<QString, QString> vistas_;
+};
+
+// A list of records that may be left without a choice ("no seleccione nada": a new one).
+bool listaConVacio(const Peticion& p) { return p.tipo == "Preguntar_ListBox" && p.datos.value("Vacio").toInt() == 1; }
+
+// The walk's answers; the statement a list prompt gives the dialog library is noted. With
+// `sinEleccion`, a list that may be left without a choice is left so (the command's other way).
+class ContestadorSentencias : public Contestador {
+public:
+    explicit ContestadorSentencias(Sentencias& s) : s_(s) {}
+    bool sinEleccion = false;
+    Respuesta atender(const Peticion& p) override {
+        const QString tabla = p.datos.value("Tabla_RS").toString().trimmed();
+        if (tabla.startsWith("SELECT", Qt::CaseInsensitive) || tabla.startsWith("WITH", Qt::CaseInsensitive))
+            s_.anotar(tabla);
+        if (sinEleccion && listaConVacio(p)) {
+            pedidas << p;
+            return Respuesta::texto_(QString());
+        }
+        return Contestador::atender(p);
+    }
+
+private:
+    Sentencias& s_;
+};
+
+}  // namespace
+
+class PruebaSentenciasNombres : public PruebaOrdenes {
+    Q_OBJECT
+
+private slots:
+    // The checker itself, on statements of each kind: what goes by the rule, and what does not.
+    void lectura_de_sentencias_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("usos");
+        const QStringList nada;
+        QTest::newRow("lista única") << "SELECT DISTINCT zona FROM Vinos WHERE zona <> '' AND zona <> ?" << QStringList{"DISTINCT ZONA", "<> ZONA"};
+        QTest::newRow("lista por la regla")
+            << "SELECT min(\"zona\") AS \"zona\" FROM \"Vinos\" WHERE clave_nombre(\"zona\") <> '' GROUP BY "
+               "clave_nombre(\"zona\")"
+            << nada;
+        QTest::newRow("familia") << "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE TIPODEPRODUCTO = 'VINOS Y LICORES'"
+                                 << QStringList{"= TIPODEPRODUCTO"};
+        QTest::newRow("familia por la regla")
+            << "SELECT IDPROVEEDOR, PROVEEDOR FROM PROVEEDORES WHERE clave_nombre(TIPODEPRODUCTO) = ?" << nada;
+        QTest::newRow("traducción") << "SELECT (SELECT cm.ingles FROM clasif_menus AS cm WHERE cm.clasif = "
+                                       "menus_fichas.clasif LIMIT 1) FROM menus_fichas"
+                                    << QStringList{"= CLASIF"};
+        QTest::newRow("en una llamada") << "SELECT 1 FROM Vinos WHERE upper(trim(nombre)) LIKE ?" << QStringList{"LIKE NOMBRE"};
+        QTest::newRow("asignación") << "UPDATE PRODUCTOS SET UNIDADES = ?, PRODUCTO = UNIDADES WHERE IDPRODUCTO = ?" << nada;
+        QTest::newRow("orden y grupo") << "SELECT Para, count(*) FROM FICHASPRODUCTO GROUP BY Para ORDER BY Para"
+                                       << QStringList{"GROUP BY PARA", "ORDER BY PARA"};
+        QTest::newRow("orden por la regla") << "SELECT Para FROM FICHASPRODUCTO ORDER BY clave_nombre(Para) COLLATE NOCASE"
+                                            << nada;
+        QTest::newRow("por clave") << "SELECT PRODUCTO FROM PRODUCTOS WHERE IDPRODUCTO IN (1, 2) AND PRODUCTO IS NOT NULL"
+                                   << nada;
+        QTest::newRow("tabla con nombre de columna") << "SELECT nombre FROM Carta WHERE IdMenu = ?" << nada;
+        QTest::newRow("código de otra tabla")
+            << "SELECT r.Idmaterial FROM \"Materiales Restaurante\" AS r WHERE r.Para = 'PA' ORDER BY r.Para" << nada;
+        QTest::newRow("el para de una línea") << "SELECT l.Id_fichasproducto FROM FICHASPRODUCTO AS l WHERE l.Para = ?"
+                                           << QStringList{"= PARA"};
+        QTest::newRow("identidad exacta") << "SELECT * FROM USUARIOS WHERE NOMBRE = ? COLLATE BINARY" << nada;
+        QTest::newRow("registros por su nombre") << "SELECT IdMenu FROM Carta ORDER BY nombre ASC, IdMenu" << nada;
+        QTest::newRow("lista única ordenada") << "SELECT DISTINCT clasif FROM menus_fichas ORDER BY clasif"
+                                              << QStringList{"DISTINCT CLASIF", "ORDER BY CLASIF"};
+    }
+    void lectura_de_sentencias() {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, usos);
+        const QSet<QString> columnas = robustez::columnasDeNombre();
+        for (const char* c : {"ZONA", "TIPODEPRODUCTO", "CLASIF", "NOMBRE", "PARA", "UNIDADES", "PRODUCTO"})
+            QVERIFY2(columnas.contains(c), c);
+        QCOMPARE(robustez::usosFueraDeLaRegla(sql, columnas), usos);
+    }
+
+    // Every command of the window, as the walk reaches it: every statement run on the program's
+    // connections and every list a prompt reads goes by the name rule where it compares, lists
+    // once, groups or orders a name column of the schema.
+    void ninguna_sentencia_compara_nombres_a_mano_data() { filasVentanas(); }
+    void ninguna_sentencia_compara_nombres_a_mano() {
+        QFETCH(int, fila);
+        const Ventana& v = ventanas()[fila];
+        if (!v.preparacion.isEmpty()) EntornoPrueba::ejecutarSql(bd_, v.preparacion);
+        Sentencias s;
+        ContestadorSentencias c(s);
+        QPointer<Formulario_registro> w = abrir(v.nombre);
+        QVERIFY(w);
+        QStringList ordenes = ordenesConSolapas(w);
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        vigia.start(500);
+        bool reabrir = false;
+        for (int i = 0; i < ordenes.size(); ++i) {
+            const QString id = ordenes[i];
+            if (reabrir || !w) {
+                cerrarVentanas(c);
+                w = abrir(v.nombre);
+                QVERIFY(w);
+                reabrir = false;
+            }
+            const QString orden = elegirSolapa(w, id);
+            c.reiniciar();
+            s.orden(id);
+            const QStringList antes = foto(w);
+            QStringList emergentes;
+            const bool hecha = ejecutar(w, orden, &emergentes);
+            anadirEmergentes(ordenes, id, emergentes);
+            QCoreApplication::processEvents();
+            cerrarMenus();
+            if (!hecha) continue;
+            if (!w || foto(w) != antes || shell::MDI::existente()->area()->subWindowList().size() > 1) reabrir = true;
+            // A command that offered a list that may be left without a choice, once more that way.
+            if (std::none_of(c.pedidas.cbegin(), c.pedidas.cend(), listaConVacio)) continue;
+            cerrarVentanas(c);
+            w = abrir(v.nombre);
+            QVERIFY(w);
+            elegirSolapa(w, id);
+            s.orden(id + " (sin elegir)");
+            c.sinEleccion = true;
+            QStringList otras;
+            ejecutar(w, orden, &otras);
+            c.sinEleccion = false;
+            QCoreApplication::processEvents();
+            cerrarMenus();
+            reabrir = true;
+        }
+        vigia.stop();
+        s.orden("al cerrar");
+        cerrarVentanas(c);
+        juzgar(v.nombre, int(ordenes.size()), s);
+    }
+
+    // The same for every other window the main window registers (the queries, the lookup tables,
+    // the settings...): every gesture of the commands it declares and every one found on it.
+    void ninguna_sentencia_compara_nombres_a_mano_en_otras_ventanas_data() {
+        QTest::addColumn<QString>("ventana");
+        QSet<QString> deRegistro;
+        for (const Ventana& v : ventanas()) deRegistro.insert(v.nombre.toUpper());
+        for (const QString& n : shell::MDI::ventanasRegistradas())
+            if (!deRegistro.contains(n.toUpper())) QTest::newRow(qPrintable(n)) << n;
+    }
+    void ninguna_sentencia_compara_nombres_a_mano_en_otras_ventanas() {
+        QFETCH(QString, ventana);
+        Sentencias s;
+        ContestadorSentencias c(s);
+        const auto abrirla = [&]() -> QWidget* {
+            cerrarVentanas(c);
+            return pruebas::abrirRegistrada(ventana);
+        };
+        QPointer<QWidget> w = abrirla();
+        QVERIFY2(w, "la ventana no se abre");
+        QStringList sinGesto;
+        gestos::Pasadas pasadas;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, [] {
+            if (QWidget* m = QApplication::activeModalWidget()) m->close();
+        });
+        vigia.start(500);
+        gestos::Recorrido paso(gestos::deLaVentana(w, sinGesto, pasadas), w, abrirla);
+        while (paso.quedan()) {
+            s.orden(paso.proximo());
+            c.reiniciar();
+            paso.siguiente();
+            if (!paso.ventana() || mdi()->area()->subWindowList().size() > 1) paso.reabrir();
+        }
+        vigia.stop();
+        s.orden("al cerrar");
+        cerrarVentanas(c);
+        juzgar(ventana, paso.hechos(), s);
+    }
+
+private:
+    static shell::MDI* mdi() { return shell::MDI::existente(); }
+
+    // Every statement told: none compares names by hand.
+    static void juzgar(const QString& ventana, int ordenes, const Sentencias& s) {
+        const QSet<QString> columnas = robustez::columnasDeNombre();
+        const QHash<QString, QString> vistas = s.vistas();
+        QStringList mal;
+        for (auto it = vistas.cbegin(); it != vistas.cend(); ++it) {
+            const QStringList usos = robustez::usosFueraDeLaRegla(it.key(), columnas);
+            if (!usos.isEmpty())
+                mal << QString("%1 [%2]: %3").arg(usos.join(", "), it.value(), it.key().simplified());
+        }
+        mal.sort();
+        qInfo("%s: %d órdenes, %d sentencias distintas", qPrintable(ventana), ordenes, int(vistas.size()));
+        QVERIFY2(mal.isEmpty(), qPrintable(QString::number(mal.size()) + " sentencias comparan nombres a mano:\n" +
+                                           mal.join("\n")));
+    }
+};
+
+PRUEBA_MAIN(PruebaSentenciasNombres)
+#include "prueba_sentencias_nombres.moc"
