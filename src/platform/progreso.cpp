@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -229,7 +231,7 @@ public:
         }
         // Shown, it paints itself and takes "Detener", Escape and its close button: the job's
         // steps are the only moments the program reads its events.
-        QCoreApplication::processEvents();
+        leerEventosDelTrabajo();
     }
 
 protected:
@@ -291,7 +293,15 @@ void mostrar(const QString& titulo, const QString& texto, double fraccion) {
     else mostrarVentanaProgreso(titulo, texto, fraccion);
 }
 
+// The process the program started as (read when the library is loaded).
+const pid_t kProcesoDelPrograma = getpid();
+
 }  // namespace
+
+void leerEventosDelTrabajo() {
+    if (getpid() != kProcesoDelPrograma) return;
+    QCoreApplication::processEvents();
+}
 
 void mostrarVentanaProgreso(const QString& titulo, const QString& texto, double fraccion) {
     QPointer<VentanaProgreso>& v = ventana();
@@ -348,7 +358,7 @@ AvisoProgreso::~AvisoProgreso() {
     Trabajo& t = trabajo();
     // What the user gave while the job ran and the program has not read yet is read now, while
     // the hold still refuses it: nothing given during a job is carried out after it.
-    if (t.pasos.size() == 1 && t.retencion) QCoreApplication::processEvents();
+    if (t.pasos.size() == 1 && t.retencion) leerEventosDelTrabajo();
     if (parada_ == Parada::Limpia) --t.detenibles;
     t.pasos.removeIf([this](const Paso& p) { return p.aviso == this; });
     if (t.pasos.isEmpty()) {

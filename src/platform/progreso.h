@@ -28,6 +28,11 @@ QWidget* ventanaProgreso();
 // How long (ms) a job runs before its window shows; negative puts the program's own back.
 void establecerEsperaProgreso(int milisegundos);
 
+// Reads what the windows have been given (their paints, and the user's input, which the hold of
+// a job refuses), as a job's step does. Nothing in a process forked from the program, which has
+// the program's windows but not the threads that serve them.
+void leerEventosDelTrabajo();
+
 // Whether a job can stop before its end leaving nothing half-made.
 enum class Parada { Imposible, Limpia };
 
