@@ -606,13 +606,13 @@ void liberarEspera(void* datos) {
     delete e;
 }
 
-// A handle that is reading the user's events for its wait takes no statement.
+}  // namespace
+
 void comprobarQueNoEspera(sqlite3* h) {
     if (h && !t_atendiendo.empty() && std::find(t_atendiendo.cbegin(), t_atendiendo.cend(), h) != t_atendiendo.cend())
         throw ErrorBD("La base de datos está en uso por otro programa: la operación espera a que la deje libre.",
                       QString::number(SQLITE_BUSY));
 }
-}  // namespace
 
 void esperarComoElPrograma(sqlite3* h, int ms) {
     if (!h) return;
@@ -844,6 +844,7 @@ bool siguienteFila(QSqlQuery& q) {
 }
 
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
+    comprobarQueNoEspera(manejador());
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) lanzar(q.lastError(), sql);
@@ -947,6 +948,7 @@ QStringList ConexionBD::columnas(const QString& tabla) {
 ConsultaPreparada::ConsultaPreparada(ConexionBD& bd, const QString& sql) : bd_(bd) {
     sqlite3* h = bd.manejador();
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+    comprobarQueNoEspera(h);
     Guardada& g = sentenciasGuardadas()[bd.db().connectionName()][sql];
     if (g.sentencia && !g.enUso) {
         estado::anotarSentenciaGuardada(h);  // prepared before: what it reads is not seen again

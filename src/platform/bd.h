@@ -76,6 +76,9 @@ int esperaBloqueo();
 // meanwhile refused. It ends at the lock's release or at its limit. While a handle waits, nothing
 // may run a statement on it (the engine forbids it): the seam refuses it.
 void esperarComoElPrograma(sqlite3* h, int ms = -1);
+// Throws ErrorBD ("in use") when `h` is waiting for a lock and reading the user's events meanwhile:
+// nothing may prepare or run a statement on it then (every preparation of the program asks).
+void comprobarQueNoEspera(sqlite3* h);
 // Ends the window of a wait of `h` that got its lock (called where an operation's statement, its
 // transaction's begin or its end has run; a handle that closes ends its own).
 void terminarEspera(sqlite3* h);
