@@ -8,6 +8,7 @@
 #include "prueba_main.h"
 
 #include <QCollator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -498,12 +499,16 @@ private slots:
     // whether it ends at its limit ("en uso") or as the lock is let go (the statement goes on).
     void espera_de_un_bloqueo_es_un_trabajo_data() {
         QTest::addColumn<bool>("soltar");
-        QTest::newRow("hasta el límite") << false;
-        QTest::newRow("soltado durante la espera") << true;
+        QTest::addColumn<bool>("escribe");  // the other program has written in its transaction (a journal)
+        QTest::newRow("hasta el límite") << false << false;
+        QTest::newRow("soltado durante la espera") << true << false;
+        QTest::newRow("con su escritura, hasta el límite") << false << true;
+        QTest::newRow("con su escritura, soltado") << true << true;
     }
     void espera_de_un_bloqueo_es_un_trabajo() {
         QFETCH(bool, soltar);
-        const QString ruta = entorno_.crearBaseDatosSql(QString("espera%1.mdb").arg(soltar),
+        QFETCH(bool, escribe);
+        const QString ruta = entorno_.crearBaseDatosSql(QString("espera%1%2.mdb").arg(soltar).arg(escribe),
                                                         "CREATE TABLE E (N INTEGER); INSERT INTO E VALUES (7);");
         cerrarConexionesLibres();
         QPushButton otra("Otra ventana");
@@ -513,6 +518,7 @@ private slots:
         sqlite3* ajeno = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &ajeno), SQLITE_OK);
         QCOMPARE(sqlite3_exec(ajeno, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (escribe) QCOMPARE(sqlite3_exec(ajeno, "UPDATE E SET N = 7", nullptr, nullptr, nullptr), SQLITE_OK);
         struct Deshacer {
             sqlite3* h;
             ~Deshacer() {
@@ -524,18 +530,22 @@ private slots:
         } deshacer{ajeno};
         establecerEsperaBloqueo(1000);
         establecerEsperaProgreso(0);
+        // The handle that waits, opened before (the statement on it is refused during its wait), or,
+        // after the other program's write, opened by the operation as every operation opens its file.
         std::optional<ConexionBD> bd;
-        bd.emplace(ruta);
+        if (!escribe) bd.emplace(ruta);
         QStringList textos;
         QString rechazo;
+        int esperas = 0;
         establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
             mostrarVentanaProgreso(titulo, texto, f);
+            esperas += f == 0;
             QWidget* v = ventanaProgreso();
             if (f >= 1 || !v || !v->isVisible() || !textos.isEmpty()) return;
             textos << titulo << texto;
             QTest::mouseClick(&otra, Qt::LeftButton);
             try {
-                bd->valor("SELECT count(*) FROM E");
+                if (bd) bd->valor("SELECT count(*) FROM E");
             } catch (const ErrorBD& e) {
                 rechazo = e.texto();
             }
@@ -543,15 +553,19 @@ private slots:
         });
         QVariant valor;
         QString error;
+        QElapsedTimer reloj;
+        reloj.start();
         try {
-            valor = bd->valor("SELECT N FROM E");
+            valor = bd ? bd->valor("SELECT N FROM E") : ConexionBD(ruta).valor("SELECT N FROM E");
         } catch (const ErrorBD& e) {
             error = explicarErrorBD(e);
         }
         QCOMPARE(textos.value(0), QString("Base de datos en uso"));
+        QCOMPARE(esperas, 1);  // one wait, then the message
+        QVERIFY2(reloj.elapsed() < 2 * 1000, qPrintable(QString("%1 ms").arg(reloj.elapsed())));
         QVERIFY2(textos.value(1).contains("Otro programa está usando la base de datos"), qPrintable(textos.value(1)));
         QCOMPARE(pulsada, 0);
-        QVERIFY2(rechazo.contains("en uso"), qPrintable(rechazo));
+        if (bd) QVERIFY2(rechazo.contains("en uso"), qPrintable(rechazo));
         if (soltar) {
             QCOMPARE(valor.toInt(), 7);
         } else {
