@@ -742,7 +742,6 @@ void establecerEsperaBloqueo(int ms) { g_esperaBloqueo = std::max(0, ms); }
 
 int esperaBloqueo() { return g_esperaBloqueo; }
 
-
 ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
     soloLectura = soloLectura || g_soloLectura;
     const QFileInfo fi(ruta);
