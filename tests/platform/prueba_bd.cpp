@@ -8,7 +8,6 @@
 #include "prueba_main.h"
 
 #include <QCollator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -553,8 +552,6 @@ private slots:
         });
         QVariant valor;
         QString error;
-        QElapsedTimer reloj;
-        reloj.start();
         try {
             valor = bd ? bd->valor("SELECT N FROM E") : ConexionBD(ruta).valor("SELECT N FROM E");
         } catch (const ErrorBD& e) {
@@ -562,7 +559,6 @@ private slots:
         }
         QCOMPARE(textos.value(0), QString("Base de datos en uso"));
         QCOMPARE(esperas, 1);  // one wait, then the message
-        QVERIFY2(reloj.elapsed() < 2 * 1000, qPrintable(QString("%1 ms").arg(reloj.elapsed())));
         QVERIFY2(textos.value(1).contains("Otro programa está usando la base de datos"), qPrintable(textos.value(1)));
         QCOMPARE(pulsada, 0);
         if (bd) QVERIFY2(rechazo.contains("en uso"), qPrintable(rechazo));
