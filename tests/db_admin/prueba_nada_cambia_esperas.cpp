@@ -31,8 +31,9 @@ namespace {
 
 // The title of the window of a wait for another program's lock.
 const QString kTituloEspera = "Base de datos en uso";
-// How long the program waits for the lock in this test (its own wait is longer).
-constexpr int kEsperaBloqueo = 1000;
+// How long the program waits for the lock in this test (its own wait is longer): time enough, on
+// a busy machine too, for the wait's window to show (a quarter of a second in) before it ends.
+constexpr int kEsperaBloqueo = 1500;
 
 // What one run of a job showed.
 struct Observacion {
@@ -127,7 +128,7 @@ private slots:
         QTest::addColumn<QString>("trabajo");
         // The jobs the main window's commands start (the others are its windows' own, or write the
         // program's own files): those that may read the working database. Shared out between the
-        // runs of the program (PRUEBA_PARTE of PRUEBA_PARTES): each waits a second several times.
+        // runs of the program (PRUEBA_PARTE of PRUEBA_PARTES): each waits for the lock several times.
         QStringList nombres;
         for (const Trabajo& t : trabajos())
             if (*t.orden && !t.propio) nombres << t.nombre;
