@@ -203,7 +203,7 @@ bool copiarComoElMotor(const QString& origen, const QString& destino, const QStr
 
 BloqueoExclusivo::BloqueoExclusivo(const QString& ruta, int esperaMs) : m_(ruta, SQLITE_OPEN_READWRITE) {
     if (!m_.ok()) return;
-    sqlite3_busy_timeout(m_.h(), esperaMs);
+    plataforma::esperarComoElPrograma(m_.h(), esperaMs);
     tomado_ = m_.ejecutar("BEGIN EXCLUSIVE");
 }
 
@@ -227,10 +227,12 @@ BloqueoDelFichero::~BloqueoDelFichero() {
 BloqueoDelFichero::Estado BloqueoDelFichero::tomar(int nivel) {
     if (!f_) return Estado::Fallo;
     int rc = SQLITE_BUSY;
-    for (int esperado = 0;; esperado += 10) {
+    std::optional<plataforma::EsperaBloqueo> espera;  // as every wait for a lock (shown once it lasts)
+    for (;;) {
         rc = f_->pMethods->xLock(f_, nivel);
-        if (rc != SQLITE_BUSY || esperado >= espera_) break;
-        sqlite3_sleep(10);
+        if (rc != SQLITE_BUSY) break;
+        if (!espera) espera.emplace(QString::fromUtf8(sqlite3_db_filename(h_, "main")), espera_);
+        if (!espera->otraVez()) break;
     }
     if (rc == SQLITE_OK) return Estado::Tomado;
     error_ = QString::fromUtf8(sqlite3_errstr(rc));

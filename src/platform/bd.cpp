@@ -3,11 +3,14 @@
 #include "consulta_preparada.h"
 #include "formato.h"
 #include "orden_textos.h"
+#include "progreso.h"
 #include "sentencia.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -24,10 +27,12 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -514,6 +519,137 @@ void preguntarGuarda(const QString& ruta, sqlite3* h) {
 }
 }  // namespace
 
+struct EsperaBloqueo::Estado {
+    sqlite3* h = nullptr;  // the handle that waits (none for a loop of one's own)
+    QString ruta;
+    int limite = -1;
+    QElapsedTimer reloj;
+    std::unique_ptr<AvisoProgreso> aviso;
+};
+
+namespace {
+// A wait shows itself once it has lasted this long (its window then shows after the progress
+// window's own delay): a commit of another copy, which takes a moment, shows nothing.
+constexpr int kAntesDeAvisar = 250;
+const QString kTituloEspera = QStringLiteral("Base de datos en uso");
+
+// The waits of this thread that show a window, by the handle that waits; and the handles whose
+// wait is reading the user's events now (nothing may run a statement on them meanwhile).
+thread_local std::unordered_map<sqlite3*, EsperaBloqueo::Estado*> t_avisadas;
+thread_local std::vector<sqlite3*> t_atendiendo;
+thread_local bool t_leyendo = false;  // a wait is reading the user's events (a nested one does not)
+
+bool enElHiloDelPrograma() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread();
+}
+
+QString textoEspera(const QString& ruta, qint64 quedan) {
+    const qint64 segundos = std::max<qint64>(1, (quedan + 999) / 1000);
+    return QString("Otro programa está usando la base de datos ('%1') y la tiene bloqueada.\nSe espera a que "
+                   "termine con ella, %2 como máximo.")
+        .arg(ruta, segundos == 1 ? QString("1 segundo") : QString("%1 segundos").arg(segundos));
+}
+
+// Runs `f` reading the user's events for the wait of `h`: nothing may run a statement on `h`
+// meanwhile, and a wait that begins inside it reads none.
+template <typename F>
+void leyendoEventos(sqlite3* h, F&& f) {
+    const bool antes = std::exchange(t_leyendo, true);
+    t_atendiendo.push_back(h);
+    f();
+    t_atendiendo.pop_back();
+    t_leyendo = antes;
+}
+
+void terminarAviso(EsperaBloqueo::Estado& e) {
+    if (!e.aviso) return;
+    if (e.h) t_avisadas.erase(e.h);
+    // Its end reads what the user gave during the wait, refused by the hold.
+    leyendoEventos(e.h, [&e] { e.aviso.reset(); });
+}
+
+// One moment of a wait: false once its limit has passed (the wait's window goes then).
+bool seguirEsperando(EsperaBloqueo::Estado& e) {
+    const qint64 limite = e.limite >= 0 ? e.limite : g_esperaBloqueo.load();
+    const qint64 pasado = e.reloj.elapsed();
+    if (pasado >= limite) {
+        terminarAviso(e);
+        return false;
+    }
+    if (!e.aviso && pasado >= kAntesDeAvisar && !t_leyendo && enElHiloDelPrograma()) {
+        e.aviso = std::make_unique<AvisoProgreso>(kTituloEspera, textoEspera(e.ruta, limite - pasado));
+        if (e.h) t_avisadas[e.h] = &e;
+    }
+    if (e.aviso && !t_leyendo)
+        leyendoEventos(e.h, [&] {
+            e.aviso->avanzar(double(pasado) / double(limite), textoEspera(e.ruta, limite - pasado));
+            leerEventosDelTrabajo();
+        });
+    // Short sleeps first (another copy's commit ends in a moment), then steps the window follows.
+    QThread::msleep(ulong(std::clamp<qint64>(std::min<qint64>(pasado / 10 + 1, 10), 1, limite - pasado)));
+    return true;
+}
+
+int alEsperarBloqueo(void* datos, int veces) {
+    auto* e = static_cast<EsperaBloqueo::Estado*>(datos);
+    // A new wait: its own clock (a window still shown for the handle's last one goes on).
+    if (veces == 0) e->reloj.start();
+    return seguirEsperando(*e) ? 1 : 0;
+}
+
+void noHaceNada(sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }
+
+// Frees a handle's wait when the handle closes (the engine destroys a function's data then).
+void liberarEspera(void* datos) {
+    auto* e = static_cast<EsperaBloqueo::Estado*>(datos);
+    terminarAviso(*e);
+    delete e;
+}
+
+}  // namespace
+
+void comprobarQueNoEspera(sqlite3* h) {
+    if (h && !t_atendiendo.empty() && std::find(t_atendiendo.cbegin(), t_atendiendo.cend(), h) != t_atendiendo.cend())
+        throw ErrorBD("La base de datos está en uso por otro programa: la operación espera a que la deje libre.",
+                      QString::number(SQLITE_BUSY));
+}
+
+void esperarComoElPrograma(sqlite3* h, int ms) {
+    if (!h) return;
+    auto* e = new EsperaBloqueo::Estado;
+    e->h = h;
+    const char* fichero = sqlite3_db_filename(h, "main");
+    e->ruta = fichero ? QString::fromUtf8(fichero) : QString();
+    e->limite = ms;
+    // The function's data lives as long as the handle (one installed before goes with its own).
+    if (sqlite3_create_function_v2(h, "espera_del_programa", 0, SQLITE_UTF8, e, noHaceNada, nullptr, nullptr,
+                                   liberarEspera) != SQLITE_OK) {
+        delete e;
+        sqlite3_busy_timeout(h, ms >= 0 ? ms : g_esperaBloqueo.load());
+        return;
+    }
+    sqlite3_busy_handler(h, alEsperarBloqueo, e);
+}
+
+void terminarEspera(sqlite3* h) {
+    if (t_avisadas.empty() || t_leyendo) return;
+    const auto it = t_avisadas.find(h);
+    if (it != t_avisadas.end()) terminarAviso(*it->second);
+}
+
+EsperaBloqueo::EsperaBloqueo(const QString& ruta, int ms) : e_(new Estado) {
+    e_->ruta = ruta;
+    e_->limite = ms;
+    e_->reloj.start();
+}
+
+EsperaBloqueo::~EsperaBloqueo() {
+    terminarAviso(*e_);
+    delete e_;
+}
+
+bool EsperaBloqueo::otraVez() { return seguirEsperando(*e_); }
+
 void establecerGuardaBD(GuardaBD guarda) { guardaBD() = std::move(guarda); }
 
 LecturaComprobada::LecturaComprobada(ConexionBD& bd, GuardaLectura guarda)
@@ -539,6 +675,7 @@ void LecturaComprobada::leer(const char* sql) {
 }
 
 void LecturaComprobada::empezar(GuardaLectura guarda) {
+    comprobarQueNoEspera(h_);
     if (h_ && sqlite3_get_autocommit(h_)) {
         leer("BEGIN");
         propia_ = true;
@@ -547,6 +684,7 @@ void LecturaComprobada::empezar(GuardaLectura guarda) {
         // The shared lock (or, in WAL mode, the snapshot) is taken by the first read and kept to
         // the end: the guard reads the state the operation reads after it.
         leer("SELECT count(*) FROM sqlite_master");
+        terminarEspera(h_);
         if (guarda == GuardaLectura::Preguntar) preguntarGuarda(ruta_, h_);
     } catch (...) {
         if (propia_) ejecutarCrudo(h_, "ROLLBACK");
@@ -572,7 +710,8 @@ void comprobarLecturaBD(const QString& ruta) {
 
 void soloLecturaEnEstaCopia() { g_soloLectura = true; }
 
-PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
+PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) : esperado_(s ? sqlite3_db_handle(s) : nullptr) {
+    comprobarQueNoEspera(esperado_);
     if (!s || sqlite3_stmt_readonly(s) || tomaElFichero(s)) return;
     if (g_soloLectura) {
         // The dialog library only reads: whatever would write is refused before it runs.
@@ -595,6 +734,7 @@ PasoSentencia::PasoSentencia(sqlite3_stmt* s, const QString& ruta) {
 }
 
 PasoSentencia::~PasoSentencia() {
+    terminarEspera(esperado_);
     if (abierta_) abrirPuerta(h_, false);
 }
 
@@ -623,7 +763,6 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         db_ = libre.db;
         escritura_ = libre.escritura;
         soloConsulta_ = soloLectura && escritura_;
-        sqlite3_busy_timeout(manejador(), g_esperaBloqueo);
         if (!soloConsulta_ || ejecutarCrudo(manejador(), "PRAGMA query_only = ON")) return;
         cerrar(db_, nombre_);
         soloConsulta_ = false;
@@ -651,12 +790,14 @@ ConexionBD::ConexionBD(const QString& ruta, bool soloLectura) : ruta_(ruta) {
         lanzar(e, "No se puede abrir la base de datos.");
     }
     registrarFuncionesTexto(manejador());
+    esperarComoElPrograma(manejador());
     vigilar(manejador(), absoluta_);
 }
 
 ConexionBD::~ConexionBD() {
     if (!db_.isValid()) return;
     sqlite3* h = db_.isOpen() ? manejador() : nullptr;
+    terminarEspera(h);
     Identidad identidad;
     if (dejarEnReposo(h) && (!soloConsulta_ || ejecutarCrudo(h, "PRAGMA query_only = OFF")) &&
         leerIdentidad(absoluta_, identidad)) {
@@ -702,6 +843,7 @@ bool siguienteFila(QSqlQuery& q) {
 }
 
 QSqlQuery ConexionBD::consulta(const QString& sql, const QVariantList& valores) {
+    comprobarQueNoEspera(manejador());
     QSqlQuery q(db_);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) lanzar(q.lastError(), sql);
@@ -805,6 +947,7 @@ QStringList ConexionBD::columnas(const QString& tabla) {
 ConsultaPreparada::ConsultaPreparada(ConexionBD& bd, const QString& sql) : bd_(bd) {
     sqlite3* h = bd.manejador();
     if (!h) throw ErrorBD("No se puede abrir la base de datos.");
+    comprobarQueNoEspera(h);
     Guardada& g = sentenciasGuardadas()[bd.db().connectionName()][sql];
     if (g.sentencia && !g.enUso) {
         estado::anotarSentenciaGuardada(h);  // prepared before: what it reads is not seen again
@@ -884,13 +1027,14 @@ ManejadorBD::ManejadorBD(const QString& ruta, int modo) : ruta_(QFileInfo(ruta).
         return;
     }
     h_ = h;
-    sqlite3_busy_timeout(h_, 5000);
     registrarFuncionesTexto(h_);
+    esperarComoElPrograma(h_);
     vigilar(h_, ruta_);
 }
 
 ManejadorBD::~ManejadorBD() {
     if (!h_) return;
+    terminarEspera(h_);
     dejarDeVigilar(h_);
     sqlite3_close_v2(h_);
 }
@@ -947,14 +1091,17 @@ bool copiarConElMotor(ManejadorBD& destino, sqlite3* origen, QString* error, con
     }
     constexpr int kPaginasPorPaso = 1024;
     int rc = SQLITE_OK;
-    int esperas = 0;  // a busy or locked source: another connection is committing; wait and go on
+    // A busy or locked source: another connection is committing; wait (as every wait for a lock)
+    // and go on.
+    std::optional<EsperaBloqueo> espera;
     for (;;) {
         rc = sqlite3_backup_step(b, kPaginasPorPaso);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-            if (++esperas > 100) break;
-            sqlite3_sleep(50);
+            if (!espera) espera.emplace(QString::fromUtf8(sqlite3_db_filename(origen, "main")));
+            if (!espera->otraVez()) break;
             continue;
         }
+        espera.reset();
         if (rc != SQLITE_OK) break;
         const int total = sqlite3_backup_pagecount(b);
         if (avance && total > 0) avance(double(total - sqlite3_backup_remaining(b)) / total);
@@ -976,6 +1123,12 @@ Transaccion::Transaccion(ManejadorBD& m) : h_(m.h()), ruta_(m.ruta()) {
 }
 
 void Transaccion::ordenar(const char* sql) {
+    comprobarQueNoEspera(h_);
+    // The file held (or the wait given up): a wait's window goes.
+    struct Fin {
+        sqlite3* h;
+        ~Fin() { terminarEspera(h); }
+    } fin{h_};
     if (bd_) {
         // Not through the statement seam: the guard is asked once, when the file is held, so
         // that what it finds is what the transaction would write into.

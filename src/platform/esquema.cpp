@@ -1029,7 +1029,7 @@ void ejecutarEnConexionPropia(const QString& ruta, const char* sql, int espera) 
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(ruta).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(h, espera);
+        esperarComoElPrograma(h, espera);
         rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {

@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -215,10 +216,12 @@ bool aMediasBajoBloqueo(sqlite3* h, const QByteArray& fichero, const QByteArray&
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods) return false;
     int rc = SQLITE_BUSY;
-    for (int esperado = 0;; esperado += 10) {
+    std::optional<EsperaBloqueo> espera;  // as every wait for a lock (shown once it lasts)
+    for (;;) {
         rc = f->pMethods->xLock(f, SQLITE_LOCK_SHARED);
-        if (rc != SQLITE_BUSY || esperado >= esperaBloqueo()) break;
-        sqlite3_sleep(10);
+        if (rc != SQLITE_BUSY) break;
+        if (!espera) espera.emplace(QFile::decodeName(fichero));
+        if (!espera->otraVez()) break;
     }
     // Held by a program that is writing it now (or not to be locked at all): in use, not left.
     if (rc != SQLITE_OK) return false;

@@ -13,6 +13,7 @@ Sentencia::Sentencia(ConexionBD& bd, const QString& sql) : h_(bd.manejador()) { 
 
 void Sentencia::preparar(const QString& sql) {
     if (!h_) throw ErrorBD("No se puede abrir la base de datos.");
+    comprobarQueNoEspera(h_);
     const QByteArray texto = sql.toUtf8();
     if (sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s_, nullptr) != SQLITE_OK) fallo();
 }

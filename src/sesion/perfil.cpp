@@ -56,7 +56,11 @@ struct Vigia {
             h = nullptr;
         }
         if (!h) return false;
-        sqlite3_busy_timeout(h, plataforma::esperaBloqueo());
+        // A moment only (another copy's commit): the check before a command never waits for
+        // another program's lock. A file held now is told by the command itself, which waits for
+        // it once (shown as a job) and fails as "in use", and whatever it reads or writes passes
+        // the session's guard under the file's lock.
+        plataforma::esperarComoElPrograma(h, 100);
         sqlite3_exec(h, "PRAGMA query_only = ON", nullptr, nullptr, nullptr);
         return true;
     }

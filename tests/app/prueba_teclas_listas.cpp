@@ -24,6 +24,7 @@
 #include "shell/globales.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QListView>
 #include <QListWidget>
@@ -32,6 +33,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 #include <QStyleOptionComboBox>
 
 using namespace plataforma;
@@ -533,20 +535,47 @@ private slots:
         QVERIFY(enfocar(lista));
         const int tecla = 1000;  // from the letter to the dead key, and from it to its letter
         QVERIFY(tecla < kPausaBusquedaMs && 2 * tecla > kPausaBusquedaMs);
-        teclear(lista, "C");
-        QTest::qWait(tecla);
-        // The dead key as Qt's compose input method (a Spanish keyboard) leaves it: the press
-        // taken, no text shown, only the release delivered.
-        QKeyEvent acento(QEvent::KeyRelease, Qt::Key_Dead_Acute, Qt::NoModifier);
-        QCoreApplication::sendEvent(objetoDelFoco(), &acento);
-        QTest::qWait(tecla);
-        QInputMethodEvent letra;
-        letra.setCommitString(QStringLiteral("ú"));
-        QCoreApplication::sendEvent(objetoDelFoco(), &letra);
-        teclear(lista, "t");
-        const QString elegida = clase == 0 ? static_cast<QListWidget*>(lista)->currentItem()->text()
-                                           : static_cast<QComboBox*>(lista)->currentText();
-        QCOMPARE(elegida, QString("Cúter"));
+        // The gaps the keys really had are judged, not those asked for: each is measured from
+        // before one key is given to after the next has been taken (at least the gap the list
+        // saw). A busy machine may stretch one past the pause; the name is then typed again, and
+        // only a typing whose every gap stayed under the pause is judged.
+        QStringList estiradas;
+        for (int intento = 0; intento < 3; ++intento) {
+            if (intento > 0) {
+                if (clase == 0) static_cast<QListWidget*>(lista)->setCurrentRow(0);
+                else static_cast<QComboBox*>(lista)->setCurrentIndex(0);
+                QTest::qWait(kPausaBusquedaMs + 100);  // the last search is over
+            }
+            QElapsedTimer desdeLetra, desdeAcento, desdeU;
+            desdeLetra.start();
+            teclear(lista, "C");
+            QTest::qWait(tecla);
+            desdeAcento.start();
+            // The dead key as Qt's compose input method (a Spanish keyboard) leaves it: the press
+            // taken, no text shown, only the release delivered.
+            QKeyEvent acento(QEvent::KeyRelease, Qt::Key_Dead_Acute, Qt::NoModifier);
+            QCoreApplication::sendEvent(objetoDelFoco(), &acento);
+            const qint64 hastaAcento = desdeLetra.elapsed();
+            QTest::qWait(tecla);
+            desdeU.start();
+            QInputMethodEvent letra;
+            letra.setCommitString(QStringLiteral("ú"));
+            QCoreApplication::sendEvent(objetoDelFoco(), &letra);
+            const qint64 hastaU = desdeAcento.elapsed();
+            teclear(lista, "t");
+            const qint64 hastaT = desdeU.elapsed();
+            const qint64 mayor = std::max({hastaAcento, hastaU, hastaT});
+            if (mayor >= kPausaBusquedaMs) {
+                estiradas << QString("%1/%2/%3 ms").arg(hastaAcento).arg(hastaU).arg(hastaT);
+                continue;
+            }
+            const QString elegida = clase == 0 ? static_cast<QListWidget*>(lista)->currentItem()->text()
+                                               : static_cast<QComboBox*>(lista)->currentText();
+            QCOMPARE(elegida, QString("Cúter"));
+            return;
+        }
+        QSKIP(qPrintable("la máquina ha separado las teclas más que la pausa de la búsqueda en cada intento (" +
+                         estiradas.join(", ") + "): no se puede juzgar"));
     }
 
     void lista_admite_teclas_con_acento_data() {

@@ -3,11 +3,13 @@
 #include "entorno.h"
 #include "platform/bd.h"
 #include "platform/consulta_preparada.h"
+#include "platform/progreso.h"
 #include "platform/sentencia.h"
 #include "prueba_main.h"
 
 #include <QCollator>
 #include <QFile>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <algorithm>
@@ -488,6 +490,88 @@ private slots:
         }
         ConexionBD bd(ruta);
         QCOMPARE(bd.valor("SELECT group_concat(N) FROM B").toString(), QString("1,2,4,5"));
+    }
+
+    // A wait for another program's lock is a job: past a moment its window says what the program
+    // waits for, no window that was on screen takes a click, and nothing may prepare a statement on
+    // the handle that waits (the engine forbids it); the window and the hold go with the wait,
+    // whether it ends at its limit ("en uso") or as the lock is let go (the statement goes on).
+    void espera_de_un_bloqueo_es_un_trabajo_data() {
+        QTest::addColumn<bool>("soltar");
+        QTest::addColumn<bool>("escribe");  // the other program has written in its transaction (a journal)
+        QTest::newRow("hasta el límite") << false << false;
+        QTest::newRow("soltado durante la espera") << true << false;
+        QTest::newRow("con su escritura, hasta el límite") << false << true;
+        QTest::newRow("con su escritura, soltado") << true << true;
+    }
+    void espera_de_un_bloqueo_es_un_trabajo() {
+        QFETCH(bool, soltar);
+        QFETCH(bool, escribe);
+        const QString ruta = entorno_.crearBaseDatosSql(QString("espera%1%2.mdb").arg(soltar).arg(escribe),
+                                                        "CREATE TABLE E (N INTEGER); INSERT INTO E VALUES (7);");
+        cerrarConexionesLibres();
+        QPushButton otra("Otra ventana");
+        otra.show();
+        int pulsada = 0;
+        connect(&otra, &QPushButton::clicked, [&pulsada] { ++pulsada; });
+        sqlite3* ajeno = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(ruta).constData(), &ajeno), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(ajeno, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (escribe) QCOMPARE(sqlite3_exec(ajeno, "UPDATE E SET N = 7", nullptr, nullptr, nullptr), SQLITE_OK);
+        struct Deshacer {
+            sqlite3* h;
+            ~Deshacer() {
+                sqlite3_close_v2(h);
+                establecerEsperaBloqueo(5000);
+                establecerEsperaProgreso(-1);
+                establecerMostradorProgreso({});
+            }
+        } deshacer{ajeno};
+        establecerEsperaBloqueo(1000);
+        establecerEsperaProgreso(0);
+        // The handle that waits, opened before (the statement on it is refused during its wait), or,
+        // after the other program's write, opened by the operation as every operation opens its file.
+        std::optional<ConexionBD> bd;
+        if (!escribe) bd.emplace(ruta);
+        QStringList textos;
+        QString rechazo;
+        int esperas = 0;
+        establecerMostradorProgreso([&](const QString& titulo, const QString& texto, double f) {
+            mostrarVentanaProgreso(titulo, texto, f);
+            esperas += f == 0;
+            QWidget* v = ventanaProgreso();
+            if (f >= 1 || !v || !v->isVisible() || !textos.isEmpty()) return;
+            textos << titulo << texto;
+            QTest::mouseClick(&otra, Qt::LeftButton);
+            try {
+                if (bd) bd->valor("SELECT count(*) FROM E");
+            } catch (const ErrorBD& e) {
+                rechazo = e.texto();
+            }
+            if (soltar) sqlite3_exec(ajeno, "COMMIT", nullptr, nullptr, nullptr);
+        });
+        QVariant valor;
+        QString error;
+        try {
+            valor = bd ? bd->valor("SELECT N FROM E") : ConexionBD(ruta).valor("SELECT N FROM E");
+        } catch (const ErrorBD& e) {
+            error = explicarErrorBD(e);
+        }
+        QCOMPARE(textos.value(0), QString("Base de datos en uso"));
+        QCOMPARE(esperas, 1);  // one wait, then the message
+        QVERIFY2(textos.value(1).contains("Otro programa está usando la base de datos"), qPrintable(textos.value(1)));
+        QCOMPARE(pulsada, 0);
+        if (bd) QVERIFY2(rechazo.contains("en uso"), qPrintable(rechazo));
+        if (soltar) {
+            QCOMPARE(valor.toInt(), 7);
+        } else {
+            QVERIFY2(error.contains("en uso por otro programa"), qPrintable(error));
+        }
+        // The wait over: its window gone, the program takes input again.
+        QVERIFY(!ventanaProgreso());
+        QTest::mouseClick(&otra, Qt::LeftButton);
+        QCOMPARE(pulsada, 1);
+        bd.reset();
     }
 
     // A statement kept prepared between operations gives what a query gives, holds nothing
