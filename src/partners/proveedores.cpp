@@ -266,7 +266,7 @@ FichaProveedor Proveedores::ficha() const {
     // The family as stored while it was left alone; else the one picked, by its key.
     const registro::NombreAGuardar familia = registro::nombreAGuardar(familia_);
     f.claveFamilia = familia.clave;
-    if (familia.clave.isNull()) f.textos.insert("TIPODEPRODUCTO", familia.nombre);
+    if (familia.sinTocar) f.textos.insert("TIPODEPRODUCTO", familia.nombre);
     f.productos = productos_->filas();
     f.vinos = vinos_->filas();
     f.recalcular = recalcular_;

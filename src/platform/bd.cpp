@@ -577,7 +577,10 @@ bool seguirEsperando(EsperaBloqueo::Estado& e) {
         return false;
     }
     if (!e.aviso && pasado >= kAntesDeAvisar && !t_leyendo && enElHiloDelPrograma()) {
-        e.aviso = std::make_unique<AvisoProgreso>(kTituloEspera, textoEspera(e.ruta, limite - pasado));
+        // Made as it reads events too (a window already due shows at once).
+        leyendoEventos(e.h, [&] {
+            e.aviso = std::make_unique<AvisoProgreso>(kTituloEspera, textoEspera(e.ruta, limite - pasado));
+        });
         if (e.h) t_avisadas[e.h] = &e;
     }
     if (e.aviso && !t_leyendo)

@@ -660,7 +660,7 @@ FichaProducto Productos::ficha() const {
     f.valorPrecio = shell::valorCaja(precio_);
     // The unit as stored while it was left alone; else the one picked, by its key.
     const registro::NombreAGuardar unidad = registro::nombreAGuardar(unidad_);
-    f.unidad = unidad.clave.isNull() ? unidad.nombre : unidad_->currentText();
+    f.unidad = unidad.sinTocar ? unidad.nombre : unidad_->currentText();
     f.familia = familia_->currentText();
     f.claveUnidad = unidad.clave;
     f.claveFamilia = registro::claveEnLista(familia_);

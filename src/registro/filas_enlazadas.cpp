@@ -3,6 +3,7 @@
 #include "platform/bd.h"
 #include "platform/dialogo.h"
 #include "platform/errores.h"
+#include "platform/nombres.h"
 
 #include <stdexcept>
 
@@ -183,7 +184,9 @@ QVariant nombreVigente(plataforma::ConexionBD& bd, const QString& tabla, const Q
                                          .arg(nombreSql(p.nombreRegistro), nombreSql(p.tablaRegistro),
                                               nombreSql(p.claveRegistro)),
                                      {clave});
-    if (actual.isValid()) return actual;
+    // The record's name as given where it is that name (a spelling stored and left alone).
+    if (actual.isValid())
+        return plataforma::claveNombre(actual.toString()) == plataforma::claveNombre(nombre) ? QVariant(nombre) : actual;
     return sinRegistroPropio(sinRegistro, p, clave, nombre);
 }
 

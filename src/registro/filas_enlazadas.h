@@ -88,7 +88,8 @@ QVariant claveVigente(plataforma::ConexionBD& bd, const QString& tabla, const QS
                       const QString& nombre, const QString& tablaRegistro = QString());
 // The same for a column that names the record by its name: what the save writes is the name
 // the record keyed `clave` has now (one renamed meanwhile, by this window or another copy, keeps
-// its pointer). A null key names no record of the table (a value typed, or stored by another
+// its pointer); `nombre` itself where it is that name in other letters or blanks (a spelling
+// stored and left alone is written back as it was). A null key names no record of the table (a value typed, or stored by another
 // program, that the table does not list): `nombre` is written as shown, Null when empty. The
 // record gone: as claveVigente, named by `nombre`.
 QVariant nombreVigente(plataforma::ConexionBD& bd, const QString& tabla, const QString& columna, const QVariant& clave,

@@ -601,8 +601,8 @@ NombreAGuardar nombreAGuardar(const QComboBox* lista) {
     // The same entry: by its key, or, for one without a key, by its text.
     if (mostrada.size() == 3 && mismaClave(mostrada[1], clave) &&
         (!clave.isNull() || mostrada[2].toString() == texto))
-        return {QVariant(), mostrada[0].toString()};
-    return {clave, texto};
+        return {clave, mostrada[0].toString(), true};
+    return {clave, texto, false};
 }
 
 }  // namespace registro

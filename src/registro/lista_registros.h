@@ -156,13 +156,14 @@ void vaciarLista(QComboBox* lista);
 
 // What a save writes for a name a record holds as a pointer (a product's unit, a supplier's
 // family): while the list still shows the entry elegirEnLista showed for the name it was given
-// (nothing else was picked since), that name exactly as it was stored, without a key: a field
-// left alone is written back as it was ("KG" stays "KG" where the list offers "kg"). Otherwise
-// the key of the entry shown and its text, which the save resolves by the key
-// (registro::nombreVigente).
+// (nothing else was picked since), that name exactly as it was stored: a field left alone is
+// written back as it was ("KG" stays "KG" where the list offers "kg"). Otherwise the text of the
+// entry shown. Either with the entry's key, which the save resolves (registro::nombreVigente): a
+// record gone meanwhile is emptied and named, one renamed takes its new name.
 struct NombreAGuardar {
     QVariant clave;
     QString nombre;
+    bool sinTocar = false;  // the entry shown for the stored name, left alone
 };
 NombreAGuardar nombreAGuardar(const QComboBox* lista);
 
